@@ -1,0 +1,1 @@
+-- generated into the template database

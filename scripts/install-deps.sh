@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxrandr-dev
   fonts-liberation fonts-dejavu-core
-  python3 zip unzip
+  python3 zip unzip openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do

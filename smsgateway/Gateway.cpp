@@ -12,8 +12,7 @@ const QString EmptyBasket = QStringLiteral("-2");
 
 GatewaySettings& librarySettings()
 {
-    static GatewaySettings settings{
-        qEnvironmentVariable("PAVLORA_GATEWAY_ADDRESS", QStringLiteral("http://sms.tellovo.com.tr"))};
+    static GatewaySettings settings{QStringLiteral("http://sms.tellovo.com.tr")};
     return settings;
 }
 
@@ -153,6 +152,13 @@ GatewaySettings Gateway::settings()
 void Gateway::setSettings(const GatewaySettings& settings)
 {
     librarySettings() = settings;
+}
+
+void setGatewayAddress(const char* address)
+{
+    GatewaySettings s = Gateway::settings();
+    s.address = QString::fromUtf8(address);
+    Gateway::setSettings(s);
 }
 
 Gateway* createGateway()

@@ -53,8 +53,8 @@ public:
                                        const QString& LDate) const;
     virtual QString about() const;
 
-    // The address starts as the environment variable PAVLORA_GATEWAY_ADDRESS, or the operator's
-    // service when that is unset.
+    // The address starts as the operator's service; a program that loads the library at run time
+    // changes it through setGatewayAddress.
     static GatewaySettings settings();
     static void setSettings(const GatewaySettings& settings);
 
@@ -77,5 +77,8 @@ inline bool answerCarriesData(const QString& answer)
 // The one entry point for programs that load the library at run time. The caller owns the
 // object and deletes it.
 extern "C" PAVLORA_EXPORT Gateway* createGateway();
+extern "C" PAVLORA_EXPORT void setGatewayAddress(const char* address);
+using SetGatewayAddressFunction = void (*)(const char*);
+inline constexpr char SetGatewayAddressSymbol[] = "setGatewayAddress";
 using CreateGatewayFunction = Gateway* (*)();
 inline constexpr char CreateGatewaySymbol[] = "createGateway";

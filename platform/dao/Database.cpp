@@ -234,7 +234,7 @@ struct Stmt {
     ~Stmt() { sqlite3_finalize(st); }
 };
 
-bool prepare(Connection& c, const QString& sql, const Params& params, Stmt& out)
+bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& out)
 {
     if (!c.db) {
         c.error = QStringLiteral("database is not open");
@@ -418,7 +418,7 @@ bool Database::execute(const QString& sql, const Params& params)
     if (!d)
         return false;
     Stmt st;
-    if (!prepare(*d, sql, params, st))
+    if (!prepareStmt(*d, sql, params, st))
         return false;
     int rc;
     while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
@@ -449,7 +449,7 @@ Value Database::scalar(const QString& sql, const Params& params)
     if (!d)
         return {};
     Stmt st;
-    if (!prepare(*d, sql, params, st))
+    if (!prepareStmt(*d, sql, params, st))
         return {};
     const int rc = sqlite3_step(st.st);
     if (rc == SQLITE_ROW)
@@ -468,7 +468,7 @@ Query Database::query(const QString& sql, const Params& params)
         return q;
     }
     Stmt st;
-    if (!prepare(*d, sql, params, st)) {
+    if (!prepareStmt(*d, sql, params, st)) {
         q.m_error = d->error;
         return q;
     }
@@ -640,6 +640,60 @@ Value Query::value(const QString& name) const
     return {};
 }
 
+// ---------------------------------------------------------------- prepared statement
+
+Statement Database::prepare(const QString& sql)
+{
+    Statement s;
+    s.m_conn = d;
+    if (!d || !d->db) {
+        s.m_error = QStringLiteral("database is not open");
+        return s;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(d->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s.m_stmt, nullptr) != SQLITE_OK) {
+        s.m_error = d->error = sqliteError(d->db);
+        sqlite3_finalize(s.m_stmt);
+        s.m_stmt = nullptr;
+    }
+    return s;
+}
+
+Statement::Statement(Statement&& o) noexcept : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error)) { o.m_stmt = nullptr; }
+
+Statement& Statement::operator=(Statement&& o) noexcept
+{
+    if (this != &o) {
+        sqlite3_finalize(m_stmt);
+        m_conn = std::move(o.m_conn);
+        m_stmt = o.m_stmt;
+        m_error = std::move(o.m_error);
+        o.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+bool Statement::execute(const Params& params)
+{
+    if (!m_stmt || !m_conn || !m_conn->db)
+        return false;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    if (!bindAll(m_stmt, params, &m_error))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = sqliteError(m_conn->db);
+        return false;
+    }
+    m_conn->changes = sqlite3_changes64(m_conn->db);
+    return true;
+}
+
 // ---------------------------------------------------------------- transaction
 
 Transaction::Transaction(Database& db) : m_conn(db.d)
@@ -721,7 +775,7 @@ bool Recordset::load(const QString& sql, const Params& params)
         return fail(QStringLiteral("database is not open"));
     Connection& c = *m_db.d;
     Stmt st;
-    if (!prepare(c, sql, params, st))
+    if (!prepareStmt(c, sql, params, st))
         return fail(c.error);
     const int n = sqlite3_column_count(st.st);
     QString table;
@@ -748,7 +802,7 @@ bool Recordset::load(const QString& sql, const Params& params)
         const QString body = sql.trimmed().mid(7);
         const QString withRowid = QStringLiteral("SELECT _rowid_ AS __rowid__, ") + body;
         QString keepError = c.error;
-        if (prepare(c, withRowid, params, rowidSt) && sqlite3_column_count(rowidSt.st) == n + 1)
+        if (prepareStmt(c, withRowid, params, rowidSt) && sqlite3_column_count(rowidSt.st) == n + 1)
             m_table = table;
         else {
             sqlite3_finalize(rowidSt.st);
@@ -971,7 +1025,7 @@ bool Recordset::fetchRow(qint64 rowid, std::vector<QVariant>& into)
     for (size_t i = 0; i < m_names.size(); ++i)
         cols << (m_columns[i].isEmpty() ? QStringLiteral("NULL") : quoteIdentifier(m_columns[i]));
     Stmt st;
-    if (!prepare(*m_db.d, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(cols.join(QLatin1String(", ")), quoteIdentifier(m_table)),
+    if (!prepareStmt(*m_db.d, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(cols.join(QLatin1String(", ")), quoteIdentifier(m_table)),
                  {rowid}, st))
         return fail(m_db.d->error);
     if (sqlite3_step(st.st) != SQLITE_ROW)

@@ -93,6 +93,24 @@ private:
     QString m_error;
 };
 
+// A statement prepared once and run many times (bulk inserts, work-table refills).
+class Statement {
+public:
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    ~Statement();
+    bool isValid() const { return m_stmt != nullptr; }
+    bool execute(const Params& params);
+    QString lastError() const { return m_error; }
+
+private:
+    friend class Database;
+    Statement() = default;
+    std::shared_ptr<struct Connection> m_conn;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_error;
+};
+
 // An open database file. Copies share one connection, like object references.
 class Database {
 public:
@@ -118,6 +136,7 @@ public:
     // First column of the first row, or a null value.
     Value scalar(const QString& sql, const Params& params = {});
     Query query(const QString& sql, const Params& params = {});
+    Statement prepare(const QString& sql);
 
     enum OpenMode { Dynaset, Snapshot };
     // sqlOrTable: a table name or an SQL text. Dynaset recordsets over one table can be changed.

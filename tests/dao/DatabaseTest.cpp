@@ -232,3 +232,16 @@ TEST_F(DaoFixture, CompactCopyAndRepair)
     EXPECT_FALSE(compactDatabase(path, compacted, &error)) << "never overwrites";
     EXPECT_TRUE(repairDatabase(path, &error));
 }
+
+TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
+{
+    Statement st = db.prepare("INSERT INTO tblCari (CariKodu, Bakiye) VALUES (?, ?)");
+    ASSERT_TRUE(st.isValid()) << st.lastError().toStdString();
+    Transaction tx(db);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(st.execute({QString("P%1").arg(i), QVariant::fromValue(Currency::fromUnits(i))})) << st.lastError().toStdString();
+    EXPECT_FALSE(st.execute({QString("eksik")})) << "a missing value is an error, not NULL";
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(db.scalar("SELECT SUM(Bakiye) FROM tblCari WHERE CariKodu LIKE 'P%'").asCurrency(), Currency::fromUnits(3));
+    EXPECT_FALSE(db.prepare("SELECT * FROM tblYok").isValid());
+}

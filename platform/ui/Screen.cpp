@@ -251,9 +251,9 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
 
 void Screen::paintFocus(QObject* object, bool focused, Qt::FocusReason reason)
 {
-    // A pop-up list or another program taking the focus for a moment leaves the colour as it is.
-    if (!focusColouring || !isEditBox(object) || reason == Qt::PopupFocusReason
-        || reason == Qt::ActiveWindowFocusReason)
+    // A pop-up list or another window taking the focus for a moment leaves the colour as it is.
+    if (!focusColouring || !isEditBox(object)
+        || (!focused && (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)))
         return;
     auto w = static_cast<QWidget*>(object);
     const QVariant before = w->property(kPaletteBeforeFocus);

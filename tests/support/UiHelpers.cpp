@@ -36,9 +36,7 @@ void typeText(QWidget* w, const QString& text)
         ui::KeyStroke stroke;
         const QChar upper = c == u'i' ? QChar(u'İ') : c == u'ı' ? QChar(u'I') : c.toUpper();
         stroke.key = upper.unicode();
-        stroke.text = c;
-        if (c.isUpper())
-            stroke.modifiers = Qt::ShiftModifier;
+        stroke.text = c; // capitals come from Caps Lock, which the program keeps on
         click(w, stroke);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Script.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -246,6 +247,7 @@ int ShowModal(QWidget* w)
         const int index = script::detail::record(shown);
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
+        QCoreApplication::processEvents(); // activation, as a modal loop would deliver it
         Reply reply;
         if (script::detail::take([](const Reply& r) { return r.type == ReplyType::Modal; }, reply))
             reply.action(w);

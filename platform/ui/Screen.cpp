@@ -222,7 +222,7 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
 
     if (int code = ui::windowsKeyCode(*event)) {
         Form_KeyDown(code, ui::shiftState(event->modifiers()));
-        if (code == 0) {
+        if (code == 0 || m_closed) { // a screen that unloaded itself handles nothing more
             event->accept();
             return true;
         }

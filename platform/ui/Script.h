@@ -18,7 +18,7 @@ enum class Kind { MessageBox, InputBox, OpenFile, SaveFile, Folder, Modal };
 struct Shown {
     Kind kind = Kind::MessageBox;
     QString title;
-    QString text;     // the prompt; for a modal show the widget's object name
+    QString text;     // the prompt; a file dialog its title; a modal show the widget's object name
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
     int defaultButton = 1;

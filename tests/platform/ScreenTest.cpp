@@ -217,6 +217,20 @@ TEST_F(ScreenTest, ChildScreenLivesInTheMdiAreaAndTakesItsWindowAlong)
     Screens::setMdiArea(nullptr);
 }
 
+TEST_F(ScreenTest, ModalScreenIsActiveWhileTheScriptDrivesIt)
+{
+    auto s = Screens::get<ProbeScreen>();
+    int activationsSeen = -1;
+    queueModal([&](QWidget* w) {
+        activationsSeen = s->activations;
+        pressKey(static_cast<ProbeScreen*>(w)->txtFields[0], KeyEscape);
+    });
+    s->ShowModal();
+    EXPECT_EQ(activationsSeen, 1);
+    EXPECT_EQ(ui::script::log().last().text, s->objectName());
+    EXPECT_EQ(Screens::find<ProbeScreen>(), nullptr);
+}
+
 TEST_F(ScreenTest, ControlArraysCarryTheirNames)
 {
     auto s = Screens::get<ProbeScreen>();

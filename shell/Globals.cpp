@@ -1,6 +1,9 @@
 #include "shell/Globals.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
+dao::Database dbAktifFirma;
 
 QString strFirmaID;
 QString strFirmaPath;
@@ -41,11 +44,11 @@ qint16 intTaksitSayisi = 0;
 qint32 lngPosID = 0;
 bool blnBelgeOnaylandi = false;
 
-qint64 curBorcToplam = 0;
-qint64 curAlacakToplam = 0;
-qint64 curVadeFarki = 0;
-qint64 curOdenenVadeFarki = 0;
-qint64 curBakiye = 0;
+dao::Currency curBorcToplam;
+dao::Currency curAlacakToplam;
+dao::Currency curVadeFarki;
+dao::Currency curOdenenVadeFarki;
+dao::Currency curBakiye;
 
 namespace {
 QString g_appPath;
@@ -59,4 +62,18 @@ QString AppPath()
 void SetAppPath(const QString& path)
 {
     g_appPath = path;
+}
+
+void SetFirmaContext(const QString& firmaId, const QString& firmaPath)
+{
+    QString folder = QDir::toNativeSeparators(firmaPath);
+    if (!folder.isEmpty() && !folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    strFirmaID = firmaId;
+    strFirmaPath = folder;
+    strDbName = firmaId + QStringLiteral(".mdb");
+    strDbPath = folder + strDbName;
+    strTempDbPath = folder + QStringLiteral("Temp.mdb");
+    strFirmaIniPath = folder + firmaId + QStringLiteral(".ini");
+    strYedekPath = folder + QStringLiteral("Yedek") + firmaId;
 }

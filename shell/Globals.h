@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -53,12 +56,19 @@ extern qint16 intTaksitSayisi;
 extern qint32 lngPosID;
 extern bool blnBelgeOnaylandi;
 
-// Results of the last account-balance run, in ten-thousandths.
-extern qint64 curBorcToplam;      // Currency
-extern qint64 curAlacakToplam;    // Currency
-extern qint64 curVadeFarki;       // Currency
-extern qint64 curOdenenVadeFarki; // Currency
-extern qint64 curBakiye;          // Currency
+// Results of the last account-balance run.
+extern dao::Currency curBorcToplam;
+extern dao::Currency curAlacakToplam;
+extern dao::Currency curVadeFarki;
+extern dao::Currency curOdenenVadeFarki;
+extern dao::Currency curBakiye;
+
+// The one open connection to the company database, opened after the login.
+extern dao::Database dbAktifFirma;
+
+// Sets the company context from a registry row: the code and the company folder (a separator is
+// added when missing).
+void SetFirmaContext(const QString& firmaId, const QString& firmaPath);
 
 // The program folder: the folder of the running executable, unless set otherwise (tests).
 QString AppPath();

@@ -598,12 +598,16 @@ bool repairDatabase(const QString& path, QString* error)
 
 // ---------------------------------------------------------------- query
 
-Query::Query(Query&& o) noexcept : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error)) { o.m_stmt = nullptr; }
+StatementHandle::StatementHandle(StatementHandle&& o) noexcept
+    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error))
+{
+    o.m_stmt = nullptr;
+}
 
-Query& Query::operator=(Query&& o) noexcept
+StatementHandle& StatementHandle::operator=(StatementHandle&& o) noexcept
 {
     if (this != &o) {
-        sqlite3_finalize(m_stmt);
+        release();
         m_conn = std::move(o.m_conn);
         m_stmt = o.m_stmt;
         m_error = std::move(o.m_error);
@@ -612,7 +616,13 @@ Query& Query::operator=(Query&& o) noexcept
     return *this;
 }
 
-Query::~Query() { sqlite3_finalize(m_stmt); }
+StatementHandle::~StatementHandle() { release(); }
+
+void StatementHandle::release()
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+}
 
 bool Query::next()
 {
@@ -623,8 +633,7 @@ bool Query::next()
         return true;
     if (rc != SQLITE_DONE)
         m_error = sqliteError(m_conn ? m_conn->db : nullptr);
-    sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
+    release();
     return false;
 }
 
@@ -658,22 +667,6 @@ Statement Database::prepare(const QString& sql)
     }
     return s;
 }
-
-Statement::Statement(Statement&& o) noexcept : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error)) { o.m_stmt = nullptr; }
-
-Statement& Statement::operator=(Statement&& o) noexcept
-{
-    if (this != &o) {
-        sqlite3_finalize(m_stmt);
-        m_conn = std::move(o.m_conn);
-        m_stmt = o.m_stmt;
-        m_error = std::move(o.m_error);
-        o.m_stmt = nullptr;
-    }
-    return *this;
-}
-
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 bool Statement::execute(const Params& params)
 {

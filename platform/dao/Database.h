@@ -71,44 +71,46 @@ class Recordset;
 class QueryDef;
 class Database;
 
-// A forward-only reader for large results.
-class Query {
+// A prepared statement on a shared connection; finalised when the last owner goes.
+class StatementHandle {
 public:
-    Query(Query&&) noexcept;
-    Query& operator=(Query&&) noexcept;
-    ~Query();
+    StatementHandle(StatementHandle&&) noexcept;
+    StatementHandle& operator=(StatementHandle&&) noexcept;
+    ~StatementHandle();
     bool isValid() const { return m_stmt != nullptr; }
-    bool next();
-    int columnCount() const;
-    QString columnName(int i) const;
-    Value value(int i) const;
-    Value value(const QString& name) const;
     QString lastError() const { return m_error; }
 
-private:
+protected:
     friend class Database;
-    Query() = default;
+    StatementHandle() = default;
+    void release();
     std::shared_ptr<struct Connection> m_conn;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_error;
 };
 
-// A statement prepared once and run many times (bulk inserts, work-table refills).
-class Statement {
+// A forward-only reader for large results.
+class Query : public StatementHandle {
 public:
-    Statement(Statement&&) noexcept;
-    Statement& operator=(Statement&&) noexcept;
-    ~Statement();
-    bool isValid() const { return m_stmt != nullptr; }
+    bool next();
+    int columnCount() const;
+    QString columnName(int i) const;
+    Value value(int i) const;
+    Value value(const QString& name) const;
+
+private:
+    friend class Database;
+    Query() = default;
+};
+
+// A statement prepared once and run many times (bulk inserts, work-table refills).
+class Statement : public StatementHandle {
+public:
     bool execute(const Params& params);
-    QString lastError() const { return m_error; }
 
 private:
     friend class Database;
     Statement() = default;
-    std::shared_ptr<struct Connection> m_conn;
-    sqlite3_stmt* m_stmt = nullptr;
-    QString m_error;
 };
 
 // An open database file. Copies share one connection, like object references.

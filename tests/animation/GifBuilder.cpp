@@ -1,6 +1,7 @@
 #include "GifBuilder.h"
 
 #include <map>
+#include <random>
 #include <stdexcept>
 
 namespace giftest {
@@ -287,8 +288,9 @@ std::vector<Sample> sampleAnimations()
     GifBuilder noise(128, 96);
     noise.globalPalette(rampPalette(256, 3));
     Image full = patternImage(0, 0, 128, 96, 256, 77);
-    for (std::size_t i = 0; i < full.pixels.size(); ++i)
-        full.pixels[i] = std::uint8_t((i * 2654435761u) >> 13); // no runs: the table fills quickly
+    std::mt19937 rng(77);
+    for (auto& p : full.pixels)
+        p = std::uint8_t(rng()); // noise: the string table fills long before the end
     Image deferred = full;
     deferred.deferClear = true;
     noise.control(1, 20).image(full).control(1, 20).image(deferred);

@@ -10,7 +10,7 @@ PKGS=(
   libgif-dev
   libx11-dev libxrandr-dev
   fonts-liberation fonts-dejavu-core
-  python3 zip unzip
+  python3 zip unzip openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do

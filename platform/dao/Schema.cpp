@@ -1,20 +1,72 @@
 #include "platform/dao/Schema.h"
 
 #include <QFile>
+#include <memory>
 #include <sqlite3.h>
 
 namespace dao {
 
+namespace {
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct FinalizeStmt {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
+Db openReadOnly(const QString& dbFile, QString* error)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    Db handle(db);
+    if (rc != SQLITE_OK) {
+        fail(error, QStringLiteral("cannot open %1").arg(dbFile));
+        return nullptr;
+    }
+    return handle;
+}
+
+Stmt prepare(sqlite3* db, const QString& sql, QString* error)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+        return nullptr;
+    }
+    return Stmt(stmt);
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))));
+    }
+}
+
+} // namespace
+
 bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QString* error)
 {
-    auto fail = [&](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
     QFile in(sqlFile);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1").arg(sqlFile));
+        return fail(error, QStringLiteral("cannot read %1").arg(sqlFile));
     const QByteArray sql = in.readAll();
 
     const QString temp = target + QStringLiteral(".part");
@@ -22,7 +74,7 @@ bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QS
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return fail(QStringLiteral("cannot create %1").arg(temp));
+        return fail(error, QStringLiteral("cannot create %1").arg(temp));
     }
     char* message = nullptr;
     const QByteArray script = "BEGIN;\n" + sql + "\nCOMMIT;";
@@ -32,14 +84,52 @@ bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QS
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         QFile::remove(temp);
-        return fail(QStringLiteral("%1: %2").arg(sqlFile, text));
+        return fail(error, QStringLiteral("%1: %2").arg(sqlFile, text));
     }
     QFile::remove(target);
     if (!QFile::rename(temp, target)) {
         QFile::remove(temp);
-        return fail(QStringLiteral("cannot write %1").arg(target));
+        return fail(error, QStringLiteral("cannot write %1").arg(target));
     }
     return true;
+}
+
+QStringList columnNames(const QString& dbFile, const QString& table)
+{
+    QStringList names;
+    Db db = openReadOnly(dbFile, nullptr);
+    if (!db)
+        return names;
+    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), nullptr);
+    if (!stmt)
+        return names;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+        names << columnValue(stmt.get(), 0).toString();
+    return names;
+}
+
+QVariant firstValue(const QString& dbFile, const QString& sql, QString* error)
+{
+    Db db = openReadOnly(dbFile, error);
+    if (!db)
+        return {};
+    Stmt stmt = prepare(db.get(), sql, error);
+    if (!stmt)
+        return {};
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW)
+        return columnValue(stmt.get(), 0);
+    if (rc != SQLITE_DONE)
+        fail(error, QString::fromUtf8(sqlite3_errmsg(db.get())));
+    return {};
+}
+
+bool statementCompiles(const QString& dbFile, const QString& sql, QString* error)
+{
+    Db db = openReadOnly(dbFile, error);
+    return db && prepare(db.get(), sql, error) != nullptr;
 }
 
 } // namespace dao

@@ -1,0 +1,136 @@
+#include "LargeCompany.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Dates.h"
+#include "platform/dao/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace bench {
+
+namespace {
+
+const char* const Groups[] = {"İNSEKTİSİT", "FUNGİSİT", "HERBİSİT", "AKARİSİT", "GÜBRE", "TOHUM"};
+const char* const Makers[] = {"AGRO KİMYA", "TARIM İLAÇ", "YEŞİL VADİ", "BEREKET", "ÇİFTÇİ DOSTU"};
+const char* const Towns[] = {"MERKEZ", "ÇARŞI", "YENİMAHALLE", "KÖY", "ISPARTA YOLU", "İSTASYON"};
+const char* const Payments[] = {"PEŞİN", "AÇIK HESAP", "ÇEK", "SENET", "KREDİ KARTI"};
+
+QString pick(QRandomGenerator& r, const char* const* list, int n)
+{
+    return QString::fromUtf8(list[r.bounded(n)]);
+}
+
+} // namespace
+
+bool generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size, QString* error)
+{
+    if (!dao::createDatabaseFromSqlFile(templateSql, target, error))
+        return false;
+    dao::OpenError openError;
+    dao::Database db = dao::Database::open(target, &openError, dao::Database::NoCheck);
+    if (!db.isOpen()) {
+        *error = openError.message;
+        return false;
+    }
+    QRandomGenerator r(20261217);
+    const QDate start(2025, 1, 1);
+    auto day = [&] { return start.addDays(r.bounded(700)); };
+    auto money = [&](int maxUnits) { return QVariant::fromValue(dao::Currency::fromRaw(r.bounded(maxUnits) * 100 + 100)); };
+    auto stockId = [](int i) { return QStringLiteral("869%1").arg(i, 10, 10, QLatin1Char('0')); };
+    auto accountId = [](int i) { return QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')); };
+
+    dao::Transaction tx(db);
+    bool ok = db.execute("DELETE FROM tblDepo WHERE DepoID > 1") && db.execute("DELETE FROM tblKasa WHERE KasaID > 1");
+    for (int i = 2; ok && i <= 5; ++i)
+        ok = db.execute("INSERT INTO tblDepo (DepoID, Adi) VALUES (?, ?)", {i, QStringLiteral("DEPO %1").arg(i)});
+    for (int i = 2; ok && i <= 3; ++i)
+        ok = db.execute("INSERT INTO tblKasa (KasaID, Adi) VALUES (?, ?)", {i, QStringLiteral("KASA %1").arg(i)});
+    for (int i = 1; ok && i <= 5; ++i)
+        ok = db.execute("INSERT INTO tblBanka (BankaID, Adi, HesapNo, Pos, KesintiOrani, Gun) VALUES (?, ?, ?, ?, 2.5, 30)",
+                        {i, QStringLiteral("BANKA %1").arg(i), QStringLiteral("TR%1").arg(i), i == 1});
+
+    dao::Statement stock = db.prepare("INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Fiyat2, Fiyat3, Fiyat4, AktifMadde, Silindi) "
+                                      "VALUES (?, ?, ?, ?, 'ADET', 18, 0, ?, ?, ?, ?, ?, ?, 0)");
+    for (int i = 1; ok && i <= size.stockCards; ++i)
+        ok = stock.execute({stockId(i), pick(r, Makers, 5), QStringLiteral("İLAÇ %1 %2").arg(i).arg(pick(r, Groups, 6)), pick(r, Groups, 6),
+                            money(500), money(800), money(800), money(800), money(800), QStringLiteral("MADDE %1").arg(i % 300)});
+
+    dao::Statement account = db.prepare("INSERT INTO tblCari (CariID, Adi, Grup, Semt, Telefon, Mobil, FiyatGrubu, Tipi, GunlukFaiz, Silindi) "
+                                        "VALUES (?, ?, 'MÜŞTERİ', ?, ?, ?, '1', 'MÜŞTERİ', 0.1, 0)");
+    for (int i = 1; ok && i <= size.accounts; ++i)
+        ok = account.execute({accountId(i), QStringLiteral("ÇİFTÇİ %1 İŞLETMESİ").arg(i), pick(r, Towns, 6),
+                              QStringLiteral("0246%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("0532%1").arg(i, 7, 10, QLatin1Char('0'))});
+
+    dao::Statement header = db.prepare("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Vade, Cikis, OdemeTipi, Pesinat, Resmi) "
+                                       "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, 0, 1)");
+    dao::Statement line = db.prepare("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, FiyatSeviyesi, Fiyat, Kdv, KDVDahil, Miadi, SarjNo) "
+                                     "VALUES (?, ?, ?, 1, ?, 18, 0, ?, ?)");
+    for (int i = 1; ok && i <= size.goodsDocuments; ++i) {
+        const QDate d = day();
+        ok = header.execute({i, accountId(1 + r.bounded(size.accounts)), 1 + r.bounded(5), dao::isoDate(d), QStringLiteral("A%1").arg(i),
+                             dao::isoDate(d.addDays(30)), r.bounded(10) < 7, pick(r, Payments, 5)});
+        for (int j = 0; ok && j < size.linesPerDocument; ++j)
+            ok = line.execute({i, stockId(1 + r.bounded(size.stockCards)), 1 + r.bounded(20), money(800),
+                               dao::formatDate(d.addYears(2)), QStringLiteral("S%1").arg(r.bounded(50))});
+    }
+
+    dao::Statement movement = db.prepare("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, Aciklama, KasaID, Cikis, Tipi) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)");
+    for (int i = 1; ok && i <= size.moneyMovements; ++i) {
+        const QDate d = day();
+        const int kind = r.bounded(4);
+        ok = movement.execute({dao::isoDate(d), accountId(1 + r.bounded(size.accounts)), money(2000), dao::isoDate(d.addDays(r.bounded(120))),
+                               kind == 1 ? QStringLiteral("PORTFÖYDE") : QString(), QStringLiteral("TAHSİLAT"), r.bounded(2) == 0, kind});
+    }
+
+    dao::Statement plainHeader = db.prepare("INSERT INTO tblStoksuzHareketUst (HareketID, CariID, KasaID, Tarih, Vade, Cikis, OdemeTipi, Tutar, Pesinat) "
+                                            "VALUES (?, ?, 1, ?, ?, ?, ?, ?, 0)");
+    dao::Statement plainLine = db.prepare("INSERT INTO tblStoksuzHareketAlt (HareketID, Adi, Adet, Fiyat) VALUES (?, ?, ?, ?)");
+    for (int i = 1; ok && i <= size.stocklessDocuments; ++i) {
+        const QDate d = day();
+        ok = plainHeader.execute({i, accountId(1 + r.bounded(size.accounts)), dao::isoDate(d), dao::isoDate(d.addDays(30)), r.bounded(2) == 0,
+                                  pick(r, Payments, 5), money(5000)})
+            && plainLine.execute({i, QStringLiteral("HİZMET"), 1, money(5000)});
+    }
+
+    dao::Statement cash = db.prepare("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Aciklama, Gelir, Gider) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int i = 1; ok && i <= size.cashRows; ++i) {
+        const bool income = r.bounded(2) == 0;
+        ok = cash.execute({1 + r.bounded(3), dao::isoDate(day()), income ? QStringLiteral("GELİR") : QStringLiteral("GİDER"), QStringLiteral("MASRAF"),
+                           income ? money(1000) : QVariant(0), income ? QVariant(0) : money(1000)});
+    }
+    dao::Statement bank = db.prepare("INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi) VALUES (?, ?, ?, ?, 0, ?, ?)");
+    for (int i = 1; ok && i <= size.bankRows; ++i) {
+        const bool in = r.bounded(2) == 0;
+        ok = bank.execute({dao::isoDate(day()), 1 + r.bounded(5), in ? money(3000) : QVariant(0), in ? QVariant(0) : money(3000),
+                           QStringLiteral("HAVALE"), r.bounded(3)});
+    }
+    if (!ok || !tx.commit()) {
+        *error = db.lastError();
+        for (const dao::Statement* st : {&stock, &account, &header, &line, &movement, &plainHeader, &plainLine, &cash, &bank})
+            if (!st->lastError().isEmpty())
+                *error += QLatin1Char(' ') + st->lastError();
+        return false;
+    }
+    db.execute("ANALYZE");
+    return true;
+}
+
+QString largeCompanyPath()
+{
+    const QString path = QDir(QStringLiteral(VELMORA_BENCH_DIR)).filePath(QStringLiteral("BUYUK.mdb"));
+    if (!QFile::exists(path)) {
+        const QString part = path + QStringLiteral(".gen");
+        QString error;
+        if (!generateLargeCompany(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), part, CompanySize{}, &error)) {
+            QFile::remove(part);
+            qFatal("large company: %s", qPrintable(error));
+        }
+        QFile::rename(part, path);
+    }
+    return path;
+}
+
+} // namespace bench

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace bench {
+
+struct CompanySize {
+    int stockCards = 20000;
+    int accounts = 5000;
+    int goodsDocuments = 50000;
+    int linesPerDocument = 10;
+    int moneyMovements = 200000;
+    int stocklessDocuments = 20000;
+    int cashRows = 20000;
+    int bankRows = 10000;
+};
+
+// Builds a company database from the template SQL and fills it in one transaction.
+// Returns false (with a message) when anything fails.
+bool generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size, QString* error);
+
+// The shared large company of the benchmarks, generated once into the build folder.
+QString largeCompanyPath();
+
+} // namespace bench

@@ -1,0 +1,1159 @@
+#include "platform/dao/Database.h"
+#include "platform/dao/Connection.h"
+#include "platform/dao/Dates.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMap>
+#include <QtEndian>
+
+namespace dao {
+
+// ---------------------------------------------------------------- values
+
+FieldType fieldTypeFromDeclared(const QString& declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.isEmpty())
+        return FieldType::Unknown;
+    if (t.startsWith(QLatin1String("LONGTEXT")) || t == QLatin1String("MEMO"))
+        return FieldType::Memo;
+    if (t.startsWith(QLatin1String("TEXT")) || t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")))
+        return FieldType::Text;
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY"))
+        return FieldType::Currency;
+    if (t.startsWith(QLatin1String("DATE")))
+        return FieldType::Date;
+    if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN"))
+        return FieldType::YesNo;
+    if (t == QLatin1String("SMALLINT"))
+        return FieldType::Integer;
+    if (t == QLatin1String("BYTE"))
+        return FieldType::Byte;
+    if (t.startsWith(QLatin1String("INT")) || t == QLatin1String("COUNTER") || t == QLatin1String("LONG"))
+        return FieldType::Long;
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT"))
+        return FieldType::Double;
+    if (t == QLatin1String("REAL") || t == QLatin1String("SINGLE"))
+        return FieldType::Single;
+    return FieldType::Unknown;
+}
+
+QVariant toStored(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return qlonglong(value.toBool() ? 1 : 0);
+    case QMetaType::QDate:
+        return isoDate(value.toDate());
+    case QMetaType::QDateTime:
+        return isoDateTime(value.toDateTime());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return qlonglong(value.value<Currency>().raw());
+    return value.toString();
+}
+
+QString Value::asString() const
+{
+    return m_v.isNull() ? QString() : m_v.toString();
+}
+
+Currency Value::asCurrency() const
+{
+    if (m_v.isNull())
+        return {};
+    if (m_v.metaType() == QMetaType::fromType<Currency>())
+        return m_v.value<Currency>();
+    if (m_v.typeId() == QMetaType::Double)
+        return Currency::fromDouble(m_v.toDouble() / Currency::Scale);
+    return Currency::fromRaw(m_v.toLongLong());
+}
+
+qint64 Value::asLong() const
+{
+    if (m_v.typeId() == QMetaType::Double)
+        return qint64(m_v.toDouble());
+    if (m_v.typeId() == QMetaType::QString) {
+        const QString t = m_v.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return -1;
+        return qint64(t.toDouble());
+    }
+    return m_v.toLongLong();
+}
+
+double Value::asDouble() const
+{
+    return m_v.isNull() ? 0.0 : m_v.toDouble();
+}
+
+bool Value::asBool() const
+{
+    if (m_v.typeId() == QMetaType::QString) {
+        const QString t = m_v.toString().trimmed();
+        return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0.0;
+    }
+    return !m_v.isNull() && m_v.toDouble() != 0.0;
+}
+
+QDate Value::asDate() const
+{
+    return m_v.isNull() ? QDate() : dateFromStored(m_v.toString());
+}
+
+QString quote(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString likeEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+QString sqliteError(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database is not open");
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default: return {};
+    }
+}
+
+int bindOne(sqlite3_stmt* st, int index, const QVariant& raw)
+{
+    const QVariant v = toStored(raw);
+    if (v.isNull())
+        return sqlite3_bind_null(st, index);
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double: return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        return sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// Binds positional values in order to the unnamed parameters and named ones by name.
+bool bindAll(sqlite3_stmt* st, const Params& params, QString* error)
+{
+    size_t next = 0;
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(st, i);
+        QVariant v;
+        if (name && (name[0] == ':' || name[0] == '@' || name[0] == '$')) {
+            const QString key = QString::fromUtf8(name + 1);
+            auto it = params.named().constFind(key);
+            if (it == params.named().constEnd()) {
+                // Jet parameter names are case-insensitive.
+                bool found = false;
+                for (auto j = params.named().constBegin(); j != params.named().constEnd(); ++j)
+                    if (j.key().compare(key, Qt::CaseInsensitive) == 0) {
+                        v = j.value();
+                        found = true;
+                        break;
+                    }
+                if (!found && next < params.positional().size())
+                    v = params.positional()[next++];
+                else if (!found) {
+                    *error = QStringLiteral("parameter %1 has no value").arg(key);
+                    return false;
+                }
+            } else {
+                v = it.value();
+            }
+        } else {
+            if (next >= params.positional().size()) {
+                *error = QStringLiteral("too few parameters");
+                return false;
+            }
+            v = params.positional()[next++];
+        }
+        if (bindOne(st, i, v) != SQLITE_OK) {
+            *error = QStringLiteral("cannot bind parameter %1").arg(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prepared statement that finalises itself.
+struct Stmt {
+    sqlite3_stmt* st = nullptr;
+    ~Stmt() { sqlite3_finalize(st); }
+};
+
+bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& out)
+{
+    if (!c.db) {
+        c.error = QStringLiteral("database is not open");
+        return false;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.db, utf8.constData(), int(utf8.size()), &out.st, nullptr) != SQLITE_OK) {
+        c.error = sqliteError(c.db);
+        return false;
+    }
+    if (!out.st) {
+        c.error = QStringLiteral("empty statement");
+        return false;
+    }
+    return bindAll(out.st, params, &c.error);
+}
+
+bool looksLikeSql(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.contains(QLatin1Char(' ')) || t.contains(QLatin1Char('\n'));
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------- lock files
+
+// One lock per database file in this process; further opens in the same process share it.
+QMap<QString, std::weak_ptr<QLockFile>>& lockRegistry()
+{
+    static QMap<QString, std::weak_ptr<QLockFile>> registry;
+    return registry;
+}
+
+QString lockPathFor(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
+}
+
+std::shared_ptr<QLockFile> acquireLock(const QString& path)
+{
+    const QString key = QFileInfo(path).canonicalFilePath();
+    auto& registry = lockRegistry();
+    if (auto existing = registry.value(key).lock())
+        return existing;
+    auto lock = std::shared_ptr<QLockFile>(new QLockFile(lockPathFor(path)));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    registry.insert(key, lock);
+    return lock;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- connection
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
+{
+    if (db) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    lock.reset();
+}
+
+OpenError checkDatabaseFile(const QString& path)
+{
+    OpenError e;
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile()) {
+        e.kind = OpenError::NotFound;
+        e.message = QStringLiteral("%1 bulunamadı.").arg(path);
+        return e;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        e.kind = OpenError::Other;
+        e.message = f.errorString();
+        return e;
+    }
+    const QByteArray header = f.read(100);
+    const qint64 size = f.size();
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        e.kind = OpenError::Damaged;
+        e.message = QStringLiteral("%1 bir veritabanı değil.").arg(path);
+        return e;
+    }
+    // The page count of the header must fit into the file (a cut file is damaged).
+    quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pageCount = qFromBigEndian<quint32>(header.constData() + 28);
+    const quint32 changeCounter = qFromBigEndian<quint32>(header.constData() + 24);
+    const quint32 validFor = qFromBigEndian<quint32>(header.constData() + 92);
+    if (pageSize < 512 || size < pageSize || size % pageSize != 0
+        || (pageCount != 0 && changeCounter == validFor && qint64(pageCount) * pageSize > size)) {
+        e.kind = OpenError::Damaged;
+        e.message = QStringLiteral("%1 bozuk.").arg(path);
+    }
+    return e;
+}
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(const Database&) = default;
+Database& Database::operator=(const Database&) = default;
+Database::Database(std::shared_ptr<Connection> conn) : d(std::move(conn)) {}
+
+Database Database::open(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    OpenError& e = error ? *error : local;
+    e = checkDatabaseFile(path);
+    if (e.kind != OpenError::None)
+        return {};
+    auto conn = std::make_shared<Connection>();
+    conn->path = QFileInfo(path).absoluteFilePath();
+    conn->lock = acquireLock(conn->path);
+    if (!conn->lock) {
+        e.kind = OpenError::Locked;
+        e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
+        return {};
+    }
+    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        e.kind = OpenError::Other;
+        e.message = sqliteError(conn->db);
+        conn->close();
+        return {};
+    }
+    sqlite3_busy_timeout(conn->db, 2000);
+    sqlite3_extended_result_codes(conn->db, 1);
+    registerSqlFunctions(conn->db);
+    Database db(conn);
+    if (!(options & NoCheck)) {
+        Stmt st;
+        const QByteArray check = "PRAGMA quick_check";
+        const int rc = sqlite3_prepare_v2(conn->db, check.constData(), -1, &st.st, nullptr);
+        const int step = rc == SQLITE_OK ? sqlite3_step(st.st) : rc;
+        const QString result = step == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0))) : QString();
+        if (result != QLatin1String("ok")) {
+            const int primary = step & 0xff;
+            e.kind = (step == SQLITE_ROW || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+                ? OpenError::Damaged : OpenError::Other;
+            e.message = result.isEmpty() ? sqliteError(conn->db) : result;
+            conn->close();
+            return {};
+        }
+    }
+    return db;
+}
+
+bool Database::isOpen() const { return d && d->db; }
+
+void Database::close()
+{
+    if (d)
+        d->close();
+}
+
+QString Database::path() const { return d ? d->path : QString(); }
+QString Database::lastError() const { return d ? d->error : QStringLiteral("database is not open"); }
+sqlite3* Database::handle() const { return d ? d->db : nullptr; }
+qint64 Database::rowsAffected() const { return d ? d->changes : 0; }
+qint64 Database::lastInsertId() const { return isOpen() ? sqlite3_last_insert_rowid(d->db) : 0; }
+
+bool Database::execute(const QString& sql, const Params& params)
+{
+    if (!d)
+        return false;
+    Stmt st;
+    if (!prepareStmt(*d, sql, params, st))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        d->error = sqliteError(d->db);
+        return false;
+    }
+    d->changes = sqlite3_changes64(d->db);
+    return true;
+}
+
+bool Database::executeScript(const QString& sql)
+{
+    if (!isOpen())
+        return false;
+    char* message = nullptr;
+    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        d->error = QString::fromUtf8(message);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+Value Database::scalar(const QString& sql, const Params& params)
+{
+    if (!d)
+        return {};
+    Stmt st;
+    if (!prepareStmt(*d, sql, params, st))
+        return {};
+    const int rc = sqlite3_step(st.st);
+    if (rc == SQLITE_ROW)
+        return Value(columnValue(st.st, 0));
+    if (rc != SQLITE_DONE)
+        d->error = sqliteError(d->db);
+    return {};
+}
+
+Query Database::query(const QString& sql, const Params& params)
+{
+    Query q;
+    q.m_conn = d;
+    if (!d) {
+        q.m_error = QStringLiteral("database is not open");
+        return q;
+    }
+    Stmt st;
+    if (!prepareStmt(*d, sql, params, st)) {
+        q.m_error = d->error;
+        return q;
+    }
+    q.m_stmt = st.st;
+    st.st = nullptr;
+    return q;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    Database self(*this);
+    Query q = self.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next())
+        names << q.value(0).asString();
+    return names;
+}
+
+QStringList Database::fieldNames(const QString& table) const
+{
+    QStringList names;
+    Database self(*this);
+    Query q = self.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next())
+        names << q.value(0).asString();
+    return names;
+}
+
+QString Database::fieldCaption(const QString& table, const QString& field) const
+{
+    Database self(*this);
+    return self.scalar(QStringLiteral("SELECT Caption FROM FieldProps WHERE TableName = ? COLLATE NOCASE AND FieldName = ? COLLATE NOCASE"),
+                       {table, field}).asString();
+}
+
+int Database::decimalPlaces(const QString& table, const QString& field) const
+{
+    Database self(*this);
+    const Value v = self.scalar(QStringLiteral("SELECT DecimalPlaces FROM FieldProps WHERE TableName = ? COLLATE NOCASE AND FieldName = ? COLLATE NOCASE"),
+                                {table, field});
+    return v.isNull() ? -1 : v.asInt();
+}
+
+bool Database::copyTo(const QString& target, QString* error)
+{
+    if (!isOpen()) {
+        if (error)
+            *error = QStringLiteral("database is not open");
+        return false;
+    }
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    sqlite3* out = nullptr;
+    bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(out, "main", d->db, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        if (sqlite3_backup_finish(b) != SQLITE_OK)
+            ok = false;
+    }
+    if (!ok && error)
+        *error = sqliteError(out);
+    sqlite3_close_v2(out);
+    if (ok) {
+        QFile::remove(target);
+        ok = QFile::rename(temp, target);
+        if (!ok && error)
+            *error = QStringLiteral("cannot write %1").arg(target);
+    }
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
+}
+
+bool compactDatabase(const QString& source, const QString& target, QString* error)
+{
+    OpenError e;
+    Database db = Database::open(source, &e, Database::NoCheck);
+    if (!db.isOpen()) {
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    if (QFile::exists(target)) {
+        if (error)
+            *error = QStringLiteral("%1 already exists").arg(target);
+        return false;
+    }
+    if (!db.execute(QStringLiteral("VACUUM INTO ?"), {target})) {
+        if (error)
+            *error = db.lastError();
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+bool repairDatabase(const QString& path, QString* error)
+{
+    OpenError e;
+    {
+        Database db = Database::open(path, &e);
+        if (db.isOpen())
+            return true;
+    }
+    if (e.kind != OpenError::Damaged) {
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    // Rebuild what can still be read into a fresh file, then put it in place.
+    const QString rebuilt = path + QStringLiteral(".repair");
+    QFile::remove(rebuilt);
+    if (!compactDatabase(path, rebuilt, error))
+        return false;
+    if (checkDatabaseFile(rebuilt).kind != OpenError::None || !Database::open(rebuilt, &e).isOpen()) {
+        QFile::remove(rebuilt);
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(rebuilt, path);
+}
+
+// ---------------------------------------------------------------- query
+
+Query::Query(Query&& o) noexcept : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error)) { o.m_stmt = nullptr; }
+
+Query& Query::operator=(Query&& o) noexcept
+{
+    if (this != &o) {
+        sqlite3_finalize(m_stmt);
+        m_conn = std::move(o.m_conn);
+        m_stmt = o.m_stmt;
+        m_error = std::move(o.m_error);
+        o.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Query::~Query() { sqlite3_finalize(m_stmt); }
+
+bool Query::next()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        m_error = sqliteError(m_conn ? m_conn->db : nullptr);
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    return false;
+}
+
+int Query::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+QString Query::columnName(int i) const { return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString(); }
+Value Query::value(int i) const { return m_stmt ? Value(columnValue(m_stmt, i)) : Value(); }
+
+Value Query::value(const QString& name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+    return {};
+}
+
+// ---------------------------------------------------------------- prepared statement
+
+Statement Database::prepare(const QString& sql)
+{
+    Statement s;
+    s.m_conn = d;
+    if (!d || !d->db) {
+        s.m_error = QStringLiteral("database is not open");
+        return s;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(d->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s.m_stmt, nullptr) != SQLITE_OK) {
+        s.m_error = d->error = sqliteError(d->db);
+        sqlite3_finalize(s.m_stmt);
+        s.m_stmt = nullptr;
+    }
+    return s;
+}
+
+Statement::Statement(Statement&& o) noexcept : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error)) { o.m_stmt = nullptr; }
+
+Statement& Statement::operator=(Statement&& o) noexcept
+{
+    if (this != &o) {
+        sqlite3_finalize(m_stmt);
+        m_conn = std::move(o.m_conn);
+        m_stmt = o.m_stmt;
+        m_error = std::move(o.m_error);
+        o.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+bool Statement::execute(const Params& params)
+{
+    if (!m_stmt || !m_conn || !m_conn->db)
+        return false;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    if (!bindAll(m_stmt, params, &m_error))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = sqliteError(m_conn->db);
+        return false;
+    }
+    m_conn->changes = sqlite3_changes64(m_conn->db);
+    return true;
+}
+
+// ---------------------------------------------------------------- transaction
+
+Transaction::Transaction(Database& db) : m_conn(db.d)
+{
+    if (!m_conn || !m_conn->db)
+        return;
+    m_outer = m_conn->txDepth == 0;
+    if (m_outer) {
+        m_conn->rollbackOnly = sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+    }
+    ++m_conn->txDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_conn || m_done || !m_conn->db)
+        return;
+    --m_conn->txDepth;
+    if (m_outer) {
+        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_conn->rollbackOnly = false;
+    } else {
+        m_conn->rollbackOnly = true;
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!m_conn || m_done || !m_conn->db)
+        return false;
+    m_done = true;
+    --m_conn->txDepth;
+    if (!m_outer)
+        return !m_conn->rollbackOnly;
+    const bool ok = !m_conn->rollbackOnly && sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        m_conn->error = sqliteError(m_conn->db);
+        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    m_conn->rollbackOnly = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------- recordset
+
+Recordset Database::openRecordset(const QString& sqlOrTable, OpenMode mode, const Params& params)
+{
+    Recordset rs;
+    rs.m_db = *this;
+    const bool isTable = !looksLikeSql(sqlOrTable);
+    const QString sql = isTable ? QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(sqlOrTable.trimmed())) : sqlOrTable;
+    if (!rs.load(sql, params))
+        return rs;
+    if (mode == Dynaset && !rs.m_table.isEmpty())
+        return rs;
+    rs.m_table.clear();
+    return rs;
+}
+
+Recordset::Recordset() = default;
+
+bool Recordset::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+bool Recordset::load(const QString& sql, const Params& params)
+{
+    m_sql = sql;
+    m_params = params;
+    m_open = false;
+    m_rows.clear();
+    m_names.clear();
+    m_types.clear();
+    m_columns.clear();
+    m_table.clear();
+    if (!m_db.d)
+        return fail(QStringLiteral("database is not open"));
+    Connection& c = *m_db.d;
+    Stmt st;
+    if (!prepareStmt(c, sql, params, st))
+        return fail(c.error);
+    const int n = sqlite3_column_count(st.st);
+    QString table;
+    bool single = true;
+    for (int i = 0; i < n; ++i) {
+        m_names.push_back(QString::fromUtf8(sqlite3_column_name(st.st, i)));
+        const char* decl = sqlite3_column_decltype(st.st, i);
+        m_types.push_back(fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString()));
+        const char* t = sqlite3_column_table_name(st.st, i);
+        const char* origin = sqlite3_column_origin_name(st.st, i);
+        m_columns.push_back(origin ? QString::fromUtf8(origin) : QString());
+        if (t) {
+            const QString tn = QString::fromUtf8(t);
+            if (table.isEmpty())
+                table = tn;
+            else if (tn.compare(table, Qt::CaseInsensitive) != 0)
+                single = false;
+        }
+    }
+    // A plain SELECT over one table can be changed through its rowid.
+    Stmt rowidSt;
+    if (single && !table.isEmpty() && sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive)) {
+        const QString body = sql.trimmed().mid(7);
+        const QString withRowid = QStringLiteral("SELECT _rowid_ AS __rowid__, ") + body;
+        QString keepError = c.error;
+        if (prepareStmt(c, withRowid, params, rowidSt) && sqlite3_column_count(rowidSt.st) == n + 1)
+            m_table = table;
+        else {
+            sqlite3_finalize(rowidSt.st);
+            rowidSt.st = nullptr;
+            c.error = keepError;
+        }
+    }
+    sqlite3_stmt* reader = rowidSt.st ? rowidSt.st : st.st;
+    const int offset = rowidSt.st ? 1 : 0;
+    int rc;
+    while ((rc = sqlite3_step(reader)) == SQLITE_ROW) {
+        Row row;
+        row.rowid = offset ? sqlite3_column_int64(reader, 0) : 0;
+        row.values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.values.push_back(columnValue(reader, i + offset));
+        m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return fail(sqliteError(c.db));
+    m_open = true;
+    m_error.clear();
+    m_editMode = EditNone;
+    settle(0, 1);
+    return true;
+}
+
+bool Recordset::requery()
+{
+    const QString table = m_table;
+    const bool ok = load(m_sql, m_params);
+    if (table.isEmpty())
+        m_table.clear();
+    return ok;
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < int(m_names.size()); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Recordset::hasCurrent() const
+{
+    return m_cur >= 0 && m_cur < int(m_rows.size()) && !m_rows[m_cur].deleted;
+}
+
+Value Recordset::value(int i) const
+{
+    if (i < 0 || i >= fieldCount())
+        return {};
+    if (m_editMode != EditNone)
+        return Value(m_buffer[i]);
+    return hasCurrent() ? Value(m_rows[m_cur].values[i]) : Value();
+}
+
+Value Recordset::value(const QString& name) const
+{
+    return value(fieldIndex(name));
+}
+
+bool Recordset::setValue(const QString& name, const QVariant& value)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        return fail(QStringLiteral("unknown field %1").arg(name));
+    if (m_editMode == EditNone)
+        return fail(QStringLiteral("no edit in progress"));
+    m_buffer[i] = toStored(value);
+    m_dirty[i] = true;
+    return true;
+}
+
+int Recordset::recordCount() const
+{
+    int n = 0;
+    for (const Row& r : m_rows)
+        n += r.deleted ? 0 : 1;
+    return n;
+}
+
+int Recordset::absolutePosition() const
+{
+    if (!hasCurrent())
+        return -1;
+    int pos = 0;
+    for (int i = 0; i < m_cur; ++i)
+        pos += m_rows[i].deleted ? 0 : 1;
+    return pos;
+}
+
+bool Recordset::setAbsolutePosition(int position)
+{
+    int pos = 0;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        if (m_rows[i].deleted)
+            continue;
+        if (pos++ == position) {
+            m_cur = i;
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts the cursor on the first live row from index in the given direction, or past the end.
+void Recordset::settle(int index, int direction)
+{
+    m_noMatch = false;
+    while (index >= 0 && index < int(m_rows.size()) && m_rows[index].deleted)
+        index += direction;
+    if (index >= 0 && index < int(m_rows.size())) {
+        m_cur = index;
+        m_bof = m_eof = false;
+        return;
+    }
+    if (recordCount() == 0) {
+        m_cur = -1;
+        m_bof = m_eof = true;
+    } else if (direction > 0) {
+        m_cur = int(m_rows.size());
+        m_eof = true;
+        m_bof = false;
+    } else {
+        m_cur = -1;
+        m_bof = true;
+        m_eof = false;
+    }
+}
+
+void Recordset::moveFirst() { settle(0, 1); }
+void Recordset::moveLast() { settle(int(m_rows.size()) - 1, -1); }
+
+void Recordset::moveNext()
+{
+    if (m_eof)
+        return;
+    settle(m_cur + 1, 1);
+}
+
+void Recordset::movePrevious()
+{
+    if (m_bof)
+        return;
+    settle(m_cur - 1, -1);
+}
+
+bool Recordset::findFirst(const std::function<bool(const Recordset&)>& match)
+{
+    const int keep = m_cur;
+    const bool keepBof = m_bof, keepEof = m_eof;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        if (m_rows[i].deleted)
+            continue;
+        m_cur = i;
+        if (match(*this)) {
+            m_bof = m_eof = false;
+            m_noMatch = false;
+            return true;
+        }
+    }
+    m_cur = keep;
+    m_bof = keepBof;
+    m_eof = keepEof;
+    m_noMatch = true;
+    return false;
+}
+
+bool Recordset::findFirst(const QString& field, const QVariant& value)
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        return fail(QStringLiteral("unknown field %1").arg(field));
+    const QVariant wanted = toStored(value);
+    return findFirst([&](const Recordset& rs) {
+        const QVariant& v = rs.m_rows[rs.m_cur].values[i];
+        if (v.isNull() || wanted.isNull())
+            return v.isNull() && wanted.isNull();
+        if (v.typeId() == QMetaType::QString || wanted.typeId() == QMetaType::QString)
+            return v.toString() == wanted.toString();
+        return v.toDouble() == wanted.toDouble();
+    });
+}
+
+bool Recordset::addNew()
+{
+    if (!updatable())
+        return fail(QStringLiteral("recordset cannot be changed"));
+    m_buffer.assign(m_names.size(), QVariant());
+    m_dirty.assign(m_names.size(), false);
+    m_editMode = EditAdd;
+    return true;
+}
+
+bool Recordset::edit()
+{
+    if (!updatable())
+        return fail(QStringLiteral("recordset cannot be changed"));
+    if (!hasCurrent())
+        return fail(QStringLiteral("no current record"));
+    m_buffer = m_rows[m_cur].values;
+    m_dirty.assign(m_names.size(), false);
+    m_editMode = EditInProgress;
+    return true;
+}
+
+void Recordset::cancelUpdate()
+{
+    m_editMode = EditNone;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+bool Recordset::fetchRow(qint64 rowid, std::vector<QVariant>& into)
+{
+    QStringList cols;
+    for (size_t i = 0; i < m_names.size(); ++i)
+        cols << (m_columns[i].isEmpty() ? QStringLiteral("NULL") : quoteIdentifier(m_columns[i]));
+    Stmt st;
+    if (!prepareStmt(*m_db.d, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(cols.join(QLatin1String(", ")), quoteIdentifier(m_table)),
+                 {rowid}, st))
+        return fail(m_db.d->error);
+    if (sqlite3_step(st.st) != SQLITE_ROW)
+        return fail(QStringLiteral("row %1 not found").arg(rowid));
+    into.clear();
+    for (size_t i = 0; i < m_names.size(); ++i)
+        into.push_back(m_columns[i].isEmpty() ? (i < m_buffer.size() ? m_buffer[i] : QVariant()) : columnValue(st.st, int(i)));
+    return true;
+}
+
+bool Recordset::update()
+{
+    if (m_editMode == EditNone)
+        return fail(QStringLiteral("no edit in progress"));
+    QStringList cols;
+    Params params;
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (!m_dirty[i] || m_columns[i].isEmpty())
+            continue;
+        cols << quoteIdentifier(m_columns[i]);
+        params.add(m_buffer[i]);
+    }
+    qint64 rowid = 0;
+    if (m_editMode == EditAdd) {
+        QString sql;
+        if (cols.isEmpty())
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table));
+        else
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteIdentifier(m_table), cols.join(QLatin1String(", ")),
+                           QStringList(cols.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+        if (!m_db.execute(sql, params))
+            return fail(m_db.lastError());
+        rowid = m_db.lastInsertId();
+        Row row;
+        row.rowid = rowid;
+        if (!fetchRow(rowid, row.values))
+            return false;
+        m_rows.push_back(std::move(row));
+        if (m_cur < 0 || m_cur >= int(m_rows.size()) - 1) {
+            // DAO leaves the position where it was; with no current row the new one becomes current.
+            if (recordCount() == 1)
+                settle(0, 1);
+        }
+    } else {
+        rowid = m_rows[m_cur].rowid;
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral(" = ?");
+            params.add(rowid);
+            if (!m_db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(quoteIdentifier(m_table), sets.join(QLatin1String(", "))), params))
+                return fail(m_db.lastError());
+        }
+        if (!fetchRow(rowid, m_rows[m_cur].values))
+            return false;
+    }
+    m_lastModified = rowid;
+    cancelUpdate();
+    return true;
+}
+
+bool Recordset::deleteCurrent()
+{
+    if (!updatable())
+        return fail(QStringLiteral("recordset cannot be changed"));
+    if (!hasCurrent())
+        return fail(QStringLiteral("no current record"));
+    if (!m_db.execute(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoteIdentifier(m_table)), {m_rows[m_cur].rowid}))
+        return fail(m_db.lastError());
+    m_rows[m_cur].deleted = true;
+    return true;
+}
+
+bool Recordset::moveToLastModified()
+{
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (!m_rows[i].deleted && m_rows[i].rowid == m_lastModified) {
+            m_cur = i;
+            m_bof = m_eof = false;
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------- stored queries
+
+QueryDef Database::queryDef(const QString& name)
+{
+    QueryDef q;
+    q.m_db = *this;
+    q.m_name = name;
+    return q;
+}
+
+bool QueryDef::exists() const
+{
+    Database db = m_db;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM QueryDefs WHERE Name = ?"), {m_name}).isNull();
+}
+
+QString QueryDef::sql() const
+{
+    Database db = m_db;
+    return db.scalar(QStringLiteral("SELECT SQL FROM QueryDefs WHERE Name = ?"), {m_name}).asString();
+}
+
+bool QueryDef::setSql(const QString& sql)
+{
+    return m_db.execute(QStringLiteral("INSERT INTO QueryDefs (Name, SQL) VALUES (?, ?) ON CONFLICT(Name) DO UPDATE SET SQL = excluded.SQL"),
+                        {m_name, sql});
+}
+
+Recordset QueryDef::openRecordset(Database::OpenMode mode)
+{
+    const QString text = sql();
+    if (text.isEmpty()) {
+        Recordset rs;
+        rs.m_error = QStringLiteral("stored query %1 not found").arg(m_name);
+        return rs;
+    }
+    return m_db.openRecordset(text, mode, m_params);
+}
+
+bool QueryDef::execute()
+{
+    const QString text = sql();
+    return !text.isEmpty() && m_db.execute(text, m_params);
+}
+
+} // namespace dao

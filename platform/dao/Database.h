@@ -1,0 +1,293 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+// Field types as the screens know them; read from the declared column type of the schema.
+enum class FieldType { Unknown, Text, Memo, Currency, Date, YesNo, Long, Integer, Byte, Double, Single };
+
+FieldType fieldTypeFromDeclared(const QString& declared);
+
+struct OpenError {
+    enum Kind { None, NotFound, Damaged, Locked, Other };
+    Kind kind = None;
+    QString message;
+};
+
+// Values bound to "?" (in order) or to ":name" parameters. Currency binds its ten-thousandths,
+// QDate its ISO text, bool 0/1, a null QVariant NULL.
+class Params {
+public:
+    Params() = default;
+    Params(std::initializer_list<QVariant> positional) : m_positional(positional) {}
+    Params& add(const QVariant& value) { m_positional.push_back(value); return *this; }
+    Params& set(const QString& name, const QVariant& value) { m_named.insert(name, value); return *this; }
+    const std::vector<QVariant>& positional() const { return m_positional; }
+    const QHash<QString, QVariant>& named() const { return m_named; }
+    bool isEmpty() const { return m_positional.empty() && m_named.isEmpty(); }
+
+private:
+    std::vector<QVariant> m_positional;
+    QHash<QString, QVariant> m_named;
+};
+
+// The stored form of a value: what a column holds after it is written.
+QVariant toStored(const QVariant& value);
+
+// One value with its conversions.
+class Value {
+public:
+    Value() = default;
+    explicit Value(QVariant v) : m_v(std::move(v)) {}
+    const QVariant& variant() const { return m_v; }
+    bool isNull() const { return m_v.isNull(); }
+    QString asString() const;
+    Currency asCurrency() const;     // a money column or a money expression (ten-thousandths)
+    qint64 asLong() const;
+    int asInt() const { return int(asLong()); }
+    double asDouble() const;
+    bool asBool() const;             // 0/1, also "True"/"False"
+    QDate asDate() const;            // ISO text or "dd.mm.yyyy"
+
+private:
+    QVariant m_v;
+};
+
+class Recordset;
+class QueryDef;
+class Database;
+
+// A forward-only reader for large results.
+class Query {
+public:
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    ~Query();
+    bool isValid() const { return m_stmt != nullptr; }
+    bool next();
+    int columnCount() const;
+    QString columnName(int i) const;
+    Value value(int i) const;
+    Value value(const QString& name) const;
+    QString lastError() const { return m_error; }
+
+private:
+    friend class Database;
+    Query() = default;
+    std::shared_ptr<struct Connection> m_conn;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_error;
+};
+
+// A statement prepared once and run many times (bulk inserts, work-table refills).
+class Statement {
+public:
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    ~Statement();
+    bool isValid() const { return m_stmt != nullptr; }
+    bool execute(const Params& params);
+    QString lastError() const { return m_error; }
+
+private:
+    friend class Database;
+    Statement() = default;
+    std::shared_ptr<struct Connection> m_conn;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_error;
+};
+
+// An open database file. Copies share one connection, like object references.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&);
+    Database& operator=(const Database&);
+
+    enum Option { NoOptions = 0, NoCheck = 1 };
+    // Never creates a missing file. On failure the result is closed and error tells why.
+    static Database open(const QString& path, OpenError* error = nullptr, int options = NoOptions);
+
+    bool isOpen() const;
+    void close();
+    QString path() const;
+    QString lastError() const;
+
+    bool execute(const QString& sql, const Params& params = {});
+    // Runs several ";"-separated statements (no parameters).
+    bool executeScript(const QString& sql);
+    qint64 rowsAffected() const;
+    qint64 lastInsertId() const;
+    // First column of the first row, or a null value.
+    Value scalar(const QString& sql, const Params& params = {});
+    Query query(const QString& sql, const Params& params = {});
+    Statement prepare(const QString& sql);
+
+    enum OpenMode { Dynaset, Snapshot };
+    // sqlOrTable: a table name or an SQL text. Dynaset recordsets over one table can be changed.
+    Recordset openRecordset(const QString& sqlOrTable, OpenMode mode = Dynaset, const Params& params = {});
+
+    QueryDef queryDef(const QString& name);
+    QStringList tableNames() const;
+    QStringList fieldNames(const QString& table) const;
+    // The caption (validation text) of a field, "" when none.
+    QString fieldCaption(const QString& table, const QString& field) const;
+    // Decimal places of a field, -1 when automatic.
+    int decimalPlaces(const QString& table, const QString& field) const;
+
+    // Consistent copy of the open database into a new file.
+    bool copyTo(const QString& target, QString* error = nullptr);
+
+    sqlite3* handle() const;
+
+private:
+    friend class Transaction;
+    friend class Recordset;
+    friend class QueryDef;
+    explicit Database(std::shared_ptr<struct Connection> conn);
+    std::shared_ptr<struct Connection> d;
+};
+
+// Scoped transaction: rolls back unless committed. A nested one joins the outer; if it is left
+// without commit the outer one can only roll back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool commit();
+
+private:
+    std::shared_ptr<struct Connection> m_conn;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+// Materialised rows of a query; changeable when opened as a dynaset over one table.
+class Recordset {
+public:
+    enum EditMode { EditNone, EditInProgress, EditAdd };
+
+    Recordset();
+    bool isOpen() const { return m_open; }
+    QString lastError() const { return m_error; }
+    bool updatable() const { return !m_table.isEmpty(); }
+    QString tableName() const { return m_table; }
+
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int i) const { return i >= 0 && i < int(m_names.size()) ? m_names[i] : QString(); }
+    FieldType fieldType(int i) const { return i >= 0 && i < int(m_types.size()) ? m_types[i] : FieldType::Unknown; }
+    int fieldIndex(const QString& name) const;   // case-insensitive, -1 when unknown
+
+    Value operator[](const QString& name) const { return value(name); }
+    Value value(const QString& name) const;
+    Value value(int i) const;
+    // During edit or add: sets a field of the buffer.
+    bool setValue(const QString& name, const QVariant& value);
+
+    int recordCount() const;
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    // 0-based position of the current row, -1 when there is none.
+    int absolutePosition() const;
+    bool setAbsolutePosition(int position);
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // Moves to the first row that matches; noMatch() tells when none did (the position is kept).
+    bool findFirst(const std::function<bool(const Recordset&)>& match);
+    bool findFirst(const QString& field, const QVariant& value);
+    bool noMatch() const { return m_noMatch; }
+
+    EditMode editMode() const { return m_editMode; }
+    bool addNew();
+    bool edit();
+    bool update();
+    void cancelUpdate();
+    bool deleteCurrent();
+    // Moves to the row last added or changed.
+    bool moveToLastModified();
+    bool requery();
+
+private:
+    friend class Database;
+    friend class QueryDef;
+    bool load(const QString& sql, const Params& params);
+    bool fail(const QString& message);
+    bool hasCurrent() const;
+    void settle(int index, int direction);
+    bool fetchRow(qint64 rowid, std::vector<QVariant>& into);
+
+    struct Row {
+        qint64 rowid = 0;
+        bool deleted = false;
+        std::vector<QVariant> values;
+    };
+    Database m_db;
+    bool m_open = false;
+    QString m_error;
+    QString m_sql;
+    Params m_params;
+    QString m_table;
+    std::vector<QString> m_names;
+    std::vector<FieldType> m_types;
+    std::vector<QString> m_columns;   // column of m_table behind each field ("" for expressions)
+    std::vector<Row> m_rows;
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_noMatch = false;
+    EditMode m_editMode = EditNone;
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_dirty;
+    qint64 m_lastModified = -1;
+};
+
+// A stored query: its SQL lives in the database under its name.
+class QueryDef {
+public:
+    QueryDef() = default;
+    QString name() const { return m_name; }
+    bool exists() const;
+    QString sql() const;
+    bool setSql(const QString& sql);
+    void setParameter(const QString& name, const QVariant& value) { m_params.set(name, value); }
+    Recordset openRecordset(Database::OpenMode mode = Database::Snapshot);
+    bool execute();
+
+private:
+    friend class Database;
+    Database m_db;
+    QString m_name;
+    Params m_params;
+};
+
+// Quotes a text as one SQL literal ('...' with quotes doubled): the only way user text may enter
+// a statement kept as text.
+QString quote(const QString& text);
+// Escapes %, _ and \ for LIKE ... ESCAPE '\'.
+QString likeEscape(const QString& text);
+
+// File-level operations on closed databases.
+OpenError checkDatabaseFile(const QString& path);
+bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr);
+bool repairDatabase(const QString& path, QString* error = nullptr);
+
+} // namespace dao

@@ -1,0 +1,152 @@
+#include "platform/ini/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace ini {
+
+namespace {
+
+// The file as raw lines, so that lines we do not touch are written back unchanged
+// whatever their encoding.
+struct Lines {
+    QList<QByteArray> lines;
+    QByteArray eol = "\n";
+
+    static Lines parse(const QByteArray& data)
+    {
+        Lines doc;
+        if (data.contains("\r\n"))
+            doc.eol = "\r\n";
+        doc.lines = data.split('\n');
+        if (!doc.lines.isEmpty() && doc.lines.last().isEmpty())
+            doc.lines.removeLast(); // the text ended with a line break
+        for (QByteArray& line : doc.lines)
+            if (line.endsWith('\r'))
+                line.chop(1);
+        return doc;
+    }
+
+    QByteArray join() const
+    {
+        QByteArray out;
+        for (const QByteArray& line : lines)
+            out += line + eol;
+        return out;
+    }
+
+    static QString text(const QByteArray& bytes)
+    {
+        QString s = QString::fromUtf8(bytes);
+        if (s.startsWith(QChar(0xFEFF)))
+            s.remove(0, 1);
+        return s.trimmed();
+    }
+
+    // The section named by line i, or a null string when the line is no section header.
+    QString sectionAt(int i) const
+    {
+        const QString line = text(lines[i]);
+        if (!line.startsWith('['))
+            return {};
+        const int close = line.indexOf(']');
+        return close < 0 ? QString() : line.mid(1, close - 1).trimmed();
+    }
+
+    int findSection(const QString& section) const
+    {
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString name = sectionAt(i);
+            if (!name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // One past the last line of the section whose header is at header.
+    int sectionEnd(int header) const
+    {
+        int i = header + 1;
+        while (i < lines.size() && sectionAt(i).isNull())
+            ++i;
+        return i;
+    }
+
+    int findKey(int header, const QString& key) const
+    {
+        for (int i = header + 1, end = sectionEnd(header); i < end; ++i) {
+            const int eq = lines[i].indexOf('=');
+            if (eq > 0 && text(lines[i].left(eq)).compare(key, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+QString read(const QString& path, const QString& section, const QString& key)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const Lines doc = Lines::parse(file.readAll());
+    const int header = doc.findSection(section);
+    const int line = header < 0 ? -1 : doc.findKey(header, key);
+    if (line < 0)
+        return {};
+    const QByteArray& bytes = doc.lines[line];
+    QString value = Lines::text(bytes.mid(bytes.indexOf('=') + 1));
+    if (value.size() > MaxValueLength) {
+        int n = MaxValueLength;
+        if (value[n - 1].isHighSurrogate())
+            --n;
+        value.truncate(n);
+    }
+    return value;
+}
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    if (path.isEmpty())
+        return false;
+    Lines doc;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (QFileInfo(path).isDir() || !existing.open(QIODevice::ReadOnly))
+            return false;
+        doc = Lines::parse(existing.readAll());
+        existing.close();
+    }
+
+    // A line break inside the value would start a new line of the file: store only the part
+    // that a read can give back.
+    QString stored = value;
+    const qsizetype lineBreak = stored.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (lineBreak >= 0)
+        stored.truncate(lineBreak);
+
+    const int header = doc.findSection(section);
+    if (header < 0) {
+        doc.lines << "[" + section.toUtf8() + "]" << key.toUtf8() + "=" + stored.toUtf8();
+    } else if (const int line = doc.findKey(header, key); line >= 0) {
+        QByteArray& bytes = doc.lines[line];
+        bytes = bytes.left(bytes.indexOf('=')).trimmed() + "=" + stored.toUtf8();
+    } else {
+        int at = doc.sectionEnd(header);
+        while (at > header + 1 && doc.lines[at - 1].trimmed().isEmpty())
+            --at;
+        doc.lines.insert(at, key.toUtf8() + "=" + stored.toUtf8());
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(doc.join());
+    return out.commit();
+}
+
+} // namespace ini

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Private-profile settings files: "[section]" lines, then "key=value" lines, UTF-8 text.
+// Section and key names match without regard to case; the first match wins.
+namespace ini {
+
+// Longest value a read gives back; a longer stored value is cut to this length.
+inline constexpr int MaxValueLength = 254;
+
+// The value of key in section, trimmed; "" when the file, the section or the key is missing.
+QString read(const QString& path, const QString& section, const QString& key);
+
+// Replaces the value of key in section, or adds the key (and the section and the file).
+// An empty value is written as "key=". Never deletes anything; every other line is kept
+// byte for byte. The file is replaced atomically. Returns false when it cannot be written;
+// the file is then left as it was.
+bool write(const QString& path, const QString& section, const QString& key, const QString& value);
+
+} // namespace ini

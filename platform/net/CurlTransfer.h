@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <curl/curl.h>
+
+namespace net {
+
+// How long a transfer may take: a peer that hangs must not hang the program.
+struct TimeLimits {
+    std::chrono::milliseconds connect{15000};
+    std::chrono::milliseconds total{60000};
+};
+
+// One libcurl easy handle with what every transfer of the program shares: time limits, verified
+// certificates on https, no signals, no redirects, only the given protocols. The protocol-specific
+// helpers (HTTP now) set their own options on handle() and call perform().
+class CurlTransfer {
+public:
+    // protocols: libcurl's comma-separated list, e.g. "http,https".
+    CurlTransfer(const QString& url, const TimeLimits& limits, const char* protocols);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    CURL* handle() const { return m_curl; }
+
+    // Collects everything the peer sends into body().
+    void collectBody();
+    const QByteArray& body() const { return m_body; }
+
+    // Runs the transfer; on failure returns false and leaves the reason in error().
+    bool perform();
+    const QString& error() const { return m_error; }
+
+private:
+    static size_t appendToBody(char* data, size_t size, size_t count, void* self);
+
+    CURL* m_curl = nullptr;
+    bool m_setupFailed = false;
+    QByteArray m_body;
+    QString m_error;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+// A list of request headers that frees itself.
+class CurlHeaders {
+public:
+    CurlHeaders() = default;
+    ~CurlHeaders() { curl_slist_free_all(m_list); }
+    CurlHeaders(const CurlHeaders&) = delete;
+    CurlHeaders& operator=(const CurlHeaders&) = delete;
+
+    bool append(const QByteArray& line);
+    curl_slist* list() const { return m_list; }
+
+private:
+    curl_slist* m_list = nullptr;
+};
+
+} // namespace net

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/net/CurlTransfer.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace net {
+
+struct HttpResponse {
+    bool answered = false;   // a complete answer arrived, whatever its status
+    long status = 0;         // HTTP status code of the answer
+    QByteArray body;
+    QString error;           // why no answer arrived
+};
+
+// Sends body by POST to an http:// or https:// url and waits for the whole answer.
+// Only Content-Length (and contentType, when given) describe the body; redirects are not followed.
+HttpResponse httpPost(const QString& url, const QByteArray& body, const TimeLimits& limits,
+                      const QByteArray& contentType = {});
+
+} // namespace net

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box, input box, file dialog and modal show of the program goes through here,
+// so that tests can answer them (see Script.h).
+namespace ui {
+
+// The button that closed a message box.
+enum class Answer { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+enum class Buttons { OK, OKCancel, YesNoCancel, YesNo };
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+
+// The title of boxes shown without one: the program's title.
+QString appTitle();
+void setAppTitle(const QString& title);
+
+// Shows prompt with Turkish buttons ("Tamam", "İptal", "Evet", "Hayır"); defaultButton counts the
+// buttons from 1 in the order of their set. An empty title shows the program's title.
+Answer MsgBox(const QString& prompt, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+              const QString& title = {}, int defaultButton = 1);
+
+// Asks for a text; gives the typed text, or "" when cancelled.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& proposed = {});
+
+struct FileDialog {
+    QString title;
+    QString initialDir;
+    QString filter;     // pairs of description and pattern split by "|": "Jpg Dosyası (*.jpg)|*.jpg"
+    QString defaultExt; // added to a typed name without an extension: "jpg"
+    QString fileName;   // proposed file name
+};
+
+// The chosen file's full path, or "" when cancelled.
+QString GetOpenFileName(QWidget* parent, const FileDialog& dialog);
+// Does not ask before replacing an existing file: the callers ask their own question.
+QString GetSaveFileName(QWidget* parent, const FileDialog& dialog);
+// The chosen folder's full path, or "" when cancelled.
+QString GetFolder(QWidget* parent, const QString& title, const QString& startDir = {});
+
+// Shows w modally and returns once it is closed or hidden; a QDialog gives its result code.
+int ShowModal(QWidget* w);
+
+} // namespace ui

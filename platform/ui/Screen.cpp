@@ -1,0 +1,326 @@
+#include "platform/ui/Screen.h"
+
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<std::type_index, Screen*>& registry()
+{
+    static std::unordered_map<std::type_index, Screen*> screens;
+    return screens;
+}
+
+QPointer<QMdiArea> g_mdiArea;
+
+const char* const kPaletteBeforeFocus = "paletteBeforeFocus";
+
+bool isEditBox(QObject* o)
+{
+    return qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o)
+        || qobject_cast<QTextEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
+}
+
+} // namespace
+
+Screen::Screen(ScreenKind kind) : m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Label31 = ui::makeControl<QLabel>(this, QStringLiteral("Label31"));
+    Label31->setAlignment(Qt::AlignCenter);
+    QFont header = Label31->font();
+    header.setBold(true);
+    Label31->setFont(header);
+    watch(this);
+}
+
+Screen::~Screen()
+{
+    Screens::remove(this);
+}
+
+void Screen::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void Screen::Load()
+{
+    if (m_loaded)
+        return;
+    ensureLoaded();
+    if (m_kind == ScreenKind::MdiChild && !m_closed)
+        Show();
+}
+
+void Screen::Show()
+{
+    ensureLoaded();
+    if (m_closed)
+        return;
+    QMdiArea* area = m_kind == ScreenKind::MdiChild ? Screens::mdiArea() : nullptr;
+    if (!area) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    QMdiSubWindow* sub = subWindow();
+    if (!sub) {
+        sub = area->addSubWindow(this);
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive))
+                        activated();
+                });
+    }
+    if (windowState() & Qt::WindowMaximized)
+        sub->showMaximized();
+    else
+        sub->show();
+    area->setActiveSubWindow(sub);
+}
+
+int Screen::ShowModal()
+{
+    ensureLoaded();
+    return m_closed ? 0 : ui::ShowModal(this);
+}
+
+bool Screen::Unload()
+{
+    if (m_closed)
+        return true;
+    if (QMdiSubWindow* sub = subWindow())
+        return sub->close();
+    return close();
+}
+
+void Screen::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Q_UNUSED(KeyCode)
+    Q_UNUSED(Shift)
+}
+
+void Screen::Form_KeyPress(int& KeyAscii)
+{
+    Q_UNUSED(KeyAscii)
+}
+
+int Screen::SendKey(int KeyCode, int Shift)
+{
+    Form_KeyDown(KeyCode, Shift);
+    return KeyCode;
+}
+
+void Screen::SendTab()
+{
+    focusNextPrevChild(true);
+}
+
+QMdiSubWindow* Screen::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void Screen::activated()
+{
+    if (m_loaded && !m_closed)
+        Form_Activate();
+}
+
+void Screen::showEvent(QShowEvent* event)
+{
+    ensureLoaded();
+    QWidget::showEvent(event);
+}
+
+void Screen::changeEvent(QEvent* event)
+{
+    // A screen in the MDI area hears of its activation from its sub-window instead.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        activated();
+    QWidget::changeEvent(event);
+}
+
+void Screen::closeEvent(QCloseEvent* event)
+{
+    bool cancel = false;
+    if (m_loaded)
+        Form_QueryUnload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    if (m_loaded)
+        Form_Unload();
+    m_closed = true;
+    Screens::remove(this);
+    event->accept();
+    if (QMdiSubWindow* sub = subWindow())
+        sub->close();
+}
+
+void Screen::watch(QObject* object)
+{
+    if (!object->isWidgetType())
+        return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watch(child);
+}
+
+bool Screen::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent*>(event)->child());
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyRelease:
+        m_lastKey = nullptr;
+        break;
+    case QEvent::KeyPress:
+        return previewKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        paintFocus(watched, event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
+{
+    // Keys of another window (a combo's pop-up list, a dialog owned by this screen) are not ours;
+    // a key that a control ignored travels on to its parents and was seen already.
+    auto w = static_cast<QWidget*>(receiver);
+    if (w->window() != window() || event == m_lastKey)
+        return false;
+    m_lastKey = event;
+
+    if (int code = ui::windowsKeyCode(*event)) {
+        Form_KeyDown(code, ui::shiftState(event->modifiers()));
+        if (code == 0 || m_closed) { // a screen that unloaded itself handles nothing more
+            event->accept();
+            return true;
+        }
+    }
+
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const int typed = text[0].unicode();
+    int ascii = typed;
+    Form_KeyPress(ascii);
+    if (ascii == typed)
+        return false;
+    event->accept();
+    if (ascii != 0) {
+        QPointer<QObject> target(receiver);
+        QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), QString(QChar(char16_t(ascii))),
+                           event->isAutoRepeat(), event->count());
+        m_lastKey = &replaced;
+        if (target)
+            QCoreApplication::sendEvent(target, &replaced);
+        m_lastKey = nullptr;
+    }
+    return true;
+}
+
+void Screen::paintFocus(QObject* object, bool focused, Qt::FocusReason reason)
+{
+    // A pop-up list or another window taking the focus for a moment leaves the colour as it is.
+    if (!focusColouring || !isEditBox(object)
+        || (!focused && (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)))
+        return;
+    auto w = static_cast<QWidget*>(object);
+    const QVariant before = w->property(kPaletteBeforeFocus);
+    if (focused) {
+        if (!before.isValid())
+            w->setProperty(kPaletteBeforeFocus, QVariant::fromValue(w->palette()));
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, ui::focusColor());
+        if (qobject_cast<QComboBox*>(w))
+            p.setColor(QPalette::Button, ui::focusColor());
+        w->setPalette(p);
+    } else if (before.isValid()) {
+        w->setPalette(before.value<QPalette>());
+        w->setProperty(kPaletteBeforeFocus, QVariant());
+    }
+}
+
+QList<Screen*> Screens::all()
+{
+    QList<Screen*> out;
+    for (const auto& [type, screen] : registry())
+        out << screen;
+    return out;
+}
+
+void Screens::setMdiArea(QMdiArea* area)
+{
+    g_mdiArea = area;
+}
+
+QMdiArea* Screens::mdiArea()
+{
+    return g_mdiArea;
+}
+
+void Screens::destroyAll()
+{
+    const QList<Screen*> screens = all();
+    registry().clear();
+    for (Screen* s : screens) {
+        if (auto sub = qobject_cast<QMdiSubWindow*>(s->parentWidget()))
+            delete sub;
+        else
+            delete s;
+    }
+}
+
+Screen* Screens::lookup(std::type_index type)
+{
+    const auto it = registry().find(type);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+void Screens::add(std::type_index type, Screen* screen)
+{
+    registry()[type] = screen;
+    if (screen->objectName().isEmpty())
+        screen->setObjectName(QString::fromLatin1(screen->metaObject()->className()));
+}
+
+void Screens::remove(Screen* screen)
+{
+    auto& screens = registry();
+    for (auto it = screens.begin(); it != screens.end(); ++it) {
+        if (it->second == screen) {
+            screens.erase(it);
+            return;
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+#include <typeindex>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// Where a screen lives: inside the main window's MDI area or as a window of its own.
+enum class ScreenKind { MdiChild, TopLevel };
+
+// Base of every screen. Gives what all screens share: one instance per class (Screens), loading
+// on first use, key preview into Form_KeyDown with Windows key codes, the header Label31 and the
+// focus colour of the field being edited.
+class Screen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Screen(ScreenKind kind = ScreenKind::MdiChild);
+    ~Screen() override;
+
+    ScreenKind kind() const { return m_kind; }
+    bool isLoaded() const { return m_loaded; }
+
+    // Runs Form_Load once; a child of the main window then shows itself, as such screens do.
+    void Load();
+    // Loads when needed, shows and activates; a screen already open comes to the front.
+    void Show();
+    // Loads when needed and shows as a modal window; returns when it has closed.
+    int ShowModal();
+    // Closes the screen unless its Form_QueryUnload refuses; true when it closed.
+    bool Unload();
+
+    // Key preview: every key pressed on the screen or any of its controls comes here first, as a
+    // Windows key code (KeyCommand, KeyCode) and shift state (ShiftMask, CtrlMask, AltMask).
+    // Setting KeyCode to 0 swallows the key; otherwise the control gets it.
+    virtual void Form_KeyDown(int& KeyCode, int Shift);
+    // Then the typed character, as its Unicode value: 0 swallows it, another value replaces it.
+    virtual void Form_KeyPress(int& KeyAscii);
+    // Runs Form_KeyDown for a key that was not typed (a toolbar button, another screen);
+    // gives back the key code it left, 0 when the screen consumed the key.
+    int SendKey(int KeyCode, int Shift = 0);
+
+    // Puts the screen's toolbar keys into strToolBarKeys; toolbar screens override it.
+    virtual void LocalToolBar() {}
+
+    QLabel* Label31; // header band with the screen's title; hide it on screens without one
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_QueryUnload(bool& Cancel) { Q_UNUSED(Cancel) }
+    virtual void Form_Unload() {}
+
+    // Moves the focus to the next control, as the Tab key does.
+    void SendTab();
+
+    // The field that has the focus is painted in the focus colour; a screen may switch it off.
+    bool focusColouring = true;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ensureLoaded();
+    void activated();
+    void watch(QObject* object);
+    bool previewKey(QObject* receiver, QKeyEvent* event);
+    void paintFocus(QObject* object, bool focused, Qt::FocusReason reason);
+    QMdiSubWindow* subWindow() const;
+
+    ScreenKind m_kind;
+    bool m_loaded = false;
+    bool m_closed = false;
+    const QEvent* m_lastKey = nullptr; // the key press being handled, so that it is seen once
+};
+
+// The registry of open screens: one instance per screen class.
+class Screens {
+public:
+    // The screen's one instance, created when there is none (not loaded yet).
+    template <class T>
+    static T* get()
+    {
+        if (Screen* s = lookup(typeid(T)))
+            return static_cast<T*>(s);
+        T* s = new T();
+        add(typeid(T), s);
+        return s;
+    }
+
+    // The open instance, or nullptr.
+    template <class T>
+    static T* find()
+    {
+        return static_cast<T*>(lookup(typeid(T)));
+    }
+
+    static QList<Screen*> all();
+
+    // The main window's MDI area; without one, children of the main window show on their own.
+    static void setMdiArea(QMdiArea* area);
+    static QMdiArea* mdiArea();
+
+    // Destroys every screen without asking them (tests, program end).
+    static void destroyAll();
+
+private:
+    friend class Screen;
+    static Screen* lookup(std::type_index type);
+    static void add(std::type_index type, Screen* screen);
+    static void remove(Screen* screen);
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Program-wide state of the shell, read and written by every subsystem.
+
+// Company context, set when a company is chosen in the registry.
+extern QString strFirmaID;      // company code
+extern QString strFirmaPath;    // company folder, ending in a separator
+extern QString strDbName;       // code + ".mdb"
+extern QString strDbPath;       // folder + database name
+extern QString strTempDbPath;   // folder + "Temp.mdb"
+extern QString strFirmaIniPath; // folder + code + ".ini"
+extern QString strYedekPath;    // folder + "Yedek" + code
+
+// Own-company record (tblSirketim), loaded at login; a missing value is "".
+extern QString strSirketAdi;
+extern QString strSirketAdres;
+extern QString strSirketIlce;
+extern QString strSirketIl;
+extern QString strSirketTelefon;
+extern QString strSirketFax;
+extern QString strSirketYetkili;
+
+// Money display format: "##,##0.00", or "##,##0.000" when amounts have three decimals.
+extern QString strTutarFormat;
+
+// Switches of the company settings file, loaded at login.
+extern bool blnAyniUrunleriGrupla;
+extern bool blnFaturaHatirla;
+extern bool blnAlislariGizle;
+extern bool blnSadeSatisFisi;
+extern bool blnBilesikFaiz;
+extern bool blnTutarsizFis;
+extern QString strMakbuzAciklama;
+
+// The company login has completed; only then does the exit refresh the rolling backup.
+extern bool blnGirisYapildi;
+
+// Toolbar keys of the screen being activated, in toolbar order.
+extern QStringList strToolBarKeys;
+
+// Name of the screen that last opened a finder or picker.
+extern QString strKaynakForm;
+
+// Pending payment document, handed between the payment screen and its document dialog.
+extern QDate dtmBelgeVade;
+extern QString strBelgeDurumu;
+extern qint16 intBankalarID;
+extern qint16 intTaksitSayisi;
+extern qint32 lngPosID;
+extern bool blnBelgeOnaylandi;
+
+// Results of the last account-balance run, in ten-thousandths.
+extern qint64 curBorcToplam;      // Currency
+extern qint64 curAlacakToplam;    // Currency
+extern qint64 curVadeFarki;       // Currency
+extern qint64 curOdenenVadeFarki; // Currency
+extern qint64 curBakiye;          // Currency
+
+// The program folder: the folder of the running executable, unless set otherwise (tests).
+QString AppPath();
+void SetAppPath(const QString& path);

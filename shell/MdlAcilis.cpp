@@ -1,0 +1,41 @@
+#include "shell/MdlAcilis.h"
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/Globals.h"
+
+namespace {
+
+void writeIni(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    if (!ini::write(path, section, key, value))
+        ui::MsgBox(QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor."), ui::Buttons::OK,
+                   ui::Icon::None);
+}
+
+} // namespace
+
+QString ProgramIniPath()
+{
+    return AppPath() + QStringLiteral("/talnix.ini");
+}
+
+QString ReadFirmaIni(const QString& section, const QString& key)
+{
+    return ini::read(strFirmaIniPath, section, key);
+}
+
+void WriteFirmaIni(const QString& section, const QString& key, const QString& value)
+{
+    writeIni(strFirmaIniPath, section, key, value);
+}
+
+QString ReadProgramIni(const QString& section, const QString& key)
+{
+    return ini::read(ProgramIniPath(), section, key);
+}
+
+void WriteProgramIni(const QString& section, const QString& key, const QString& value)
+{
+    writeIni(ProgramIniPath(), section, key, value);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Settings files. Each call takes the file's path anew and keeps no state.
+// Company file: strFirmaIniPath. Program file: talnix.ini in the program folder (also read by Update).
+// A read gives at most 254 characters and "" for a missing file, section, key or value.
+// A failed write shows "Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor." and returns;
+// the caller goes on either way.
+
+QString ReadFirmaIni(const QString& section, const QString& key);
+void WriteFirmaIni(const QString& section, const QString& key, const QString& value);
+
+QString ReadProgramIni(const QString& section, const QString& key);
+void WriteProgramIni(const QString& section, const QString& key, const QString& value);
+
+// Full path of the program settings file.
+QString ProgramIniPath();

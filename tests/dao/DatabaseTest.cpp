@@ -1,0 +1,247 @@
+#include "DaoFixture.h"
+
+#include "platform/dao/Dates.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+
+using namespace dao;
+
+TEST(DatabaseOpen, FailureKinds)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Yok.mdb");
+    OpenError e;
+    EXPECT_FALSE(Database::open(missing, &e).isOpen());
+    EXPECT_EQ(e.kind, OpenError::NotFound);
+    EXPECT_FALSE(QFile::exists(missing)) << "opening must never create a file";
+
+    struct Bad { const char* name; QByteArray content; };
+    const Bad cases[] = {
+        {"empty", QByteArray()},
+        {"garbage", QByteArray(4096, 'x')},
+        {"textfile", QByteArray("Standard Jet DB\nnot really")},
+    };
+    for (const Bad& c : cases) {
+        const QString p = dir.filePath(QString::fromLatin1(c.name) + ".mdb");
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        EXPECT_FALSE(Database::open(p, &e).isOpen()) << c.name;
+        EXPECT_EQ(e.kind, OpenError::Damaged) << c.name;
+        QFile check(p);
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll(), c.content) << "a failed open changes nothing";
+    }
+}
+
+TEST_F(DaoFixture, TruncatedFileIsDamaged)
+{
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES (?)", {QString(300, QChar('a' + i % 26))}));
+    db.close();
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_TRUE(QFile::resize(path, size / 2 - (size / 2) % 4096));
+    OpenError e;
+    EXPECT_FALSE(Database::open(path, &e).isOpen());
+    EXPECT_EQ(e.kind, OpenError::Damaged);
+}
+
+TEST_F(DaoFixture, LockFileBesideOpenDatabase)
+{
+    const QString ldb = dir.filePath("Test.ldb");
+    EXPECT_TRUE(QFile::exists(ldb));
+    db.close();
+    EXPECT_FALSE(QFile::exists(ldb));
+
+    // Another live program holding the lock: the open is refused.
+    QProcess holder;
+    holder.start("sleep", {"30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QFile lock(ldb);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    OpenError e;
+    EXPECT_FALSE(Database::open(path, &e).isOpen());
+    EXPECT_EQ(e.kind, OpenError::Locked);
+    EXPECT_FALSE(e.message.isEmpty());
+    holder.kill();
+    holder.waitForFinished();
+    // A lock left by a program that has ended is stale.
+    EXPECT_TRUE(Database::open(path, &e).isOpen()) << e.message.toStdString();
+}
+
+TEST_F(DaoFixture, TransactionThatFailsHalfwayLeavesNoRow)
+{
+    const qint64 before = db.scalar("SELECT COUNT(*) FROM tblCari").asLong();
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('yeni')"));
+        EXPECT_FALSE(db.execute("INSERT INTO tblYok (Adi) VALUES ('x')"));
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before);
+
+    // An inner scope left without commit spoils the outer commit.
+    {
+        Transaction outer(db);
+        ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('a')"));
+        {
+            Transaction inner(db);
+            ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('b')"));
+        }
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before);
+
+    {
+        Transaction outer(db);
+        ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('a')"));
+        Transaction inner(db);
+        ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('b')"));
+        EXPECT_TRUE(inner.commit());
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before + 2);
+}
+
+TEST_F(DaoFixture, TurkishCaseInsensitiveMatching)
+{
+    struct Case { const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {"istanbul", "C1"}, {"ısparta", "C2"}, {"izmir", "C3"}, {"iğdır", ""}, {"ığdır", "C4"},
+    };
+    for (const Case& c : cases) {
+        QStringList found;
+        Query q = db.query("SELECT CariKodu FROM tblCari WHERE Il LIKE ? ORDER BY CariID", {QString::fromUtf8(c.pattern)});
+        while (q.next())
+            found << q.value(0).asString();
+        EXPECT_EQ(found.join(","), QString::fromLatin1(c.expected)) << c.pattern;
+    }
+    // Typed % and _ match themselves once escaped.
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari WHERE Adi LIKE ? ESCAPE '\\'", {likeEscape("%50_") + "%"}).asLong(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari WHERE Adi LIKE ? ESCAPE '\\'", {likeEscape("_") + "%"}).asLong(), 0);
+    EXPECT_EQ(db.scalar("SELECT TrUpper('ılık iş')").asString(), QString::fromUtf8("ILIK İŞ"));
+    EXPECT_EQ(db.scalar("SELECT group_concat(Adi, ',') FROM (SELECT Adi FROM tblCari WHERE CariID < 4 ORDER BY Adi COLLATE TURKISH)").asString(),
+              QString::fromUtf8("Ali,Ayşe,Veli"));
+}
+
+TEST_F(DaoFixture, SqlFunctionsKeepStatementsShape)
+{
+    struct Case { const char* sql; QVariant expected; };
+    const Case cases[] = {
+        {"SELECT DateValue('05.01.2026')", "2026-01-05"},
+        {"SELECT COUNT(*) FROM tblCari WHERE Tarih >= DateValue('01.02.2026') AND Tarih <= DateValue('15.03.2026')", 2},
+        {"SELECT DateValue('31.02.2026') IS NULL", 1},
+        {"SELECT IsDate('29.02.2024')", 1},
+        {"SELECT IsDate('29.02.2025')", 0},
+        {"SELECT Val('12abc')", 12},
+        {"SELECT Val('abc')", 0},
+        {"SELECT IIf(1 > 0, 'evet', 'hayır')", "evet"},
+        {"SELECT Nz(NULL, 7)", 7},
+        {"SELECT Year('2026-03-15') * 100 + Month('2026-03-15')", 202603},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db.scalar(c.sql).variant().toString(), c.expected.toString()) << c.sql;
+}
+
+TEST_F(DaoFixture, RecordsetNavigationAndChanges)
+{
+    Recordset rs = db.openRecordset("SELECT * FROM tblCari ORDER BY CariID");
+    ASSERT_TRUE(rs.isOpen()) << rs.lastError().toStdString();
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("Bakiye")), FieldType::Currency);
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("Tarih")), FieldType::Date);
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("Aktif")), FieldType::YesNo);
+    EXPECT_EQ(rs["Bakiye"].asCurrency(), Currency::fromRaw(125000));
+    EXPECT_EQ(rs["Tarih"].asDate(), QDate(2026, 1, 5));
+    rs.moveLast();
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+
+    EXPECT_TRUE(rs.findFirst("CariKodu", "C3"));
+    EXPECT_EQ(rs["Adi"].asString(), QString::fromUtf8("Ayşe"));
+    EXPECT_FALSE(rs.findFirst("CariKodu", "C9"));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs["CariKodu"].asString(), "C3") << "a failed find keeps the position";
+
+    ASSERT_TRUE(rs.edit());
+    rs.setValue("Bakiye", QVariant::fromValue(Currency::fromDouble(99.99)));
+    rs.setValue("Tarih", QDate(2026, 12, 31));
+    ASSERT_TRUE(rs.update()) << rs.lastError().toStdString();
+    EXPECT_EQ(db.scalar("SELECT Bakiye FROM tblCari WHERE CariKodu='C3'").asLong(), 999900);
+    EXPECT_EQ(db.scalar("SELECT Tarih FROM tblCari WHERE CariKodu='C3'").asString(), "2026-12-31");
+
+    ASSERT_TRUE(rs.addNew());
+    rs.setValue("CariKodu", "C5");
+    ASSERT_TRUE(rs.update());
+    ASSERT_TRUE(rs.moveToLastModified());
+    EXPECT_EQ(rs["CariID"].asLong(), 5) << "the autonumber is read back";
+    EXPECT_TRUE(rs["Aktif"].asBool()) << "defaults are read back";
+    EXPECT_EQ(rs.recordCount(), 5);
+
+    ASSERT_TRUE(rs.edit());
+    rs.cancelUpdate();
+    ASSERT_TRUE(rs.deleteCurrent());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), 4);
+
+    Recordset sums = db.openRecordset("SELECT Il, SUM(Bakiye) AS T FROM tblCari GROUP BY Il");
+    EXPECT_FALSE(sums.updatable());
+    EXPECT_FALSE(sums.addNew());
+}
+
+TEST_F(DaoFixture, StoredQueriesAndMeta)
+{
+    QueryDef q = db.queryDef("Genel");
+    ASSERT_TRUE(q.exists());
+    q.setParameter("pCariID", 2);
+    Recordset rs = q.openRecordset();
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs["Adi"].asString(), "Veli");
+    ASSERT_TRUE(q.setSql("SELECT Adi FROM tblCari WHERE Adi = " + quote("O'Neil")));
+    EXPECT_EQ(db.queryDef("Genel").sql(), "SELECT Adi FROM tblCari WHERE Adi = 'O''Neil'");
+    EXPECT_EQ(db.queryDef("Genel").openRecordset().recordCount(), 0);
+
+    EXPECT_EQ(db.tableNames(), QStringList({"FieldProps", "QueryDefs", "tblCari"}));
+    EXPECT_EQ(db.fieldCaption("tblCari", "Adi"), QString::fromUtf8("Cari Adı"));
+    EXPECT_EQ(db.fieldCaption("tblCari", "Il"), "");
+    EXPECT_EQ(db.decimalPlaces("tblCari", "Bakiye"), 2);
+    EXPECT_EQ(db.decimalPlaces("tblCari", "Adi"), -1);
+}
+
+TEST_F(DaoFixture, CompactCopyAndRepair)
+{
+    const QString copy = dir.filePath("Kopya.mdb");
+    ASSERT_TRUE(db.copyTo(copy));
+    EXPECT_EQ(Database::open(copy).scalar("SELECT COUNT(*) FROM tblCari").asLong(), 4);
+    db.close();
+    const QString compacted = dir.filePath("Temp.mdb");
+    QString error;
+    ASSERT_TRUE(compactDatabase(path, compacted, &error)) << error.toStdString();
+    EXPECT_EQ(Database::open(compacted).scalar("SELECT COUNT(*) FROM tblCari").asLong(), 4);
+    EXPECT_FALSE(compactDatabase(path, compacted, &error)) << "never overwrites";
+    EXPECT_TRUE(repairDatabase(path, &error));
+}
+
+TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
+{
+    Statement st = db.prepare("INSERT INTO tblCari (CariKodu, Bakiye) VALUES (?, ?)");
+    ASSERT_TRUE(st.isValid()) << st.lastError().toStdString();
+    Transaction tx(db);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(st.execute({QString("P%1").arg(i), QVariant::fromValue(Currency::fromUnits(i))})) << st.lastError().toStdString();
+    EXPECT_FALSE(st.execute({QString("eksik")})) << "a missing value is an error, not NULL";
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(db.scalar("SELECT SUM(Bakiye) FROM tblCari WHERE CariKodu LIKE 'P%'").asCurrency(), Currency::fromUnits(3));
+    EXPECT_FALSE(db.prepare("SELECT * FROM tblYok").isValid());
+}

@@ -1,0 +1,100 @@
+#include "platform/ui/Colors.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Pointer.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QDialog>
+
+using namespace testing_ui;
+using ui::script::Kind;
+
+using DialogsTest = UiTest;
+
+TEST_F(DialogsTest, QueuedAnswersAreTakenInOrderAndEveryBoxIsLogged)
+{
+    queueAnswer(Answer::No);
+    queueAnswer(Answer::Cancel);
+    EXPECT_EQ(ui::MsgBox("Silinsin mi?", ui::Buttons::YesNo, ui::Icon::Question, "UYARI"), Answer::No);
+    EXPECT_EQ(ui::MsgBox("Kaydedilsin mi?", ui::Buttons::YesNoCancel, ui::Icon::Exclamation), Answer::Cancel);
+
+    const auto& log = ui::script::log();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].title, "UYARI");
+    EXPECT_EQ(log[0].text, "Silinsin mi?");
+    EXPECT_EQ(log[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(log[0].icon, ui::Icon::Question);
+    EXPECT_EQ(log[1].title, "Velmora"); // no title: the program's
+    EXPECT_EQ(shownTexts(), (QStringList{"Silinsin mi?", "Kaydedilsin mi?"}));
+}
+
+TEST_F(DialogsTest, BoxWithoutFittingAnswerTakesItsDefaultAndIsFlagged)
+{
+    queueAnswer(Answer::Cancel); // not a button of a Yes/No box: left in the queue
+    EXPECT_EQ(ui::MsgBox("?", ui::Buttons::YesNo, ui::Icon::Critical, {}, 2), Answer::No);
+    EXPECT_EQ(ui::MsgBox("!"), Answer::OK);
+    EXPECT_EQ(ui::script::pending(), 1);
+    ASSERT_EQ(ui::script::unexpected().size(), 2);
+    EXPECT_EQ(ui::script::unexpected()[0].defaultButton, 2);
+    ui::script::reset();
+}
+
+TEST_F(DialogsTest, InputBoxGivesTextProposalOrEmpty)
+{
+    queueText("12345");
+    queueAnswer(Answer::Cancel);
+    queueAnswer(Answer::OK);
+    EXPECT_EQ(ui::InputBox("Stok seri numarasını giriniz..?", "Seri No", "0"), "12345");
+    EXPECT_EQ(ui::InputBox("Stok seri numarasını giriniz..?", "Seri No", "0"), "");
+    EXPECT_EQ(ui::InputBox("Stok seri numarasını giriniz..?", "Seri No", "0"), "0");
+    EXPECT_EQ(ui::script::log()[0].kind, Kind::InputBox);
+    EXPECT_EQ(ui::script::log()[0].proposed, "0");
+}
+
+TEST_F(DialogsTest, FileAndFolderDialogsTakeQueuedPaths)
+{
+    queuePath("/yedek/TALNIXF01.zip");
+    queueAnswer(Answer::Cancel);
+    queuePath("/yedek");
+    const ui::FileDialog zip{"Veritabanı yedek dosyasını seçiniz...", "/", "Sıkıştırılmış Dosya (*.zip)|*.zip", "zip"};
+    EXPECT_EQ(ui::GetOpenFileName(nullptr, zip), "/yedek/TALNIXF01.zip");
+    EXPECT_EQ(ui::GetSaveFileName(nullptr, zip), "");
+    EXPECT_EQ(ui::GetFolder(nullptr, "Yedek almak istediğiniz directoy'i seçiniz.."), "/yedek");
+    EXPECT_EQ(ui::script::log()[0].title, "Veritabanı yedek dosyasını seçiniz...");
+    EXPECT_EQ(ui::script::log()[1].kind, Kind::SaveFile);
+    EXPECT_EQ(ui::script::log()[2].kind, Kind::Folder);
+}
+
+TEST_F(DialogsTest, ModalShowRunsTheQueuedActionAndNeverBlocks)
+{
+    QDialog dialog;
+    dialog.setObjectName("frmOnay");
+    bool sawItOpen = false;
+    queueModal([&](QWidget* w) {
+        sawItOpen = w->isVisible() && w->isModal();
+        static_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_EQ(ui::ShowModal(&dialog), QDialog::Accepted);
+    EXPECT_TRUE(sawItOpen);
+    EXPECT_FALSE(dialog.isVisible());
+
+    // Nobody expected the second show: it is closed at once and flagged.
+    EXPECT_EQ(ui::ShowModal(&dialog), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(ui::script::unexpected().size(), 1);
+    EXPECT_EQ(ui::script::unexpected()[0].text, "frmOnay");
+    ui::script::reset();
+}
+
+TEST_F(DialogsTest, HourglassIsNotCounted)
+{
+    ui::Hourglass();
+    ui::Hourglass();
+    EXPECT_TRUE(ui::IsHourglass());
+    ui::NormalPointer();
+    EXPECT_FALSE(ui::IsHourglass());
+}
+
+TEST_F(DialogsTest, FocusColourIsDecodedFromItsWindowsNumber)
+{
+    EXPECT_EQ(ui::focusColor(), QColor(121, 168, 238));
+}

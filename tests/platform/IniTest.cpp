@@ -1,0 +1,147 @@
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace testing_ui;
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.");
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setContents(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class SettingsFileTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        strFirmaIniPath = folder.file("F01.ini");
+    }
+    void TearDown() override
+    {
+        strFirmaIniPath.clear();
+        UiTest::TearDown();
+    }
+    TempProgramFolder folder;
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, MissingFileSectionKeyOrValueReadsEmpty)
+{
+    EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), ""); // no file yet
+    setContents(strFirmaIniPath, "[Parametre]\nKusurat=\nMainPicture=/x/1.jpg\n");
+    struct Case { const char* section; const char* key; };
+    for (const Case& c : {Case{"Parametre", "Kusurat"}, Case{"Parametre", "Yok"}, Case{"Sayac", "Sayac"}})
+        EXPECT_EQ(ReadFirmaIni(c.section, c.key), "") << c.section << "/" << c.key;
+    EXPECT_EQ(ReadFirmaIni("Parametre", "MainPicture"), "/x/1.jpg");
+
+    strFirmaIniPath.clear(); // no company chosen yet
+    EXPECT_EQ(ReadFirmaIni("Parametre", "MainPicture"), "");
+}
+
+TEST_F(SettingsFileTest, LongValueIsCutTo254Characters)
+{
+    const QString value = QString(299, u'ş') + "X";
+    WriteFirmaIni("Parametre", "MakbuzAciklama", value);
+    EXPECT_EQ(ReadFirmaIni("Parametre", "MakbuzAciklama"), value.left(254));
+    EXPECT_TRUE(contents(strFirmaIniPath).contains(value.toUtf8())); // the file keeps it whole
+}
+
+TEST_F(SettingsFileTest, NamesMatchWithoutRegardToCase)
+{
+    WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::Baslama, "10:15:00");
+    EXPECT_EQ(ReadFirmaIni("sayac", "baslama"), "10:15:00");
+
+    WriteFirmaIni("SAYAC", "BASLAMA", "11:00:00"); // replaces, does not add a second key
+    EXPECT_EQ(ReadFirmaIni("Sayac", "Baslama"), "11:00:00");
+    EXPECT_EQ(contents(strFirmaIniPath), "[Sayac]\nBaslama=11:00:00\n");
+}
+
+TEST_F(SettingsFileTest, EmptyValueKeepsTheKey)
+{
+    WriteFirmaIni("Parametre", "UserName", "ali");
+    WriteFirmaIni("Parametre", "UserName", "");
+    EXPECT_EQ(contents(strFirmaIniPath), "[Parametre]\nUserName=\n");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "UserName"), "");
+}
+
+TEST_F(SettingsFileTest, WriteAddsToTheRightSectionAndKeepsEveryOtherLine)
+{
+    // Windows line ends, a comment, and a value in the old 8-bit code page that must survive untouched.
+    const QByteArray before = "; notlar\r\n[Parametre]\r\nKusurat=3\r\n\r\n[Sayac]\r\nSayac=7\r\nIlk Tarih=01.02.2024\r\n"
+                              "[frmMalHareket]\r\nNot=\xde\xfe\r\n";
+    setContents(strFirmaIniPath, before);
+
+    WriteFirmaIni("Parametre", "BilesikFaiz", "True");
+    WriteFirmaIni("Sayac", "Sayac", "8");
+    WriteFirmaIni("SellPrintings", "PrintKind", "2");
+
+    EXPECT_EQ(contents(strFirmaIniPath),
+              "; notlar\r\n[Parametre]\r\nKusurat=3\r\nBilesikFaiz=True\r\n\r\n[Sayac]\r\nSayac=8\r\n"
+              "Ilk Tarih=01.02.2024\r\n[frmMalHareket]\r\nNot=\xde\xfe\r\n[SellPrintings]\r\nPrintKind=2\r\n");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), "3");
+    EXPECT_EQ(ReadFirmaIni("Sayac", "Ilk Tarih"), "01.02.2024");
+}
+
+TEST_F(SettingsFileTest, LineBreakInValueCannotAddKeys)
+{
+    WriteFirmaIni("Parametre", "MakbuzAciklama", "Teşekkürler\nTutarsizFis=1");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "MakbuzAciklama"), "Teşekkürler");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "TutarsizFis"), "");
+}
+
+TEST_F(SettingsFileTest, FailedWriteShowsTheMessageOncePerKeyAndCreatesNothing)
+{
+    // A company folder that no longer exists: its parent is a regular file.
+    setContents(folder.file("dosya"), "x");
+    strFirmaIniPath = folder.file("dosya/F01.ini");
+    queueAnswer(Answer::OK);
+    queueAnswer(Answer::OK);
+
+    WriteFirmaIni("Parametre", "Kusurat", "2");
+    WriteFirmaIni("Parametre", "BilesikFaiz", "True");
+
+    ASSERT_EQ(ui::script::log().size(), 2);
+    for (const ui::script::Shown& box : ui::script::log()) {
+        EXPECT_EQ(box.text, kWriteFailed);
+        EXPECT_EQ(box.buttons, ui::Buttons::OK);
+        EXPECT_EQ(box.icon, ui::Icon::None);
+        EXPECT_EQ(box.title, "Velmora");
+    }
+    EXPECT_EQ(contents(folder.file("dosya")), "x");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"dosya"});
+}
+
+TEST_F(SettingsFileTest, WriteOverAFolderFailsAndLeavesItAlone)
+{
+    QDir(folder.path()).mkdir("F01.ini");
+    queueAnswer(Answer::OK);
+    WriteFirmaIni("Parametre", "Kusurat", "2");
+    EXPECT_EQ(lastShownText(), kWriteFailed);
+    EXPECT_TRUE(QFileInfo(strFirmaIniPath).isDir());
+}
+
+TEST_F(SettingsFileTest, ProgramFileLivesInTheProgramFolder)
+{
+    WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision, "42");
+    EXPECT_EQ(ProgramIniPath(), folder.file("talnix.ini"));
+    EXPECT_EQ(contents(folder.file("talnix.ini")), "[Parametre]\nRevision=42\n");
+    EXPECT_EQ(ReadProgramIni("parametre", "revision"), "42");
+    EXPECT_EQ(ReadProgramIni("Update", "Updating"), "");
+}

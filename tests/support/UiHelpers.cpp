@@ -1,0 +1,110 @@
+#include "tests/support/UiHelpers.h"
+
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Screen.h"
+#include "shell/Globals.h"
+
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTest>
+
+namespace testing_ui {
+
+namespace {
+
+void click(QWidget* w, const ui::KeyStroke& stroke)
+{
+    ASSERT_NE(stroke.key, 0) << "no key for this code";
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(stroke.key), stroke.text, stroke.modifiers);
+}
+
+} // namespace
+
+void pressKey(QWidget* w, int windowsKeyCode, int shift)
+{
+    click(w, ui::keyStroke(windowsKeyCode, shift));
+}
+
+void pressQtKey(QWidget* w, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(w, Qt::Key(qtKey), modifiers);
+}
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        ui::KeyStroke stroke;
+        const QChar upper = c == u'i' ? QChar(u'İ') : c == u'ı' ? QChar(u'I') : c.toUpper();
+        stroke.key = upper.unicode();
+        stroke.text = c; // capitals come from Caps Lock, which the program keeps on
+        click(w, stroke);
+    }
+}
+
+QWidget* findWidget(QWidget* root, const QString& name)
+{
+    static const QRegularExpression indexed(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
+    QString objectName = name;
+    if (const auto m = indexed.match(name); m.hasMatch())
+        objectName = m.captured(1) + '_' + m.captured(2);
+    if (root->objectName() == objectName)
+        return root;
+    return root->findChild<QWidget*>(objectName);
+}
+
+QVariant cellValue(const QAbstractItemView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::DisplayRole);
+}
+
+QString cellText(const QAbstractItemView* grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (auto delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(index)))
+        return delegate->displayText(value, grid->locale());
+    return value.toString();
+}
+
+int rowCount(const QAbstractItemView* grid)
+{
+    return grid->model()->rowCount();
+}
+
+QStringList shownTexts()
+{
+    return ui::script::texts();
+}
+
+QString lastShownText()
+{
+    const QStringList texts = ui::script::texts();
+    return texts.isEmpty() ? QString() : texts.last();
+}
+
+void UiTest::SetUp()
+{
+    ui::script::reset();
+}
+
+void UiTest::TearDown()
+{
+    for (const ui::script::Shown& s : ui::script::unexpected())
+        ADD_FAILURE() << "unexpected box: " << s.title.toStdString() << ": " << s.text.toStdString();
+    EXPECT_EQ(ui::script::pending(), 0) << "queued replies were not used";
+    Screens::destroyAll();
+    ui::script::reset();
+}
+
+TempProgramFolder::TempProgramFolder()
+{
+    m_previous = AppPath();
+    SetAppPath(m_dir.path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    SetAppPath(m_previous);
+}
+
+} // namespace testing_ui

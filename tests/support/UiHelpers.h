@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ui/Script.h"
+
+#include <QAbstractItemView>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace testing_ui {
+
+// Presses and releases a key on w, by Windows key code (KeyCommand, KeyCode, letters) and shift
+// state, or by Qt key.
+void pressKey(QWidget* w, int windowsKeyCode, int shift = 0);
+void pressQtKey(QWidget* w, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types text into w one key at a time, as a Turkish Q keyboard would.
+void typeText(QWidget* w, const QString& text);
+
+// The control named as the screens name it: "txtFields_3" or "txtFields(3)"; nullptr if missing.
+QWidget* findWidget(QWidget* root, const QString& name);
+template <class W>
+W* findControl(QWidget* root, const QString& name)
+{
+    return qobject_cast<W*>(findWidget(root, name));
+}
+
+// A grid cell as the user sees it (through the column's delegate), and its raw value.
+QString cellText(const QAbstractItemView* grid, int row, int column);
+QVariant cellValue(const QAbstractItemView* grid, int row, int column);
+int rowCount(const QAbstractItemView* grid);
+
+// Scripted answers to the next boxes and dialogs, and the texts they showed.
+using ui::Answer;
+using ui::script::queueAnswer;
+using ui::script::queueModal;
+using ui::script::queuePath;
+using ui::script::queueText;
+QStringList shownTexts();
+QString lastShownText();
+
+// Base fixture of screen tests: starts with an empty script, fails on boxes nobody expected or
+// replies nobody used, and closes every screen at the end.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A temporary program folder set as AppPath(), removed afterwards.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace testing_ui

@@ -1,38 +1,22 @@
 // The same files decoded here and by giflib give the same frames, tables and colour indexes.
-#include "GifBuilder.h"
 #include "GifInspector.h"
+#include "GiflibReader.h"
 #include "cGIF.h"
 
 #include <QDir>
 #include <QFile>
-#include <cstring>
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 using giftest::Bytes;
 
 namespace {
 
-struct MemoryInput {
-    const Bytes* bytes;
-    std::size_t pos = 0;
-};
-
-int readMemory(GifFileType* file, GifByteType* buffer, int size)
-{
-    auto* in = static_cast<MemoryInput*>(file->UserData);
-    const std::size_t n = std::min<std::size_t>(std::size_t(size), in->bytes->size() - in->pos);
-    std::memcpy(buffer, in->bytes->data() + in->pos, n);
-    in->pos += n;
-    return int(n);
-}
-
 void compareWithGiflib(const std::string& name, const Bytes& bytes)
 {
     SCOPED_TRACE(name);
-    MemoryInput input{&bytes};
+    giftest::GiflibInput input{&bytes};
     int error = 0;
-    GifFileType* ref = DGifOpen(&input, readMemory, &error);
+    GifFileType* ref = giftest::openWithGiflib(input, &error);
     ASSERT_NE(ref, nullptr) << GifErrorString(error);
     ASSERT_EQ(DGifSlurp(ref), GIF_OK) << GifErrorString(ref->Error);
 

@@ -269,14 +269,19 @@ QRgb cDIB::paletteColor(int i) const
     return m_image.color(i) & 0xFFFFFFu;
 }
 
+void cDIB::wholeWhenBelowOne(int& width, int& height) const
+{
+    if (width < 1)
+        width = m_width;
+    if (height < 1)
+        height = m_height;
+}
+
 int cDIB::LoadBlt(const cDIB* hSrcDC, int x, int y, int nWidth, int nHeight)
 {
     if (!hDC() || !hSrcDC || !hSrcDC->hDC())
         return 0;
-    if (nWidth < 1)
-        nWidth = m_width;
-    if (nHeight < 1)
-        nHeight = m_height;
+    wholeWhenBelowOne(nWidth, nHeight);
     return runTransfer(*hSrcDC, *this, x, y, nWidth, nHeight, x, y, nWidth, nHeight, SRCCOPY);
 }
 
@@ -285,10 +290,7 @@ int cDIB::Stretch(cDIB* hDstDC, int x, int y, int nWidth, int nHeight, int xSrc,
 {
     if (!hDC() || !hDstDC || !hDstDC->hDC())
         return 0;
-    if (nSrcWidth < 1)
-        nSrcWidth = m_width;
-    if (nSrcHeight < 1)
-        nSrcHeight = m_height;
+    wholeWhenBelowOne(nSrcWidth, nSrcHeight);
     return runTransfer(*this, *hDstDC, x, y, nWidth, nHeight, xSrc, ySrc, nSrcWidth, nSrcHeight, lROP);
 }
 
@@ -297,10 +299,7 @@ int cDIB::Stretch(QPainter* hDstDC, int x, int y, int nWidth, int nHeight, int x
 {
     if (!hDC() || !hDstDC)
         return 0;
-    if (nSrcWidth < 1)
-        nSrcWidth = m_width;
-    if (nSrcHeight < 1)
-        nSrcHeight = m_height;
+    wholeWhenBelowOne(nSrcWidth, nSrcHeight);
     QPainter::CompositionMode mode;
     switch (lROP) {
     case SRCCOPY: mode = QPainter::CompositionMode_Source; break;

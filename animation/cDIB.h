@@ -55,6 +55,8 @@ public:
     QRgb paletteColor(int i) const;
 
 private:
+    void wholeWhenBelowOne(int& width, int& height) const; // sizes below 1 mean the whole bitmap
+
     QImage m_image; // its colour table is the section's colour table
     int m_width = 0;
     int m_height = 0;

@@ -1,0 +1,17 @@
+#pragma once
+// The error convention of the library's classes: a failure that reaches the caller is thrown as an
+// AmbreloError carrying the classic run-time error number.
+#include <stdexcept>
+#include <string>
+
+class AmbreloError : public std::runtime_error
+{
+public:
+    enum Number { Overflow = 6, SubscriptOutOfRange = 9, ResourceNotFound = 326 };
+
+    AmbreloError(int number, const std::string& message) : std::runtime_error(message), m_number(number) {}
+    int number() const { return m_number; }
+
+private:
+    int m_number;
+};

@@ -1,0 +1,116 @@
+#include "GifBuilder.h"
+#include "GifInspector.h"
+#include "cGIF.h"
+
+#include <QRect>
+#include <gtest/gtest.h>
+
+using giftest::Bytes;
+using giftest::GifBuilder;
+
+namespace {
+
+const giftest::Palette kColors = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// The bounding box of the canvas pixels that differ from white.
+QRect paintedArea(const cDIB& canvas)
+{
+    QRect area;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            if (pixel24(canvas, x, y) != kWhite)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+struct DrawCase {
+    const char* name;
+    int frameLeft, frameTop, frameWidth, frameHeight;
+    std::int16_t left, top;
+    float scale;
+    bool crop;
+    QRect expected; // empty: nothing drawn
+};
+
+class FrameDrawPlacement : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(FrameDrawPlacement, LandsOnTheScaledRectangle)
+{
+    const DrawCase& c = GetParam();
+    cGIF gif;
+    ASSERT_TRUE(gif.LoadFromStream(GifBuilder(40, 30)
+                                       .globalPalette(kColors)
+                                       .image(giftest::solidImage(c.frameLeft, c.frameTop, c.frameWidth, c.frameHeight, 1))
+                                       .bytes()));
+    cDIB canvas;
+    ASSERT_TRUE(canvas.Create(200, 200, 24));
+    canvas.Cls(kWhite);
+    gif.FrameDraw(canvas.hDC(), 1, c.left, c.top, c.scale, c.crop);
+    EXPECT_EQ(paintedArea(canvas), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameDrawPlacement,
+    ::testing::Values(DrawCase{"MovedAndDoubled", 10, 5, 4, 3, 100, 50, 2.0f, false, QRect(120, 60, 8, 6)},
+                      DrawCase{"Unscaled", 3, 4, 5, 6, 0, 0, 1.0f, false, QRect(3, 4, 5, 6)},
+                      DrawCase{"CropCutsTwentyColumns", 30, 0, 30, 4, 0, 0, 1.0f, true, QRect(30, 0, 10, 4)},
+                      DrawCase{"NoCropDrawsPastTheScreen", 30, 0, 30, 4, 0, 0, 1.0f, false, QRect(30, 0, 30, 4)},
+                      DrawCase{"WhollyRightOfTheScreen", 45, 0, 5, 5, 0, 0, 1.0f, true, QRect()},
+                      // 5 x 0.5 = 2.5 goes to 2, 7 x 0.5 = 3.5 goes to 4: halves to even.
+                      DrawCase{"HalfRoundsDown", 5, 7, 2, 2, 0, 0, 0.5f, false, QRect(2, 4, 1, 1)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 4 x 1 frame with colour indexes 0, 1, 2, 3, transparent at the given index.
+void loadTransparentFrame(cGIF& gif, int transparent)
+{
+    giftest::Image img{0, 0, 4, 1, {0, 1, 2, 3}};
+    EXPECT_TRUE(gif.LoadFromStream(GifBuilder(4, 1).globalPalette(kColors).control(0, 0, transparent).image(img).bytes()));
+}
+
+TEST(FrameMask, MarksExactlyTheTransparentPixels)
+{
+    for (int transparent : {0, 2}) {
+        cGIF gif;
+        loadTransparentFrame(gif, transparent);
+        const cDIB& mask = GifInspector::mask(gif, 1);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(bit1(mask, x, 0), x == transparent ? 1 : 0) << "index " << transparent;
+        // The frame's table keeps the real colour; only the bitmap's own table has it black.
+        EXPECT_EQ(gif.LocalPaletteRGBEntry(1, std::uint8_t(transparent)), transparent == 2 ? 0x00FF00u : 0u);
+        EXPECT_EQ(GifInspector::image(gif, 1).paletteColor(transparent), 0u);
+    }
+}
+
+TEST(FrameMask, OpaqueFrameGetsABlackMaskAndItsOwnTable)
+{
+    cGIF gif;
+    ASSERT_TRUE(gif.LoadFromStream(GifBuilder(4, 1).globalPalette(kColors).image(giftest::Image{0, 0, 4, 1, {0, 1, 2, 3}}).bytes()));
+    gif.FrameMask(1, 2);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(bit1(GifInspector::mask(gif, 1), x, 0), 0);
+    EXPECT_EQ(GifInspector::image(gif, 1).paletteColor(2), 0x00FF00u);
+}
+
+TEST(FrameDraw, TransparentPixelsKeepTheBackground)
+{
+    for (int transparent : {0, 2}) {
+        cGIF gif;
+        loadTransparentFrame(gif, transparent);
+        cDIB canvas;
+        ASSERT_TRUE(canvas.Create(4, 1, 24));
+        canvas.Cls(0x00808080);
+        gif.FrameDraw(canvas.hDC(), 1, 0, 0, 1.0f, false);
+        std::vector<std::uint32_t> once;
+        for (int x = 0; x < 4; ++x)
+            once.push_back(pixel24(canvas, x, 0));
+        const std::uint32_t colours[] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(once[std::size_t(x)], x == transparent ? 0x808080u : colours[x]) << "index " << transparent;
+        gif.FrameDraw(canvas.hDC(), 1, 0, 0, 1.0f, false);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixel24(canvas, x, 0), once[std::size_t(x)]) << "drawn twice";
+    }
+}
+
+} // namespace

@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxrandr-dev
   fonts-liberation fonts-dejavu-core
+  poppler-utils
   python3 zip unzip
 )
 missing=()

@@ -1,0 +1,394 @@
+#include "platform/report/ReportLayout.h"
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Dates.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+#include <map>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+constexpr double Margin = 28.35;         // 10 mm
+constexpr double Padding = 2.0;          // inside a cell, left and right
+constexpr double TitleSize = 14.0;
+constexpr double FooterSize = 8.0;
+const QString NumberFormat = QStringLiteral("##,##0.00");
+const QString IntegerFormat = QStringLiteral("##,##0");
+
+// Metrics at 72 dpi, so that one pixel is one point.
+const QFontMetricsF& metrics(double size, bool bold)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<QFontMetricsF>> cache;
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(2835);
+        img.setDotsPerMeterY(2835);
+        return img;
+    }();
+    auto& slot = cache[{int(size * 10 + 0.5), bold}];
+    if (!slot) {
+        QFont f(reportFontFamily());
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        slot = std::make_unique<QFontMetricsF>(f, &device);
+    }
+    return *slot;
+}
+
+// The longest start of the text that fits the width.
+QString fitText(const QString& text, double width, double size, bool bold)
+{
+    const QFontMetricsF& fm = metrics(size, bold);
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    int lo = 0, hi = int(text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(text.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo);
+}
+
+struct Expanded {
+    QString text;
+    bool placeholders = false;
+    bool allEmpty = true;
+};
+
+// Replaces {Name} by the formula's value and {value} by the given group value.
+Expanded expand(const QString& text, const Formulas& formulas, const QString* value = nullptr)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]+)\\}"));
+    Expanded out;
+    int last = 0;
+    auto it = placeholder.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out.text += text.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1).trimmed().toLower();
+        const QString v = (value && name == QLatin1String("value")) ? *value : formulas.value(name);
+        out.text += v;
+        out.placeholders = true;
+        out.allEmpty = out.allEmpty && v.isEmpty();
+        last = int(m.capturedEnd());
+    }
+    out.text += text.mid(last);
+    return out;
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+struct Totals {
+    std::vector<dao::Currency> money;
+    std::vector<double> number;
+    std::vector<qint64> count;
+
+    explicit Totals(size_t n = 0) : money(n), number(n), count(n) {}
+};
+
+class Layouter {
+public:
+    Layouter(const ReportDefinition& def, const ReportData& data, const Formulas& formulas, const LayoutOptions& options)
+        : m_def(def), m_data(data), m_formulas(formulas), m_options(options)
+    {
+        const double mm = 72.0 / 25.4;
+        const QSizeF a4(210 * mm, 297 * mm);
+        m_doc.landscape = def.landscape;
+        m_doc.pageSize = def.landscape ? a4.transposed() : a4;
+        m_doc.title = expand(def.title, formulas).text;
+        m_left = Margin;
+        m_width = m_doc.pageSize.width() - 2 * Margin;
+        m_footerTop = m_doc.pageSize.height() - Margin - lineHeight(FooterSize, false) * 1.4;
+        m_rowHeight = lineHeight(def.fontSize, false) * 1.3;
+
+        double total = 0;
+        for (const ReportColumn& c : def.columns)
+            total += c.width;
+        double x = m_left;
+        for (const ReportColumn& c : def.columns) {
+            const double w = m_width * c.width / total;
+            m_colX.push_back(x);
+            m_colW.push_back(w);
+            m_colIndex.push_back(data.fieldIndex(c.field));
+            x += w;
+        }
+        for (const ReportGroup& g : def.groups)
+            m_groupIndex.push_back(data.fieldIndex(g.field));
+    }
+
+    ReportDocument run()
+    {
+        const size_t n = m_def.columns.size();
+        Totals report(n);
+        std::vector<Totals> groups(m_def.groups.size(), Totals(n));
+        newPage();
+        const std::vector<QVariant>* prev = nullptr;
+        for (const auto& row : m_data.rows) {
+            const int changed = prev ? firstChangedGroup(*prev, row) : 0;
+            if (prev)
+                for (int level = int(groups.size()) - 1; level >= changed; --level)
+                    groupFooter(level, *prev, groups[level]);
+            for (int level = changed; level < int(groups.size()); ++level) {
+                groups[level] = Totals(n);
+                groupHeader(level, row);
+            }
+            detail(row);
+            add(report, row);
+            for (Totals& t : groups)
+                add(t, row);
+            prev = &row;
+        }
+        if (prev)
+            for (int level = int(groups.size()) - 1; level >= 0; --level)
+                groupFooter(level, *prev, groups[level]);
+        if (m_def.hasAggregates())
+            totalsLine(m_def.totalCaption, report, 1.0);
+        pageFooters();
+        return std::move(m_doc);
+    }
+
+private:
+    static double lineHeight(double size, bool bold) { return metrics(size, bold).height(); }
+
+    // A field the data lacks reads as null.
+    static const QVariant& at(const std::vector<QVariant>& row, int index)
+    {
+        static const QVariant none;
+        return index < 0 ? none : row[index];
+    }
+
+    ReportPage& page() { return m_doc.pages.back(); }
+
+    void text(double x, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    {
+        const QString fitted = fitText(t, w - 2 * Padding, size, bold);
+        if (!fitted.isEmpty())
+            page().texts.push_back(PageText{QRectF(x + Padding, m_y, w - 2 * Padding, h), fitted, size, bold, align});
+    }
+
+    void line(double x1, double x2, double y, double width)
+    {
+        page().lines.push_back(PageLine{QLineF(x1, y, x2, y), width});
+    }
+
+    void newPage()
+    {
+        m_doc.pages.emplace_back();
+        m_y = Margin;
+        const double th = lineHeight(TitleSize, true) * 1.3;
+        text(m_left, m_width, th, m_doc.title, TitleSize, true, Qt::AlignHCenter);
+        m_y += th;
+        if (m_doc.pages.size() == 1)
+            headings();
+        m_y += 4;
+        const double hh = lineHeight(m_def.fontSize, true) * 1.5;
+        for (size_t i = 0; i < m_def.columns.size(); ++i)
+            text(m_colX[i], m_colW[i], hh, m_def.columns[i].caption, m_def.fontSize, true, m_def.columns[i].align);
+        m_y += hh;
+        line(m_left, m_left + m_width, m_y, 0.8);
+        m_y += 2;
+    }
+
+    void headings()
+    {
+        for (const ReportHeading& h : m_def.headings) {
+            const Expanded e = expand(h.text, m_formulas);
+            if (e.placeholders && e.allEmpty)
+                continue;
+            const double hh = lineHeight(h.size, h.bold) * 1.2;
+            text(m_left, m_width, hh, oneLine(e.text), h.size, h.bold, h.align);
+            m_y += hh;
+        }
+    }
+
+    // Starts a new page unless the height fits above the footer.
+    void ensure(double height)
+    {
+        if (m_y + height > m_footerTop)
+            newPage();
+    }
+
+    int firstChangedGroup(const std::vector<QVariant>& a, const std::vector<QVariant>& b) const
+    {
+        for (size_t level = 0; level < m_groupIndex.size(); ++level) {
+            const QVariant& x = at(a, m_groupIndex[level]);
+            const QVariant& y = at(b, m_groupIndex[level]);
+            if (x.isNull() != y.isNull() || x.toString() != y.toString())
+                return int(level);
+        }
+        return int(m_groupIndex.size());
+    }
+
+    QString cell(CellFormat format, const QVariant& v) const
+    {
+        if (v.isNull())
+            return {};
+        const dao::Value value(v);
+        switch (format) {
+        case CellFormat::Text:
+            return oneLine(value.asString());
+        case CellFormat::Date: {
+            const QDate d = value.asDate();
+            return d.isValid() ? dao::formatDate(d) : value.asString();
+        }
+        case CellFormat::Money:
+            return dao::formatAmount(value.asCurrency(), m_options.moneyFormat);
+        case CellFormat::Number:
+            return dao::formatNumber(value.asDouble(), NumberFormat);
+        case CellFormat::Integer:
+            return dao::formatNumber(value.asDouble(), IntegerFormat);
+        case CellFormat::YesNo:
+            return value.asBool() ? QStringLiteral("EVET") : QStringLiteral("HAYIR");
+        }
+        return {};
+    }
+
+    QString groupValue(int level, const std::vector<QVariant>& row) const
+    {
+        const QVariant& v = at(row, m_groupIndex[level]);
+        for (const ReportColumn& c : m_def.columns)
+            if (c.field.compare(m_def.groups[level].field, Qt::CaseInsensitive) == 0)
+                return cell(c.format, v);
+        return cell(CellFormat::Text, v);
+    }
+
+    void add(Totals& t, const std::vector<QVariant>& row) const
+    {
+        for (size_t i = 0; i < m_def.columns.size(); ++i) {
+            const ReportColumn& c = m_def.columns[i];
+            const QVariant& v = at(row, m_colIndex[i]);
+            if (c.aggregate == Aggregate::None || v.isNull())
+                continue;
+            ++t.count[i];
+            if (c.format == CellFormat::Money)
+                t.money[i] += dao::Value(v).asCurrency();
+            else
+                t.number[i] += dao::Value(v).asDouble();
+        }
+    }
+
+    QString aggregateText(size_t i, const Totals& t) const
+    {
+        const ReportColumn& c = m_def.columns[i];
+        if (c.aggregate == Aggregate::Count)
+            return dao::formatNumber(double(t.count[i]), IntegerFormat);
+        switch (c.format) {
+        case CellFormat::Money: return dao::formatAmount(t.money[i], m_options.moneyFormat);
+        case CellFormat::Integer: return dao::formatNumber(t.number[i], IntegerFormat);
+        default: return dao::formatNumber(t.number[i], NumberFormat);
+        }
+    }
+
+    void detail(const std::vector<QVariant>& row)
+    {
+        ensure(m_rowHeight);
+        for (size_t i = 0; i < m_def.columns.size(); ++i) {
+            const ReportColumn& c = m_def.columns[i];
+            text(m_colX[i], m_colW[i], m_rowHeight, cell(c.format, at(row, m_colIndex[i])), m_def.fontSize, false, c.align);
+        }
+        m_y += m_rowHeight;
+    }
+
+    void groupHeader(int level, const std::vector<QVariant>& row)
+    {
+        const double h = lineHeight(m_def.fontSize, true) * 1.5;
+        ensure(h + m_rowHeight);   // never alone at the foot of a page
+        const QString value = groupValue(level, row);
+        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, &value).text, m_def.fontSize, true,
+             Qt::AlignLeft);
+        m_y += h;
+    }
+
+    void groupFooter(int level, const std::vector<QVariant>& row, const Totals& totals)
+    {
+        const ReportGroup& g = m_def.groups[level];
+        if (g.footer.isEmpty() && !m_def.hasAggregates())
+            return;
+        const QString value = groupValue(level, row);
+        totalsLine(expand(g.footer, m_formulas, &value).text, totals, 0.5);
+        m_y += 3;
+    }
+
+    // A caption at the left and each aggregate under its column, with a rule above the aggregates.
+    void totalsLine(const QString& caption, const Totals& totals, double rule)
+    {
+        const double h = lineHeight(m_def.fontSize, true) * 1.5;
+        size_t first = 0;
+        while (first < m_def.columns.size() && m_def.columns[first].aggregate == Aggregate::None)
+            ++first;
+        const bool ownLine = first == 0 && !caption.isEmpty();
+        ensure(ownLine ? 2 * h : h);
+        line(first < m_colX.size() ? m_colX[first] : m_left, m_left + m_width, m_y + 1, rule);
+        if (ownLine) {
+            text(m_left, m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
+            m_y += h;
+        } else if (!caption.isEmpty()) {
+            const double w = first < m_colX.size() ? m_colX[first] - m_left : m_width;
+            text(m_left, w, h, caption, m_def.fontSize, true, Qt::AlignLeft);
+        }
+        for (size_t i = first; i < m_def.columns.size(); ++i)
+            if (m_def.columns[i].aggregate != Aggregate::None)
+                text(m_colX[i], m_colW[i], h, aggregateText(i, totals), m_def.fontSize, true, m_def.columns[i].align);
+        m_y += h;
+    }
+
+    void pageFooters()
+    {
+        const int count = int(m_doc.pages.size());
+        const double h = lineHeight(FooterSize, false) * 1.4;
+        for (int i = 0; i < count; ++i) {
+            ReportPage& p = m_doc.pages[i];
+            const double y = m_footerTop + 2;
+            p.lines.push_back(PageLine{QLineF(m_left, y, m_left + m_width, y), 0.5});
+            const QRectF rect(m_left + Padding, y + 1, m_width - 2 * Padding, h);
+            p.texts.push_back(PageText{rect, dao::formatDate(m_options.printDate), FooterSize, false, Qt::AlignLeft});
+            p.texts.push_back(PageText{rect, QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(count), FooterSize, false,
+                                       Qt::AlignRight});
+        }
+    }
+
+    const ReportDefinition& m_def;
+    const ReportData& m_data;
+    const Formulas& m_formulas;
+    const LayoutOptions& m_options;
+    ReportDocument m_doc;
+    double m_left = 0, m_width = 0, m_y = 0, m_footerTop = 0, m_rowHeight = 0;
+    std::vector<double> m_colX, m_colW;
+    std::vector<int> m_colIndex, m_groupIndex;
+};
+
+} // namespace
+
+QString reportFontFamily()
+{
+    return QStringLiteral("Liberation Sans");
+}
+
+double textWidth(const QString& text, double size, bool bold)
+{
+    return metrics(size, bold).horizontalAdvance(text);
+}
+
+ReportDocument layoutReport(const ReportDefinition& def, const ReportData& data, const Formulas& formulas,
+                            const LayoutOptions& options)
+{
+    return Layouter(def, data, formulas, options).run();
+}
+
+} // namespace report

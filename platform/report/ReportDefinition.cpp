@@ -9,16 +9,18 @@
 //                                            order: bold, a size, left|center|right (default 10, left)
 //   group       Grup "TİPİ : {value}" "{value} TOPLAMI"
 //                                            groups rows by a field (outermost first), header and
-//                                            optional footer text; the footer carries the group's totals
+//                                            optional footer text; the footer carries the group's sums
 //   sort        Adi Tarih                    orders the rows inside the groups (ascending)
 //   column      Alis "ALIŞ FİYATI" 11 right money sum
 //                                            field, caption, width in characters, then in any order:
 //                                            left|center|right, text|date|money|number|integer|yesno,
-//                                            sum|count; widths are stretched to the page width
-//   total       "GENEL TOPLAM"               caption of the report totals line
+//                                            sum; widths are stretched to the page width
+//   total       "GENEL TOPLAM"               caption of the report totals line (default "GENEL TOPLAM"
+//                                            when a column is summed, else no totals line)
 //
 // Words are separated by blanks; a quoted word may hold blanks, "" inside it is one quote.
-// {Name} in title, heading and group texts is the value of the formula Name ("" when not passed);
+// {Name} in title, heading, group and total texts is the value of the formula Name ("" when not
+// passed), {value} the group's value and {count} the number of rows of the group or report;
 // a heading whose placeholders all come out empty is left out.
 
 #include "platform/report/ReportDefinition.h"
@@ -133,16 +135,14 @@ ReportColumn readColumn(const QStringList& w)
         else if (formats.contains(word))
             c.format = formats.value(word);
         else if (word == QLatin1String("sum"))
-            c.aggregate = Aggregate::Sum;
-        else if (word == QLatin1String("count"))
-            c.aggregate = Aggregate::Count;
+            c.sum = true;
         else
             throw LineError{QStringLiteral("bilinmeyen seçenek \"%1\"").arg(w[i])};
     }
     const bool numeric = c.format == CellFormat::Money || c.format == CellFormat::Number || c.format == CellFormat::Integer;
     if (!aligned && numeric)
         c.align = Qt::AlignRight;
-    if (c.aggregate == Aggregate::Sum && !numeric)
+    if (c.sum && !numeric)
         throw LineError{QStringLiteral("toplam (sum) yalnız para ve sayı sütunlarında alınabilir")};
     return c;
 }
@@ -223,10 +223,10 @@ void readLine(const QStringList& w, ReportDefinition& d, QSet<QString>& seen)
 
 } // namespace
 
-bool ReportDefinition::hasAggregates() const
+bool ReportDefinition::hasSums() const
 {
     for (const ReportColumn& c : columns)
-        if (c.aggregate != Aggregate::None)
+        if (c.sum)
             return true;
     return false;
 }

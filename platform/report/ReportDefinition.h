@@ -8,7 +8,6 @@
 namespace report {
 
 enum class CellFormat { Text, Date, Money, Number, Integer, YesNo };
-enum class Aggregate { None, Sum, Count };
 
 struct ReportColumn {
     QString field;
@@ -16,7 +15,7 @@ struct ReportColumn {
     double width = 10;              // share of the line, in characters of the body font
     Qt::Alignment align = Qt::AlignLeft;
     CellFormat format = CellFormat::Text;
-    Aggregate aggregate = Aggregate::None;
+    bool sum = false;               // totalled in group footers and the report totals
 };
 
 struct ReportHeading {
@@ -29,7 +28,7 @@ struct ReportHeading {
 struct ReportGroup {
     QString field;
     QString header;                 // {value} stands for the group's value
-    QString footer;
+    QString footer;                 // {value}, and {count} for the group's number of rows
 };
 
 struct ReportSource {
@@ -48,9 +47,9 @@ struct ReportDefinition {
     std::vector<ReportGroup> groups;    // outermost first
     QStringList sortFields;
     std::vector<ReportColumn> columns;
-    QString totalCaption = QStringLiteral("GENEL TOPLAM");
+    QString totalCaption;           // {count} stands for the number of rows
 
-    bool hasAggregates() const;
+    bool hasSums() const;
     // Every field the report reads from its data source, without repeats.
     QStringList fields() const;
 };

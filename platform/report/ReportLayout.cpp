@@ -3,13 +3,10 @@
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Dates.h"
+#include "platform/printer/PointMetrics.h"
 
-#include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QRegularExpression>
-#include <map>
-#include <memory>
 
 namespace report {
 
@@ -22,25 +19,9 @@ constexpr double FooterSize = 8.0;
 const QString NumberFormat = QStringLiteral("##,##0.00");
 const QString IntegerFormat = QStringLiteral("##,##0");
 
-// Metrics at 72 dpi, so that one pixel is one point.
 const QFontMetricsF& metrics(double size, bool bold)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<QFontMetricsF>> cache;
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        img.setDotsPerMeterX(2835);
-        img.setDotsPerMeterY(2835);
-        return img;
-    }();
-    auto& slot = cache[{int(size * 10 + 0.5), bold}];
-    if (!slot) {
-        QFont f(reportFontFamily());
-        f.setPointSizeF(size);
-        f.setBold(bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        slot = std::make_unique<QFontMetricsF>(f, &device);
-    }
-    return *slot;
+    return printer::pointMetrics(reportFontFamily(), size, bold);
 }
 
 // The longest start of the text that fits the width.
@@ -66,8 +47,8 @@ struct Expanded {
     bool allEmpty = true;
 };
 
-// Replaces {Name} by the formula's value and {value} by the given group value.
-Expanded expand(const QString& text, const Formulas& formulas, const QString* value = nullptr)
+// Replaces {Name} by the formula's value; {value} and {count} by the given group values.
+Expanded expand(const QString& text, const Formulas& formulas, const Formulas& specials = {})
 {
     static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]+)\\}"));
     Expanded out;
@@ -77,7 +58,7 @@ Expanded expand(const QString& text, const Formulas& formulas, const QString* va
         const auto m = it.next();
         out.text += text.mid(last, m.capturedStart() - last);
         const QString name = m.captured(1).trimmed().toLower();
-        const QString v = (value && name == QLatin1String("value")) ? *value : formulas.value(name);
+        const QString v = specials.contains(name) ? specials.value(name) : formulas.value(name);
         out.text += v;
         out.placeholders = true;
         out.allEmpty = out.allEmpty && v.isEmpty();
@@ -97,9 +78,9 @@ QString oneLine(QString text)
 struct Totals {
     std::vector<dao::Currency> money;
     std::vector<double> number;
-    std::vector<qint64> count;
+    qint64 rows = 0;
 
-    explicit Totals(size_t n = 0) : money(n), number(n), count(n) {}
+    explicit Totals(size_t n = 0) : money(n), number(n) {}
 };
 
 class Layouter {
@@ -157,8 +138,10 @@ public:
         if (prev)
             for (int level = int(groups.size()) - 1; level >= 0; --level)
                 groupFooter(level, *prev, groups[level]);
-        if (m_def.hasAggregates())
-            totalsLine(m_def.totalCaption, report, 1.0);
+        if (m_def.hasSums() || !m_def.totalCaption.isEmpty()) {
+            const QString caption = m_def.totalCaption.isEmpty() ? QStringLiteral("GENEL TOPLAM") : m_def.totalCaption;
+            totalsLine(expand(caption, m_formulas, counted(report)).text, report, 1.0);
+        }
         pageFooters();
         return std::move(m_doc);
     }
@@ -270,12 +253,12 @@ private:
 
     void add(Totals& t, const std::vector<QVariant>& row) const
     {
+        ++t.rows;
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const ReportColumn& c = m_def.columns[i];
             const QVariant& v = at(row, m_colIndex[i]);
-            if (c.aggregate == Aggregate::None || v.isNull())
+            if (!c.sum || v.isNull())
                 continue;
-            ++t.count[i];
             if (c.format == CellFormat::Money)
                 t.money[i] += dao::Value(v).asCurrency();
             else
@@ -283,11 +266,15 @@ private:
         }
     }
 
-    QString aggregateText(size_t i, const Totals& t) const
+    static Formulas counted(const Totals& t, const QString& value = {})
+    {
+        return Formulas{{QStringLiteral("value"), value},
+                        {QStringLiteral("count"), dao::formatNumber(double(t.rows), IntegerFormat)}};
+    }
+
+    QString sumText(size_t i, const Totals& t) const
     {
         const ReportColumn& c = m_def.columns[i];
-        if (c.aggregate == Aggregate::Count)
-            return dao::formatNumber(double(t.count[i]), IntegerFormat);
         switch (c.format) {
         case CellFormat::Money: return dao::formatAmount(t.money[i], m_options.moneyFormat);
         case CellFormat::Integer: return dao::formatNumber(t.number[i], IntegerFormat);
@@ -309,8 +296,8 @@ private:
     {
         const double h = lineHeight(m_def.fontSize, true) * 1.5;
         ensure(h + m_rowHeight);   // never alone at the foot of a page
-        const QString value = groupValue(level, row);
-        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, &value).text, m_def.fontSize, true,
+        const Formulas specials{{QStringLiteral("value"), groupValue(level, row)}};
+        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, specials).text, m_def.fontSize, true,
              Qt::AlignLeft);
         m_y += h;
     }
@@ -318,33 +305,33 @@ private:
     void groupFooter(int level, const std::vector<QVariant>& row, const Totals& totals)
     {
         const ReportGroup& g = m_def.groups[level];
-        if (g.footer.isEmpty() && !m_def.hasAggregates())
+        if (g.footer.isEmpty() && !m_def.hasSums())
             return;
-        const QString value = groupValue(level, row);
-        totalsLine(expand(g.footer, m_formulas, &value).text, totals, 0.5);
+        totalsLine(expand(g.footer, m_formulas, counted(totals, groupValue(level, row))).text, totals, 0.5);
         m_y += 3;
     }
 
-    // A caption at the left and each aggregate under its column, with a rule above the aggregates.
+    // A caption at the left and each sum under its column, with a rule above the sums.
     void totalsLine(const QString& caption, const Totals& totals, double rule)
     {
         const double h = lineHeight(m_def.fontSize, true) * 1.5;
         size_t first = 0;
-        while (first < m_def.columns.size() && m_def.columns[first].aggregate == Aggregate::None)
+        while (first < m_def.columns.size() && !m_def.columns[first].sum)
             ++first;
-        const bool ownLine = first == 0 && !caption.isEmpty();
+        const bool sums = first < m_def.columns.size();
+        // Sums from the first column on leave no room beside them: the caption gets its own line.
+        const bool ownLine = sums && first == 0 && !caption.isEmpty();
         ensure(ownLine ? 2 * h : h);
-        line(first < m_colX.size() ? m_colX[first] : m_left, m_left + m_width, m_y + 1, rule);
+        line(sums ? m_colX[first] : m_left, m_left + m_width, m_y + 1, rule);
         if (ownLine) {
             text(m_left, m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
             m_y += h;
-        } else if (!caption.isEmpty()) {
-            const double w = first < m_colX.size() ? m_colX[first] - m_left : m_width;
-            text(m_left, w, h, caption, m_def.fontSize, true, Qt::AlignLeft);
+        } else {
+            text(m_left, sums ? m_colX[first] - m_left : m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
         }
         for (size_t i = first; i < m_def.columns.size(); ++i)
-            if (m_def.columns[i].aggregate != Aggregate::None)
-                text(m_colX[i], m_colW[i], h, aggregateText(i, totals), m_def.fontSize, true, m_def.columns[i].align);
+            if (m_def.columns[i].sum)
+                text(m_colX[i], m_colW[i], h, sumText(i, totals), m_def.fontSize, true, m_def.columns[i].align);
         m_y += h;
     }
 

@@ -48,6 +48,11 @@ QString ReportControl::formula(int slot) const
     return slot >= 0 && slot < FormulaSlots ? m_formulas[slot] : QString();
 }
 
+ReportPreview* ReportControl::lastPreview() const
+{
+    return m_preview.data();
+}
+
 void ReportControl::reset()
 {
     m_destination = Destination::Window;

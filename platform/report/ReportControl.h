@@ -62,7 +62,7 @@ public:
 
     // Of the last successful run (tests and callers that want the pages).
     const ReportDocument& lastDocument() const { return m_lastDocument; }
-    ReportPreview* lastPreview() const { return m_preview; }
+    ReportPreview* lastPreview() const;
 
     // Name and value of a formula text; false when it has no name or no "=".
     static bool parseFormula(const QString& text, QString& name, QString& value);

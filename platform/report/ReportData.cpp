@@ -32,6 +32,26 @@ QString sourceStatement(dao::Database& db, const ReportSource& source, QString* 
     return {};
 }
 
+// The result column of a field. SQLite names a duplicate column of a nested join "Adi:1"; such a
+// name stands for the field when no column carries it exactly.
+int findColumn(const dao::Query& q, const QString& field)
+{
+    int suffixed = -1;
+    for (int i = 0; i < q.columnCount(); ++i) {
+        const QString name = q.columnName(i);
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+        const int colon = int(name.lastIndexOf(QLatin1Char(':')));
+        bool number = false;
+        if (suffixed < 0 && colon > 0 && name.left(colon).compare(field, Qt::CaseInsensitive) == 0) {
+            name.mid(colon + 1).toInt(&number);
+            if (number)
+                suffixed = i;
+        }
+    }
+    return suffixed;
+}
+
 bool isNumeric(const QVariant& v)
 {
     const int t = v.typeId();
@@ -76,10 +96,7 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
     const QStringList wanted = def.fields();
     std::vector<int> columns;
     for (const QString& field : wanted) {
-        int found = -1;
-        for (int i = 0; i < q.columnCount() && found < 0; ++i)
-            if (q.columnName(i).compare(field, Qt::CaseInsensitive) == 0)
-                found = i;
+        const int found = findColumn(q, field);
         if (found < 0) {
             err = QStringLiteral("Rapor verisinde \"%1\" alanı yok (%2).").arg(field, def.name);
             if (missingField)

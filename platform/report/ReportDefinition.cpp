@@ -196,7 +196,7 @@ void readLine(const QStringList& w, ReportDefinition& d, QSet<QString>& seen)
         expectCount(w, 1, 1);
         const QString o = w[1].toLower();
         if (o != QLatin1String("portrait") && o != QLatin1String("landscape"))
-            throw LineError{QStringLiteral("sayfa yönü \"%1\" (portrait ya da landscape)").arg(w[1])};
+            throw LineError{QStringLiteral("geçersiz sayfa yönü \"%1\" (portrait ya da landscape)").arg(w[1])};
         d.landscape = o == QLatin1String("landscape");
     } else if (key == QLatin1String("source")) {
         d.source = readSource(w);

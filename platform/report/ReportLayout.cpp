@@ -7,13 +7,14 @@
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace report {
 
 namespace {
 
 constexpr double Margin = 28.35;         // 10 mm
-constexpr double Padding = 2.0;          // inside a cell, left and right
+constexpr double Padding = 3.0;          // inside a cell, left and right
 constexpr double TitleSize = 14.0;
 constexpr double FooterSize = 8.0;
 const QString NumberFormat = QStringLiteral("##,##0.00");
@@ -107,6 +108,8 @@ public:
             m_colX.push_back(x);
             m_colW.push_back(w);
             m_colIndex.push_back(data.fieldIndex(c.field));
+            m_captions.push_back(wrapCaption(c.caption, w - 2 * Padding));
+            m_captionLines = std::max(m_captionLines, int(m_captions.back().size()));
             x += w;
         }
         for (const ReportGroup& g : def.groups)
@@ -149,6 +152,24 @@ public:
 private:
     static double lineHeight(double size, bool bold) { return metrics(size, bold).height(); }
 
+    // Two lines, broken at the blank that gives the most even lines.
+    QStringList wrapCaption(const QString& caption, double width) const
+    {
+        auto w = [this](const QString& t) { return textWidth(t, m_def.fontSize, true); };
+        if (w(caption) <= width)
+            return {caption};
+        QStringList best{caption};
+        double bestWidth = 1e9;
+        for (int i = int(caption.indexOf(QLatin1Char(' '))); i > 0; i = int(caption.indexOf(QLatin1Char(' '), i + 1))) {
+            const double widest = std::max(w(caption.left(i)), w(caption.mid(i + 1)));
+            if (w(caption.left(i)) <= width && widest < bestWidth) {
+                bestWidth = widest;
+                best = QStringList{caption.left(i), caption.mid(i + 1)};
+            }
+        }
+        return best;
+    }
+
     // A field the data lacks reads as null.
     static const QVariant& at(const std::vector<QVariant>& row, int index)
     {
@@ -158,11 +179,16 @@ private:
 
     ReportPage& page() { return m_doc.pages.back(); }
 
-    void text(double x, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    void textAt(double x, double y, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
     {
         const QString fitted = fitText(t, w - 2 * Padding, size, bold);
         if (!fitted.isEmpty())
-            page().texts.push_back(PageText{QRectF(x + Padding, m_y, w - 2 * Padding, h), fitted, size, bold, align});
+            page().texts.push_back(PageText{QRectF(x + Padding, y, w - 2 * Padding, h), fitted, size, bold, align});
+    }
+
+    void text(double x, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    {
+        textAt(x, m_y, w, h, t, size, bold, align);
     }
 
     void line(double x1, double x2, double y, double width)
@@ -180,10 +206,15 @@ private:
         if (m_doc.pages.size() == 1)
             headings();
         m_y += 4;
-        const double hh = lineHeight(m_def.fontSize, true) * 1.5;
-        for (size_t i = 0; i < m_def.columns.size(); ++i)
-            text(m_colX[i], m_colW[i], hh, m_def.columns[i].caption, m_def.fontSize, true, m_def.columns[i].align);
-        m_y += hh;
+        // Captions stand on the bottom line; a long one takes two lines.
+        const double lh = lineHeight(m_def.fontSize, true) * 1.15;
+        for (size_t i = 0; i < m_def.columns.size(); ++i) {
+            const QStringList& lines = m_captions[i];
+            for (int k = 0; k < lines.size(); ++k)
+                textAt(m_colX[i], m_y + 2 + (m_captionLines - lines.size() + k) * lh, m_colW[i], lh, lines[k],
+                       m_def.fontSize, true, m_def.columns[i].align);
+        }
+        m_y += m_captionLines * lh + 4;
         line(m_left, m_left + m_width, m_y, 0.8);
         m_y += 2;
     }
@@ -319,10 +350,16 @@ private:
         while (first < m_def.columns.size() && !m_def.columns[first].sum)
             ++first;
         const bool sums = first < m_def.columns.size();
+        size_t last = m_def.columns.size();
+        while (sums && !m_def.columns[last - 1].sum)
+            --last;
         // Sums from the first column on leave no room beside them: the caption gets its own line.
         const bool ownLine = sums && first == 0 && !caption.isEmpty();
         ensure(ownLine ? 2 * h : h);
-        line(sums ? m_colX[first] : m_left, m_left + m_width, m_y + 1, rule);
+        if (sums)
+            line(m_colX[first], m_colX[last - 1] + m_colW[last - 1], m_y + 1, rule);
+        else
+            line(m_left, m_left + m_width, m_y + 1, rule);
         if (ownLine) {
             text(m_left, m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
             m_y += h;
@@ -358,6 +395,8 @@ private:
     double m_left = 0, m_width = 0, m_y = 0, m_footerTop = 0, m_rowHeight = 0;
     std::vector<double> m_colX, m_colW;
     std::vector<int> m_colIndex, m_groupIndex;
+    std::vector<QStringList> m_captions;
+    int m_captionLines = 1;
 };
 
 } // namespace

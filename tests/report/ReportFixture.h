@@ -9,6 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A data file from inline SQL, report definitions written into a temporary Reports folder, and the
 // engine's messages recorded instead of shown.

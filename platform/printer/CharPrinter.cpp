@@ -2,7 +2,6 @@
 
 #include "platform/printer/PointMetrics.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -118,7 +117,7 @@ int CharPrinter::pageWidth() const
 
 double CharPrinter::textWidth(const QString& text) const
 {
-    return pointMetrics(fontFamily(), m_fontSize, m_bold).horizontalAdvance(text) / PointsPerColumn;
+    return pointMetrics(fontFamily(), m_fontSize, m_bold).width(text) / PointsPerColumn;
 }
 
 double CharPrinter::textHeight() const

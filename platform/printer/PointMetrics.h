@@ -1,12 +1,24 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QString>
-
-class QFontMetricsF;
 
 namespace printer {
 
-// Font metrics in points (1/72 inch), the same on every device; fonts without hinting.
-const QFontMetricsF& pointMetrics(const QString& family, double size, bool bold);
+// Font measures in points (1/72 inch), the same on every device: fonts without hinting, measured
+// large so that rounded advances do not add up along a line.
+class PointMetrics {
+public:
+    PointMetrics(const QString& family, double size, bool bold);
+    double width(const QString& text) const { return m_fm.horizontalAdvance(text) / Scale; }
+    double height() const { return m_fm.height() / Scale; }
+
+private:
+    static constexpr double Scale = 16;
+    QFontMetricsF m_fm;
+};
+
+// Cached per family, size and weight.
+const PointMetrics& pointMetrics(const QString& family, double size, bool bold);
 
 } // namespace printer

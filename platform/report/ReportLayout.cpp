@@ -5,7 +5,6 @@
 #include "platform/dao/Dates.h"
 #include "platform/printer/PointMetrics.h"
 
-#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -20,7 +19,7 @@ constexpr double FooterSize = 8.0;
 const QString NumberFormat = QStringLiteral("##,##0.00");
 const QString IntegerFormat = QStringLiteral("##,##0");
 
-const QFontMetricsF& metrics(double size, bool bold)
+const printer::PointMetrics& metrics(double size, bool bold)
 {
     return printer::pointMetrics(reportFontFamily(), size, bold);
 }
@@ -28,13 +27,13 @@ const QFontMetricsF& metrics(double size, bool bold)
 // The longest start of the text that fits the width.
 QString fitText(const QString& text, double width, double size, bool bold)
 {
-    const QFontMetricsF& fm = metrics(size, bold);
-    if (fm.horizontalAdvance(text) <= width)
+    const printer::PointMetrics& fm = metrics(size, bold);
+    if (fm.width(text) <= width)
         return text;
     int lo = 0, hi = int(text.size());
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (fm.horizontalAdvance(text.left(mid)) <= width)
+        if (fm.width(text.left(mid)) <= width)
             lo = mid;
         else
             hi = mid - 1;
@@ -408,7 +407,7 @@ QString reportFontFamily()
 
 double textWidth(const QString& text, double size, bool bold)
 {
-    return metrics(size, bold).horizontalAdvance(text);
+    return metrics(size, bold).width(text);
 }
 
 ReportDocument layoutReport(const ReportDefinition& def, const ReportData& data, const Formulas& formulas,

@@ -119,16 +119,6 @@ INSERT INTO tblDepoIslem (Tarih, StokID, KaynakDepoID, HedefDepoID, Miktar, Acik
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
         return reportText(rpt.lastDocument());
     }
-
-    static void expectInOrder(const QString& text, const QStringList& patterns)
-    {
-        int from = 0;
-        for (const QString& p : patterns) {
-            const QRegularExpressionMatch m = QRegularExpression(p).match(text, from);
-            ASSERT_TRUE(m.hasMatch()) << p.toStdString() << "\n" << text.toStdString();
-            from = int(m.capturedEnd());
-        }
-    }
 };
 
 TEST_F(ShippedReports, StockList)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -77,6 +78,17 @@ protected:
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return QStringLiteral("<pdftotext failed>");
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Each pattern (a regular expression) matches after the previous one.
+    static void expectInOrder(const QString& text, const QStringList& patterns)
+    {
+        int from = 0;
+        for (const QString& p : patterns) {
+            const QRegularExpressionMatch m = QRegularExpression(p).match(text, from);
+            ASSERT_TRUE(m.hasMatch()) << p.toStdString() << "\n" << text.toStdString();
+            from = int(m.capturedEnd());
+        }
     }
 
     static void writeFile(const QString& path, const QByteArray& content)

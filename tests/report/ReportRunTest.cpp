@@ -67,20 +67,14 @@ TEST_F(ReportRun, GenelToPdfHoldsTitleFormulasRowsAndTotals)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
     // Each row on one line with its date, money and quantity in Turkish formats; groups in order.
-    const QStringList rows{
+    expectInOrder(text, {
         "05.01.2026 +Ali Çiftçi +1.234,50 +2,50",
         "15.03.2026 +İsmail Ağa +1.000,00 +10,00",
         "HERBİSİT TOPLAMI \\(2\\) +2.234,50 +12,50",
         "10.02.2026 +Şükrü Işık +0,50 +1,00",
         "İNSEKTİSİT TOPLAMI \\(1\\) +0,50 +1,00",
         "GENEL TOPLAM \\(3\\) +2.235,00 +13,50",
-    };
-    int from = 0;
-    for (const QString& row : rows) {
-        const QRegularExpressionMatch m = QRegularExpression(row).match(text, from);
-        ASSERT_TRUE(m.hasMatch()) << row.toStdString() << "\n" << text.toStdString();
-        from = int(m.capturedEnd());
-    }
+    });
 }
 
 TEST_F(ReportRun, MoneyFormatFollowsTheSetting)

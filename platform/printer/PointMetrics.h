@@ -12,6 +12,7 @@ public:
     PointMetrics(const QString& family, double size, bool bold);
     double width(const QString& text) const { return m_fm.horizontalAdvance(text) / Scale; }
     double height() const { return m_fm.height() / Scale; }
+    double ascent() const { return m_fm.ascent() / Scale; }
 
 private:
     static constexpr double Scale = 16;

@@ -149,7 +149,7 @@ public:
     }
 
 private:
-    static double lineHeight(double size, bool bold) { return metrics(size, bold).height(); }
+    static double lineHeight(double size, bool bold) { return textHeight(size, bold); }
 
     // Two lines, broken at the blank that gives the most even lines.
     QStringList wrapCaption(const QString& caption, double width) const
@@ -408,6 +408,16 @@ QString reportFontFamily()
 double textWidth(const QString& text, double size, bool bold)
 {
     return metrics(size, bold).width(text);
+}
+
+double textHeight(double size, bool bold)
+{
+    return metrics(size, bold).height();
+}
+
+double textAscent(double size, bool bold)
+{
+    return metrics(size, bold).ascent();
 }
 
 ReportDocument layoutReport(const ReportDefinition& def, const ReportData& data, const Formulas& formulas,

@@ -49,6 +49,8 @@ struct LayoutOptions {
 // The report's font family and the measurements of its text (independent of any device).
 QString reportFontFamily();
 double textWidth(const QString& text, double size, bool bold);
+double textHeight(double size, bool bold);
+double textAscent(double size, bool bold);
 
 // Lays the rows out on A4 pages: title on every page, headings on the first, column captions on
 // every page, group headers and footers with their totals, the report totals, and a footer with the

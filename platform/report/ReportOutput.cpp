@@ -33,12 +33,26 @@ void paintPage(QPainter& painter, const ReportPage& page)
     QFont font(reportFontFamily());
     font.setHintingPreference(QFont::PreferNoHinting);
     painter.setPen(Qt::black);
+    double size = 0;
+    bool bold = false;
+    // Placed from the layout's own measures (a text is already cut to its cell), which is also
+    // much quicker than laying each one out in a rectangle.
     for (const PageText& t : page.texts) {
-        font.setPointSizeF(t.size);
-        font.setBold(t.bold);
-        painter.setFont(font);
-        const QRectF r(t.rect.x() * kx, t.rect.y() * ky, t.rect.width() * kx, t.rect.height() * ky);
-        painter.drawText(r, int(t.align | Qt::AlignVCenter) | Qt::TextSingleLine, t.text);
+        if (t.size != size || t.bold != bold) {
+            size = t.size;
+            bold = t.bold;
+            font.setPointSizeF(size);
+            font.setBold(bold);
+            painter.setFont(font);
+        }
+        const double width = textWidth(t.text, size, bold);
+        double x = t.rect.left();
+        if (t.align & Qt::AlignRight)
+            x = t.rect.right() - width;
+        else if (t.align & Qt::AlignHCenter)
+            x = t.rect.center().x() - width / 2;
+        const double baseline = t.rect.center().y() + (textAscent(size, bold) - textHeight(size, bold) / 2);
+        painter.drawText(QPointF(x * kx, baseline * ky), t.text);
     }
 }
 

@@ -196,15 +196,15 @@ void CharPrinter::draw(double column, const QString& text)
     p.drawText(QPointF(column * PointsPerColumn * kx, m_row * PointsPerRow * ky + ascent), text);
 }
 
-void CharPrinter::print(const QList<Piece>& pieces)
+void CharPrinter::print(const QList<Item>& items)
 {
     const double zone = ZoneCharacters * textWidth(QStringLiteral("0"));
     double x = m_column;
-    for (const Piece& piece : pieces) {
-        if (piece.toNextZone && zone > 0)
+    for (const Item& item : items) {
+        if (item.toNextZone && zone > 0)
             x = (std::floor(x / zone + 1e-9) + 1) * zone;
-        draw(x, piece.text);
-        x += textWidth(piece.text);
+        draw(x, item.text);
+        x += textWidth(item.text);
     }
     m_column = 0;
     m_row += textHeight();
@@ -213,7 +213,7 @@ void CharPrinter::print(const QList<Piece>& pieces)
 void CharPrinter::printRight(double column, double row, const QString& text, int width)
 {
     setPosition(column, row);
-    print({Piece{blanks(width - int(text.size()))}, Piece{text}});
+    print({Item{blanks(width - int(text.size()))}, Item{text}});
 }
 
 void CharPrinter::startDocument()

@@ -9,7 +9,7 @@
 
 namespace printer {
 
-// One piece of text as it was placed on the page.
+// One item of text as it was placed on the page.
 struct PrintedItem {
     int document = 0;     // documents ended before this one
     int page = 1;
@@ -67,15 +67,15 @@ public:
     double column() const { return m_column; }
     double row() const { return m_row; }
 
-    // A piece of a print; toNextZone starts it at the next print zone (every 14 character widths
-    // from the left edge) instead of right after the previous piece.
-    struct Piece {
+    // An item of a print; toNextZone starts it at the next print zone (every 14 character widths
+    // from the left edge) instead of right after the previous item.
+    struct Item {
         QString text;
         bool toNextZone = false;
     };
-    // Writes the pieces from the current position, then moves to column 0 of the next text line.
-    void print(const QList<Piece>& pieces);
-    void print(const QString& text) { print(QList<Piece>{Piece{text}}); }
+    // Writes the items from the current position, then moves to column 0 of the next text line.
+    void print(const QList<Item>& items);
+    void print(const QString& text) { print(QList<Item>{Item{text}}); }
     // Right-aligned in a field of width characters: blanks, then the text (from the field's left
     // column when the text is longer).
     void printRight(double column, double row, const QString& text, int width);

@@ -48,7 +48,7 @@ struct Expanded {
 };
 
 // Replaces {Name} by the formula's value; {value} and {count} by the given group values.
-Expanded expand(const QString& text, const Formulas& formulas, const Formulas& specials = {})
+Expanded expand(const QString& text, const Formulas& formulas, const Formulas& extras = {})
 {
     static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]+)\\}"));
     Expanded out;
@@ -58,7 +58,7 @@ Expanded expand(const QString& text, const Formulas& formulas, const Formulas& s
         const auto m = it.next();
         out.text += text.mid(last, m.capturedStart() - last);
         const QString name = m.captured(1).trimmed().toLower();
-        const QString v = specials.contains(name) ? specials.value(name) : formulas.value(name);
+        const QString v = extras.contains(name) ? extras.value(name) : formulas.value(name);
         out.text += v;
         out.placeholders = true;
         out.allEmpty = out.allEmpty && v.isEmpty();
@@ -326,8 +326,8 @@ private:
     {
         const double h = lineHeight(m_def.fontSize, true) * 1.5;
         ensure(h + m_rowHeight);   // never alone at the foot of a page
-        const Formulas specials{{QStringLiteral("value"), groupValue(level, row)}};
-        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, specials).text, m_def.fontSize, true,
+        const Formulas extras{{QStringLiteral("value"), groupValue(level, row)}};
+        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, extras).text, m_def.fontSize, true,
              Qt::AlignLeft);
         m_y += h;
     }

@@ -14,7 +14,7 @@ namespace report {
 void paintPage(QPainter& painter, const ReportPage& page);
 // All pages on a paged device whose page layout is already the document's.
 bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error = nullptr);
-// Writes a PDF file in one piece: on failure the file is not created or keeps its old content.
+// Writes a PDF file whole or not at all: on failure the file is not created or keeps its old content.
 bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
 // Prints on the given printer (A4 in the document's orientation, whole page).
 bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr);

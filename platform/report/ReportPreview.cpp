@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,7 @@ ReportPreview::ReportPreview(ReportDocument doc, QWidget* parent)
             &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
     m_zoomBox = new QComboBox(m_bar);
     m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
+    m_zoomBox->setFocusPolicy(Qt::NoFocus);
     for (int step : zoomSteps())
         m_zoomBox->addItem(QStringLiteral("%") + QString::number(step), step);
     bar->addWidget(m_zoomBox);
@@ -56,6 +58,9 @@ ReportPreview::ReportPreview(ReportDocument doc, QWidget* parent)
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_image);
     m_scroll->setWidgetResizable(false);
+    // The window takes the keys: PgUp/PgDn turn pages instead of scrolling inside one.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,6 +175,8 @@ void ReportPreview::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Plus: zoomIn(); break;
     case Qt::Key_Minus: zoomOut(); break;
     case Qt::Key_Escape: close(); break;
+    case Qt::Key_Up: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Down: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();

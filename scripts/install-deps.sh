@@ -10,6 +10,7 @@ PKGS=(
   libgif-dev
   libx11-dev libxrandr-dev
   fonts-liberation fonts-dejavu-core
+  poppler-utils
   python3 zip unzip openssl
 )
 missing=()

@@ -1,0 +1,263 @@
+#include "platform/printer/CharPrinter.h"
+
+#include "platform/printer/PointMetrics.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace printer {
+
+namespace {
+
+constexpr double PointsPerColumn = CharPrinter::ColumnTwips / 20.0;
+constexpr double PointsPerRow = CharPrinter::RowTwips / 20.0;
+constexpr int ZoneCharacters = 14;
+
+QFont deviceFont(double size, bool bold)
+{
+    QFont f(CharPrinter::fontFamily());
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+} // namespace
+
+// The output of a document in progress: a printer job or a PDF file being written.
+struct CharPrinter::Device {
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter painter;
+
+    QPagedPaintDevice* target() const
+    {
+        return printer ? static_cast<QPagedPaintDevice*>(printer.get()) : static_cast<QPagedPaintDevice*>(pdf.get());
+    }
+
+    // Ends the job; without keep the printer job is aborted and the file left as it was.
+    bool finish(bool keep)
+    {
+        if (!keep && printer)
+            printer->abort();
+        bool ok = !painter.isActive() || painter.end();
+        if (file)
+            ok = keep ? (ok && file->commit()) : (file->cancelWriting(), false);
+        return ok;
+    }
+};
+
+QString CharPrinter::fontFamily()
+{
+    return QStringLiteral("Liberation Mono");
+}
+
+CharPrinter::CharPrinter() = default;
+
+CharPrinter::~CharPrinter()
+{
+    if (m_device)
+        m_device->finish(false);
+}
+
+void CharPrinter::setOutput(Output output, const QString& pdfPath)
+{
+    if (m_device)
+        m_device->finish(false);
+    m_device.reset();
+    m_inDocument = false;
+    m_error.clear();
+    m_output = output;
+    m_pdfPath = pdfPath;
+    m_page = 1;
+}
+
+void CharPrinter::setPaper(const QPageSize& paper)
+{
+    m_paper = paper;
+}
+
+void CharPrinter::setMargins(const QMarginsF& millimetres)
+{
+    m_margins = millimetres;
+}
+
+void CharPrinter::setFontSize(double points)
+{
+    m_fontSize = std::clamp(points, MinFontSize, MaxFontSize);
+}
+
+double CharPrinter::printableWidth() const
+{
+    double points = 0;
+    if (m_device && m_device->printer) {
+        points = m_device->printer->pageRect(QPrinter::Point).width();
+    } else if (m_output == Output::DefaultPrinter && !QPrinterInfo::defaultPrinter().isNull()) {
+        QPrinter probe(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        probe.setPageSize(m_paper);
+        points = probe.pageRect(QPrinter::Point).width();
+    } else {
+        points = m_paper.size(QPageSize::Point).width() - (m_margins.left() + m_margins.right()) * 72.0 / 25.4;
+    }
+    return points / PointsPerColumn;
+}
+
+int CharPrinter::pageWidth() const
+{
+    return int(std::lround(printableWidth()));
+}
+
+double CharPrinter::textWidth(const QString& text) const
+{
+    return pointMetrics(fontFamily(), m_fontSize, m_bold).width(text) / PointsPerColumn;
+}
+
+double CharPrinter::textHeight() const
+{
+    return pointMetrics(fontFamily(), m_fontSize, m_bold).height() / PointsPerRow;
+}
+
+void CharPrinter::setPosition(double column, double row)
+{
+    m_column = column;
+    m_row = row;
+}
+
+QString CharPrinter::blanks(int n)
+{
+    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
+
+QString CharPrinter::rule(int n)
+{
+    return n > 0 ? QString(n, QLatin1Char('-')) : QString();
+}
+
+bool CharPrinter::begin()
+{
+    if (m_device || m_output == Output::Recording)
+        return true;
+    auto device = std::make_unique<Device>();
+    if (m_output == Output::DefaultPrinter) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            m_error = QStringLiteral("Sistemde tanımlı yazıcı yok.");
+            return false;
+        }
+        device->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        device->printer->setPageSize(m_paper);
+        device->printer->setFullPage(false);
+    } else {
+        device->file = std::make_unique<QSaveFile>(m_pdfPath);
+        if (!device->file->open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(m_pdfPath);
+            return false;
+        }
+        device->pdf = std::make_unique<QPdfWriter>(device->file.get());
+        device->pdf->setPageSize(m_paper);
+        device->pdf->setPageMargins(m_margins, QPageLayout::Millimeter);
+        device->pdf->setResolution(600);
+        device->pdf->setCreator(QStringLiteral("Velmora"));
+    }
+    if (!device->painter.begin(device->target())) {
+        m_error = QStringLiteral("Yazdırma başlatılamadı.");
+        device->finish(false);
+        return false;
+    }
+    m_device = std::move(device);
+    return true;
+}
+
+void CharPrinter::draw(double column, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    startDocument();
+    if (m_output == Output::Recording) {
+        m_recorded.push_back(PrintedItem{m_documents, m_page, column, m_row, m_fontSize, m_bold, text});
+        return;
+    }
+    if (!begin())
+        return;
+    QPainter& p = m_device->painter;
+    const double kx = p.device()->logicalDpiX() / 72.0;
+    const double ky = p.device()->logicalDpiY() / 72.0;
+    p.setFont(deviceFont(m_fontSize, m_bold));
+    p.setPen(Qt::black);
+    const double ascent = p.fontMetrics().ascent();
+    p.drawText(QPointF(column * PointsPerColumn * kx, m_row * PointsPerRow * ky + ascent), text);
+}
+
+void CharPrinter::print(const QList<Item>& items)
+{
+    const double zone = ZoneCharacters * textWidth(QStringLiteral("0"));
+    double x = m_column;
+    for (const Item& item : items) {
+        if (item.toNextZone && zone > 0)
+            x = (std::floor(x / zone + 1e-9) + 1) * zone;
+        draw(x, item.text);
+        x += textWidth(item.text);
+    }
+    m_column = 0;
+    m_row += textHeight();
+}
+
+void CharPrinter::printRight(double column, double row, const QString& text, int width)
+{
+    setPosition(column, row);
+    print({Item{blanks(width - int(text.size()))}, Item{text}});
+}
+
+void CharPrinter::startDocument()
+{
+    if (!m_inDocument) {
+        m_inDocument = true;
+        m_error.clear();
+    }
+}
+
+void CharPrinter::newPage()
+{
+    startDocument();
+    if (begin() && m_device && !m_device->target()->newPage())
+        m_error = QStringLiteral("Yeni sayfa başlatılamadı.");
+    ++m_page;
+    setPosition(0, 0);
+}
+
+bool CharPrinter::endDocument()
+{
+    if (m_device) {
+        if (!m_device->finish(true) && m_error.isEmpty())
+            m_error = QStringLiteral("Yazdırma tamamlanamadı.");
+        m_device.reset();
+    }
+    const bool ok = m_error.isEmpty();
+    m_inDocument = false;
+    ++m_documents;
+    m_page = 1;
+    setPosition(0, 0);
+    return ok;
+}
+
+void CharPrinter::clearRecording()
+{
+    m_recorded.clear();
+    m_documents = 0;
+}
+
+CharPrinter& defaultPrinter()
+{
+    static CharPrinter instance;
+    return instance;
+}
+
+} // namespace printer

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace printer {
+
+// One item of text as it was placed on the page.
+struct PrintedItem {
+    int document = 0;     // documents ended before this one
+    int page = 1;
+    double column = 0;
+    double row = 0;
+    double fontSize = 10;
+    bool bold = false;
+    QString text;
+};
+
+// Text at character positions: a column is 120 twips (1/12 inch), a row 240 twips (1/6 inch), counted
+// from the top-left corner of the printable area, in a fixed-pitch font metric-compatible with
+// "Courier New". The settings (paper, font size, weight) stay until changed, also across documents.
+class CharPrinter {
+public:
+    static constexpr double ColumnTwips = 120;
+    static constexpr double RowTwips = 240;
+    static constexpr double MinFontSize = 9;
+    static constexpr double MaxFontSize = 14;
+    static QString fontFamily();
+
+    // DefaultPrinter: the system's default printer. PdfFile: each document is written to the file
+    // (the next document replaces it). Recording: nothing is output, every item is kept in memory.
+    enum class Output { DefaultPrinter, PdfFile, Recording };
+
+    CharPrinter();
+    ~CharPrinter();
+    CharPrinter(const CharPrinter&) = delete;
+    CharPrinter& operator=(const CharPrinter&) = delete;
+
+    // Changing the output drops a document in progress.
+    void setOutput(Output output, const QString& pdfPath = {});
+    Output output() const { return m_output; }
+
+    // Paper of the next document (A4 at first). A real printer reports its own printable area; the
+    // PDF and recording outputs leave the margins given here (6.35 mm at first) around it.
+    void setPaper(const QPageSize& paper);
+    QPageSize paper() const { return m_paper; }
+    void setMargins(const QMarginsF& millimetres);
+
+    // Sizes outside 9 to 14 points are brought to the nearest of them.
+    void setFontSize(double points);
+    double fontSize() const { return m_fontSize; }
+    void setBold(bool bold) { m_bold = bold; }
+    bool bold() const { return m_bold; }
+
+    // Width of the printable area in columns, and rounded (the documents' W).
+    double printableWidth() const;
+    int pageWidth() const;
+    // In columns and rows of the current font.
+    double textWidth(const QString& text) const;
+    double textHeight() const;
+
+    void setPosition(double column, double row);
+    double column() const { return m_column; }
+    double row() const { return m_row; }
+
+    // An item of a print; toNextZone starts it at the next print zone (every 14 character widths
+    // from the left edge) instead of right after the previous item.
+    struct Item {
+        QString text;
+        bool toNextZone = false;
+    };
+    // Writes the items from the current position, then moves to column 0 of the next text line.
+    void print(const QList<Item>& items);
+    void print(const QString& text) { print(QList<Item>{Item{text}}); }
+    // Right-aligned in a field of width characters: blanks, then the text (from the field's left
+    // column when the text is longer).
+    void printRight(double column, double row, const QString& text, int width);
+    static QString blanks(int n);
+    static QString rule(int n);
+
+    void newPage();
+    // Ends the print job; false when the output could not take it (lastError tells why).
+    bool endDocument();
+    QString lastError() const { return m_error; }
+
+    const std::vector<PrintedItem>& recorded() const { return m_recorded; }
+    int documentsEnded() const { return m_documents; }
+    void clearRecording();
+
+private:
+    struct Device;
+    void startDocument();
+    bool begin();
+    void draw(double column, const QString& text);
+
+    Output m_output = Output::DefaultPrinter;
+    QString m_pdfPath;
+    QPageSize m_paper{QPageSize::A4};
+    QMarginsF m_margins{6.35, 6.35, 6.35, 6.35};
+    double m_fontSize = 10;
+    bool m_bold = false;
+    double m_column = 0;
+    double m_row = 0;
+    int m_page = 1;
+    int m_documents = 0;
+    bool m_inDocument = false;
+    QString m_error;
+    std::unique_ptr<Device> m_device;
+    std::vector<PrintedItem> m_recorded;
+};
+
+// The program's one printer, shared by every printed document.
+CharPrinter& defaultPrinter();
+
+} // namespace printer

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFontMetricsF>
+#include <QString>
+
+namespace printer {
+
+// Font measures in points (1/72 inch), the same on every device: fonts without hinting, measured
+// large so that rounded advances do not add up along a line.
+class PointMetrics {
+public:
+    PointMetrics(const QString& family, double size, bool bold);
+    double width(const QString& text) const { return m_fm.horizontalAdvance(text) / Scale; }
+    double height() const { return m_fm.height() / Scale; }
+    double ascent() const { return m_fm.ascent() / Scale; }
+
+private:
+    static constexpr double Scale = 16;
+    QFontMetricsF m_fm;
+};
+
+// Cached per family, size and weight.
+const PointMetrics& pointMetrics(const QString& family, double size, bool bold);
+
+} // namespace printer

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+
+#include <QPointer>
+#include <QString>
+#include <array>
+
+namespace report {
+
+class ReportPreview;
+
+// Where a run sends the report (the first output setting).
+enum class Destination { Window = 0, Printer = 1, File = 2 };
+// How the preview window opens (the second output setting).
+enum class PreviewState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+struct ReportResult {
+    enum Code { Ok = 0, FormulaInvalid, ReportFileMissing, DefinitionInvalid, DataFileInvalid, DataSourceFailed,
+                FieldMissing, OutputFailed };
+    Code code = Ok;
+    QString message;      // Turkish, as shown to the user
+    int pages = 0;
+    bool ok() const { return code == Ok; }
+};
+
+// The program's report control: report file, formulas by slot, data file, two output settings, run.
+class ReportControl {
+public:
+    static constexpr int FormulaSlots = 51;   // slots 0 to 50
+
+    void setReportFileName(const QString& path) { m_reportFile = path; }
+    QString reportFileName() const { return m_reportFile; }
+    // A formula as its name, "=", and its value between double quotes: Criteria="BÜTÜN KAYITLAR".
+    // Slots outside 0..50 are refused.
+    bool setFormula(int slot, const QString& text);
+    QString formula(int slot) const;
+    // The database the report reads (the open company database's file).
+    void setDataFile(const QString& path) { m_dataFile = path; }
+    QString dataFile() const { return m_dataFile; }
+
+    void setDestination(Destination d) { m_destination = d; }
+    Destination destination() const { return m_destination; }
+    void setWindowState(PreviewState s) { m_windowState = s; }
+    PreviewState windowState() const { return m_windowState; }
+    // The PDF file written when the destination is File.
+    void setPrintFileName(const QString& path) { m_printFile = path; }
+    QString printFileName() const { return m_printFile; }
+    // Caption of the preview window; empty shows the report's title.
+    void setWindowTitle(const QString& title) { m_windowTitle = title; }
+    // Money columns and totals are shown with this pattern (the program's strTutarFormat).
+    void setMoneyFormat(const QString& pattern) { m_options.moneyFormat = pattern; }
+    QString moneyFormat() const { return m_options.moneyFormat; }
+    // Print date in the page footers; an invalid date means today.
+    void setPrintDate(const QDate& date) { m_printDate = date; }
+
+    // The report reset: destination back to Window, slots 0 to 50 emptied, preview state Maximized.
+    void reset();
+    // Runs the report. A failure is shown in a message box here and returned; nothing is output
+    // then. Callers need not show the message again.
+    ReportResult run();
+
+    // Of the last successful run (tests and callers that want the pages).
+    const ReportDocument& lastDocument() const { return m_lastDocument; }
+    ReportPreview* lastPreview() const;
+
+    // Name and value of a formula text; false when it has no name or no "=".
+    static bool parseFormula(const QString& text, QString& name, QString& value);
+
+private:
+    ReportResult produce();
+
+    QString m_reportFile;
+    QString m_dataFile;
+    QString m_printFile;
+    QString m_windowTitle;
+    std::array<QString, FormulaSlots> m_formulas;
+    Destination m_destination = Destination::Window;
+    PreviewState m_windowState = PreviewState::Maximized;
+    LayoutOptions m_options;
+    QDate m_printDate;
+    ReportDocument m_lastDocument;
+    QPointer<ReportPreview> m_preview;
+};
+
+} // namespace report

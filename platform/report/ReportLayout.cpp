@@ -1,0 +1,429 @@
+#include "platform/report/ReportLayout.h"
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Dates.h"
+#include "platform/printer/PointMetrics.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+constexpr double Margin = 28.35;         // 10 mm
+constexpr double Padding = 3.0;          // inside a cell, left and right
+constexpr double TitleSize = 14.0;
+constexpr double FooterSize = 8.0;
+const QString NumberFormat = QStringLiteral("##,##0.00");
+const QString IntegerFormat = QStringLiteral("##,##0");
+
+const printer::PointMetrics& metrics(double size, bool bold)
+{
+    return printer::pointMetrics(reportFontFamily(), size, bold);
+}
+
+// The longest start of the text that fits the width.
+QString fitText(const QString& text, double width, double size, bool bold)
+{
+    const printer::PointMetrics& fm = metrics(size, bold);
+    if (fm.width(text) <= width)
+        return text;
+    int lo = 0, hi = int(text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.width(text.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo);
+}
+
+struct Expanded {
+    QString text;
+    bool placeholders = false;
+    bool allEmpty = true;
+};
+
+// Replaces {Name} by the formula's value; {value} and {count} by the given group values.
+Expanded expand(const QString& text, const Formulas& formulas, const Formulas& extras = {})
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]+)\\}"));
+    Expanded out;
+    int last = 0;
+    auto it = placeholder.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out.text += text.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1).trimmed().toLower();
+        const QString v = extras.contains(name) ? extras.value(name) : formulas.value(name);
+        out.text += v;
+        out.placeholders = true;
+        out.allEmpty = out.allEmpty && v.isEmpty();
+        last = int(m.capturedEnd());
+    }
+    out.text += text.mid(last);
+    return out;
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+struct Totals {
+    std::vector<dao::Currency> money;
+    std::vector<double> number;
+    qint64 rows = 0;
+
+    explicit Totals(size_t n = 0) : money(n), number(n) {}
+};
+
+class Layouter {
+public:
+    Layouter(const ReportDefinition& def, const ReportData& data, const Formulas& formulas, const LayoutOptions& options)
+        : m_def(def), m_data(data), m_formulas(formulas), m_options(options)
+    {
+        const double mm = 72.0 / 25.4;
+        const QSizeF a4(210 * mm, 297 * mm);
+        m_doc.landscape = def.landscape;
+        m_doc.pageSize = def.landscape ? a4.transposed() : a4;
+        m_doc.title = expand(def.title, formulas).text;
+        m_left = Margin;
+        m_width = m_doc.pageSize.width() - 2 * Margin;
+        m_footerTop = m_doc.pageSize.height() - Margin - lineHeight(FooterSize, false) * 1.4;
+        m_rowHeight = lineHeight(def.fontSize, false) * 1.3;
+
+        double total = 0;
+        for (const ReportColumn& c : def.columns)
+            total += c.width;
+        double x = m_left;
+        for (const ReportColumn& c : def.columns) {
+            const double w = m_width * c.width / total;
+            m_colX.push_back(x);
+            m_colW.push_back(w);
+            m_colIndex.push_back(data.fieldIndex(c.field));
+            m_captions.push_back(wrapCaption(c.caption, w - 2 * Padding));
+            m_captionLines = std::max(m_captionLines, int(m_captions.back().size()));
+            x += w;
+        }
+        for (const ReportGroup& g : def.groups)
+            m_groupIndex.push_back(data.fieldIndex(g.field));
+    }
+
+    ReportDocument run()
+    {
+        const size_t n = m_def.columns.size();
+        Totals report(n);
+        std::vector<Totals> groups(m_def.groups.size(), Totals(n));
+        newPage();
+        const std::vector<QVariant>* prev = nullptr;
+        for (const auto& row : m_data.rows) {
+            const int changed = prev ? firstChangedGroup(*prev, row) : 0;
+            if (prev)
+                for (int level = int(groups.size()) - 1; level >= changed; --level)
+                    groupFooter(level, *prev, groups[level]);
+            for (int level = changed; level < int(groups.size()); ++level) {
+                groups[level] = Totals(n);
+                groupHeader(level, row);
+            }
+            detail(row);
+            add(report, row);
+            for (Totals& t : groups)
+                add(t, row);
+            prev = &row;
+        }
+        if (prev)
+            for (int level = int(groups.size()) - 1; level >= 0; --level)
+                groupFooter(level, *prev, groups[level]);
+        if (m_def.hasSums() || !m_def.totalCaption.isEmpty()) {
+            const QString caption = m_def.totalCaption.isEmpty() ? QStringLiteral("GENEL TOPLAM") : m_def.totalCaption;
+            totalsLine(expand(caption, m_formulas, counted(report)).text, report, 1.0);
+        }
+        pageFooters();
+        return std::move(m_doc);
+    }
+
+private:
+    static double lineHeight(double size, bool bold) { return textHeight(size, bold); }
+
+    // Two lines, broken at the blank that gives the most even lines.
+    QStringList wrapCaption(const QString& caption, double width) const
+    {
+        auto w = [this](const QString& t) { return textWidth(t, m_def.fontSize, true); };
+        if (w(caption) <= width)
+            return {caption};
+        QStringList best{caption};
+        double bestWidth = 1e9;
+        for (int i = int(caption.indexOf(QLatin1Char(' '))); i > 0; i = int(caption.indexOf(QLatin1Char(' '), i + 1))) {
+            const double widest = std::max(w(caption.left(i)), w(caption.mid(i + 1)));
+            if (w(caption.left(i)) <= width && widest < bestWidth) {
+                bestWidth = widest;
+                best = QStringList{caption.left(i), caption.mid(i + 1)};
+            }
+        }
+        return best;
+    }
+
+    // A field the data lacks reads as null.
+    static const QVariant& at(const std::vector<QVariant>& row, int index)
+    {
+        static const QVariant none;
+        return index < 0 ? none : row[index];
+    }
+
+    ReportPage& page() { return m_doc.pages.back(); }
+
+    void textAt(double x, double y, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    {
+        const QString fitted = fitText(t, w - 2 * Padding, size, bold);
+        if (!fitted.isEmpty())
+            page().texts.push_back(PageText{QRectF(x + Padding, y, w - 2 * Padding, h), fitted, size, bold, align});
+    }
+
+    void text(double x, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    {
+        textAt(x, m_y, w, h, t, size, bold, align);
+    }
+
+    void line(double x1, double x2, double y, double width)
+    {
+        page().lines.push_back(PageLine{QLineF(x1, y, x2, y), width});
+    }
+
+    void newPage()
+    {
+        m_doc.pages.emplace_back();
+        m_y = Margin;
+        const double th = lineHeight(TitleSize, true) * 1.3;
+        text(m_left, m_width, th, m_doc.title, TitleSize, true, Qt::AlignHCenter);
+        m_y += th;
+        if (m_doc.pages.size() == 1)
+            headings();
+        m_y += 4;
+        // Captions stand on the bottom line; a long one takes two lines.
+        const double lh = lineHeight(m_def.fontSize, true) * 1.15;
+        for (size_t i = 0; i < m_def.columns.size(); ++i) {
+            const QStringList& lines = m_captions[i];
+            for (int k = 0; k < lines.size(); ++k)
+                textAt(m_colX[i], m_y + 2 + (m_captionLines - lines.size() + k) * lh, m_colW[i], lh, lines[k],
+                       m_def.fontSize, true, m_def.columns[i].align);
+        }
+        m_y += m_captionLines * lh + 4;
+        line(m_left, m_left + m_width, m_y, 0.8);
+        m_y += 2;
+    }
+
+    void headings()
+    {
+        for (const ReportHeading& h : m_def.headings) {
+            const Expanded e = expand(h.text, m_formulas);
+            if (e.placeholders && e.allEmpty)
+                continue;
+            const double hh = lineHeight(h.size, h.bold) * 1.2;
+            text(m_left, m_width, hh, oneLine(e.text), h.size, h.bold, h.align);
+            m_y += hh;
+        }
+    }
+
+    // Starts a new page unless the height fits above the footer.
+    void ensure(double height)
+    {
+        if (m_y + height > m_footerTop)
+            newPage();
+    }
+
+    int firstChangedGroup(const std::vector<QVariant>& a, const std::vector<QVariant>& b) const
+    {
+        for (size_t level = 0; level < m_groupIndex.size(); ++level) {
+            const QVariant& x = at(a, m_groupIndex[level]);
+            const QVariant& y = at(b, m_groupIndex[level]);
+            if (x.isNull() != y.isNull() || x.toString() != y.toString())
+                return int(level);
+        }
+        return int(m_groupIndex.size());
+    }
+
+    QString cell(CellFormat format, const QVariant& v) const
+    {
+        if (v.isNull())
+            return {};
+        const dao::Value value(v);
+        switch (format) {
+        case CellFormat::Text:
+            return oneLine(value.asString());
+        case CellFormat::Date: {
+            const QDate d = value.asDate();
+            return d.isValid() ? dao::formatDate(d) : value.asString();
+        }
+        case CellFormat::Money:
+            return dao::formatAmount(value.asCurrency(), m_options.moneyFormat);
+        case CellFormat::Number:
+            return dao::formatNumber(value.asDouble(), NumberFormat);
+        case CellFormat::Integer:
+            return dao::formatNumber(value.asDouble(), IntegerFormat);
+        case CellFormat::YesNo:
+            return value.asBool() ? QStringLiteral("EVET") : QStringLiteral("HAYIR");
+        }
+        return {};
+    }
+
+    QString groupValue(int level, const std::vector<QVariant>& row) const
+    {
+        const QVariant& v = at(row, m_groupIndex[level]);
+        for (const ReportColumn& c : m_def.columns)
+            if (c.field.compare(m_def.groups[level].field, Qt::CaseInsensitive) == 0)
+                return cell(c.format, v);
+        return cell(CellFormat::Text, v);
+    }
+
+    void add(Totals& t, const std::vector<QVariant>& row) const
+    {
+        ++t.rows;
+        for (size_t i = 0; i < m_def.columns.size(); ++i) {
+            const ReportColumn& c = m_def.columns[i];
+            const QVariant& v = at(row, m_colIndex[i]);
+            if (!c.sum || v.isNull())
+                continue;
+            if (c.format == CellFormat::Money)
+                t.money[i] += dao::Value(v).asCurrency();
+            else
+                t.number[i] += dao::Value(v).asDouble();
+        }
+    }
+
+    static Formulas counted(const Totals& t, const QString& value = {})
+    {
+        return Formulas{{QStringLiteral("value"), value},
+                        {QStringLiteral("count"), dao::formatNumber(double(t.rows), IntegerFormat)}};
+    }
+
+    QString sumText(size_t i, const Totals& t) const
+    {
+        const ReportColumn& c = m_def.columns[i];
+        switch (c.format) {
+        case CellFormat::Money: return dao::formatAmount(t.money[i], m_options.moneyFormat);
+        case CellFormat::Integer: return dao::formatNumber(t.number[i], IntegerFormat);
+        default: return dao::formatNumber(t.number[i], NumberFormat);
+        }
+    }
+
+    void detail(const std::vector<QVariant>& row)
+    {
+        ensure(m_rowHeight);
+        for (size_t i = 0; i < m_def.columns.size(); ++i) {
+            const ReportColumn& c = m_def.columns[i];
+            text(m_colX[i], m_colW[i], m_rowHeight, cell(c.format, at(row, m_colIndex[i])), m_def.fontSize, false, c.align);
+        }
+        m_y += m_rowHeight;
+    }
+
+    void groupHeader(int level, const std::vector<QVariant>& row)
+    {
+        const double h = lineHeight(m_def.fontSize, true) * 1.5;
+        ensure(h + m_rowHeight);   // never alone at the foot of a page
+        const Formulas extras{{QStringLiteral("value"), groupValue(level, row)}};
+        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, extras).text, m_def.fontSize, true,
+             Qt::AlignLeft);
+        m_y += h;
+    }
+
+    void groupFooter(int level, const std::vector<QVariant>& row, const Totals& totals)
+    {
+        const ReportGroup& g = m_def.groups[level];
+        if (g.footer.isEmpty() && !m_def.hasSums())
+            return;
+        totalsLine(expand(g.footer, m_formulas, counted(totals, groupValue(level, row))).text, totals, 0.5);
+        m_y += 3;
+    }
+
+    // A caption at the left and each sum under its column, with a rule above the sums.
+    void totalsLine(const QString& caption, const Totals& totals, double rule)
+    {
+        const double h = lineHeight(m_def.fontSize, true) * 1.5;
+        size_t first = 0;
+        while (first < m_def.columns.size() && !m_def.columns[first].sum)
+            ++first;
+        const bool sums = first < m_def.columns.size();
+        size_t last = m_def.columns.size();
+        while (sums && !m_def.columns[last - 1].sum)
+            --last;
+        // Sums from the first column on leave no room beside them: the caption gets its own line.
+        const bool ownLine = sums && first == 0 && !caption.isEmpty();
+        ensure(ownLine ? 2 * h : h);
+        if (sums)
+            line(m_colX[first], m_colX[last - 1] + m_colW[last - 1], m_y + 1, rule);
+        else
+            line(m_left, m_left + m_width, m_y + 1, rule);
+        if (ownLine) {
+            text(m_left, m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
+            m_y += h;
+        } else {
+            text(m_left, sums ? m_colX[first] - m_left : m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
+        }
+        for (size_t i = first; i < m_def.columns.size(); ++i)
+            if (m_def.columns[i].sum)
+                text(m_colX[i], m_colW[i], h, sumText(i, totals), m_def.fontSize, true, m_def.columns[i].align);
+        m_y += h;
+    }
+
+    void pageFooters()
+    {
+        const int count = int(m_doc.pages.size());
+        const double h = lineHeight(FooterSize, false) * 1.4;
+        for (int i = 0; i < count; ++i) {
+            ReportPage& p = m_doc.pages[i];
+            const double y = m_footerTop + 2;
+            p.lines.push_back(PageLine{QLineF(m_left, y, m_left + m_width, y), 0.5});
+            const QRectF rect(m_left + Padding, y + 1, m_width - 2 * Padding, h);
+            p.texts.push_back(PageText{rect, dao::formatDate(m_options.printDate), FooterSize, false, Qt::AlignLeft});
+            p.texts.push_back(PageText{rect, QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(count), FooterSize, false,
+                                       Qt::AlignRight});
+        }
+    }
+
+    const ReportDefinition& m_def;
+    const ReportData& m_data;
+    const Formulas& m_formulas;
+    const LayoutOptions& m_options;
+    ReportDocument m_doc;
+    double m_left = 0, m_width = 0, m_y = 0, m_footerTop = 0, m_rowHeight = 0;
+    std::vector<double> m_colX, m_colW;
+    std::vector<int> m_colIndex, m_groupIndex;
+    std::vector<QStringList> m_captions;
+    int m_captionLines = 1;
+};
+
+} // namespace
+
+QString reportFontFamily()
+{
+    return QStringLiteral("Liberation Sans");
+}
+
+double textWidth(const QString& text, double size, bool bold)
+{
+    return metrics(size, bold).width(text);
+}
+
+double textHeight(double size, bool bold)
+{
+    return metrics(size, bold).height();
+}
+
+double textAscent(double size, bool bold)
+{
+    return metrics(size, bold).ascent();
+}
+
+ReportDocument layoutReport(const ReportDefinition& def, const ReportData& data, const Formulas& formulas,
+                            const LayoutOptions& options)
+{
+    return Layouter(def, data, formulas, options).run();
+}
+
+} // namespace report

@@ -1,0 +1,153 @@
+#include "platform/report/ReportOutput.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+QPageLayout pageLayout(const ReportDocument& doc)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const ReportPage& page)
+{
+    const double kx = painter.device()->logicalDpiX() / 72.0;
+    const double ky = painter.device()->logicalDpiY() / 72.0;
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PageLine& l : page.lines) {
+        painter.setPen(QPen(Qt::black, l.width * ky));
+        painter.drawLine(QLineF(l.line.x1() * kx, l.line.y1() * ky, l.line.x2() * kx, l.line.y2() * ky));
+    }
+    QFont font(reportFontFamily());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setPen(Qt::black);
+    double size = 0;
+    bool bold = false;
+    // Placed from the layout's own measures (a text is already cut to its cell), which is also
+    // much quicker than laying each one out in a rectangle.
+    for (const PageText& t : page.texts) {
+        if (t.size != size || t.bold != bold) {
+            size = t.size;
+            bold = t.bold;
+            font.setPointSizeF(size);
+            font.setBold(bold);
+            painter.setFont(font);
+        }
+        const double width = textWidth(t.text, size, bold);
+        double x = t.rect.left();
+        if (t.align & Qt::AlignRight)
+            x = t.rect.right() - width;
+        else if (t.align & Qt::AlignHCenter)
+            x = t.rect.center().x() - width / 2;
+        const double baseline = t.rect.center().y() + (textAscent(size, bold) - textHeight(size, bold) / 2);
+        painter.drawText(QPointF(x * kx, baseline * ky), t.text);
+    }
+}
+
+bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("Rapor çıktısı başlatılamadı.");
+        return false;
+    }
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            if (error)
+                *error = QStringLiteral("Raporun %1. sayfası başlatılamadı.").arg(i + 1);
+            painter.end();
+            return false;
+        }
+        paintPage(painter, doc.pages[i]);
+    }
+    return painter.end();
+}
+
+bool writePdf(const ReportDocument& doc, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(pageLayout(doc));
+        writer.setResolution(600);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("Velmora"));
+        if (!renderReport(doc, writer, error))
+            return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc));
+    printer.setDocName(doc.title);
+    return renderReport(doc, printer, error);
+}
+
+QImage renderPageImage(const ReportDocument& doc, int page, double dpi)
+{
+    if (page < 0 || page >= int(doc.pages.size()))
+        return {};
+    const QSize size(int(std::ceil(doc.pageSize.width() * dpi / 72)), int(std::ceil(doc.pageSize.height() * dpi / 72)));
+    QImage image(size, QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, doc.pages[page]);
+    return image;
+}
+
+QString reportText(const ReportDocument& doc)
+{
+    QStringList pages;
+    for (const ReportPage& page : doc.pages) {
+        std::vector<const PageText*> items;
+        for (const PageText& t : page.texts)
+            items.push_back(&t);
+        std::stable_sort(items.begin(), items.end(), [](const PageText* a, const PageText* b) {
+            const double ya = std::round(a->rect.center().y()), yb = std::round(b->rect.center().y());
+            return ya != yb ? ya < yb : a->rect.left() < b->rect.left();
+        });
+        QStringList lines;
+        double lineY = -1;
+        for (const PageText* t : items) {
+            const double y = std::round(t->rect.center().y());
+            if (lines.isEmpty() || y != lineY)
+                lines << t->text;
+            else
+                lines.last() += QStringLiteral("  ") + t->text;
+            lineY = y;
+        }
+        pages << lines.join(QLatin1Char('\n'));
+    }
+    return pages.join(QStringLiteral("\n\f"));
+}
+
+} // namespace report

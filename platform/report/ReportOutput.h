@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+
+#include <QImage>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Paints one page; coordinates follow the painter's device resolution.
+void paintPage(QPainter& painter, const ReportPage& page);
+// All pages on a paged device whose page layout is already the document's.
+bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error = nullptr);
+// Writes a PDF file whole or not at all: on failure the file is not created or keeps its old content.
+bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
+// Prints on the given printer (A4 in the document's orientation, whole page).
+bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr);
+// One page as a picture at the given resolution (the preview).
+QImage renderPageImage(const ReportDocument& doc, int page, double dpi);
+// The pages as plain text: one line per printed line, items in reading order, pages separated by "\f".
+QString reportText(const ReportDocument& doc);
+
+} // namespace report

@@ -1,0 +1,189 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/ReportMessage.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+ReportPreview::ReportPreview(ReportDocument doc, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_doc(std::move(doc))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(m_doc.title);
+    m_bar = new QWidget(this);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(4, 4, 4, 4);
+    connect(addButton(QStringLiteral("cmdFirst"), QStringLiteral("|<"), QStringLiteral("İlk Sayfa")),
+            &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(addButton(QStringLiteral("cmdPrevious"), QStringLiteral("<"), QStringLiteral("Önceki Sayfa")),
+            &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
+    m_pageLabel = new QLabel(m_bar);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    bar->addWidget(m_pageLabel);
+    connect(addButton(QStringLiteral("cmdNext"), QStringLiteral(">"), QStringLiteral("Sonraki Sayfa")),
+            &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(addButton(QStringLiteral("cmdLast"), QStringLiteral(">|"), QStringLiteral("Son Sayfa")),
+            &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    m_zoomBox = new QComboBox(m_bar);
+    m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
+    m_zoomBox->setFocusPolicy(Qt::NoFocus);
+    for (int step : zoomSteps())
+        m_zoomBox->addItem(QStringLiteral("%") + QString::number(step), step);
+    bar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int i) { setZoom(zoomSteps().value(i) / 100.0); });
+    connect(addButton(QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), QStringLiteral("Raporu yazıcıya gönder")),
+            &QToolButton::clicked, this, &ReportPreview::printWithDialog);
+    connect(addButton(QStringLiteral("cmdPdf"), QStringLiteral("PDF Olarak Kaydet"), QStringLiteral("Raporu PDF dosyası olarak kaydet")),
+            &QToolButton::clicked, this, &ReportPreview::saveWithDialog);
+    bar->addStretch();
+    connect(addButton(QStringLiteral("cmdClose"), QStringLiteral("Kapat"), QStringLiteral("Önizlemeyi kapat")),
+            &QToolButton::clicked, this, &QWidget::close);
+
+    m_image = new QLabel;
+    m_image->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setWidget(m_image);
+    m_scroll->setWidgetResizable(false);
+    // The window takes the keys: PgUp/PgDn turn pages instead of scrolling inside one.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_scroll, 1);
+    resize(900, 1000);
+    refresh();
+}
+
+const QList<int>& ReportPreview::zoomSteps()
+{
+    static const QList<int> steps{50, 75, 100, 125, 150, 200};
+    return steps;
+}
+
+QToolButton* ReportPreview::addButton(const QString& name, const QString& text, const QString& tip)
+{
+    auto* b = new QToolButton(m_bar);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    m_bar->layout()->addWidget(b);
+    return b;
+}
+
+void ReportPreview::showPage(int index)
+{
+    const int page = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    if (page != m_page) {
+        m_page = page;
+        refresh();
+    }
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    const double z = std::clamp(zoom, zoomSteps().first() / 100.0, zoomSteps().last() / 100.0);
+    if (!qFuzzyCompare(z, m_zoom)) {
+        m_zoom = z;
+        refresh();
+    }
+}
+
+void ReportPreview::zoomIn()
+{
+    for (int step : zoomSteps())
+        if (step > qRound(m_zoom * 100))
+            return setZoom(step / 100.0);
+}
+
+void ReportPreview::zoomOut()
+{
+    for (auto it = zoomSteps().rbegin(); it != zoomSteps().rend(); ++it)
+        if (*it < qRound(m_zoom * 100))
+            return setZoom(*it / 100.0);
+}
+
+void ReportPreview::refresh()
+{
+    m_pageLabel->setText(QStringLiteral("Sayfa %1 / %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+    const int zoomIndex = zoomSteps().indexOf(qRound(m_zoom * 100));
+    if (zoomIndex >= 0)
+        m_zoomBox->setCurrentIndex(zoomIndex);
+    const QImage image = renderPageImage(m_doc, m_page, logicalDpiX() * m_zoom);
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_image->resize(image.size());
+}
+
+bool ReportPreview::saveAsPdf(const QString& path)
+{
+    QString error;
+    if (writePdf(m_doc, path, &error))
+        return true;
+    reportMessage(error);
+    return false;
+}
+
+bool ReportPreview::print(QPrinter& printer)
+{
+    QString error;
+    if (printReport(m_doc, printer, &error))
+        return true;
+    reportMessage(error);
+    return false;
+}
+
+void ReportPreview::printWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        print(printer);
+}
+
+void ReportPreview::saveWithDialog()
+{
+    ui::FileDialog dialog;
+    dialog.title = QStringLiteral("PDF Olarak Kaydet");
+    dialog.fileName = m_doc.title + QStringLiteral(".pdf");
+    dialog.filter = QStringLiteral("PDF Dosyası (*.pdf)|*.pdf");
+    dialog.defaultExt = QStringLiteral("pdf");
+    const QString path = ui::GetSaveFileName(this, dialog);
+    if (!path.isEmpty())
+        saveAsPdf(path);
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown: showPage(m_page + 1); break;
+    case Qt::Key_PageUp: showPage(m_page - 1); break;
+    case Qt::Key_Home: showPage(0); break;
+    case Qt::Key_End: showPage(pageCount() - 1); break;
+    case Qt::Key_Plus: zoomIn(); break;
+    case Qt::Key_Minus: zoomOut(); break;
+    case Qt::Key_Escape: close(); break;
+    case Qt::Key_Up: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Down: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+} // namespace report

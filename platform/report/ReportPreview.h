@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+// The preview window of a report: one page at a time, zoom, page navigation, print, save as PDF.
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportPreview(ReportDocument doc, QWidget* parent = nullptr);
+
+    const ReportDocument& document() const { return m_doc; }
+    int pageCount() const { return int(m_doc.pages.size()); }
+    int currentPage() const { return m_page; }        // 0-based
+    double zoom() const { return m_zoom; }            // 1.0 is 100 %
+    static const QList<int>& zoomSteps();             // in percent
+
+    void showPage(int index);
+    void setZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    // Both show the engine's message on failure.
+    bool saveAsPdf(const QString& path);
+    bool print(QPrinter& printer);
+
+public slots:
+    void printWithDialog();
+    void saveWithDialog();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+    QToolButton* addButton(const QString& name, const QString& text, const QString& tip);
+
+    ReportDocument m_doc;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    QWidget* m_bar = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QLabel* m_image = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QScrollArea* m_scroll = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,271 @@
+#include "ReportFixture.h"
+
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <functional>
+
+using namespace report;
+
+namespace {
+
+const QByteArray SalesDefinition = R"rpt(# test report
+title       "SATIŞ LİSTESİ"
+source      query Genel
+heading     "{Sirketim}" bold 12 center
+heading     "{Adresim}" center
+heading     "KRİTER : {Criteria}"
+group       Grup "GRUP : {value}" "{value} TOPLAMI ({count})"
+sort        Adi
+column      Tarih   "TARİH"   10 date
+column      Adi     "ADI"     30
+column      Tutar   "TUTAR"   14 money sum
+column      Miktar  "MİKTAR"  10 number sum
+total       "GENEL TOPLAM ({count})"
+)rpt";
+
+class ReportRun : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        makeDatabase(R"(
+CREATE TABLE tblSatis (SatisID INTEGER PRIMARY KEY AUTOINCREMENT, Tarih DATETIME, Adi TEXT(50), Grup TEXT(20),
+  Tutar CURRENCY, Miktar DOUBLE);
+INSERT INTO tblSatis (Tarih, Adi, Grup, Tutar, Miktar) VALUES
+  ('2026-01-05', 'Ali Çiftçi', 'HERBİSİT', 12345000, 2.5),
+  ('2026-02-10', 'Şükrü Işık', 'İNSEKTİSİT', 5000, 1),
+  ('2026-03-15', 'İsmail Ağa', 'HERBİSİT', 10000000, 10);
+)");
+        setGenel("SELECT * FROM tblSatis");
+        reportFile = writeDefinition("rptSatis", SalesDefinition);
+        pdf = dir.filePath("out.pdf");
+    }
+
+    QString reportFile;
+    QString pdf;
+};
+
+TEST_F(ReportRun, GenelToPdfHoldsTitleFormulasRowsAndTotals)
+{
+    const ReportResult r = runReport(reportFile, {"Sirketim=\"YEŞİL TARIM LTD.\"", "Adresim=\"MERKEZ / KONYA - 0332 111 22 33\"",
+                                                  "Criteria=\"GRUP : HERBİSİT ; \""}, pdf);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"SATIŞ LİSTESİ", "YEŞİL TARIM LTD.", "MERKEZ / KONYA - 0332 111 22 33",
+                                 "KRİTER : GRUP : HERBİSİT ;", "GRUP : HERBİSİT", "GRUP : İNSEKTİSİT", "Sayfa 1 / 1",
+                                 "04.05.2026"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // Each row on one line with its date, money and quantity in Turkish formats; groups in order.
+    expectInOrder(text, {
+        "05.01.2026 +Ali Çiftçi +1.234,50 +2,50",
+        "15.03.2026 +İsmail Ağa +1.000,00 +10,00",
+        "HERBİSİT TOPLAMI \\(2\\) +2.234,50 +12,50",
+        "10.02.2026 +Şükrü Işık +0,50 +1,00",
+        "İNSEKTİSİT TOPLAMI \\(1\\) +0,50 +1,00",
+        "GENEL TOPLAM \\(3\\) +2.235,00 +13,50",
+    });
+}
+
+TEST_F(ReportRun, MoneyFormatFollowsTheSetting)
+{
+    rpt.setMoneyFormat("##,##0.000");
+    ASSERT_TRUE(runReport(reportFile, {}, pdf).ok());
+    const QString text = reportText(rpt.lastDocument());
+    EXPECT_TRUE(text.contains("1.234,500")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2.235,000"));
+}
+
+TEST_F(ReportRun, ThousandRowsBreakIntoPagesWithRepeatedHeaders)
+{
+    ASSERT_TRUE(db.execute(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+        INSERT INTO tblSatis (Tarih, Adi, Grup, Tutar, Miktar)
+        SELECT '2026-04-01', printf('Kayıt %04d', i), 'TOPLU', i * 10000, 1 FROM n)"));
+    const ReportResult r = runReport(reportFile, {}, pdf);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    ASSERT_GT(r.pages, 10);
+    const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), r.pages);
+    QString all;
+    for (int i = 0; i < r.pages; ++i) {
+        EXPECT_TRUE(pages[i].contains("SATIŞ LİSTESİ")) << "page " << i + 1;
+        EXPECT_TRUE(QRegularExpression("TARİH +ADI +TUTAR +MİKTAR").match(pages[i]).hasMatch()) << "page " << i + 1;
+        EXPECT_TRUE(pages[i].contains(QString("Sayfa %1 / %2").arg(i + 1).arg(r.pages))) << "page " << i + 1;
+        all += pages[i];
+    }
+    for (int i = 1; i <= 1000; ++i)
+        ASSERT_EQ(all.count(QString("Kayıt %1").arg(i, 4, 10, QChar('0'))), 1) << i;
+    // 1 + 2 + ... + 1000 lira plus the three fixture rows.
+    EXPECT_TRUE(all.contains("TOPLU TOPLAMI (1.000)"));
+    EXPECT_TRUE(QRegularExpression("GENEL TOPLAM \\(1.003\\) +502.735,00 +1.013,50").match(all).hasMatch());
+}
+
+TEST_F(ReportRun, ResetEmptiesEveryFormulaOfThePreviousReport)
+{
+    QStringList many;
+    for (int i = 0; i < 9; ++i)
+        many << QString("F%1=\"ESKİ%1\"").arg(i);
+    const QString def = writeDefinition("rptF", "title \"F\"\nsource query Genel\nheading \"{F0}\"\nheading \"{F1} {F5} {F8}\"\n"
+                                                "column Adi \"ADI\" 10\n");
+    ASSERT_TRUE(runReport(def, many, pdf).ok());
+    EXPECT_TRUE(reportText(rpt.lastDocument()).contains("ESKİ8"));
+    rpt.setDestination(Destination::Printer);
+    rpt.setWindowState(PreviewState::Normal);
+    rpt.reset();
+    EXPECT_EQ(rpt.destination(), Destination::Window);
+    EXPECT_EQ(rpt.windowState(), PreviewState::Maximized);
+    for (int i = 0; i < ReportControl::FormulaSlots; ++i)
+        EXPECT_TRUE(rpt.formula(i).isEmpty()) << i;
+    EXPECT_FALSE(rpt.setFormula(51, "X=\"1\""));
+
+    ASSERT_TRUE(runReport(def, {"F0=\"YENİ\""}, pdf).ok());
+    const QString text = reportText(rpt.lastDocument());
+    EXPECT_TRUE(text.contains("YENİ"));
+    EXPECT_FALSE(text.contains("ESKİ")) << text.toStdString();
+}
+
+TEST_F(ReportRun, FormulaTexts)
+{
+    struct Case { const char* text; bool ok; const char* name; const char* value; };
+    const Case cases[] = {
+        {"Criteria=\"BÜTÜN KAYITLAR\"", true, "Criteria", "BÜTÜN KAYITLAR"},
+        {"Criteria=\"\"", true, "Criteria", ""},
+        {" Adresim = \"A \"B\" C\" ", true, "Adresim", "A \"B\" C"},   // inner quotes stay as they are
+        {"Toplam=12", true, "Toplam", "12"},
+        {"Criteria", false, "", ""},
+        {"=\"x\"", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        QString name, value;
+        EXPECT_EQ(ReportControl::parseFormula(QString::fromUtf8(c.text), name, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.text;
+            EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.text;
+        }
+    }
+}
+
+TEST_F(ReportRun, BadInputGivesOneClearMessageAndNoOutput)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> prepare;   // returns the report file
+        QStringList formulas;
+        ReportResult::Code code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing report file", [&] { return dir.filePath("Reports/rptYok.rpt"); }, {}, ReportResult::ReportFileMissing,
+         "Rapor dosyası bulunamadı"},
+        {"malformed definition", [&] { return writeDefinition("rptBozuk", "title \"X\"\nsource query Genel\ncolumn Adi \"ADI\"\n"); },
+         {}, ReportResult::DefinitionInvalid, "Rapor tanımı hatalı (rptBozuk.rpt), satır 3: \"column\" için değer eksik."},
+        {"column the data lacks", [&] { return writeDefinition("rptAlan", "title \"X\"\nsource query Genel\ncolumn Fiyat \"F\" 9\n"); },
+         {}, ReportResult::FieldMissing, "Rapor verisinde \"Fiyat\" alanı yok (rptAlan)."},
+        {"failing statement", [&] { setGenel("SELECT * FROM tblYok"); return reportFile; }, {}, ReportResult::DataSourceFailed,
+         "Rapor verisi okunamadı: no such table: tblYok"},
+        {"empty Genel", [&] { setGenel(""); return reportFile; }, {}, ReportResult::DataSourceFailed, "\"Genel\" sorgusu yok ya da boş"},
+        {"missing data file", [&] { dataFile = dir.filePath("Yok.mdb"); return reportFile; }, {}, ReportResult::DataFileInvalid,
+         "Raporun veri dosyası açılamadı"},
+        {"formula without a name", [&] { return reportFile; }, {"Criteria"}, ReportResult::FormulaInvalid,
+         "Rapor formülü hatalı (0. sıra): Criteria"},
+    };
+    const QString goodData = dataFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        dataFile = goodData;
+        setGenel("SELECT * FROM tblSatis");
+        const QString file = c.prepare();
+        const ReportResult r = runReport(file, c.formulas, pdf);
+        EXPECT_EQ(r.code, c.code);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], r.message);
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << r.message.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST_F(ReportRun, UnwritablePdfLeavesNoFile)
+{
+    const QString target = dir.filePath("yok/klasor/out.pdf");
+    const ReportResult r = runReport(reportFile, {}, target);
+    EXPECT_EQ(r.code, ReportResult::OutputFailed);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(ReportRun, WindowsStylePathsAreFound)
+{
+    const QString windowsStyle = dir.path() + "\\Reports\\rptSatis.rpt";
+    ASSERT_TRUE(runReport(windowsStyle, {}, pdf).ok()) << messages.join("\n").toStdString();
+}
+
+TEST_F(ReportRun, PrinterWithoutDefaultPrinterSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a default printer is installed";
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(reportFile);
+    rpt.setDestination(Destination::Printer);
+    const ReportResult r = rpt.run();
+    EXPECT_EQ(r.code, ReportResult::OutputFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("yazıcı"));
+}
+
+TEST_F(ReportRun, PreviewPagesZoomAndSave)
+{
+    ASSERT_TRUE(db.execute(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150)
+        INSERT INTO tblSatis (Tarih, Adi, Grup, Tutar, Miktar) SELECT '2026-04-01', 'Satır ' || i, 'X', i, 1 FROM n)"));
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(reportFile);
+    rpt.setWindowTitle("Raporlar");
+    const ReportResult r = rpt.run();
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(preview->windowTitle(), "Raporlar");
+    ASSERT_GE(preview->pageCount(), 3);
+    auto* label = preview->findChild<QLabel*>("lblPage");
+    EXPECT_EQ(label->text(), QString("Sayfa 1 / %1").arg(preview->pageCount()));
+
+    preview->findChild<QToolButton*>("cmdNext")->click();
+    EXPECT_EQ(preview->currentPage(), 1);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(preview, &end);
+    EXPECT_EQ(preview->currentPage(), preview->pageCount() - 1);
+    preview->findChild<QToolButton*>("cmdNext")->click();
+    EXPECT_EQ(preview->currentPage(), preview->pageCount() - 1) << "stays on the last page";
+    preview->findChild<QToolButton*>("cmdFirst")->click();
+    EXPECT_EQ(label->text(), QString("Sayfa 1 / %1").arg(preview->pageCount()));
+
+    preview->setZoom(1.0);
+    preview->zoomIn();
+    EXPECT_DOUBLE_EQ(preview->zoom(), 1.25);
+    preview->zoomOut();
+    preview->zoomOut();
+    EXPECT_DOUBLE_EQ(preview->zoom(), 0.75);
+
+    const QString saved = dir.filePath("kopya.pdf");
+    ASSERT_TRUE(preview->saveAsPdf(saved));
+    EXPECT_TRUE(pdfText(saved).contains(QString("Sayfa %1 / %1").arg(preview->pageCount())));
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview) << "the preview deletes itself when closed";
+}
+
+} // namespace

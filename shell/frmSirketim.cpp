@@ -154,8 +154,15 @@ void frmSirketim::StoreRecord()
     QList<std::pair<QString, QVariant>> changes;
     const bool hasRow = datSirketim.recordCount() > 0;
     for (const TextField& f : kTextFields) {
-        const QString text = f.index == 14 ? txtAdres->toPlainText() : txtFields[std::size_t(f.index)]->text();
-        if (!hasRow || datSirketim.value(QLatin1String(f.field)).asString() != text)
+        QString text = f.index == 14 ? txtAdres->toPlainText() : txtFields[std::size_t(f.index)]->text();
+        QString before = hasRow ? datSirketim.value(QLatin1String(f.field)).asString() : QString();
+        if (f.index == 14) { // the address keeps its lines ending in CR LF
+            before.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (before == text && hasRow)
+                continue;
+            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        }
+        if (!hasRow || before != text)
             changes.append({QLatin1String(f.field), text});
     }
     const QDate izin = dtIzin->date();

@@ -1,13 +1,16 @@
 #include "shell/mdlGenel.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
 #include "shell/Globals.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -66,6 +69,22 @@ void CenterForm(QWidget* screen, quint8 divisor)
 {
     if (!screen)
         return;
+    // A child of the main window called from its load gets its sub-window when it shows: place
+    // that one then, at the size the screen asked for.
+    auto s = qobject_cast<Screen*>(screen);
+    if (s && s->kind() == ScreenKind::MdiChild && Screens::mdiArea() && !qobject_cast<QMdiSubWindow*>(s->parentWidget())) {
+        const QPointer<QWidget> target(screen);
+        const QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize();
+        QTimer::singleShot(0, screen, [target, wanted, divisor] {
+            auto sub = target ? qobject_cast<QMdiSubWindow*>(target->parentWidget()) : nullptr;
+            if (!sub)
+                return;
+            if (wanted.isValid())
+                sub->resize(sub->size() - target->size() + wanted);
+            CenterForm(target, divisor);
+        });
+        return;
+    }
     QWidget* window = movingWindow(screen);
     const QSize free = freeSpace(window);
     const QSize size = window->frameGeometry().size();

@@ -1,8 +1,13 @@
+#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
+#include "shell/frmParametreler.h"
 #include "shell/mdlGenel.h"
 #include "tests/support/CompanyFixture.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -144,6 +149,23 @@ TEST(CenterForm, CentresAndDivisorZeroKeepsTop)
     EXPECT_EQ(w.pos(), QPoint((free.width() - size.width()) / 2, 17));
     CenterForm(&w, 7);
     EXPECT_EQ(w.y(), (free.height() - size.height()) / 7);
+}
+
+TEST_F(UiTest, CenterFormPlacesAChildInTheMainWindowAtItsSize)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->resize(1200, 900);
+    main->show();
+    auto f = Screens::get<frmParametreler>(); // loads with 8805 x 6720 twips and divisor 7
+    f->Show();
+    QCoreApplication::processEvents();
+    auto sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_TRUE(sub);
+    const QSize free = main->mdiArea()->viewport()->size();
+    EXPECT_EQ(f->size(), QSize(Twips(8805), Twips(6720)));
+    EXPECT_EQ(sub->pos(), QPoint((free.width() - sub->width()) / 2, (free.height() - sub->height()) / 7));
+    Screens::destroyAll();
+    FrmAnaMenu::destroy();
 }
 
 TEST(BrowseForFolder, CancelGivesEmptyText)

@@ -15,8 +15,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>

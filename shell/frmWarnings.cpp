@@ -1,0 +1,305 @@
+#include "shell/frmWarnings.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
+#include "platform/sound/Wave.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlYaziyla.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFillDelayMs = 400;
+
+// Due-date condition of every query: both bounds included.
+QString dueBetween(const QString& column)
+{
+    return QStringLiteral("date(%1) >= DateValue(:pIlk) AND date(%1) <= DateValue(:pSon)").arg(column);
+}
+
+// Amount to pay when the dealer pays (Cikis), else to receive.
+void setAmount(OverdueItem& item, bool dealerPays, dao::Currency amount)
+{
+    (dealerPays ? item.odenecek : item.alinacak) = amount;
+}
+
+bool fail(const dao::Query& q, QString& error)
+{
+    error = q.lastError();
+    return false;
+}
+
+// Cheques and bonds at their due date (Tipi 1, 2) and card instalments (Tipi 3).
+bool collectMoneyRows(bool instalments, const dao::Params& range, std::vector<OverdueItem>& items, QString& error)
+{
+    const QString where = instalments ? QStringLiteral("h.Tipi = 3")
+                                      : QStringLiteral("h.Tipi IN (1, 2) AND h.Durumu = 'VADEDE'");
+    dao::Query q = dbAktifFirma.query(
+        QStringLiteral("SELECT h.Vade, c.Adi, h.Tipi, h.Cikis, h.Miktar, h.Aciklama FROM tblCariHareket h "
+                       "INNER JOIN tblCari c ON h.CariID = c.CariID WHERE %1 AND %2")
+            .arg(where, dueBetween(QStringLiteral("h.Vade"))),
+        range);
+    if (!q.isValid())
+        return fail(q, error);
+    while (q.next()) {
+        OverdueItem item;
+        item.vade = q.value(0).asDate();
+        const bool dealerPays = q.value(3).asBool();
+        if (instalments)
+            item.islem = q.value(1).asString() + QStringLiteral(" POS İŞLEMİ ")
+                + (dealerPays ? QStringLiteral("HESABA GEÇTİ") : QStringLiteral("HESAPTAN ÇEKİLECEK"));
+        else
+            item.islem = q.value(1).asString() + (q.value(2).asInt() == 1 ? QStringLiteral(" ÇEK ") : QStringLiteral(" SENET "))
+                + (dealerPays ? QStringLiteral("BORCU") : QStringLiteral("ALACAĞI")) + QStringLiteral(" ÖDEME GÜNÜ");
+        item.aciklama = q.value(5).asString();
+        setAmount(item, dealerPays, q.value(4).asCurrency());
+        items.push_back(item);
+    }
+    return q.lastError().isEmpty() || fail(q, error);
+}
+
+// A goods line as the balance engine counts it: price net of VAT, less the document's discount
+// rate, plus VAT, times the quantity; rounded to money per line.
+dao::Currency lineTotal(const dao::Query& q, int first)
+{
+    double price = q.value(first).asCurrency().toDouble();
+    const double vat = q.value(first + 1).asDouble();
+    if (q.value(first + 2).asBool())
+        price /= 1 + vat / 100;
+    const double discount = q.value(first + 3).asDouble();
+    return dao::Currency::fromDouble(price * (100 - discount) / 100 * (1 + vat / 100) * q.value(first + 4).asDouble());
+}
+
+// Goods documents on open account, not in instalments, due on another day than their date.
+// A credit sale is money to receive, a credit purchase money to pay.
+bool collectGoodsDocuments(const dao::Params& range, std::vector<OverdueItem>& items, QString& error)
+{
+    dao::Query q = dbAktifFirma.query(
+        QStringLiteral("SELECT u.HareketID, u.Vade, c.Adi, u.Cikis, u.Aciklama, "
+                       "a.Fiyat, a.Kdv, a.KDVDahil, u.IskontoOrani, a.Adet FROM tblMalHareketUst u "
+                       "INNER JOIN tblCari c ON u.CariID = c.CariID "
+                       "INNER JOIN tblMalHareketAlt a ON a.HareketID = u.HareketID "
+                       "WHERE u.OdemeTipi = 'AÇIK HESAP' AND IFNULL(u.Taksitli, 0) = 0 "
+                       "AND date(u.Tarih) <> date(u.Vade) AND %1 ORDER BY u.HareketID")
+            .arg(dueBetween(QStringLiteral("u.Vade"))),
+        range);
+    if (!q.isValid())
+        return fail(q, error);
+    qint64 document = -1;
+    bool sale = false;
+    OverdueItem item;
+    dao::Currency total;
+    auto finish = [&] {
+        if (document < 0 || total <= dao::Currency())
+            return;
+        setAmount(item, !sale, total);
+        items.push_back(item);
+    };
+    while (q.next()) {
+        if (q.value(0).asLong() != document) {
+            finish();
+            document = q.value(0).asLong();
+            sale = q.value(3).asBool();
+            item = OverdueItem();
+            item.vade = q.value(1).asDate();
+            item.islem = q.value(2).asString() + QLatin1Char(' ')
+                + (sale ? QStringLiteral("VADELİ SATIŞI") : QStringLiteral("VADELİ ALIŞI")) + QStringLiteral(" ÖDEME GÜNÜ");
+            item.aciklama = q.value(4).asString();
+            total = dao::Currency();
+        }
+        total += lineTotal(q, 5);
+    }
+    finish();
+    return q.lastError().isEmpty() || fail(q, error);
+}
+
+QString weekdayName(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    return dao::trUpper(QLocale(QLocale::Turkish, QLocale::Turkey).dayName(date.dayOfWeek(), QLocale::LongFormat));
+}
+
+} // namespace
+
+bool CollectOverdueItems(const QDate& first, const QDate& last, std::vector<OverdueItem>& items, QString& error)
+{
+    dao::Params range;
+    range.set(QStringLiteral("pIlk"), dao::formatDate(first)).set(QStringLiteral("pSon"), dao::formatDate(last));
+    return collectMoneyRows(false, range, items, error) && collectGoodsDocuments(range, items, error)
+        && collectMoneyRows(true, range, items, error);
+}
+
+frmWarnings::frmWarnings() : Screen(ScreenKind::MdiChild)
+{
+    setWindowTitle(QStringLiteral("İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    setFont(font);
+
+    auto pctHeader = ui::makeControl<QWidget>(this, QStringLiteral("pctHeader"));
+    pctHeader->setAutoFillBackground(true);
+    pctHeader->setStyleSheet(QStringLiteral("#pctHeader { background: #4F73D2; }"));
+    auto picture8 = ui::makeControl<QWidget>(pctHeader, QStringLiteral("Picture8"));
+    picture8->setStyleSheet(QStringLiteral("#Picture8 { background: #29469A; }"));
+    Label31->setParent(picture8);
+    Label31->setText(QStringLiteral("İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER"));
+    Label31->setStyleSheet(QStringLiteral("color: white; font: bold 12pt \"Times New Roman\";"));
+    (new QVBoxLayout(picture8))->addWidget(Label31);
+    (new QVBoxLayout(pctHeader))->addWidget(picture8);
+
+    Label1 = ui::makeControl<QLabel>(this, QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("İŞLEM TARİHİ"));
+    ui::makeControls(dtTarih, this, QStringLiteral("dtTarih"));
+    for (QDateEdit* d : dtTarih) {
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setCalendarPopup(true);
+    }
+    Label2 = ui::makeControl<QLabel>(this, QStringLiteral("Label2"));
+    Label2->setText(QStringLiteral("ARASI"));
+
+    lswWarnings = ui::makeControl<QTreeWidget>(this, QStringLiteral("lswWarnings"));
+    lswWarnings->setRootIsDecorated(false);
+    lswWarnings->setHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Günü"), QStringLiteral("İşlem"),
+                                  QStringLiteral("Açıklama"), QStringLiteral("Ödenecek"), QStringLiteral("Alınacak")});
+
+    Label3 = ui::makeControl<QLabel>(this, QStringLiteral("Label3"));
+    Label3->setText(QStringLiteral("TOPLAM"));
+    lblOdenecek = ui::makeControl<QLabel>(this, QStringLiteral("lblOdenecek"));
+    lblAlinacak = ui::makeControl<QLabel>(this, QStringLiteral("lblAlinacak"));
+    for (QLabel* l : {lblOdenecek, lblAlinacak}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+    }
+
+    tmrInitalize = new QTimer(this);
+    tmrInitalize->setObjectName(QStringLiteral("tmrInitalize"));
+    tmrInitalize->setInterval(kFillDelayMs);
+    connect(tmrInitalize, &QTimer::timeout, this, [this] { tmrInitalize_Timer(); });
+    for (QDateEdit* d : dtTarih)
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (isLoaded())
+                tmrInitalize->start();
+        });
+
+    auto range = new QHBoxLayout();
+    range->addWidget(Label1);
+    range->addWidget(dtTarih[0]);
+    range->addWidget(dtTarih[1]);
+    range->addWidget(Label2);
+    range->addStretch();
+    auto totals = new QHBoxLayout();
+    totals->addStretch();
+    totals->addWidget(Label3);
+    totals->addWidget(lblOdenecek);
+    totals->addWidget(lblAlinacak);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(pctHeader);
+    layout->addLayout(range);
+    layout->addWidget(lswWarnings, 1);
+    layout->addLayout(totals);
+}
+
+void frmWarnings::Form_Load()
+{
+    resize(Twips(12450), Twips(7620));
+    CenterForm(this, 6);
+    const QString picture = AppPath() + QStringLiteral("/TALNIXOP.jpg");
+    if (QFile::exists(picture))
+        lswWarnings->viewport()->setStyleSheet(
+            QStringLiteral("background-image: url(\"%1\");").arg(QString(picture).replace(QLatin1Char('"'), QString())));
+    dtTarih[0]->setDate(QDate(1900, 1, 1));
+    dtTarih[1]->setDate(QDate::currentDate());
+    tmrInitalize->start();
+}
+
+void frmWarnings::Form_Activate()
+{
+    ui::NormalPointer();
+}
+
+void frmWarnings::Form_Unload()
+{
+    tmrInitalize->stop();
+    blnEditMode = false;
+}
+
+void frmWarnings::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Q_UNUSED(Shift)
+    if (KeyCode == KeyEscape)
+        Unload();
+}
+
+void frmWarnings::addItem(const OverdueItem& item)
+{
+    auto row = new QTreeWidgetItem(lswWarnings);
+    row->setText(0, item.vade.isValid() ? dao::formatDate(item.vade) : QString());
+    row->setText(1, weekdayName(item.vade));
+    row->setText(2, item.islem);
+    row->setText(3, RemoveLineBreaks(item.aciklama));
+    row->setText(4, dao::formatAmount(item.odenecek, strTutarFormat));
+    row->setText(5, dao::formatAmount(item.alinacak, strTutarFormat));
+    row->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    row->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmWarnings::tmrInitalize_Timer()
+{
+    // A fill runs once per arming: a failing fill is not repeated by the timer.
+    tmrInitalize->stop();
+    ui::Hourglass();
+    lswWarnings->clear();
+
+    std::vector<OverdueItem> items;
+    QString error;
+    if (!CollectOverdueItems(dtTarih[0]->date(), dtTarih[1]->date(), items, error)) {
+        for (const OverdueItem& item : items)
+            addItem(item);
+        ui::NormalPointer();
+        ui::MsgBox(error);
+        return;
+    }
+
+    // Latest due date first; items of one day keep the order in which they were found.
+    std::stable_sort(items.begin(), items.end(), [](const OverdueItem& a, const OverdueItem& b) { return a.vade > b.vade; });
+    dao::Currency odenecek, alinacak;
+    for (const OverdueItem& item : items) {
+        addItem(item);
+        odenecek += item.odenecek;
+        alinacak += item.alinacak;
+    }
+    lblOdenecek->setText(dao::formatAmount(odenecek, strTutarFormat));
+    lblAlinacak->setText(dao::formatAmount(alinacak, strTutarFormat));
+
+    if (!blnEditMode) {
+        if (items.empty()) {
+            ui::NormalPointer();
+            Unload();
+            return;
+        }
+        QApplication::processEvents();
+        sound::playWaveSync(AppPath() + QStringLiteral("/uyari.wav"));
+        blnEditMode = true;
+    }
+    ui::NormalPointer();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/ui/Screen.h"
+
+#include <QDate>
+#include <array>
+#include <vector>
+
+class QDateEdit;
+class QLabel;
+class QTimer;
+class QTreeWidget;
+
+// One due item of the overdue list: what is to be paid (Odenecek) or received (Alinacak).
+struct OverdueItem {
+    QDate vade;
+    QString islem;
+    QString aciklama;
+    dao::Currency odenecek;
+    dao::Currency alinacak;
+};
+
+// The due items between two due dates (both included) of accounts that still exist: cheques and
+// bonds waiting at their due date, goods documents on open account with the total of their lines,
+// and card instalments, in that order. Returns false with error set when a query fails; items then
+// holds what was found before.
+bool CollectOverdueItems(const QDate& first, const QDate& last, std::vector<OverdueItem>& items, QString& error);
+
+// "İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER": the due items of a range of due dates with
+// the totals to pay and to receive. Opened by the login (blnEditMode false) it closes by itself when
+// nothing is due and sounds the warning otherwise; opened from the menu (blnEditMode true) it stays.
+class frmWarnings : public Screen {
+    Q_OBJECT
+
+public:
+    frmWarnings();
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    bool blnEditMode = false;
+
+    QLabel* Label1;
+    std::array<QDateEdit*, 2> dtTarih;
+    QLabel* Label2;
+    QTreeWidget* lswWarnings;
+    QLabel* Label3;
+    QLabel* lblOdenecek;
+    QLabel* lblAlinacak;
+    QTimer* tmrInitalize;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void tmrInitalize_Timer();
+    void addItem(const OverdueItem& item);
+};

@@ -1,0 +1,192 @@
+#include "shell/mdlGenel.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+#include "shell/Globals.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+RptGenelControl* g_rptGenel = nullptr;
+
+// The first row's id of the row named name in table, or a null value when there is none.
+dao::Value lookupId(const char* table, const char* idColumn, const QString& name)
+{
+    if (!dbAktifFirma.isOpen())
+        throw LookupError(QStringLiteral("Veritabanı açık değil."));
+    dao::Query q = dbAktifFirma.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Adi = ?").arg(QLatin1String(idColumn), QLatin1String(table)), {name});
+    if (!q.isValid())
+        throw LookupError(q.lastError());
+    return q.next() ? q.value(0) : dao::Value();
+}
+
+qint32 numericId(const char* table, const char* idColumn, const QString& name)
+{
+    const dao::Value id = lookupId(table, idColumn, name);
+    return id.isNull() || id.asString().isEmpty() ? 0 : qint32(id.asLong());
+}
+
+QString textId(const char* table, const char* idColumn, const QString& name)
+{
+    const QString id = lookupId(table, idColumn, name).asString();
+    return id.isEmpty() ? QStringLiteral("0") : id;
+}
+
+// The window that moves for a screen: its MDI sub-window when it has one.
+QWidget* movingWindow(QWidget* screen)
+{
+    if (auto sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        return sub;
+    return screen;
+}
+
+QSize freeSpace(QWidget* window)
+{
+    if (auto sub = qobject_cast<QMdiSubWindow*>(window))
+        if (QMdiArea* area = sub->mdiArea())
+            return area->viewport()->size();
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize();
+}
+
+} // namespace
+
+int Twips(int twips)
+{
+    return twips / 15;
+}
+
+void CenterForm(QWidget* screen, quint8 divisor)
+{
+    if (!screen)
+        return;
+    // A child of the main window called from its load gets its sub-window when it shows: place
+    // that one then, at the size the screen asked for.
+    auto s = qobject_cast<Screen*>(screen);
+    if (s && s->kind() == ScreenKind::MdiChild && Screens::mdiArea() && !qobject_cast<QMdiSubWindow*>(s->parentWidget())) {
+        const QPointer<QWidget> target(screen);
+        const QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize();
+        QTimer::singleShot(0, screen, [target, wanted, divisor] {
+            auto sub = target ? qobject_cast<QMdiSubWindow*>(target->parentWidget()) : nullptr;
+            if (!sub)
+                return;
+            if (wanted.isValid())
+                sub->resize(sub->size() - target->size() + wanted);
+            CenterForm(target, divisor);
+        });
+        return;
+    }
+    QWidget* window = movingWindow(screen);
+    const QSize free = freeSpace(window);
+    const QSize size = window->frameGeometry().size();
+    const int left = (free.width() - size.width()) / 2;
+    const int top = divisor ? (free.height() - size.height()) / divisor : window->y();
+    window->move(left, top);
+}
+
+void SetTopMost(QWidget* window, bool on)
+{
+    if (!window)
+        return;
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->show();
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& title)
+{
+    return ui::GetFolder(owner, title, QDir::homePath());
+}
+
+QString GetWindowsDir()
+{
+    return QDir::toNativeSeparators(AppPath());
+}
+
+QString GetSystemDir()
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(qEnvironmentVariable("SystemRoot") + QStringLiteral("/System32"));
+#else
+    return QStringLiteral("/usr/bin");
+#endif
+}
+
+LookupError::LookupError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+qint32 GetKasaID(const QString& name)
+{
+    return numericId("tblKasa", "KasaID", name);
+}
+
+QString GetCariID(const QString& name)
+{
+    return textId("tblCari", "CariID", name);
+}
+
+qint32 GetDepoID(const QString& name)
+{
+    return numericId("tblDepo", "DepoID", name);
+}
+
+QString GetStokID(const QString& name)
+{
+    return textId("tblStok", "StokID", name);
+}
+
+RptGenelControl* RptGenel()
+{
+    return g_rptGenel;
+}
+
+void SetRptGenel(RptGenelControl* control)
+{
+    g_rptGenel = control;
+}
+
+void ResetReport()
+{
+    RptGenelControl* rpt = RptGenel();
+    if (!rpt)
+        return;
+    auto step = [](auto&& fn) {
+        try {
+            fn();
+        } catch (...) {
+        }
+    };
+    step([&] { rpt->setDestination(0); });
+    for (int slot = 0; slot < RptGenelControl::FormulaSlots; ++slot)
+        step([&] { rpt->setFormula(slot, QString()); });
+    step([&] { rpt->setWindowState(2); });
+}
+
+QString ReportFormula(const QString& name, const QString& value)
+{
+    return name + QStringLiteral("=\"") + value + QLatin1Char('"');
+}
+
+bool RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql)
+{
+    if (!genelSql.isEmpty() && !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(genelSql))
+        throw LookupError(dbAktifFirma.lastError());
+    RptGenelControl* rpt = RptGenel();
+    if (!rpt)
+        throw std::runtime_error("Rapor denetimi hazır değil.");
+    ResetReport();
+    int slot = 0;
+    for (const auto& [name, value] : formulas)
+        rpt->setFormula(slot++, ReportFormula(name, value));
+    rpt->setDataFile(strDbPath);
+    rpt->setReportFileName(AppPath() + QStringLiteral("/Reports/") + reportFile);
+    return rpt->run();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+// Amounts in words and Turkish text conversion. Pure text work: no database, no screen.
+// Case rules are those of the Turkish Windows code page (i/İ and ı/I kept apart); amounts are
+// Turkish number texts ("1.234,56", leading minus).
+
+// Thrown by FormatAmountText and NumberToText for a text that holds no number; the caller's own
+// handling applies.
+class NotANumber : public std::invalid_argument {
+public:
+    explicit NotANumber(const QString& text);
+};
+
+// The amount in words, lira and kuruş: "Bin İkiyüz Otuzdört YTL Ellialtı Ykr". The kuruş are the
+// first two decimals (one decimal counts as tenths), further decimals cut; no comma gives the lira
+// part only, ending in a blank.
+QString FormatAmountText(const QString& amount);
+
+// Mode 0: Roman numerals (1 to 3999, otherwise ""); mode 1: Turkish words in title case of the whole
+// part (fraction dropped); any other mode: "".
+QString NumberToText(const QString& number, qint32 mode);
+QString NumberToText(qint64 number, qint32 mode);
+
+// Mode 0 title case, 1 trimmed and cut at the first NUL, 2 lower case, 3 upper case, 4 reversed;
+// any other mode "".
+QString ConvertText(const QString& text, qint32 mode);
+
+// Every carriage return and line feed becomes a blank; a text of blanks only becomes "".
+QString RemoveLineBreaks(const QString& text);
+
+// The letter that a key code carries on a Turkish Q keyboard; other codes give the character of
+// that code in the Turkish Windows code page ("" outside 0 to 255).
+QString KeyCodeToChar(qint16 keyCode);
+
+// The character of a Turkish Windows code page (1254) code.
+QChar Cp1254ToChar(quint8 code);

@@ -1,0 +1,182 @@
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/frmParametreler.h"
+#include "shell/mdlGenel.h"
+#include "tests/support/CompanyFixture.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+#include <array>
+
+using namespace testing_ui;
+
+namespace {
+
+class LookupTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        // Two cash boxes, accounts, warehouses and items each sharing a name; names with quotes,
+        // Turkish letters and trailing blanks.
+        for (const char* sql : {
+                 "INSERT INTO tblKasa (KasaID, Adi) VALUES (7, 'İKİZ'), (8, 'İKİZ'), (9, 'Ali''nin Kasası ')",
+                 "INSERT INTO tblCari (CariID, Adi) VALUES ('101', 'İKİZ'), ('102', 'İKİZ'), ('103', 'O\"Brien Işık'), "
+                 "('', 'KODSUZ')",
+                 "INSERT INTO tblDepo (DepoID, Adi) VALUES (5, 'İKİZ'), (6, 'İKİZ'), (9, 'Şube '' Depo')",
+                 "INSERT INTO tblStok (StokID, Adi) VALUES ('869001', 'İKİZ'), ('869002', 'İKİZ'), "
+                 "('869003', 'Ilaç 5''li ')",
+             })
+            ASSERT_TRUE(db().execute(QString::fromUtf8(sql))) << db().lastError().toStdString();
+    }
+};
+
+TEST_F(LookupTest, NameLookupsFindExactNames)
+{
+    EXPECT_EQ(GetKasaID("MERKEZ KASA"), 1);
+    EXPECT_EQ(GetKasaID("Ali'nin Kasası "), 9);
+    EXPECT_EQ(GetKasaID("Ali'nin Kasası"), 0); // trailing blank counts
+    EXPECT_EQ(GetKasaID("merkez kasa"), 0);
+    EXPECT_EQ(GetKasaID("YOK"), 0);
+    EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID("İKİZ")));
+
+    EXPECT_EQ(GetCariID("O\"Brien Işık"), "103");
+    EXPECT_EQ(GetCariID("YOK"), "0");
+    EXPECT_EQ(GetCariID("KODSUZ"), "0"); // empty id
+    EXPECT_TRUE(QStringList({"101", "102"}).contains(GetCariID("İKİZ")));
+
+    EXPECT_EQ(GetDepoID("Şube ' Depo"), 9);
+    EXPECT_EQ(GetDepoID("MERKEZ DEPO"), 1);
+    EXPECT_EQ(GetDepoID("YOK"), 0);
+    EXPECT_TRUE(QList<int>({5, 6}).contains(GetDepoID("İKİZ")));
+
+    EXPECT_EQ(GetStokID("Ilaç 5'li "), "869003");
+    EXPECT_EQ(GetStokID("' OR '1'='1"), "0");
+    EXPECT_EQ(GetStokID("YOK"), "0");
+    EXPECT_TRUE(QStringList({"869001", "869002"}).contains(GetStokID("İKİZ")));
+}
+
+TEST_F(LookupTest, LookupWithoutOpenDatabaseThrows)
+{
+    db().close();
+    EXPECT_THROW(GetKasaID("MERKEZ KASA"), LookupError);
+    EXPECT_THROW(GetStokID("x"), LookupError);
+}
+
+// Records what the report convention hands to the report control.
+class RecordingReport : public RptGenelControl {
+public:
+    std::array<QString, FormulaSlots> formulas;
+    QString reportFile, dataFile;
+    int destination = -1, windowState = -1, runs = 0;
+    QStringList calls;
+
+    void setReportFileName(const QString& path) override { reportFile = path; calls << "file"; }
+    void setFormula(int slot, const QString& text) override { formulas.at(std::size_t(slot)) = text; }
+    void setDataFile(const QString& path) override { dataFile = path; calls << "data"; }
+    void setDestination(int d) override { destination = d; calls << "destination"; }
+    void setWindowState(int s) override { windowState = s; calls << "state"; }
+    bool run() override { ++runs; calls << "run"; return true; }
+};
+
+class ReportTest : public CompanyTest {
+protected:
+    RecordingReport rpt;
+    void SetUp() override { CompanyTest::SetUp(); SetRptGenel(&rpt); }
+    void TearDown() override { SetRptGenel(nullptr); CompanyTest::TearDown(); }
+};
+
+TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
+{
+    ReportFormulas nine;
+    for (int i = 0; i < 9; ++i)
+        nine.push_back({QStringLiteral("F%1").arg(i), QStringLiteral("değer %1").arg(i)});
+    rpt.destination = 1;
+    rpt.windowState = 0;
+    ASSERT_TRUE(RunReport("rptDepoGenel.rpt", nine, "SELECT * FROM tblDepo"));
+    EXPECT_EQ(rpt.formulas[8], "F8=\"değer 8\"");
+    EXPECT_EQ(rpt.destination, 0);
+    EXPECT_EQ(rpt.windowState, 2);
+    EXPECT_EQ(rpt.dataFile, strDbPath);
+    EXPECT_EQ(rpt.reportFile, programFolder() + "/Reports/rptDepoGenel.rpt");
+    EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT * FROM tblDepo");
+
+    rpt.formulas[50] = "Eski=\"x\"";
+    rpt.calls.clear();
+    ASSERT_TRUE(RunReport("rptStok.rpt", {{"Criteria", "BÜTÜN KAYITLAR"}}));
+    EXPECT_EQ(rpt.formulas[0], "Criteria=\"BÜTÜN KAYITLAR\"");
+    for (int slot = 1; slot < RptGenelControl::FormulaSlots; ++slot)
+        EXPECT_TRUE(rpt.formulas[std::size_t(slot)].isEmpty()) << slot;
+    EXPECT_EQ(rpt.calls, QStringList({"destination", "state", "data", "file", "run"}));
+    EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT * FROM tblDepo"); // no statement: Genel untouched
+    EXPECT_EQ(rpt.runs, 2);
+}
+
+TEST_F(ReportTest, ResetSkipsAFailingStep)
+{
+    struct Failing : RecordingReport {
+        void setFormula(int slot, const QString& text) override
+        {
+            if (slot == 3)
+                throw std::runtime_error("slot");
+            RecordingReport::setFormula(slot, text);
+        }
+    } failing;
+    failing.formulas[4] = "x";
+    SetRptGenel(&failing);
+    EXPECT_NO_THROW(ResetReport());
+    EXPECT_TRUE(failing.formulas[4].isEmpty());
+    EXPECT_EQ(failing.windowState, 2);
+    SetRptGenel(&rpt);
+}
+
+TEST(CenterForm, CentresAndDivisorZeroKeepsTop)
+{
+    QWidget w;
+    w.resize(300, 200);
+    w.move(5, 17);
+    const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize size = w.frameGeometry().size();
+    CenterForm(&w, 2);
+    EXPECT_EQ(w.pos(), QPoint((free.width() - size.width()) / 2, (free.height() - size.height()) / 2));
+    w.move(5, 17);
+    CenterForm(&w, 0);
+    EXPECT_EQ(w.pos(), QPoint((free.width() - size.width()) / 2, 17));
+    CenterForm(&w, 7);
+    EXPECT_EQ(w.y(), (free.height() - size.height()) / 7);
+}
+
+TEST_F(UiTest, CenterFormPlacesAChildInTheMainWindowAtItsSize)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->resize(1200, 900);
+    main->show();
+    auto f = Screens::get<frmParametreler>(); // loads with 8805 x 6720 twips and divisor 7
+    f->Show();
+    QCoreApplication::processEvents();
+    auto sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_TRUE(sub);
+    const QSize free = main->mdiArea()->viewport()->size();
+    EXPECT_EQ(f->size(), QSize(Twips(8805), Twips(6720)));
+    EXPECT_EQ(sub->pos(), QPoint((free.width() - sub->width()) / 2, (free.height() - sub->height()) / 7));
+    Screens::destroyAll();
+    FrmAnaMenu::destroy();
+}
+
+TEST(BrowseForFolder, CancelGivesEmptyText)
+{
+    ui::script::reset();
+    queuePath(QString());
+    EXPECT_EQ(BrowseForFolder(nullptr, "Yedekleme klasörünü seçiniz"), QString());
+    queuePath("/tmp/yedek");
+    EXPECT_EQ(BrowseForFolder(nullptr, "Yedekleme klasörünü seçiniz"), "/tmp/yedek");
+    EXPECT_EQ(ui::script::pending(), 0);
+    ui::script::reset();
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "platform/ui/KeyCodes.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/frmSirketim.h"
+#include "tests/support/CompanyFixture.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace testing_ui;
+
+namespace {
+
+class SirketimTest : public CompanyTest {
+protected:
+    void TearDown() override
+    {
+        CompanyTest::TearDown();
+        FrmAnaMenu::destroy();
+    }
+    frmSirketim* open()
+    {
+        auto f = Screens::get<frmSirketim>();
+        f->Show();
+        return f;
+    }
+    dao::Value stored(const char* field)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM tblSirketim").arg(QLatin1String(field)));
+    }
+    void setRow()
+    {
+        ASSERT_TRUE(db().execute("UPDATE tblSirketim SET SirketAdi = ?, Yetkili = ?, IzinTarihi = ?, BelgeNo = ?, "
+                                 "Telefon1 = ?, Adres = ?, Mail = ?",
+                                 {"AKIN TARIM", "Ömer Işık", QDate(2019, 3, 4), "B-12", "0322 111 22 33",
+                                  "Atatürk Cd. 5\r\nSeyhan", "info@akin.example"}));
+    }
+};
+
+TEST_F(SirketimTest, LoadsTheRowAndEscLeavesItUnchanged)
+{
+    setRow();
+    auto f = open();
+    EXPECT_EQ(f->txtFields[0]->text(), "AKIN TARIM");
+    EXPECT_EQ(f->txtFields[1]->text(), "Ömer Işık");
+    EXPECT_EQ(f->txtFields[3]->text(), "B-12");
+    EXPECT_EQ(f->txtFields[6]->text(), "0322 111 22 33");
+    EXPECT_EQ(f->txtFields[13]->text(), "info@akin.example");
+    EXPECT_EQ(f->txtAdres->toPlainText(), "Atatürk Cd. 5\nSeyhan");
+    EXPECT_EQ(f->dtIzin->date(), QDate(2019, 3, 4));
+    f->LocalToolBar();
+    EXPECT_EQ(strToolBarKeys, QStringList({"separator", "Kaydet", "separator", "Kapat"}));
+
+    pressKey(f, KeyEscape);
+    EXPECT_EQ(Screens::find<frmSirketim>(), nullptr);
+    EXPECT_EQ(stored("Adres").asString(), "Atatürk Cd. 5\r\nSeyhan"); // untouched
+    EXPECT_EQ(stored("IzinTarihi").asDate(), QDate(2019, 3, 4));
+    EXPECT_TRUE(stored("Fax").isNull());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblSirketim").asInt(), 1);
+}
+
+TEST_F(SirketimTest, EditsAreStoredWhicheverWayItCloses)
+{
+    setRow();
+    strSirketAdi = "ESKİ AD";
+    auto f = open();
+    f->txtFields[6]->setText("0322 999 88 77");
+    pressKey(f, KeyEscape); // Esc does not discard
+    EXPECT_EQ(stored("Telefon1").asString(), "0322 999 88 77");
+
+    f = open();
+    f->txtFields[0]->setText("YENİ AD");
+    f->txtAdres->setPlainText("Yeni\nadres");
+    f->dtIzin->setDate(QDate(2021, 12, 31));
+    pressKey(f, KeyF5);
+    EXPECT_EQ(Screens::find<frmSirketim>(), nullptr);
+    EXPECT_EQ(stored("SirketAdi").asString(), "YENİ AD");
+    EXPECT_EQ(stored("Adres").asString(), "Yeni\r\nadres");
+    EXPECT_EQ(stored("IzinTarihi").asDate(), QDate(2021, 12, 31));
+    EXPECT_EQ(strSirketAdi, "ESKİ AD"); // refreshed at the next login only
+    EXPECT_EQ(FrmAnaMenu::instance()->windowTitle(), "Velmora");
+}
+
+TEST_F(SirketimTest, EmptyNameIsRefusedOnF5ButEscStoresIt)
+{
+    setRow();
+    auto f = open();
+    f->txtFields[0]->clear();
+    queueAnswer(Answer::OK);
+    pressKey(f, KeyF5);
+    EXPECT_EQ(lastShownText(), "ŞİRKET ADI BOŞ GEÇİLEMEZ. LÜTFEN ŞİRKET ADINI BELİRLEYİNİZ");
+    EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Critical);
+    EXPECT_NE(Screens::find<frmSirketim>(), nullptr);
+    EXPECT_EQ(stored("SirketAdi").asString(), "AKIN TARIM");
+
+    f->txtFields[0]->setText("   "); // blanks pass
+    pressKey(f, KeyF5);
+    EXPECT_EQ(Screens::find<frmSirketim>(), nullptr);
+    EXPECT_EQ(stored("SirketAdi").asString(), "   ");
+
+    f = open();
+    f->txtFields[0]->clear();
+    pressKey(f, KeyEscape);
+    EXPECT_EQ(stored("SirketAdi").asString(), "");
+}
+
+TEST_F(SirketimTest, RowWithoutPermitDateGetsToday)
+{
+    auto f = open();
+    EXPECT_EQ(f->dtIzin->date(), QDate::currentDate());
+    EXPECT_TRUE(f->txtFields[0]->text().isEmpty());
+    f->txtFields[0]->setText("AD");
+    pressKey(f, KeyF5);
+    EXPECT_EQ(stored("IzinTarihi").asDate(), QDate::currentDate());
+}
+
+TEST_F(SirketimTest, EnterMovesOnAndNeverBreaksTheAddress)
+{
+    setRow();
+    auto f = open();
+    f->txtAdres->setFocus();
+    const QString before = f->txtAdres->toPlainText();
+    pressKey(f->txtAdres, KeyEnter);
+    EXPECT_EQ(f->txtAdres->toPlainText(), before);
+    EXPECT_FALSE(f->txtAdres->hasFocus());
+}
+
+} // namespace

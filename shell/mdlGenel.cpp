@@ -1,5 +1,7 @@
 #include "shell/mdlGenel.h"
 
+#include "platform/report/ReportControl.h"
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 #include "shell/Globals.h"
@@ -14,8 +16,6 @@
 #include <QWidget>
 
 namespace {
-
-RptGenelControl* g_rptGenel = nullptr;
 
 // The first row's id of the row named name in table, or a null value when there is none.
 dao::Value lookupId(const char* table, const char* idColumn, const QString& name)
@@ -143,31 +143,20 @@ QString GetStokID(const QString& name)
     return textId("tblStok", "StokID", name);
 }
 
-RptGenelControl* RptGenel()
+report::ReportControl& RptGenel()
 {
-    return g_rptGenel;
-}
-
-void SetRptGenel(RptGenelControl* control)
-{
-    g_rptGenel = control;
+    // Lives until the program ends, like the control on the main window.
+    static auto* control = [] {
+        auto* c = new report::ReportControl;
+        c->setWindowTitle(QStringLiteral("TALNIX Yazılım Dorvena Raporları"));
+        return c;
+    }();
+    return *control;
 }
 
 void ResetReport()
 {
-    RptGenelControl* rpt = RptGenel();
-    if (!rpt)
-        return;
-    auto step = [](auto&& fn) {
-        try {
-            fn();
-        } catch (...) {
-        }
-    };
-    step([&] { rpt->setDestination(0); });
-    for (int slot = 0; slot < RptGenelControl::FormulaSlots; ++slot)
-        step([&] { rpt->setFormula(slot, QString()); });
-    step([&] { rpt->setWindowState(2); });
+    RptGenel().reset();
 }
 
 QString ReportFormula(const QString& name, const QString& value)
@@ -179,14 +168,13 @@ bool RunReport(const QString& reportFile, const ReportFormulas& formulas, const 
 {
     if (!genelSql.isEmpty() && !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(genelSql))
         throw LookupError(dbAktifFirma.lastError());
-    RptGenelControl* rpt = RptGenel();
-    if (!rpt)
-        throw std::runtime_error("Rapor denetimi hazır değil.");
+    report::ReportControl& rpt = RptGenel();
     ResetReport();
     int slot = 0;
     for (const auto& [name, value] : formulas)
-        rpt->setFormula(slot++, ReportFormula(name, value));
-    rpt->setDataFile(strDbPath);
-    rpt->setReportFileName(AppPath() + QStringLiteral("/Reports/") + reportFile);
-    return rpt->run();
+        rpt.setFormula(slot++, ReportFormula(name, value));
+    rpt.setDataFile(strDbPath);
+    rpt.setReportFileName(AppPath() + QStringLiteral("/Reports/") + reportFile);
+    rpt.setMoneyFormat(strTutarFormat);
+    return rpt.run().ok();
 }

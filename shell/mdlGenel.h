@@ -9,6 +9,9 @@
 #include <vector>
 
 class QWidget;
+namespace report {
+class ReportControl;
+}
 
 // Small procedures shared by the screens of every subsystem, and the report reset.
 
@@ -42,27 +45,10 @@ QString GetCariID(const QString& name);
 qint32 GetDepoID(const QString& name);
 QString GetStokID(const QString& name);
 
-// The members of the shared report control RptGenel that the report convention uses.
-class RptGenelControl {
-public:
-    static constexpr int FormulaSlots = 51; // slots 0 to 50
+// The program's one report control, shared by every report screen.
+report::ReportControl& RptGenel();
 
-    virtual ~RptGenelControl() = default;
-    virtual void setReportFileName(const QString& path) = 0;
-    virtual void setFormula(int slot, const QString& text) = 0;
-    virtual void setDataFile(const QString& path) = 0;
-    // The two output settings that the reset puts back: destination 0, window state 2.
-    virtual void setDestination(int destination) = 0;
-    virtual void setWindowState(int state) = 0;
-    // Runs the report (action 1); false when it failed (the control has shown why).
-    virtual bool run() = 0;
-};
-
-// RptGenel of the main window; nullptr until the main window provides one.
-RptGenelControl* RptGenel();
-void SetRptGenel(RptGenelControl* control);
-
-// Destination 0, formulas 0 to 50 emptied, window state 2; a failing step is skipped.
+// Destination 0 (window), formulas 0 to 50 emptied, window state 2 (maximised).
 void ResetReport();
 
 // A formula text: its name, "=", and the value between double quotes.
@@ -70,7 +56,7 @@ QString ReportFormula(const QString& name, const QString& value);
 
 // Runs a report the way every report screen does: the statement into the stored query Genel (when
 // given), ResetReport, the formulas from slot 0, the company database as data file, the report file
-// from the program's Reports folder, run. Failures are thrown to the caller (LookupError for the
-// database, std::runtime_error otherwise).
+// from the program's Reports folder, run. A failing Genel write throws LookupError; a failing report
+// has shown its message and gives false.
 using ReportFormulas = std::vector<std::pair<QString, QString>>;
 bool RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql = {});

@@ -2,6 +2,13 @@
 #include "shell/Globals.h"
 #include "shell/frmParametreler.h"
 #include "shell/mdlGenel.h"
+
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/Script.h"
+
+#include <QDir>
+#include <QFile>
 #include "tests/support/CompanyFixture.h"
 
 #include <QCoreApplication>
@@ -68,71 +75,50 @@ TEST_F(LookupTest, LookupWithoutOpenDatabaseThrows)
     EXPECT_THROW(GetStokID("x"), LookupError);
 }
 
-// Records what the report convention hands to the report control.
-class RecordingReport : public RptGenelControl {
-public:
-    std::array<QString, FormulaSlots> formulas;
-    QString reportFile, dataFile;
-    int destination = -1, windowState = -1, runs = 0;
-    QStringList calls;
-
-    void setReportFileName(const QString& path) override { reportFile = path; calls << "file"; }
-    void setFormula(int slot, const QString& text) override { formulas.at(std::size_t(slot)) = text; }
-    void setDataFile(const QString& path) override { dataFile = path; calls << "data"; }
-    void setDestination(int d) override { destination = d; calls << "destination"; }
-    void setWindowState(int s) override { windowState = s; calls << "state"; }
-    bool run() override { ++runs; calls << "run"; return true; }
-};
-
 class ReportTest : public CompanyTest {
 protected:
-    RecordingReport rpt;
-    void SetUp() override { CompanyTest::SetUp(); SetRptGenel(&rpt); }
-    void TearDown() override { SetRptGenel(nullptr); CompanyTest::TearDown(); }
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        const QDir reports(programFolder() + "/Reports");
+        ASSERT_TRUE(reports.mkpath("."));
+        ASSERT_TRUE(QFile::copy(VELMORA_SOURCE_DIR "/assets/Reports/rptDepoGenel.rpt", reports.filePath("rptDepoGenel.rpt")));
+    }
+    void TearDown() override
+    {
+        if (RptGenel().lastPreview())
+            RptGenel().lastPreview()->close();
+        CompanyTest::TearDown();
+    }
 };
 
 TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
 {
+    report::ReportControl& rpt = RptGenel();
+    rpt.setFormula(50, "Eski=\"x\"");
+    rpt.setDestination(report::Destination::Printer);
+    rpt.setWindowState(report::PreviewState::Normal);
     ReportFormulas nine;
     for (int i = 0; i < 9; ++i)
         nine.push_back({QStringLiteral("F%1").arg(i), QStringLiteral("değer %1").arg(i)});
-    rpt.destination = 1;
-    rpt.windowState = 0;
     ASSERT_TRUE(RunReport("rptDepoGenel.rpt", nine, "SELECT * FROM tblDepo"));
-    EXPECT_EQ(rpt.formulas[8], "F8=\"değer 8\"");
-    EXPECT_EQ(rpt.destination, 0);
-    EXPECT_EQ(rpt.windowState, 2);
-    EXPECT_EQ(rpt.dataFile, strDbPath);
-    EXPECT_EQ(rpt.reportFile, programFolder() + "/Reports/rptDepoGenel.rpt");
+    EXPECT_EQ(rpt.formula(8), "F8=\"değer 8\"");
+    EXPECT_TRUE(rpt.formula(50).isEmpty());
+    EXPECT_EQ(rpt.destination(), report::Destination::Window);
+    EXPECT_EQ(rpt.windowState(), report::PreviewState::Maximized);
+    EXPECT_EQ(rpt.dataFile(), strDbPath);
+    EXPECT_EQ(rpt.reportFileName(), programFolder() + "/Reports/rptDepoGenel.rpt");
     EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT * FROM tblDepo");
-
-    rpt.formulas[50] = "Eski=\"x\"";
-    rpt.calls.clear();
-    ASSERT_TRUE(RunReport("rptStok.rpt", {{"Criteria", "BÜTÜN KAYITLAR"}}));
-    EXPECT_EQ(rpt.formulas[0], "Criteria=\"BÜTÜN KAYITLAR\"");
-    for (int slot = 1; slot < RptGenelControl::FormulaSlots; ++slot)
-        EXPECT_TRUE(rpt.formulas[std::size_t(slot)].isEmpty()) << slot;
-    EXPECT_EQ(rpt.calls, QStringList({"destination", "state", "data", "file", "run"}));
-    EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT * FROM tblDepo"); // no statement: Genel untouched
-    EXPECT_EQ(rpt.runs, 2);
+    EXPECT_TRUE(rpt.lastDocument().pages.size() >= 1);
 }
 
-TEST_F(ReportTest, ResetSkipsAFailingStep)
+TEST_F(ReportTest, MissingReportFileShowsOneMessageAndLeavesGenel)
 {
-    struct Failing : RecordingReport {
-        void setFormula(int slot, const QString& text) override
-        {
-            if (slot == 3)
-                throw std::runtime_error("slot");
-            RecordingReport::setFormula(slot, text);
-        }
-    } failing;
-    failing.formulas[4] = "x";
-    SetRptGenel(&failing);
-    EXPECT_NO_THROW(ResetReport());
-    EXPECT_TRUE(failing.formulas[4].isEmpty());
-    EXPECT_EQ(failing.windowState, 2);
-    SetRptGenel(&rpt);
+    EXPECT_FALSE(RunReport("rptYok.rpt", {{"Criteria", "BÜTÜN KAYITLAR"}}));
+    EXPECT_EQ(RptGenel().formula(0), "Criteria=\"BÜTÜN KAYITLAR\"");
+    EXPECT_EQ(testing_ui::shownTexts().size(), 1);
+    ui::script::reset();
+    EXPECT_NE(db().queryDef("Genel").sql(), "");
 }
 
 TEST(CenterForm, CentresAndDivisorZeroKeepsTop)

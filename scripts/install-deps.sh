@@ -7,7 +7,7 @@ PKGS=(
   qt6-multimedia-dev qt6-serialport-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libx11-dev libxrandr-dev
+  libx11-dev libxrandr-dev libssl-dev
   fonts-liberation fonts-dejavu-core
   python3 zip unzip openssl
 )

@@ -108,3 +108,8 @@ void frmChangePass::cmbOK_Click()
     ui::MsgBox(QStringLiteral("Şifreniz başarıyla değiştirildi."), ui::Buttons::OK, ui::Icon::Information);
     Unload();
 }
+
+void frmChangePass::Form_Unload()
+{
+    m_registry.close();
+}

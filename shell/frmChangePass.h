@@ -24,6 +24,7 @@ public:
     QPushButton* cmbOK;
 
 protected:
+    void Form_Unload() override;
     void Form_Load() override;
     void Form_Activate() override;
 

@@ -272,3 +272,8 @@ void frmFirmaIslemleri::Form_QueryUnload(bool& Cancel)
     sec->blnUnloadMode = false;
     sec->ShowModal();
 }
+
+void frmFirmaIslemleri::Form_Unload()
+{
+    m_registry.close();
+}

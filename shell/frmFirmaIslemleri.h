@@ -35,6 +35,7 @@ public:
     QString chosenFolder() const { return m_folder; }
 
 protected:
+    void Form_Unload() override;
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel) override;
 

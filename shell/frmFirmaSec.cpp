@@ -249,3 +249,8 @@ void frmFirmaSec::Form_QueryUnload(bool& Cancel)
     if (!blnUnloadMode)
         EndProgram();
 }
+
+void frmFirmaSec::Form_Unload()
+{
+    m_registry.close();
+}

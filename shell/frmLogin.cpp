@@ -81,7 +81,7 @@ void frmLogin::Form_KeyDown(int& KeyCode, int Shift)
         EndProgram();
     } else if (KeyCode == KeyEnter) {
         KeyCode = 0;
-        if (txtPassword->hasFocus())
+        if (focusWidget() == txtPassword)
             CheckPassword();
     }
 }

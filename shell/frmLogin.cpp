@@ -31,6 +31,7 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
     Label1[1]->setText(QStringLiteral("Şifre"));
     Label1[2]->setText(QStringLiteral("İşlem Tarihi"));
     dtTarih = ui::makeControl<QDateEdit>(this, QStringLiteral("dtTarih"));
+    dtTarih->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     dtTarih->setDisplayFormat(QStringLiteral("dd.MMMM.yyyy"));
     dtTarih->setReadOnly(true);
     dtTarih->setFocusPolicy(Qt::NoFocus);

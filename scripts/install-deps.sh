@@ -8,7 +8,7 @@ PKGS=(
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgif-dev
-  libx11-dev libxrandr-dev
+  libx11-dev libxrandr-dev libssl-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils
   python3 zip unzip openssl

@@ -1,7 +1,10 @@
+#include "shell/MdlAcilisMain.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    Main();
+    return app.exec();
 }

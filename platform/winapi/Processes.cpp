@@ -1,0 +1,62 @@
+#include "platform/winapi/Processes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+
+namespace winapi {
+
+namespace {
+
+// A process that is gone or only waits to be reaped has ended.
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    if (close < 0 || close + 2 >= text.size())
+        return true;
+    const char state = text.at(close + 2);
+    return state == 'Z' || state == 'X';
+}
+
+} // namespace
+
+QList<ProcessEntry> runningProcesses()
+{
+    QList<ProcessEntry> list;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool numeric = false;
+        const qint64 pid = name.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (!exe.isEmpty())
+            list.append({pid, exe});
+    }
+    std::sort(list.begin(), list.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+    return list;
+}
+
+bool terminateProcess(qint64 pid, int waitMs)
+{
+    if (pid <= 0 || hasEnded(pid) || ::kill(pid_t(pid), SIGKILL) != 0)
+        return false;
+    QDeadlineTimer deadline(waitMs);
+    while (!hasEnded(pid)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace winapi

@@ -1,0 +1,97 @@
+#include "shell/MdlAcilisMain.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/Screen.h"
+#include "platform/winapi/DisplayMode.h"
+#include "platform/winapi/Keyboard.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/Version.h"
+#include "shell/frmFirmaSec.h"
+#include "shell/frmSplash98.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+std::function<void()> g_endHandler;
+}
+
+void CheckScreenWidth(int screenWidth)
+{
+    if (screenWidth >= 1024)
+        return;
+    const ui::Answer a = ui::MsgBox(
+        QStringLiteral("Bu programın çalışabilmesi için ekran çözünürlüğünün 1024x768 pixel olması gerekir.\n\n"
+                       "Çözünürlük ayarı düzeltinsinmi?"),
+        ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("Çözünürlük Uyarısı"));
+    if (a == ui::Answer::Yes)
+        ChangeResolution(1024, 768);
+}
+
+void Main()
+{
+    CheckScreenWidth(winapi::screenWidth());
+    ui::Hourglass();
+    WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
+                    QString::number(AppVersionRevision));
+    SetDateSeparator();
+    QCoreApplication::processEvents();
+    ui::setAppTitle(QStringLiteral("Velmora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    SetCapsLock(false);
+    SetCapsLock(true);
+    Screens::get<frmSplash98>()->Show();
+    ui::NormalPointer();
+}
+
+void SetDateSeparator() {}
+
+void SetCapsLock(bool wanted)
+{
+    const bool on = winapi::capsLockOn();
+    QCoreApplication::processEvents();
+    if (on == wanted)
+        return;
+    winapi::setCapsLock(wanted);
+    QCoreApplication::processEvents();
+}
+
+bool ChangeResolution(int width, int height)
+{
+    return winapi::changeDisplayMode(width, height) == winapi::DisplayChange::Changed;
+}
+
+QString VersionText()
+{
+    return QStringLiteral("Versiyon %1.%2.%3").arg(AppVersionMajor).arg(AppVersionMinor).arg(AppVersionRevision);
+}
+
+void StartCompanySelection()
+{
+    frmFirmaSec* sec = Screens::get<frmFirmaSec>();
+    sec->ShowModal();
+    QCoreApplication::processEvents();
+    ui::NormalPointer();
+}
+
+void EndProgram()
+{
+    if (g_endHandler) {
+        g_endHandler();
+        return;
+    }
+    dbAktifFirma.close();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void SetEndProgramHandler(std::function<void()> handler)
+{
+    g_endHandler = std::move(handler);
+}

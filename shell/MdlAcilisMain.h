@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Start-up of the program.
+
+// Entry point: screen check, revision for the updater, title, Caps Lock, splash screen.
+void Main();
+
+// Step one of Main: offers the 1024 x 768 mode when the screen is narrower than 1024 pixels.
+void CheckScreenWidth(int screenWidth);
+
+// Dates are read and written as "dd.mm.yyyy" by the program itself; the desktop's regional
+// settings are left as they are.
+void SetDateSeparator();
+
+// Switches Caps Lock to the wanted state when it is not in it already (X11 only).
+void SetCapsLock(bool wanted);
+
+// Switches the display mode; true when it was changed.
+bool ChangeResolution(int width, int height);
+
+// "Versiyon 1.0.0": major, minor and revision without leading zeros.
+QString VersionText();
+
+// The rest of the start-up once the splash has gone: the main window, then the company selection.
+void StartCompanySelection();
+
+// Ends the program at once, without the exit maintenance. Tests put a handler in its place.
+void EndProgram();
+void SetEndProgramHandler(std::function<void()> handler);

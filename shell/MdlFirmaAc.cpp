@@ -1,0 +1,241 @@
+#include "shell/MdlFirmaAc.h"
+
+#include "platform/dao/Dates.h"
+#include "platform/secrets/PasswordHash.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/MdlDosya.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+
+QString RegistryPath()
+{
+    return AppPath() + QStringLiteral("/Firma.mdb");
+}
+
+bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const QString& password, QString* error)
+{
+    const bool ok = registry.execute(QStringLiteral("UPDATE tblFirma SET Sifre = ? WHERE FirmaID = ?"),
+                                     {secrets::hashPassword(password), firmaId});
+    if (!ok || registry.rowsAffected() != 1) {
+        if (error)
+            *error = ok ? QStringLiteral("Firma kaydı bulunamadı.") : registry.lastError();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Why an opening stopped: the kind decides the message and the restore offer.
+struct OpenFailure {
+    enum Kind { NotFound, Damaged, Other };
+    Kind kind = Other;
+    QString description;
+};
+
+using Step = std::optional<OpenFailure>;
+
+Step other(const QString& description)
+{
+    return OpenFailure{OpenFailure::Other, description};
+}
+
+Step openDatabase()
+{
+    dao::OpenError e;
+    dbAktifFirma = dao::Database::open(strDbPath, &e);
+    if (dbAktifFirma.isOpen())
+        return {};
+    switch (e.kind) {
+    case dao::OpenError::NotFound:
+        return OpenFailure{OpenFailure::NotFound, e.message};
+    case dao::OpenError::Damaged:
+        return OpenFailure{OpenFailure::Damaged, e.message};
+    default:
+        return other(e.message);
+    }
+}
+
+// Incomplete rows left by interrupted entries; an empty text counts as a missing value.
+Step tidyUp()
+{
+    const QString today = dao::formatDate(QDate::currentDate());
+    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    const struct {
+        const char* sql;
+        QVariant param;
+    } statements[] = {
+        {"UPDATE tblMalHareketAlt SET Zararli = 'BELİRTİLMEMİŞ' WHERE Zararli IS NULL OR Zararli = ''", {}},
+        {"UPDATE tblMalHareketAlt SET ImalTarihi = ? WHERE ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0", today},
+        {"UPDATE tblMalHareketAlt SET Miadi = ? WHERE Miadi IS NULL OR IsDate(Miadi) = 0", expiry},
+        {"UPDATE tblMalHareketAlt SET SarjNo = '0' WHERE SarjNo IS NULL OR SarjNo = ''", {}},
+        {"UPDATE tblMalHareketAlt SET SeriNo = '0' WHERE SeriNo IS NULL OR SeriNo = ''", {}},
+        {"DELETE FROM tblCari WHERE (Adi IS NULL OR Adi = '') AND (Yetkili IS NULL OR Yetkili = '')", {}},
+        {"DELETE FROM tblStok WHERE Adi IS NULL OR Adi = ''", {}},
+    };
+    dao::Transaction tx(dbAktifFirma);
+    for (const auto& s : statements) {
+        const dao::Params params = s.param.isValid() ? dao::Params{s.param} : dao::Params{};
+        if (!dbAktifFirma.execute(QString::fromUtf8(s.sql), params))
+            return other(dbAktifFirma.lastError());
+    }
+    if (!tx.commit())
+        return other(dbAktifFirma.lastError());
+    return {};
+}
+
+Step loadOwnCompany()
+{
+    dao::Query q = dbAktifFirma.query(QStringLiteral("SELECT * FROM tblSirketim"));
+    if (!q.isValid())
+        return other(q.lastError());
+    if (!q.next())
+        return other(QStringLiteral("Geçerli kayıt yok."));
+    strSirketAdi = q.value(QStringLiteral("SirketAdi")).asString();
+    strSirketAdres = q.value(QStringLiteral("Adres")).asString();
+    strSirketIlce = q.value(QStringLiteral("Ilce")).asString();
+    strSirketIl = q.value(QStringLiteral("Il")).asString();
+    strSirketFax = q.value(QStringLiteral("Fax")).asString();
+    strSirketYetkili = q.value(QStringLiteral("Yetkili")).asString();
+    strSirketTelefon = q.value(QStringLiteral("Telefon1")).asString();
+    return {};
+}
+
+// A switch of the settings file: empty is False, "True"/"False" in any case, a number is True
+// unless it is 0; anything else is refused.
+Step readSwitch(const char* section, const char* key, bool& target)
+{
+    const QString text = ReadFirmaIni(QString::fromUtf8(section), QString::fromUtf8(key)).trimmed();
+    if (text.isEmpty() || text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        target = false;
+        return {};
+    }
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        target = true;
+        return {};
+    }
+    bool number = false;
+    double value = text.toDouble(&number);
+    if (!number)
+        value = QString(text).replace(',', '.').toDouble(&number);
+    if (!number)
+        return other(QStringLiteral("Tür uyuşmazlığı: %1 = %2").arg(QString::fromUtf8(key), text));
+    target = value != 0;
+    return {};
+}
+
+Step loadSwitches()
+{
+    using namespace FirmaIni;
+    const struct {
+        const char* section;
+        const char* key;
+        bool* target;
+    } switches[] = {
+        {MalHareket::Section, MalHareket::AyniUrunleriGrupla, &blnAyniUrunleriGrupla},
+        {MalHareket::Section, MalHareket::FaturaHatirla, &blnFaturaHatirla},
+        {Parametre::Section, Parametre::AlislariGizle, &blnAlislariGizle},
+        {Parametre::Section, Parametre::SadeSatisFisi, &blnSadeSatisFisi},
+        {Parametre::Section, Parametre::BilesikFaiz, &blnBilesikFaiz},
+    };
+    for (const auto& s : switches)
+        if (Step failed = readSwitch(s.section, s.key, *s.target))
+            return failed;
+    strMakbuzAciklama = ReadFirmaIni(Parametre::Section, Parametre::MakbuzAciklama);
+    return {};
+}
+
+Step setMoneyFormat()
+{
+    const bool three = ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::Kusurat) == QLatin1String("3");
+    strTutarFormat = three ? QStringLiteral("##,##0.000") : QStringLiteral("##,##0.00");
+    const int places = three ? 3 : 255;
+    const QString table = QStringLiteral("tblMalHareketAlt");
+    const QString field = QStringLiteral("Fiyat");
+    if (!dbAktifFirma.execute(
+            QStringLiteral("UPDATE FieldProps SET DecimalPlaces = ? WHERE TableName = ? AND FieldName = ?"),
+            {places, table, field}))
+        return other(dbAktifFirma.lastError());
+    if (dbAktifFirma.rowsAffected() == 0
+        && !dbAktifFirma.execute(
+            QStringLiteral("INSERT INTO FieldProps (TableName, FieldName, DecimalPlaces) VALUES (?, ?, ?)"),
+            {table, field, places}))
+        return other(dbAktifFirma.lastError());
+    return {};
+}
+
+// A waiting updater replaces the installed one; it stays for the next login when that fails.
+void installWaitingUpdater()
+{
+    const QDir program(AppPath());
+    const QString waiting = program.filePath(QStringLiteral("XUpdate"));
+    if (QFile::exists(waiting) && ReplaceFile(waiting, program.filePath(QStringLiteral("Update"))))
+        QFile::remove(waiting);
+}
+
+// Shows why the opening failed and offers the rolling copy where the file is missing or damaged.
+void reportFailure(const OpenFailure& failure)
+{
+    QString question;
+    switch (failure.kind) {
+    case OpenFailure::NotFound:
+        question = QStringLiteral("Veritabanınız bulunamıyor. En son yedeğe alınmış halini geri yüklemek istermisiniz ? "
+                                  "Aksi taktirde programınız başlatılamayacaktır.");
+        break;
+    case OpenFailure::Damaged:
+        question = QStringLiteral("Veritabanınız hasar görmüş ve açılamıyor. En son yedeğe alınmış halini geri yüklemek "
+                                  "istermisiniz ? Aksi taktirde programınız başlatılamayacaktır.");
+        break;
+    case OpenFailure::Other:
+        ui::MsgBox(QStringLiteral("Beklenmeyen bir durum oluştu. Durum tanımı : \n") + failure.description);
+        return;
+    }
+    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("Veritabanı Geri Yükleme"))
+        != ui::Answer::Yes)
+        return;
+    QString error;
+    if (!ReplaceFile(strYedekPath + QDir::separator() + strDbName, strDbPath, &error))
+        ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error);
+}
+
+} // namespace
+
+bool OpenActiveCompany()
+{
+    blnGirisYapildi = false;
+    Step failed = openDatabase();
+    if (!failed)
+        failed = tidyUp();
+    if (!failed) {
+        QCoreApplication::processEvents();
+        failed = loadOwnCompany();
+    }
+    if (!failed)
+        failed = loadSwitches();
+    if (!failed)
+        failed = setMoneyFormat();
+    if (failed) {
+        // No half-opened company: its database is closed and its commands stay off.
+        dbAktifFirma.close();
+        dbAktifFirma = dao::Database();
+        FrmAnaMenu::instance()->SetCompanyMenusEnabled(false);
+        reportFailure(*failed);
+        return false;
+    }
+    installWaitingUpdater();
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->ApplySettings();
+    main->SetCompanyMenusEnabled(true);
+    blnGirisYapildi = true;
+    return true;
+}

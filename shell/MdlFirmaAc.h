@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QString>
+
+// Opening the chosen company after its login, and the registry procedures the login shares.
+
+// The company registry Firma.mdb of the program folder.
+QString RegistryPath();
+
+// Stores password (as a salted hash, "" when empty) in the registry row of firmaId.
+bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const QString& password,
+                          QString* error = nullptr);
+
+// Opens the company of the context into dbAktifFirma, tidies it, loads the own-company record and
+// the switches, installs a waiting updater and applies the main window's settings. True when the
+// opening completed (blnGirisYapildi); otherwise the reason was shown, the restore from the rolling
+// copy offered where it fits, and no company is left open.
+bool OpenActiveCompany();
+

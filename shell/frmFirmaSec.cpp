@@ -1,0 +1,256 @@
+#include "shell/frmFirmaSec.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "shell/Globals.h"
+#include "shell/MdlAcilisMain.h"
+#include "shell/MdlFirmaAc.h"
+#include "shell/frmFirmaIslemleri.h"
+#include "shell/frmLogin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool frmFirmaSec::s_gizliler = false;
+
+frmFirmaSec::frmFirmaSec() : Screen(ScreenKind::TopLevel)
+{
+    setObjectName(QStringLiteral("frmFirmaSec"));
+    setWindowTitle(QStringLiteral("Aktif Firma Seçimi"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Label31->hide();
+
+    lsFirma = ui::makeControl<QListWidget>(this, QStringLiteral("lsFirma"));
+    QFont listFont = lsFirma->font();
+    listFont.setPointSizeF(9.75);
+    listFont.setBold(true);
+    lsFirma->setFont(listFont);
+    ui::makeControls(cmdCommands, this, QStringLiteral("cmdCommands"));
+    cmdCommands[0]->setText(QStringLiteral("Firma &Seç"));
+    cmdCommands[1]->setText(QStringLiteral("&Firma Sil"));
+    cmdCommands[2]->setText(QStringLiteral("&Yeni Firma Aç"));
+    cmdCommands[3]->setText(QStringLiteral("&Programdan Çık"));
+    cmdCommands[0]->setDefault(true);
+    Label1 = ui::makeControl<QLabel>(this, QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("Firma Adı ve Veritabanı Yolu"));
+    lblPath = ui::makeControl<QLabel>(this, QStringLiteral("lblPath"));
+    lblPath->setStyleSheet(QStringLiteral("color: #404040"));
+    lblPath->setWordWrap(true);
+    Image1 = ui::makeControl<QLabel>(this, QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(AppPath() + QStringLiteral("/Graphics/Firma.png")));
+
+    auto buttons = new QVBoxLayout;
+    for (int i : {0, 2, 1, 3})
+        buttons->addWidget(cmdCommands[i]);
+    buttons->addStretch();
+    buttons->addWidget(Image1);
+    auto grid = new QGridLayout(this);
+    grid->addWidget(lsFirma, 0, 0);
+    grid->addLayout(buttons, 0, 1);
+    grid->addWidget(Label1, 1, 0, 1, 2);
+    grid->addWidget(lblPath, 2, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    lsFirma->setMinimumSize(260, 200);
+    lblPath->setMinimumHeight(32);
+
+    for (int i = 0; i < int(cmdCommands.size()); ++i)
+        connect(cmdCommands[i], &QPushButton::clicked, this, [this, i] { cmdCommands_Click(i); });
+    connect(lsFirma, &QListWidget::currentRowChanged, this, [this] { lsFirma_Click(); });
+    connect(lsFirma, &QListWidget::itemDoubleClicked, this, [this] { cmdCommands_Click(0); });
+}
+
+void frmFirmaSec::Form_Activate()
+{
+    OpenRegistry();
+    FillList();
+}
+
+void frmFirmaSec::OpenRegistry()
+{
+    m_registry.close();
+    dao::OpenError e;
+    m_registry = dao::Database::open(RegistryPath(), &e);
+    if (!m_registry.isOpen())
+        lblPath->setText(e.message);
+}
+
+void frmFirmaSec::FillList()
+{
+    m_valid = false;
+    const QSignalBlocker block(lsFirma);
+    lsFirma->clear();
+    if (m_registry.isOpen()) {
+        dao::Query q = m_registry.query(QStringLiteral("SELECT FirmaID FROM tblFirma WHERE Gizli = ?"), {s_gizliler});
+        while (q.next())
+            lsFirma->addItem(q.value(0).asString());
+    }
+    if (lsFirma->count() > 0) {
+        lsFirma->setCurrentRow(0);
+        lsFirma_Click();
+    } else {
+        if (m_registry.isOpen())
+            lblPath->clear();
+        cmdCommands[1]->setEnabled(false);
+    }
+}
+
+void frmFirmaSec::lsFirma_Click()
+{
+    m_valid = false;
+    m_dbMissing = false;
+    m_sifre.clear();
+    m_folder.clear();
+    QListWidgetItem* item = lsFirma->currentItem();
+    cmdCommands[1]->setEnabled(item != nullptr);
+    if (!item)
+        return;
+    const QString code = item->text();
+    const QString invalid = QStringLiteral("Firma veritabanını geçersiz veya bozulmuş.");
+    dao::Query row = m_registry.query(QStringLiteral("SELECT Adi, Sifre, Path FROM tblFirma WHERE FirmaID = ?"), {code});
+    if (!row.isValid()) {
+        lblPath->setText(invalid);
+        return;
+    }
+    QString name;
+    if (row.next()) {
+        name = row.value(0).asString();
+        m_sifre = row.value(1).asString();
+        m_folder = row.value(2).asString();
+    }
+    if (m_folder.isEmpty()) {
+        lblPath->setText(QStringLiteral("Bu firmanın veritabanı yolu belirtilmemiş"));
+        return;
+    }
+    SetFirmaContext(code, m_folder);
+    if (!QFile::exists(strDbPath)) {
+        m_dbMissing = true;
+        lblPath->setText(QStringLiteral("Gösterilen konumda veritabanı bulunamadı."));
+        return;
+    }
+    {
+        // Only proves that the file is a company database.
+        dao::Database db = dao::Database::open(strDbPath);
+        dao::Query probe = db.query(QStringLiteral("SELECT * FROM tblCari WHERE Adi IS NOT NULL"));
+        const bool ok = db.isOpen() && probe.isValid() && (probe.next(), probe.lastError().isEmpty());
+        db.close();
+        if (!ok) {
+            lblPath->setText(invalid);
+            return;
+        }
+    }
+    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : name) + QStringLiteral(" - ") + strDbPath);
+    m_valid = true;
+}
+
+void frmFirmaSec::Form_KeyDown(int& KeyCode, int Shift)
+{
+    if (KeyCode == 'G' && Shift == CtrlMask) {
+        s_gizliler = !s_gizliler;
+        FillList();
+        KeyCode = 0;
+    } else if (KeyCode == KeyEnter) {
+        KeyCode = 0;
+        cmdCommands_Click(0);
+    } else if (KeyCode == KeyEscape) {
+        KeyCode = 0;
+        cmdCommands_Click(3);
+    }
+}
+
+void frmFirmaSec::cmdCommands_Click(int Index)
+{
+    switch (Index) {
+    case 0:
+        ChooseCompany();
+        break;
+    case 1:
+        DeleteCompany();
+        break;
+    case 2: {
+        frmFirmaIslemleri* yeni = Screens::get<frmFirmaIslemleri>();
+        yeni->bytFirmaMode = 2;
+        hide();
+        yeni->ShowModal();
+        break;
+    }
+    case 3:
+        EndProgram();
+        break;
+    }
+}
+
+void frmFirmaSec::ChooseCompany()
+{
+    if (!m_valid)
+        return;
+    blnUnloadMode = true;
+    frmLogin* login = Screens::get<frmLogin>();
+    login->Sifre = m_sifre;
+    login->blnCanUnload = false;
+    login->ShowModal();
+    if (blnGirisYapildi) {
+        Unload();
+        return;
+    }
+    // The company did not open: back to the choice.
+    blnUnloadMode = false;
+    OpenRegistry();
+    FillList();
+}
+
+void frmFirmaSec::DeleteCompany()
+{
+    QListWidgetItem* item = lsFirma->currentItem();
+    if (!item)
+        return;
+    const QString code = item->text();
+    const QString folder = m_folder;
+    if (ui::MsgBox(QStringLiteral("Bu Firmayı silmek istediğinize eminmisiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+        != ui::Answer::Yes)
+        return;
+    if (ui::MsgBox(QStringLiteral("Bu Firmayı silmeyi tekrar onaylıyormusunuz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+        != ui::Answer::Yes)
+        return;
+    if (!m_dbMissing
+        && ui::MsgBox(QStringLiteral("Firmanız silindi. Veritabanınında sabit diskten silinmesini istermisiniz?"),
+                      ui::Buttons::YesNo, ui::Icon::Question)
+            == ui::Answer::Yes
+        && !folder.isEmpty()) {
+        const QString base = QDir(folder).filePath(code);
+        if (QFile::exists(base + QStringLiteral(".ldb"))) {
+            ui::MsgBox(QStringLiteral("Bu firmanın veritabanı kullanımda oluğu için silinemez. Lütfen bütün kullanımları "
+                                      "kapatıp tekrar deneyiniz."),
+                       ui::Buttons::OK, ui::Icon::Information);
+            return;
+        }
+        QFile db(base + QStringLiteral(".mdb"));
+        if (db.exists() && !db.remove()) {
+            ui::MsgBox(db.errorString());
+            return;
+        }
+    }
+    if (!m_registry.execute(QStringLiteral("DELETE FROM tblFirma WHERE FirmaID = ?"), {code})) {
+        ui::MsgBox(m_registry.lastError());
+        return;
+    }
+    FillList();
+}
+
+void frmFirmaSec::Form_QueryUnload(bool& Cancel)
+{
+    Q_UNUSED(Cancel)
+    if (!blnUnloadMode)
+        EndProgram();
+}
+
+void frmFirmaSec::Form_Unload()
+{
+    m_registry.close();
+}

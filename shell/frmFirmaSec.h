@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+#include "platform/ui/Screen.h"
+
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// Company selection "Aktif Firma Seçimi": lists the registered companies, sets the company context
+// of the selected one and hands a valid choice to the login.
+class frmFirmaSec : public Screen {
+    Q_OBJECT
+
+public:
+    frmFirmaSec();
+
+    // True: the screen may close without ending the program.
+    bool blnUnloadMode = false;
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    // 0 choose, 1 delete, 2 new company, 3 leave the program.
+    void cmdCommands_Click(int Index);
+
+    QListWidget* lsFirma;
+    std::array<QPushButton*, 4> cmdCommands;
+    QLabel* Label1;
+    QLabel* lblPath;
+    QLabel* Image1;
+
+protected:
+    void Form_Unload() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& Cancel) override;
+
+private:
+    void OpenRegistry();
+    void FillList();
+    void lsFirma_Click();
+    void ChooseCompany();
+    void DeleteCompany();
+
+    dao::Database m_registry;
+    QString m_sifre;     // stored password of the selected row
+    QString m_folder;    // folder of the selected row
+    bool m_valid = false;
+    bool m_dbMissing = false;
+
+    // Hidden companies are listed; kept for the whole run.
+    static bool s_gizliler;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <array>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+// Login "Kullanıcı Adınızı ve Şifrenizi Giriniz...": asks for the chosen company's password and
+// opens the company.
+class frmLogin : public Screen {
+    Q_OBJECT
+
+public:
+    frmLogin();
+
+    // The chosen company's password in stored form; set by the company selection.
+    QString Sifre;
+    // False: closing the screen ends the program.
+    bool blnCanUnload = false;
+
+    // Wrong passwords of this run, over all logins; the fifth ends the program.
+    static int bytHataliSifre;
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    QLabel* Image2;
+    std::array<QLabel*, 3> Label1;
+    QDateEdit* dtTarih;
+    QLineEdit* txtPassword;
+    QLabel* lblChangePass;
+    QCheckBox* chkMask;
+    QLabel* Label2;
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool& Cancel) override;
+
+private:
+    void CheckPassword();
+};

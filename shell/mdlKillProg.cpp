@@ -1,0 +1,45 @@
+#include "shell/mdlKillProg.h"
+
+#include "platform/winapi/Processes.h"
+
+#include <QFileInfo>
+
+namespace {
+
+qint64 firstMatch(const QString& exeName)
+{
+    if (GetOsPlatform() != 2 || exeName.isEmpty())
+        return 0;
+    for (const winapi::ProcessEntry& p : winapi::runningProcesses())
+        if (QFileInfo(p.executable).fileName() == exeName)
+            return p.pid;
+    return 0;
+}
+
+} // namespace
+
+qint32 FindProcess(const QVariant& varExeName)
+{
+    return qint32(firstMatch(varExeName.toString()));
+}
+
+bool KillProcess(const QString& strExeName)
+{
+    const qint64 pid = firstMatch(strExeName);
+    return pid != 0 && KillProcessID(qint32(pid));
+}
+
+bool KillProcessID(qint32 lngProcessID)
+{
+    return winapi::terminateProcess(lngProcessID);
+}
+
+qint32 GetOsPlatform()
+{
+    return 2;
+}
+
+QString StripLastChar(const QString& strText)
+{
+    return strText.chopped(qMin<qsizetype>(1, strText.size()));
+}

@@ -1,0 +1,173 @@
+#include "tests/shell/ShellFixture.h"
+
+#include "platform/secrets/PasswordHash.h"
+#include "shell/frmFirmaIslemleri.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace testing_ui;
+
+namespace {
+
+class FirmaIslemleriTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        folder = programFile("Firmalar") + "/";
+        QDir().mkpath(folder);
+        screen = Screens::get<frmFirmaIslemleri>();
+        screen->Show();
+    }
+    // Chooses the file through the dialog, then answers the boxes that follow.
+    void choose(const QString& path, std::initializer_list<Answer> answers = {})
+    {
+        queuePath(path);
+        for (Answer a : answers)
+            queueAnswer(a);
+        screen->cmbButtons_Click(3);
+    }
+    void fill(const QString& name, const QString& pass = {}, const QString& again = {})
+    {
+        screen->txtFields[1]->setText(name);
+        screen->txtFields[2]->setText(pass);
+        screen->txtFields[3]->setText(again);
+    }
+    // A company database holding one account, to tell it from the empty template.
+    QString companyFile(const QString& name)
+    {
+        const QString path = folder + name;
+        makeDatabaseFromSchema("company.sql", path);
+        dao::Database db = dao::Database::open(path);
+        EXPECT_TRUE(db.execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ')"));
+        return path;
+    }
+    static qint64 accounts(const QString& path)
+    {
+        return dao::Database::open(path).scalar("SELECT COUNT(*) FROM tblCari").asLong();
+    }
+    QString rowPath(const QString& code)
+    {
+        return dao::Database::open(RegistryPath()).scalar("SELECT Path FROM tblFirma WHERE FirmaID = ?", {code}).asString();
+    }
+
+    QString folder;
+    frmFirmaIslemleri* screen = nullptr;
+};
+
+TEST_F(FirmaIslemleriTest, NewCompanyIsCopiedFromTheTemplateAndRegistered)
+{
+    choose(folder + "ABC.mdb");
+    EXPECT_EQ(screen->txtFields[0]->text(), "ABC");
+    EXPECT_TRUE(screen->txtFields[0]->isReadOnly());
+    screen->chkGizli->setChecked(false);
+    fill("ABC TARIM");
+    queueAnswer(Answer::OK);
+    screen->cmbButtons_Click(0);
+
+    EXPECT_EQ(lastShownText(), "ABC TARIM firmanız başarıyla kaydedildi. Programınız yeniden başlatılacaktır.");
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(accounts(folder + "ABC.mdb"), 0);
+    EXPECT_EQ(rowPath("ABC"), folder);
+    EXPECT_EQ(storedPassword("ABC"), ""); // two empty password boxes: no password
+    EXPECT_TRUE(dao::Database::open(RegistryPath()).scalar("SELECT Gizli FROM tblFirma WHERE FirmaID = 'ABC'").asBool());
+}
+
+TEST_F(FirmaIslemleriTest, ExistingCompanyFileIsAdoptedOrReplaced)
+{
+    const QString adopted = companyFile("ESKI.mdb");
+    choose(adopted, {Answer::Yes});
+    fill("ESKİ FİRMA", "Gizli1", "Gizli1");
+    queueAnswer(Answer::OK);
+    screen->cmbButtons_Click(0);
+    EXPECT_EQ(accounts(adopted), 1);
+    const QString stored = storedPassword("ESKI");
+    EXPECT_EQ(secrets::storedForm(stored), secrets::StoredForm::Hash);
+    EXPECT_TRUE(secrets::verifyPassword("Gizli1", stored));
+
+    Screens::destroyAll();
+    screen = Screens::get<frmFirmaIslemleri>();
+    screen->Show();
+    const QString replaced = companyFile("YENI.mdb");
+    choose(replaced, {Answer::No});
+    fill("YENİ FİRMA");
+    queueAnswer(Answer::OK);
+    screen->cmbButtons_Click(0);
+    EXPECT_EQ(accounts(replaced), 0);
+    EXPECT_EQ(rowPath("YENI"), folder);
+}
+
+TEST_F(FirmaIslemleriTest, RefusedChoicesLeaveNothingChosen)
+{
+    // Cancel at the question, a file without the marker table, a code unfit for file names.
+    const QString company = companyFile("IPTAL.mdb");
+    choose(company, {Answer::Cancel});
+    EXPECT_TRUE(screen->lblPath->text().isEmpty());
+    EXPECT_TRUE(screen->txtFields[0]->text().isEmpty());
+
+    const QString foreign = folder + "BASKA.mdb";
+    makeDatabaseFromSchema("caller.sql", foreign);
+    const QByteArray before = [&] { QFile f(foreign); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    choose(foreign, {Answer::No, Answer::OK});
+    EXPECT_EQ(lastShownText(), "Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil.");
+    EXPECT_TRUE(screen->chosenFolder().isEmpty());
+
+    for (const char* name : {"a b.mdb", "x;y.mdb", "..mdb"}) {
+        choose(folder + name, {Answer::OK});
+        EXPECT_TRUE(lastShownText().startsWith("Firma kodu yalnızca harf")) << name;
+        EXPECT_TRUE(screen->txtFields[0]->text().isEmpty()) << name;
+    }
+
+    fill("FİRMA");
+    queueAnswer(Answer::OK);
+    screen->cmbButtons_Click(0);
+    EXPECT_EQ(lastShownText(), "Firma kodunun girilmesi zorunludur.");
+    QFile f(foreign);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(FirmaIslemleriTest, SavingChecksInOrder)
+{
+    choose(folder + "TEST.mdb");
+    const struct {
+        QString name, pass, again, message;
+    } cases[] = {
+        {"", "", "", "Firma adının girilmesi zorunludur."},
+        {"F", "Abc", "abc", "Girdiğiniz şifreler tutarsız lütfen yeniden giriniz"},
+        {"F", "", "", "Bu kodla oluşturulumuştur başka bir firma bulunmaktadır. Lütfen başka bir kod belirleyiniz."},
+    };
+    for (const auto& c : cases) {
+        fill(c.name, c.pass, c.again);
+        queueAnswer(Answer::OK);
+        screen->cmbButtons_Click(0);
+        EXPECT_EQ(lastShownText(), c.message);
+    }
+    EXPECT_TRUE(screen->txtFields[0]->text().isEmpty()); // a code in use is emptied
+    queueAnswer(Answer::OK);
+    screen->cmbButtons_Click(0);
+    EXPECT_EQ(lastShownText(), "Firma kodunun girilmesi zorunludur.");
+    EXPECT_FALSE(QFile::exists(folder + "TEST.mdb"));
+}
+
+TEST_F(FirmaIslemleriTest, FileRegisteredUnderAnotherCodeIsNeverOverwritten)
+{
+    // DIGER.mdb is another name of the registered TEST database.
+    ASSERT_TRUE(QFile::link(strDbPath, folder + "DIGER.mdb"));
+    ASSERT_TRUE(dbAktifFirma.execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ')"));
+    choose(folder + "DIGER.mdb", {Answer::No});
+    fill("DİĞER");
+    queueAnswer(Answer::OK);
+    screen->cmbButtons_Click(0);
+    EXPECT_EQ(lastShownText(), "Bu dosya başka bir firma koduyla kayıtlıdır. Lütfen başka bir dosya seçiniz.");
+    EXPECT_EQ(accounts(strDbPath), 1);
+    EXPECT_TRUE(rowPath("DIGER").isEmpty());
+    EXPECT_EQ(ends, 0);
+}
+
+} // namespace

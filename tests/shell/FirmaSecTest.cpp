@@ -1,0 +1,211 @@
+#include "tests/shell/ShellFixture.h"
+
+#include "shell/frmFirmaSec.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace testing_ui;
+
+namespace {
+
+class FirmaSecTest : public ShellTest {
+protected:
+    frmFirmaSec* open()
+    {
+        frmFirmaSec* f = Screens::get<frmFirmaSec>();
+        f->Show();
+        QApplication::processEvents();
+        return f;
+    }
+    static QStringList listed(frmFirmaSec* f)
+    {
+        QStringList codes;
+        for (int i = 0; i < f->lsFirma->count(); ++i)
+            codes << f->lsFirma->item(i)->text();
+        return codes;
+    }
+    static void select(frmFirmaSec* f, const QString& code)
+    {
+        const auto items = f->lsFirma->findItems(code, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        f->lsFirma->setCurrentItem(items.first());
+    }
+    void addCompany(const QString& code, const QString& folder, bool gizli = false)
+    {
+        registry("INSERT INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, '', '', ?, ?)", {code, folder, gizli});
+    }
+    bool registered(const QString& code)
+    {
+        return dao::Database::open(RegistryPath())
+                   .scalar("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?", {code})
+                   .asLong()
+            == 1;
+    }
+};
+
+TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
+{
+    const QString folder = programFile("Diger") + "/";
+    QDir().mkpath(folder);
+    QFile bad(folder + "BOZUK.mdb");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(4096, 'x'));
+    bad.close();
+    addCompany("YOLSUZ", "");
+    addCompany("EKSIK", folder);
+    addCompany("BOZUK", folder);
+
+    frmFirmaSec* f = open();
+    ASSERT_EQ(listed(f), (QStringList{"TEST", "YOLSUZ", "EKSIK", "BOZUK"}));
+    EXPECT_EQ(f->lblPath->text(), "TEST FİRMASI - " + strDbPath); // the first entry is selected at once
+
+    const struct {
+        const char* code;
+        QString line;
+    } cases[] = {
+        {"YOLSUZ", "Bu firmanın veritabanı yolu belirtilmemiş"},
+        {"EKSIK", "Gösterilen konumda veritabanı bulunamadı."},
+        {"BOZUK", "Firma veritabanını geçersiz veya bozulmuş."},
+    };
+    for (const auto& c : cases) {
+        select(f, c.code);
+        EXPECT_EQ(f->lblPath->text(), c.line) << c.code;
+        EXPECT_TRUE(f->cmdCommands[1]->isEnabled());
+    }
+    // Browsing alone sets the company context; a row without a folder leaves it as it was.
+    EXPECT_EQ(strFirmaID, "BOZUK");
+    EXPECT_EQ(strDbPath, folder + "BOZUK.mdb");
+
+    // Only a valid entry goes on to the login.
+    f->SendKey(KeyEnter);
+    EXPECT_TRUE(ui::script::log().isEmpty());
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(FirmaSecTest, CtrlGTogglesTheHiddenCompanies)
+{
+    frmFirmaSec* f = open();
+    f->SendKey('G', CtrlMask | ShiftMask);
+    EXPECT_EQ(listed(f), QStringList{"TEST"});
+
+    f->SendKey('G', CtrlMask);
+    EXPECT_TRUE(listed(f).isEmpty());
+    EXPECT_TRUE(f->lblPath->text().isEmpty());
+    EXPECT_FALSE(f->cmdCommands[1]->isEnabled());
+    f->cmdCommands_Click(0); // the company chosen before is no longer valid
+    f->cmdCommands_Click(1);
+    EXPECT_TRUE(ui::script::log().isEmpty());
+
+    addCompany("GIZLI", strFirmaPath, true);
+    f->SendKey('G', CtrlMask);
+    f->SendKey('G', CtrlMask);
+    EXPECT_EQ(listed(f), QStringList{"GIZLI"});
+    f->SendKey('G', CtrlMask);
+    EXPECT_EQ(listed(f), QStringList{"TEST"});
+}
+
+TEST_F(FirmaSecTest, DeleteAsksTwiceThenAboutTheFileAndHonoursTheLockFile)
+{
+    frmFirmaSec* f = open();
+    const QString file = strDbPath;
+
+    queueAnswer(Answer::No); // first confirmation refused
+    f->cmdCommands_Click(1);
+    EXPECT_TRUE(registered("TEST"));
+
+    // dbAktifFirma holds TEST open: its lock file exists, nothing is removed.
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommands_Click(1);
+    EXPECT_TRUE(lastShownText().startsWith("Bu firmanın veritabanı kullanımda"));
+    EXPECT_TRUE(registered("TEST"));
+    EXPECT_TRUE(QFile::exists(file));
+
+    dbAktifFirma.close();
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    f->cmdCommands_Click(1);
+    EXPECT_FALSE(registered("TEST"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(listed(f).isEmpty());
+}
+
+TEST_F(FirmaSecTest, DeleteKeepsTheFileOnNoAndSkipsTheFileQuestionWhenItIsMissing)
+{
+    const QString folder = programFile("Diger") + "/";
+    QDir().mkpath(folder);
+    addCompany("EKSIK", folder);
+    frmFirmaSec* f = open();
+
+    select(f, "TEST");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::No);
+    f->cmdCommands_Click(1);
+    EXPECT_FALSE(registered("TEST"));
+    EXPECT_TRUE(QFile::exists(programFile("TEST/TEST.mdb")));
+
+    select(f, "EKSIK");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    f->cmdCommands_Click(1);
+    EXPECT_FALSE(registered("EKSIK"));
+    EXPECT_EQ(shownTexts().size(), 5);
+}
+
+TEST_F(FirmaSecTest, EscapeAndTheCloseBoxEndTheProgram)
+{
+    frmFirmaSec* f = open();
+    f->SendKey(KeyEscape);
+    EXPECT_EQ(ends, 1);
+    f->close();
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(FirmaSecTest, ValidChoiceLogsInAndCloses)
+{
+    dbAktifFirma.close();
+    frmFirmaSec* f = open();
+    queueModal([](QWidget* w) {
+        auto login = static_cast<frmLogin*>(w);
+        EXPECT_EQ(login->Sifre, "");
+        login->txtPassword->setFocus();
+        pressKey(login->txtPassword, KeyEnter);
+    });
+    f->SendKey(KeyEnter);
+    EXPECT_TRUE(blnGirisYapildi);
+    EXPECT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(Screens::find<frmFirmaSec>(), nullptr);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(FirmaSecTest, FailedOpeningLeadsBackToTheSelection)
+{
+    frmFirmaSec* f = open();
+    dbAktifFirma.close();
+    QFile::remove(strDbPath); // gone after it was chosen
+    queueModal([](QWidget* w) {
+        auto login = static_cast<frmLogin*>(w);
+        login->txtPassword->setFocus();
+        pressKey(login->txtPassword, KeyEnter);
+    });
+    queueAnswer(Answer::No); // no restore
+    f->SendKey(KeyEnter);
+    EXPECT_TRUE(lastShownText().startsWith("Veritabanınız bulunamıyor."));
+    EXPECT_FALSE(blnGirisYapildi);
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    ASSERT_EQ(Screens::find<frmFirmaSec>(), f);
+    EXPECT_FALSE(f->blnUnloadMode);
+    EXPECT_EQ(f->lblPath->text(), "Gösterilen konumda veritabanı bulunamadı.");
+    EXPECT_EQ(ends, 0);
+}
+
+} // namespace

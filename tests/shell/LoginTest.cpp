@@ -1,0 +1,234 @@
+#include "tests/shell/ShellFixture.h"
+
+#include "platform/dao/Dates.h"
+#include "platform/ini/IniFile.h"
+#include "platform/secrets/PasswordHash.h"
+#include "shell/IniKeys.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace testing_ui;
+
+namespace {
+
+class LoginTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        dbAktifFirma.close(); // the login opens the company itself
+    }
+    frmLogin* open(const QString& sifre)
+    {
+        frmLogin* login = Screens::get<frmLogin>();
+        login->Sifre = sifre;
+        login->blnCanUnload = false;
+        login->Show();
+        login->txtPassword->setFocus();
+        return login;
+    }
+    // Types the password and presses Enter; true when the login went through.
+    bool enter(frmLogin* login, const QString& typed, bool wrong)
+    {
+        if (wrong)
+            queueAnswer(Answer::OK);
+        login->txtPassword->setText(typed);
+        pressKey(login->txtPassword, KeyEnter);
+        return Screens::find<frmLogin>() == nullptr;
+    }
+};
+
+TEST_F(LoginTest, PasswordFormsAndLetterCase)
+{
+    const QString hash = secrets::hashPassword("Gizli1");
+    const struct {
+        QString stored, typed;
+        bool right;
+    } cases[] = {
+        {"", "", true},     {"", "x", false},        {hash, "Gizli1", true},
+        {hash, "gizli1", false}, {hash, "", false},  {"Eski", "Eski", true}, {"Eski", "ESKİ", false},
+    };
+    for (const auto& c : cases) {
+        frmLogin* login = open(c.stored);
+        EXPECT_EQ(enter(login, c.typed, !c.right), c.right) << c.stored.toStdString() << " / " << c.typed.toStdString();
+        if (!c.right) {
+            EXPECT_EQ(lastShownText(), "Yanlış şifre girdiniz. Lütfen yeniden deneyiniz..");
+            EXPECT_TRUE(login->txtPassword->text().isEmpty());
+            Screens::destroyAll();
+        } else {
+            EXPECT_TRUE(blnGirisYapildi);
+        }
+        frmLogin::bytHataliSifre = 0;
+    }
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(LoginTest, ClearTextPasswordIsRewrittenAsHash)
+{
+    registry("UPDATE tblFirma SET Sifre = 'Eski' WHERE FirmaID = 'TEST'");
+    EXPECT_TRUE(enter(open("Eski"), "Eski", false));
+    const QString stored = storedPassword();
+    EXPECT_EQ(secrets::storedForm(stored), secrets::StoredForm::Hash);
+    EXPECT_TRUE(secrets::verifyPassword("Eski", stored));
+    EXPECT_FALSE(secrets::verifyPassword("eski", stored));
+}
+
+TEST_F(LoginTest, FifthWrongPasswordOfTheRunEndsTheProgram)
+{
+    frmLogin* login = open("");
+    for (int i = 0; i < 4; ++i)
+        enter(login, "yanlış", true);
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(enter(login, "", false)); // a right one still opens the company
+
+    login = open(""); // a later company switch in the same run
+    enter(login, "yanlış", true);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(LoginTest, EscapeEndsTheProgram)
+{
+    frmLogin* login = open("");
+    pressKey(login->txtPassword, KeyEscape);
+    EXPECT_EQ(ends, 1);
+}
+
+// The opening of the company, run on the fixture's company.
+class OpenCompanyTest : public ShellTest {
+protected:
+    void ini(const char* section, const char* key, const QString& value)
+    {
+        ASSERT_TRUE(ini::write(strFirmaIniPath, section, key, value));
+    }
+};
+
+TEST_F(OpenCompanyTest, TidiesIncompleteRowsAndLoadsTheCompany)
+{
+    ASSERT_TRUE(db().executeScript(
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Zararli, ImalTarihi, Miadi, SarjNo, SeriNo) "
+        "  VALUES (1, 'S1', NULL, NULL, 'yarın', '', NULL);"
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Zararli, ImalTarihi, Miadi, SarjNo, SeriNo) "
+        "  VALUES (2, 'S1', 'KURT', '01.02.2020', '01.02.2022', 'A1', 'B1');"
+        "INSERT INTO tblCari (CariID, Adi, Yetkili) VALUES ('C1', NULL, NULL), ('C2', NULL, 'VELİ'), ('C3', 'ALİ', NULL);"
+        "INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'İLAÇ'), ('S2', NULL);"
+        "UPDATE tblSirketim SET SirketAdi = 'GÜNEŞ TARIM', Il = 'ADANA', Telefon1 = '322', Fax = NULL;"));
+    ini(FirmaIni::MalHareket::Section, FirmaIni::MalHareket::AyniUrunleriGrupla, "True");
+    ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::BilesikFaiz, "1");
+    ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::AlislariGizle, "false");
+    ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::MakbuzAciklama, "Teşekkürler");
+    ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::Kusurat, "3");
+    blnFaturaHatirla = blnAlislariGizle = true;
+
+    ASSERT_TRUE(OpenActiveCompany());
+    EXPECT_TRUE(blnGirisYapildi);
+    const QString today = dao::formatDate(QDate::currentDate());
+    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    dao::Query q = db().query("SELECT Zararli, ImalTarihi, Miadi, SarjNo, SeriNo FROM tblMalHareketAlt ORDER BY HareketID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asString(), "BELİRTİLMEMİŞ");
+    EXPECT_EQ(q.value(1).asString(), today);
+    EXPECT_EQ(q.value(2).asString(), expiry);
+    EXPECT_EQ(q.value(3).asString(), "0");
+    EXPECT_EQ(q.value(4).asString(), "0");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asString() + q.value(1).asString() + q.value(2).asString() + q.value(3).asString()
+                  + q.value(4).asString(),
+              "KURT01.02.202001.02.2022A1B1");
+    EXPECT_EQ(db().scalar("SELECT group_concat(CariID) FROM (SELECT CariID FROM tblCari ORDER BY CariID)").asString(), "C2,C3");
+    EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM tblStok").asString(), "S1");
+
+    EXPECT_EQ(strSirketAdi, "GÜNEŞ TARIM");
+    EXPECT_EQ(strSirketIl, "ADANA");
+    EXPECT_EQ(strSirketTelefon, "322");
+    EXPECT_EQ(strSirketFax, "");
+    EXPECT_TRUE(blnAyniUrunleriGrupla);
+    EXPECT_FALSE(blnFaturaHatirla);
+    EXPECT_FALSE(blnAlislariGizle);
+    EXPECT_TRUE(blnBilesikFaiz);
+    EXPECT_EQ(strMakbuzAciklama, "Teşekkürler");
+    EXPECT_EQ(strTutarFormat, "##,##0.000");
+    EXPECT_EQ(db().decimalPlaces("tblMalHareketAlt", "Fiyat"), 3);
+}
+
+TEST_F(OpenCompanyTest, MoneyFormatFollowsKusurat)
+{
+    for (const char* value : {"2", "", "üç"}) {
+        ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::Kusurat, value);
+        ASSERT_TRUE(OpenActiveCompany());
+        EXPECT_EQ(strTutarFormat, "##,##0.00") << value;
+        EXPECT_EQ(db().decimalPlaces("tblMalHareketAlt", "Fiyat"), 255) << value;
+    }
+}
+
+TEST_F(OpenCompanyTest, UnreadableSwitchStopsTheOpeningAndClosesTheCompany)
+{
+    ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::SadeSatisFisi, "evet");
+    queueAnswer(Answer::OK);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(lastShownText().startsWith("Beklenmeyen bir durum oluştu. Durum tanımı : \n"));
+    EXPECT_FALSE(blnGirisYapildi);
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    EXPECT_FALSE(QFile::exists(strFirmaPath + "TEST.ldb"));
+}
+
+TEST_F(OpenCompanyTest, MissingDatabaseIsRestoredFromTheRollingCopy)
+{
+    db().close();
+    QDir().mkpath(strYedekPath);
+    makeDatabaseFromSchema("company.sql", strYedekPath + "/" + strDbName);
+    ASSERT_TRUE(QFile::remove(strDbPath));
+
+    queueAnswer(Answer::No);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(lastShownText().startsWith("Veritabanınız bulunamıyor."));
+    EXPECT_FALSE(QFile::exists(strDbPath)); // opening never creates the file
+
+    queueAnswer(Answer::Yes);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(QFile::exists(strDbPath));
+    EXPECT_TRUE(OpenActiveCompany()); // opened at the next login
+}
+
+TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
+{
+    db().close();
+    QDir().mkpath(strYedekPath);
+    makeDatabaseFromSchema("company.sql", strYedekPath + "/" + strDbName);
+    QFile f(strDbPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+
+    queueAnswer(Answer::No);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(lastShownText().startsWith("Veritabanınız hasar görmüş ve açılamıyor. En son yedeğe alınmış halini geri "
+                                           "yüklemek istermisiniz ?"));
+    EXPECT_EQ(QFileInfo(strDbPath).size(), 8192);
+
+    queueAnswer(Answer::Yes);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(OpenActiveCompany());
+}
+
+TEST_F(OpenCompanyTest, WaitingUpdaterReplacesTheInstalledOne)
+{
+    auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(programFile(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    ASSERT_TRUE(OpenActiveCompany()); // neither file: nothing happens
+    EXPECT_FALSE(QFile::exists(programFile("Update")));
+
+    write("Update", "eski");
+    write("XUpdate", "yeni");
+    ASSERT_TRUE(OpenActiveCompany());
+    QFile updated(programFile("Update"));
+    ASSERT_TRUE(updated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(updated.readAll(), "yeni");
+    EXPECT_FALSE(QFile::exists(programFile("XUpdate")));
+}
+
+} // namespace

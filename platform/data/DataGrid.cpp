@@ -201,8 +201,10 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 // Another row became current in the grid: the record source stores the row that was left.
 void DataGrid::rowLeft(int row)
 {
-    m_syncing = true;
     const bool toNewRow = m_model->isNewRow(row);
+    if (toNewRow && m_source->editMode() == RecordSource::EditAdd)
+        return; // the new row being typed is the one entered
+    m_syncing = true;
     const bool ok = toNewRow ? m_source->update() : m_source->moveTo(row);
     if (!ok) {
         ui::MsgBox(m_source->lastError(), ui::Buttons::OK, ui::Icon::Critical);

@@ -226,6 +226,8 @@ CREATE TABLE tblMalHareketAlt (
 );
 CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID);
 CREATE INDEX ix_tblMalHareketAlt_StokID_SarjNo ON tblMalHareketAlt (StokID, SarjNo);
+-- Covers the stock quantity sums per item (finder, quantity per warehouse) without reading the lines.
+CREATE INDEX ix_tblMalHareketAlt_StokID_Adet ON tblMalHareketAlt (StokID, HareketID, Adet);
 
 CREATE TABLE tblStoksuzHareketUst (
   HareketID INTEGER NOT NULL PRIMARY KEY,

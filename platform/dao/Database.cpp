@@ -760,6 +760,7 @@ bool Recordset::load(const QString& sql, const Params& params)
     m_params = params;
     m_open = false;
     m_rows.clear();
+    m_deleted = 0;
     m_names.clear();
     m_types.clear();
     m_columns.clear();
@@ -873,35 +874,55 @@ bool Recordset::setValue(const QString& name, const QVariant& value)
 
 int Recordset::recordCount() const
 {
-    int n = 0;
-    for (const Row& r : m_rows)
-        n += r.deleted ? 0 : 1;
-    return n;
+    return int(m_rows.size()) - m_deleted;
 }
 
 int Recordset::absolutePosition() const
 {
     if (!hasCurrent())
         return -1;
+    if (m_deleted == 0)
+        return m_cur;
     int pos = 0;
     for (int i = 0; i < m_cur; ++i)
         pos += m_rows[i].deleted ? 0 : 1;
     return pos;
 }
 
-bool Recordset::setAbsolutePosition(int position)
+int Recordset::indexOfPosition(int position) const
 {
+    if (position < 0 || position >= recordCount())
+        return -1;
+    if (m_deleted == 0)
+        return position;
     int pos = 0;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         if (m_rows[i].deleted)
             continue;
-        if (pos++ == position) {
-            m_cur = i;
-            m_bof = m_eof = false;
-            return true;
-        }
+        if (pos++ == position)
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool Recordset::setAbsolutePosition(int position)
+{
+    const int index = indexOfPosition(position);
+    if (index < 0)
+        return false;
+    m_cur = index;
+    m_bof = m_eof = false;
+    return true;
+}
+
+Value Recordset::valueAt(int position, int field) const
+{
+    const int index = indexOfPosition(position);
+    if (index < 0 || field < 0 || field >= fieldCount())
+        return {};
+    if (m_editMode == EditInProgress && index == m_cur)
+        return Value(m_buffer[field]);
+    return Value(m_rows[index].values[field]);
 }
 
 // Puts the cursor on the first live row from index in the given direction, or past the end.
@@ -1090,6 +1111,7 @@ bool Recordset::deleteCurrent()
     if (!m_db.execute(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoteIdentifier(m_table)), {m_rows[m_cur].rowid}))
         return fail(m_db.lastError());
     m_rows[m_cur].deleted = true;
+    ++m_deleted;
     return true;
 }
 

@@ -204,6 +204,9 @@ public:
     bool setValue(const QString& name, const QVariant& value);
 
     int recordCount() const;
+    // A field of the row at a 0-based position, without moving (grids); the current row gives its
+    // pending buffer while an edit is in progress.
+    Value valueAt(int position, int field) const;
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     // 0-based position of the current row, -1 when there is none.
@@ -236,6 +239,7 @@ private:
     bool hasCurrent() const;
     void settle(int index, int direction);
     bool fetchRow(qint64 rowid, std::vector<QVariant>& into);
+    int indexOfPosition(int position) const;
 
     struct Row {
         qint64 rowid = 0;
@@ -253,6 +257,7 @@ private:
     std::vector<QString> m_columns;   // column of m_table behind each field ("" for expressions)
     std::vector<Row> m_rows;
     int m_cur = -1;
+    int m_deleted = 0; // rows marked deleted; positions are direct indexes while it is 0
     bool m_bof = true;
     bool m_eof = true;
     bool m_noMatch = false;

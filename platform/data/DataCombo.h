@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QComboBox>
+
+namespace data {
+
+// The data-bound combo box: an editable box whose list is the first column of a read-only
+// statement (its row source); the user picks a listed value or types a new one.
+class DataCombo : public QComboBox {
+    Q_OBJECT
+
+public:
+    // The area of a click: the list part.
+    static constexpr int AreaList = 2;
+
+    explicit DataCombo(QWidget* parent = nullptr);
+
+    // Sets the list's statement and reads it.
+    bool setRowSource(const dao::Database& db, const QString& sql);
+    // Reads the list again; the text in the box stays.
+    bool refresh();
+    QString lastError() const { return m_error; }
+
+signals:
+    // The text was changed by the user or by the program.
+    void Change();
+    // A value was chosen in the list part (Area 2).
+    void Click(int Area);
+
+private:
+    dao::Database m_db;
+    QString m_sql;
+    QString m_error;
+};
+
+} // namespace data

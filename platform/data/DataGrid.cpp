@@ -1,0 +1,220 @@
+#include "platform/data/DataGrid.h"
+
+#include "platform/data/RecordSource.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QHeaderView>
+
+namespace data {
+
+RecordGridModel::RecordGridModel(RecordSource* source, QObject* parent) : QAbstractTableModel(parent), m_source(source)
+{
+    connect(source, &RecordSource::RowsChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(source, &RecordSource::RowChanged, this, [this](int row) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void RecordGridModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void RecordGridModel::setHeader(int column, const QString& header)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].header = header;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordGridModel::setAllowAddNew(bool on)
+{
+    beginResetModel();
+    m_allowAddNew = on;
+    endResetModel();
+}
+
+bool RecordGridModel::isNewRow(int row) const
+{
+    return m_allowAddNew && row == m_source->recordCount();
+}
+
+int RecordGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_source->recordCount() + (m_allowAddNew ? 1 : 0);
+}
+
+int RecordGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+dao::Value RecordGridModel::cell(int row, int field) const
+{
+    if (isNewRow(row))
+        return m_source->editMode() == RecordSource::EditAdd ? m_source->value(m_source->fieldName(field)) : dao::Value();
+    return m_source->valueAt(row, field);
+}
+
+QVariant RecordGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const GridColumn& c = m_columns[index.column()];
+    const int f = m_source->fieldIndex(c.field);
+    if (f < 0)
+        return {};
+    return displayText(cell(index.row(), f), m_source->fieldType(f), role == Qt::EditRole ? Format::Plain : c.format);
+}
+
+QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? m_columns[section].header : QString();
+    return isNewRow(section) ? QStringLiteral("*") : QString();
+}
+
+Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_allowUpdate && (isNewRow(index.row()) || !m_columns[index.column()].readOnly))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const GridColumn& c = m_columns[index.column()];
+    const int f = m_source->fieldIndex(c.field);
+    const std::optional<QVariant> stored = fromText(value.toString(), m_source->fieldType(f));
+    if (!stored) {
+        m_error = conversionError(c.field);
+        ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    bool ok;
+    if (isNewRow(index.row())) {
+        ok = (m_source->editMode() == RecordSource::EditAdd || m_source->addNew()) && m_source->setValue(c.field, *stored);
+    } else {
+        ok = (index.row() == m_source->absolutePosition() || m_source->moveTo(index.row()))
+            && m_source->setValue(c.field, *stored);
+    }
+    if (!ok) {
+        m_error = m_source->lastError();
+        ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
+    return true;
+}
+
+// ---------------------------------------------------------------- grid
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
+    connect(this, &QAbstractItemView::doubleClicked, this, &DataGrid::DblClick);
+}
+
+void DataGrid::setSource(RecordSource* source)
+{
+    m_source = source;
+    m_model = new RecordGridModel(source, this);
+    setModel(m_model);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followSource);
+    connect(source, &RecordSource::Reposition, this, &DataGrid::followSource);
+}
+
+void DataGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnHidden(i, !columns[i].visible);
+}
+
+int DataGrid::Col() const
+{
+    return m_col;
+}
+
+void DataGrid::setCol(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    m_col = column;
+    const int row = currentIndex().isValid() ? currentIndex().row() : std::max(0, m_source->absolutePosition());
+    if (row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, column));
+    else
+        emit RowColChange();
+}
+
+QString DataGrid::columnField(int column) const
+{
+    return column >= 0 && column < m_model->columns().size() ? m_model->columns()[column].field : QString();
+}
+
+QString DataGrid::columnHeader(int column) const
+{
+    return m_model->headerData(column, Qt::Horizontal).toString();
+}
+
+// The record source moved: the grid's current row follows, in the same column.
+void DataGrid::followSource()
+{
+    if (m_syncing || m_source->editMode() == RecordSource::EditAdd)
+        return;
+    const int row = m_source->absolutePosition();
+    m_syncing = true;
+    if (row >= 0 && row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, m_col));
+    m_syncing = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid())
+        return;
+    m_col = current.column();
+    if (!m_syncing && current.row() != previous.row())
+        rowLeft(current.row());
+    emit RowColChange();
+}
+
+// Another row became current in the grid: the record source stores the row that was left.
+void DataGrid::rowLeft(int row)
+{
+    const bool toNewRow = m_model->isNewRow(row);
+    if (toNewRow && m_source->editMode() == RecordSource::EditAdd)
+        return; // the new row being typed is the one entered
+    m_syncing = true;
+    const bool ok = toNewRow ? m_source->update() : m_source->moveTo(row);
+    if (!ok) {
+        ui::MsgBox(m_source->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        m_source->cancelUpdate();
+        if (!toNewRow)
+            m_source->moveTo(row);
+    }
+    m_syncing = false;
+    if (m_model->rowCount() > row && currentIndex().row() != row)
+        followSource();
+}
+
+} // namespace data

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/data/Convert.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QTableView>
+
+namespace data {
+
+class RecordSource;
+
+// One column of a data-bound grid: the field it shows, its header and number format.
+struct GridColumn {
+    QString field;
+    QString header;
+    bool visible = true;
+    Format format = Format::Plain;
+    bool readOnly = false; // on stored rows; a new row takes every column
+};
+
+// The rows of a record source as a table; editable cells write into the record source.
+class RecordGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    RecordGridModel(RecordSource* source, QObject* parent = nullptr);
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    void setHeader(int column, const QString& header);
+    // Cells may be edited; an empty row at the end takes new rows.
+    void setAllowUpdate(bool on) { m_allowUpdate = on; }
+    void setAllowAddNew(bool on);
+    bool isNewRow(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    QString lastError() const { return m_error; }
+
+private:
+    dao::Value cell(int row, int field) const;
+    RecordSource* m_source;
+    QList<GridColumn> m_columns;
+    bool m_allowUpdate = false;
+    bool m_allowAddNew = false;
+    QString m_error;
+};
+
+// The data-bound grid: a table view over a record source whose current row follows the grid's.
+// A change that cannot be stored when the row is left is reported with the database's message and
+// dropped.
+class DataGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setSource(RecordSource* source);
+    RecordSource* source() const { return m_source; }
+    RecordGridModel* gridModel() const { return m_model; }
+    void setColumns(const QList<GridColumn>& columns);
+
+    // The current column (0-based), kept across re-reads of the list.
+    int Col() const;
+    void setCol(int column);
+    QString columnField(int column) const;
+    QString columnHeader(int column) const;
+
+signals:
+    void HeadClick(int ColIndex);
+    void DblClick();
+    // The current cell moved to another column or row.
+    void RowColChange();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followSource();
+    void rowLeft(int row);
+    RecordSource* m_source = nullptr;
+    RecordGridModel* m_model = nullptr;
+    int m_col = 0;
+    bool m_syncing = false;
+};
+
+} // namespace data

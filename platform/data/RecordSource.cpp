@@ -1,0 +1,418 @@
+#include "platform/data/RecordSource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <numeric>
+
+namespace data {
+
+RecordSource::RecordSource(QObject* parent) : QObject(parent) {}
+
+bool RecordSource::fail(const QString& error)
+{
+    m_error = error;
+    return false;
+}
+
+bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params)
+{
+    if (!storePending())
+        return false;
+    dao::Database conn = db;
+    dao::Recordset rs = conn.openRecordset(sql, mode, params);
+    if (!rs.isOpen())
+        return fail(rs.lastError()); // the list keeps what it had
+    setRecordset(std::move(rs));
+    return true;
+}
+
+void RecordSource::setRecordset(dao::Recordset rs)
+{
+    m_rs = std::move(rs);
+    m_error.clear();
+    resetView();
+}
+
+bool RecordSource::refresh()
+{
+    if (!storePending())
+        return false;
+    dao::Recordset again = m_rs;
+    if (!again.requery())
+        return fail(again.lastError());
+    setRecordset(std::move(again));
+    return true;
+}
+
+void RecordSource::resetView()
+{
+    m_view.resize(std::max(0, m_rs.recordCount()));
+    std::iota(m_view.begin(), m_view.end(), 0);
+    m_identity = true;
+    emit RowsChanged();
+    if (!place(0)) {
+        m_pos = -1;
+        m_bof = m_eof = true;
+        showCurrent();
+        emit Reposition();
+    }
+}
+
+void RecordSource::setView(std::vector<int> positions)
+{
+    m_view = std::move(positions);
+    m_identity = false;
+    emit RowsChanged();
+    if (!place(0)) {
+        m_pos = -1;
+        m_bof = m_eof = true;
+        showCurrent();
+        emit Reposition();
+    }
+}
+
+void RecordSource::clearView()
+{
+    resetView();
+}
+
+int RecordSource::recordsetPosition(int position) const
+{
+    return position >= 0 && position < recordCount() ? m_view[position] : -1;
+}
+
+RecordSource::EditMode RecordSource::editMode() const
+{
+    switch (m_rs.editMode()) {
+    case dao::Recordset::EditInProgress: return EditInProgress;
+    case dao::Recordset::EditAdd: return EditAdd;
+    default: return EditNone;
+    }
+}
+
+// Makes a row of the list current, or does nothing when there is no such row.
+bool RecordSource::place(int position)
+{
+    if (position < 0 || position >= recordCount() || !m_rs.setAbsolutePosition(m_view[position]))
+        return false;
+    m_pos = position;
+    m_bof = m_eof = false;
+    m_noMatch = false;
+    showCurrent();
+    emit Reposition();
+    return true;
+}
+
+bool RecordSource::storePending()
+{
+    bool dirty = false;
+    for (const Binding& b : m_bindings)
+        dirty = dirty || b.dirty;
+    if (!dirty && editMode() == EditNone)
+        return true;
+    return update();
+}
+
+bool RecordSource::moveFirst()
+{
+    if (!storePending())
+        return false;
+    if (!place(0))
+        m_bof = m_eof = true;
+    return true;
+}
+
+bool RecordSource::moveLast()
+{
+    if (!storePending())
+        return false;
+    if (!place(recordCount() - 1))
+        m_bof = m_eof = true;
+    return true;
+}
+
+bool RecordSource::moveNext()
+{
+    if (!storePending())
+        return false;
+    if (m_eof)
+        return true;
+    if (!place(m_pos + 1)) {
+        m_pos = recordCount();
+        m_eof = true;
+    }
+    return true;
+}
+
+bool RecordSource::movePrevious()
+{
+    if (!storePending())
+        return false;
+    if (m_bof)
+        return true;
+    if (!place(m_pos - 1)) {
+        m_pos = -1;
+        m_bof = true;
+    }
+    return true;
+}
+
+bool RecordSource::moveTo(int position)
+{
+    if (!storePending())
+        return false;
+    return place(position);
+}
+
+bool RecordSource::findFirst(const std::function<bool(const RecordSource&, int)>& match)
+{
+    if (!storePending())
+        return false;
+    for (int i = 0; i < recordCount(); ++i) {
+        if (match(*this, i)) {
+            place(i);
+            return true;
+        }
+    }
+    m_noMatch = true;
+    return false;
+}
+
+bool RecordSource::findFirst(const QString& field, const QVariant& value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return fail(QStringLiteral("unknown field %1").arg(field));
+    const QVariant wanted = dao::toStored(value);
+    return findFirst([&](const RecordSource& rs, int position) {
+        const QVariant v = rs.valueAt(position, f).variant();
+        if (v.isNull() || wanted.isNull())
+            return v.isNull() && wanted.isNull();
+        if (v.typeId() == QMetaType::QString || wanted.typeId() == QMetaType::QString)
+            return v.toString() == wanted.toString();
+        return v.toDouble() == wanted.toDouble();
+    });
+}
+
+bool RecordSource::addNew()
+{
+    if (!storePending())
+        return false;
+    if (!m_rs.addNew())
+        return fail(m_rs.lastError());
+    for (Binding& b : m_bindings)
+        b.dirty = false;
+    showCurrent();
+    emit Reposition();
+    return true;
+}
+
+bool RecordSource::edit()
+{
+    if (editMode() != EditNone)
+        return true;
+    if (!hasCurrent())
+        return fail(QStringLiteral("Geçerli kayıt yok."));
+    if (!m_rs.setAbsolutePosition(m_view[m_pos]) || !m_rs.edit())
+        return fail(m_rs.lastError());
+    return true;
+}
+
+bool RecordSource::writeBindings()
+{
+    for (Binding& b : m_bindings) {
+        if (!b.dirty || !b.control)
+            continue;
+        const int f = fieldIndex(b.field);
+        std::optional<QVariant> v = b.fromText ? b.fromText(controlText(b)) : fromText(controlText(b), fieldType(f));
+        if (auto check = qobject_cast<QCheckBox*>(b.control.data()))
+            v = QVariant(check->isChecked());
+        if (!v)
+            return fail(conversionError(b.field));
+        if (!m_rs.setValue(b.field, *v))
+            return fail(m_rs.lastError());
+    }
+    return true;
+}
+
+bool RecordSource::update()
+{
+    bool dirty = false;
+    for (const Binding& b : m_bindings)
+        dirty = dirty || b.dirty;
+    if (editMode() == EditNone) {
+        if (!dirty)
+            return true;
+        if (!edit())
+            return false;
+    }
+    if (!writeBindings())
+        return false;
+    const bool adding = editMode() == EditAdd;
+    if (!m_rs.update())
+        return fail(m_rs.lastError());
+    for (Binding& b : m_bindings)
+        b.dirty = false;
+    m_error.clear();
+    if (adding) {
+        m_view.push_back(m_rs.recordCount() - 1);
+        emit RowsChanged();
+        if (!hasCurrent() || !place(m_pos))
+            place(0);
+    } else {
+        emit RowChanged(m_pos);
+        showCurrent();
+    }
+    return true;
+}
+
+void RecordSource::cancelUpdate()
+{
+    const bool adding = editMode() == EditAdd;
+    m_rs.cancelUpdate();
+    for (Binding& b : m_bindings)
+        b.dirty = false;
+    if (adding)
+        emit RowsChanged();
+    else if (hasCurrent())
+        emit RowChanged(m_pos);
+    if (!hasCurrent() || !place(m_pos)) {
+        showCurrent();
+        emit Reposition();
+    }
+}
+
+bool RecordSource::deleteCurrent()
+{
+    if (editMode() != EditNone)
+        cancelUpdate();
+    if (!hasCurrent())
+        return fail(QStringLiteral("Geçerli kayıt yok."));
+    if (!m_rs.setAbsolutePosition(m_view[m_pos]) || !m_rs.deleteCurrent())
+        return fail(m_rs.lastError());
+    const int removed = m_view[m_pos];
+    m_view.erase(m_view.begin() + m_pos);
+    for (int& p : m_view)
+        if (p > removed)
+            --p;
+    emit RowsChanged();
+    if (!place(std::min(m_pos, recordCount() - 1))) {
+        m_pos = -1;
+        m_bof = m_eof = true;
+        showCurrent();
+        emit Reposition();
+    }
+    return true;
+}
+
+dao::Value RecordSource::value(const QString& field) const
+{
+    if (editMode() == EditAdd || hasCurrent())
+        return m_rs.value(field);
+    return {};
+}
+
+dao::Value RecordSource::valueAt(int position, int field) const
+{
+    return position >= 0 && position < recordCount() ? m_rs.valueAt(m_view[position], field) : dao::Value();
+}
+
+bool RecordSource::setValue(const QString& field, const QVariant& value)
+{
+    if (editMode() == EditNone && !edit())
+        return false;
+    if (!m_rs.setValue(field, value))
+        return fail(m_rs.lastError());
+    return true;
+}
+
+// ---------------------------------------------------------------- bound controls
+
+void RecordSource::addBinding(QWidget* control, const QString& field, ToText toText, FromText fromText)
+{
+    m_bindings.push_back({control, field, std::move(toText), std::move(fromText)});
+}
+
+void RecordSource::bind(QLineEdit* box, const QString& field, ToText toText, FromText fromText)
+{
+    addBinding(box, field, std::move(toText), std::move(fromText));
+    connect(box, &QLineEdit::textChanged, this, [this, box] { controlChanged(box); });
+}
+
+void RecordSource::bind(QPlainTextEdit* box, const QString& field)
+{
+    addBinding(box, field, {}, {});
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { controlChanged(box); });
+}
+
+void RecordSource::bind(QComboBox* box, const QString& field)
+{
+    addBinding(box, field, {}, {});
+    connect(box, &QComboBox::currentTextChanged, this, [this, box] { controlChanged(box); });
+    connect(box, &QComboBox::editTextChanged, this, [this, box] { controlChanged(box); });
+}
+
+void RecordSource::bind(QCheckBox* box, const QString& field)
+{
+    addBinding(box, field, {}, {});
+    connect(box, &QCheckBox::toggled, this, [this, box] { controlChanged(box); });
+}
+
+void RecordSource::controlChanged(QWidget* control)
+{
+    if (m_filling)
+        return;
+    for (Binding& b : m_bindings)
+        if (b.control == control)
+            b.dirty = true;
+    if (editMode() == EditNone && hasCurrent())
+        edit();
+}
+
+QString RecordSource::controlText(const Binding& b) const
+{
+    if (auto line = qobject_cast<QLineEdit*>(b.control.data()))
+        return line->text();
+    if (auto plain = qobject_cast<QPlainTextEdit*>(b.control.data()))
+        return plain->toPlainText();
+    if (auto combo = qobject_cast<QComboBox*>(b.control.data()))
+        return combo->currentText();
+    return {};
+}
+
+void RecordSource::setControlText(Binding& b, const QString& text)
+{
+    if (auto line = qobject_cast<QLineEdit*>(b.control.data()))
+        line->setText(text);
+    else if (auto plain = qobject_cast<QPlainTextEdit*>(b.control.data()))
+        plain->setPlainText(text);
+    else if (auto combo = qobject_cast<QComboBox*>(b.control.data())) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text));
+    }
+}
+
+void RecordSource::showCurrent()
+{
+    m_filling = true;
+    const bool any = editMode() == EditAdd || hasCurrent();
+    for (Binding& b : m_bindings) {
+        b.dirty = false;
+        if (!b.control)
+            continue;
+        const int f = fieldIndex(b.field);
+        const dao::Value v = any && f >= 0 ? m_rs.value(f) : dao::Value();
+        if (auto check = qobject_cast<QCheckBox*>(b.control.data()))
+            check->setChecked(v.asBool());
+        else
+            setControlText(b, b.toText ? b.toText(v) : displayText(v, fieldType(f)));
+    }
+    m_filling = false;
+}
+
+} // namespace data

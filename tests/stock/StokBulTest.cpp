@@ -1,0 +1,205 @@
+#include "tests/stock/StockFixture.h"
+
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PanelBar.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "stock/frmStokBul.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace stock_test;
+using namespace testing_ui;
+
+namespace {
+
+constexpr int kCodeColumn = 0, kFirmaColumn = 1, kNameColumn = 2, kGrupColumn = 3, kNetColumn = 4, kFiyat1Column = 8;
+
+class StokBulTest : public StockTest {
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        addStock("K1", "İLAÇ", "AGRO", "TOZ");
+        addStock("K2", "ılık", "AGRO", "SIVI");
+        addStock("K3", "IŞIK", "TARIM", "TOZ");
+        addStock("K4", "ilk", "TARIM", "SIVI");
+        addStock("K5", "ABC", "O'NEIL", "TOZ");
+        addStock("K6", "ABD", "AGRO", "TOZ");
+        addDocument(1, false, {{"K1", 5}, {"K5", 2}});
+        addDocument(2, true, {{"K1", 1}, {"K5", 2}});
+    }
+
+    frmStokBul* open(const QString& preset = {})
+    {
+        auto finder = Screens::get<frmStokBul>();
+        finder->txtKriter->setText(preset);
+        finder->Show();
+        QApplication::setActiveWindow(finder);
+        finder->grStok->setFocus();
+        QTest::qWait(150); // the opening's one-shot completion
+        return finder;
+    }
+    QStringList column(frmStokBul* f, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < rowCount(f->grStok); ++r)
+            out << cellText(f->grStok, r, col);
+        return out;
+    }
+    QStringList names(frmStokBul* f) { return column(f, kNameColumn); }
+    QString panel(frmStokBul* f, int i) { return f->stBar->panelText(i); }
+};
+
+TEST_F(StokBulTest, ListsEveryCardWithItsQuantities)
+{
+    auto f = open();
+    EXPECT_EQ(rowCount(f->grStok), 6);
+    EXPECT_EQ(column(f, kNetColumn), (QStringList{"4", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(cellText(f->grStok, 1, 22), "0");
+    EXPECT_EQ(f->grStok->columnHeader(kNameColumn), "İLAÇ ADI");
+    EXPECT_EQ(f->grStok->columnHeader(kNetColumn), "ELDEKİ MİKTAR");
+    EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ YOK");
+    EXPECT_EQ(findControl<QLabel>(f, "lblRecords")->text(), "KAYIT : 1 / 6");
+}
+
+TEST_F(StokBulTest, TypeAheadFoldsTurkishLettersAndBackspaceShortens)
+{
+    auto f = open();
+    f->grStok->setCol(kNameColumn);
+    typeText(f->grStok, "i"); // the key of İ
+    EXPECT_EQ(names(f), (QStringList{"İLAÇ", "ilk"}));
+    EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ = İ");
+    pressKey(f->grStok, KeyBack);
+    typeText(f->grStok, "ı"); // the key of I
+    EXPECT_EQ(names(f), (QStringList{"ılık", "IŞIK"}));
+    pressKey(f->grStok, KeyBack);
+
+    typeText(f->grStok, "AB");
+    EXPECT_EQ(names(f), (QStringList{"ABC", "ABD"}));
+    pressKey(f->grStok, KeyBack);
+    EXPECT_EQ(names(f), (QStringList{"ABC", "ABD"}));
+    EXPECT_EQ(f->txtKriter->text(), "A");
+    pressKey(f->grStok, KeyBack);
+    EXPECT_EQ(rowCount(f->grStok), 6);
+    pressKey(f->grStok, KeyBack);
+    EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ YOK");
+    EXPECT_EQ(rowCount(f->grStok), 6);
+}
+
+TEST_F(StokBulTest, TypingOnANumberColumnOrWithCtrlDoesNotRestrict)
+{
+    auto f = open();
+    f->grStok->setCol(kFiyat1Column);
+    typeText(f->grStok, "12");
+    EXPECT_EQ(f->txtKriter->text(), "12");
+    EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ = 12");
+    EXPECT_EQ(rowCount(f->grStok), 6);
+    f->grStok->setCol(kCodeColumn);
+    pressKey(f->grStok, 'K', CtrlMask);
+    EXPECT_EQ(f->txtKriter->text(), "12");
+}
+
+TEST_F(StokBulTest, FiltersAddUpUntilF10)
+{
+    auto f = open();
+    f->grStok->setCol(kFirmaColumn); // first row: AGRO
+    pressKey(f->grStok, KeyF7);
+    EXPECT_EQ(rowCount(f->grStok), 3);
+    f->grStok->setCol(kGrupColumn); // first row: TOZ
+    pressKey(f->grStok, KeyF7);
+    EXPECT_EQ(names(f), (QStringList{"İLAÇ", "ABD"}));
+    // F7 away from the grid does nothing.
+    f->chkSifir->setFocus();
+    pressKey(f->chkSifir, KeyF7);
+    EXPECT_EQ(rowCount(f->grStok), 2);
+    typeText(f->grStok, "A");
+    pressKey(f->grStok, KeyF10);
+    EXPECT_EQ(names(f), (QStringList{"ABC", "ABD", "ılık", "IŞIK", "İLAÇ", "ilk"}));
+    EXPECT_EQ(f->txtKriter->text(), "A");
+}
+
+TEST_F(StokBulTest, ApostropheValueFilters)
+{
+    auto f = open();
+    f->grStok->setCol(kFirmaColumn);
+    f->datStok->findFirst("StokID", "K5");
+    pressKey(f->grStok, KeyF7);
+    EXPECT_EQ(names(f), QStringList{"ABC"});
+}
+
+TEST_F(StokBulTest, HeaderClickSortsExceptQuantityColumns)
+{
+    auto f = open();
+    auto header = f->grStok->horizontalHeader();
+    auto clickHeader = [&](int col) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(col) + 5, 5));
+    };
+    clickHeader(kNameColumn);
+    EXPECT_EQ(names(f), (QStringList{"ABC", "ABD", "ılık", "IŞIK", "İLAÇ", "ilk"}));
+    EXPECT_EQ(panel(f, 2), "İLAÇ ADI SÜTUNUNA GÖRE SIRALANMIŞ");
+    clickHeader(kNetColumn);
+    EXPECT_EQ(panel(f, 2), "İLAÇ ADI SÜTUNUNA GÖRE SIRALANMIŞ");
+    EXPECT_EQ(names(f).first(), "ABC");
+}
+
+TEST_F(StokBulTest, ZeroStockIsHiddenAndTheChoiceRemembered)
+{
+    auto f = open();
+    f->chkSifir->click();
+    EXPECT_EQ(names(f), QStringList{"İLAÇ"});
+    f->grStok->setCol(kGrupColumn);
+    strKaynakForm = "frmYok";
+    pressKey(f->grStok, KeyEnter);
+    EXPECT_EQ(ReadFirmaIni("Parametre", "StokListeSutun"), "3");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "IsSifirsiz"), "True");
+
+    auto again = open();
+    EXPECT_TRUE(again->chkSifir->isChecked());
+    EXPECT_EQ(again->grStok->Col(), kGrupColumn);
+    EXPECT_EQ(rowCount(again->grStok), 1);
+    pressKey(again->grStok, KeyEscape);
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+}
+
+TEST_F(StokBulTest, EnterOnAnEmptyListStaysOpen)
+{
+    auto f = open();
+    typeText(f->grStok, "ZZ");
+    EXPECT_EQ(rowCount(f->grStok), 0);
+    pressKey(f->grStok, KeyEnter);
+    EXPECT_EQ(Screens::find<frmStokBul>(), f);
+    EXPECT_EQ(ReadFirmaIni("Parametre", "StokListeSutun"), "");
+}
+
+TEST_F(StokBulTest, PresetTextSearchesTheNameColumn)
+{
+    WriteFirmaIni("Parametre", "StokListeSutun", "1");
+    auto f = open("AB");
+    EXPECT_EQ(f->grStok->Col(), kNameColumn);
+    EXPECT_EQ(names(f), (QStringList{"ABC", "ABD"}));
+}
+
+TEST_F(StokBulTest, DeleteRemovesOnlyTheCard)
+{
+    auto f = open();
+    queueAnswer(Answer::No);
+    pressKey(f->grStok, KeyF4);
+    EXPECT_EQ(stockCount(), 6);
+    queueAnswer(Answer::Yes);
+    pressKey(f->grStok, KeyF4);
+    EXPECT_EQ(lastShownText(), "Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?");
+    EXPECT_EQ(stockCount(), 5);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE StokID = 'K1'").asLong(), 2);
+    EXPECT_EQ(rowCount(f->grStok), 5);
+    EXPECT_EQ(Screens::find<frmStokBul>(), f);
+}
+
+} // namespace

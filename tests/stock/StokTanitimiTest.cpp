@@ -1,0 +1,273 @@
+#include "tests/stock/StockFixture.h"
+
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PanelBar.h"
+#include "shell/Globals.h"
+#include "stock/frmStokBul.h"
+#include "stock/frmStokTanitimi.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace stock_test;
+using namespace testing_ui;
+
+namespace {
+
+const QString kEmptyCode = "Şu an ki bilgileri kaydetmek istiyorsanız, Stok kodunu belirleyiniz. Aksi taktirde bu kaydı yapamazsınız.";
+const QString kSaveQuestion = "Bu bilgileri kaydetmek istediğinize emin misiniz?";
+const QString kExisting = "Bu kodla daha önceden tanıtılmış stok bulunmaktadır. Lütfen başka bir kod giriniz.";
+const QString kDeleteQuestion = "Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?";
+
+class StokTanitimiTest : public StockTest {
+protected:
+    frmStokTanitimi* open(bool addNew)
+    {
+        auto card = Screens::get<frmStokTanitimi>();
+        card->blnAddNewMode = addNew;
+        card->Show();
+        QApplication::setActiveWindow(card);
+        if (addNew)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return card->datStok->editMode() == data::RecordSource::EditAdd; }));
+        return card;
+    }
+    QLineEdit* box(frmStokTanitimi* card, int i) { return findControl<QLineEdit>(card, QStringLiteral("txtFields(%1)").arg(i)); }
+    void type(frmStokTanitimi* card, int i, const QString& text)
+    {
+        box(card, i)->clear();
+        typeText(box(card, i), text);
+    }
+    QString counter(frmStokTanitimi* card) { return findControl<QLabel>(card, "lblRecords")->text(); }
+};
+
+TEST_F(StokTanitimiTest, AddModeStoresCardsOneAfterAnother)
+{
+    auto card = open(true);
+    type(card, 0, "A1");
+    type(card, 2, "ALFA");
+    typeText(findControl<QWidget>(card, "dbcListe(0)"), "ÜRETİCİ");
+    queueAnswer(Answer::Yes);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(lastShownText(), kSaveQuestion);
+    EXPECT_EQ(stockField("A1", "Adi"), "ALFA");
+    EXPECT_EQ(stockField("A1", "Firma"), "ÜRETİCİ");
+    EXPECT_EQ(stockField("A1", "Silindi"), "0");
+    // The next empty card is pending at once, and commands that need a stored card do nothing.
+    EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditAdd);
+    EXPECT_TRUE(box(card, 0)->text().isEmpty());
+    EXPECT_TRUE(box(card, 0)->hasFocus());
+    for (int key : {KeyF2, KeyF4, KeyF9, KeyF12, KeyPageUp, KeyPageDown})
+        pressKey(card, key);
+    EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditAdd);
+    // The saved manufacturer is offered at once.
+    EXPECT_NE(card->dbcListe[0]->findText("ÜRETİCİ"), -1);
+
+    type(card, 0, "B2");
+    type(card, 2, "BETA");
+    queueAnswer(Answer::Yes);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(stockCount(), 2);
+}
+
+TEST_F(StokTanitimiTest, ExistingCodeIsRefusedAfterTheQuestionAndShown)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    auto card = open(true);
+    type(card, 0, "B2");
+    type(card, 2, "YENİ AD");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(shownTexts(), (QStringList{kSaveQuestion, kExisting}));
+    EXPECT_FALSE(card->blnAddNewMode);
+    EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditNone);
+    EXPECT_EQ(box(card, 2)->text(), "BETA");
+    EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
+    EXPECT_EQ(stockField("B2", "Adi"), "BETA");
+    EXPECT_TRUE(box(card, 0)->hasFocus());
+}
+
+TEST_F(StokTanitimiTest, SaveRefusesEmptyCodeThenEmptyName)
+{
+    auto card = open(true);
+    queueAnswer(Answer::OK);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(lastShownText(), kEmptyCode);
+    type(card, 0, "A1");
+    queueAnswer(Answer::OK);
+    pressKey(card, KeyF5);
+    EXPECT_TRUE(lastShownText().contains("Ticari İsmini"));
+    EXPECT_TRUE(box(card, 2)->hasFocus());
+    // No to the question stores nothing.
+    type(card, 2, "ALFA");
+    queueAnswer(Answer::No);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(stockCount(), 0);
+}
+
+TEST_F(StokTanitimiTest, CorrectionIsStoredByF5AndByMovingOn)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    auto card = open(false);
+    type(card, 2, "ALFA 2");
+    EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditInProgress);
+    queueAnswer(Answer::Yes);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(stockField("A1", "Adi"), "ALFA 2");
+
+    type(card, 7, "12,5");
+    pressKey(card, KeyPageDown);
+    EXPECT_EQ(stockField("A1", "Fiyat1"), "125000");
+    EXPECT_EQ(box(card, 2)->text(), "BETA");
+}
+
+TEST_F(StokTanitimiTest, PagingAndRecordCounter)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    addStock("C3", "GAMA");
+    auto card = open(false);
+    EXPECT_EQ(counter(card), "KAYIT : 1 / 3");
+    pressKey(card, KeyPageUp);
+    EXPECT_EQ(counter(card), "KAYIT : 1 / 3");
+    for (int i = 0; i < 3; ++i)
+        pressKey(card, KeyPageDown);
+    EXPECT_EQ(counter(card), "KAYIT : 3 / 3");
+    EXPECT_EQ(box(card, 0)->text(), "C3");
+    pressKey(card, KeyPageUp);
+    EXPECT_EQ(box(card, 0)->text(), "B2");
+}
+
+TEST_F(StokTanitimiTest, DeleteAsksAndKeepsMovementLines)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    addDocument(1, false, {{"A1", 3}});
+    auto card = open(false);
+    pressKey(card, KeyF4, ShiftMask);
+    queueAnswer(Answer::No);
+    pressKey(card, KeyF4);
+    EXPECT_EQ(stockCount(), 2);
+    queueAnswer(Answer::Yes);
+    pressKey(card, KeyF4);
+    EXPECT_EQ(shownTexts(), (QStringList{kDeleteQuestion, kDeleteQuestion}));
+    EXPECT_EQ(stockCount(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE StokID = 'A1'").asLong(), 1);
+    EXPECT_EQ(counter(card), "KAYIT : 1 / 1");
+    EXPECT_EQ(box(card, 0)->text(), "B2");
+}
+
+TEST_F(StokTanitimiTest, EmptyListInEditModeOffersOnlyTheSaveMessage)
+{
+    auto card = open(false);
+    for (int key : {KeyF4, KeyF12, KeyPageUp, KeyPageDown})
+        pressKey(card, key);
+    queueAnswer(Answer::OK);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(shownTexts(), QStringList{kEmptyCode});
+}
+
+TEST_F(StokTanitimiTest, AmountAndQuantityBoxesFallBackWhenLeft)
+{
+    struct Case {
+        QString format, typed, shown;
+    };
+    const Case cases[] = {
+        {"##,##0.00", "abc", "0,00"},      {"##,##0.00", "1234,5", "1.234,50"},
+        {"##,##0.000", "abc", "0,000"},    {"##,##0.000", "1234,5", "1.234,500"},
+        {"##,##0.00", "", ""},
+    };
+    addStock("A1", "ALFA");
+    auto card = open(false);
+    for (const Case& c : cases) {
+        strTutarFormat = c.format;
+        QLineEdit* amount = box(card, 6);
+        amount->setFocus();
+        amount->clear();
+        typeText(amount, c.typed);
+        pressKey(amount, KeyEnter);
+        EXPECT_EQ(amount->text(), c.shown) << c.format.toStdString() << " " << c.typed.toStdString();
+        EXPECT_FALSE(amount->hasFocus());
+    }
+    strTutarFormat = "##,##0.00";
+    QLineEdit* quantity = box(card, 11);
+    quantity->setFocus();
+    typeText(quantity, "x1");
+    pressKey(quantity, KeyEnter);
+    EXPECT_EQ(quantity->text(), "0");
+    card->datStok->cancelUpdate();
+}
+
+TEST_F(StokTanitimiTest, EnterInTheNoteMovesOnWithoutLineBreak)
+{
+    addStock("A1", "ALFA");
+    auto card = open(false);
+    auto note = findControl<QPlainTextEdit>(card, "txtFields(8)");
+    note->setFocus();
+    typeText(note, "AB");
+    pressKey(note, KeyEnter);
+    EXPECT_EQ(note->toPlainText(), "AB");
+    EXPECT_FALSE(note->hasFocus());
+    card->datStok->cancelUpdate();
+}
+
+TEST_F(StokTanitimiTest, ListSourcesAreDistinctSortedValues)
+{
+    addStock("A1", "ALFA", "ZETA", "TOZ", "HERBİSİT");
+    addStock("B2", "BETA", "ALFA FİRMA", "TOZ");
+    addStock("C3", "GAMA");
+    auto card = open(false);
+    auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items(card->dbcListe[0]), (QStringList{"ALFA FİRMA", "ZETA"}));
+    EXPECT_EQ(items(card->dbcListe[1]), QStringList{"TOZ"});
+    EXPECT_EQ(items(card->dbcListe[3]), QStringList{"HERBİSİT"});
+    EXPECT_TRUE(items(card->dbcListe[2]).isEmpty());
+    EXPECT_EQ(card->dbcListe[0]->currentText(), "ZETA");
+}
+
+TEST_F(StokTanitimiTest, StatusBarShowsTotalsOverAllWarehouses)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    addDocument(1, false, {{"A1", 10}});
+    addDocument(2, true, {{"A1", 2.5}});
+    auto card = open(false);
+    EXPECT_EQ(card->stbBar->panelText(1), "ALIŞ TOPLAMI : 10");
+    EXPECT_EQ(card->stbBar->panelText(2), "SATIŞ TOPLAMI : 2,5");
+    EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 7,5");
+    pressKey(card, KeyPageDown);
+    EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 0");
+}
+
+TEST_F(StokTanitimiTest, FinderHandsTheChosenCardBack)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    addStock("C3", "GAMA");
+    auto card = open(false);
+    queueModal([](QWidget* w) {
+        auto finder = static_cast<frmStokBul*>(w);
+        QTest::qWait(150);
+        finder->grStok->setCol(2);
+        typeText(finder->grStok, "GA");
+        pressKey(finder->grStok, KeyEnter);
+    });
+    pressKey(card, KeyF2);
+    EXPECT_EQ(strKaynakForm, "frmStokTanitimi");
+    EXPECT_EQ(box(card, 0)->text(), "C3");
+    EXPECT_EQ(counter(card), "KAYIT : 3 / 3");
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "stock/frmStokBul.h"
 
+#include "shell/mdlYaziyla.h"
+
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -62,24 +64,6 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          }},
     };
     return table;
-}
-
-// The letter a key carries on a Turkish Q keyboard; other codes are code page 1254 characters.
-QString keyCodeToChar(int code)
-{
-    switch (code) {
-    case 186: return QStringLiteral("Ş");
-    case 191: return QStringLiteral("Ö");
-    case 219: return QStringLiteral("Ğ");
-    case 220: return QStringLiteral("Ç");
-    case 221: return QStringLiteral("Ü");
-    case 222: return QStringLiteral("İ");
-    case 208: return QStringLiteral("Ğ");
-    case 240: return QStringLiteral("ğ");
-    case 253: return QStringLiteral("ı");
-    case 254: return QStringLiteral("ş");
-    default: return QString(QChar(char16_t(code)));
-    }
 }
 
 bool isNoCommandKey(int code)
@@ -473,7 +457,7 @@ void frmStokBul::DeleteStock()
 void frmStokBul::TypeAhead(int KeyCode, int Shift)
 {
     if (Shift != CtrlMask)
-        txtKriter->setText(txtKriter->text() + keyCodeToChar(KeyCode));
+        txtKriter->setText(txtKriter->text() + KeyCodeToChar(qint16(KeyCode)));
     const int field = CurrentField();
     if (field >= 0 && IsTextField(field))
         m_search = Search{field, dao::trUpper(txtKriter->text())};

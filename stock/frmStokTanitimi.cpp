@@ -1,5 +1,7 @@
 #include "stock/frmStokTanitimi.h"
 
+#include "shell/mdlGenel.h"
+
 #include "platform/data/DataCombo.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
@@ -358,12 +360,12 @@ void frmStokTanitimi::Delete()
 
 void frmStokTanitimi::PrintList()
 {
-    dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
-    if (!genel.setSql(QString::fromLatin1(kCardList))) {
-        ShowError(dbAktifFirma.lastError());
-        return;
+    try {
+        RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
+    } catch (const LookupError& e) {
+        ShowError(QString::fromUtf8(e.what()));
     }
-    RunStokReport(QStringLiteral("rptStokGenel.rpt"), {QStringLiteral("Criteria=\"\"")});
+    ui::NormalPointer();
 }
 
 void frmStokTanitimi::OpenLedger()

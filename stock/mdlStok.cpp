@@ -56,13 +56,6 @@ QString StokListesiSql()
         "WHERE s.StokID <> ''");
 }
 
-void RunStokReport(const QString& reportFile, const QStringList& formulas)
-{
-    // Connected to the main window's report control when it lands.
-    Q_UNUSED(reportFile)
-    Q_UNUSED(formulas)
-}
-
 void ShowStokDefteri(const QString& StokID)
 {
     // Connected to the stock movement ledger when that screen exists.

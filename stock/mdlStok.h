@@ -19,9 +19,6 @@ dao::Recordset GetStokToplam(const QString& StokID);
 // item has no line).
 QString StokListesiSql();
 
-// Runs a report of the Reports folder on the open company database with formulas given as
-// name=value pairs; the statement it reads is already in Genel.
-void RunStokReport(const QString& reportFile, const QStringList& formulas);
 
 // Opens the stock movement ledger on one item.
 void ShowStokDefteri(const QString& StokID);

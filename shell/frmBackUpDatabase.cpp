@@ -163,6 +163,7 @@ void frmBackUpDatabase::BackUp()
     pbBar->setMaximum(100);
     ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
     QCoreApplication::processEvents();
+    dao::Database lock = HoldCompanyLock();
     dbAktifFirma.close();
     const bool prepared = CompactCompanyDatabase([this](MaintenanceStep step) {
         switch (step) {
@@ -191,7 +192,9 @@ void frmBackUpDatabase::BackUp()
         pbBar->setValue(pbBar->maximum());
         pause(500);
     }
-    if (!prepared || !ReopenCompanyDatabase()) {
+    const bool reopened = prepared && ReopenCompanyDatabase();
+    lock.close();
+    if (!reopened) {
         PreparationFailed();
         return;
     }

@@ -87,10 +87,12 @@ bool CompactCompanyDatabase(const MaintenanceProgress& progress, QString* error,
     if (checked)
         *checked = false;
     report(progress, MaintenanceStep::Repairing);
-    files::removeFile(strTempDbPath);
     // Held open, so that the lock file keeps other programs out until the replacement is done.
     dao::OpenError e;
     dao::Database held = dao::Database::open(strDbPath, &e, dao::Database::NoCheck);
+    files::removeFile(strTempDbPath);
+    if (held.isOpen()) // with the company locked, a lock file of the scratch file is a leftover
+        files::removeFile(QFileInfo(strTempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
     if (!held.isOpen())
         return fail(error, e.message);
     const bool sound = checkOpenDatabase(held, error);
@@ -137,6 +139,11 @@ bool RefreshRollingCopy(QString* error)
     return true;
 }
 
+dao::Database HoldCompanyLock()
+{
+    return dbAktifFirma.isOpen() ? dao::Database::open(strDbPath, nullptr, dao::Database::NoCheck) : dao::Database();
+}
+
 bool ReopenCompanyDatabase()
 {
     dbAktifFirma = dao::Database::open(strDbPath);
@@ -146,6 +153,7 @@ bool ReopenCompanyDatabase()
 void ExitMaintenance(const MaintenanceProgress& progress)
 {
     ui::Hourglass();
+    const dao::Database lock = HoldCompanyLock();
     if (dbAktifFirma.isOpen())
         dbAktifFirma.execute(QStringLiteral("DELETE FROM tblCariDefter"));
     dbAktifFirma.close();
@@ -256,6 +264,7 @@ void RestoreDatabase()
     ui::Hourglass();
     files::removeFile(strTempDbPath);
     archive::ZipExtractor zip;
+    const dao::Database lock = HoldCompanyLock();
     dbAktifFirma.close();
     const QString extractFolder = QDir(AppPath()).filePath(QStringLiteral("Extract"));
     if (!QDir().mkpath(extractFolder) || !clearDatabaseFiles(extractFolder)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dao/Database.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,6 +38,11 @@ bool CompactCompanyDatabase(const MaintenanceProgress& progress = {}, QString* e
 // Refreshes the rolling copy strYedekPath/strDbName from the closed database through a temporary
 // file in the backup folder, which is created when missing. The previous copy stays on failure.
 bool RefreshRollingCopy(QString* error = nullptr);
+
+// A second connection to the open company database: while it lives, the database's lock file stays
+// in place, also while dbAktifFirma is closed and opened again, so a crash in between never
+// leaves a half-written lock file behind. Closed when dbAktifFirma is not open.
+dao::Database HoldCompanyLock();
 
 // Opens strDbPath into dbAktifFirma.
 bool ReopenCompanyDatabase();

@@ -61,7 +61,7 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
              return nullptr;
          }, true},
         {"rolling copy fails", [] { return std::make_unique<ReadOnlyFolder>(strYedekPath); }, false},
-        {"company folder read-only", [] { return std::make_unique<ReadOnlyFolder>(strFirmaPath); }, false},
+        {"company folder read-only", [] { return std::make_unique<ReadOnlyFolder>(strFirmaPath); }, true},
     };
     int rows = 0;
     for (const Case& c : cases) {

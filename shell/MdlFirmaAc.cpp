@@ -7,7 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
-#include "shell/MdlDosya.h"
+#include "platform/files/SafeFiles.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -179,7 +179,7 @@ void installWaitingUpdater()
 {
     const QDir program(AppPath());
     const QString waiting = program.filePath(QStringLiteral("XUpdate"));
-    if (QFile::exists(waiting) && ReplaceFile(waiting, program.filePath(QStringLiteral("Update"))))
+    if (QFile::exists(waiting) && files::copyOver(waiting, program.filePath(QStringLiteral("Update"))))
         QFile::remove(waiting);
 }
 
@@ -204,7 +204,7 @@ void reportFailure(const OpenFailure& failure)
         != ui::Answer::Yes)
         return;
     QString error;
-    if (!ReplaceFile(strYedekPath + QDir::separator() + strDbName, strDbPath, &error))
+    if (!files::copyOver(strYedekPath + QDir::separator() + strDbName, strDbPath, &error))
         ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error);
 }
 

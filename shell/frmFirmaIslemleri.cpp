@@ -6,7 +6,7 @@
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
-#include "shell/MdlDosya.h"
+#include "platform/files/SafeFiles.h"
 #include "shell/MdlFirmaAc.h"
 #include "shell/frmFirmaSec.h"
 
@@ -241,7 +241,7 @@ void frmFirmaIslemleri::Save()
         else
             error = templ.errorString();
     } else if (m_replace) {
-        copied = ReplaceFile(bos, path, &error);
+        copied = files::copyOver(bos, path, &error);
     }
     if (!copied) {
         ui::NormalPointer();

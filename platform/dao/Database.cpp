@@ -1,9 +1,11 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Dates.h"
+#include "platform/files/SafeFiles.h"
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -286,6 +288,12 @@ std::shared_ptr<QLockFile> acquireLock(const QString& path)
     auto& registry = lockRegistry();
     if (auto existing = registry.value(key).lock())
         return existing;
+    // A program killed while writing its lock leaves an empty file that names no holder; once it is
+    // older than any writer could take, nobody holds it.
+    const QFileInfo existing(lockPathFor(path));
+    if (existing.exists() && existing.size() == 0
+        && existing.lastModified().msecsTo(QDateTime::currentDateTime()) > 5000)
+        QFile::remove(existing.filePath());
     auto lock = std::shared_ptr<QLockFile>(new QLockFile(lockPathFor(path)));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
@@ -592,8 +600,7 @@ bool repairDatabase(const QString& path, QString* error)
             *error = e.message;
         return false;
     }
-    QFile::remove(path);
-    return QFile::rename(rebuilt, path);
+    return files::replaceFile(rebuilt, path, error);
 }
 
 // ---------------------------------------------------------------- query

@@ -245,3 +245,20 @@ TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
     EXPECT_EQ(db.scalar("SELECT SUM(Bakiye) FROM tblCari WHERE CariKodu LIKE 'P%'").asCurrency(), Currency::fromUnits(3));
     EXPECT_FALSE(db.prepare("SELECT * FROM tblYok").isValid());
 }
+
+TEST_F(DaoFixture, EmptyLockFileLeftByACrashIsTakenOver)
+{
+    db.close();
+    const QString ldb = dir.filePath("Test.ldb");
+    QFile lock(ldb);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    OpenError e;
+    // Fresh: perhaps a program writing its lock right now.
+    EXPECT_FALSE(Database::open(path, &e).isOpen());
+    EXPECT_EQ(e.kind, OpenError::Locked);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    lock.close();
+    EXPECT_TRUE(Database::open(path, &e).isOpen()) << e.message.toStdString();
+}

@@ -1,0 +1,120 @@
+#include "platform/files/SafeFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString systemError(const QString& what, const QString& path)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool syncFile(const QString& path)
+{
+    return syncPath(path, O_RDONLY);
+}
+
+bool syncFolder(const QString& folder)
+{
+    return syncPath(folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool replaceFile(const QString& source, const QString& target, QString* error)
+{
+    if (!syncFile(source))
+        return fail(error, systemError(QStringLiteral("cannot flush"), source));
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(error, systemError(QStringLiteral("cannot rename to"), target));
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool copyFile(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot read %1").arg(source));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(error, QStringLiteral("cannot create %1: %2").arg(target, out.errorString()));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!ok) {
+        QFile::remove(target);
+        return fail(error, QStringLiteral("cannot copy %1 to %2").arg(source, target));
+    }
+    return true;
+}
+
+bool copyOver(const QString& source, const QString& target, QString* error)
+{
+    const QString temp = target + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    if (!copyFile(source, temp, error))
+        return false;
+    QFile::setPermissions(temp, QFile::permissions(source) | QFile::ReadOwner | QFile::WriteOwner);
+    if (!replaceFile(temp, target, error)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool linkOrCopy(const QString& source, const QString& target, QString* error)
+{
+    if (QFileInfo::exists(target))
+        return fail(error, QStringLiteral("%1 already exists").arg(target));
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
+        syncFolder(QFileInfo(target).absolutePath());
+        return true;
+    }
+    return copyFile(source, target, error);
+}
+
+bool removeFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return true;
+    return !fi.isDir() && QFile::remove(path);
+}
+
+} // namespace files

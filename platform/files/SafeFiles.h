@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// File operations that leave either the old file or the complete new one, also after a crash or
+// a power cut: data is flushed to disk before a rename makes it visible.
+namespace files {
+
+// Flushes a file's data, or a folder's entries, to the disk.
+bool syncFile(const QString& path);
+bool syncFolder(const QString& folder);
+
+// Puts source in target's place in one step (target replaced when it exists); both in one folder.
+bool replaceFile(const QString& source, const QString& target, QString* error = nullptr);
+
+// Copies source to target (which must not exist) and flushes the copy.
+bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
+
+// Replaces target with a copy of source: written under a temporary name in target's folder, with
+// source's permissions, then renamed over target; a failed copy leaves target as it was.
+bool copyOver(const QString& source, const QString& target, QString* error = nullptr);
+
+// Gives target the content of source without touching source: a second name for the same file
+// where the file system allows it, a flushed copy otherwise. target must not exist.
+bool linkOrCopy(const QString& source, const QString& target, QString* error = nullptr);
+
+// Removes a file; true when it is gone (also when it never existed).
+bool removeFile(const QString& path);
+
+} // namespace files

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The zip archive component: ZipCompressor packs files into an archive, ZipExtractor unpacks an
+// archive into a folder. Both give a numeric result (0 = success) and ErrorText() after a failure.
+namespace archive {
+
+// Result codes, read by the callers as numbers from 0 to 255.
+enum Result {
+    ZipOk = 0,
+    ZipFailed = 1,          // any failure without a code of its own
+    ZipWriteProtected = 2,  // the target cannot be written (read-only medium or folder)
+    ZipDamagedArchive = 3,  // not a zip archive, cut off, bad checksum, or an unsafe entry name
+    ZipArchiveMissing = 9,  // the archive to unpack is not there
+    ZipDamagedMedium = 11,  // an input/output error of the medium
+};
+
+class ZipCompressor {
+public:
+    QString ArchiveFile;
+    int CompressOption = 0;   // 0: the normal compression
+
+    // Adds a file, stored at the archive's top level under its own name.
+    int AddFile(const QString& path);
+    // Writes the archive; an existing archive of that name is replaced once the new one is complete.
+    int Compress();
+    QString ErrorText() const { return m_error; }
+
+private:
+    QStringList m_files;
+    QString m_error;
+};
+
+class ZipExtractor {
+public:
+    QString ArchiveFile;
+    QString TargetFolder;     // created when missing
+    bool OverwriteFiles = false;
+    int ExtractOption = 0;    // 0: keep the archive's folders
+
+    // Unpacks every entry into TargetFolder. The two texts (a file mask and a password) are taken
+    // for compatibility and must be empty. An archive with an absolute or ".." entry name is
+    // refused as a whole before anything is written.
+    int ExtractAll(const QString& mask = {}, const QString& password = {});
+    QString ErrorText() const { return m_error; }
+    // Full paths of the files written by the last ExtractAll.
+    QStringList ExtractedFiles() const { return m_extracted; }
+
+private:
+    QString m_error;
+    QStringList m_extracted;
+};
+
+// True for an entry name that stays inside the target folder: relative, without ".." parts.
+bool isSafeEntryName(const QString& name);
+
+} // namespace archive

@@ -1,0 +1,234 @@
+#include "shell/frmBackUpDatabase.h"
+
+#include "shell/Globals.h"
+#include "shell/mdlVeritabani.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "platform/zip/Zip.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+void pause(int ms)
+{
+    QThread::msleep(ms);
+}
+
+QString compressFailureText(int code)
+{
+    switch (code) {
+    case 2:
+    case 15:
+        return QStringLiteral("Yedek alacağınız disket yazmaya karşı korumalı veya disket sürücüsünde disket yok. "
+                              "Bu yüzden bilgilerinizi yedekleyemiyorum.");
+    case 11:
+        return QStringLiteral("Yedek alacağınız disket hasar görmüş veya bozulmuş. Bu yüzden bilgilerinizi yedekleyemiyorum.");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+frmBackUpDatabase::frmBackUpDatabase() : Screen(ScreenKind::MdiChild)
+{
+    setObjectName(QStringLiteral("frmBackUpDatabase"));
+    setWindowTitle(QStringLiteral("Veritabanı Yedekleme.."));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setFixedSize(506, 313);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    Label31->hide();
+
+    Image2 = ui::makeControl<QLabel>(this, QStringLiteral("Image2"));
+    Image2->setFixedWidth(90);
+    lblLabel = ui::makeControl<QLabel>(this, QStringLiteral("lblLabel"));
+    lblLabel->setText(QStringLiteral("Klasörü Seçin ve Üzerine Tıklatın"));
+    lblLabel->setStyleSheet(QStringLiteral("color: red;"));
+    Label1_1 = ui::makeControl<QLabel>(this, ui::controlName(QStringLiteral("Label1"), 1));
+    Label1_1->setText(QStringLiteral("Yedekleme Yapılacak Klasörü Seçin"));
+    txtPath = ui::makeControl<QLineEdit>(this, QStringLiteral("txtPath"));
+    txtPath->setReadOnly(true);
+    txtPath->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    txtPath->setStyleSheet(QStringLiteral("color: blue;"));
+    cmdBul = ui::makeControl<QPushButton>(this, QStringLiteral("cmdBul"));
+    cmdBul->setText(QStringLiteral("..."));
+    pbBar = ui::makeControl<QProgressBar>(this, QStringLiteral("pbBar"));
+    pbBar->setTextVisible(false);
+    lblStatus = ui::makeControl<QLabel>(this, QStringLiteral("lblStatus"));
+    ui::makeControls(lvbButtons, this, QStringLiteral("lvbButtons"));
+    lvbButtons[0]->setText(QStringLiteral("&Yedekle"));
+    lvbButtons[1]->setText(QStringLiteral("&Kapat"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Image2, 0, 0, 7, 1);
+    grid->addWidget(lblLabel, 0, 1, 1, 3);
+    grid->addWidget(Label1_1, 1, 1, 1, 3);
+    grid->addWidget(txtPath, 2, 1, 1, 2);
+    grid->addWidget(cmdBul, 2, 3);
+    grid->addWidget(pbBar, 3, 1, 1, 3);
+    grid->addWidget(lblStatus, 4, 1, 1, 3);
+    grid->addWidget(lvbButtons[0], 6, 2);
+    grid->addWidget(lvbButtons[1], 6, 3);
+    grid->setRowStretch(5, 1);
+
+    connect(cmdBul, &QPushButton::clicked, this, [this] { cmdBul_Click(); });
+    connect(txtPath, &QLineEdit::textChanged, this, [this] { txtPath_Change(); });
+    for (int i = 0; i < int(lvbButtons.size()); ++i)
+        connect(lvbButtons[i], &QPushButton::clicked, this, [this, i] { lvbButtons_Click(i); });
+}
+
+QString frmBackUpDatabase::BackupArchivePath(const QString& folder)
+{
+    const QString name = QStringLiteral("TALNIX") + strFirmaID + QStringLiteral(".zip");
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QDir::separator() + name;
+}
+
+void frmBackUpDatabase::Form_Load()
+{
+    if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.x() + (free.width() - width()) / 2, free.y() + (free.height() - height()) / 8);
+    }
+    lvbButtons[0]->setEnabled(false);
+}
+
+void frmBackUpDatabase::Form_Activate()
+{
+    ui::NormalPointer();
+}
+
+void frmBackUpDatabase::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Q_UNUSED(Shift)
+    if (KeyCode == KeyEnter && lvbButtons[0]->isEnabled()) {
+        KeyCode = 0;
+        lvbButtons_Click(0);
+    } else if (KeyCode == KeyEscape) {
+        KeyCode = 0;
+        lvbButtons_Click(1);
+    }
+}
+
+void frmBackUpDatabase::Form_QueryUnload(bool& Cancel)
+{
+    // Not while the database is closed and being replaced.
+    Cancel = m_busy;
+}
+
+void frmBackUpDatabase::cmdBul_Click()
+{
+    txtPath->setText(ui::GetFolder(this, QStringLiteral("Yedek almak istediğiniz directoy'i seçiniz..")));
+}
+
+void frmBackUpDatabase::txtPath_Change()
+{
+    lvbButtons[0]->setEnabled(!txtPath->text().isEmpty());
+}
+
+void frmBackUpDatabase::lvbButtons_Click(int Index)
+{
+    if (Index == 0)
+        BackUp();
+    else
+        Unload();
+}
+
+void frmBackUpDatabase::ShowStatus(const QString& text)
+{
+    lblStatus->setText(text);
+    lblStatus->repaint();
+}
+
+void frmBackUpDatabase::BackUp()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    pbBar->setMaximum(100);
+    ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
+    QCoreApplication::processEvents();
+    dao::Database lock = HoldCompanyLock();
+    dbAktifFirma.close();
+    const bool prepared = CompactCompanyDatabase([this](MaintenanceStep step) {
+        switch (step) {
+        case MaintenanceStep::Checked:
+            pbBar->setValue(pbBar->maximum() / 2);
+            pause(200);
+            break;
+        case MaintenanceStep::Compacting:
+            ShowStatus(strDbName + QStringLiteral(" dosyası küçültülüyor.."));
+            QCoreApplication::processEvents();
+            break;
+        case MaintenanceStep::Compacted:
+            pause(200);
+            pbBar->setValue(pbBar->maximum() / 5);
+            break;
+        case MaintenanceStep::Replacing:
+            pause(200);
+            pbBar->setValue(pbBar->maximum() / 3);
+            break;
+        default:
+            break;
+        }
+    });
+    if (prepared) {
+        pause(200);
+        pbBar->setValue(pbBar->maximum());
+        pause(500);
+    }
+    const bool reopened = prepared && ReopenCompanyDatabase();
+    lock.close();
+    if (!reopened) {
+        PreparationFailed();
+        return;
+    }
+    cmdBul->setEnabled(false);
+    lvbButtons[0]->setEnabled(false);
+    QCoreApplication::processEvents();
+    ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
+
+    int result;
+    QString errorText;
+    {
+        archive::ZipCompressor zip;
+        zip.ArchiveFile = BackupArchivePath(txtPath->text());
+        zip.CompressOption = 0;
+        zip.AddFile(strDbPath);
+        result = zip.Compress() & 0xff;
+        errorText = zip.ErrorText();
+    }
+    m_busy = false;
+    if (result == archive::ZipOk) {
+        files::removeFile(strTempDbPath);
+        ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
+        return;
+    }
+    ui::MsgBox(compressFailureText(result) + QStringLiteral("\n") + errorText, ui::Buttons::OK, ui::Icon::Critical);
+}
+
+void frmBackUpDatabase::PreparationFailed()
+{
+    ReopenCompanyDatabase();
+    m_busy = false;
+    ui::MsgBox(QStringLiteral("Firma dosyalarınız başka bir kullanıcı tarafından kullanıldığı için kapatılamıyor. "
+                              "Bu yüzeden program sonlanacak. Eğer verilerinizi güvenli bir şekilde saklamak istiyorsanız "
+                              "tüm programları kapatıp, TALNIX Drenovanı tekrar başlatınız.."),
+               ui::Buttons::OK, ui::Icon::Critical);
+    QuitProgram();
+}

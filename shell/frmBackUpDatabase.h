@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <array>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// "Veritabanı Yedekleme..": compacts the company database and packs it into TALNIX<code>.zip in
+// a folder the user picks.
+class frmBackUpDatabase : public Screen {
+    Q_OBJECT
+
+public:
+    frmBackUpDatabase();
+
+    // The archive's path in a folder: folder, separator, "TALNIX", the company code and ".zip".
+    static QString BackupArchivePath(const QString& folder);
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    QLabel* Image2;
+    QLabel* lblLabel;
+    QLabel* Label1_1;
+    QLineEdit* txtPath;
+    QPushButton* cmdBul;
+    QProgressBar* pbBar;
+    QLabel* lblStatus;
+    std::array<QPushButton*, 2> lvbButtons{};
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& Cancel) override;
+
+private:
+    void cmdBul_Click();
+    void txtPath_Change();
+    void lvbButtons_Click(int Index);
+    void BackUp();
+    void ShowStatus(const QString& text);
+    void PreparationFailed();
+
+    bool m_busy = false;
+};

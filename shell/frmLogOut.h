@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+class QProgressBar;
+class QTimer;
+
+// "Program kapanırken lütfen bekleyiniz...": runs the exit maintenance once it is shown, then
+// ends the program. The user cannot close it.
+class frmLogOut : public Screen {
+    Q_OBJECT
+
+public:
+    frmLogOut();
+
+    QLabel* LblDurum;
+    QProgressBar* Bar;
+    QTimer* Timer1;
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool& Cancel) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Timer1_Timer();
+
+    bool m_done = false;
+};
+
+// What the main window does after the confirmed exit question: shows frmLogOut modally in the
+// normal window state; the program ends inside it.
+void ShowLogOut();

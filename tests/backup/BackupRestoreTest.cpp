@@ -1,0 +1,204 @@
+#include "tests/backup/BackupFixture.h"
+
+#include "shell/frmBackUpDatabase.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/zip/Zip.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <iostream>
+
+namespace testing_ui {
+namespace {
+
+const QString kPreparationFailed = QStringLiteral(
+    "Firma dosyalarınız başka bir kullanıcı tarafından kullanıldığı için kapatılamıyor. Bu yüzeden program sonlanacak. "
+    "Eğer verilerinizi güvenli bir şekilde saklamak istiyorsanız tüm programları kapatıp, TALNIX Drenovanı tekrar başlatınız..");
+const QString kWriteProtected = QStringLiteral(
+    "Yedek alacağınız disket yazmaya karşı korumalı veya disket sürücüsünde disket yok. Bu yüzden bilgilerinizi yedekleyemiyorum.");
+const QString kDamagedArchive = QStringLiteral(
+    "Yedek aldığınız disket hasar görmüş veya diskette yedekli bulunan dosyalarınız bozulmuş. Bu yüzden bilgilerinizi geri yükleyemiyorum.");
+const QString kNoBackupDisk = QStringLiteral(
+    "Disket sürücüsüne yedek disketi takılmamış veyada takılan disket yedek disketi değil. Bu yüzden bilgilerinizi geri yükleyemiyorum.");
+const QString kRestoreQuestion = QStringLiteral(
+    "Bu işlem daha önce yedeklenmiş olan veri dosyanızı yine aynı klasörden geri programınıza yüklemenizi sağlar.\n"
+    "Ancak bilgisayarınızda şuan var olan bilgileriniz silinecek, son yüklenen yüklenen bilgiler geçerli olacaktır. Devam etmek istiyormusunuz ?");
+
+class BackupRestoreTest : public MaintenanceTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceTest::SetUp();
+        addStockRows(db(), 0, 500);
+    }
+
+    // Runs the backup screen into folder with the Enter key; gives the screen.
+    frmBackUpDatabase* backUp(const QString& folder, bool answersAMessage = false)
+    {
+        auto* screen = Screens::get<frmBackUpDatabase>();
+        screen->Show();
+        EXPECT_FALSE(screen->lvbButtons[0]->isEnabled());
+        queuePath(folder);
+        if (answersAMessage)
+            queueAnswer(Answer::OK);
+        screen->cmdBul->click();
+        EXPECT_EQ(screen->txtPath->text(), folder);
+        pressKey(screen, KeyEnter);
+        return screen;
+    }
+
+    void restore(const QString& archive)
+    {
+        queueAnswer(Answer::Yes);
+        queuePath(archive);
+        queueAnswer(Answer::OK); // the closing message
+        RestoreDatabase();
+    }
+
+    // The company database is open and holds every row; the rolling copy is as it was.
+    void expectNothingLost(int rows)
+    {
+        ASSERT_TRUE(dbAktifFirma.isOpen());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), rows);
+        EXPECT_EQ(db().scalar("PRAGMA integrity_check").asString(), "ok");
+        expectSoundDatabase(rollingCopyPath(), 500);
+    }
+
+    QTemporaryDir target;
+};
+
+TEST_F(BackupRestoreTest, ArchiveIsNamedAfterTheCompanyInTheChosenFolder)
+{
+    EXPECT_EQ(frmBackUpDatabase::BackupArchivePath("/yedek"), "/yedek/TALNIXTEST.zip");
+    EXPECT_EQ(frmBackUpDatabase::BackupArchivePath("/yedek/"), "/yedek/TALNIXTEST.zip");
+    EXPECT_EQ(frmBackUpDatabase::BackupArchivePath("/"), "/TALNIXTEST.zip");
+}
+
+TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
+{
+    const QString ids = db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString();
+    QFile leftover(strTempDbPath);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    frmBackUpDatabase* screen = backUp(target.path());
+
+    const QString archivePath = target.filePath("TALNIXTEST.zip");
+    ASSERT_TRUE(QFile::exists(archivePath)) << shownTexts().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(strTempDbPath));
+    EXPECT_FALSE(screen->lvbButtons[0]->isEnabled());
+    EXPECT_FALSE(screen->cmdBul->isEnabled());
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(quits, 0);
+
+    db().execute("DELETE FROM tblStok WHERE StokID < 'S000200'");
+    addStockRows(db(), 1000, 7);
+    restore(archivePath);
+
+    EXPECT_EQ(lastShownText(), "TEST.mdb kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi.");
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
+    expectSoundDatabase(strTempDbPath, 307);
+    EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST.mdb")));
+}
+
+TEST_F(BackupRestoreTest, AFailedPreparationKeepsTheDatabaseAndEndsTheProgram)
+{
+    QDir().mkpath(QDir(strTempDbPath).filePath("sub"));
+    backUp(target.path(), true);
+    EXPECT_EQ(shownTexts().value(1), kPreparationFailed);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(QFile::exists(target.filePath("TALNIXTEST.zip")));
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+}
+
+TEST_F(BackupRestoreTest, AnArchiveThatCannotBeWrittenIsReported)
+{
+    QFile plain(target.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    backUp(target.filePath("plain/sub"), true);
+    EXPECT_TRUE(lastShownText().startsWith("\n")) << lastShownText().toStdString();
+    EXPECT_GT(lastShownText().size(), 1);
+
+    Screens::destroyAll();
+    const QString readOnly = target.filePath("ro");
+    QDir().mkpath(readOnly);
+    ReadOnlyFolder guard(readOnly);
+    if (!guard.supported()) {
+        std::cout << "[ skipped ] read-only folders are not available here\n";
+        return;
+    }
+    backUp(readOnly, true);
+    EXPECT_TRUE(lastShownText().startsWith(kWriteProtected + "\n")) << lastShownText().toStdString();
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+}
+
+// An archive that does not hold a sound company database changes nothing.
+TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
+{
+    dbAktifFirma.close();
+    ASSERT_TRUE(RefreshRollingCopy());
+    ASSERT_TRUE(ReopenCompanyDatabase());
+    const auto zipOf = [this](const QString& name, const QString& file) {
+        archive::ZipCompressor zip;
+        zip.ArchiveFile = target.filePath(name);
+        zip.AddFile(file);
+        EXPECT_EQ(zip.Compress(), 0);
+        return zip.ArchiveFile;
+    };
+    QDir(target.path()).mkpath("other");
+    QDir(target.path()).mkpath("damaged");
+    makeDatabaseFromSchema("caller.sql", target.filePath("other/TEST.mdb"));
+    QFile::copy(rollingCopyPath(), target.filePath("damaged/TEST.mdb"));
+    damageStockTable(target.filePath("damaged/TEST.mdb"));
+    writeArchive(target.filePath("escape.zip"), {"TEST.mdb", "../TEST.mdb"});
+    writeArchive(target.filePath("text.zip"), {"okuBeni.txt"});
+    const QString good = zipOf("good.zip", rollingCopyPath());
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile cut(target.filePath("cut.zip"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(in.readAll().chopped(300));
+    cut.close();
+
+    const struct {
+        QString archive;
+        QString message;
+    } cases[] = {
+        {target.filePath("cut.zip"), kDamagedArchive},
+        {target.filePath("escape.zip"), kDamagedArchive},
+        {target.filePath("text.zip"), kDamagedArchive},
+        {zipOf("other.zip", target.filePath("other/TEST.mdb")), kDamagedArchive},
+        {zipOf("damaged.zip", target.filePath("damaged/TEST.mdb")), kDamagedArchive},
+        {target.filePath("missing.zip"), kNoBackupDisk},
+    };
+    addStockRows(db(), 500, 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        restore(c.archive);
+        EXPECT_TRUE(lastShownText().startsWith(c.message + "\n")) << lastShownText().toStdString();
+        expectNothingLost(520);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("TEST.mdb")));
+}
+
+TEST_F(BackupRestoreTest, NoOrCancelChangesNothing)
+{
+    queueAnswer(Answer::No);
+    RestoreDatabase();
+    queueAnswer(Answer::Yes);
+    queuePath("");
+    RestoreDatabase();
+    EXPECT_EQ(shownTexts(), (QStringList{kRestoreQuestion, kRestoreQuestion, "Veritabanı yedek dosyasını seçiniz..."}));
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+}
+
+} // namespace
+} // namespace testing_ui

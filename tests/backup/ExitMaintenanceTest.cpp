@@ -1,0 +1,134 @@
+#include "tests/backup/BackupFixture.h"
+
+#include "shell/frmLogOut.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+#include <functional>
+#include <iostream>
+
+namespace testing_ui {
+namespace {
+
+class ExitMaintenanceTest : public MaintenanceTest {};
+
+TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableAndRefreshesTheRollingCopy)
+{
+    addStockRows(db(), 0, 300);
+    ASSERT_TRUE(db().execute("INSERT INTO tblCariDefter (mCariID) VALUES ('C1')"));
+    db().execute("DELETE FROM tblStok WHERE StokID > 'S000199'");
+    QFile::remove(strYedekPath);
+    QFile leftover(strTempDbPath);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left over from an earlier run");
+    leftover.close();
+    const qint64 before = QFileInfo(strDbPath).size();
+
+    ExitMaintenance();
+
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    EXPECT_FALSE(QFile::exists(strTempDbPath));
+    expectSoundDatabase(strDbPath, 200);
+    EXPECT_LT(QFileInfo(strDbPath).size(), before);
+    expectSoundDatabase(rollingCopyPath(), 200);
+    EXPECT_EQ(dao::Database::open(strDbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
+}
+
+TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)
+{
+    addStockRows(db(), 0, 10);
+    blnGirisYapildi = false;
+    ExitMaintenance();
+    expectSoundDatabase(strDbPath, 10);
+    EXPECT_TRUE(QFileInfo(strYedekPath).isDir());
+    EXPECT_FALSE(QFile::exists(rollingCopyPath()));
+}
+
+// A fault at one step: afterwards the database holds every row and the rolling copy is sound,
+// either the previous one or a fresh one from the checked database.
+TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ReadOnlyFolder>()> inject;
+        bool rollingRefreshed;
+    };
+    const Case cases[] = {
+        {"compaction fails", [] {
+             QDir().mkpath(QDir(strTempDbPath).filePath("sub"));
+             return nullptr;
+         }, true},
+        {"rolling copy fails", [] { return std::make_unique<ReadOnlyFolder>(strYedekPath); }, false},
+        {"company folder read-only", [] { return std::make_unique<ReadOnlyFolder>(strFirmaPath); }, true},
+    };
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExitMaintenance(); // a good rolling copy to begin with
+        const int previous = rows;
+        ASSERT_TRUE(ReopenCompanyDatabase());
+        addStockRows(db(), rows, 50);
+        rows += 50;
+        {
+            const auto guard = c.inject();
+            if (guard && !guard->supported()) {
+                std::cout << "[ skipped ] read-only folders are not available here\n";
+                continue;
+            }
+            ExitMaintenance();
+        }
+        QFile::remove(strFirmaPath + strFirmaID + ".ldb"); // could not be removed while read-only
+        expectSoundDatabase(strDbPath, rows);
+        expectSoundDatabase(rollingCopyPath(), c.rollingRefreshed ? rows : previous);
+        QDir(strTempDbPath).removeRecursively();
+        ASSERT_TRUE(ReopenCompanyDatabase());
+    }
+}
+
+TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
+{
+    addStockRows(db(), 0, 2000);
+    ExitMaintenance();
+    damageStockTable(strDbPath);
+    const QByteArray damaged = [] {
+        QFile f(strDbPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    ExitMaintenance();
+
+    QFile after(strDbPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), damaged);
+    EXPECT_FALSE(QFile::exists(strTempDbPath));
+    expectSoundDatabase(rollingCopyPath(), 2000);
+}
+
+TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
+{
+    addStockRows(db(), 0, 5);
+    QStringList seen;
+    int bar = -1;
+    QPointer<frmLogOut> screen = Screens::get<frmLogOut>();
+    SetQuitProgramHandler([&] {
+        ++quits;
+        seen << screen->LblDurum->text();
+        bar = screen->Bar->value();
+    });
+    queueModal([&](QWidget* w) {
+        seen << screen->LblDurum->text();
+        EXPECT_FALSE(w->close()); // the user cannot close it
+        QTest::qWaitFor([&] { return quits > 0; }, 20000);
+    });
+    ShowLogOut();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(bar, 10);
+    EXPECT_EQ(seen, (QStringList{"GEREKSİZ DOSYALAR TARANIYOR . . .", "VERİTABANI DOSYASI YEDEKLENİYOR . . ."}));
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    expectSoundDatabase(rollingCopyPath(), 5);
+}
+
+} // namespace
+} // namespace testing_ui

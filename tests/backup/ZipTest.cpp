@@ -1,0 +1,129 @@
+#include "tests/backup/BackupFixture.h"
+
+#include "platform/zip/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_ui::writeArchive;
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    int compress(const QString& archive, const QStringList& files, QString* errorText = nullptr)
+    {
+        archive::ZipCompressor zip;
+        zip.ArchiveFile = archive;
+        zip.CompressOption = 0;
+        for (const QString& f : files)
+            zip.AddFile(f);
+        const int result = zip.Compress();
+        if (errorText)
+            *errorText = zip.ErrorText();
+        return result;
+    }
+
+    int extract(const QString& archive, const QString& target, archive::ZipExtractor* out = nullptr)
+    {
+        archive::ZipExtractor local;
+        archive::ZipExtractor& zip = out ? *out : local;
+        zip.ArchiveFile = archive;
+        zip.TargetFolder = target;
+        zip.OverwriteFiles = true;
+        zip.ExtractOption = 0;
+        return zip.ExtractAll(QString(), QString());
+    }
+};
+
+TEST_F(ZipTest, FilesGoBackUnchangedAtTheTopLevelAndAnArchiveIsReplaced)
+{
+    QDir().mkpath(path("in/sub"));
+    QByteArray big(3 << 20, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    writeFile(path("in/sub/ABC.mdb"), big);
+    writeFile(path("in/other.txt"), "eski");
+    ASSERT_EQ(compress(path("TALNIXABC.zip"), {path("in/other.txt")}), 0);
+    ASSERT_EQ(compress(path("TALNIXABC.zip"), {path("in/sub/ABC.mdb")}), 0);
+
+    archive::ZipExtractor zip;
+    ASSERT_EQ(extract(path("TALNIXABC.zip"), path("out/new"), &zip), 0) << zip.ErrorText().toStdString();
+    EXPECT_EQ(zip.ExtractedFiles(), QStringList{QDir(path("out/new")).absoluteFilePath("ABC.mdb")});
+    EXPECT_EQ(readFile(path("out/new/ABC.mdb")), big);
+    EXPECT_FALSE(QFile::exists(path("out/new/other.txt")));
+}
+
+TEST_F(ZipTest, UnsafeNamesAreRecognised)
+{
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"ABC.mdb", true},          {"sub/ABC.mdb", true},  {"a..b.mdb", true},
+        {"../ABC.mdb", false},      {"sub/../../x", false}, {"..\\x", false},
+        {"/etc/x", false},          {"\\x", false},         {"C:x", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(archive::isSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
+}
+
+TEST_F(ZipTest, BadArchivesAreRefusedBeforeAnythingIsWritten)
+{
+    writeArchive(path("escape.zip"), {"ok.txt", "../escaped.txt"});
+    writeArchive(path("good.zip"), {"ABC.mdb"});
+    const QByteArray good = readFile(path("good.zip"));
+    writeFile(path("cut.zip"), good.left(good.size() / 2));
+    writeFile(path("text.zip"), "not an archive at all");
+
+    const struct {
+        const char* archive;
+        int result;
+    } cases[] = {
+        {"escape.zip", archive::ZipDamagedArchive},
+        {"cut.zip", archive::ZipDamagedArchive},
+        {"text.zip", archive::ZipDamagedArchive},
+        {"missing.zip", archive::ZipArchiveMissing},
+    };
+    for (const auto& c : cases) {
+        archive::ZipExtractor zip;
+        EXPECT_EQ(extract(path(c.archive), path("out/x"), &zip), c.result) << c.archive;
+        EXPECT_FALSE(zip.ErrorText().isEmpty()) << c.archive;
+        EXPECT_TRUE(zip.ExtractedFiles().isEmpty()) << c.archive;
+    }
+    EXPECT_FALSE(QFile::exists(path("out/escaped.txt")));
+    EXPECT_FALSE(QFile::exists(path("out/x/ok.txt")));
+}
+
+TEST_F(ZipTest, AnArchiveThatCannotBeWrittenIsAFailureWithItsText)
+{
+    writeFile(path("ABC.mdb"), "veri");
+    writeFile(path("afile"), "x");
+    QString text;
+    EXPECT_NE(compress(path("afile/TALNIXABC.zip"), {path("ABC.mdb")}, &text), 0);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_NE(compress(path("TALNIXABC.zip"), {path("missing.mdb")}, &text), 0);
+    EXPECT_FALSE(QFile::exists(path("TALNIXABC.zip")));
+}
+
+} // namespace

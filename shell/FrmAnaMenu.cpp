@@ -67,6 +67,11 @@ FrmAnaMenu* FrmAnaMenu::instance()
     return g_main;
 }
 
+FrmAnaMenu* FrmAnaMenu::existing()
+{
+    return g_main;
+}
+
 void FrmAnaMenu::destroy()
 {
     delete g_main;
@@ -262,9 +267,7 @@ void FrmAnaMenu::PrepareMainWindow()
 {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         resize(800, 600);
-    strArkaplanResmi = strFirmaIniPath.isEmpty()
-        ? QString()
-        : ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::MainPicture);
+    strArkaplanResmi = ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::MainPicture);
     if (strArkaplanResmi.isEmpty())
         strArkaplanResmi = QDir(AppPath()).filePath(QStringLiteral("1.jpg"));
     QImage picture;

@@ -28,6 +28,8 @@ public:
     static FrmAnaMenu* instance();
     // Destroys the main window (program end, tests).
     static void destroy();
+    // The main window when it has been created, otherwise nullptr.
+    static FrmAnaMenu* existing();
 
     // Puts back the main status-bar layout and the caption "Velmora", unless the first panel
     // already shows the company name.

@@ -160,7 +160,8 @@ void PrepareLocalToolbar(QToolBar* toolbar)
         if (a->parent() == toolbar)
             a->deleteLater();
     }
-    ClearPanels(FrmAnaMenu::instance()->Bar);
+    if (FrmAnaMenu* main = FrmAnaMenu::existing())
+        ClearPanels(main->Bar);
     const QStringList keys = strToolBarKeys;
     for (const QString& key : keys)
         AddToolbarButton(toolbar, key);
@@ -168,8 +169,9 @@ void PrepareLocalToolbar(QToolBar* toolbar)
 
 void AddToolbarButton(QToolBar* toolbar, const QString& key)
 {
-    FrmAnaMenu* main = FrmAnaMenu::instance();
-    setBarFont(main->Bar);
+    FrmAnaMenu* main = FrmAnaMenu::existing();
+    if (main)
+        setBarFont(main->Bar);
 
     if (key == QLatin1String("separator")) {
         toolbar->addSeparator();
@@ -208,12 +210,20 @@ void AddToolbarButton(QToolBar* toolbar, const QString& key)
     action->setData(tag);
     toolbar->addAction(action);
 
+    if (!main)
+        return;
     AddPanel(main->Bar, caption, caption, true);
     main->Bar->update();
 
     Screen* screen = owningScreen(toolbar);
     if (screen && screen->Label31)
         main->setWindowTitle(QStringLiteral("Velmora - [") + screen->Label31->text() + QStringLiteral("]"));
+}
+
+void PrepareMainToolbar()
+{
+    if (FrmAnaMenu* main = FrmAnaMenu::existing())
+        main->PrepareMainToolbar();
 }
 
 QMenu* DigerMenu(QToolBar* toolbar)
@@ -266,7 +276,8 @@ bool IsMdiChild(const QWidget* frm)
     if (!frm)
         return false;
     auto sub = qobject_cast<const QMdiSubWindow*>(frm->parentWidget());
-    return sub && sub->mdiArea() && sub->mdiArea() == FrmAnaMenu::instance()->mdiArea();
+    const FrmAnaMenu* main = FrmAnaMenu::existing();
+    return main && sub && sub->mdiArea() == main->mdiArea();
 }
 
 qint16 CountMdiChildren(const QWidget* frm)

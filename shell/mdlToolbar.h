@@ -22,7 +22,8 @@ class Screen;
 //   constructor:    ToolBar = CreateScreenToolbar(this);  // put it under Label31 in the layout
 //   LocalToolBar(): strToolBarKeys = {"Yeni Kayit", "separator", "Kaydet", "separator", "Kapat"};
 //   Form_Activate(): ShowLocalToolbar(this, ToolBar);
-// and, where it should, calls FrmAnaMenu::instance()->PrepareMainToolbar() in Form_Unload.
+// and, where it should, calls PrepareMainToolbar() in Form_Unload.
+// Without a main window (screen tests) the buttons work alike; there are no panels and no caption.
 
 // One row of ToolBarKeyTable.
 struct ToolBarKeyInfo {
@@ -54,6 +55,9 @@ void PrepareLocalToolbar(QToolBar* toolbar);
 // drop-down; a command key names its screen in the main window's caption. A key listed twice or
 // without a picture is skipped after a message.
 void AddToolbarButton(QToolBar* toolbar, const QString& key);
+
+// The main window's PrepareMainToolbar, when there is a main window.
+void PrepareMainToolbar();
 
 // The drop-down menu of the "Diger" button, where the screen adds its entries; nullptr without one.
 QMenu* DigerMenu(QToolBar* toolbar);

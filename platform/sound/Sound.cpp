@@ -35,21 +35,25 @@ void PlayWave(const QString& path)
 
     QSoundEffect effect;
     QEventLoop loop;
+    bool done = false;
+    const auto finish = [&] {
+        done = true;
+        loop.quit();
+    };
     QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
-        if (effect.status() == QSoundEffect::Ready)
+        if (effect.status() == QSoundEffect::Ready && !effect.isPlaying())
             effect.play();
         else if (effect.status() == QSoundEffect::Error)
-            loop.quit();
+            finish();
     });
     QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
         if (!effect.isPlaying())
-            loop.quit();
+            finish();
     });
     QTimer::singleShot(MaxWaitMs, &loop, &QEventLoop::quit);
     effect.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (effect.status() == QSoundEffect::Ready)
-        effect.play();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QStringList playedFiles()

@@ -37,7 +37,7 @@ public:
 
 protected:
     void Form_Activate() override { ShowLocalToolbar(this, ToolBar); }
-    void Form_Unload() override { FrmAnaMenu::instance()->PrepareMainToolbar(); }
+    void Form_Unload() override { PrepareMainToolbar(); }
 };
 
 class OtherScreen : public KeyScreen {
@@ -206,4 +206,17 @@ TEST_F(MainWindowTest, UpkeepPutsTheMainLayoutBackOverATopLevelScreen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return PanelTexts(main->Bar).size() == 6; }, 2000));
     EXPECT_TRUE(main->pcbToolBar->isVisible());
     EXPECT_EQ(main->windowTitle(), "Velmora");
+}
+
+class ToolbarWithoutMainWindow : public UiTest {};
+
+TEST_F(ToolbarWithoutMainWindow, ButtonsStillDeliverTheirKeys)
+{
+    ASSERT_EQ(FrmAnaMenu::existing(), nullptr);
+    auto s = build<FinderScreen>({"Tamam", "Kapat"});
+    s->LocalToolBar();
+    PrepareLocalToolbar(s->ToolBar);
+    button(s->ToolBar, "Tamam")->trigger();
+    EXPECT_EQ(s->received.last(), (std::pair<int, int>{KeyEnter, 0}));
+    EXPECT_EQ(FrmAnaMenu::existing(), nullptr);
 }

@@ -34,7 +34,7 @@ QLabel* valueBox(QWidget* parent, const char* name, Qt::Alignment align = Qt::Al
 FrmSayac::FrmSayac() : Screen(ScreenKind::MdiChild)
 {
     setWindowTitle(QStringLiteral("PROGRAM SAYACI"));
-    setFixedSize(5190 / 15, 3855 / 15);
+    setMinimumSize(5190 / 15, 3855 / 15);
     Label31->setText(QStringLiteral("PROGRAM SAYACI"));
 
     auto frame = new QGroupBox(QStringLiteral("PROGRAM SAYACI"), this);
@@ -67,6 +67,8 @@ FrmSayac::FrmSayac() : Screen(ScreenKind::MdiChild)
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
     layout->addWidget(frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
 }
 
 QString FrmSayac::FormatRunningTime(qint64 milliseconds)

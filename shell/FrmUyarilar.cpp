@@ -15,7 +15,7 @@ FrmUyarilar::FrmUyarilar() : Screen(ScreenKind::TopLevel)
 {
     setWindowTitle(QStringLiteral("UYARI!!!"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(5550 / 15, 3555 / 15);
+    setMinimumSize(5550 / 15, 3555 / 15);
     Label31->hide();
 
     auto frame = ui::makeControl<QWidget>(this, QStringLiteral("Picture1"));
@@ -54,6 +54,8 @@ FrmUyarilar::FrmUyarilar() : Screen(ScreenKind::TopLevel)
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
 }
 
 QLabel* FrmUyarilar::lblText()

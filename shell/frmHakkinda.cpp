@@ -11,7 +11,7 @@
 
 frmHakkinda::frmHakkinda() : Screen(ScreenKind::MdiChild)
 {
-    setFixedSize(5910 / 15, 4350 / 15);
+    setMinimumSize(5910 / 15, 4350 / 15);
     Label31->hide();
     lblProductio = ui::makeControl<QLabel>(this, QStringLiteral("lblProductio"));
     QFont big = lblProductio->font();
@@ -30,6 +30,8 @@ frmHakkinda::frmHakkinda() : Screen(ScreenKind::MdiChild)
     layout->addWidget(lblProductio, 1);
     layout->addWidget(lblVersion);
     layout->addWidget(cmdClose, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
 }
 
 void frmHakkinda::Form_Load()

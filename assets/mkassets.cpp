@@ -1,11 +1,85 @@
+// Writes the program folder's pictures and sounds: mkassets <program folder>.
+
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
+
+// Background of the main window: a soft green field with a few leaves.
+bool writeBackground(const QString& path)
+{
+    QImage image(1024, 768, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0, QColor(232, 244, 236));
+    sky.setColorAt(1, QColor(178, 214, 186));
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 7; ++i) {
+        p.save();
+        p.translate(760 + 40 * std::cos(i), 520 + 30 * i - 90);
+        p.rotate(-35 + 12 * i);
+        p.setBrush(QColor(70 + 10 * i, 140 + 6 * i, 80, 170));
+        p.drawEllipse(QRectF(-80, -22, 160, 44));
+        p.restore();
+    }
+    p.end();
+    return image.save(path, "JPG", 90);
+}
+
+void put16(QByteArray& b, quint16 v)
+{
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
+}
+
+void put32(QByteArray& b, quint32 v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+// The warning sound: two short 880 Hz beeps, 16-bit mono PCM.
+bool writeWarningTone(const QString& path)
+{
+    constexpr int Rate = 22050;
+    QByteArray samples;
+    for (int beep = 0; beep < 2; ++beep) {
+        for (int n = 0; n < Rate / 6; ++n) {
+            const double fade = std::min(1.0, std::min(n, Rate / 6 - n) / 200.0);
+            put16(samples, quint16(qint16(9000 * fade * std::sin(2 * M_PI * 880 * n / Rate))));
+        }
+        for (int n = 0; n < Rate / 12; ++n)
+            put16(samples, 0);
+    }
+    QByteArray wav("RIFF");
+    put32(wav, 36 + quint32(samples.size()));
+    wav.append("WAVEfmt ");
+    put32(wav, 16);
+    put16(wav, 1);
+    put16(wav, 1);
+    put32(wav, Rate);
+    put32(wav, Rate * 2);
+    put16(wav, 2);
+    put16(wav, 16);
+    wav.append("data");
+    put32(wav, quint32(samples.size()));
+    wav.append(samples);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+}
 
 // The splash picture: a green field under a sky with the program's name.
 void drawSplash(const QDir& graphics)
@@ -62,17 +136,20 @@ void drawKey(const QDir& graphics)
 
 } // namespace
 
-// Generates the program folder's pictures: mkassets <program folder>.
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return 1;
-    QDir program(QString::fromLocal8Bit(argv[1]));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mkassets <program folder>\n");
+        return 2;
+    }
+    const QDir program(QString::fromLocal8Bit(argv[1]));
     program.mkpath(QStringLiteral("Graphics"));
     const QDir graphics(program.filePath(QStringLiteral("Graphics")));
     drawSplash(graphics);
     drawFolder(graphics);
     drawKey(graphics);
-    return 0;
+    bool ok = writeBackground(program.filePath("1.jpg"));
+    ok = writeWarningTone(program.filePath("uyari.wav")) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,19 +1,74 @@
 #include "shell/FrmAnaMenu.h"
 
+#include "platform/dao/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
+#include "platform/winapi/LockKeys.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/ProgramVersion.h"
+#include "shell/mdlMenu.h"
+#include "shell/mdlPictures.h"
+#include "shell/mdlToolbar.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QTime>
+#include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
+
+QString strArkaplanResmi;
 
 namespace {
+
 FrmAnaMenu* g_main = nullptr;
-}
+
+const char* const kCapsPanel = "Caps";
+const char* const kNumPanel = "Num";
+const char* const kNeedsCompany = "needsCompany";
+const char* const kHasCommand = "hasCommand";
+
+struct MainButton {
+    const char* caption;
+    const char* tooltip;
+    int picture;
+    const char* item;
+};
+
+const MainButton kMainButtons[] = {
+    {"Yeni İlaç Kaydet", "Yeni İlaç Kaydı", 1, "mnuStokTanitimi"},
+    {"İlaç Kayıt Düzelt", "Kaydedilmiş İlacı Düzelt", 4, "mnuIlacBilgileriniDuzeltme"},
+    {"Yeni Cari Kartı", "Yeni Cari Hesap Aç", 2, "mnuCariHesapTanitimi"},
+    {"Cari Kart Düzelt", "Açılmış Cari Hesabı Düzelt", 6, "mnuCariHesapDuzeltme"},
+    {"Cari Hesap Defteri", "Cari Hesap Defteri", 5, "mnuCariHesapDefteri"},
+    {"Yeni Fatura", "Alış veya Satış Faturası Kes", 3, "mnuYeniCariHareket"},
+    {"Kesilmiş Faturalar", "Kesilmiş Faturaları Göster", 8, "mnuEskiCariHareketler"},
+    {"Dosya Gönderme", "İlçe Tarım İçin Dosya Hazırla", 9, "mnuVeriAktarimiHazirla"},
+    {"Hakkında", "TALNIX Yazılım Velmora Hakkında", 10, "mnuHakkinda"},
+};
+
+} // namespace
 
 FrmAnaMenu* FrmAnaMenu::instance()
 {
     if (!g_main)
         g_main = new FrmAnaMenu();
+    return g_main;
+}
+
+FrmAnaMenu* FrmAnaMenu::existing()
+{
     return g_main;
 }
 
@@ -25,14 +80,44 @@ void FrmAnaMenu::destroy()
 
 FrmAnaMenu::FrmAnaMenu()
 {
+    setObjectName(QStringLiteral("FrmAnaMenu"));
     setWindowTitle(QStringLiteral("Velmora"));
-    m_mdi = new QMdiArea(this);
-    setCentralWidget(m_mdi);
-    Screens::setMdiArea(m_mdi);
-    pcbToolBar = new QWidget(this);
+    setWindowState(Qt::WindowMaximized);
+
+    auto central = new QWidget(this);
+    auto layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pcbToolBar = new QWidget(central);
+    pcbToolBar->setObjectName(QStringLiteral("pcbToolBar"));
+    auto holder = new QVBoxLayout(pcbToolBar);
+    holder->setContentsMargins(0, 0, 0, 0);
     myToolBar = new QToolBar(pcbToolBar);
+    myToolBar->setObjectName(QStringLiteral("myToolBar"));
+    holder->addWidget(myToolBar);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(Qt::white);
+    m_mdi->viewport()->installEventFilter(this);
+    layout->addWidget(pcbToolBar);
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+    Screens::setMdiArea(m_mdi);
+
     Bar = new QStatusBar(this);
+    Bar->setObjectName(QStringLiteral("Bar"));
     setStatusBar(Bar);
+
+    BuildMenus();
+    BuildMainToolbar();
+    UpdateCommandStates();
+    PrepareMainToolbar();
+    PrepareMainWindow();
+
+    m_tmrSettings = new QTimer(this);
+    m_tmrSettings->setInterval(500);
+    connect(m_tmrSettings, &QTimer::timeout, this, &FrmAnaMenu::tmrSettings_Timer);
+    m_tmrSettings->start();
 }
 
 FrmAnaMenu::~FrmAnaMenu()
@@ -41,11 +126,225 @@ FrmAnaMenu::~FrmAnaMenu()
         Screens::setMdiArea(nullptr);
 }
 
+QAction* FrmAnaMenu::menuItem(const QString& name) const
+{
+    if (auto menu = findChild<QMenu*>(name))
+        return menu->menuAction();
+    return findChild<QAction*>(name);
+}
+
+void FrmAnaMenu::BuildMenus()
+{
+    QMenu* menu = nullptr;
+    QMenu* submenu = nullptr;
+    for (const MenuEntry& e : MainMenuTable()) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString caption = QString::fromUtf8(e.caption);
+        if (e.kind == MenuKind::Menu || e.kind == MenuKind::Submenu) {
+            QMenu* parent = e.kind == MenuKind::Menu ? nullptr : menu;
+            auto m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            m->setObjectName(name);
+            (e.kind == MenuKind::Menu ? menu : submenu) = m;
+            continue;
+        }
+        QMenu* target = e.kind == MenuKind::SubItem ? submenu : menu;
+        QAction* action = e.kind == MenuKind::Separator ? target->addSeparator() : target->addAction(caption);
+        action->setObjectName(name);
+        if (e.kind == MenuKind::Separator)
+            continue;
+        action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        if (*e.icon)
+            action->setIcon(MenuIcon(QString::fromLatin1(e.icon)));
+        action->setProperty(kNeedsCompany, e.needsCompany);
+        action->setProperty(kHasCommand, e.command != nullptr);
+        if (e.command) {
+            const MenuCommand command = e.command;
+            const bool hourglass = e.hourglass;
+            connect(action, &QAction::triggered, this, [command, hourglass] {
+                if (hourglass)
+                    ui::Hourglass();
+                command();
+            });
+        }
+    }
+}
+
+void FrmAnaMenu::BuildMainToolbar()
+{
+    myToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    myToolBar->setIconSize(QSize(32, 32));
+    myToolBar->setMovable(false);
+    int position = 0;
+    for (const MainButton& b : kMainButtons) {
+        QAction* item = menuItem(QString::fromLatin1(b.item));
+        auto button = myToolBar->addAction(MainToolbarPicture(b.picture), QString::fromUtf8(b.caption));
+        button->setObjectName(QStringLiteral("Button%1").arg(++position));
+        button->setToolTip(QString::fromUtf8(b.tooltip));
+        connect(button, &QAction::triggered, item, &QAction::trigger);
+    }
+}
+
+void FrmAnaMenu::SetCompanyMenusEnabled(bool enabled)
+{
+    m_companyOpen = enabled;
+    UpdateCommandStates();
+}
+
+void FrmAnaMenu::UpdateCommandStates()
+{
+    for (QAction* a : findChildren<QAction*>()) {
+        if (!a->property(kHasCommand).isValid())
+            continue;
+        a->setEnabled(a->property(kHasCommand).toBool()
+                      && (m_companyOpen || !a->property(kNeedsCompany).toBool()));
+    }
+    int position = 0;
+    for (const MainButton& b : kMainButtons)
+        if (QAction* button = findChild<QAction*>(QStringLiteral("Button%1").arg(++position)))
+            button->setEnabled(menuItem(QString::fromLatin1(b.item))->isEnabled());
+}
+
 void FrmAnaMenu::PrepareMainToolbar()
 {
+    const QList<QLabel*> panels = Panels(Bar);
+    if (!panels.isEmpty() && panels.first()->text() == strSirketAdi)
+        return;
+    ClearPanels(Bar);
+    QFont f(QStringLiteral("Times New Roman"), 10);
+    f.setBold(true);
+    Bar->setFont(f);
+    const QDate today = QDate::currentDate();
+    AddPanel(Bar, QStringLiteral("Firma"), strSirketAdi, true);
+    AddPanel(Bar, QStringLiteral("Saat"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), false);
+    AddPanel(Bar, QStringLiteral("Gun"), QLocale::system().toString(today, QStringLiteral("dddd")), false);
+    AddPanel(Bar, QStringLiteral("Tarih"), dao::formatDate(today), false);
+    AddPanel(Bar, kCapsPanel, QStringLiteral("CAPS"), false);
+    AddPanel(Bar, kNumPanel, QStringLiteral("NUM"), false);
+    RefreshLockPanels();
     setWindowTitle(QStringLiteral("Velmora"));
 }
 
-void FrmAnaMenu::ApplySettings() {}
+void FrmAnaMenu::RefreshLockPanels()
+{
+    if (auto caps = Bar->findChild<QLabel*>(kCapsPanel, Qt::FindDirectChildrenOnly))
+        caps->setEnabled(winapi::CapsLockOn());
+    if (auto num = Bar->findChild<QLabel*>(kNumPanel, Qt::FindDirectChildrenOnly))
+        num->setEnabled(winapi::NumLockOn());
+}
 
-void FrmAnaMenu::SetCompanyMenusEnabled(bool) {}
+void FrmAnaMenu::tmrSettings_Timer()
+{
+    if (keepCapsLockOn)
+        keepCapsLockOn();
+    RefreshLockPanels();
+    if (CountMdiChildren(this) == 0) {
+        pcbToolBar->setVisible(true);
+        PrepareMainToolbar();
+    }
+}
+
+void FrmAnaMenu::ApplySettings()
+{
+    PrepareMainWindow();
+    ArrangeSideBySide();
+    namespace P = FirmaIni::Parametre;
+    blnTutarsizFis = ReadFirmaIni(P::Section, P::TutarsizFis) == QLatin1String("1");
+
+    namespace S = FirmaIni::Sayac;
+    // The number at the start of the stored text; none counts as 0.
+    const QString stored = ReadFirmaIni(S::Section, S::Sayac);
+    qsizetype digits = 0;
+    while (digits < stored.size() && stored[digits].isDigit())
+        ++digits;
+    const qint64 count = stored.left(digits).toLongLong() + 1;
+    WriteFirmaIni(S::Section, S::Sayac, QString::number(count));
+    WriteFirmaIni(S::Section, S::Baslama, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    if (ReadFirmaIni(S::Section, S::IlkTarih).isEmpty())
+        WriteFirmaIni(S::Section, S::IlkTarih, dao::formatDate(QDate::currentDate()));
+}
+
+void FrmAnaMenu::PrepareMainWindow()
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        resize(800, 600);
+    strArkaplanResmi = ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::MainPicture);
+    if (strArkaplanResmi.isEmpty())
+        strArkaplanResmi = QDir(AppPath()).filePath(QStringLiteral("1.jpg"));
+    QImage picture;
+    if (picture.load(strArkaplanResmi))
+        m_picSource = picture;
+    PaintBackground();
+}
+
+void FrmAnaMenu::PaintBackground()
+{
+    const QSize area = m_mdi->viewport()->size();
+    if (m_picSource.isNull() || area.isEmpty()) {
+        m_mdi->setBackground(Qt::white);
+        return;
+    }
+    m_mdi->setBackground(QBrush(m_picSource.scaled(area, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+}
+
+void FrmAnaMenu::ArrangeSideBySide()
+{
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QSize area = m_mdi->viewport()->size();
+    const int width = area.width() / int(windows.size());
+    int x = 0;
+    for (QMdiSubWindow* w : windows) {
+        w->showNormal();
+        w->setGeometry(x, 0, width, area.height());
+        x += width;
+    }
+}
+
+void FrmAnaMenu::ChooseBackground()
+{
+    ui::FileDialog dialog;
+    dialog.title = QStringLiteral("Arkaplan dosyasını seçiniz...");
+    dialog.initialDir = AppPath();
+    dialog.filter = QStringLiteral("Jpg Dosyası (*.jpg)|*.jpg");
+    dialog.defaultExt = QStringLiteral("jpg");
+    const QString chosen = ui::GetOpenFileName(this, dialog);
+    if (chosen.isEmpty())
+        return;
+    strArkaplanResmi = chosen;
+    WriteFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::MainPicture, chosen);
+    QImage picture;
+    if (!picture.load(chosen))
+        return;
+    m_picSource = picture;
+    PaintBackground();
+}
+
+bool FrmAnaMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdi->viewport()) {
+        if (event->type() == QEvent::Resize)
+            PaintBackground();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            ChooseBackground();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmAnaMenu::closeEvent(QCloseEvent* event)
+{
+    if (ui::MsgBox(QStringLiteral("Programdan çıkmak istediğinize eminmisiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Question, windowTitle())
+        != ui::Answer::Yes) {
+        event->ignore();
+        return;
+    }
+    if (!strFirmaIniPath.isEmpty())
+        WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::SonTarih, dao::formatDate(QDate::currentDate()));
+    WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
+                    QString::number(CurrentVersion().revision));
+    if (exitMaintenance)
+        exitMaintenance();
+    event->accept();
+    QCoreApplication::exit(0);
+}

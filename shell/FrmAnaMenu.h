@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 
+#include <functional>
+
+class QAction;
 class QMdiArea;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QWidget;
+namespace report {
+class ReportControl;
+}
+
+// Full path of the background picture in use.
+extern QString strArkaplanResmi;
 
 // The program's one MDI main window: menus, main toolbar, status bar Bar, background picture,
 // the shared report control.
@@ -17,22 +28,54 @@ public:
     static FrmAnaMenu* instance();
     // Destroys the main window (program end, tests).
     static void destroy();
+    // The main window when it has been created, otherwise nullptr.
+    static FrmAnaMenu* existing();
 
-    // Puts back the main status-bar layout and the caption "Velmora".
+    // Puts back the main status-bar layout and the caption "Velmora", unless the first panel
+    // already shows the company name.
     void PrepareMainToolbar();
-    // Applies the company's settings after a login.
+    // Applies the company's settings after a login: size and background, the open screens side by
+    // side, the delivery-note switch, the usage counter.
     void ApplySettings();
     // Company commands are available only while a company is open.
     void SetCompanyMenusEnabled(bool enabled);
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // A menu item or menu by its name ("mnuHakkinda", "mnuCekSenetRapor_1"); nullptr when unknown.
+    QAction* menuItem(const QString& name) const;
 
     QWidget* pcbToolBar = nullptr;
     QToolBar* myToolBar = nullptr;
     QStatusBar* Bar = nullptr;
 
+    // The program's one report control; set once the report engine is linked in.
+    report::ReportControl* RptGenel = nullptr;
+
+    // Run by the upkeep timer first: keeps Caps Lock on (start-up's SetCapsLock).
+    std::function<void()> keepCapsLockOn;
+    // Run after a confirmed exit, before the program ends: the closing screen's exit maintenance.
+    std::function<void()> exitMaintenance;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     FrmAnaMenu();
     ~FrmAnaMenu() override;
+
+    void BuildMenus();
+    void BuildMainToolbar();
+    void UpdateCommandStates();
+    void PrepareMainWindow();
+    void PaintBackground();
+    void ArrangeSideBySide();
+    void ChooseBackground();
+    void tmrSettings_Timer();
+    void RefreshLockPanels();
+
     QMdiArea* m_mdi = nullptr;
+    QTimer* m_tmrSettings = nullptr;
+    QImage m_picSource;
+    bool m_companyOpen = false;
 };

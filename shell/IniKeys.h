@@ -72,6 +72,14 @@ inline constexpr char Section[] = "Parametre";
 inline constexpr char Revision[] = "Revision"; // revision of the main program; the updater refuses to run without it
 } // namespace Parametre
 
+// Desktop programs that the main menu starts: a command line each; empty means the first of the
+// usual desktop programs that is installed.
+namespace Programlar {
+inline constexpr char Section[] = "Programlar";
+inline constexpr char HesapMakinesi[] = "HesapMakinesi"; // calculator
+inline constexpr char NotDefteri[] = "NotDefteri";       // text editor
+} // namespace Programlar
+
 namespace Update {
 inline constexpr char Section[] = "Update";
 inline constexpr char Updating[] = "Updating"; // "True" while a patch program works

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+class QPushButton;
+
+// About box: the program's title and version.
+class frmHakkinda : public Screen {
+    Q_OBJECT
+
+public:
+    frmHakkinda();
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    QLabel* lblProductio;
+    QLabel* lblVersion;
+    QPushButton* cmdClose;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+};

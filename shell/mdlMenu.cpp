@@ -1,0 +1,189 @@
+#include "shell/mdlMenu.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/FrmSayac.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/frmHakkinda.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using K = MenuKind;
+
+// Screens of other subsystems are filled in as they arrive.
+constexpr MenuEntry kMenu[] = {
+    {K::Menu, "mnuStokIslemleri", "&İlaç İşlemleri", "", "", false, true, nullptr},
+    {K::Item, "mnuStokTanitimi", "Yeni İlaç Tanıtımı", "Ctrl+S", "YeniIlac", true, true, nullptr},
+    {K::Item, "mnuIlacBilgileriniDuzeltme", "İlaç Bilgilerini Düzeltme", "", "IlacDuzelt", true, true, nullptr},
+    {K::Item, "mnuStokHareketleriDefteri", "İlaç Hareketleri Defteri", "Ctrl+T", "K2", true, true, nullptr},
+    {K::Submenu, "mnuStokIslemeriRaporlari", "İlaç İşlemleri Raporları", "", "", false, true, nullptr},
+    {K::SubItem, "mnuElimdekiStoklarRaporu", "Elimdeki İlaç Raporu", "", "K3", true, true, nullptr},
+    {K::SubItem, "mnuStokDegerlendirmeRaporu", "İlaç Değerlendirme Raporu", "", "K4", true, true, nullptr},
+    {K::SubItem, "mnuStokHarekatRaporu", "İlaç Harekat Raporu", "", "K5", true, true, nullptr},
+    {K::SubItem, "mnuStokMaliyetKarRaporu", "İlaç Maliyet Kar Raporu", "", "K21", true, true, nullptr},
+    {K::SubItem, "mnuIlacFiyatRaporu", "İlaç Fiyat Raporu", "", "", true, true, nullptr},
+    {K::SubItem, "mnuIlacMiadRaporu", "İlaç Miad Raporu", "", "", false, true, nullptr},
+    {K::Submenu, "mnuBitkiKorumaRaporlari", "Bitki Koruma Raporları", "", "", false, true, nullptr},
+    {K::SubItem, "mnuIlacSatisKayitlariRaporu", "İlaç Satış Kayıtları Rapor", "", "K9", true, true, nullptr},
+    {K::SubItem, "mnuMalAktifMaddeListesi", "Mal Aktif Madde Listesi", "", "K11", true, true, nullptr},
+    {K::SubItem, "frmBakanlikKontrolFormu", "Bakanlık Kontrol Formu", "", "K15", true, true, nullptr},
+    {K::Item, "mnuVeriAktarimiHazirla", "Veri Aktarım Dosyasi Hazırla", "", "Yedekle", false, true, nullptr},
+    {K::Item, "mnuHizliFiyatGuncelleme", "Hızlı Fiyat Güncelleme", "", "K22", true, true, nullptr},
+
+    {K::Menu, "mnuCariIslemler", "&Cari İşlemler", "", "", false, true, nullptr},
+    {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, nullptr},
+    {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, nullptr},
+    {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, nullptr},
+    {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, nullptr},
+    {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, nullptr},
+    {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, nullptr},
+    {K::Item, "mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", "", "YenidenFiyatlandir", true, true, nullptr},
+    {K::Item, "mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F", "K12", true, true, nullptr},
+    {K::Item, "mnuGecikenOdemeTahsilatlar", "Geciken Ödeme Tahsilatlar", "", "", false, true, nullptr},
+    {K::Separator, "mnuCariIslemlerCizgi1", "-", "", "", false, true, nullptr},
+    {K::Submenu, "mnuCariHesapraporlari", "Cari Hesap raporları", "", "", false, true, nullptr},
+    {K::SubItem, "mnuCarihesapMizani", "Cari Hesap Mizanı", "", "K13", true, true, nullptr},
+    {K::SubItem, "mnuCariHareketlerRaporu", "Cari Hareketler Raporu", "", "K14", true, true, nullptr},
+    {K::SubItem, "mnuVadeliTahsilatlar", "Vadeli Ödeme ve Tahsiltlar Raporu", "", "K5", true, true, nullptr},
+
+    {K::Menu, "mnuKasaIslemleri", "&Kasa İşlemleri", "", "", false, true, nullptr},
+    {K::Item, "mnuKasaHesabiTanitimi", "Kasa Hesabı Tanıtımı", "Ctrl+K", "K16", true, true, nullptr},
+    {K::Item, "mnuKasaGelirGiderKaydi", "Kasa Gelir Gider Kaydı", "", "K17", true, true, nullptr},
+    {K::Item, "mnuKasaIslemleriTakibi", "Kasa İşlemleri Takibi", "", "K18", true, true, nullptr},
+    {K::Item, "mnuGunlukKasaRaporu", "Günlük Kasa Raporu", "Ctrl+G", "K19", false, true, nullptr},
+
+    {K::Menu, "mnuBankaIslemleri", "&Banka İşlemleri", "", "", false, true, nullptr},
+    {K::Item, "mnuBankaHesabiTanitimi", "Banka Hesabı Tanıtımı", "Ctrl+B", "K20", false, true, nullptr},
+    {K::Item, "mnuYeniBankaHareketi", "Yeni Banka Hareketi", "", "K21", true, true, nullptr},
+    {K::Item, "mnuBankaHesapDefteri", "Banka Hesap Defteri", "Ctrl+R", "K23", true, true, nullptr},
+
+    // The six reports show the cheque register, then select its status filter 0 to 4 (5: none).
+    {K::Menu, "CekSenet", "C&ek Senet", "", "", false, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_0", "Tahsil Edilmiş Çek Senetler Raporu", "", "K24", true, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_1", "Vadedeki Çek Senetler Raporu", "Ctrl+W", "K25", true, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_2", "Bankadaki Çek Senetler Raporu", "", "K26", true, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_3", "Ciro Edilmiş Çek Senetler Raporu", "", "K27", true, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_4", "Karşılıksız Çek Senetler Raporu", "Ctrl+U", "K28", true, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_5", "Bütün Çek Senetler Raporu", "", "K29", true, true, nullptr},
+    {K::Item, "mnuValor", "Evrak Valör Tarihi Hesaplama", "", "", false, true, nullptr},
+
+    {K::Menu, "mnuDepoIslemleri", "Depo İşlemleri", "", "", false, true, nullptr},
+    {K::Item, "mnuDepoTanitimi", "Depo Tanıtımı", "Ctrl+D", "K30", true, true, nullptr},
+    {K::Item, "mnuDepodanDepoyaTransfer", "Depodan Depoya Transfer", "", "K31", true, true, nullptr},
+    {K::Item, "mnuDepoHareketleriDefteri", "Depo Hareketleri Defteri", "", "K32", true, true, nullptr},
+
+    {K::Menu, "parametre", "&Parametreler", "", "", false, false, nullptr},
+    {K::Item, "mnuSirketBilgilerim", "Şirket Bilgilerim", "Ctrl+I", "K33", true, true, nullptr},
+    {K::Item, "mnuHesapMakinesi", "Hesap Makinesi", "Ctrl+F2", "HesapMakinesi", false, false, StartHesapMakinesi},
+    {K::Item, "mnuNotDefteri", "Not Defterim", "Ctrl+F3", "NotDefteri", false, false, StartNotDefteri},
+    {K::Item, "mnuYaziciAyarlari", "Yazıcı Ayarları", "Ctrl+F4", "Yazici", false, false, ShowYaziciAyarlari},
+    {K::Item, "mnuProgramSayaci", "Program Sayacı", "Ctrl+F5", "K34", false, true, ShowProgramSayaci},
+    {K::Item, "mnuProgramParametreleri", "Program Parametreleri", "", "Ayarlar", true, true, nullptr},
+    {K::Separator, "mnuParametreCizgi", "-", "", "", false, true, nullptr},
+    {K::Item, "mnuSatisFaturasiAyari", "Satış Faturası Ayarı", "", "FaturaAyar", true, true, nullptr},
+    {K::Item, "mnuKullaniciAdiveSifre", "Firma Şifresi Değiştir", "", "Kullanicilar", true, true, nullptr},
+    {K::Separator, "mnuParametreCizgi1", "-", "", "", false, true, nullptr},
+    {K::Item, "mnuVeriTabaniYedekle", "Veritabanı Yedekle", "", "Yedekle", true, true, nullptr},
+    {K::Item, "mnuVeriTabaniniYedektenGeriYukle", "Veritabanını Yedekten Geri Yükle", "", "GeriYukle", false, true, nullptr},
+    {K::Separator, "mnuParametreCizgi2", "-", "", "", false, true, nullptr},
+    // CloseActiveCompany, then the company selection.
+    {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, nullptr},
+    {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, nullptr},
+    {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
+    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, nullptr},
+    {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, nullptr},
+
+    {K::Menu, "mnuIlacYardim", "&Yardim", "", "", false, false, nullptr},
+    {K::Item, "mnuYardim", "Velmora Yardımı", "Ctrl+F1", "Yardim", false, false, ShowYardim},
+    {K::Item, "mnuHakkinda", "Velmora Hakkında", "", "TALNIX", false, false, ShowHakkinda},
+};
+
+// Starts the first program found: the one set in the program settings file, then the usual
+// desktop programs; false when none could be started.
+bool startDesktopProgram(const char* settingKey, const QStringList& candidates)
+{
+    QStringList command =
+        QProcess::splitCommand(ReadProgramIni(ProgramIni::Programlar::Section, settingKey));
+    if (command.isEmpty()) {
+        for (const QString& name : candidates) {
+            if (!QStandardPaths::findExecutable(name).isEmpty()) {
+                command = {name};
+                break;
+            }
+        }
+    }
+    if (command.isEmpty())
+        return false;
+    const QString program = command.takeFirst();
+    return QProcess::startDetached(program, command);
+}
+
+} // namespace
+
+std::span<const MenuEntry> MainMenuTable()
+{
+    return kMenu;
+}
+
+void ShowProgramSayaci()
+{
+    Screens::get<FrmSayac>()->Show();
+}
+
+void ShowHakkinda()
+{
+    Screens::get<frmHakkinda>()->Show();
+}
+
+void StartHesapMakinesi()
+{
+    // A calculator in the program folder comes first.
+    const QString own = QDir(AppPath()).filePath(QStringLiteral("calc"));
+    if (QFileInfo(own).isExecutable() && QProcess::startDetached(own, {}))
+        return;
+    if (!startDesktopProgram(ProgramIni::Programlar::HesapMakinesi,
+                             {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}))
+        ui::MsgBox(QStringLiteral("Hesap makinesi programı bulunamadı."), ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void StartNotDefteri()
+{
+    if (!startDesktopProgram(ProgramIni::Programlar::NotDefteri,
+                             {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
+                              "featherpad", "leafpad"}))
+        ui::MsgBox(QStringLiteral("Not defteri programı bulunamadı."), ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void ShowYaziciAyarlari()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, FrmAnaMenu::instance());
+    dialog.setObjectName(QStringLiteral("Dialog"));
+    ui::ShowModal(&dialog);
+}
+
+void ShowYardim()
+{
+    ui::MsgBox(QStringLiteral("Bu sürümle birlikte yardım dosyası gelmemektedir."), ui::Buttons::OK,
+               ui::Icon::Information);
+}
+
+bool CloseActiveCompany()
+{
+    for (Screen* s : Screens::all())
+        if (!s->Unload())
+            return false;
+    if (dbAktifFirma.isOpen())
+        dbAktifFirma.close();
+    return true;
+}

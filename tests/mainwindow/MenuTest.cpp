@@ -1,0 +1,197 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/frmHakkinda.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+using namespace mainwindow_test;
+using namespace testing_ui;
+
+namespace {
+
+struct Item {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+};
+
+// Every item in menu order.
+const Item kItems[] = {
+    {"mnuStokTanitimi", "Yeni İlaç Tanıtımı", "Ctrl+S"},
+    {"mnuIlacBilgileriniDuzeltme", "İlaç Bilgilerini Düzeltme", ""},
+    {"mnuStokHareketleriDefteri", "İlaç Hareketleri Defteri", "Ctrl+T"},
+    {"mnuElimdekiStoklarRaporu", "Elimdeki İlaç Raporu", ""},
+    {"mnuStokDegerlendirmeRaporu", "İlaç Değerlendirme Raporu", ""},
+    {"mnuStokHarekatRaporu", "İlaç Harekat Raporu", ""},
+    {"mnuStokMaliyetKarRaporu", "İlaç Maliyet Kar Raporu", ""},
+    {"mnuIlacFiyatRaporu", "İlaç Fiyat Raporu", ""},
+    {"mnuIlacMiadRaporu", "İlaç Miad Raporu", ""},
+    {"mnuIlacSatisKayitlariRaporu", "İlaç Satış Kayıtları Rapor", ""},
+    {"mnuMalAktifMaddeListesi", "Mal Aktif Madde Listesi", ""},
+    {"frmBakanlikKontrolFormu", "Bakanlık Kontrol Formu", ""},
+    {"mnuVeriAktarimiHazirla", "Veri Aktarım Dosyasi Hazırla", ""},
+    {"mnuHizliFiyatGuncelleme", "Hızlı Fiyat Güncelleme", ""},
+    {"mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A"},
+    {"mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", ""},
+    {"mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H"},
+    {"mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", ""},
+    {"mnuEskiCariHareketler", "Eski Cari Hareketler", ""},
+    {"mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", ""},
+    {"mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", ""},
+    {"mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F"},
+    {"mnuGecikenOdemeTahsilatlar", "Geciken Ödeme Tahsilatlar", ""},
+    {"mnuCarihesapMizani", "Cari Hesap Mizanı", ""},
+    {"mnuCariHareketlerRaporu", "Cari Hareketler Raporu", ""},
+    {"mnuVadeliTahsilatlar", "Vadeli Ödeme ve Tahsiltlar Raporu", ""},
+    {"mnuKasaHesabiTanitimi", "Kasa Hesabı Tanıtımı", "Ctrl+K"},
+    {"mnuKasaGelirGiderKaydi", "Kasa Gelir Gider Kaydı", ""},
+    {"mnuKasaIslemleriTakibi", "Kasa İşlemleri Takibi", ""},
+    {"mnuGunlukKasaRaporu", "Günlük Kasa Raporu", "Ctrl+G"},
+    {"mnuBankaHesabiTanitimi", "Banka Hesabı Tanıtımı", "Ctrl+B"},
+    {"mnuYeniBankaHareketi", "Yeni Banka Hareketi", ""},
+    {"mnuBankaHesapDefteri", "Banka Hesap Defteri", "Ctrl+R"},
+    {"mnuCekSenetRapor_0", "Tahsil Edilmiş Çek Senetler Raporu", ""},
+    {"mnuCekSenetRapor_1", "Vadedeki Çek Senetler Raporu", "Ctrl+W"},
+    {"mnuCekSenetRapor_2", "Bankadaki Çek Senetler Raporu", ""},
+    {"mnuCekSenetRapor_3", "Ciro Edilmiş Çek Senetler Raporu", ""},
+    {"mnuCekSenetRapor_4", "Karşılıksız Çek Senetler Raporu", "Ctrl+U"},
+    {"mnuCekSenetRapor_5", "Bütün Çek Senetler Raporu", ""},
+    {"mnuValor", "Evrak Valör Tarihi Hesaplama", ""},
+    {"mnuDepoTanitimi", "Depo Tanıtımı", "Ctrl+D"},
+    {"mnuDepodanDepoyaTransfer", "Depodan Depoya Transfer", ""},
+    {"mnuDepoHareketleriDefteri", "Depo Hareketleri Defteri", ""},
+    {"mnuSirketBilgilerim", "Şirket Bilgilerim", "Ctrl+I"},
+    {"mnuHesapMakinesi", "Hesap Makinesi", "Ctrl+F2"},
+    {"mnuNotDefteri", "Not Defterim", "Ctrl+F3"},
+    {"mnuYaziciAyarlari", "Yazıcı Ayarları", "Ctrl+F4"},
+    {"mnuProgramSayaci", "Program Sayacı", "Ctrl+F5"},
+    {"mnuProgramParametreleri", "Program Parametreleri", ""},
+    {"mnuSatisFaturasiAyari", "Satış Faturası Ayarı", ""},
+    {"mnuKullaniciAdiveSifre", "Firma Şifresi Değiştir", ""},
+    {"mnuVeriTabaniYedekle", "Veritabanı Yedekle", ""},
+    {"mnuVeriTabaniniYedektenGeriYukle", "Veritabanını Yedekten Geri Yükle", ""},
+    {"mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8"},
+    {"mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", ""},
+    {"mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11"},
+    {"mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12"},
+    {"mnuYardim", "Velmora Yardımı", "Ctrl+F1"},
+    {"mnuHakkinda", "Velmora Hakkında", ""},
+};
+
+// Items that work before a company is open, and those that need one; every other item waits
+// for its screen.
+const QStringList kWithoutCompany{"mnuHesapMakinesi", "mnuNotDefteri", "mnuYaziciAyarlari", "mnuYardim", "mnuHakkinda"};
+const QStringList kWithCompany{"mnuProgramSayaci"};
+
+QStringList itemsInOrder(const QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            out << itemsInOrder(a->menu());
+        else if (!a->isSeparator())
+            out << a->objectName();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, MenuBarHasNineMenusInOrder)
+{
+    QStringList titles;
+    for (QAction* a : main->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&İlaç İşlemleri", "&Cari İşlemler", "&Kasa İşlemleri", "&Banka İşlemleri",
+                                   "C&ek Senet", "Depo İşlemleri", "&Parametreler", "&Yardim"}));
+}
+
+TEST_F(MainWindowTest, EveryItemHasItsCaptionShortcutPlaceAndState)
+{
+    QStringList order;
+    for (QAction* a : main->menuBar()->actions())
+        order << itemsInOrder(a->menu());
+    QStringList expectedOrder;
+    for (const Item& item : kItems)
+        expectedOrder << item.name;
+    EXPECT_EQ(order, expectedOrder);
+
+    for (bool companyOpen : {false, true}) {
+        main->SetCompanyMenusEnabled(companyOpen);
+        for (const Item& item : kItems) {
+            SCOPED_TRACE(item.name);
+            QAction* a = main->menuItem(item.name);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(), QString::fromUtf8(item.caption));
+            EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)));
+            const bool enabled = kWithoutCompany.contains(item.name) || (companyOpen && kWithCompany.contains(item.name));
+            EXPECT_EQ(a->isEnabled(), enabled) << "company open: " << companyOpen;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MainToolbarButtonsRunTheirMenuItems)
+{
+    const QStringList captions{"Yeni İlaç Kaydet", "İlaç Kayıt Düzelt", "Yeni Cari Kartı", "Cari Kart Düzelt",
+                               "Cari Hesap Defteri", "Yeni Fatura", "Kesilmiş Faturalar", "Dosya Gönderme", "Hakkında"};
+    QStringList shown;
+    for (QAction* a : main->myToolBar->actions())
+        shown << a->text();
+    EXPECT_EQ(shown, captions);
+    EXPECT_EQ(main->myToolBar->actions().at(8)->toolTip(), "TALNIX Yazılım Velmora Hakkında");
+    EXPECT_FALSE(main->myToolBar->actions().at(7)->isEnabled()) << "its screen is not there yet";
+
+    main->myToolBar->actions().at(8)->trigger();
+    EXPECT_NE(Screens::find<frmHakkinda>(), nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndOnYesWritesRevisionAndRunsExitMaintenance)
+{
+    bool maintenance = false;
+    main->exitMaintenance = [&] { maintenance = true; };
+
+    queueAnswer(Answer::No);
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(maintenance);
+    EXPECT_FALSE(QFile::exists(ProgramIniPath()));
+    EXPECT_EQ(ui::script::log().last().title, "Velmora");
+
+    QCoreApplication::setApplicationVersion("2.1.35");
+    queueAnswer(Answer::Yes);
+    main->close();
+    QCoreApplication::setApplicationVersion({});
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(maintenance);
+    EXPECT_EQ(ReadProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision), "35");
+    EXPECT_EQ(lastShownText(), "Programdan çıkmak istediğinize eminmisiniz?");
+}
+
+TEST_F(MainWindowTest, ShellCommandsWithoutScreens)
+{
+    queueAnswer(Answer::OK);
+    main->menuItem("mnuYardim")->trigger();
+    EXPECT_EQ(lastShownText(), "Bu sürümle birlikte yardım dosyası gelmemektedir.");
+
+    queueModal([](QWidget*) {});
+    main->menuItem("mnuYaziciAyarlari")->trigger();
+    EXPECT_EQ(ui::script::log().last().kind, ui::script::Kind::Modal);
+
+    // A calculator in the program folder is the one started.
+    const QString marker = QDir(programFolder()).filePath("started");
+    QFile calc(QDir(programFolder()).filePath("calc"));
+    ASSERT_TRUE(calc.open(QIODevice::WriteOnly));
+    calc.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    calc.close();
+    calc.setPermissions(calc.permissions() | QFile::ExeOwner);
+    main->menuItem("mnuHesapMakinesi")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+}

@@ -1,0 +1,119 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "platform/dao/Dates.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/mdlToolbar.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace mainwindow_test;
+using namespace testing_ui;
+namespace S = FirmaIni::Sayac;
+namespace P = FirmaIni::Parametre;
+
+namespace {
+
+QString picture(const QString& folder, const QString& name, const QSize& size)
+{
+    const QString path = QDir(folder).filePath(name);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.save(path, "JPG");
+    return path;
+}
+
+QImage background(const FrmAnaMenu* main)
+{
+    return main->mdiArea()->background().textureImage();
+}
+
+} // namespace
+
+TEST_F(LoggedInTest, MainLayoutAfterLoginShowsCompanyTimeDayDateAndLocks)
+{
+    main->ApplySettings();
+    main->PrepareMainToolbar();
+    const QStringList panels = PanelTexts(main->Bar);
+    ASSERT_EQ(panels.size(), 6);
+    EXPECT_EQ(panels[0], "TEST FİRMASI");
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(panels[1]).hasMatch()) << panels[1].toStdString();
+    EXPECT_EQ(panels[2], QLocale::system().toString(QDate::currentDate(), "dddd"));
+    EXPECT_EQ(panels[3], dao::formatDate(QDate::currentDate()));
+    EXPECT_EQ(panels.mid(4), QStringList({"CAPS", "NUM"}));
+    EXPECT_TRUE(main->Bar->font().bold());
+    EXPECT_EQ(main->windowTitle(), "Velmora");
+
+    // Shown already: nothing is rebuilt, the time stays that of the rebuild.
+    QLabel* time = Panels(main->Bar)[1];
+    time->setText("old");
+    main->PrepareMainToolbar();
+    EXPECT_EQ(Panels(main->Bar)[1], time);
+    EXPECT_EQ(time->text(), "old");
+}
+
+TEST_F(LoggedInTest, UsageCounterAdvancesFromTheNumberAtTheStart)
+{
+    const std::pair<const char*, const char*> cases[] = {{"7", "8"}, {"", "1"}, {"abc", "1"}, {"12x", "13"}};
+    for (const auto& [stored, next] : cases) {
+        WriteFirmaIni(S::Section, S::Sayac, stored);
+        main->ApplySettings();
+        EXPECT_EQ(ReadFirmaIni(S::Section, S::Sayac), next) << stored;
+    }
+}
+
+TEST_F(LoggedInTest, FirstUseDateIsWrittenOnceAndStartTimeEveryTime)
+{
+    main->ApplySettings();
+    EXPECT_EQ(ReadFirmaIni(S::Section, S::IlkTarih), dao::formatDate(QDate::currentDate()));
+    EXPECT_FALSE(ReadFirmaIni(S::Section, S::Baslama).isEmpty());
+
+    WriteFirmaIni(S::Section, S::IlkTarih, "01.02.2020");
+    WriteFirmaIni(S::Section, S::Baslama, "");
+    main->ApplySettings();
+    EXPECT_EQ(ReadFirmaIni(S::Section, S::IlkTarih), "01.02.2020");
+    EXPECT_FALSE(ReadFirmaIni(S::Section, S::Baslama).isEmpty());
+}
+
+TEST_F(LoggedInTest, DeliveryNoteSwitchIsOnOnlyForOne)
+{
+    for (const auto& [stored, on] : {std::pair{"1", true}, {"True", false}, {"", false}}) {
+        WriteFirmaIni(P::Section, P::TutarsizFis, stored);
+        main->ApplySettings();
+        EXPECT_EQ(blnTutarsizFis, on) << stored;
+    }
+    blnTutarsizFis = false;
+}
+
+TEST_F(LoggedInTest, BackgroundPictureStretchesOverTheWindowAndSurvivesAMissingFile)
+{
+    picture(programFolder(), "1.jpg", {40, 30});
+    main->ApplySettings();
+    EXPECT_EQ(strArkaplanResmi, QDir(programFolder()).filePath("1.jpg"));
+    EXPECT_EQ(background(main).size(), main->mdiArea()->viewport()->size());
+
+    WriteFirmaIni(P::Section, P::MainPicture, QDir(programFolder()).filePath("yok.jpg"));
+    main->ApplySettings();
+    EXPECT_FALSE(background(main).isNull()) << "the previous picture stays";
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(LoggedInTest, DoubleClickOnTheBackgroundChoosesItsPicture)
+{
+    const QString chosen = picture(programFolder(), "yeni.jpg", {20, 20});
+    queuePath("");
+    QTest::mouseDClick(main->mdiArea()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(ReadFirmaIni(P::Section, P::MainPicture), "");
+
+    queuePath(chosen);
+    QTest::mouseDClick(main->mdiArea()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(ReadFirmaIni(P::Section, P::MainPicture), chosen);
+    EXPECT_EQ(strArkaplanResmi, chosen);
+    EXPECT_EQ(ui::script::log().last().text, "Arkaplan dosyasını seçiniz...");
+}

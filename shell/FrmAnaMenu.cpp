@@ -1,14 +1,17 @@
 #include "shell/FrmAnaMenu.h"
 
+#include "shell/MdlAcilisMain.h"
+#include "shell/frmLogOut.h"
+
 #include "platform/dao/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
-#include "platform/winapi/LockKeys.h"
+#include "platform/winapi/Keyboard.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
-#include "shell/ProgramVersion.h"
+#include "shell/Version.h"
 #include "shell/mdlMenu.h"
 #include "shell/mdlPictures.h"
 #include "shell/mdlToolbar.h"
@@ -83,6 +86,8 @@ FrmAnaMenu::FrmAnaMenu()
     setObjectName(QStringLiteral("FrmAnaMenu"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowState(Qt::WindowMaximized);
+    keepCapsLockOn = [] { SetCapsLock(true); };
+    exitMaintenance = ShowLogOut;
 
     auto central = new QWidget(this);
     auto layout = new QVBoxLayout(central);
@@ -227,9 +232,9 @@ void FrmAnaMenu::PrepareMainToolbar()
 void FrmAnaMenu::RefreshLockPanels()
 {
     if (auto caps = Bar->findChild<QLabel*>(kCapsPanel, Qt::FindDirectChildrenOnly))
-        caps->setEnabled(winapi::CapsLockOn());
+        caps->setEnabled(winapi::capsLockOn());
     if (auto num = Bar->findChild<QLabel*>(kNumPanel, Qt::FindDirectChildrenOnly))
-        num->setEnabled(winapi::NumLockOn());
+        num->setEnabled(winapi::numLockOn());
 }
 
 void FrmAnaMenu::tmrSettings_Timer()

@@ -11,9 +11,6 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QWidget;
-namespace report {
-class ReportControl;
-}
 
 // Full path of the background picture in use.
 extern QString strArkaplanResmi;
@@ -47,9 +44,6 @@ public:
     QWidget* pcbToolBar = nullptr;
     QToolBar* myToolBar = nullptr;
     QStatusBar* Bar = nullptr;
-
-    // The program's one report control; set once the report engine is linked in.
-    report::ReportControl* RptGenel = nullptr;
 
     // Run by the upkeep timer first: keeps Caps Lock on (start-up's SetCapsLock).
     std::function<void()> keepCapsLockOn;

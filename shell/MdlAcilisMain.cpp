@@ -39,7 +39,7 @@ void Main()
     CheckScreenWidth(winapi::screenWidth());
     ui::Hourglass();
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
-                    QString::number(AppVersionRevision));
+                    QString::number(CurrentVersion().revision));
     SetDateSeparator();
     QCoreApplication::processEvents();
     ui::setAppTitle(QStringLiteral("Velmora"));
@@ -69,7 +69,8 @@ bool ChangeResolution(int width, int height)
 
 QString VersionText()
 {
-    return QStringLiteral("Versiyon %1.%2.%3").arg(AppVersionMajor).arg(AppVersionMinor).arg(AppVersionRevision);
+    const ProgramVersion v = CurrentVersion();
+    return QStringLiteral("Versiyon %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
 }
 
 void StartCompanySelection()

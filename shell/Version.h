@@ -1,6 +1,13 @@
 #pragma once
 
 // Version of the main program; the revision is what the updater compares.
-inline constexpr int AppVersionMajor = 1;
-inline constexpr int AppVersionMinor = 0;
-inline constexpr int AppVersionRevision = 0;
+struct ProgramVersion {
+    int major = 1;
+    int minor = 0;
+    int revision = 0;
+};
+
+inline constexpr ProgramVersion CurrentVersion()
+{
+    return {};
+}

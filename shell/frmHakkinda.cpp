@@ -3,7 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
-#include "shell/ProgramVersion.h"
+#include "shell/Version.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
-#include "platform/sound/Wave.h"
+#include "platform/sound/Sound.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -298,7 +298,7 @@ void frmWarnings::tmrInitalize_Timer()
             return;
         }
         QApplication::processEvents();
-        sound::playWaveSync(AppPath() + QStringLiteral("/uyari.wav"));
+        sound::PlayWave(AppPath() + QStringLiteral("/uyari.wav"));
         blnEditMode = true;
     }
     ui::NormalPointer();

@@ -25,7 +25,7 @@ constexpr int MaxWaitMs = 10000;
 void PlayWave(const QString& path)
 {
     const bool exists = QFileInfo(path).isFile();
-    g_played << (exists ? path : QString());
+    g_played << path;
     if (ui::script::enabled() || QMediaDevices::audioOutputs().isEmpty())
         return;
     if (!exists) {

@@ -11,7 +11,7 @@ namespace sound {
 // mode, which only records the request. Never fails.
 void PlayWave(const QString& path);
 
-// The files asked for since the last clear, in order ("" for the default sound).
+// The files asked for since the last clear, in order.
 QStringList playedFiles();
 void clearPlayed();
 

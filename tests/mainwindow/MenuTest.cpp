@@ -1,5 +1,6 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "shell/Version.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/frmHakkinda.h"
@@ -165,13 +166,11 @@ TEST_F(MainWindowTest, ClosingAsksAndOnYesWritesRevisionAndRunsExitMaintenance)
     EXPECT_FALSE(QFile::exists(ProgramIniPath()));
     EXPECT_EQ(ui::script::log().last().title, "Velmora");
 
-    QCoreApplication::setApplicationVersion("2.1.35");
     queueAnswer(Answer::Yes);
     main->close();
-    QCoreApplication::setApplicationVersion({});
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(maintenance);
-    EXPECT_EQ(ReadProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision), "35");
+    EXPECT_EQ(ReadProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision), QString::number(CurrentVersion().revision));
     EXPECT_EQ(lastShownText(), "Programdan çıkmak istediğinize eminmisiniz?");
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/sound/Sound.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/Version.h"
 #include "shell/FrmSayac.h"
 #include "shell/FrmUyarilar.h"
 #include "shell/IniKeys.h"
@@ -60,14 +61,13 @@ TEST_F(MainWindowTest, WarningBoxTextWrittenIntoTheLabelWinsOverStrMetin)
 
 TEST_F(MainWindowTest, AboutBoxShowsTitleAndVersion)
 {
-    QCoreApplication::setApplicationVersion("2.1.35");
     main->menuItem("mnuHakkinda")->trigger();
-    QCoreApplication::setApplicationVersion({});
     auto about = Screens::find<frmHakkinda>();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), " Velmora Hakkında");
     EXPECT_EQ(about->lblProductio->text(), "Velmora");
-    EXPECT_EQ(about->lblVersion->text(), "Ver. 2.1.35");
+    const ProgramVersion v = CurrentVersion();
+    EXPECT_EQ(about->lblVersion->text(), QString("Ver. %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
     pressKey(about->cmdClose, KeyEscape);
     EXPECT_EQ(Screens::find<frmHakkinda>(), nullptr);
 }

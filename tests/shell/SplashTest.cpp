@@ -42,7 +42,7 @@ TEST_F(StartupTest, MainShowsTheSplashAndThenTheCompanySelection)
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->lblVersion->text(), VersionText());
-    EXPECT_EQ(ReadProgramIni("Parametre", "Revision"), QString::number(AppVersionRevision));
+    EXPECT_EQ(ReadProgramIni("Parametre", "Revision"), QString::number(CurrentVersion().revision));
     EXPECT_EQ(ui::appTitle(), "Velmora");
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, 5000));

@@ -1,5 +1,5 @@
 #include "platform/dao/Dates.h"
-#include "platform/sound/Wave.h"
+#include "platform/sound/Sound.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
 #include "shell/frmWarnings.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         CompanyTest::SetUp();
-        sound::resetPlayed();
+        sound::clearPlayed();
         ASSERT_TRUE(db().execute("INSERT INTO tblCari (CariID, Adi) VALUES ('1', 'AHMET'), ('2', 'BAYİ A.Ş.')"));
     }
 
@@ -80,7 +80,7 @@ TEST_F(WarningsTest, NothingDueAfterLoginClosesSilently)
     money("1", 1, false, kToday.addDays(-1), "TAHSİL EDİLDİ", "100");
     auto f = open(false);
     EXPECT_TRUE(f.isNull());
-    EXPECT_TRUE(sound::played().isEmpty());
+    EXPECT_TRUE(sound::playedFiles().isEmpty());
 }
 
 TEST_F(WarningsTest, NothingDueFromMenuStaysWithZeroTotals)
@@ -90,7 +90,7 @@ TEST_F(WarningsTest, NothingDueFromMenuStaysWithZeroTotals)
     EXPECT_EQ(rowCount(f->lswWarnings), 0);
     EXPECT_EQ(f->lblOdenecek->text(), "0,00");
     EXPECT_EQ(f->lblAlinacak->text(), "0,00");
-    EXPECT_TRUE(sound::played().isEmpty());
+    EXPECT_TRUE(sound::playedFiles().isEmpty());
 }
 
 TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
@@ -114,7 +114,7 @@ TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
 
     auto f = open(false);
     ASSERT_FALSE(f.isNull());
-    EXPECT_EQ(sound::played(), QStringList({programFolder() + "/uyari.wav"}));
+    EXPECT_EQ(sound::playedFiles(), QStringList({programFolder() + "/uyari.wav"}));
     EXPECT_TRUE(f->blnEditMode);
 
     // Latest due date first, by date and not by text.
@@ -132,7 +132,7 @@ TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
     EXPECT_EQ(f->lblAlinacak->text(), "345,73");
 
     // Moving the range refills without sound or closing, even when empty; a bound date is included.
-    sound::resetPlayed();
+    sound::clearPlayed();
     f->dtTarih[1]->setDate(d3);
     waitForFill(f);
     ASSERT_FALSE(f.isNull());
@@ -142,7 +142,7 @@ TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
     waitForFill(f);
     ASSERT_FALSE(f.isNull());
     EXPECT_EQ(rowCount(f->lswWarnings), 1); // the cheque due tomorrow
-    EXPECT_TRUE(sound::played().isEmpty());
+    EXPECT_TRUE(sound::playedFiles().isEmpty());
 
     pressKey(f, KeyEscape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,7 +7,16 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/frmBackUpDatabase.h"
+#include "shell/frmChangePass.h"
+#include "shell/frmFirmaSec.h"
 #include "shell/frmHakkinda.h"
+#include "shell/frmParametreler.h"
+#include "shell/frmSirketim.h"
+#include "shell/frmWarnings.h"
+#include "shell/mdlVeritabani.h"
+#include "stock/frmHizliFiyatlandir.h"
+#include "stock/frmStokTanitimi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,11 +29,43 @@ namespace {
 
 using K = MenuKind;
 
+template <class T>
+void ShowScreen()
+{
+    Screens::get<T>()->Show();
+}
+
+void ShowStokTanitimiNew()
+{
+    Screens::get<frmStokTanitimi>()->blnAddNewMode = true;
+    Screens::get<frmStokTanitimi>()->Show();
+}
+
+void ShowStokTanitimiEdit()
+{
+    Screens::get<frmStokTanitimi>()->blnAddNewMode = false;
+    Screens::get<frmStokTanitimi>()->Show();
+}
+
+void ShowGecikenOdemeler()
+{
+    Screens::get<frmWarnings>()->blnEditMode = true;
+    Screens::get<frmWarnings>()->Show();
+}
+
+void ChangeActiveCompany()
+{
+    if (!CloseActiveCompany())
+        return;
+    Screens::get<frmFirmaSec>()->blnUnloadMode = false;
+    Screens::get<frmFirmaSec>()->ShowModal();
+}
+
 // Screens of other subsystems are filled in as they arrive.
 constexpr MenuEntry kMenu[] = {
     {K::Menu, "mnuStokIslemleri", "&İlaç İşlemleri", "", "", false, true, nullptr},
-    {K::Item, "mnuStokTanitimi", "Yeni İlaç Tanıtımı", "Ctrl+S", "YeniIlac", true, true, nullptr},
-    {K::Item, "mnuIlacBilgileriniDuzeltme", "İlaç Bilgilerini Düzeltme", "", "IlacDuzelt", true, true, nullptr},
+    {K::Item, "mnuStokTanitimi", "Yeni İlaç Tanıtımı", "Ctrl+S", "YeniIlac", true, true, ShowStokTanitimiNew},
+    {K::Item, "mnuIlacBilgileriniDuzeltme", "İlaç Bilgilerini Düzeltme", "", "IlacDuzelt", true, true, ShowStokTanitimiEdit},
     {K::Item, "mnuStokHareketleriDefteri", "İlaç Hareketleri Defteri", "Ctrl+T", "K2", true, true, nullptr},
     {K::Submenu, "mnuStokIslemeriRaporlari", "İlaç İşlemleri Raporları", "", "", false, true, nullptr},
     {K::SubItem, "mnuElimdekiStoklarRaporu", "Elimdeki İlaç Raporu", "", "K3", true, true, nullptr},
@@ -38,7 +79,7 @@ constexpr MenuEntry kMenu[] = {
     {K::SubItem, "mnuMalAktifMaddeListesi", "Mal Aktif Madde Listesi", "", "K11", true, true, nullptr},
     {K::SubItem, "frmBakanlikKontrolFormu", "Bakanlık Kontrol Formu", "", "K15", true, true, nullptr},
     {K::Item, "mnuVeriAktarimiHazirla", "Veri Aktarım Dosyasi Hazırla", "", "Yedekle", false, true, nullptr},
-    {K::Item, "mnuHizliFiyatGuncelleme", "Hızlı Fiyat Güncelleme", "", "K22", true, true, nullptr},
+    {K::Item, "mnuHizliFiyatGuncelleme", "Hızlı Fiyat Güncelleme", "", "K22", true, true, ShowScreen<frmHizliFiyatlandir>},
 
     {K::Menu, "mnuCariIslemler", "&Cari İşlemler", "", "", false, true, nullptr},
     {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, nullptr},
@@ -49,7 +90,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, nullptr},
     {K::Item, "mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", "", "YenidenFiyatlandir", true, true, nullptr},
     {K::Item, "mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F", "K12", true, true, nullptr},
-    {K::Item, "mnuGecikenOdemeTahsilatlar", "Geciken Ödeme Tahsilatlar", "", "", false, true, nullptr},
+    {K::Item, "mnuGecikenOdemeTahsilatlar", "Geciken Ödeme Tahsilatlar", "", "", false, true, ShowGecikenOdemeler},
     {K::Separator, "mnuCariIslemlerCizgi1", "-", "", "", false, true, nullptr},
     {K::Submenu, "mnuCariHesapraporlari", "Cari Hesap raporları", "", "", false, true, nullptr},
     {K::SubItem, "mnuCarihesapMizani", "Cari Hesap Mizanı", "", "K13", true, true, nullptr},
@@ -83,21 +124,20 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuDepoHareketleriDefteri", "Depo Hareketleri Defteri", "", "K32", true, true, nullptr},
 
     {K::Menu, "parametre", "&Parametreler", "", "", false, false, nullptr},
-    {K::Item, "mnuSirketBilgilerim", "Şirket Bilgilerim", "Ctrl+I", "K33", true, true, nullptr},
+    {K::Item, "mnuSirketBilgilerim", "Şirket Bilgilerim", "Ctrl+I", "K33", true, true, ShowScreen<frmSirketim>},
     {K::Item, "mnuHesapMakinesi", "Hesap Makinesi", "Ctrl+F2", "HesapMakinesi", false, false, StartHesapMakinesi},
     {K::Item, "mnuNotDefteri", "Not Defterim", "Ctrl+F3", "NotDefteri", false, false, StartNotDefteri},
     {K::Item, "mnuYaziciAyarlari", "Yazıcı Ayarları", "Ctrl+F4", "Yazici", false, false, ShowYaziciAyarlari},
     {K::Item, "mnuProgramSayaci", "Program Sayacı", "Ctrl+F5", "K34", false, true, ShowProgramSayaci},
-    {K::Item, "mnuProgramParametreleri", "Program Parametreleri", "", "Ayarlar", true, true, nullptr},
+    {K::Item, "mnuProgramParametreleri", "Program Parametreleri", "", "Ayarlar", true, true, ShowScreen<frmParametreler>},
     {K::Separator, "mnuParametreCizgi", "-", "", "", false, true, nullptr},
     {K::Item, "mnuSatisFaturasiAyari", "Satış Faturası Ayarı", "", "FaturaAyar", true, true, nullptr},
-    {K::Item, "mnuKullaniciAdiveSifre", "Firma Şifresi Değiştir", "", "Kullanicilar", true, true, nullptr},
+    {K::Item, "mnuKullaniciAdiveSifre", "Firma Şifresi Değiştir", "", "Kullanicilar", true, true, ShowScreen<frmChangePass>},
     {K::Separator, "mnuParametreCizgi1", "-", "", "", false, true, nullptr},
-    {K::Item, "mnuVeriTabaniYedekle", "Veritabanı Yedekle", "", "Yedekle", true, true, nullptr},
-    {K::Item, "mnuVeriTabaniniYedektenGeriYukle", "Veritabanını Yedekten Geri Yükle", "", "GeriYukle", false, true, nullptr},
+    {K::Item, "mnuVeriTabaniYedekle", "Veritabanı Yedekle", "", "Yedekle", true, true, ShowScreen<frmBackUpDatabase>},
+    {K::Item, "mnuVeriTabaniniYedektenGeriYukle", "Veritabanını Yedekten Geri Yükle", "", "GeriYukle", false, true, RestoreDatabase},
     {K::Separator, "mnuParametreCizgi2", "-", "", "", false, true, nullptr},
-    // CloseActiveCompany, then the company selection.
-    {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, nullptr},
+    {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, ChangeActiveCompany},
     {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, nullptr},
     {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
     {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, nullptr},

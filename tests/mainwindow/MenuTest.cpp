@@ -90,7 +90,10 @@ const Item kItems[] = {
 // Items that work before a company is open, and those that need one; every other item waits
 // for its screen.
 const QStringList kWithoutCompany{"mnuHesapMakinesi", "mnuNotDefteri", "mnuYaziciAyarlari", "mnuYardim", "mnuHakkinda"};
-const QStringList kWithCompany{"mnuProgramSayaci"};
+const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBilgileriniDuzeltme", "mnuHizliFiyatGuncelleme",
+                                "mnuGecikenOdemeTahsilatlar", "mnuSirketBilgilerim", "mnuProgramParametreleri",
+                                "mnuKullaniciAdiveSifre", "mnuVeriTabaniYedekle", "mnuVeriTabaniniYedektenGeriYukle",
+                                "mnuAktifFirmaDegistir"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

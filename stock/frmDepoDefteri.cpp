@@ -146,7 +146,7 @@ QString frmDepoDefteri::LedgerSql() const
 {
     QString sql = QStringLiteral(
         "SELECT tblDepoIslem.IslemID,tblDepoIslem.Tarih, tblStok.Adi AS Adi, tblDepo.Adi as KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
-        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama "
+        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama "
         "FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN (tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) "
         "ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID");
     QStringList conditions;

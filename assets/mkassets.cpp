@@ -134,6 +134,27 @@ void drawKey(const QDir& graphics)
     img.save(graphics.filePath(QStringLiteral("Login.png")));
 }
 
+// The lock state of the warehouse card, closed or open, in the program folder.
+void drawLock(const QDir& program, bool open, const QString& name)
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 3));
+    p.setBrush(Qt::NoBrush);
+    const qreal left = open ? 13 : 8; // an open shackle stands beside its right leg
+    p.drawArc(QRectF(left, 3, 16, 18), 0, 180 * 16);
+    p.drawLine(QPointF(left, 12), QPointF(left, 16));
+    if (!open)
+        p.drawLine(QPointF(left + 16, 12), QPointF(left + 16, 16));
+    p.setPen(QPen(QColor(150, 110, 20), 1));
+    p.setBrush(QColor(230, 180, 40));
+    p.drawRoundedRect(QRectF(4, 15, 24, 15), 2, 2);
+    p.end();
+    img.save(program.filePath(name), "ICO");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -149,6 +170,8 @@ int main(int argc, char* argv[])
     drawSplash(graphics);
     drawFolder(graphics);
     drawKey(graphics);
+    drawLock(program, false, QStringLiteral("Locked.ico"));
+    drawLock(program, true, QStringLiteral("UnLocked.ico"));
     bool ok = writeBackground(program.filePath("1.jpg"));
     ok = writeWarningTone(program.filePath("uyari.wav")) && ok;
     return ok ? 0 : 1;

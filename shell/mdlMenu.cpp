@@ -15,6 +15,9 @@
 #include "shell/frmSirketim.h"
 #include "shell/frmWarnings.h"
 #include "shell/mdlVeritabani.h"
+#include "stock/frmDepoDefteri.h"
+#include "stock/frmDepoTanitimi.h"
+#include "stock/frmDepoTransfer.h"
 #include "stock/frmHizliFiyatlandir.h"
 #include "stock/frmStokTanitimi.h"
 
@@ -119,9 +122,9 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuValor", "Evrak Valör Tarihi Hesaplama", "", "", false, true, nullptr},
 
     {K::Menu, "mnuDepoIslemleri", "Depo İşlemleri", "", "", false, true, nullptr},
-    {K::Item, "mnuDepoTanitimi", "Depo Tanıtımı", "Ctrl+D", "K30", true, true, nullptr},
-    {K::Item, "mnuDepodanDepoyaTransfer", "Depodan Depoya Transfer", "", "K31", true, true, nullptr},
-    {K::Item, "mnuDepoHareketleriDefteri", "Depo Hareketleri Defteri", "", "K32", true, true, nullptr},
+    {K::Item, "mnuDepoTanitimi", "Depo Tanıtımı", "Ctrl+D", "K30", true, true, ShowScreen<frmDepoTanitimi>},
+    {K::Item, "mnuDepodanDepoyaTransfer", "Depodan Depoya Transfer", "", "K31", true, true, ShowScreen<frmDepoTransfer>},
+    {K::Item, "mnuDepoHareketleriDefteri", "Depo Hareketleri Defteri", "", "K32", true, true, ShowScreen<frmDepoDefteri>},
 
     {K::Menu, "parametre", "&Parametreler", "", "", false, false, nullptr},
     {K::Item, "mnuSirketBilgilerim", "Şirket Bilgilerim", "Ctrl+I", "K33", true, true, ShowScreen<frmSirketim>},

@@ -3,6 +3,7 @@
 #include "shell/mdlYaziyla.h"
 
 #include "platform/dao/Turkish.h"
+#include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
@@ -14,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "stock/frmDepoTransfer.h"
 #include "stock/frmStokTanitimi.h"
 #include "stock/mdlStok.h"
 
@@ -61,6 +63,11 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto card = Screens::find<frmStokTanitimi>())
                  card->FindStock(row.StokID);
+         }},
+        {"frmDepoTransfer",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmDepoTransfer>())
+                 entry->dbcListe[1]->setEditText(row.Adi);
          }},
     };
     return table;

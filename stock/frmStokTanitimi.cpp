@@ -77,10 +77,7 @@ frmStokTanitimi::frmStokTanitimi() : Screen(ScreenKind::MdiChild)
     for (const Limit& l : {Limit{0, 20}, Limit{2, 90}, Limit{16, 150}, Limit{9, 10}, Limit{18, 15}, Limit{15, 15},
                            Limit{14, 50}, Limit{13, 50}})
         txtFields[l.index]->setMaxLength(l.length);
-    connect(txtNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (txtNote->toPlainText().size() > 255)
-            txtNote->setPlainText(txtNote->toPlainText().left(255));
-    });
+    ui::setMaxLength(txtNote, 255);
 
     // Layout: header band, toolbar, the two frames, status bar.
     auto header = new QHBoxLayout;

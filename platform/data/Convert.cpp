@@ -1,6 +1,7 @@
 #include "platform/data/Convert.h"
 
 #include "platform/dao/Currency.h"
+#include "platform/dao/Dates.h"
 
 #include <cmath>
 
@@ -27,6 +28,10 @@ QString displayText(const dao::Value& value, dao::FieldType type, Format format)
     }
     case dao::FieldType::YesNo:
         return value.asBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case dao::FieldType::Date: {
+        const QDate date = value.asDate();
+        return date.isValid() ? dao::formatDate(date) : value.asString();
+    }
     case dao::FieldType::Long:
     case dao::FieldType::Integer:
     case dao::FieldType::Byte:
@@ -77,6 +82,12 @@ std::optional<QVariant> fromText(const QString& text, dao::FieldType type)
         if (const auto n = dao::parseNumber(text))
             return QVariant(*n);
         return std::nullopt;
+    case dao::FieldType::Date: {
+        const QDate date = dao::parseDate(text);
+        if (!date.isValid())
+            return std::nullopt;
+        return QVariant(date);
+    }
     default:
         return QVariant(text);
     }

@@ -18,6 +18,7 @@ enum class Format {
 // A number as the database gives it, with the decimal comma: 10, 2,5, -3.
 QString plainNumber(double value);
 
+// Dates show as "dd.mm.yyyy" and are read back from that text.
 QString displayText(const dao::Value& value, dao::FieldType type, Format format = Format::Plain);
 
 // The stored value of a typed text for a field of this type: an empty text is null, text fields

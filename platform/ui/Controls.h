@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +28,15 @@ void makeControls(std::array<W*, N>& controls, QWidget* parent, const QString& n
 {
     for (std::size_t i = 0; i < N; ++i)
         controls[i] = makeControl<W>(parent, controlName(name, int(i)));
+}
+
+// A multi-line box keeps at most length characters, as a line box's maxLength does.
+inline void setMaxLength(QPlainTextEdit* box, int length)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length] {
+        if (box->toPlainText().size() > length)
+            box->setPlainText(box->toPlainText().left(length));
+    });
 }
 
 } // namespace ui

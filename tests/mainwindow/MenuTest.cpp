@@ -93,7 +93,8 @@ const QStringList kWithoutCompany{"mnuHesapMakinesi", "mnuNotDefteri", "mnuYazic
 const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBilgileriniDuzeltme", "mnuHizliFiyatGuncelleme",
                                 "mnuGecikenOdemeTahsilatlar", "mnuSirketBilgilerim", "mnuProgramParametreleri",
                                 "mnuKullaniciAdiveSifre", "mnuVeriTabaniYedekle", "mnuVeriTabaniniYedektenGeriYukle",
-                                "mnuAktifFirmaDegistir"};
+                                "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
+                                "mnuDepoHareketleriDefteri"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

@@ -1,0 +1,287 @@
+#include "stock/frmDepoDefteri.h"
+
+#include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "stock/frmDepoTransfer.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Criterion {
+    const char* label;   // beside the list
+    const char* caption; // in the report's criteria
+    const char* column;  // compared with the list's text
+    const char* listSql;
+};
+const Criterion kCriteria[] = {
+    {"KAYNAK DEPO", "KAYNAK DEPO", "tblDepo.Adi", "Select distinct(Adi) from  tblDepo order by Adi"},
+    {"HEDEF DEPO", "HEDEF DEPO", "tblDepo_1.Adi", "Select distinct(Adi) from  tblDepo order by Adi"},
+    {"STOK TİCARİ ADI", "STOK ADI", "tblStok.Adi", "Select Adi from tblStok where Silindi=False order by Adi"},
+    {"ÜRETİCİ FİRMA", "ÜRETİCİ FİRMA", "tblStok.Firma", "Select distinct(Firma) from  tblStok order by Firma"},
+    {"STOK GRUBU", "STOK GRUBU", "tblStok.Grup", "Select distinct(Grup) from  tblStok order by Grup"},
+};
+
+const QList<data::GridColumn> kColumns = {
+    {"IslemID", {}, false},         {"Tarih", "TARİH"},         {"Adi", "STOK ADI"},
+    {"KaynakDepo", "KAYNAK DEPO"}, {"HedefDepo", "HEDEF DEPO"}, {"Miktar", "MİKTAR", true, data::Format::Grouped2},
+    {"Aciklama", "AÇIKLAMA"},
+};
+const QStringList kTextColumns = {"Adi", "KaynakDepo", "HedefDepo", "Aciklama"};
+
+} // namespace
+
+frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
+{
+    Label31->setText(QStringLiteral("DEPO HAREKETLERİ DEFTERİ"));
+    setWindowTitle(QStringLiteral("DEPO HAREKETLERİ DEFTERİ"));
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    setFont(f);
+    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    datDefter = new data::RecordSource(this);
+    grDepo = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDepo"));
+    grDepo->setSource(datDefter);
+    grDepo->setColumns(kColumns);
+    lblToplam = ui::makeControl<QLabel>(this, QStringLiteral("lblToplam"));
+
+    auto search = new QGroupBox(QStringLiteral("DEPO HAREKETLERİ ARAMA"), this);
+    auto grid = new QGridLayout(search);
+    for (int i = 0; i < 5; ++i) {
+        dbcListe[i] = ui::makeControl<data::DataCombo>(search, ui::controlName(QStringLiteral("dbcListe"), i));
+        grid->addWidget(new QLabel(QString::fromUtf8(kCriteria[i].label), search), i, 0);
+        grid->addWidget(dbcListe[i], i, 1);
+        connect(dbcListe[i], &data::DataCombo::Change, this, &frmDepoDefteri::PrepareSQL);
+        connect(dbcListe[i], &data::DataCombo::Click, this, &frmDepoDefteri::PrepareSQL);
+    }
+    const char* const dateLabels[] = {"İLK TARİH", "SON TARİH"};
+    for (int i = 0; i < 2; ++i) {
+        dtTarih[i] = ui::makeControl<ui::DatePicker>(search, ui::controlName(QStringLiteral("dtTarih"), i));
+        grid->addWidget(new QLabel(QString::fromUtf8(dateLabels[i]), search), i, 2);
+        grid->addWidget(dtTarih[i], i, 3);
+        connect(dtTarih[i], &ui::DatePicker::Click, this, &frmDepoDefteri::PrepareSQL);
+    }
+    grid->setColumnStretch(1, 1);
+
+    auto total = new QHBoxLayout;
+    total->addStretch(1);
+    total->addWidget(new QLabel(QStringLiteral("TOPLAM "), this));
+    total->addWidget(lblToplam);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(Label31);
+    layout->addWidget(ToolBar);
+    layout->addWidget(search);
+    layout->addWidget(grDepo, 1);
+    layout->addLayout(total);
+
+    connect(grDepo, &data::DataGrid::HeadClick, this, &frmDepoDefteri::grDepo_HeadClick);
+    connect(grDepo, &data::DataGrid::DblClick, this, [this] {
+        if (!Empty())
+            OpenEntry(true);
+    });
+}
+
+void frmDepoDefteri::Form_Load()
+{
+    CenterForm(this, 7);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    for (int i = 0; i < 5; ++i)
+        dbcListe[i]->setRowSource(dbAktifFirma, QString::fromUtf8(kCriteria[i].listSql));
+    for (ui::DatePicker* date : dtTarih) {
+        date->setDate(QDate::currentDate());
+        date->setChecked(false);
+    }
+    if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
+        box->hide();
+}
+
+void frmDepoDefteri::Form_Activate()
+{
+    LocalToolBar();
+    PrepareSQL();
+    ui::NormalPointer();
+}
+
+void frmDepoDefteri::Form_Unload()
+{
+    FrmAnaMenu::instance()->PrepareMainToolbar();
+}
+
+void frmDepoDefteri::LocalToolBar()
+{
+    strToolBarKeys = QStringList{"separator", "Yeni Kayit", "separator", "Sil", "separator", "Rapor",
+                                 "separator", "Detay", "separator", "Kapat"};
+}
+
+void frmDepoDefteri::ShowError(const QString& description)
+{
+    ui::NormalPointer();
+    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+}
+
+bool frmDepoDefteri::Empty() const
+{
+    return datDefter->recordCount() == 0;
+}
+
+// The ledger query with a condition for every filled criterion.
+QString frmDepoDefteri::LedgerSql() const
+{
+    QString sql = QStringLiteral(
+        "SELECT tblDepoIslem.IslemID,tblDepoIslem.Tarih, tblStok.Adi AS Adi, tblDepo.Adi as KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
+        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama "
+        "FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN (tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) "
+        "ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID");
+    QStringList conditions;
+    for (int i = 0; i < 5; ++i) {
+        const QString text = dbcListe[i]->currentText();
+        if (!text.isEmpty())
+            conditions << QString::fromLatin1(kCriteria[i].column) + '=' + dao::quote(text);
+    }
+    if (dtTarih[0]->isChecked())
+        conditions << QStringLiteral("tblDepoIslem.Tarih>=dateValue('%1')").arg(dao::formatDate(dtTarih[0]->value()));
+    if (dtTarih[1]->isChecked())
+        conditions << QStringLiteral("tblDepoIslem.Tarih<=dateValue('%1')").arg(dao::formatDate(dtTarih[1]->value()));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+void frmDepoDefteri::PrepareSQL()
+{
+    ui::Hourglass();
+    strSQL = LedgerSql();
+    if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(strSQL)) {
+        ShowError(dbAktifFirma.lastError());
+        return;
+    }
+    const dao::Value sum = dbAktifFirma.scalar(QStringLiteral("Select sum(Miktar) as Toplam from (%1)").arg(strSQL));
+    if (!datDefter->open(dbAktifFirma, strSQL, dao::Database::Snapshot)) {
+        ShowError(datDefter->lastError());
+        return;
+    }
+    lblToplam->setText(dao::formatAmount(sum.asCurrency(), strTutarFormat));
+    ui::NormalPointer();
+}
+
+void frmDepoDefteri::grDepo_HeadClick(int ColIndex)
+{
+    if (Empty())
+        return;
+    const QString field = grDepo->columnField(ColIndex);
+    PrepareSQL();
+    const QString collate = kTextColumns.contains(field) ? QStringLiteral(" collate TURKISH") : QString();
+    if (!datDefter->open(dbAktifFirma, QStringLiteral("Select * from (%1) order by %2%3").arg(strSQL, field, collate),
+                         dao::Database::Snapshot))
+        ShowError(datDefter->lastError());
+}
+
+void frmDepoDefteri::Form_KeyDown(int& KeyCode, int Shift)
+{
+    switch (KeyCode) {
+    case KeyEnter: {
+        const bool onRow = grDepo->hasFocus() && !Empty();
+        SendTab();
+        KeyCode = 0;
+        if (onRow)
+            OpenEntry(true);
+        break;
+    }
+    case KeyEscape:
+        Unload();
+        break;
+    case KeyF3:
+        OpenEntry(false);
+        break;
+    case KeyF4:
+        if (Shift == 0 && !Empty())
+            DeleteTransfer();
+        break;
+    case KeyF9:
+        PrintLedger();
+        break;
+    case KeyF12:
+        if (!Empty())
+            OpenEntry(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmDepoDefteri::OpenEntry(bool correction)
+{
+    frmDepoTransfer* entry = Screens::get<frmDepoTransfer>();
+    const bool wasEditing = entry->blnEditMode;
+    if (correction) {
+        entry->blnEditMode = true;
+        entry->lngRecordNumber = qint32(datDefter->value(QStringLiteral("IslemID")).asLong());
+    } else {
+        ui::Hourglass();
+        entry->blnEditMode = false;
+    }
+    entry->Tag = QStringLiteral("frmDepoDefteri");
+    // An entry already open shows the transfer now asked for, or leaves the correction it held.
+    if (entry->isLoaded() && (correction || wasEditing))
+        entry->PrepareTransfer();
+    entry->Show();
+}
+
+void frmDepoDefteri::DeleteTransfer()
+{
+    if (ui::MsgBox(QStringLiteral("Aktif depo transferini silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical)
+        != ui::Answer::Yes)
+        return;
+    if (!dbAktifFirma.execute(QStringLiteral("Delete from tblDepoIslem where IslemID=?"),
+                              {datDefter->value(QStringLiteral("IslemID")).variant()})) {
+        ShowError(dbAktifFirma.lastError());
+        return;
+    }
+    PrepareSQL();
+}
+
+// The caption of the filled criteria for the report.
+QString frmDepoDefteri::BuildCriteria() const
+{
+    QString criteria;
+    for (int i = 0; i < 5; ++i) {
+        const QString text = dbcListe[i]->currentText();
+        if (!text.isEmpty())
+            criteria += QString::fromUtf8(kCriteria[i].caption) + QStringLiteral(" : ") + dao::trUpper(text) + QStringLiteral(" ; ");
+    }
+    if (dtTarih[0]->isChecked())
+        criteria += dao::formatDate(dtTarih[0]->value()) + QStringLiteral(" DEN SONRA ; ");
+    if (dtTarih[1]->isChecked())
+        criteria += dao::formatDate(dtTarih[1]->value()) + QStringLiteral(" DEN ÖNCE ; ");
+    return criteria;
+}
+
+void frmDepoDefteri::PrintLedger()
+{
+    // The ledger's own statement goes into Genel again: another screen may have replaced it.
+    strSQL = LedgerSql();
+    try {
+        RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
+    } catch (const LookupError& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    ui::NormalPointer();
+}

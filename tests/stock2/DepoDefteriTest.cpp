@@ -1,0 +1,213 @@
+#include "tests/stock2/WarehouseFixture.h"
+
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/KeyCodes.h"
+#include "stock/frmDepoDefteri.h"
+#include "stock/frmDepoTransfer.h"
+#include "stock/mdlStok.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace stock_test;
+using namespace testing_ui;
+
+namespace {
+
+const QString kDeleteQuestion = "Aktif depo transferini silmek istediğinize emin misiniz?";
+
+class DepoDefteriTest : public WarehouseTest {
+protected:
+    void SetUp() override
+    {
+        WarehouseTest::SetUp();
+        addDepo(2, "ŞUBE");
+        addDepo(3, "ARAÇ");
+        addStock("A1", "ALFA", "ZETA", "TOZ");
+        addStock("B2", "BETA", "OMEGA", "SIVI");
+        addDocument(1, false, {{"A1", 100}, {"B2", 100}});
+        addDocument(2, false, {{"A1", 50}});
+        addTransfer(1, "2026-03-01", 1, 2, "A1", 10, "ilk");
+        addTransfer(2, "2026-03-05", 1, 3, "B2", 2.5);
+        addTransfer(3, "2026-03-09", 2, 3, "A1", 4);
+        addTransfer(4, "2026-03-02", 1, 9, "A1", 7); // target warehouse without a row
+    }
+    frmDepoDefteri* open()
+    {
+        auto ledger = Screens::get<frmDepoDefteri>();
+        ledger->Show();
+        QApplication::setActiveWindow(ledger);
+        return ledger;
+    }
+    QStringList column(frmDepoDefteri* l, int c)
+    {
+        QStringList out;
+        for (int row = 0; row < rowCount(l->grDepo); ++row)
+            out << cellText(l->grDepo, row, c);
+        return out;
+    }
+    QStringList ids(frmDepoDefteri* l) { return column(l, 0); }
+    void tick(ui::DatePicker* date, const QDate& d)
+    {
+        date->setDate(d);
+        date->setChecked(true);
+        emit date->Click();
+    }
+    // Makes the row of this transfer current.
+    void select(frmDepoDefteri* l, int IslemID)
+    {
+        ASSERT_TRUE(l->datDefter->findFirst("IslemID", IslemID));
+    }
+};
+
+TEST_F(DepoDefteriTest, CriteriaFilterTheListAndTheTotal)
+{
+    auto l = open();
+    EXPECT_EQ(ids(l), (QStringList{"1", "2", "3"})); // transfer 4 has no target warehouse
+    EXPECT_EQ(l->lblToplam->text(), "16,50");
+    EXPECT_EQ(cellText(l->grDepo, 0, 1), "01.03.2026");
+    EXPECT_EQ(cellText(l->grDepo, 0, 6), "ilk");
+    EXPECT_EQ(cellText(l->grDepo, 1, 5), "2,50");
+
+    struct Case {
+        int list;
+        const char* text;
+        QStringList rows;
+        const char* total;
+    };
+    const Case cases[] = {
+        {0, "MERKEZ DEPO", {"1", "2"}, "12,50"},
+        {1, "ARAÇ", {"2", "3"}, "6,50"},
+        {2, "ALFA", {"1", "3"}, "14,00"},
+        {3, "OMEGA", {"2"}, "2,50"},
+        {4, "TOZ", {"1", "3"}, "14,00"},
+        {0, "YOK", {}, "0,00"},
+    };
+    for (const Case& c : cases) {
+        l->dbcListe[c.list]->setEditText(c.text);
+        EXPECT_EQ(ids(l), c.rows) << c.text;
+        EXPECT_EQ(l->lblToplam->text(), c.total) << c.text;
+        l->dbcListe[c.list]->setEditText("");
+    }
+    // The manufacturer filter follows the card's current value.
+    ASSERT_TRUE(db().execute("UPDATE tblStok SET Firma = 'OMEGA' WHERE StokID = 'A1'"));
+    l->dbcListe[3]->setEditText("OMEGA");
+    EXPECT_EQ(ids(l), (QStringList{"1", "2", "3"}));
+    l->dbcListe[3]->setEditText("");
+
+    tick(l->dtTarih[0], QDate(2026, 3, 5));
+    EXPECT_EQ(ids(l), (QStringList{"2", "3"}));
+    tick(l->dtTarih[1], QDate(2026, 3, 5));
+    EXPECT_EQ(ids(l), QStringList{"2"});
+    l->dtTarih[0]->setChecked(false);
+    emit l->dtTarih[0]->Click();
+    EXPECT_EQ(ids(l), (QStringList{"1", "2"}));
+}
+
+TEST_F(DepoDefteriTest, ReportPrintsTheLedgerWithItsCriteriaCaption)
+{
+    auto l = open();
+    pressKey(l, KeyF9);
+    EXPECT_EQ(reportCriteria(), "Criteria=\"\"");
+
+    l->dbcListe[0]->setEditText("merkez depo");
+    tick(l->dtTarih[0], QDate(2026, 3, 1));
+    // Another screen replaces Genel meanwhile; the report still prints the ledger.
+    GetDepoStock("A1", 1);
+    pressKey(l, KeyF9);
+    EXPECT_EQ(reportCriteria(), "Criteria=\"KAYNAK DEPO : MERKEZ DEPO ; 01.03.2026 DEN SONRA ; \"");
+    EXPECT_TRUE(genelSql().startsWith("SELECT tblDepoIslem.IslemID"));
+    EXPECT_TRUE(genelSql().contains("tblDepo.Adi='merkez depo'"));
+}
+
+TEST_F(DepoDefteriTest, HeaderClickSortsAscendingAndKeepsFilters)
+{
+    auto l = open();
+    l->dbcListe[2]->setEditText("ALFA");
+    emit l->grDepo->HeadClick(5); // MİKTAR
+    EXPECT_EQ(ids(l), (QStringList{"3", "1"}));
+    emit l->grDepo->HeadClick(5);
+    EXPECT_EQ(ids(l), (QStringList{"3", "1"}));
+    EXPECT_EQ(l->lblToplam->text(), "14,00");
+    l->PrepareSQL();
+    EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
+}
+
+TEST_F(DepoDefteriTest, DeleteAsksAndEmptyGridIgnoresCommands)
+{
+    auto l = open();
+    select(l, 2);
+    pressKey(l, KeyF4, ShiftMask);
+    queueAnswer(Answer::No);
+    pressKey(l, KeyF4);
+    EXPECT_EQ(ids(l).size(), 3);
+    select(l, 2);
+    queueAnswer(Answer::Yes);
+    pressKey(l, KeyF4);
+    EXPECT_EQ(shownTexts(), (QStringList{kDeleteQuestion, kDeleteQuestion}));
+    EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
+    EXPECT_EQ(l->lblToplam->text(), "14,00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepoIslem"), 3); // the unlisted one stays
+
+    l->dbcListe[0]->setEditText("YOK");
+    for (int key : {KeyF4, KeyF12})
+        pressKey(l, key);
+    emit l->grDepo->HeadClick(2);
+    EXPECT_EQ(Screens::find<frmDepoTransfer>(), nullptr);
+    EXPECT_TRUE(shownTexts().size() == 2);
+}
+
+TEST_F(DepoDefteriTest, CorrectionRoundTripWithTheEntry)
+{
+    auto l = open();
+    select(l, 1);
+    pressKey(l, KeyF12);
+    auto e = Screens::find<frmDepoTransfer>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->blnEditMode);
+    EXPECT_EQ(e->lngRecordNumber, 1);
+    EXPECT_EQ(e->mskTarih->text(), "01.03.2026");
+    EXPECT_EQ(e->dbcListe[2]->currentText(), "MERKEZ DEPO");
+    EXPECT_EQ(e->dbcListe[0]->currentText(), "ŞUBE");
+    EXPECT_EQ(e->dbcListe[1]->currentText(), "ALFA");
+    EXPECT_EQ(e->txtMiktar->text(), "10,00");
+    EXPECT_EQ(e->txtNote->toPlainText(), "ilk");
+
+    e->txtMiktar->setText("12");
+    queueAnswer(Answer::OK);
+    pressKey(e, KeyF5);
+    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblDepoIslem WHERE IslemID = 1").asCurrency().toDouble(), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepoIslem"), 4);
+    // Back in new mode: the next save adds a transfer.
+    EXPECT_FALSE(e->blnEditMode);
+    e->txtMiktar->setText("1");
+    queueAnswer(Answer::OK);
+    pressKey(e, KeyF5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepoIslem"), 5);
+
+    // The open entry, now in new mode, is asked for another transfer: a save changes only that one.
+    select(l, 3);
+    pressKey(l, KeyF12);
+    EXPECT_EQ(Screens::find<frmDepoTransfer>(), e);
+    EXPECT_EQ(e->dbcListe[2]->currentText(), "ŞUBE");
+    EXPECT_EQ(e->txtMiktar->text(), "4,00");
+    e->txtMiktar->setText("3");
+    queueAnswer(Answer::OK);
+    pressKey(e, KeyF5);
+    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblDepoIslem WHERE IslemID = 3").asCurrency().toDouble(), 3);
+    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblDepoIslem WHERE IslemID = 1").asCurrency().toDouble(), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepoIslem"), 5);
+
+    // Closing the entry refreshes the ledger, which then lists the new transfer.
+    l->dbcListe[0]->setEditText("MERKEZ DEPO");
+    ASSERT_TRUE(db().execute("DELETE FROM tblDepoIslem WHERE IslemID = 2"));
+    pressKey(e, KeyEscape);
+    EXPECT_EQ(Screens::find<frmDepoTransfer>(), nullptr);
+    EXPECT_EQ(ids(l), (QStringList{"1", "5"}));
+}
+
+} // namespace

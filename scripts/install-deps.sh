@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-multimedia-dev qt6-serialport-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -164,6 +164,7 @@ void frmStokBul::Form_Load()
 void frmStokBul::Form_Activate()
 {
     ShowLocalToolbar(this, ToolBar);
+    chkSifir->raise(); // above the rebuilt buttons
 }
 
 void frmStokBul::Form_Unload()

@@ -1,5 +1,6 @@
 #include "shell/FrmSayac.h"
 
+#include "shell/mdlGenel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/winapi/Ticks.h"
@@ -90,6 +91,7 @@ QString FrmSayac::SinceLogin(const QTime& now, const QString& baslama)
 
 void FrmSayac::Form_Load()
 {
+    CenterForm(this, 12);
     namespace S = FirmaIni::Sayac;
     const qint64 ticks = winapi::GetTickCount();
     lblIlk->setText(ReadFirmaIni(S::Section, S::IlkTarih));

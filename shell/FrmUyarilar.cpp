@@ -1,5 +1,6 @@
 #include "shell/FrmUyarilar.h"
 
+#include "shell/mdlGenel.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/KeyCodes.h"
@@ -66,6 +67,7 @@ QLabel* FrmUyarilar::lblText()
 
 void FrmUyarilar::Form_Load()
 {
+    CenterForm(this, 3);
     m_lblText->setText(StrMetin);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/frmBackUpDatabase.h"
 
+#include "shell/mdlGenel.h"
 #include "shell/Globals.h"
 #include "shell/mdlVeritabani.h"
 #include "platform/files/SafeFiles.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 
 namespace {
@@ -101,10 +101,7 @@ QString frmBackUpDatabase::BackupArchivePath(const QString& folder)
 
 void frmBackUpDatabase::Form_Load()
 {
-    if (const QScreen* screen = this->screen()) {
-        const QRect free = screen->availableGeometry();
-        move(free.x() + (free.width() - width()) / 2, free.y() + (free.height() - height()) / 8);
-    }
+    CenterForm(this, 8);
     lvbButtons[0]->setEnabled(false);
 }
 
@@ -133,7 +130,7 @@ void frmBackUpDatabase::Form_QueryUnload(bool& Cancel)
 
 void frmBackUpDatabase::cmdBul_Click()
 {
-    txtPath->setText(ui::GetFolder(this, QStringLiteral("Yedek almak istediğiniz directoy'i seçiniz..")));
+    txtPath->setText(BrowseForFolder(this, QStringLiteral("Yedek almak istediğiniz directoy'i seçiniz..")));
 }
 
 void frmBackUpDatabase::txtPath_Change()

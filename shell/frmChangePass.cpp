@@ -1,5 +1,6 @@
 #include "shell/frmChangePass.h"
 
+#include "shell/mdlGenel.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -47,6 +48,7 @@ void frmChangePass::Form_Load()
     m_registry = dao::Database::open(RegistryPath(), &e);
     if (!m_registry.isOpen())
         ui::MsgBox(e.message);
+    CenterForm(this, 7);
 }
 
 void frmChangePass::Form_Activate()

@@ -8,6 +8,7 @@
 #include "shell/MdlAcilisMain.h"
 #include "platform/files/SafeFiles.h"
 #include "shell/MdlFirmaAc.h"
+#include "shell/mdlGenel.h"
 #include "shell/frmFirmaSec.h"
 
 #include <QCheckBox>
@@ -85,6 +86,7 @@ void frmFirmaIslemleri::Form_Load()
     m_registry = dao::Database::open(RegistryPath(), &e);
     if (!m_registry.isOpen())
         ui::MsgBox(e.message);
+    CenterForm(this, 2);
 }
 
 void frmFirmaIslemleri::cmbButtons_Click(int Index)

@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/MdlFirmaAc.h"
+#include "shell/mdlGenel.h"
 #include "shell/frmFirmaIslemleri.h"
 #include "shell/frmLogin.h"
 
@@ -64,6 +65,11 @@ frmFirmaSec::frmFirmaSec() : Screen(ScreenKind::TopLevel)
         connect(cmdCommands[i], &QPushButton::clicked, this, [this, i] { cmdCommands_Click(i); });
     connect(lsFirma, &QListWidget::currentRowChanged, this, [this] { lsFirma_Click(); });
     connect(lsFirma, &QListWidget::itemDoubleClicked, this, [this] { cmdCommands_Click(0); });
+}
+
+void frmFirmaSec::Form_Load()
+{
+    CenterForm(this, 2);
 }
 
 void frmFirmaSec::Form_Activate()

@@ -31,6 +31,7 @@ public:
     QLabel* Image1;
 
 protected:
+    void Form_Load() override;
     void Form_Unload() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool& Cancel) override;

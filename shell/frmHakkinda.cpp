@@ -1,5 +1,6 @@
 #include "shell/frmHakkinda.h"
 
+#include "shell/mdlGenel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -40,6 +41,7 @@ void frmHakkinda::Form_Load()
     lblProductio->setText(ui::appTitle());
     const ProgramVersion v = CurrentVersion();
     lblVersion->setText(QStringLiteral("Ver. %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
+    CenterForm(this, 8);
 }
 
 void frmHakkinda::Form_KeyDown(int& KeyCode, int Shift)

@@ -1,12 +1,12 @@
 #include "shell/frmLogOut.h"
 
+#include "shell/mdlGenel.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/mdlVeritabani.h"
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
 #include <QProgressBar>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,10 +48,7 @@ frmLogOut::frmLogOut() : Screen(ScreenKind::TopLevel)
 
 void frmLogOut::Form_Load()
 {
-    if (const QScreen* screen = this->screen()) {
-        const QRect free = screen->availableGeometry();
-        move(free.x() + (free.width() - width()) / 2, free.y() + (free.height() - height()) / 5);
-    }
+    CenterForm(this, 5);
     Bar->setMaximum(10);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/frmLogin.h"
 
+#include "shell/mdlGenel.h"
 #include "shell/frmWarnings.h"
 
 #include "platform/secrets/PasswordHash.h"
@@ -72,6 +73,7 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
 
 void frmLogin::Form_Load()
 {
+    CenterForm(this, 4);
     dtTarih->setDate(QDate::currentDate());
     txtPassword->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -64,7 +65,7 @@ frmParametreler::frmParametreler() : Screen(ScreenKind::MdiChild)
     auto headerLayout = new QVBoxLayout(pctHeader);
     headerLayout->addWidget(Label31);
     Label31->setText(QStringLiteral("PROGRAM PARAMETRELERİ"));
-    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    ToolBar = CreateScreenToolbar(this);
 
     tsTabs = ui::makeControl<QTabBar>(this, QStringLiteral("tsTabs"));
     tsTabs->addTab(QStringLiteral("&ALIŞ/SATIŞ"));
@@ -119,8 +120,7 @@ void frmParametreler::Form_Load()
 
 void frmParametreler::Form_Activate()
 {
-    LocalToolBar();
-    ui::NormalPointer();
+    ShowLocalToolbar(this, ToolBar);
 }
 
 void frmParametreler::LocalToolBar()

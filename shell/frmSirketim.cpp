@@ -4,9 +4,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
-#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -45,7 +45,7 @@ frmSirketim::frmSirketim() : Screen(ScreenKind::MdiChild)
     setWindowTitle(QStringLiteral("ŞİRKET KAYIT BİLGİLERİ"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     Label31->setText(QStringLiteral("ŞİRKET KAYIT BİLGİLERİ"));
-    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    ToolBar = CreateScreenToolbar(this);
 
     auto frame = new QGroupBox(QStringLiteral("ŞİRKET BİLGİLERİ"), this);
     auto grid = new QGridLayout(frame);
@@ -100,8 +100,7 @@ void frmSirketim::Form_Load()
 
 void frmSirketim::Form_Activate()
 {
-    LocalToolBar();
-    ui::NormalPointer();
+    ShowLocalToolbar(this, ToolBar);
 }
 
 void frmSirketim::LocalToolBar()
@@ -143,7 +142,7 @@ void frmSirketim::Form_KeyPress(int& KeyAscii)
 void frmSirketim::Form_Unload()
 {
     StoreRecord();
-    FrmAnaMenu::instance()->PrepareMainToolbar();
+    PrepareMainToolbar();
 }
 
 // Writes back the fields whose control differs from the stored value (Null and "" count as equal).

@@ -4,11 +4,10 @@
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
+#include "shell/mdlGenel.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 frmSplash98::frmSplash98() : Screen(ScreenKind::TopLevel)
@@ -35,8 +34,7 @@ void frmSplash98::Form_Load()
 {
     // A missing picture leaves the window plain; the start goes on.
     imgSplash->setPixmap(QPixmap(AppPath() + QStringLiteral("/Graphics/Splash.jpg")));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CenterForm(this, 2);
     lblVersion->setText(VersionText());
     tmrStarter->start();
 }

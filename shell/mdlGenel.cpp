@@ -86,6 +86,9 @@ void CenterForm(QWidget* screen, quint8 divisor)
         return;
     }
     QWidget* window = movingWindow(screen);
+    // A window not shown yet takes the size its layout asks for first.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     const QSize free = freeSpace(window);
     const QSize size = window->frameGeometry().size();
     const int left = (free.width() - size.width()) / 2;

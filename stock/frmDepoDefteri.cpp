@@ -13,6 +13,7 @@
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 #include "stock/frmDepoTransfer.h"
 
 #include <QGridLayout>
@@ -55,7 +56,7 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
-    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    ToolBar = CreateScreenToolbar(this);
     datDefter = new data::RecordSource(this);
     grDepo = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDepo"));
     grDepo->setSource(datDefter);
@@ -115,13 +116,14 @@ void frmDepoDefteri::Form_Load()
 void frmDepoDefteri::Form_Activate()
 {
     LocalToolBar();
+    PrepareLocalToolbar(ToolBar);
     PrepareSQL();
     ui::NormalPointer();
 }
 
 void frmDepoDefteri::Form_Unload()
 {
-    FrmAnaMenu::instance()->PrepareMainToolbar();
+    PrepareMainToolbar();
 }
 
 void frmDepoDefteri::LocalToolBar()

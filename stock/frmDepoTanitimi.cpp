@@ -9,6 +9,7 @@
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -43,7 +44,7 @@ frmDepoTanitimi::frmDepoTanitimi() : Screen(ScreenKind::MdiChild)
     Label31->setText(QStringLiteral("DEPO TANITIMI"));
     setWindowTitle(QStringLiteral("DEPO TANITIMI"));
     lblRecords = ui::makeControl<QLabel>(this, QStringLiteral("lblRecords"));
-    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    ToolBar = CreateScreenToolbar(this);
     datDepo = new data::RecordSource(this);
 
     txtFields[0] = ui::makeControl<QLineEdit>(this, ui::controlName(QStringLiteral("txtFields"), 0));
@@ -141,13 +142,12 @@ void frmDepoTanitimi::Form_Load()
 
 void frmDepoTanitimi::Form_Activate()
 {
-    LocalToolBar();
-    ui::NormalPointer();
+    ShowLocalToolbar(this, ToolBar);
 }
 
 void frmDepoTanitimi::Form_Unload()
 {
-    FrmAnaMenu::instance()->PrepareMainToolbar();
+    PrepareMainToolbar();
 }
 
 void frmDepoTanitimi::LocalToolBar()

@@ -9,9 +9,9 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
-#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 #include "stock/frmDepoDefteri.h"
 #include "stock/frmStokBul.h"
 #include "stock/mdlStok.h"
@@ -44,7 +44,8 @@ frmDepoTransfer::frmDepoTransfer() : Screen(ScreenKind::TopLevel)
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
-    Toolbar = ui::makeControl<QToolBar>(this, QStringLiteral("Toolbar"));
+    Toolbar = CreateScreenToolbar(this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
     mskTarih = ui::makeControl<QLineEdit>(this, QStringLiteral("mskTarih"));
     mskTarih->setInputMask(QStringLiteral("99.99.9999"));
     for (int i = 0; i < 3; ++i)
@@ -91,8 +92,7 @@ void frmDepoTransfer::Form_Load()
 
 void frmDepoTransfer::Form_Activate()
 {
-    LocalToolBar();
-    ui::NormalPointer();
+    ShowLocalToolbar(this, Toolbar);
 }
 
 void frmDepoTransfer::Form_Unload()
@@ -104,7 +104,7 @@ void frmDepoTransfer::Form_Unload()
     }
     blnEditMode = false;
     lngRecordNumber = 0;
-    FrmAnaMenu::instance()->PrepareMainToolbar();
+    PrepareMainToolbar();
 }
 
 void frmDepoTransfer::LocalToolBar()

@@ -1,5 +1,6 @@
 #include "stock/frmHizliFiyatlandir.h"
 
+#include "shell/mdlGenel.h"
 #include "platform/dao/Database.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -90,6 +91,7 @@ frmHizliFiyatlandir::frmHizliFiyatlandir() : Screen(ScreenKind::MdiChild)
 
 void frmHizliFiyatlandir::Form_Load()
 {
+    CenterForm(this, 7);
     ReadList();
     dbFirma->setRowSource(dbAktifFirma, QStringLiteral("Select Firma from tblStok GROUP BY Firma order by Firma"));
     dbGrup->setRowSource(dbAktifFirma, QStringLiteral("Select IlacGrubu from tblStok Group by IlacGrubu order by IlacGrubu"));

@@ -11,7 +11,8 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
-#include "shell/FrmAnaMenu.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
@@ -97,7 +98,7 @@ frmStokBul::frmStokBul() : Screen(ScreenKind::TopLevel)
 {
     Label31->setText(QStringLiteral("STOK ARAMA"));
     lblRecords = ui::makeControl<QLabel>(this, QStringLiteral("lblRecords"));
-    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    ToolBar = CreateScreenToolbar(this);
     chkSifir = ui::makeControl<QCheckBox>(ToolBar, QStringLiteral("chkSifir"));
     chkSifir->setText(QStringLiteral("STOK MİKTARI SIFIR OLANLARI VERME"));
     chkSifir->adjustSize();
@@ -153,6 +154,7 @@ void frmStokBul::LocalToolBar()
 
 void frmStokBul::Form_Load()
 {
+    CenterForm(this, 2);
     stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
     if (LoadList())
         ReadList();
@@ -161,15 +163,15 @@ void frmStokBul::Form_Load()
 
 void frmStokBul::Form_Activate()
 {
-    LocalToolBar();
-    ui::NormalPointer();
+    ShowLocalToolbar(this, ToolBar);
+    chkSifir->raise(); // above the rebuilt buttons
 }
 
 void frmStokBul::Form_Unload()
 {
     WriteFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::IsSifirsiz,
                   chkSifir->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-    FrmAnaMenu::instance()->PrepareMainToolbar();
+    PrepareMainToolbar();
 }
 
 void frmStokBul::ShowError(const QString& description)

@@ -9,8 +9,8 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
-#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
+#include "shell/mdlToolbar.h"
 #include "stock/frmStokBul.h"
 #include "stock/mdlStok.h"
 
@@ -50,7 +50,7 @@ frmStokTanitimi::frmStokTanitimi() : Screen(ScreenKind::MdiChild)
 {
     Label31->setText(QStringLiteral("İLAÇ TANITIM KARTI"));
     lblRecords = ui::makeControl<QLabel>(this, QStringLiteral("lblRecords"));
-    ToolBar = ui::makeControl<QToolBar>(this, QStringLiteral("ToolBar"));
+    ToolBar = CreateScreenToolbar(this);
     stbBar = new ui::PanelBar(3, this);
     stbBar->setObjectName(QStringLiteral("stbBar"));
     stbBar->setPanelText(1, QStringLiteral("ALIŞ TOPLAMI : 0,00"));
@@ -172,19 +172,19 @@ void frmStokTanitimi::Form_Load()
         datStok->moveLast();
         datStok->moveFirst();
     }
+    CenterForm(this, 7);
     m_startTimer->start();
 }
 
 void frmStokTanitimi::Form_Activate()
 {
-    LocalToolBar();
+    ShowLocalToolbar(this, ToolBar);
     RefreshTotals();
-    ui::NormalPointer();
 }
 
 void frmStokTanitimi::Form_Unload()
 {
-    FrmAnaMenu::instance()->PrepareMainToolbar();
+    PrepareMainToolbar();
 }
 
 void frmStokTanitimi::LocalToolBar()

@@ -161,4 +161,13 @@ TEST_F(ParametersTest, TabsEnterAndEscape)
     EXPECT_EQ(Screens::find<frmParametreler>(), nullptr);
 }
 
+TEST_F(ParametersTest, ToolbarSaveButtonWritesTheFile)
+{
+    auto f = open();
+    box(f, 2)->setChecked(true);
+    clickToolbarButton(f, "Kaydet");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "AlislariGizle"), "True");
+    EXPECT_TRUE(f->isVisible());
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <array>
@@ -135,6 +136,21 @@ TEST(CenterForm, CentresAndDivisorZeroKeepsTop)
     EXPECT_EQ(w.pos(), QPoint((free.width() - size.width()) / 2, 17));
     CenterForm(&w, 7);
     EXPECT_EQ(w.y(), (free.height() - size.height()) / 7);
+}
+
+TEST(CenterForm, WindowNotShownYetIsPlacedAtItsLayoutSize)
+{
+    QWidget w;
+    auto inner = new QWidget(&w);
+    inner->setFixedSize(400, 100);
+    auto layout = new QVBoxLayout(&w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(inner);
+    CenterForm(&w, 2);
+    const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(w.size(), QSize(400, 100));
+    EXPECT_EQ(w.pos(), QPoint((free.width() - 400) / 2, (free.height() - 100) / 2));
 }
 
 TEST_F(UiTest, CenterFormPlacesAChildInTheMainWindowAtItsSize)

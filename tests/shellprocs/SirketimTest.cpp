@@ -126,4 +126,14 @@ TEST_F(SirketimTest, EnterMovesOnAndNeverBreaksTheAddress)
     EXPECT_FALSE(f->txtAdres->hasFocus());
 }
 
+TEST_F(SirketimTest, ToolbarCloseButtonStoresAndCloses)
+{
+    setRow();
+    auto f = open();
+    f->txtFields[6]->setText("0322 999 88 77");
+    clickToolbarButton(f, "Kapat");
+    EXPECT_EQ(Screens::find<frmSirketim>(), nullptr);
+    EXPECT_EQ(stored("Telefon1").asString(), "0322 999 88 77");
+}
+
 } // namespace

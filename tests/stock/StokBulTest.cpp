@@ -202,4 +202,13 @@ TEST_F(StokBulTest, DeleteRemovesOnlyTheCard)
     EXPECT_EQ(Screens::find<frmStokBul>(), f);
 }
 
+TEST_F(StokBulTest, ToolbarDeleteButtonAsksForTheCard)
+{
+    auto f = open();
+    queueAnswer(Answer::No);
+    clickToolbarButton(f, "Sil");
+    EXPECT_EQ(shownTexts(), QStringList{"Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?"});
+    EXPECT_EQ(stockCount(), 6);
+}
+
 } // namespace

@@ -9,10 +9,12 @@
 #include "stock/frmStokBul.h"
 #include "stock/frmStokTanitimi.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolBar>
 
 using namespace stock_test;
 using namespace testing_ui;
@@ -91,6 +93,28 @@ TEST_F(StokTanitimiTest, ExistingCodeIsRefusedAfterTheQuestionAndShown)
     EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
     EXPECT_EQ(stockField("B2", "Adi"), "BETA");
     EXPECT_TRUE(box(card, 0)->hasFocus());
+}
+
+TEST_F(StokTanitimiTest, AddModeLeavesOnlySaveAndCloseOnTheToolbarUntilACodeExists)
+{
+    addStock("A1", "ALFA");
+    auto card = open(true);
+    const auto enabledKeys = [card] {
+        QStringList out;
+        for (const QAction* a : card->ToolBar->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                out << a->objectName();
+        return out;
+    };
+    EXPECT_EQ(enabledKeys(), QStringList({"Kaydet", "Kapat"}));
+
+    type(card, 0, "A1");
+    type(card, 2, "YENİ AD");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    clickToolbarButton(card, "Kaydet");
+    EXPECT_EQ(shownTexts(), (QStringList{kSaveQuestion, kExisting}));
+    EXPECT_EQ(enabledKeys(), QStringList({"Stok Bul", "Sil", "Kaydet", "Onceki", "Sonraki", "Rapor", "Detay", "Kapat"}));
 }
 
 TEST_F(StokTanitimiTest, SaveRefusesEmptyCodeThenEmptyName)

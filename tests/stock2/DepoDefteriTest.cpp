@@ -210,4 +210,14 @@ TEST_F(DepoDefteriTest, CorrectionRoundTripWithTheEntry)
     EXPECT_EQ(ids(l), (QStringList{"1", "5"}));
 }
 
+TEST_F(DepoDefteriTest, ToolbarDeleteButtonAsksFirst)
+{
+    auto l = open();
+    select(l, 2);
+    queueAnswer(Answer::No);
+    clickToolbarButton(l, "Sil");
+    EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
+    EXPECT_EQ(ids(l).size(), 3);
+}
+
 } // namespace

@@ -194,4 +194,14 @@ TEST_F(DepoTanitimiTest, DefaultButtonLeavesExactlyOneDefault)
     EXPECT_FALSE(card->chkDefault->isChecked()); // ARAÇ is the current row now
 }
 
+TEST_F(DepoTanitimiTest, ToolbarDeleteButtonMeetsTheLock)
+{
+    addDepo(2, "ŞUBE");
+    auto card = open(false);
+    queueAnswer(Answer::OK);
+    clickToolbarButton(card, "Sil");
+    EXPECT_EQ(shownTexts(), QStringList{kLocked});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepo"), 2);
+}
+
 } // namespace

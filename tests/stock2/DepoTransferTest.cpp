@@ -169,4 +169,13 @@ TEST_F(DepoTransferTest, FinderHandsTheItemNameBack)
     EXPECT_EQ(e->dbcListe[1]->currentText(), "BETA");
 }
 
+TEST_F(DepoTransferTest, ToolbarSaveButtonRunsTheChecks)
+{
+    auto e = open();
+    queueAnswer(Answer::OK);
+    clickToolbarButton(e, "Kaydet");
+    EXPECT_EQ(shownTexts(), QStringList{"Stok adını seçmeden işleminizi kaydedemezsiniz."});
+    EXPECT_EQ(transfers(), 0);
+}
+
 } // namespace

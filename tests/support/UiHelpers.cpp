@@ -4,9 +4,11 @@
 #include "platform/ui/Screen.h"
 #include "shell/Globals.h"
 
+#include <QAction>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QToolBar>
 
 namespace testing_ui {
 
@@ -105,6 +107,20 @@ TempProgramFolder::TempProgramFolder()
 TempProgramFolder::~TempProgramFolder()
 {
     SetAppPath(m_previous);
+}
+
+void clickToolbarButton(QWidget* screen, const QString& key)
+{
+    QAction* button = nullptr;
+    const auto find = [&] {
+        for (const QToolBar* toolbar : screen->findChildren<QToolBar*>())
+            for (QAction* a : toolbar->actions())
+                if (a->objectName() == key)
+                    button = a;
+        return button != nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(find, 2000)) << "no toolbar button " << key.toStdString();
+    button->trigger();
 }
 
 } // namespace testing_ui

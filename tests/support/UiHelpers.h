@@ -31,6 +31,10 @@ QString cellText(const QAbstractItemView* grid, int row, int column);
 QVariant cellValue(const QAbstractItemView* grid, int row, int column);
 int rowCount(const QAbstractItemView* grid);
 
+// Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
+// screen's activation has built it; fails the test when it never appears.
+void clickToolbarButton(QWidget* screen, const QString& key);
+
 // Scripted answers to the next boxes and dialogs, and the texts they showed.
 using ui::Answer;
 using ui::script::queueAnswer;

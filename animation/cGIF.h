@@ -58,7 +58,7 @@ public:
     std::int16_t LocalPaletteEntries(std::int16_t nFrame) const { return frame(nFrame).PaletteEntries; }
 
 private:
-    friend struct GifInspector; // read access for tests
+    friend struct GifInternals; // read access for tests
 
     const tGIFFrame& frame(std::int16_t nFrame) const;
     tGIFFrame& frame(std::int16_t nFrame);

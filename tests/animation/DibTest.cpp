@@ -1,5 +1,5 @@
 #include "AmbreloError.h"
-#include "GifInspector.h"
+#include "GifInternals.h"
 #include "cDIB.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "GifBuilder.h"
-#include "GifInspector.h"
+#include "GifInternals.h"
 #include "cGIF.h"
 
 #include <QRect>
@@ -73,12 +73,12 @@ TEST(FrameMask, MarksExactlyTheTransparentPixels)
     for (int transparent : {0, 2}) {
         cGIF gif;
         loadTransparentFrame(gif, transparent);
-        const cDIB& mask = GifInspector::mask(gif, 1);
+        const cDIB& mask = GifInternals::mask(gif, 1);
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(bit1(mask, x, 0), x == transparent ? 1 : 0) << "index " << transparent;
         // The frame's table keeps the real colour; only the bitmap's own table has it black.
         EXPECT_EQ(gif.LocalPaletteRGBEntry(1, std::uint8_t(transparent)), transparent == 2 ? 0x00FF00u : 0u);
-        EXPECT_EQ(GifInspector::image(gif, 1).paletteColor(transparent), 0u);
+        EXPECT_EQ(GifInternals::image(gif, 1).paletteColor(transparent), 0u);
     }
 }
 
@@ -88,8 +88,8 @@ TEST(FrameMask, OpaqueFrameGetsABlackMaskAndItsOwnTable)
     ASSERT_TRUE(gif.LoadFromStream(GifBuilder(4, 1).globalPalette(kColors).image(giftest::Image{0, 0, 4, 1, {0, 1, 2, 3}}).bytes()));
     gif.FrameMask(1, 2);
     for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(bit1(GifInspector::mask(gif, 1), x, 0), 0);
-    EXPECT_EQ(GifInspector::image(gif, 1).paletteColor(2), 0x00FF00u);
+        EXPECT_EQ(bit1(GifInternals::mask(gif, 1), x, 0), 0);
+    EXPECT_EQ(GifInternals::image(gif, 1).paletteColor(2), 0x00FF00u);
 }
 
 TEST(FrameDraw, TransparentPixelsKeepTheBackground)

@@ -1,6 +1,6 @@
 #include "AmbreloError.h"
 #include "GifBuilder.h"
-#include "GifInspector.h"
+#include "GifInternals.h"
 #include "cGIF.h"
 
 #include <QFile>
@@ -73,7 +73,7 @@ TEST(GifDecoder, Gif87aWithoutExtensionsHasNoTimingOrTransparency)
     EXPECT_EQ(gif.FrameLeft(2), 1);
     EXPECT_EQ(gif.FrameTop(2), 1);
     EXPECT_EQ(gif.FrameWidth(2), 2);
-    EXPECT_EQ(indexRaster(GifInspector::image(gif, 2)), (Bytes{2, 2}));
+    EXPECT_EQ(indexRaster(GifInternals::image(gif, 2)), (Bytes{2, 2}));
 }
 
 struct LoopCase {
@@ -132,8 +132,8 @@ TEST(GifDecoder, CommentsAndStrayBytesBetweenImagesArePassedOver)
                               .image(giftest::solidImage(0, 0, 2, 2, 3))
                               .bytes()));
     ASSERT_EQ(gif.FramesCount(), 2);
-    EXPECT_EQ(indexRaster(GifInspector::image(gif, 1)), Bytes(4, 1));
-    EXPECT_EQ(indexRaster(GifInspector::image(gif, 2)), Bytes(4, 3));
+    EXPECT_EQ(indexRaster(GifInternals::image(gif, 1)), Bytes(4, 1));
+    EXPECT_EQ(indexRaster(GifInternals::image(gif, 2)), Bytes(4, 3));
 }
 
 TEST(GifDecoder, ControlBlockBelongsToTheImageAfterIt)
@@ -248,7 +248,7 @@ TEST(GifDecoder, TruncatedStreamsKeepTheFramesReadSoFar)
         ASSERT_LE(gif.FramesCount(), 2);
         if (gif.FramesCount() == 2) {
             // Whatever was decoded of the cut frame is the start of the picture; the rest is index 0.
-            const Bytes raster = indexRaster(GifInspector::image(gif, 2));
+            const Bytes raster = indexRaster(GifInternals::image(gif, 2));
             std::size_t same = 0;
             while (same < raster.size() && raster[same] == second.pixels[same])
                 ++same;
@@ -318,7 +318,7 @@ TEST(GifDecoder, ImagesBeyondTheLastFrameNumberAreSkipped)
     EXPECT_EQ(gif.FramesCount(), cGIF::MaxFrames);
     EXPECT_EQ(gif.FrameLeft(1), 0);
     EXPECT_EQ(gif.FrameDelay(1), 0);
-    EXPECT_EQ(indexRaster(GifInspector::image(gif, 1)), Bytes(4, 3));
+    EXPECT_EQ(indexRaster(GifInternals::image(gif, 1)), Bytes(4, 3));
     EXPECT_EQ(gif.FrameLeft(cGIF::MaxFrames), 1);
 }
 

@@ -1,5 +1,5 @@
 // The same files decoded here and by giflib give the same frames, tables and colour indexes.
-#include "GifInspector.h"
+#include "GifInternals.h"
 #include "GiflibReader.h"
 #include "cGIF.h"
 
@@ -56,7 +56,7 @@ void compareWithGiflib(const std::string& name, const Bytes& bytes)
             EXPECT_EQ(gif.FrameTransparentColorIndex(n), gcb.TransparentColor);
 
         const Bytes expected(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
-        EXPECT_TRUE(indexRaster(GifInspector::image(gif, n)) == expected) << "colour indexes differ";
+        EXPECT_TRUE(indexRaster(GifInternals::image(gif, n)) == expected) << "colour indexes differ";
     }
     DGifCloseFile(ref, &error);
 }

@@ -1,5 +1,5 @@
 #include "GifBuilder.h"
-#include "GifInspector.h"
+#include "GifInternals.h"
 #include "mGIFLZWDec.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct GifInspector {
+struct GifInternals {
     static const cDIB& image(const cGIF& gif, std::int16_t n) { return gif.frame(n).Image; }
     static const cDIB& mask(const cGIF& gif, std::int16_t n) { return gif.frame(n).Mask; }
 };

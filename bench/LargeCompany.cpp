@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace bench {
@@ -121,6 +122,11 @@ bool generateLargeCompany(const QString& templateSql, const QString& target, con
 QString largeCompanyPath()
 {
     const QString path = QDir(QStringLiteral(VELMORA_BENCH_DIR)).filePath(QStringLiteral("BUYUK.mdb"));
+    // Made again when the schema is newer than the cached company.
+    const QFileInfo cached(path);
+    const QFileInfo schema(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"));
+    if (cached.exists() && cached.lastModified() < schema.lastModified())
+        QFile::remove(path);
     if (!QFile::exists(path)) {
         const QString part = path + QStringLiteral(".gen");
         QString error;

@@ -155,6 +155,20 @@ void drawLock(const QDir& program, bool open, const QString& name)
     img.save(program.filePath(name), "ICO");
 }
 
+// Background of the overdue-items list: a pale field with the program's name, light enough to read over.
+bool writeListBackground(const QString& path)
+{
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(QColor(250, 252, 248));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(226, 236, 228));
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 48, QFont::Bold));
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Velmora"));
+    p.end();
+    return image.save(path, "JPG", 90);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -174,5 +188,6 @@ int main(int argc, char* argv[])
     drawLock(program, true, QStringLiteral("UnLocked.ico"));
     bool ok = writeBackground(program.filePath("1.jpg"));
     ok = writeWarningTone(program.filePath("uyari.wav")) && ok;
+    ok = writeListBackground(program.filePath("TALNIXOP.jpg")) && ok;
     return ok ? 0 : 1;
 }

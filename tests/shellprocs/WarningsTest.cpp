@@ -67,10 +67,7 @@ protected:
     }
     static QStringList column(const frmWarnings* f, int c)
     {
-        QStringList out;
-        for (int r = 0; r < rowCount(f->lswWarnings); ++r)
-            out << cellText(f->lswWarnings, r, c);
-        return out;
+        return columnTexts(f->lswWarnings, c);
     }
 };
 

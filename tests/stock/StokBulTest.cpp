@@ -49,10 +49,7 @@ protected:
     }
     QStringList column(frmStokBul* f, int col)
     {
-        QStringList out;
-        for (int r = 0; r < rowCount(f->grStok); ++r)
-            out << cellText(f->grStok, r, col);
-        return out;
+        return columnTexts(f->grStok, col);
     }
     QStringList names(frmStokBul* f) { return column(f, kNameColumn); }
     QString panel(frmStokBul* f, int i) { return f->stBar->panelText(i); }

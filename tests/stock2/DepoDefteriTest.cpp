@@ -45,10 +45,7 @@ protected:
     }
     QStringList column(frmDepoDefteri* l, int c)
     {
-        QStringList out;
-        for (int row = 0; row < rowCount(l->grDepo); ++row)
-            out << cellText(l->grDepo, row, c);
-        return out;
+        return columnTexts(l->grDepo, c);
     }
     QStringList ids(frmDepoDefteri* l) { return column(l, 0); }
     void tick(ui::DatePicker* date, const QDate& d)

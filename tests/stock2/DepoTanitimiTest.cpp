@@ -35,10 +35,7 @@ protected:
     }
     QStringList names(frmDepoTanitimi* card)
     {
-        QStringList out;
-        for (int row = 0; row < rowCount(card->grDepo); ++row)
-            out << cellText(card->grDepo, row, 1);
-        return out;
+        return columnTexts(card->grDepo, 1);
     }
     QString counter(frmDepoTanitimi* card) { return card->lblRecords->text(); }
     // Puts the grid's cursor on a cell and gives the grid the focus.

@@ -73,6 +73,14 @@ int rowCount(const QAbstractItemView* grid)
     return grid->model()->rowCount();
 }
 
+QStringList columnTexts(const QAbstractItemView* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < rowCount(grid); ++r)
+        out << cellText(grid, r, column);
+    return out;
+}
+
 QStringList shownTexts()
 {
     return ui::script::texts();

@@ -30,6 +30,8 @@ W* findControl(QWidget* root, const QString& name)
 QString cellText(const QAbstractItemView* grid, int row, int column);
 QVariant cellValue(const QAbstractItemView* grid, int row, int column);
 int rowCount(const QAbstractItemView* grid);
+// Every cell of one column, top to bottom, as the user sees them.
+QStringList columnTexts(const QAbstractItemView* grid, int column);
 
 // Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
 // screen's activation has built it; fails the test when it never appears.

@@ -1,6 +1,8 @@
 # Two commands do all the set-up: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Parallel tests; CI runs twice as many as there are cores, so a test that depends on timing fails there.
+TEST_JOBS ?= $(JOBS)
 
 .PHONY: deps configure build run test bench clean
 
@@ -17,7 +19,7 @@ run: build
 	@$(BUILD)/program/Fendra
 
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 bench: build
 	@cmake --build $(BUILD) --target velmora_bench -j $(JOBS)

@@ -91,7 +91,7 @@ static void BM_GetDepoStock(benchmark::State& state)
     }
     const QString code = QStringLiteral("869%1").arg(4242, 10, 10, QLatin1Char('0'));
     for (auto _ : state) {
-        const dao::Recordset rs = GetDepoStock(code, 1);
+        const dao::Recordset rs = GetDepoStock(dbAktifFirma, code, 1);
         benchmark::DoNotOptimize(rs.recordCount());
     }
     dbAktifFirma.close();

@@ -1,31 +1,15 @@
 #pragma once
 
-#include "platform/dao/Currency.h"
 #include "platform/ui/Screen.h"
 
 #include <QDate>
 #include <array>
-#include <vector>
 
 class QDateEdit;
 class QLabel;
 class QTimer;
 class QTreeWidget;
-
-// One due item of the overdue list: what is to be paid (Odenecek) or received (Alinacak).
-struct OverdueItem {
-    QDate vade;
-    QString islem;
-    QString aciklama;
-    dao::Currency odenecek;
-    dao::Currency alinacak;
-};
-
-// The due items between two due dates (both included) of accounts that still exist: cheques and
-// bonds waiting at their due date, goods documents on open account with the total of their lines,
-// and card instalments, in that order. Returns false with error set when a query fails; items then
-// holds what was found before.
-bool CollectOverdueItems(const QDate& first, const QDate& last, std::vector<OverdueItem>& items, QString& error);
+struct OverdueItem;
 
 // "İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER": the due items of a range of due dates with
 // the totals to pay and to receive. Opened by the login (blnEditMode false) it closes by itself when

@@ -17,30 +17,6 @@
 
 namespace {
 
-// The first row's id of the row named name in table, or a null value when there is none.
-dao::Value lookupId(const char* table, const char* idColumn, const QString& name)
-{
-    if (!dbAktifFirma.isOpen())
-        throw LookupError(QStringLiteral("Veritabanı açık değil."));
-    dao::Query q = dbAktifFirma.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE Adi = ?").arg(QLatin1String(idColumn), QLatin1String(table)), {name});
-    if (!q.isValid())
-        throw LookupError(q.lastError());
-    return q.next() ? q.value(0) : dao::Value();
-}
-
-qint32 numericId(const char* table, const char* idColumn, const QString& name)
-{
-    const dao::Value id = lookupId(table, idColumn, name);
-    return id.isNull() || id.asString().isEmpty() ? 0 : qint32(id.asLong());
-}
-
-QString textId(const char* table, const char* idColumn, const QString& name)
-{
-    const QString id = lookupId(table, idColumn, name).asString();
-    return id.isEmpty() ? QStringLiteral("0") : id;
-}
-
 // The window that moves for a screen: its MDI sub-window when it has one.
 QWidget* movingWindow(QWidget* screen)
 {
@@ -122,28 +98,6 @@ QString GetSystemDir()
 #else
     return QStringLiteral("/usr/bin");
 #endif
-}
-
-LookupError::LookupError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-qint32 GetKasaID(const QString& name)
-{
-    return numericId("tblKasa", "KasaID", name);
-}
-
-QString GetCariID(const QString& name)
-{
-    return textId("tblCari", "CariID", name);
-}
-
-qint32 GetDepoID(const QString& name)
-{
-    return numericId("tblDepo", "DepoID", name);
-}
-
-QString GetStokID(const QString& name)
-{
-    return textId("tblStok", "StokID", name);
 }
 
 report::ReportControl& RptGenel()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/NameLookup.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -31,19 +33,6 @@ QString BrowseForFolder(QWidget* owner, const QString& title);
 // Where a Windows folder is asked for: the program folder, and the folder of the system's programs.
 QString GetWindowsDir();
 QString GetSystemDir();
-
-// Thrown by the name look-ups when the company database cannot answer (no open database, no table).
-class LookupError : public std::runtime_error {
-public:
-    explicit LookupError(const QString& message);
-};
-
-// Id of the row whose Adi equals name exactly (bound as a parameter). No row or an empty id gives
-// 0 / "0"; of several rows with the same name the first one the database returns.
-qint32 GetKasaID(const QString& name);
-QString GetCariID(const QString& name);
-qint32 GetDepoID(const QString& name);
-QString GetStokID(const QString& name);
 
 // The program's one report control, shared by every report screen.
 report::ReportControl& RptGenel();

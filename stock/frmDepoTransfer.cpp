@@ -187,31 +187,24 @@ QString frmDepoTransfer::GetListeID(int Index)
     if (name.isEmpty())
         return QStringLiteral("0");
     try {
-        return Index == kStock ? GetStokID(name) : QString::number(GetDepoID(name));
+        return Index == kStock ? GetStokID(dbAktifFirma, name) : QString::number(GetDepoID(dbAktifFirma, name));
     } catch (const LookupError& e) {
         ShowError(QString::fromUtf8(e.what()));
         return QStringLiteral("0");
     }
 }
 
-// What the warehouse holds of the item by its goods documents; nullopt after a shown error.
-std::optional<dao::Currency> frmDepoTransfer::OnHand(const QString& StokID, const QString& DepoID)
-{
-    const dao::Recordset rs = GetDepoStock(StokID, qint16(DepoID.toInt()));
-    if (!rs.isOpen()) {
-        ShowError(dbAktifFirma.lastError());
-        return std::nullopt;
-    }
-    return rs.recordCount() > 0 ? dao::Currency::fromDouble(rs.value(QStringLiteral("Net")).asDouble()) : dao::Currency();
-}
-
 void frmDepoTransfer::ShowAvailability()
 {
     if (dbcListe[kStock]->currentText().isEmpty() || dbcListe[kSource]->currentText().isEmpty())
         return;
-    const std::optional<dao::Currency> net = OnHand(GetListeID(kStock), GetListeID(kSource));
-    if (!net)
+    QString error;
+    const std::optional<dao::Currency> net =
+        GetDepoNet(dbAktifFirma, GetListeID(kStock), qint16(GetListeID(kSource).toInt()), &error);
+    if (!net) {
+        ShowError(error);
         return;
+    }
     sbBar->setPanelText(1, dbcListe[kStock]->currentText());
     sbBar->setPanelText(2, dao::formatAmount(*net, strTutarFormat));
 }
@@ -225,89 +218,40 @@ bool frmDepoTransfer::Refuse(const QString& message, QWidget* focus)
 
 void frmDepoTransfer::SaveTransfer()
 {
-    const QString stock = dbcListe[kStock]->currentText();
-    const QString source = dbcListe[kSource]->currentText();
-    const QString target = dbcListe[kTarget]->currentText();
-    if (stock.isEmpty()) {
-        Refuse(QStringLiteral("Stok adını seçmeden işleminizi kaydedemezsiniz."), dbcListe[kStock]);
-        return;
-    }
-    if (source.isEmpty()) {
-        Refuse(QStringLiteral("Kaynak depoyu seçmeden işleminizi kaydedemezsiniz."), dbcListe[kSource]);
-        return;
-    }
-    if (target.isEmpty()) {
-        Refuse(QStringLiteral("Hedef depoyu seçmeden işleminizi kaydedemezsiniz."), dbcListe[kTarget]);
-        return;
-    }
-    const std::optional<dao::Currency> quantity = dao::parseAmount(txtMiktar->text());
-    if (!quantity) {
-        ShowError(data::conversionError(QStringLiteral("Miktar")));
-        return;
-    }
-    if (quantity->raw() <= 0) {
-        Refuse(QStringLiteral("İşlem miktarını belirlemeden işleminizi kaydedemezsiniz."), txtMiktar);
-        return;
-    }
-    if (source == target) {
-        Refuse(QStringLiteral("Kaynak depo ile hedef depo aynı olamaz."), dbcListe[kTarget]);
-        return;
-    }
-    // Names that match no row are refused, never stored as id 0.
-    const QString stokId = GetListeID(kStock);
-    if (!Found(stokId)) {
-        Refuse(stock + QStringLiteral(" adında bir stok kaydı bulunmamaktadır. Transfer gerçekleştirilemez."), dbcListe[kStock]);
-        return;
-    }
-    const QString sourceId = GetListeID(kSource);
-    if (!Found(sourceId)) {
-        Refuse(source + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."), dbcListe[kSource]);
-        return;
-    }
-    const QString targetId = GetListeID(kTarget);
-    if (!Found(targetId)) {
-        Refuse(target + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."), dbcListe[kTarget]);
-        return;
-    }
-    const std::optional<dao::Currency> net = OnHand(stokId, sourceId);
-    if (!net)
-        return;
-    if (net->raw() < quantity->raw()) {
-        Refuse(stock + QStringLiteral(" stoğundan ") + source
-                   + QStringLiteral(" deposunda istenen miktarda bulunmamaktadır. Transfer gerçekleştirilemez."),
-               txtMiktar);
-        return;
-    }
-    const QDate date = dao::parseDate(mskTarih->text());
-    if (!date.isValid()) {
-        ShowError(data::conversionError(QStringLiteral("Tarih")));
+    DepoTransferInput t;
+    t.StokAdi = dbcListe[kStock]->currentText();
+    t.KaynakDepo = dbcListe[kSource]->currentText();
+    t.HedefDepo = dbcListe[kTarget]->currentText();
+    t.Miktar = dao::parseAmount(txtMiktar->text());
+    t.Tarih = dao::parseDate(mskTarih->text());
+    t.Aciklama = txtNote->toPlainText();
+    t.IslemID = blnEditMode ? lngRecordNumber : 0;
+    // A correction must still name a transfer; the handed-over number is never 0 then.
+    if (blnEditMode && t.IslemID == 0) {
+        ShowError(QStringLiteral("Düzeltilecek depo transferi bulunamadı."));
         return;
     }
 
     ui::Hourglass();
-    // A correction writes only into the transfer handed over, found again by its number.
-    rstDepoIslem = dbAktifFirma.openRecordset(QStringLiteral("Select * from tblDepoIslem where IslemID=?"),
-                                              dao::Database::Dynaset, {blnEditMode ? lngRecordNumber : 0});
-    if (!rstDepoIslem.isOpen()) {
-        ShowError(rstDepoIslem.lastError());
+    const TransferResult result = SaveDepoTransfer(dbAktifFirma, t);
+    switch (result.kind) {
+    case TransferResult::Refused: {
+        ui::NormalPointer();
+        QWidget* focus = result.field == TransferField::Stock ? static_cast<QWidget*>(dbcListe[kStock])
+            : result.field == TransferField::Source           ? static_cast<QWidget*>(dbcListe[kSource])
+            : result.field == TransferField::Target           ? static_cast<QWidget*>(dbcListe[kTarget])
+                                                              : static_cast<QWidget*>(txtMiktar);
+        Refuse(result.message, focus);
         return;
     }
-    if (blnEditMode && rstDepoIslem.recordCount() == 0) {
-        ShowError(QStringLiteral("Düzeltilecek depo transferi bulunamadı."));
+    case TransferResult::BadValue:
+        ShowError(data::conversionError(result.field == TransferField::Date ? QStringLiteral("Tarih") : QStringLiteral("Miktar")));
         return;
-    }
-    const bool ok = (blnEditMode ? rstDepoIslem.edit() : rstDepoIslem.addNew())
-        && rstDepoIslem.setValue(QStringLiteral("Tarih"), date)
-        && rstDepoIslem.setValue(QStringLiteral("KaynakDepoID"), sourceId.toInt())
-        && rstDepoIslem.setValue(QStringLiteral("HedefDepoID"), targetId.toInt())
-        && rstDepoIslem.setValue(QStringLiteral("StokID"), stokId)
-        && rstDepoIslem.setValue(QStringLiteral("Miktar"), QVariant::fromValue(*quantity))
-        && rstDepoIslem.setValue(QStringLiteral("Aciklama"), txtNote->toPlainText()) && rstDepoIslem.update();
-    if (!ok) {
-        const QString error = rstDepoIslem.lastError();
-        rstDepoIslem.cancelUpdate();
-        ShowError(error);
+    case TransferResult::Failed:
+        ShowError(result.message);
         return;
+    case TransferResult::Saved:
+        break;
     }
     blnEditMode = false;
     PrepareTransfer();

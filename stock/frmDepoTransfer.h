@@ -57,13 +57,10 @@ private:
     // The id of the name in a list: DepoID for lists 0 and 2, StokID for list 1; 0 / "0" when the
     // text is empty or names no row.
     QString GetListeID(int Index);
-    static bool Found(const QString& id) { return !id.isEmpty() && id != QLatin1String("0"); }
-    std::optional<dao::Currency> OnHand(const QString& StokID, const QString& DepoID);
     void ShowAvailability();
     void OpenFinder();
     void TidyDate();
     void TidyQuantity();
     void ShowError(const QString& description);
 
-    dao::Recordset rstDepoIslem;
 };

@@ -273,7 +273,7 @@ void frmStokTanitimi::RefreshTotals()
     if (Empty() || Pending() || !datStok->hasCurrent())
         return;
     QString in = QStringLiteral("0"), out = in, net = in;
-    const dao::Recordset rs = GetStokToplam(datStok->value(QStringLiteral("StokID")).asString());
+    const dao::Recordset rs = GetStokToplam(dbAktifFirma, datStok->value(QStringLiteral("StokID")).asString());
     if (!rs.isOpen())
         return; // the panels keep their texts
     if (rs.recordCount() > 0) {

@@ -1,6 +1,6 @@
 #include "stock/mdlStok.h"
 
-#include "shell/Globals.h"
+#include "shell/NameLookup.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ QString quantitySql(bool oneWarehouse)
         .arg(oneWarehouse ? QStringLiteral(" AND u.DepoID = :pDepoID") : QString());
 }
 
-dao::Recordset openOnGenel(const QString& sql, const dao::Params& params)
+dao::Recordset openOnGenel(dao::Database& db, const QString& sql, const dao::Params& params)
 {
-    dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
+    dao::QueryDef genel = db.queryDef(QStringLiteral("Genel"));
     // The text rarely changes; writing it only then spares a disk write per call.
     if (genel.sql() != sql && !genel.setSql(sql))
-        return {}; // not open; the reason is in dbAktifFirma.lastError()
+        return {}; // not open; the reason is in db.lastError()
     for (auto it = params.named().constBegin(); it != params.named().constEnd(); ++it)
         genel.setParameter(it.key(), it.value());
     return genel.openRecordset(dao::Database::Snapshot);
@@ -30,14 +30,14 @@ dao::Recordset openOnGenel(const QString& sql, const dao::Params& params)
 
 } // namespace
 
-dao::Recordset GetDepoStock(const QString& StokID, qint16 DepoID)
+dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 DepoID)
 {
-    return openOnGenel(quantitySql(true), dao::Params().set(QStringLiteral("pStokID"), StokID).set(QStringLiteral("pDepoID"), int(DepoID)));
+    return openOnGenel(db, quantitySql(true), dao::Params().set(QStringLiteral("pStokID"), StokID).set(QStringLiteral("pDepoID"), int(DepoID)));
 }
 
-dao::Recordset GetStokToplam(const QString& StokID)
+dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID)
 {
-    return openOnGenel(quantitySql(false), dao::Params().set(QStringLiteral("pStokID"), StokID));
+    return openOnGenel(db, quantitySql(false), dao::Params().set(QStringLiteral("pStokID"), StokID));
 }
 
 QString StokListesiSql()
@@ -54,6 +54,96 @@ QString StokListesiSql()
         "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
         "GROUP BY a.StokID) AS m ON m.mStokID = s.StokID "
         "WHERE s.StokID <> ''");
+}
+
+std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error)
+{
+    const dao::Recordset rs = GetDepoStock(db, StokID, DepoID);
+    if (!rs.isOpen()) {
+        if (error)
+            *error = db.lastError();
+        return std::nullopt;
+    }
+    return rs.recordCount() > 0 ? dao::Currency::fromDouble(rs.value(QStringLiteral("Net")).asDouble()) : dao::Currency();
+}
+
+namespace {
+
+TransferResult refused(const QString& message, TransferField field)
+{
+    return {TransferResult::Refused, message, field, 0};
+}
+
+TransferResult failed(const QString& error)
+{
+    return {TransferResult::Failed, error, TransferField::None, 0};
+}
+
+} // namespace
+
+TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t)
+{
+    if (t.StokAdi.isEmpty())
+        return refused(QStringLiteral("Stok adını seçmeden işleminizi kaydedemezsiniz."), TransferField::Stock);
+    if (t.KaynakDepo.isEmpty())
+        return refused(QStringLiteral("Kaynak depoyu seçmeden işleminizi kaydedemezsiniz."), TransferField::Source);
+    if (t.HedefDepo.isEmpty())
+        return refused(QStringLiteral("Hedef depoyu seçmeden işleminizi kaydedemezsiniz."), TransferField::Target);
+    if (!t.Miktar)
+        return {TransferResult::BadValue, {}, TransferField::Quantity, 0};
+    if (t.Miktar->raw() <= 0)
+        return refused(QStringLiteral("İşlem miktarını belirlemeden işleminizi kaydedemezsiniz."), TransferField::Quantity);
+    if (t.KaynakDepo == t.HedefDepo)
+        return refused(QStringLiteral("Kaynak depo ile hedef depo aynı olamaz."), TransferField::Target);
+
+    // Names that match no row are refused, never stored as id 0.
+    QString stokId;
+    qint32 sourceId = 0, targetId = 0;
+    try {
+        stokId = GetStokID(db, t.StokAdi);
+        if (stokId.isEmpty() || stokId == QLatin1String("0"))
+            return refused(t.StokAdi + QStringLiteral(" adında bir stok kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
+                           TransferField::Stock);
+        sourceId = GetDepoID(db, t.KaynakDepo);
+        if (sourceId == 0)
+            return refused(t.KaynakDepo + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
+                           TransferField::Source);
+        targetId = GetDepoID(db, t.HedefDepo);
+        if (targetId == 0)
+            return refused(t.HedefDepo + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
+                           TransferField::Target);
+    } catch (const LookupError& e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+    QString error;
+    const std::optional<dao::Currency> net = GetDepoNet(db, stokId, qint16(sourceId), &error);
+    if (!net)
+        return failed(error);
+    if (net->raw() < t.Miktar->raw())
+        return refused(t.StokAdi + QStringLiteral(" stoğundan ") + t.KaynakDepo
+                           + QStringLiteral(" deposunda istenen miktarda bulunmamaktadır. Transfer gerçekleştirilemez."),
+                       TransferField::Quantity);
+    if (!t.Tarih.isValid())
+        return {TransferResult::BadValue, {}, TransferField::Date, 0};
+
+    const dao::Params values{t.Tarih, sourceId, targetId, stokId, QVariant::fromValue(*t.Miktar), t.Aciklama};
+    if (t.IslemID == 0) {
+        if (!db.execute(QStringLiteral("INSERT INTO tblDepoIslem (Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar, Aciklama) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"),
+                        values))
+            return failed(db.lastError());
+        return {TransferResult::Saved, {}, TransferField::None, qint32(db.lastInsertId())};
+    }
+    // A correction writes only into the transfer handed over.
+    dao::Params update = values;
+    update.add(t.IslemID);
+    if (!db.execute(QStringLiteral("UPDATE tblDepoIslem SET Tarih = ?, KaynakDepoID = ?, HedefDepoID = ?, StokID = ?, "
+                                   "Miktar = ?, Aciklama = ? WHERE IslemID = ?"),
+                    update))
+        return failed(db.lastError());
+    if (db.rowsAffected() == 0)
+        return failed(QStringLiteral("Düzeltilecek depo transferi bulunamadı."));
+    return {TransferResult::Saved, {}, TransferField::None, t.IslemID};
 }
 
 void ShowStokDefteri(const QString& StokID)

@@ -2,23 +2,61 @@
 
 #include "platform/dao/Database.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Stock quantities are never stored: each call sums the goods movement lines again.
 
 // What came into one warehouse (Giren), went out of it (Cikan) and is left there (Net) of one
 // item, from the goods documents stored with exactly that warehouse id. The recordset, opened on
 // the stored query Genel, has no row when the item has no line there; callers count with 0.
-dao::Recordset GetDepoStock(const QString& StokID, qint16 DepoID);
+dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 DepoID);
 
 // The same figures over every warehouse.
-dao::Recordset GetStokToplam(const QString& StokID);
+dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID);
+
+// Net quantity of one item in one warehouse (0 without lines); nullopt with error set when the
+// database cannot answer.
+std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error = nullptr);
 
 // Every stock card with a code, with its Giren, Cikan and Net over all goods documents (0 when the
 // item has no line).
 QString StokListesiSql();
 
+// A warehouse transfer as typed: names as chosen in the lists, the quantity and date as read (nullopt
+// or an invalid date when the text did not convert). IslemID 0 stores a new transfer, any other
+// number corrects that transfer.
+struct DepoTransferInput {
+    QString StokAdi;
+    QString KaynakDepo;
+    QString HedefDepo;
+    std::optional<dao::Currency> Miktar;
+    QDate Tarih;
+    QString Aciklama;
+    qint32 IslemID = 0;
+};
+
+// Where a refused transfer sends the focus.
+enum class TransferField { None, Stock, Source, Target, Quantity, Date };
+
+struct TransferResult {
+    enum Kind {
+        Saved,    // stored
+        Refused,  // a check failed: message is the user's message, field where to go
+        BadValue, // field's text did not convert
+        Failed    // the database failed: message is its error
+    };
+    Kind kind = Saved;
+    QString message;
+    TransferField field = TransferField::None;
+    qint32 IslemID = 0; // the stored transfer
+};
+
+// Checks a transfer in the order the screen shows them and stores it: names must match a stock
+// card and warehouses, the quantity be above zero and on hand in the source warehouse.
+TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t);
 
 // Opens the stock movement ledger on one item.
 void ShowStokDefteri(const QString& StokID);

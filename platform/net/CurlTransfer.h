@@ -3,16 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-#include <chrono>
+#include "platform/net/TimeLimits.h"
+
 #include <curl/curl.h>
 
 namespace net {
-
-// How long a transfer may take: a peer that hangs must not hang the program.
-struct TimeLimits {
-    std::chrono::milliseconds connect{15000};
-    std::chrono::milliseconds total{60000};
-};
 
 // One libcurl easy handle with what every transfer of the program shares: time limits, verified
 // certificates on https, no signals, no redirects, only the given protocols. The protocol-specific

@@ -1,4 +1,5 @@
 #include "platform/net/Http.h"
+#include "platform/net/CurlTransfer.h"
 
 namespace net {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/TimeLimits.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/backup/RawArchive.h"
 #include "tests/support/CompanyFixture.h"
 
 #include "shell/Globals.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <zip.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -41,21 +41,6 @@ inline void expectSoundDatabase(const QString& path, int rows)
     QString error;
     EXPECT_TRUE(CheckCompanyDatabase(path, &error)) << error.toStdString();
     EXPECT_EQ(stockRows(path), rows) << path.toStdString();
-}
-
-// An archive with the given entry names, each holding a short text, built directly so that any
-// name can be written.
-inline void writeArchive(const QString& path, const QStringList& names)
-{
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(za, nullptr);
-    static const char text[] = "içerik";
-    for (const QString& name : names) {
-        zip_source_t* source = zip_source_buffer(za, text, sizeof text - 1, 0);
-        ASSERT_GE(zip_file_add(za, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
 }
 
 // Overwrites the head of tblStok's root page in a closed database: the file still looks like a

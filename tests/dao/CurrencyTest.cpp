@@ -46,8 +46,9 @@ TEST(Currency, ParsesTurkishAmountText)
     for (const Case& c : cases) {
         const auto got = parseAmount(QString::fromLatin1(c.text));
         ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
-        if (got)
+        if (got) {
             EXPECT_EQ(*got, Currency::fromDouble(*c.value)) << c.text;
+        }
     }
     // What is shown reads back the same.
     const Currency v = Currency::fromDouble(-98765.43);

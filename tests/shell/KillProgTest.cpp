@@ -16,8 +16,9 @@ protected:
     QProcess* start(const QString& name)
     {
         const QString exe = dir.filePath(name);
-        if (!QFile::exists(exe))
+        if (!QFile::exists(exe)) {
             EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+        }
         auto p = new QProcess;
         processes.append(p);
         p->start(exe, {QStringLiteral("60")});

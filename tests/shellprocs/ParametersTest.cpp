@@ -79,8 +79,9 @@ TEST_F(ParametersTest, RoundTripIntoFileAndSwitches)
 
     for (const Switch& s : kSwitches) {
         EXPECT_EQ(ReadFirmaIni(s.section, s.key), "True") << s.key;
-        if (s.flag)
+        if (s.flag) {
             EXPECT_TRUE(*s.flag) << s.key;
+        }
     }
     EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), "3");
     EXPECT_EQ(strTutarFormat, "##,##0.000");
@@ -98,9 +99,11 @@ TEST_F(ParametersTest, RoundTripIntoFileAndSwitches)
     f->txtAciklama->clear();
     pressKey(f, KeyF5);
     pressKey(f, KeyF5); // twice changes nothing further
-    for (const Switch& s : kSwitches)
-        if (s.flag)
+    for (const Switch& s : kSwitches) {
+        if (s.flag) {
             EXPECT_FALSE(*s.flag) << s.key;
+        }
+    }
     EXPECT_EQ(strTutarFormat, "##,##0.00");
     EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), "2");
     EXPECT_TRUE(strMakbuzAciklama.isEmpty());

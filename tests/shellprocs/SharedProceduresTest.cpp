@@ -46,34 +46,34 @@ protected:
 
 TEST_F(LookupTest, NameLookupsFindExactNames)
 {
-    EXPECT_EQ(GetKasaID("MERKEZ KASA"), 1);
-    EXPECT_EQ(GetKasaID("Ali'nin Kasası "), 9);
-    EXPECT_EQ(GetKasaID("Ali'nin Kasası"), 0); // trailing blank counts
-    EXPECT_EQ(GetKasaID("merkez kasa"), 0);
-    EXPECT_EQ(GetKasaID("YOK"), 0);
-    EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID("İKİZ")));
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "MERKEZ KASA"), 1);
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası "), 9);
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası"), 0); // trailing blank counts
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "merkez kasa"), 0);
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "YOK"), 0);
+    EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID(dbAktifFirma, "İKİZ")));
 
-    EXPECT_EQ(GetCariID("O\"Brien Işık"), "103");
-    EXPECT_EQ(GetCariID("YOK"), "0");
-    EXPECT_EQ(GetCariID("KODSUZ"), "0"); // empty id
-    EXPECT_TRUE(QStringList({"101", "102"}).contains(GetCariID("İKİZ")));
+    EXPECT_EQ(GetCariID(dbAktifFirma, "O\"Brien Işık"), "103");
+    EXPECT_EQ(GetCariID(dbAktifFirma, "YOK"), "0");
+    EXPECT_EQ(GetCariID(dbAktifFirma, "KODSUZ"), "0"); // empty id
+    EXPECT_TRUE(QStringList({"101", "102"}).contains(GetCariID(dbAktifFirma, "İKİZ")));
 
-    EXPECT_EQ(GetDepoID("Şube ' Depo"), 9);
-    EXPECT_EQ(GetDepoID("MERKEZ DEPO"), 1);
-    EXPECT_EQ(GetDepoID("YOK"), 0);
-    EXPECT_TRUE(QList<int>({5, 6}).contains(GetDepoID("İKİZ")));
+    EXPECT_EQ(GetDepoID(dbAktifFirma, "Şube ' Depo"), 9);
+    EXPECT_EQ(GetDepoID(dbAktifFirma, "MERKEZ DEPO"), 1);
+    EXPECT_EQ(GetDepoID(dbAktifFirma, "YOK"), 0);
+    EXPECT_TRUE(QList<int>({5, 6}).contains(GetDepoID(dbAktifFirma, "İKİZ")));
 
-    EXPECT_EQ(GetStokID("Ilaç 5'li "), "869003");
-    EXPECT_EQ(GetStokID("' OR '1'='1"), "0");
-    EXPECT_EQ(GetStokID("YOK"), "0");
-    EXPECT_TRUE(QStringList({"869001", "869002"}).contains(GetStokID("İKİZ")));
+    EXPECT_EQ(GetStokID(dbAktifFirma, "Ilaç 5'li "), "869003");
+    EXPECT_EQ(GetStokID(dbAktifFirma, "' OR '1'='1"), "0");
+    EXPECT_EQ(GetStokID(dbAktifFirma, "YOK"), "0");
+    EXPECT_TRUE(QStringList({"869001", "869002"}).contains(GetStokID(dbAktifFirma, "İKİZ")));
 }
 
 TEST_F(LookupTest, LookupWithoutOpenDatabaseThrows)
 {
     db().close();
-    EXPECT_THROW(GetKasaID("MERKEZ KASA"), LookupError);
-    EXPECT_THROW(GetStokID("x"), LookupError);
+    EXPECT_THROW(GetKasaID(dbAktifFirma, "MERKEZ KASA"), LookupError);
+    EXPECT_THROW(GetStokID(dbAktifFirma, "x"), LookupError);
 }
 
 class ReportTest : public CompanyTest {

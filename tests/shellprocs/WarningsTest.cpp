@@ -45,10 +45,11 @@ protected:
                                  "IskontoOrani, Taksitli, Aciklama) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'FATURA')",
                                  {id, cari, tarih, vade, odemeTipi, sale, iskonto, taksitli}))
             << db().lastError().toStdString();
-        if (adet > 0)
+        if (adet > 0) {
             ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil) "
                                      "VALUES (?, 'S1', ?, ?, 18, 0)",
                                      {id, adet, QVariant::fromValue(*dao::parseAmount(fiyat))}));
+        }
     }
 
     // Opens the list as the login does (or from the menu) and waits for its first fill.

@@ -34,8 +34,9 @@ protected:
         card->blnAddNewMode = addNew;
         card->Show();
         QApplication::setActiveWindow(card);
-        if (addNew)
+        if (addNew) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return card->datStok->editMode() == data::RecordSource::EditAdd; }));
+        }
         return card;
     }
     QLineEdit* box(frmStokTanitimi* card, int i) { return findControl<QLineEdit>(card, QStringLiteral("txtFields(%1)").arg(i)); }

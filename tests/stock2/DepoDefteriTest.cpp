@@ -5,6 +5,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/Globals.h"
 #include "stock/frmDepoDefteri.h"
 #include "stock/frmDepoTransfer.h"
 #include "stock/mdlStok.h"
@@ -114,7 +115,7 @@ TEST_F(DepoDefteriTest, ReportPrintsTheLedgerWithItsCriteriaCaption)
     l->dbcListe[0]->setEditText("merkez depo");
     tick(l->dtTarih[0], QDate(2026, 3, 1));
     // Another screen replaces Genel meanwhile; the report still prints the ledger.
-    GetDepoStock("A1", 1);
+    GetDepoStock(dbAktifFirma, "A1", 1);
     pressKey(l, KeyF9);
     EXPECT_EQ(reportCriteria(), "Criteria=\"KAYNAK DEPO : MERKEZ DEPO ; 01.03.2026 DEN SONRA ; \"");
     EXPECT_TRUE(genelSql().startsWith("SELECT tblDepoIslem.IslemID"));

@@ -49,7 +49,7 @@ protected:
     qint64 transfers() { return count("SELECT COUNT(*) FROM tblDepoIslem"); }
     double onHand(int depo)
     {
-        const dao::Recordset rs = GetDepoStock("A1", qint16(depo));
+        const dao::Recordset rs = GetDepoStock(dbAktifFirma, "A1", qint16(depo));
         return rs.recordCount() ? rs.value("Net").asDouble() : 0;
     }
 };

@@ -1,37 +1,10 @@
 #include "tests/support/CompanyFixture.h"
 
 #include "shell/Globals.h"
-#include "platform/dao/Schema.h"
 
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QTemporaryDir>
 
 namespace testing_ui {
-
-QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target)
-{
-    static QTemporaryDir cache;
-    static QHash<QString, QString> built;
-    QString& source = built[schemaFile];
-    if (source.isEmpty()) {
-        source = cache.filePath(schemaFile + QStringLiteral(".mdb"));
-        QString error;
-        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/") + schemaFile, source, &error)) {
-            ADD_FAILURE() << error.toStdString();
-            source.clear();
-            return {};
-        }
-    }
-    QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        ADD_FAILURE() << "cannot copy template to " << target.toStdString();
-        return {};
-    }
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return target;
-}
 
 void CompanyTest::SetUp()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EngineFixture.h"
 #include "tests/support/UiHelpers.h"
 
 #include "platform/dao/Database.h"
@@ -9,9 +10,7 @@
 
 namespace testing_ui {
 
-// A fresh database made from one of the schema files ("company.sql", "registry.sql", "caller.sql");
-// each file is built once per test run and copied.
-QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target);
+using testing_engine::makeDatabaseFromSchema;
 
 // A temporary program folder with Bos.mdb, Firma.mdb and Caller.mdb, one registered company
 // (code "TEST", folder <program>/TEST/) whose database is open as dbAktifFirma with the company

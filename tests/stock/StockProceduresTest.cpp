@@ -1,0 +1,193 @@
+#include "tests/stock/StockData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "stock/mdlStok.h"
+
+#include <functional>
+#include <vector>
+
+using namespace stock_test;
+
+namespace {
+
+struct Figures {
+    double giren, cikan, net;
+};
+
+class GetDepoStockTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        addStock(db, "A1", "ALFA");
+        addStock(db, "O'K", "TIRNAKLI");
+        addDocument(db, 1, false, {{"A1", 10}, {"O'K", 2}});
+        addDocument(db, 1, true, {{"A1", 4}, {"O'K", 5}});
+        addDocument(db, 2, false, {{"A1", 5}});
+        // A transfer between warehouses does not count.
+        ASSERT_TRUE(db.execute("INSERT INTO tblDepoIslem (StokID, Miktar) VALUES ('A1', 3)"));
+    }
+
+    std::optional<Figures> figures(const QString& code, qint16 depo)
+    {
+        const dao::Recordset rs = GetDepoStock(db, code, depo);
+        EXPECT_TRUE(rs.isOpen()) << rs.lastError().toStdString();
+        if (rs.recordCount() == 0)
+            return std::nullopt;
+        EXPECT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.value("StokID").asString(), code);
+        return Figures{rs.value("Giren").asDouble(), rs.value("Cikan").asDouble(), rs.value("Net").asDouble()};
+    }
+};
+
+TEST_F(GetDepoStockTest, SumsPurchasesAndSalesOfOneWarehouse)
+{
+    auto one = figures("A1", 1);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->giren, 10);
+    EXPECT_EQ(one->cikan, 4);
+    EXPECT_EQ(one->net, 6);
+    auto two = figures("A1", 2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->giren, 5);
+    EXPECT_EQ(two->cikan, 0);
+    EXPECT_EQ(two->net, 5);
+    // Sold more than bought, with an apostrophe in the code.
+    auto quoted = figures("O'K", 1);
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->net, -3);
+}
+
+TEST_F(GetDepoStockTest, NoRowWithoutLinesAndWarehouseZeroIsExact)
+{
+    EXPECT_FALSE(figures("A1", 3));
+    EXPECT_FALSE(figures("YOK", 1));
+    EXPECT_FALSE(figures("A1", 0));
+    addDocument(db, 0, false, {{"A1", 7}});
+    auto zero = figures("A1", 0);
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->giren, 7);
+}
+
+TEST_F(GetDepoStockTest, LeavesItsStatementInGenel)
+{
+    figures("A1", 1);
+    EXPECT_TRUE(db.queryDef("Genel").sql().contains("tblMalHareketAlt"));
+    db.queryDef("Genel").setSql("SELECT 1");
+    figures("A1", 1);
+    EXPECT_TRUE(db.queryDef("Genel").sql().contains("u.DepoID = :pDepoID"));
+}
+
+TEST_F(GetDepoStockTest, TotalsCoverEveryWarehouse)
+{
+    const dao::Recordset rs = GetStokToplam(db, "A1");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value("Giren").asDouble(), 15);
+    EXPECT_EQ(rs.value("Net").asDouble(), 11);
+}
+
+} // namespace
+
+namespace {
+
+class SaveDepoTransferTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        exec("INSERT INTO tblDepo (DepoID, Adi) VALUES (2, 'ŞUBE')");
+        addStock(db, "A1", "ALFA");
+        addDocument(db, 1, false, {{"A1", 10}});
+    }
+
+    static DepoTransferInput valid()
+    {
+        DepoTransferInput t;
+        t.StokAdi = "ALFA";
+        t.KaynakDepo = "MERKEZ DEPO";
+        t.HedefDepo = "ŞUBE";
+        t.Miktar = dao::Currency::fromDouble(4);
+        t.Tarih = QDate(2026, 3, 1);
+        t.Aciklama = "not";
+        return t;
+    }
+
+    qint64 transfers() { return db.scalar("SELECT COUNT(*) FROM tblDepoIslem").asLong(); }
+};
+
+TEST_F(SaveDepoTransferTest, RefusesInTheScreensOrderAndStoresNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DepoTransferInput&)> change;
+        TransferResult::Kind kind;
+        TransferField field;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"no stock", [](auto& t) { t.StokAdi.clear(); t.Miktar.reset(); }, TransferResult::Refused, TransferField::Stock,
+         "Stok adını seçmeden işleminizi kaydedemezsiniz."},
+        {"no source", [](auto& t) { t.KaynakDepo.clear(); }, TransferResult::Refused, TransferField::Source,
+         "Kaynak depoyu seçmeden işleminizi kaydedemezsiniz."},
+        {"no target", [](auto& t) { t.HedefDepo.clear(); }, TransferResult::Refused, TransferField::Target,
+         "Hedef depoyu seçmeden işleminizi kaydedemezsiniz."},
+        {"quantity text", [](auto& t) { t.Miktar.reset(); }, TransferResult::BadValue, TransferField::Quantity, ""},
+        {"zero quantity", [](auto& t) { t.Miktar = dao::Currency(); }, TransferResult::Refused, TransferField::Quantity,
+         "İşlem miktarını belirlemeden işleminizi kaydedemezsiniz."},
+        {"same warehouse", [](auto& t) { t.HedefDepo = t.KaynakDepo; }, TransferResult::Refused, TransferField::Target,
+         "Kaynak depo ile hedef depo aynı olamaz."},
+        {"unknown stock", [](auto& t) { t.StokAdi = "YOK'S"; }, TransferResult::Refused, TransferField::Stock,
+         "YOK'S adında bir stok kaydı bulunmamaktadır. Transfer gerçekleştirilemez."},
+        {"unknown target", [](auto& t) { t.HedefDepo = "YOK"; }, TransferResult::Refused, TransferField::Target,
+         "YOK adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."},
+        {"more than on hand", [](auto& t) { t.Miktar = dao::Currency::fromDouble(10.5); }, TransferResult::Refused,
+         TransferField::Quantity, "ALFA stoğundan MERKEZ DEPO deposunda istenen miktarda bulunmamaktadır. Transfer gerçekleştirilemez."},
+        {"date text", [](auto& t) { t.Tarih = QDate(); }, TransferResult::BadValue, TransferField::Date, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DepoTransferInput t = valid();
+        c.change(t);
+        const TransferResult r = SaveDepoTransfer(db, t);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.field, c.field);
+        EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_EQ(transfers(), 0);
+}
+
+TEST_F(SaveDepoTransferTest, StoresANewTransferAndCorrectsOnlyTheOneHandedOver)
+{
+    const TransferResult first = SaveDepoTransfer(db, valid());
+    ASSERT_EQ(first.kind, TransferResult::Saved) << first.message.toStdString();
+    const TransferResult second = SaveDepoTransfer(db, valid());
+    ASSERT_EQ(second.kind, TransferResult::Saved);
+    EXPECT_EQ(transfers(), 2);
+    dao::Query row = db.query("SELECT Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar, Aciklama FROM tblDepoIslem WHERE IslemID = ?",
+                              {first.IslemID});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).asDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(row.value(1).asInt(), 1);
+    EXPECT_EQ(row.value(2).asInt(), 2);
+    EXPECT_EQ(row.value(3).asString(), "A1");
+    EXPECT_EQ(row.value(4).asCurrency(), dao::Currency::fromDouble(4));
+    EXPECT_EQ(row.value(5).asString(), "not");
+
+    DepoTransferInput fix = valid();
+    fix.IslemID = first.IslemID;
+    fix.Miktar = dao::Currency::fromDouble(2.5);
+    ASSERT_EQ(SaveDepoTransfer(db, fix).kind, TransferResult::Saved);
+    EXPECT_EQ(transfers(), 2);
+    EXPECT_EQ(db.scalar("SELECT Miktar FROM tblDepoIslem WHERE IslemID = ?", {first.IslemID}).asCurrency(),
+              dao::Currency::fromDouble(2.5));
+    EXPECT_EQ(db.scalar("SELECT Miktar FROM tblDepoIslem WHERE IslemID = ?", {second.IslemID}).asCurrency(),
+              dao::Currency::fromDouble(4));
+
+    fix.IslemID = 999;
+    const TransferResult missing = SaveDepoTransfer(db, fix);
+    EXPECT_EQ(missing.kind, TransferResult::Failed);
+    EXPECT_EQ(missing.message, "Düzeltilecek depo transferi bulunamadı.");
+    EXPECT_EQ(transfers(), 2);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "tests/support/EngineFixture.h"
+
+#include "platform/dao/Schema.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace testing_engine {
+
+QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target)
+{
+    static QTemporaryDir cache;
+    static QHash<QString, QString> built;
+    QString& source = built[schemaFile];
+    if (source.isEmpty()) {
+        source = cache.filePath(schemaFile + QStringLiteral(".mdb"));
+        QString error;
+        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/") + schemaFile, source, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            source.clear();
+            return {};
+        }
+    }
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) {
+        ADD_FAILURE() << "cannot copy template to " << target.toStdString();
+        return {};
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return target;
+}
+
+void CompanyDatabaseTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = makeDatabaseFromSchema(QStringLiteral("company.sql"), dir.filePath(QStringLiteral("TEST.mdb")));
+    ASSERT_FALSE(path.isEmpty());
+    dao::OpenError e;
+    db = dao::Database::open(path, &e);
+    ASSERT_TRUE(db.isOpen()) << e.message.toStdString();
+}
+
+void CompanyDatabaseTest::TearDown()
+{
+    db.close();
+}
+
+void CompanyDatabaseTest::exec(const QString& sql, const dao::Params& params)
+{
+    ASSERT_TRUE(db.execute(sql, params)) << sql.toStdString() << ": " << db.lastError().toStdString();
+}
+
+} // namespace testing_engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testing_engine {
+
+// A fresh database made from one of the schema files ("company.sql", "registry.sql", "caller.sql");
+// each file is built once per test run and copied.
+QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target);
+
+// A company database made from the schema in a temporary folder, open as db. No screen, no globals:
+// the procedures under test get db as their parameter.
+class CompanyDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs statements that must succeed.
+    void exec(const QString& sql, const dao::Params& params = {});
+
+    QTemporaryDir dir;
+    dao::Database db;
+};
+
+} // namespace testing_engine

@@ -1,5 +1,6 @@
 #include "shell/OverdueItems.h"
 
+#include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 
 namespace {
@@ -51,30 +52,19 @@ bool collectMoneyRows(dao::Database& db, bool instalments, const dao::Params& ra
     return q.lastError().isEmpty() || fail(q, error);
 }
 
-// A goods line as the balance engine counts it: price net of VAT, less the document's discount
-// rate, plus VAT, times the quantity; rounded to money per line.
-dao::Currency lineTotal(const dao::Query& q, int first)
-{
-    double price = q.value(first).asCurrency().toDouble();
-    const double vat = q.value(first + 1).asDouble();
-    if (q.value(first + 2).asBool())
-        price /= 1 + vat / 100;
-    const double discount = q.value(first + 3).asDouble();
-    return dao::Currency::fromDouble(price * (100 - discount) / 100 * (1 + vat / 100) * q.value(first + 4).asDouble());
-}
-
 // Goods documents on open account, not in instalments, due on another day than their date.
 // A credit sale is money to receive, a credit purchase money to pay.
 bool collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vector<OverdueItem>& items, QString& error)
 {
     dao::Query q = db.query(
-        QStringLiteral("SELECT u.HareketID, u.Vade, c.Adi, u.Cikis, u.Aciklama, "
-                       "a.Fiyat, a.Kdv, a.KDVDahil, u.IskontoOrani, a.Adet FROM tblMalHareketUst u "
+        QStringLiteral("SELECT u.HareketID, u.Vade, c.Adi, u.Cikis, u.Aciklama, %2 FROM tblMalHareketUst u "
                        "INNER JOIN tblCari c ON u.CariID = c.CariID "
                        "INNER JOIN tblMalHareketAlt a ON a.HareketID = u.HareketID "
                        "WHERE u.OdemeTipi = 'AÇIK HESAP' AND IFNULL(u.Taksitli, 0) = 0 "
                        "AND date(u.Tarih) <> date(u.Vade) AND %1 ORDER BY u.HareketID")
-            .arg(dueBetween(QStringLiteral("u.Vade"))),
+            .arg(dueBetween(QStringLiteral("u.Vade")),
+                 GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
+                                   QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"))),
         range);
     if (!q.isValid())
         return fail(q, error);
@@ -100,7 +90,7 @@ bool collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vec
             item.aciklama = q.value(4).asString();
             total = dao::Currency();
         }
-        total += lineTotal(q, 5);
+        total += q.value(5).asCurrency();
     }
     finish();
     return q.lastError().isEmpty() || fail(q, error);

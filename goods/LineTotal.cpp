@@ -1,0 +1,21 @@
+#include "goods/LineTotal.h"
+
+#include <cmath>
+
+dao::Currency GoodsLineTotal(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
+{
+    // In ten-thousandths and in the order of the SQL expression, so both give the same figure.
+    double total = double(fiyat.raw());
+    if (kdvDahil)
+        total /= 1 + kdv / 100;
+    total = total * (100 - iskontoOrani) / 100 * (1 + kdv / 100) * adet;
+    return dao::Currency::fromRaw(std::llround(total));
+}
+
+QString GoodsLineTotalSql(const QString& fiyat, const QString& kdv, const QString& kdvDahil, const QString& iskontoOrani,
+                          const QString& adet)
+{
+    return QStringLiteral("CAST(ROUND(IFNULL(%1, 0) * 1.0 / (CASE WHEN IFNULL(%3, 0) THEN 1 + IFNULL(%2, 0) / 100.0 ELSE 1 END)"
+                          " * (100 - IFNULL(%4, 0)) / 100.0 * (1 + IFNULL(%2, 0) / 100.0) * IFNULL(%5, 0)) AS INTEGER)")
+        .arg(fiyat, kdv, kdvDahil, iskontoOrani, adet);
+}

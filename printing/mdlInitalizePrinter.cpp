@@ -2,27 +2,27 @@
 
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/InvoiceLayout.h"
 #include "shell/Globals.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QSizeF>
 
-QPageSize SheetPageSize(const Sheet& sheet)
+namespace {
+
+// A landscape sheet is its portrait page turned on its side.
+void setSheet(printer::CharPrinter& printer, const Sheet& sheet)
 {
-    if (!sheet.landscape)
-        return QPageSize(QSizeF(sheet.widthMm, sheet.heightMm), QPageSize::Millimeter);
-    return QPageSize(QSizeF(sheet.heightMm, sheet.widthMm), QPageSize::Millimeter, QStringLiteral("TALNIXFendraA5Form"),
-                     QPageSize::ExactMatch);
+    if (sheet.landscape)
+        printer.setPaper(QPageSize(QSizeF(sheet.heightMm, sheet.widthMm), QPageSize::Millimeter,
+                                   QStringLiteral("TALNIXFendraA5Form"), QPageSize::ExactMatch),
+                         QPageLayout::Landscape);
+    else
+        printer.setPaper(QPageSize(QSizeF(sheet.widthMm, sheet.heightMm), QPageSize::Millimeter), QPageLayout::Portrait);
 }
 
-QPageLayout::Orientation SheetOrientation(const Sheet& sheet)
-{
-    return sheet.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
-void SetSheet(printer::CharPrinter& printer, const Sheet& sheet)
-{
-    printer.setPaper(SheetPageSize(sheet), SheetOrientation(sheet));
-}
+} // namespace
 
 void SetupPrinterPaper(bool blnFatura)
 {
@@ -36,5 +36,5 @@ void SetupPrinterPaper(bool blnFatura)
         const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma);
         full = ayar && ayar->Kagit == KagitTam;
     }
-    SetSheet(printer, full ? FullSheet : HalfSheet);
+    setSheet(printer, full ? FullSheet : HalfSheet);
 }

@@ -49,7 +49,7 @@ TEST_F(LookupTest, NameLookupsFindExactNames)
     EXPECT_EQ(GetKasaID("MERKEZ KASA"), 1);
     EXPECT_EQ(GetKasaID("Ali'nin Kasası "), 9);
     EXPECT_EQ(GetKasaID("Ali'nin Kasası"), 0); // trailing blank counts
-    EXPECT_EQ(GetKasaID("merkez kasa"), 0);
+    EXPECT_EQ(GetKasaID("merkez kasa"), 1); // names compare case-insensitively
     EXPECT_EQ(GetKasaID("YOK"), 0);
     EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID("İKİZ")));
 

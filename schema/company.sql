@@ -1,7 +1,9 @@
 -- Empty company database (Bos.mdb).
 -- Money columns hold ten-thousandths as integers, dates ISO text, Yes/No 0 or 1.
 -- Text columns compare and sort the Turkish way, case-insensitively (COLLATE TURKISH, registered by
--- platform/dao on every connection); the meta tables at the end keep plain text.
+-- platform/dao on every connection); the meta tables at the end keep plain text. Another SQLite
+-- tool can read the rows, but must register a TURKISH collation before it compares or sorts a
+-- text column, writes a key or indexed one, or runs VACUUM or an integrity check.
 
 -- Own company: exactly one row.
 CREATE TABLE tblSirketim (

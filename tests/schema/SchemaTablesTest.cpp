@@ -193,10 +193,11 @@ TEST(SchemaSeed, CaptionsCoverTheFinderTables)
     }
 }
 
-// Every text column of the books compares and sorts the Turkish way.
+// Every text column of the books compares and sorts the Turkish way, unless it says that it
+// compares byte for byte.
 TEST(SchemaSeed, TextColumnsDeclareTheTurkishCollation)
 {
-    const QRegularExpression plainText(QStringLiteral("\\bTEXT\\(\\d+\\)(?! COLLATE TURKISH\\b)"));
+    const QRegularExpression plainText(QStringLiteral("\\bTEXT\\(\\d+\\)(?! COLLATE (TURKISH|BINARY)\\b)"));
     for (Db db : {Db::Company, Db::Registry, Db::Caller}) {
         const QString ddl = value(fileOf(db), "SELECT group_concat(sql, ';') FROM sqlite_master WHERE type = 'table' "
                                               "AND name LIKE 'tbl%'");

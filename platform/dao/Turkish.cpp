@@ -117,6 +117,11 @@ int trCompareUtf8(const char* a, int lenA, const char* b, int lenB)
     auto pa = reinterpret_cast<const unsigned char*>(a), pb = reinterpret_cast<const unsigned char*>(b);
     const unsigned char *endA = pa + lenA, *endB = pb + lenB;
     while (pa < endA && pb < endB) {
+        if (*pa == *pb && *pa < 0x80) {   // the same ASCII character: codes and numbers go fast
+            ++pa;
+            ++pb;
+            continue;
+        }
         const char32_t wa = weight(nextUtf8(pa, endA)), wb = weight(nextUtf8(pb, endB));
         if (wa != wb)
             return wa < wb ? -1 : 1;

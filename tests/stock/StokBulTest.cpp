@@ -1,4 +1,5 @@
 #include "tests/stock/StockFixture.h"
+#include "tests/support/StockFinder.h"
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -44,7 +45,7 @@ protected:
         finder->Show();
         QApplication::setActiveWindow(finder);
         finder->grStok->setFocus();
-        QTest::qWait(150); // the opening's one-shot completion
+        EXPECT_TRUE(waitUntilOpened(finder));
         return finder;
     }
     QStringList column(frmStokBul* f, int col)

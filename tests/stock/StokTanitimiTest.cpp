@@ -1,12 +1,11 @@
 #include "tests/stock/StockFixture.h"
+#include "tests/support/StockFinder.h"
 
 #include "platform/data/DataCombo.h"
-#include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/Globals.h"
-#include "stock/frmStokBul.h"
 #include "stock/frmStokTanitimi.h"
 
 #include <QAction>
@@ -281,13 +280,7 @@ TEST_F(StokTanitimiTest, FinderHandsTheChosenCardBack)
     addStock("B2", "BETA");
     addStock("C3", "GAMA");
     auto card = open(false);
-    queueModal([](QWidget* w) {
-        auto finder = static_cast<frmStokBul*>(w);
-        QTest::qWait(150);
-        finder->grStok->setCol(2);
-        typeText(finder->grStok, "GA");
-        pressKey(finder->grStok, KeyEnter);
-    });
+    queueStockFinderChoice("GA");
     pressKey(card, KeyF2);
     EXPECT_EQ(strKaynakForm, "frmStokTanitimi");
     EXPECT_EQ(box(card, 0)->text(), "C3");

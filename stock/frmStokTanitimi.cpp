@@ -251,7 +251,7 @@ void frmStokTanitimi::Form_KeyDown(int& KeyCode, int Shift)
             PrintList();
         break;
     case KeyF12:
-        if (!Empty() && !Pending())
+        if (!Empty() && !Pending() && HasStockLedger())
             OpenLedger();
         break;
     case KeyEscape:

@@ -19,6 +19,8 @@ dao::Recordset GetStokToplam(const QString& StokID);
 // item has no line).
 QString StokListesiSql();
 
-
+// False while the program has no stock movement ledger: F12 of the stock card and of the stock
+// finder then opens nothing and changes nothing.
+bool HasStockLedger();
 // Opens the stock movement ledger on one item.
 void ShowStokDefteri(const QString& StokID);

@@ -5,6 +5,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
+#include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "stock/frmStokTanitimi.h"
 
@@ -272,6 +273,20 @@ TEST_F(StokTanitimiTest, StatusBarShowsTotalsOverAllWarehouses)
     EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 7,5");
     pressKey(card, KeyPageDown);
     EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 0");
+}
+
+TEST_F(StokTanitimiTest, F12ChangesNothingWhileThereIsNoLedger)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    auto card = open(false);
+    pressKey(card, KeyPageDown);
+    ui::NormalPointer();
+    pressKey(card, KeyF12);
+    EXPECT_FALSE(ui::IsHourglass());
+    EXPECT_EQ(Screens::find<frmStokTanitimi>(), card);
+    EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
+    EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditNone);
 }
 
 TEST_F(StokTanitimiTest, FinderHandsTheChosenCardBack)

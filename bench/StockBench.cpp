@@ -8,9 +8,11 @@
 #include "stock/frmStokBul.h"
 #include "stock/mdlStok.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +83,48 @@ static void BM_StokBulKeystroke(benchmark::State& state)
     dbAktifFirma.close();
 }
 BENCHMARK(BM_StokBulKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Opening the finder as an opener does: the list with every card's quantities on screen
+// (opening_ms), and until its one-shot completion has run (ready_ms, which holds the completion's
+// fixed 100 ms delay); list_query_ms is the list statement alone, read to its last row.
+static void BM_StokBulOpening(benchmark::State& state)
+{
+    if (!openLargeCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    std::vector<double> opening, ready;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto finder = Screens::get<frmStokBul>();
+        finder->Show();
+        opening.push_back(double(t.nsecsElapsed()) / 1e6);
+        while (finder->tmrFormInitalize->isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        ready.push_back(double(t.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(finder->datStok->recordCount());
+        state.PauseTiming();
+        Screens::destroyAll();
+        state.ResumeTiming();
+    }
+    std::vector<double> queries;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        dao::Query q = dbAktifFirma.query(StokListesiSql());
+        int rows = 0;
+        while (q.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+        queries.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["opening_ms"] = medianMs(opening);
+    state.counters["ready_ms"] = medianMs(ready);
+    state.counters["list_query_ms"] = medianMs(queries);
+    dbAktifFirma.close();
+}
+BENCHMARK(BM_StokBulOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One item's quantities in one warehouse.
 static void BM_GetDepoStock(benchmark::State& state)

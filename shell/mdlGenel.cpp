@@ -53,7 +53,7 @@ void CenterForm(QWidget* screen, quint8 divisor)
         const QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize();
         QTimer::singleShot(0, screen, [target, wanted, divisor] {
             auto sub = target ? qobject_cast<QMdiSubWindow*>(target->parentWidget()) : nullptr;
-            if (!sub)
+            if (!sub || sub->isMaximized())
                 return;
             if (wanted.isValid())
                 sub->resize(sub->size() - target->size() + wanted);
@@ -62,6 +62,8 @@ void CenterForm(QWidget* screen, quint8 divisor)
         return;
     }
     QWidget* window = movingWindow(screen);
+    if (window->isMaximized())
+        return; // it fills its space; moving it would push its content out of sight
     // A window not shown yet takes the size its layout asks for first.
     if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
         window->adjustSize();

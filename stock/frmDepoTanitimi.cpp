@@ -56,6 +56,8 @@ frmDepoTanitimi::frmDepoTanitimi() : Screen(ScreenKind::MdiChild)
     txtFields[2]->setMaxLength(50);
     ui::setMaxLength(txtAdres, 255);
     ui::setMaxLength(txtNote, 255);
+    txtAdres->setTabChangesFocus(true);
+    txtNote->setTabChangesFocus(true);
     chkArac = ui::makeControl<QCheckBox>(this, QStringLiteral("chkArac"));
     chkArac->setText(QStringLiteral("ARAÇ"));
     chkDefault = ui::makeControl<QCheckBox>(this, QStringLiteral("chkDefault"));

@@ -71,11 +71,6 @@ frmDepoTransfer::frmDepoTransfer() : Screen(ScreenKind::TopLevel)
     layout->addWidget(Toolbar);
     layout->addWidget(frame, 1);
     layout->addWidget(sbBar);
-    setTabOrder(mskTarih, dbcListe[kSource]);
-    setTabOrder(dbcListe[kSource], dbcListe[kTarget]);
-    setTabOrder(dbcListe[kTarget], dbcListe[kStock]);
-    setTabOrder(dbcListe[kStock], txtMiktar);
-    setTabOrder(txtMiktar, txtNote);
     resize(560, 420);
 
     for (data::DataCombo* list : dbcListe) {

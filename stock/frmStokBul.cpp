@@ -125,14 +125,12 @@ frmStokBul::frmStokBul() : Screen(ScreenKind::TopLevel)
     layout->addWidget(ToolBar);
     layout->addWidget(grStok, 1);
     layout->addWidget(stBar);
-    resize(1000, 720); // 14000 x 10800 twips at the least
+    setMinimumSize(Twips(14000), Twips(10800));
 
     connect(tmrFormInitalize, &QTimer::timeout, this, &frmStokBul::tmrFormInitalize_Timer);
     connect(grStok, &data::DataGrid::HeadClick, this, &frmStokBul::grStok_HeadClick);
     connect(grStok, &data::DataGrid::DblClick, this, [this] { SendKey(KeyEnter); });
-    connect(grStok, &data::DataGrid::RowColChange, this, [this] {
-        stBar->setPanelText(1, grStok->columnHeader(grStok->Col()) + QStringLiteral(" SÜTUNUNDA ARAMA"));
-    });
+    connect(grStok, &data::DataGrid::RowColChange, this, &frmStokBul::ShowSearchColumn);
     connect(datStok, &data::RecordSource::Reposition, this, [this] {
         if (datStok->recordCount() > 0 && datStok->hasCurrent())
             lblRecords->setText(QStringLiteral("KAYIT : %1 / %2").arg(datStok->absolutePosition() + 1).arg(datStok->recordCount()));
@@ -156,9 +154,28 @@ void frmStokBul::Form_Load()
 {
     CenterForm(this, 2);
     stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
+    SetColumnCaptions(); // before the list shows, so that the search column is named at once
     if (LoadList())
         ReadList();
+    ShowSearchColumn();
     tmrFormInitalize->start();
+}
+
+void frmStokBul::SetColumnCaptions()
+{
+    for (int i = 0; i < kColumns.size(); ++i) {
+        const QString caption = dbAktifFirma.fieldCaption(QStringLiteral("tblStok"), kColumns[i].field);
+        if (!caption.isEmpty())
+            grStok->gridModel()->setHeader(i, caption);
+    }
+    grStok->gridModel()->setHeader(4, QStringLiteral("ELDEKİ MİKTAR"));
+    grStok->gridModel()->setHeader(23, QStringLiteral("ÇIKAN MİKTAR"));
+    grStok->gridModel()->setHeader(22, QStringLiteral("GİREN BAKİYE"));
+}
+
+void frmStokBul::ShowSearchColumn()
+{
+    stBar->setPanelText(1, grStok->columnHeader(grStok->Col()) + QStringLiteral(" SÜTUNUNDA ARAMA"));
 }
 
 void frmStokBul::Form_Activate()
@@ -319,14 +336,6 @@ void frmStokBul::tmrFormInitalize_Timer()
 {
     tmrFormInitalize->stop();
     setWindowState(windowState() | Qt::WindowMaximized);
-    for (int i = 0; i < kColumns.size(); ++i) {
-        const QString caption = dbAktifFirma.fieldCaption(QStringLiteral("tblStok"), kColumns[i].field);
-        if (!caption.isEmpty())
-            grStok->gridModel()->setHeader(i, caption);
-    }
-    grStok->gridModel()->setHeader(4, QStringLiteral("ELDEKİ MİKTAR"));
-    grStok->gridModel()->setHeader(23, QStringLiteral("ÇIKAN MİKTAR"));
-    grStok->gridModel()->setHeader(22, QStringLiteral("GİREN BAKİYE"));
     bool ok = false;
     const QString stored = ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::StokListeSutun);
     const int column = stored.isEmpty() ? 0 : stored.toInt(&ok);
@@ -340,6 +349,7 @@ void frmStokBul::tmrFormInitalize_Timer()
     if (!sifirsiz.isEmpty())
         chkSifir->setChecked(sifirsiz == QLatin1String("True"));
     grStok->setColumnHidden(kAlisColumn, blnAlislariGizle);
+    ShowSearchColumn();
     ui::NormalPointer();
 }
 
@@ -368,7 +378,7 @@ void frmStokBul::Form_KeyDown(int& KeyCode, int Shift)
     } else if (KeyCode == KeyF10) {
         ShowAll();
     } else if (KeyCode == KeyF12) {
-        if (datStok->recordCount() > 0)
+        if (datStok->recordCount() > 0 && HasStockLedger())
             OpenLedger();
     } else if (KeyCode == KeyBack) {
         Backspace();
@@ -467,6 +477,25 @@ void frmStokBul::TypeAhead(int KeyCode, int Shift)
 {
     if (Shift != CtrlMask)
         txtKriter->setText(txtKriter->text() + KeyCodeToChar(qint16(KeyCode)));
+    SearchTypedText();
+}
+
+// A character whose key has no key code of its own, such as the apostrophe of "KÖYLÜ'N", arrives
+// only here: it extends the search text as it was typed.
+void frmStokBul::Form_KeyPress(int& KeyAscii)
+{
+    const QChar typed{char16_t(KeyAscii)};
+    if (!typed.isPrint())
+        return;
+    txtKriter->setText(txtKriter->text() + typed);
+    SearchTypedText();
+    KeyAscii = 0;
+}
+
+// The search condition becomes: the current column begins with the search text, when the column
+// holds text or dates; the list is read again in any case.
+void frmStokBul::SearchTypedText()
+{
     const int field = CurrentField();
     if (field >= 0 && IsTextField(field))
         m_search = Search{field, dao::trUpper(txtKriter->text())};

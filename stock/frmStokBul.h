@@ -32,6 +32,7 @@ public:
     QLineEdit* txtKriter = nullptr; // the typed search text (hidden)
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
+    void Form_KeyPress(int& KeyAscii) override;
     void LocalToolBar() override;
 
     data::DataGrid* grStok = nullptr;
@@ -75,6 +76,9 @@ private:
     void Backspace();
     void DeleteStock();
     void TypeAhead(int KeyCode, int Shift);
+    void SearchTypedText();
+    void SetColumnCaptions();
+    void ShowSearchColumn();
     void SearchCurrentColumn();
     int CurrentField() const;
     bool IsTextField(int field) const;

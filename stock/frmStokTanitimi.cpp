@@ -78,6 +78,7 @@ frmStokTanitimi::frmStokTanitimi() : Screen(ScreenKind::MdiChild)
                            Limit{14, 50}, Limit{13, 50}})
         txtFields[l.index]->setMaxLength(l.length);
     ui::setMaxLength(txtNote, 255);
+    txtNote->setTabChangesFocus(true);
 
     // Layout: header band, toolbar, the two frames, status bar.
     auto header = new QHBoxLayout;
@@ -250,7 +251,7 @@ void frmStokTanitimi::Form_KeyDown(int& KeyCode, int Shift)
             PrintList();
         break;
     case KeyF12:
-        if (!Empty() && !Pending())
+        if (!Empty() && !Pending() && HasStockLedger())
             OpenLedger();
         break;
     case KeyEscape:

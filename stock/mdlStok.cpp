@@ -42,6 +42,9 @@ dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID)
 
 QString StokListesiSql()
 {
+    // Each line finds its document's direction in two sets of document ids built once per reading;
+    // the unary plus keeps SQLite from looking every line's header up in tblMalHareketUst instead,
+    // which costs a random page read per line. Lines without a header count in neither sum.
     return QStringLiteral(
         "SELECT s.StokID, s.Firma, s.Adi, s.Grup, s.Birimi, s.Kdv, s.KdvDahil, s.Alis, s.Fiyat1, s.Fiyat2, s.Fiyat3, "
         "s.Fiyat4, s.Reyon, s.Minimum, s.Standart, s.IlacGrubu, s.AktifMadde, s.RuhsatTarihi, s.RuhsatNo, "
@@ -49,10 +52,11 @@ QString StokListesiSql()
         "IFNULL(m.Giren, 0) AS Giren, IFNULL(m.Cikan, 0) AS Cikan, IFNULL(m.Giren, 0) - IFNULL(m.Cikan, 0) AS Net "
         "FROM tblStok AS s LEFT JOIN ("
         "SELECT a.StokID AS mStokID, "
-        "SUM(CASE WHEN u.Cikis THEN 0 ELSE a.Adet END) AS Giren, "
-        "SUM(CASE WHEN u.Cikis THEN a.Adet ELSE 0 END) AS Cikan "
-        "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-        "GROUP BY a.StokID) AS m ON m.mStokID = s.StokID "
+        "SUM(CASE WHEN a.HareketID IN (SELECT +HareketID FROM tblMalHareketUst WHERE NOT IFNULL(Cikis, 0)) "
+        "THEN a.Adet ELSE 0 END) AS Giren, "
+        "SUM(CASE WHEN a.HareketID IN (SELECT +HareketID FROM tblMalHareketUst WHERE Cikis) "
+        "THEN a.Adet ELSE 0 END) AS Cikan "
+        "FROM tblMalHareketAlt AS a GROUP BY a.StokID) AS m ON m.mStokID = s.StokID "
         "WHERE s.StokID <> ''");
 }
 
@@ -156,6 +160,11 @@ bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error)
     if (!ok && error)
         *error = db.lastError();
     return ok;
+}
+
+bool HasStockLedger()
+{
+    return false; // the ledger comes with the stock reports
 }
 
 void ShowStokDefteri(const QString& StokID)

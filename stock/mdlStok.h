@@ -61,5 +61,9 @@ TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t);
 // Makes one warehouse the only default one, through the stored query Genel as the card does.
 bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error);
 
+
+// False while the program has no stock movement ledger: F12 of the stock card and of the stock
+// finder then opens nothing and changes nothing.
+bool HasStockLedger();
 // Opens the stock movement ledger on one item.
 void ShowStokDefteri(const QString& StokID);

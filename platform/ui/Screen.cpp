@@ -6,17 +6,23 @@
 #include "platform/ui/KeyCodes.h"
 
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -35,6 +41,64 @@ bool isEditBox(QObject* o)
 {
     return qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o)
         || qobject_cast<QTextEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
+}
+
+void collectFields(QLayout* layout, QList<QWidget*>& fields, QSet<QWidget*>& seen);
+
+// A widget that takes the focus with Tab is one field; a control kept out of the Tab order (it
+// hands its focus to a part of its own and lays out nothing) is none; any other is searched for
+// fields, first through its layout, then among the children placed by hand.
+void collectFields(QWidget* widget, QList<QWidget*>& fields, QSet<QWidget*>& seen)
+{
+    if (widget->isWindow() || seen.contains(widget))
+        return;
+    seen.insert(widget);
+    if (widget->focusPolicy() & Qt::TabFocus) {
+        fields << widget;
+        return;
+    }
+    if (widget->focusProxy() && !widget->layout())
+        return;
+    if (QLayout* layout = widget->layout())
+        collectFields(layout, fields, seen);
+    for (QObject* child : widget->children())
+        if (child->isWidgetType())
+            collectFields(static_cast<QWidget*>(child), fields, seen);
+}
+
+// The items of a layout as they are laid out: a grid or form row by row and left to right in a
+// row, a box in its direction; a nested layout or frame is taken whole where it stands.
+void collectFields(QLayout* layout, QList<QWidget*>& fields, QSet<QWidget*>& seen)
+{
+    struct Placed {
+        int row;
+        int column;
+        QLayoutItem* item;
+    };
+    std::vector<Placed> items;
+    const auto box = qobject_cast<QBoxLayout*>(layout);
+    const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = reversed ? -i : i;
+        int column = 0;
+        if (auto grid = qobject_cast<QGridLayout*>(layout)) {
+            int rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        } else if (auto form = qobject_cast<QFormLayout*>(layout)) {
+            QFormLayout::ItemRole role = QFormLayout::LabelRole;
+            form->getItemPosition(i, &row, &role);
+            column = role == QFormLayout::FieldRole ? 1 : 0;
+        }
+        items.push_back({row, column, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Placed& a, const Placed& b) { return std::tie(a.row, a.column) < std::tie(b.row, b.column); });
+    for (const Placed& p : items) {
+        if (QWidget* w = p.item->widget())
+            collectFields(w, fields, seen);
+        else if (QLayout* nested = p.item->layout())
+            collectFields(nested, fields, seen);
+    }
 }
 
 } // namespace
@@ -61,6 +125,7 @@ void Screen::ensureLoaded()
         return;
     m_loaded = true;
     Form_Load();
+    orderFieldsAsLaidOut();
 }
 
 void Screen::Load()
@@ -152,6 +217,21 @@ void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
     QWidget::showEvent(event);
+}
+
+// Tab and Enter go through the fields as they are laid out, top to bottom and left to right,
+// whatever order the controls were made in.
+void Screen::orderFieldsAsLaidOut()
+{
+    QList<QWidget*> fields;
+    QSet<QWidget*> seen{this};
+    if (layout())
+        collectFields(layout(), fields, seen);
+    for (QObject* child : children())
+        if (child->isWidgetType())
+            collectFields(static_cast<QWidget*>(child), fields, seen);
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        setTabOrder(fields[i - 1], fields[i]);
 }
 
 void Screen::changeEvent(QEvent* event)

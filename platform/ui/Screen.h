@@ -12,8 +12,8 @@ class QMdiSubWindow;
 enum class ScreenKind { MdiChild, TopLevel };
 
 // Base of every screen. Gives what all screens share: one instance per class (Screens), loading
-// on first use, key preview into Form_KeyDown with Windows key codes, the header Label31 and the
-// focus colour of the field being edited.
+// on first use, key preview into Form_KeyDown with Windows key codes, the header Label31, the
+// focus colour of the field being edited and a Tab order that follows the layout.
 class Screen : public QWidget {
     Q_OBJECT
 
@@ -67,6 +67,7 @@ protected:
 
 private:
     void ensureLoaded();
+    void orderFieldsAsLaidOut();
     void activated();
     void watch(QObject* object);
     bool previewKey(QObject* receiver, QKeyEvent* event);

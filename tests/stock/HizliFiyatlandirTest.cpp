@@ -4,12 +4,15 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/FrmAnaMenu.h"
 #include "stock/frmHizliFiyatlandir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 using namespace stock_test;
@@ -125,6 +128,35 @@ TEST_F(HizliFiyatlandirTest, RowTypedAtTheEndIsAddedAndARefusedOneReported)
     f->grStok->setCurrentIndex(model->index(0, 0));
     EXPECT_EQ(ui::script::log().size(), 1);
     EXPECT_EQ(stockCount(), 5);
+}
+
+TEST_F(HizliFiyatlandirTest, ShowsWholeInTheMainWindowMaximisedAndAtAnotherSize)
+{
+    FrmAnaMenu::instance()->show();
+    auto f = open();
+    auto sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    QWidget* area = sub->mdiArea()->viewport();
+    QCoreApplication::processEvents(); // the placing that the loading asked for
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isMaximized() && sub->geometry() == area->rect(); }));
+
+    // Every control lies inside the main window's free area, and the header is not cut.
+    const auto checkShownWhole = [&](const char* state) {
+        for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            const QRect where(w->mapTo(area, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(area->rect().contains(where)) << state << ": " << w->metaObject()->className() << " "
+                                                      << w->objectName().toStdString();
+        }
+        EXPECT_EQ(f->Label31->text(), "HIZLİ ÜRÜN FİYATLANDIRMA");
+        EXPECT_GE(f->Label31->contentsRect().width(), f->Label31->sizeHint().width()) << state;
+    };
+    checkShownWhole("maximised");
+    sub->showNormal();
+    sub->setGeometry(0, 0, area->width() * 4 / 5, area->height() * 4 / 5);
+    checkShownWhole("normal");
+    FrmAnaMenu::destroy();
 }
 
 } // namespace

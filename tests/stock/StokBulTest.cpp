@@ -1,9 +1,11 @@
 #include "tests/stock/StockFixture.h"
+#include "tests/support/StockFinder.h"
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
+#include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
@@ -20,7 +22,8 @@ using namespace testing_ui;
 
 namespace {
 
-constexpr int kCodeColumn = 0, kFirmaColumn = 1, kNameColumn = 2, kGrupColumn = 3, kNetColumn = 4, kFiyat1Column = 8;
+constexpr int kCodeColumn = 0, kFirmaColumn = 1, kNameColumn = 2, kGrupColumn = 3, kNetColumn = 4, kFiyat1Column = 8,
+              kGirenColumn = 22, kCikanColumn = 23;
 
 class StokBulTest : public StockTest {
 protected:
@@ -44,7 +47,7 @@ protected:
         finder->Show();
         QApplication::setActiveWindow(finder);
         finder->grStok->setFocus();
-        QTest::qWait(150); // the opening's one-shot completion
+        EXPECT_TRUE(waitUntilOpened(finder));
         return finder;
     }
     QStringList column(frmStokBul* f, int col)
@@ -57,10 +60,14 @@ protected:
 
 TEST_F(StokBulTest, ListsEveryCardWithItsQuantities)
 {
+    // A line whose document header was deleted counts nowhere.
+    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet) VALUES (99, 'K1', 7)"));
     auto f = open();
     EXPECT_EQ(rowCount(f->grStok), 6);
     EXPECT_EQ(column(f, kNetColumn), (QStringList{"4", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(cellText(f->grStok, 1, 22), "0");
+    EXPECT_EQ(cellText(f->grStok, 0, kGirenColumn), "5");
+    EXPECT_EQ(cellText(f->grStok, 0, kCikanColumn), "1");
+    EXPECT_EQ(cellText(f->grStok, 1, kGirenColumn), "0");
     EXPECT_EQ(f->grStok->columnHeader(kNameColumn), "İLAÇ ADI");
     EXPECT_EQ(f->grStok->columnHeader(kNetColumn), "ELDEKİ MİKTAR");
     EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ YOK");
@@ -123,9 +130,18 @@ TEST_F(StokBulTest, FiltersAddUpUntilF10)
     EXPECT_EQ(f->txtKriter->text(), "A");
 }
 
-TEST_F(StokBulTest, ApostropheValueFilters)
+TEST_F(StokBulTest, ApostropheIsTypedAndFiltered)
 {
+    addStock("K7", "KÖYLÜ'NÜN İLACI");
+    addStock("K8", "KÖYLÜNÜN");
     auto f = open();
+    f->grStok->setCol(kNameColumn);
+    typeText(f->grStok, "KÖYLÜ'N");
+    EXPECT_EQ(f->txtKriter->text(), "KÖYLÜ'N");
+    EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ = KÖYLÜ'N");
+    EXPECT_EQ(names(f), QStringList{"KÖYLÜ'NÜN İLACI"});
+
+    pressKey(f->grStok, KeyF10);
     f->grStok->setCol(kFirmaColumn);
     f->datStok->findFirst("StokID", "K5");
     pressKey(f->grStok, KeyF7);
@@ -164,6 +180,30 @@ TEST_F(StokBulTest, ZeroStockIsHiddenAndTheChoiceRemembered)
     EXPECT_EQ(rowCount(again->grStok), 1);
     pressKey(again->grStok, KeyEscape);
     EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+}
+
+TEST_F(StokBulTest, OpensNamingItsSearchColumnAndKeepsItsMinimumSize)
+{
+    auto f = Screens::get<frmStokBul>();
+    f->Show();
+    EXPECT_EQ(panel(f, 1), "BARKODU SÜTUNUNDA ARAMA");
+    ASSERT_TRUE(waitUntilOpened(f));
+    EXPECT_EQ(panel(f, 1), "BARKODU SÜTUNUNDA ARAMA");
+    f->grStok->setCol(kNameColumn);
+    EXPECT_EQ(panel(f, 1), "İLAÇ ADI SÜTUNUNDA ARAMA");
+
+    f->showNormal();
+    f->resize(400, 300);
+    EXPECT_EQ(f->size(), QSize(933, 720)); // 14000 x 10800 twips
+}
+
+TEST_F(StokBulTest, F12ChangesNothingWhileThereIsNoLedger)
+{
+    auto f = open();
+    pressKey(f->grStok, KeyF12);
+    EXPECT_EQ(Screens::find<frmStokBul>(), f);
+    EXPECT_FALSE(ui::IsHourglass());
+    EXPECT_EQ(rowCount(f->grStok), 6);
 }
 
 TEST_F(StokBulTest, EnterOnAnEmptyListStaysOpen)

@@ -1,12 +1,12 @@
 #include "tests/stock/StockFixture.h"
+#include "tests/support/StockFinder.h"
 
 #include "platform/data/DataCombo.h"
-#include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
+#include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
-#include "stock/frmStokBul.h"
 #include "stock/frmStokTanitimi.h"
 
 #include <QAction>
@@ -276,19 +276,27 @@ TEST_F(StokTanitimiTest, StatusBarShowsTotalsOverAllWarehouses)
     EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 0");
 }
 
+TEST_F(StokTanitimiTest, F12ChangesNothingWhileThereIsNoLedger)
+{
+    addStock("A1", "ALFA");
+    addStock("B2", "BETA");
+    auto card = open(false);
+    pressKey(card, KeyPageDown);
+    ui::NormalPointer();
+    pressKey(card, KeyF12);
+    EXPECT_FALSE(ui::IsHourglass());
+    EXPECT_EQ(Screens::find<frmStokTanitimi>(), card);
+    EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
+    EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditNone);
+}
+
 TEST_F(StokTanitimiTest, FinderHandsTheChosenCardBack)
 {
     addStock("A1", "ALFA");
     addStock("B2", "BETA");
     addStock("C3", "GAMA");
     auto card = open(false);
-    queueModal([](QWidget* w) {
-        auto finder = static_cast<frmStokBul*>(w);
-        QTest::qWait(150);
-        finder->grStok->setCol(2);
-        typeText(finder->grStok, "GA");
-        pressKey(finder->grStok, KeyEnter);
-    });
+    queueStockFinderChoice("GA");
     pressKey(card, KeyF2);
     EXPECT_EQ(strKaynakForm, "frmStokTanitimi");
     EXPECT_EQ(box(card, 0)->text(), "C3");

@@ -1,19 +1,17 @@
-#include "tests/stock2/WarehouseFixture.h"
+#include "tests/stock/WarehouseFixture.h"
+#include "tests/support/StockFinder.h"
 
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
-#include "platform/data/DataGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/Globals.h"
 #include "stock/frmDepoTransfer.h"
-#include "stock/frmStokBul.h"
 #include "stock/mdlStok.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTest>
 
 using namespace stock_test;
 using namespace testing_ui;
@@ -157,13 +155,7 @@ TEST_F(DepoTransferTest, BoxesAreTidiedWhenLeft)
 TEST_F(DepoTransferTest, FinderHandsTheItemNameBack)
 {
     auto e = open();
-    queueModal([](QWidget* w) {
-        auto finder = static_cast<frmStokBul*>(w);
-        QTest::qWait(150);
-        finder->grStok->setCol(2);
-        typeText(finder->grStok, "BE");
-        pressKey(finder->grStok, KeyEnter);
-    });
+    queueStockFinderChoice("BE");
     pressKey(e, KeyF2);
     EXPECT_EQ(strKaynakForm, "frmDepoTransfer");
     EXPECT_EQ(e->dbcListe[1]->currentText(), "BETA");

@@ -1,4 +1,4 @@
-#include "tests/stock2/WarehouseFixture.h"
+#include "tests/stock/WarehouseFixture.h"
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"

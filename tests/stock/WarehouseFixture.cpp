@@ -1,4 +1,4 @@
-#include "tests/stock2/WarehouseFixture.h"
+#include "tests/stock/WarehouseFixture.h"
 
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"

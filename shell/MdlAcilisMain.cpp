@@ -14,12 +14,16 @@
 #include "shell/frmSplash98.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 std::function<void()> g_endHandler;
+std::function<void()> g_restartHandler;
+std::function<void()> g_quitHandler;
 }
 
 void CheckScreenWidth(int screenWidth)
@@ -87,7 +91,7 @@ void EndProgram()
         g_endHandler();
         return;
     }
-    dbAktifFirma.close();
+    dao::closeAllDatabases();
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -95,4 +99,36 @@ void EndProgram()
 void SetEndProgramHandler(std::function<void()> handler)
 {
     g_endHandler = std::move(handler);
+}
+
+void RestartProgram()
+{
+    if (g_restartHandler || g_endHandler) {
+        (g_restartHandler ? g_restartHandler : g_endHandler)();
+        return;
+    }
+    // The databases are closed before the new instance starts, so that it finds them free.
+    dao::closeAllDatabases();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
+                            QDir::currentPath());
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void SetRestartProgramHandler(std::function<void()> handler)
+{
+    g_restartHandler = std::move(handler);
+}
+
+void QuitProgram()
+{
+    if (g_quitHandler)
+        g_quitHandler();
+    else
+        QCoreApplication::exit(0);
+}
+
+void SetQuitProgramHandler(std::function<void()> handler)
+{
+    g_quitHandler = std::move(handler);
 }

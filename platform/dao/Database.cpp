@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 #include <QtEndian>
 
 namespace dao {
@@ -269,11 +271,25 @@ QString quoteIdentifier(const QString& name)
 
 // ---------------------------------------------------------------- lock files
 
+// Guards the process-wide lists below: databases may be opened and closed on worker threads.
+QMutex& registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 // One lock per database file in this process; further opens in the same process share it.
 QMap<QString, std::weak_ptr<QLockFile>>& lockRegistry()
 {
     static QMap<QString, std::weak_ptr<QLockFile>> registry;
     return registry;
+}
+
+// The connections that are open now.
+QSet<Connection*>& openConnections()
+{
+    static QSet<Connection*> connections;
+    return connections;
 }
 
 QString lockPathFor(const QString& path)
@@ -285,6 +301,7 @@ QString lockPathFor(const QString& path)
 std::shared_ptr<QLockFile> acquireLock(const QString& path)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
+    const QMutexLocker guard(&registryMutex());
     auto& registry = lockRegistry();
     if (auto existing = registry.value(key).lock())
         return existing;
@@ -314,10 +331,29 @@ Connection::~Connection()
 void Connection::close()
 {
     if (db) {
+        {
+            const QMutexLocker guard(&registryMutex());
+            openConnections().remove(this);
+        }
         sqlite3_close_v2(db);
         db = nullptr;
+        ++generation;
+        txDepth = 0;
+        rollbackOnly = false;
     }
+    const QMutexLocker guard(&registryMutex());
     lock.reset();
+}
+
+void closeAllDatabases()
+{
+    QSet<Connection*> open;
+    {
+        const QMutexLocker guard(&registryMutex());
+        open = openConnections();
+    }
+    for (Connection* c : open)
+        c->close();
 }
 
 OpenError checkDatabaseFile(const QString& path)
@@ -363,32 +399,36 @@ Database::Database(const Database&) = default;
 Database& Database::operator=(const Database&) = default;
 Database::Database(std::shared_ptr<Connection> conn) : d(std::move(conn)) {}
 
-Database Database::open(const QString& path, OpenError* error, int options)
+namespace {
+
+// Opens path on conn, which is closed.
+bool openConnection(Connection* conn, const QString& path, OpenError& e, int options)
 {
-    OpenError local;
-    OpenError& e = error ? *error : local;
+    conn->path = QFileInfo(path).absoluteFilePath();
+    conn->error.clear();
     e = checkDatabaseFile(path);
     if (e.kind != OpenError::None)
-        return {};
-    auto conn = std::make_shared<Connection>();
-    conn->path = QFileInfo(path).absoluteFilePath();
+        return false;
     conn->lock = acquireLock(conn->path);
     if (!conn->lock) {
         e.kind = OpenError::Locked;
         e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
-        return {};
+        return false;
     }
     if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         e.kind = OpenError::Other;
         e.message = sqliteError(conn->db);
         conn->close();
-        return {};
+        return false;
+    }
+    {
+        const QMutexLocker guard(&registryMutex());
+        openConnections().insert(conn);
     }
     sqlite3_busy_timeout(conn->db, 2000);
     sqlite3_extended_result_codes(conn->db, 1);
     registerSqlFunctions(conn->db);
-    Database db(conn);
-    if (!(options & NoCheck)) {
+    if (!(options & Database::NoCheck)) {
         Stmt st;
         const QByteArray check = "PRAGMA quick_check";
         const int rc = sqlite3_prepare_v2(conn->db, check.constData(), -1, &st.st, nullptr);
@@ -401,10 +441,35 @@ Database Database::open(const QString& path, OpenError* error, int options)
                 ? OpenError::Damaged : OpenError::Other;
             e.message = result.isEmpty() ? sqliteError(conn->db) : result;
             conn->close();
-            return {};
+            return false;
         }
     }
-    return db;
+    return true;
+}
+
+} // namespace
+
+Database Database::open(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    auto conn = std::make_shared<Connection>();
+    if (!openConnection(conn.get(), path, error ? *error : local, options))
+        return {};
+    return Database(conn);
+}
+
+bool Database::reopen(OpenError* error, int options)
+{
+    return reopen(path(), error, options);
+}
+
+bool Database::reopen(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    if (!d)
+        d = std::make_shared<Connection>();
+    d->close();
+    return openConnection(d.get(), path, error ? *error : local, options);
 }
 
 bool Database::isOpen() const { return d && d->db; }
@@ -471,6 +536,7 @@ Query Database::query(const QString& sql, const Params& params)
 {
     Query q;
     q.m_conn = d;
+    q.m_generation = d ? d->generation : 0;
     if (!d) {
         q.m_error = QStringLiteral("database is not open");
         return q;
@@ -606,7 +672,7 @@ bool repairDatabase(const QString& path, QString* error)
 // ---------------------------------------------------------------- query
 
 StatementHandle::StatementHandle(StatementHandle&& o) noexcept
-    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error))
+    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_generation(o.m_generation), m_error(std::move(o.m_error))
 {
     o.m_stmt = nullptr;
 }
@@ -617,6 +683,7 @@ StatementHandle& StatementHandle::operator=(StatementHandle&& o) noexcept
         release();
         m_conn = std::move(o.m_conn);
         m_stmt = o.m_stmt;
+        m_generation = o.m_generation;
         m_error = std::move(o.m_error);
         o.m_stmt = nullptr;
     }
@@ -631,10 +698,19 @@ void StatementHandle::release()
     m_stmt = nullptr;
 }
 
+bool StatementHandle::live() const
+{
+    return m_stmt && m_conn && m_conn->db && m_conn->generation == m_generation;
+}
+
 bool Query::next()
 {
-    if (!m_stmt)
+    if (!live()) {
+        if (m_stmt)
+            m_error = QStringLiteral("database is not open");
+        release();
         return false;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -644,9 +720,9 @@ bool Query::next()
     return false;
 }
 
-int Query::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
-QString Query::columnName(int i) const { return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString(); }
-Value Query::value(int i) const { return m_stmt ? Value(columnValue(m_stmt, i)) : Value(); }
+int Query::columnCount() const { return live() ? sqlite3_column_count(m_stmt) : 0; }
+QString Query::columnName(int i) const { return live() ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString(); }
+Value Query::value(int i) const { return live() ? Value(columnValue(m_stmt, i)) : Value(); }
 
 Value Query::value(const QString& name) const
 {
@@ -662,6 +738,7 @@ Statement Database::prepare(const QString& sql)
 {
     Statement s;
     s.m_conn = d;
+    s.m_generation = d ? d->generation : 0;
     if (!d || !d->db) {
         s.m_error = QStringLiteral("database is not open");
         return s;
@@ -677,8 +754,10 @@ Statement Database::prepare(const QString& sql)
 
 bool Statement::execute(const Params& params)
 {
-    if (!m_stmt || !m_conn || !m_conn->db)
+    if (!live()) {
+        m_error = QStringLiteral("database is not open");
         return false;
+    }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     if (!bindAll(m_stmt, params, &m_error))
@@ -700,6 +779,7 @@ Transaction::Transaction(Database& db) : m_conn(db.d)
 {
     if (!m_conn || !m_conn->db)
         return;
+    m_generation = m_conn->generation;
     m_outer = m_conn->txDepth == 0;
     if (m_outer) {
         m_conn->rollbackOnly = sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
@@ -707,9 +787,14 @@ Transaction::Transaction(Database& db) : m_conn(db.d)
     ++m_conn->txDepth;
 }
 
+bool Transaction::live() const
+{
+    return m_conn && m_conn->db && m_conn->generation == m_generation;
+}
+
 Transaction::~Transaction()
 {
-    if (!m_conn || m_done || !m_conn->db)
+    if (m_done || !live())
         return;
     --m_conn->txDepth;
     if (m_outer) {
@@ -722,7 +807,7 @@ Transaction::~Transaction()
 
 bool Transaction::commit()
 {
-    if (!m_conn || m_done || !m_conn->db)
+    if (m_done || !live())
         return false;
     m_done = true;
     --m_conn->txDepth;

@@ -143,8 +143,8 @@ TEST_F(BackupRestoreTest, AnArchiveThatCannotBeWrittenIsReported)
 TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
 {
     dbAktifFirma.close();
-    ASSERT_TRUE(RefreshRollingCopy());
-    ASSERT_TRUE(ReopenCompanyDatabase());
+    ASSERT_TRUE(RefreshRollingCopy(dbAktifFirma));
+    ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     const auto zipOf = [this](const QString& name, const QString& file) {
         archive::ZipCompressor zip;
         zip.ArchiveFile = target.filePath(name);

@@ -11,6 +11,7 @@ PKGS=(
   libx11-dev libxrandr-dev libssl-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils
+  xvfb openbox xdotool wmctrl
   python3 zip unzip openssl
 )
 missing=()

@@ -335,6 +335,10 @@ void Connection::close()
             const QMutexLocker guard(&registryMutex());
             openConnections().remove(this);
         }
+        // Statements still held elsewhere would keep the closed connection, its locks and its
+        // transaction alive; they end here, and their holders see the new generation.
+        while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr))
+            sqlite3_finalize(st);
         sqlite3_close_v2(db);
         db = nullptr;
         ++generation;
@@ -440,6 +444,8 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
             e.kind = (step == SQLITE_ROW || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
                 ? OpenError::Damaged : OpenError::Other;
             e.message = result.isEmpty() ? sqliteError(conn->db) : result;
+            sqlite3_finalize(st.st);
+            st.st = nullptr;
             conn->close();
             return false;
         }
@@ -694,7 +700,9 @@ StatementHandle::~StatementHandle() { release(); }
 
 void StatementHandle::release()
 {
-    sqlite3_finalize(m_stmt);
+    // A statement of a connection closed since was finalised by the closing.
+    if (m_stmt && m_conn && m_conn->generation == m_generation)
+        sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
 }
 

@@ -419,7 +419,9 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
         e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
         return false;
     }
-    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is used by one thread at a time: no lock around every call into it.
+    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         e.kind = OpenError::Other;
         e.message = sqliteError(conn->db);
         conn->close();
@@ -639,6 +641,7 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
             *error = QStringLiteral("%1 already exists").arg(target);
         return false;
     }
+    db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
     if (!db.execute(QStringLiteral("VACUUM INTO ?"), {target})) {
         if (error)
             *error = db.lastError();

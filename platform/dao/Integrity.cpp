@@ -318,7 +318,7 @@ QString integrityCheck(const QString& path)
         Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);
         if (!c.isOpen())
             return e.message;
-        c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
         c.execute(QStringLiteral("PRAGMA cache_size = -16384"));
         connections.push_back(c);
     }

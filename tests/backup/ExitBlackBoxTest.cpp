@@ -38,9 +38,18 @@ std::unique_ptr<QProcess> startOn(const QString& display, const QString& program
 
 class Desktop {
 public:
-    // An X server with a free display number of its own, and openbox on it. False when no X
-    // server can be started here.
-    bool start()
+    ~Desktop()
+    {
+        for (QProcess* p : {m_wm.get(), m_server.get()}) {
+            if (p && p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    // An X server with a free display number of its own. False when none can be started here.
+    bool startServer()
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
@@ -57,6 +66,12 @@ public:
         if (!ready || !out.contains('\n'))
             return false;
         display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+        return true;
+    }
+
+    // openbox on the display, ready once it announces itself to other clients.
+    bool startWindowManager()
+    {
         m_wm = startOn(display, QStringLiteral("openbox"), {});
         return QTest::qWaitFor([&] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, nullptr); }, 20000);
     }
@@ -158,8 +173,9 @@ int runToConfirmedExit(const Desktop& desktop, const QString& prog)
 TEST(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
 {
     Desktop desktop;
-    if (!desktop.start())
+    if (!desktop.startServer())
         GTEST_SKIP() << "no X server can be started here";
+    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
     makeWorld(root.path());
     const QString prog = root.filePath(QStringLiteral("prog"));

@@ -271,25 +271,27 @@ QString quoteIdentifier(const QString& name)
 
 // ---------------------------------------------------------------- lock files
 
-// Guards the process-wide lists below: databases may be opened and closed on worker threads.
+// The process-wide lists below live until the process ends (never destroyed, so that a database
+// held by a static object can still close at exit). Databases may be opened and closed on worker
+// threads: the mutex guards the lists.
 QMutex& registryMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto* mutex = new QMutex;
+    return *mutex;
 }
 
 // One lock per database file in this process; further opens in the same process share it.
 QMap<QString, std::weak_ptr<QLockFile>>& lockRegistry()
 {
-    static QMap<QString, std::weak_ptr<QLockFile>> registry;
-    return registry;
+    static auto* registry = new QMap<QString, std::weak_ptr<QLockFile>>;
+    return *registry;
 }
 
 // The connections that are open now.
 QSet<Connection*>& openConnections()
 {
-    static QSet<Connection*> connections;
-    return connections;
+    static auto* connections = new QSet<Connection*>;
+    return *connections;
 }
 
 QString lockPathFor(const QString& path)

@@ -22,7 +22,6 @@ static void BM_ExitMaintenance(benchmark::State& state)
         state.SkipWithError("cannot copy the large company");
         return;
     }
-    blnGirisYapildi = true;
     const QString plainCopy = dir.filePath(QStringLiteral("copy.mdb"));
     qint64 maintenanceNs = 0;
     qint64 copyNs = 0;
@@ -32,7 +31,7 @@ static void BM_ExitMaintenance(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        ExitMaintenance();
+        ExitMaintenance(dbAktifFirma, true);
         maintenanceNs += t.nsecsElapsed();
 
         state.PauseTiming();
@@ -45,7 +44,6 @@ static void BM_ExitMaintenance(benchmark::State& state)
     state.counters["database_mb"] = double(QFileInfo(strDbPath).size()) / (1 << 20);
     state.counters["plain_copy_ms"] = double(copyNs) / 1e6 / double(state.iterations());
     state.counters["ratio_to_copy"] = copyNs > 0 ? double(maintenanceNs) / double(copyNs) : 0;
-    blnGirisYapildi = false;
     SetFirmaContext(QString(), QString());
 }
 BENCHMARK(BM_ExitMaintenance)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@ PKGS=(
   fonts-liberation fonts-dejavu-core
   poppler-utils
   qt6-translations-l10n
-  xvfb xauth
+  xvfb xauth openbox xdotool wmctrl
   python3 zip unzip openssl
 )
 missing=()

@@ -14,8 +14,10 @@
 #include "shell/frmSplash98.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTranslator>
 
 #include <cstdio>
@@ -23,6 +25,8 @@
 
 namespace {
 std::function<void()> g_endHandler;
+std::function<void()> g_restartHandler;
+std::function<void()> g_quitHandler;
 }
 
 void CheckScreenWidth(int screenWidth)
@@ -112,7 +116,7 @@ void EndProgram()
         g_endHandler();
         return;
     }
-    dbAktifFirma.close();
+    dao::closeAllDatabases();
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -120,4 +124,36 @@ void EndProgram()
 void SetEndProgramHandler(std::function<void()> handler)
 {
     g_endHandler = std::move(handler);
+}
+
+void RestartProgram()
+{
+    if (g_restartHandler || g_endHandler) {
+        (g_restartHandler ? g_restartHandler : g_endHandler)();
+        return;
+    }
+    // The databases are closed before the new instance starts, so that it finds them free.
+    dao::closeAllDatabases();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
+                            QDir::currentPath());
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void SetRestartProgramHandler(std::function<void()> handler)
+{
+    g_restartHandler = std::move(handler);
+}
+
+void QuitProgram()
+{
+    if (g_quitHandler)
+        g_quitHandler();
+    else
+        QCoreApplication::exit(0);
+}
+
+void SetQuitProgramHandler(std::function<void()> handler)
+{
+    g_quitHandler = std::move(handler);
 }

@@ -33,6 +33,17 @@ QString VersionText();
 // The rest of the start-up once the splash has gone: the main window, then the company selection.
 void StartCompanySelection();
 
-// Ends the program at once, without the exit maintenance. Tests put a handler in its place.
+// Ends the program at once, without the exit maintenance; every open database is closed first, so
+// no lock file stays. Tests put a handler in its place.
 void EndProgram();
 void SetEndProgramHandler(std::function<void()> handler);
+
+// Ends the program like EndProgram and starts it again. Tests put a handler in its place; without
+// one, a handler of EndProgram stands in for it.
+void RestartProgram();
+void SetRestartProgramHandler(std::function<void()> handler);
+
+// The regular end after the exit maintenance: leaves the event loop. Tests put their own handler
+// in place.
+void QuitProgram();
+void SetQuitProgramHandler(std::function<void()> handler);

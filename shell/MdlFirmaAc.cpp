@@ -1,16 +1,15 @@
 #include "shell/MdlFirmaAc.h"
 
-#include "platform/dao/Dates.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/mdlVeritabani.h"
 #include "platform/files/SafeFiles.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -53,8 +52,7 @@ Step other(const QString& description)
 Step openDatabase()
 {
     dao::OpenError e;
-    dbAktifFirma = dao::Database::open(strDbPath, &e);
-    if (dbAktifFirma.isOpen())
+    if (dbAktifFirma.reopen(strDbPath, &e))
         return {};
     switch (e.kind) {
     case dao::OpenError::NotFound:
@@ -66,31 +64,11 @@ Step openDatabase()
     }
 }
 
-// Incomplete rows left by interrupted entries; an empty text counts as a missing value.
 Step tidyUp()
 {
-    const QString today = dao::formatDate(QDate::currentDate());
-    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
-    const struct {
-        const char* sql;
-        QVariant param;
-    } statements[] = {
-        {"UPDATE tblMalHareketAlt SET Zararli = 'BELİRTİLMEMİŞ' WHERE Zararli IS NULL OR Zararli = ''", {}},
-        {"UPDATE tblMalHareketAlt SET ImalTarihi = ? WHERE ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0", today},
-        {"UPDATE tblMalHareketAlt SET Miadi = ? WHERE Miadi IS NULL OR IsDate(Miadi) = 0", expiry},
-        {"UPDATE tblMalHareketAlt SET SarjNo = '0' WHERE SarjNo IS NULL OR SarjNo = ''", {}},
-        {"UPDATE tblMalHareketAlt SET SeriNo = '0' WHERE SeriNo IS NULL OR SeriNo = ''", {}},
-        {"DELETE FROM tblCari WHERE (Adi IS NULL OR Adi = '') AND (Yetkili IS NULL OR Yetkili = '')", {}},
-        {"DELETE FROM tblStok WHERE Adi IS NULL OR Adi = ''", {}},
-    };
-    dao::Transaction tx(dbAktifFirma);
-    for (const auto& s : statements) {
-        const dao::Params params = s.param.isValid() ? dao::Params{s.param} : dao::Params{};
-        if (!dbAktifFirma.execute(QString::fromUtf8(s.sql), params))
-            return other(dbAktifFirma.lastError());
-    }
-    if (!tx.commit())
-        return other(dbAktifFirma.lastError());
+    QString error;
+    if (!TidyCompanyDatabase(dbAktifFirma, &error))
+        return other(error);
     return {};
 }
 
@@ -227,7 +205,6 @@ bool OpenActiveCompany()
     if (failed) {
         // No half-opened company: its database is closed and its commands stay off.
         dbAktifFirma.close();
-        dbAktifFirma = dao::Database();
         FrmAnaMenu::instance()->SetCompanyMenusEnabled(false);
         reportFailure(*failed);
         return false;

@@ -1,9 +1,9 @@
 #include "shell/frmBackUpDatabase.h"
 
-#include "shell/mdlGenel.h"
 #include "shell/Globals.h"
+#include "shell/MdlAcilisMain.h"
+#include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
-#include "platform/files/SafeFiles.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -160,9 +160,7 @@ void frmBackUpDatabase::BackUp()
     pbBar->setMaximum(100);
     ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
     QCoreApplication::processEvents();
-    dao::Database lock = HoldCompanyLock();
-    dbAktifFirma.close();
-    const bool prepared = CompactCompanyDatabase([this](MaintenanceStep step) {
+    const bool prepared = PrepareBackup(dbAktifFirma, [this](MaintenanceStep step) {
         switch (step) {
         case MaintenanceStep::Checked:
             pbBar->setValue(pbBar->maximum() / 2);
@@ -180,18 +178,16 @@ void frmBackUpDatabase::BackUp()
             pause(200);
             pbBar->setValue(pbBar->maximum() / 3);
             break;
+        case MaintenanceStep::Finished:
+            pause(200);
+            pbBar->setValue(pbBar->maximum());
+            pause(500);
+            break;
         default:
             break;
         }
     });
-    if (prepared) {
-        pause(200);
-        pbBar->setValue(pbBar->maximum());
-        pause(500);
-    }
-    const bool reopened = prepared && ReopenCompanyDatabase();
-    lock.close();
-    if (!reopened) {
+    if (!prepared) {
         PreparationFailed();
         return;
     }
@@ -200,32 +196,79 @@ void frmBackUpDatabase::BackUp()
     QCoreApplication::processEvents();
     ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
 
-    int result;
-    QString errorText;
-    {
-        archive::ZipCompressor zip;
-        zip.ArchiveFile = BackupArchivePath(txtPath->text());
-        zip.CompressOption = 0;
-        zip.AddFile(strDbPath);
-        result = zip.Compress() & 0xff;
-        errorText = zip.ErrorText();
-    }
+    const ArchiveResult result = WriteBackupArchive(dbAktifFirma, BackupArchivePath(txtPath->text()));
     m_busy = false;
-    if (result == archive::ZipOk) {
-        files::removeFile(strTempDbPath);
+    if (result.code == archive::ZipOk) {
         ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
         return;
     }
-    ui::MsgBox(compressFailureText(result) + QStringLiteral("\n") + errorText, ui::Buttons::OK, ui::Icon::Critical);
+    ui::MsgBox(compressFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
+               ui::Icon::Critical);
 }
 
 void frmBackUpDatabase::PreparationFailed()
 {
-    ReopenCompanyDatabase();
+    if (!dbAktifFirma.isOpen())
+        ReopenCompanyDatabase(dbAktifFirma);
     m_busy = false;
     ui::MsgBox(QStringLiteral("Firma dosyalarınız başka bir kullanıcı tarafından kullanıldığı için kapatılamıyor. "
                               "Bu yüzeden program sonlanacak. Eğer verilerinizi güvenli bir şekilde saklamak istiyorsanız "
                               "tüm programları kapatıp, TALNIX Drenovanı tekrar başlatınız.."),
                ui::Buttons::OK, ui::Icon::Critical);
     QuitProgram();
+}
+
+namespace {
+
+QString extractFailureText(int code)
+{
+    switch (code) {
+    case archive::ZipDamagedArchive:
+        return QStringLiteral("Yedek aldığınız disket hasar görmüş veya diskette yedekli bulunan dosyalarınız bozulmuş. "
+                              "Bu yüzden bilgilerinizi geri yükleyemiyorum.");
+    case archive::ZipArchiveMissing:
+        return QStringLiteral("Disket sürücüsüne yedek disketi takılmamış veyada takılan disket yedek disketi değil. "
+                              "Bu yüzden bilgilerinizi geri yükleyemiyorum.");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void RestoreDatabase()
+{
+    if (ui::MsgBox(QStringLiteral("Bu işlem daha önce yedeklenmiş olan veri dosyanızı yine aynı klasörden geri programınıza yüklemenizi sağlar.\n"
+                                  "Ancak bilgisayarınızda şuan var olan bilgileriniz silinecek, son yüklenen yüklenen bilgiler geçerli olacaktır. "
+                                  "Devam etmek istiyormusunuz ?"),
+                   ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("UYARI"))
+        != ui::Answer::Yes)
+        return;
+    ui::FileDialog dialog;
+    dialog.initialDir = AppPath();
+    dialog.filter = QStringLiteral("Sıkıştırılmış Dosya (*.zip)|*.zip");
+    dialog.defaultExt = QStringLiteral("zip");
+    dialog.title = QStringLiteral("Veritabanı yedek dosyasını seçiniz...");
+    const QString archive = ui::GetOpenFileName(nullptr, dialog);
+    if (archive.isEmpty())
+        return;
+
+    ui::Hourglass();
+    const RestoreResult result = RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    switch (result.kind) {
+    case RestoreResult::Restored:
+        ui::MsgBox(result.restoredFile + QStringLiteral(" kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi."),
+                   ui::Buttons::OK, ui::Icon::None);
+        ui::NormalPointer();
+        break;
+    case RestoreResult::ExtractFailed:
+        ui::NormalPointer();
+        ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
+                   ui::Icon::Critical);
+        break;
+    case RestoreResult::Failed:
+        ui::NormalPointer();
+        ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
+        break;
+    }
 }

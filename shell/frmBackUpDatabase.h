@@ -45,3 +45,7 @@ private:
 
     bool m_busy = false;
 };
+
+// The main menu's restore: asks, lets the user pick an archive, restores the company database from
+// it (RestoreDatabase of mdlVeritabani on dbAktifFirma) and tells the outcome.
+void RestoreDatabase();

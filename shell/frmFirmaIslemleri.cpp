@@ -1,13 +1,12 @@
 #include "shell/frmFirmaIslemleri.h"
 
-#include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
-#include "platform/files/SafeFiles.h"
 #include "shell/MdlFirmaAc.h"
+#include "shell/mdlFirmaKayit.h"
 #include "shell/mdlGenel.h"
 #include "shell/frmFirmaSec.h"
 
@@ -21,14 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-bool IsValidFirmaKodu(const QString& code)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[\\p{L}0-9_-]+$"));
-    return allowed.match(code).hasMatch();
-}
 
 frmFirmaIslemleri::frmFirmaIslemleri() : Screen(ScreenKind::TopLevel)
 {
@@ -145,19 +137,15 @@ void frmFirmaIslemleri::ChooseFile()
             + QStringLiteral(" dosyası daha önceden kaydedilmiş. Bu dosyayı kullanmak için EVET, Silip yeni bir dosya "
                              "oluşturmak için HAYIR, Bu işlemi iptal etmek için İPTAL düğmesini tıklayınız"),
         ui::Buttons::YesNoCancel, ui::Icon::Information, QStringLiteral("Firma Dosyayı Kaydı"));
-    dao::OpenError e;
-    dao::Database db = dao::Database::open(file.absoluteFilePath(), &e);
-    if (!db.isOpen()) {
+    QString error;
+    const CompanyFile kind = InspectCompanyFile(file.absoluteFilePath(), &error);
+    if (kind == CompanyFile::Unreadable) {
         DropChoice();
         ui::NormalPointer();
-        ui::MsgBox(e.message);
+        ui::MsgBox(error);
         return;
     }
-    bool marked = false;
-    for (const QString& table : db.tableNames())
-        marked = marked || table.toUpper() == QLatin1String("TBLCARIDEFTER2");
-    db.close();
-    if (!marked) {
+    if (kind == CompanyFile::Foreign) {
         DropChoice();
         ui::MsgBox(QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil."),
                    ui::Buttons::OK, ui::Icon::Critical);
@@ -172,95 +160,61 @@ void frmFirmaIslemleri::ChooseFile()
     txtFields[1]->setFocus();
 }
 
-// A file that the registry already holds under another code.
-bool frmFirmaIslemleri::RegisteredElsewhere(const QString& file, const QString& code)
-{
-    const QString target = QFileInfo(file).canonicalFilePath();
-    dao::Query q = m_registry.query(QStringLiteral("SELECT FirmaID, Path FROM tblFirma"));
-    while (q.next()) {
-        const QString id = q.value(0).asString();
-        const QString folder = q.value(1).asString();
-        if (id == code || folder.isEmpty())
-            continue;
-        if (QFileInfo(QDir(folder).filePath(id + QStringLiteral(".mdb"))).canonicalFilePath() == target)
-            return true;
-    }
-    return false;
-}
-
 void frmFirmaIslemleri::Save()
 {
+    NewCompany company;
+    company.code = txtFields[0]->text();
+    company.name = txtFields[1]->text();
+    company.password = txtFields[2]->text();
+    company.passwordAgain = txtFields[3]->text();
+    company.folder = m_folder;
+    company.visible = chkGizli->isChecked();
+    company.existing = m_exists;
+    company.replace = m_replace;
+    const NewCompanyResult result = CreateCompany(m_registry, company, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+
     const QString title = QStringLiteral("Firma kaydı");
-    const QString code = txtFields[0]->text();
-    if (code.isEmpty()) {
+    switch (result.kind) {
+    case NewCompanyResult::Saved:
+        break;
+    case NewCompanyResult::CodeMissing:
         ui::MsgBox(QStringLiteral("Firma kodunun girilmesi zorunludur."), ui::Buttons::OK, ui::Icon::Information, title);
         txtFields[0]->setFocus();
         return;
-    }
-    if (txtFields[1]->text().isEmpty()) {
+    case NewCompanyResult::NameMissing:
         ui::MsgBox(QStringLiteral("Firma adının girilmesi zorunludur."), ui::Buttons::OK, ui::Icon::Information, title);
         txtFields[1]->setFocus();
         return;
-    }
-    if (txtFields[2]->text() != txtFields[3]->text()) {
+    case NewCompanyResult::PasswordsDiffer:
         ui::MsgBox(QStringLiteral("Girdiğiniz şifreler tutarsız lütfen yeniden giriniz"), ui::Buttons::OK,
                    ui::Icon::Information);
         txtFields[2]->setFocus();
         return;
-    }
-    if (m_folder.isEmpty()) {
+    case NewCompanyResult::FileMissing:
         ui::MsgBox(QStringLiteral("Firmanızın bilgilerinizin tutulacağı dosyanın yolunu belirlemeniz gerekmektedir."),
                    ui::Buttons::OK, ui::Icon::Exclamation);
         return;
-    }
-    if (!m_registry.isOpen()) {
-        ui::MsgBox(m_registry.lastError());
-        return;
-    }
-    if (m_registry.scalar(QStringLiteral("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?"), {code}).asLong() > 0) {
+    case NewCompanyResult::CodeTaken:
         ui::MsgBox(QStringLiteral("Bu kodla oluşturulumuştur başka bir firma bulunmaktadır. Lütfen başka bir kod "
                                   "belirleyiniz."),
                    ui::Buttons::OK, ui::Icon::Critical);
         txtFields[0]->clear();
         txtFields[0]->setFocus();
         return;
-    }
-    const QString path = QDir(m_folder).filePath(code + QStringLiteral(".mdb"));
-    if (m_exists && RegisteredElsewhere(path, code)) {
+    case NewCompanyResult::RegisteredElsewhere:
         ui::MsgBox(QStringLiteral("Bu dosya başka bir firma koduyla kayıtlıdır. Lütfen başka bir dosya seçiniz."),
                    ui::Buttons::OK, ui::Icon::Critical);
         return;
-    }
-
-    const QString bos = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"));
-    QString error;
-    bool copied = true;
-    if (!m_exists) {
-        QFile templ(bos);
-        copied = templ.copy(path);
-        if (copied)
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-        else
-            error = templ.errorString();
-    } else if (m_replace) {
-        copied = files::copyOver(bos, path, &error);
-    }
-    if (!copied) {
+    case NewCompanyResult::Failed:
         ui::NormalPointer();
-        ui::MsgBox(error);
-        return;
-    }
-    if (!m_registry.execute(
-            QStringLiteral("INSERT INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, ?, ?, ?, ?)"),
-            {code, txtFields[1]->text(), secrets::hashPassword(txtFields[2]->text()), m_folder, !chkGizli->isChecked()})) {
-        ui::NormalPointer();
-        ui::MsgBox(m_registry.lastError());
+        ui::MsgBox(result.error);
         return;
     }
     ui::MsgBox(txtFields[1]->text() + QStringLiteral(" firmanız başarıyla kaydedildi. Programınız yeniden başlatılacaktır."),
                ui::Buttons::OK, ui::Icon::Information);
     m_saved = true;
-    EndProgram();
+    m_registry.close();
+    RestartProgram();
 }
 
 void frmFirmaIslemleri::Form_QueryUnload(bool& Cancel)

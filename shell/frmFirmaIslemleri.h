@@ -43,7 +43,6 @@ private:
     void ChooseFile();
     void DropChoice();
     void Save();
-    bool RegisteredElsewhere(const QString& file, const QString& code);
 
     dao::Database m_registry;
     QString m_folder;
@@ -51,6 +50,3 @@ private:
     bool m_replace = false; // replace the existing file by the template
     bool m_saved = false;
 };
-
-// A company code names files and folders: letters, digits, "-" and "_" only.
-bool IsValidFirmaKodu(const QString& code);

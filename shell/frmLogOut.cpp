@@ -1,21 +1,28 @@
 #include "shell/frmLogOut.h"
 
-#include "shell/mdlGenel.h"
 #include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/MdlAcilisMain.h"
+#include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Pointer.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
+// A fixed wait during which the screen is painted; the user's input waits.
 void pause(int ms)
 {
-    QThread::msleep(ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -26,7 +33,8 @@ frmLogOut::frmLogOut() : Screen(ScreenKind::TopLevel)
     setWindowTitle(QStringLiteral("Program kapanırken lütfen bekleyiniz..."));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(346, 84);
-    setWindowState(Qt::WindowMinimized);
+    // Not stored minimised: a window made in that state is iconified by the window manager once it
+    // is shown, and the opener shows it in the normal state anyway.
     Label31->hide();
 
     LblDurum = ui::makeControl<QLabel>(this, QStringLiteral("LblDurum"));
@@ -55,7 +63,7 @@ void frmLogOut::Form_Load()
 void frmLogOut::showEvent(QShowEvent* event)
 {
     Screen::showEvent(event);
-    if (!m_done && !Timer1->isActive())
+    if (!m_done && !m_running && !Timer1->isActive())
         Timer1->start();
 }
 
@@ -67,14 +75,16 @@ void frmLogOut::Form_QueryUnload(bool& Cancel)
 void frmLogOut::Timer1_Timer()
 {
     Timer1->stop();
-    if (m_done)
+    if (m_done || m_running)
         return;
+    m_running = true;
     Bar->setValue(0);
     const auto status = [this](const QString& text) {
         LblDurum->setText(text);
         LblDurum->repaint();
     };
-    ExitMaintenance([&](MaintenanceStep step) {
+    ui::Hourglass();
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi, [&](MaintenanceStep step) {
         switch (step) {
         case MaintenanceStep::Repairing:
             status(QStringLiteral("VERİTABANI ONARILIYOR . . ."));
@@ -106,6 +116,7 @@ void frmLogOut::Timer1_Timer()
             break;
         }
     });
+    ui::NormalPointer();
     m_done = true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* main = qobject_cast<FrmAnaMenu*>(w))
@@ -115,9 +126,23 @@ void frmLogOut::Timer1_Timer()
     QuitProgram();
 }
 
+void frmLogOut::RunNow()
+{
+    if (m_done || m_running)
+        return;
+    Timer1->stop();
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    showNormal();
+    raise();
+    Timer1_Timer();
+}
+
 void ShowLogOut()
 {
-    frmLogOut* screen = Screens::get<frmLogOut>();
+    QPointer<frmLogOut> screen = Screens::get<frmLogOut>();
     screen->setWindowState(Qt::WindowNoState);
     screen->ShowModal();
+    if (screen && !screen->done())
+        screen->RunNow();
 }

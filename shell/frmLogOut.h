@@ -17,6 +17,12 @@ public:
     QProgressBar* Bar;
     QTimer* Timer1;
 
+    // The maintenance has run.
+    bool done() const { return m_done; }
+    // Runs the maintenance now when the first tick has not come: the window manager may hide the
+    // window before it, which ends its modal wait. Shown and modal again meanwhile.
+    void RunNow();
+
 protected:
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel) override;
@@ -25,9 +31,11 @@ protected:
 private:
     void Timer1_Timer();
 
+    bool m_running = false;
     bool m_done = false;
 };
 
 // What the main window does after the confirmed exit question: shows frmLogOut modally in the
-// normal window state; the program ends inside it.
+// normal window state; the program ends inside it, and the maintenance has run to its end
+// whatever ended the modal wait.
 void ShowLogOut();

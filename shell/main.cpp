@@ -1,4 +1,5 @@
 #include "shell/MdlAcilisMain.h"
+#include "platform/dao/Database.h"
 
 #include <QApplication>
 
@@ -6,5 +7,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     Main();
-    return app.exec();
+    const int result = app.exec();
+    // Screens still loaded hold their connections: closed here, so no lock file stays behind.
+    dao::closeAllDatabases();
+    return result;
 }

@@ -1,16 +1,32 @@
 #include "shell/mdlVeritabani.h"
 
-#include "shell/Globals.h"
-#include "platform/dao/Database.h"
+#include "platform/dao/Dates.h"
+#include "platform/dao/Integrity.h"
 #include "platform/files/SafeFiles.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Pointer.h"
 #include "platform/zip/Zip.h"
 
-#include <QCoreApplication>
-#include <algorithm>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <thread>
+
+CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    dbName = file.fileName();
+    tempDbPath = folder.filePath(QStringLiteral("Temp.mdb"));
+    yedekPath = folder.filePath(QStringLiteral("Yedek") + file.completeBaseName());
+}
+
+QString CompanyFiles::rollingCopyPath() const
+{
+    return yedekPath.isEmpty() ? QString() : QDir(yedekPath).filePath(dbName);
+}
 
 namespace {
 
@@ -32,21 +48,23 @@ void report(const MaintenanceProgress& progress, MaintenanceStep step)
 
 enum class CheckDepth { Full, Quick };
 
-// Full: PRAGMA integrity_check. Quick: the structure only, without matching indexes to rows; enough
-// for a file just written from a database that passed the full check.
-bool checkOpenDatabase(dao::Database& db, QString* error, CheckDepth depth = CheckDepth::Full)
+// Full: the whole integrity check. Quick: the structure only, without matching indexes to rows;
+// enough for a file just written from a database that passed the full check.
+bool checkFile(const QString& path, QString* error, CheckDepth depth)
 {
-    const QString pragma = depth == CheckDepth::Full ? QStringLiteral("PRAGMA integrity_check(1)")
-                                                     : QStringLiteral("PRAGMA quick_check(1)");
-    db.execute(QStringLiteral("PRAGMA cache_size = -65536")); // a larger page cache halves a full check
-    const QString result = db.scalar(pragma).asString();
-    if (result != QLatin1String("ok"))
-        return fail(error, QStringLiteral("%1: %2").arg(db.path(), result.isEmpty() ? db.lastError() : result));
+    dao::OpenError e;
+    dao::Database db = dao::Database::open(path, &e, dao::Database::NoCheck);
+    if (!db.isOpen())
+        return fail(error, e.message);
     const QStringList tables = db.tableNames();
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
-    return marked || fail(error, QStringLiteral("%1 bir firma veritabanı değil.").arg(db.path()));
+    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path)
+                                                     : db.scalar(QStringLiteral("PRAGMA quick_check(1)")).asString();
+    if (result != QLatin1String("ok"))
+        return fail(error, QStringLiteral("%1: %2").arg(path, result.isEmpty() ? db.lastError() : result));
+    return marked || fail(error, QStringLiteral("%1 bir firma veritabanı değil.").arg(path));
 }
 
 // SQLite applies a leftover journal to the file that has the database's name: a file may only be
@@ -56,137 +74,198 @@ bool hasJournal(const QString& dbPath)
     return QFileInfo::exists(dbPath + QStringLiteral("-journal"));
 }
 
-std::function<void()>& quitHandler()
-{
-    static std::function<void()> handler = [] { QCoreApplication::exit(0); };
-    return handler;
-}
-
-} // namespace
-
-namespace {
-
-bool checkDatabaseFile(const QString& path, QString* error, CheckDepth depth)
-{
-    dao::OpenError e;
-    dao::Database db = dao::Database::open(path, &e, dao::Database::NoCheck);
-    if (!db.isOpen())
-        return fail(error, e.message);
-    return checkOpenDatabase(db, error, depth);
-}
-
-} // namespace
-
-bool CheckCompanyDatabase(const QString& path, QString* error)
-{
-    return checkDatabaseFile(path, error, CheckDepth::Full);
-}
-
-bool CompactCompanyDatabase(const MaintenanceProgress& progress, QString* error, bool* checked)
+// Checks the closed database and compacts it into Temp.mdb at the same time (both only read it).
+// True when it passed the check and Temp.mdb holds its compaction.
+bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error, bool* checked)
 {
     if (checked)
         *checked = false;
     report(progress, MaintenanceStep::Repairing);
     // Held open, so that the lock file keeps other programs out until the replacement is done.
     dao::OpenError e;
-    dao::Database held = dao::Database::open(strDbPath, &e, dao::Database::NoCheck);
-    files::removeFile(strTempDbPath);
-    if (held.isOpen()) // with the company locked, a lock file of the scratch file is a leftover
-        files::removeFile(QFileInfo(strTempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
+    const dao::Database held = dao::Database::open(f.dbPath, &e, dao::Database::NoCheck);
+    files::removeFile(f.tempDbPath);
     if (!held.isOpen())
         return fail(error, e.message);
-    const bool sound = checkOpenDatabase(held, error);
+    // With the company locked, a lock file of the scratch file is a leftover.
+    files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
+
+    bool compacted = false;
+    QString compactError;
+    std::thread compaction([&] { compacted = dao::compactDatabase(f.dbPath, f.tempDbPath, &compactError); });
+    const bool sound = checkFile(f.dbPath, error, CheckDepth::Full);
+    compaction.join();
     if (checked)
         *checked = sound;
     report(progress, MaintenanceStep::Checked);
-    if (!sound)
+    if (!sound) {
+        if (compacted)
+            files::removeFile(f.tempDbPath);
         return false;
-
+    }
     report(progress, MaintenanceStep::Compacting);
-    QString why;
-    if (!dao::compactDatabase(strDbPath, strTempDbPath, &why)) {
-        files::removeFile(strTempDbPath);
-        return fail(error, why);
+    if (!compacted) {
+        files::removeFile(f.tempDbPath);
+        return fail(error, compactError);
     }
     report(progress, MaintenanceStep::Compacted);
-    if (!checkDatabaseFile(strTempDbPath, &why, CheckDepth::Quick) || hasJournal(strDbPath)) {
-        files::removeFile(strTempDbPath);
-        return fail(error, why.isEmpty() ? QStringLiteral("%1-journal").arg(strDbPath) : why);
-    }
-    report(progress, MaintenanceStep::Replacing);
-    if (!files::replaceFile(strTempDbPath, strDbPath, &why)) {
-        files::removeFile(strTempDbPath);
-        return fail(error, why);
-    }
     return true;
 }
 
-bool RefreshRollingCopy(QString* error)
+// The compacted file may take the database's place.
+bool compactionVerified(const CompanyFiles& f, QString* error)
 {
-    if (!QDir().mkpath(strYedekPath))
-        return fail(error, QStringLiteral("%1 oluşturulamıyor.").arg(strYedekPath));
-    const QString target = QDir(strYedekPath).filePath(strDbName);
-    const QString temp = target + QStringLiteral(".tmp");
-    files::removeFile(temp);
     QString why;
-    if (!files::copyFile(strDbPath, temp, &why))
-        return fail(error, why);
-    if (QFileInfo(temp).size() != QFileInfo(strDbPath).size() || dao::checkDatabaseFile(temp).kind != dao::OpenError::None
-        || !files::replaceFile(temp, target, &why)) {
-        files::removeFile(temp);
-        return fail(error, why.isEmpty() ? QStringLiteral("%1 eksik kopyalandı.").arg(temp) : why);
+    if (!checkFile(f.tempDbPath, &why, CheckDepth::Quick) || hasJournal(f.dbPath))
+        return fail(error, why.isEmpty() ? QStringLiteral("%1-journal").arg(f.dbPath) : why);
+    return true;
+}
+
+bool installCompaction(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error)
+{
+    report(progress, MaintenanceStep::Replacing);
+    if (!files::replaceFile(f.tempDbPath, f.dbPath, error)) {
+        files::removeFile(f.tempDbPath);
+        return false;
     }
     return true;
 }
 
-dao::Database HoldCompanyLock()
+// Writes a copy of source beside the rolling copy; gives its path, or "" when it failed.
+QString stageRollingCopy(const CompanyFiles& f, const QString& source, QString* error)
 {
-    return dbAktifFirma.isOpen() ? dao::Database::open(strDbPath, nullptr, dao::Database::NoCheck) : dao::Database();
+    if (!QDir().mkpath(f.yedekPath)) {
+        fail(error, QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath));
+        return {};
+    }
+    const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
+    files::removeFile(staged);
+    QString why;
+    if (!files::copyFile(source, staged, &why)) {
+        fail(error, why);
+        return {};
+    }
+    if (QFileInfo(staged).size() != QFileInfo(source).size() || dao::checkDatabaseFile(staged).kind != dao::OpenError::None) {
+        files::removeFile(staged);
+        fail(error, QStringLiteral("%1 eksik kopyalandı.").arg(staged));
+        return {};
+    }
+    return staged;
 }
 
-bool ReopenCompanyDatabase()
+bool installRollingCopy(const CompanyFiles& f, const QString& staged, QString* error)
 {
-    dbAktifFirma = dao::Database::open(strDbPath);
-    return dbAktifFirma.isOpen();
+    if (files::replaceFile(staged, f.rollingCopyPath(), error))
+        return true;
+    files::removeFile(staged);
+    return false;
 }
 
-void ExitMaintenance(const MaintenanceProgress& progress)
+} // namespace
+
+bool CheckCompanyDatabase(const QString& path, QString* error)
 {
-    ui::Hourglass();
-    const dao::Database lock = HoldCompanyLock();
-    if (dbAktifFirma.isOpen())
-        dbAktifFirma.execute(QStringLiteral("DELETE FROM tblCariDefter"));
-    dbAktifFirma.close();
+    return checkFile(path, error, CheckDepth::Full);
+}
+
+bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, QString* error, bool* checked)
+{
+    const CompanyFiles f(db.path());
+    if (!checkAndCompact(f, progress, error, checked))
+        return false;
+    if (!compactionVerified(f, error)) {
+        files::removeFile(f.tempDbPath);
+        return false;
+    }
+    return installCompaction(f, progress, error);
+}
+
+bool RefreshRollingCopy(dao::Database& db, QString* error)
+{
+    const CompanyFiles f(db.path());
+    const QString staged = stageRollingCopy(f, f.dbPath, error);
+    return !staged.isEmpty() && installRollingCopy(f, staged, error);
+}
+
+dao::Database HoldCompanyLock(dao::Database& db)
+{
+    return db.isOpen() ? dao::Database::open(db.path(), nullptr, dao::Database::NoCheck) : dao::Database();
+}
+
+bool ReopenCompanyDatabase(dao::Database& db)
+{
+    return db.reopen();
+}
+
+void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress)
+{
+    const CompanyFiles f(db.path());
+    const dao::Database lock = HoldCompanyLock(db);
+    if (db.isOpen())
+        db.execute(QStringLiteral("DELETE FROM tblCariDefter"));
+    db.close();
     bool checked = false;
-    if (!strDbPath.isEmpty())
-        CompactCompanyDatabase(progress, nullptr, &checked);
+    QString staged; // the new rolling copy, written beside the previous one
+    if (!f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked)) {
+        // The compacted file is checked and copied for the rolling copy at the same time.
+        std::thread stage;
+        if (loginCompleted)
+            stage = std::thread([&] { staged = stageRollingCopy(f, f.tempDbPath, nullptr); });
+        const bool verified = compactionVerified(f, nullptr);
+        if (stage.joinable())
+            stage.join();
+        bool installed = false;
+        if (verified)
+            installed = installCompaction(f, progress, nullptr);
+        else
+            files::removeFile(f.tempDbPath);
+        if (!installed && !staged.isEmpty()) {
+            files::removeFile(staged);
+            staged.clear();
+        }
+    }
     report(progress, MaintenanceStep::BackingUp);
-    if (blnGirisYapildi && checked)
-        RefreshRollingCopy();
-    else if (!strYedekPath.isEmpty())
-        QDir().mkpath(strYedekPath);
+    if (!f.yedekPath.isEmpty())
+        QDir().mkpath(f.yedekPath);
+    if (loginCompleted && checked) {
+        if (staged.isEmpty())
+            staged = stageRollingCopy(f, f.dbPath, nullptr);
+        if (!staged.isEmpty())
+            installRollingCopy(f, staged, nullptr);
+    }
     report(progress, MaintenanceStep::BackedUp);
     report(progress, MaintenanceStep::Finished);
-    ui::NormalPointer();
+}
+
+bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress)
+{
+    const dao::Database lock = HoldCompanyLock(db);
+    db.close();
+    const bool prepared = CompactCompanyDatabase(db, progress);
+    if (prepared)
+        report(progress, MaintenanceStep::Finished);
+    const bool reopened = ReopenCompanyDatabase(db);
+    return prepared && reopened;
+}
+
+ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
+{
+    const CompanyFiles f(db.path());
+    ArchiveResult result;
+    {
+        archive::ZipCompressor zip;
+        zip.ArchiveFile = archivePath;
+        zip.CompressOption = 0;
+        zip.AddFile(f.dbPath);
+        result.code = zip.Compress() & 0xff;
+        result.errorText = zip.ErrorText();
+    }
+    if (result.code == archive::ZipOk)
+        files::removeFile(f.tempDbPath);
+    return result;
 }
 
 namespace {
-
-const QString kUnexpected = QStringLiteral("Yedekleme beklenmeyen bir durum oluştu");
-
-QString extractFailureText(int code)
-{
-    switch (code) {
-    case archive::ZipDamagedArchive:
-        return QStringLiteral("Yedek aldığınız disket hasar görmüş veya diskette yedekli bulunan dosyalarınız bozulmuş. "
-                              "Bu yüzden bilgilerinizi geri yükleyemiyorum.");
-    case archive::ZipArchiveMissing:
-        return QStringLiteral("Disket sürücüsüne yedek disketi takılmamış veyada takılan disket yedek disketi değil. "
-                              "Bu yüzden bilgilerinizi geri yükleyemiyorum.");
-    default:
-        return {};
-    }
-}
 
 // The first database file the archive left directly in the extraction folder.
 QString firstExtractedDatabase(const archive::ZipExtractor& zip, const QString& folder)
@@ -203,30 +282,28 @@ QString firstExtractedDatabase(const archive::ZipExtractor& zip, const QString& 
 bool clearDatabaseFiles(const QString& folder)
 {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : dir.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden | QDir::System))
         if (!files::removeFile(dir.filePath(name)))
             return false;
-        QCoreApplication::processEvents();
-    }
     return dir.entryList({QStringLiteral("*.mdb")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
 }
 
 // Puts the checked file source in the database's place; the replaced database stays as Temp.mdb.
-bool installDatabase(const QString& source)
+bool installDatabase(const CompanyFiles& f, const QString& source)
 {
-    const QString incoming = strDbPath + QStringLiteral(".tmp");
+    const QString incoming = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
     if (!files::copyFile(source, incoming) || QFileInfo(incoming).size() != QFileInfo(source).size()
-        || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(strDbPath)) {
+        || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(f.dbPath)) {
         files::removeFile(incoming);
         return false;
     }
-    if (QFileInfo::exists(strDbPath)
-        && (!files::removeFile(strTempDbPath) || !files::linkOrCopy(strDbPath, strTempDbPath))) {
+    if (QFileInfo::exists(f.dbPath)
+        && (!files::removeFile(f.tempDbPath) || !files::linkOrCopy(f.dbPath, f.tempDbPath))) {
         files::removeFile(incoming);
         return false;
     }
-    if (!files::replaceFile(incoming, strDbPath)) {
+    if (!files::replaceFile(incoming, f.dbPath)) {
         files::removeFile(incoming);
         return false;
     }
@@ -234,86 +311,102 @@ bool installDatabase(const QString& source)
 }
 
 // The database set aside as Temp.mdb takes its place again; Temp.mdb keeps it too.
-void putBackSetAside()
+void putBackSetAside(const CompanyFiles& f)
 {
-    const QString back = strDbPath + QStringLiteral(".tmp");
+    const QString back = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(back);
-    if (files::linkOrCopy(strTempDbPath, back) && !files::replaceFile(back, strDbPath))
+    if (files::linkOrCopy(f.tempDbPath, back) && !files::replaceFile(back, f.dbPath))
         files::removeFile(back);
+}
+
+RestoreResult failed()
+{
+    return RestoreResult{};
 }
 
 } // namespace
 
-void RestoreDatabase()
+RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder)
 {
-    if (ui::MsgBox(QStringLiteral("Bu işlem daha önce yedeklenmiş olan veri dosyanızı yine aynı klasörden geri programınıza yüklemenizi sağlar.\n"
-                                  "Ancak bilgisayarınızda şuan var olan bilgileriniz silinecek, son yüklenen yüklenen bilgiler geçerli olacaktır. "
-                                  "Devam etmek istiyormusunuz ?"),
-                   ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("UYARI"))
-        != ui::Answer::Yes)
-        return;
-    ui::FileDialog dialog;
-    dialog.initialDir = AppPath();
-    dialog.filter = QStringLiteral("Sıkıştırılmış Dosya (*.zip)|*.zip");
-    dialog.defaultExt = QStringLiteral("zip");
-    dialog.title = QStringLiteral("Veritabanı yedek dosyasını seçiniz...");
-    const QString archive = ui::GetOpenFileName(nullptr, dialog);
-    if (archive.isEmpty())
-        return;
-
-    ui::Hourglass();
-    files::removeFile(strTempDbPath);
+    const CompanyFiles f(db.path());
+    if (f.dbPath.isEmpty())
+        return failed();
+    files::removeFile(f.tempDbPath);
     archive::ZipExtractor zip;
-    const dao::Database lock = HoldCompanyLock();
-    dbAktifFirma.close();
-    const QString extractFolder = QDir(AppPath()).filePath(QStringLiteral("Extract"));
+    const dao::Database lock = HoldCompanyLock(db);
+    db.close();
     if (!QDir().mkpath(extractFolder) || !clearDatabaseFiles(extractFolder)) {
-        ReopenCompanyDatabase();
-        ui::NormalPointer();
-        ui::MsgBox(kUnexpected, ui::Buttons::OK, ui::Icon::Critical);
-        return;
+        ReopenCompanyDatabase(db);
+        return failed();
     }
-    zip.ArchiveFile = archive;
+    zip.ArchiveFile = archivePath;
     zip.TargetFolder = extractFolder;
     zip.OverwriteFiles = true;
     zip.ExtractOption = 0;
-    int result = zip.ExtractAll(QString(), QString());
-    QString errorText = zip.ErrorText();
+    RestoreResult result;
+    result.code = zip.ExtractAll(QString(), QString());
+    result.errorText = zip.ErrorText();
+    if (result.code < 0 || result.code > 255) {
+        ReopenCompanyDatabase(db);
+        return failed();
+    }
     // Only a sound company database is taken: the archive is refused as damaged otherwise.
-    const QString restored = result == archive::ZipOk ? firstExtractedDatabase(zip, extractFolder) : QString();
-    if (result == archive::ZipOk && restored.isEmpty()) {
-        result = archive::ZipDamagedArchive;
-        errorText = QStringLiteral("%1 içinde firma veritabanı yok.").arg(archive);
-    } else if (result == archive::ZipOk && !CheckCompanyDatabase(restored, &errorText)) {
-        result = archive::ZipDamagedArchive;
+    const QString restored = result.code == archive::ZipOk ? firstExtractedDatabase(zip, extractFolder) : QString();
+    if (result.code == archive::ZipOk && restored.isEmpty()) {
+        result.code = archive::ZipDamagedArchive;
+        result.errorText = QStringLiteral("%1 içinde firma veritabanı yok.").arg(archivePath);
+    } else if (result.code == archive::ZipOk && !CheckCompanyDatabase(restored, &result.errorText)) {
+        result.code = archive::ZipDamagedArchive;
     }
-    if (result != archive::ZipOk) {
-        ui::NormalPointer();
-        ui::MsgBox(extractFailureText(result) + QStringLiteral("\n") + errorText, ui::Buttons::OK, ui::Icon::Critical);
-        ReopenCompanyDatabase();
-        return;
+    if (result.code != archive::ZipOk) {
+        ReopenCompanyDatabase(db);
+        result.kind = RestoreResult::ExtractFailed;
+        return result;
     }
-    const bool installed = installDatabase(restored);
-    if (installed && !ReopenCompanyDatabase())
-        putBackSetAside();
-    if (!installed || !dbAktifFirma.isOpen()) {
-        ReopenCompanyDatabase();
-        ui::NormalPointer();
-        ui::MsgBox(kUnexpected, ui::Buttons::OK, ui::Icon::Critical);
-        return;
+    const bool installed = installDatabase(f, restored);
+    if (installed && !ReopenCompanyDatabase(db))
+        putBackSetAside(f);
+    if (!installed || !db.isOpen()) {
+        ReopenCompanyDatabase(db);
+        return failed();
     }
-    ui::MsgBox(QFileInfo(restored).fileName() + QStringLiteral(" kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi."),
-               ui::Buttons::OK, ui::Icon::None);
-    ui::NormalPointer();
+    result.kind = RestoreResult::Restored;
+    result.restoredFile = QFileInfo(restored).fileName();
+    return result;
 }
 
-void QuitProgram()
+bool TidyCompanyDatabase(dao::Database& db, QString* error)
 {
-    if (quitHandler())
-        quitHandler()();
-}
-
-void SetQuitProgramHandler(std::function<void()> handler)
-{
-    quitHandler() = std::move(handler);
+    const QString today = dao::formatDate(QDate::currentDate());
+    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    const struct {
+        const char* sql;
+        QVariant param;
+    } statements[] = {
+        {"UPDATE tblMalHareketAlt SET Zararli = 'BELİRTİLMEMİŞ' WHERE Zararli IS NULL OR Zararli = ''", {}},
+        {"UPDATE tblMalHareketAlt SET ImalTarihi = ? WHERE ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0", today},
+        {"UPDATE tblMalHareketAlt SET Miadi = ? WHERE Miadi IS NULL OR IsDate(Miadi) = 0", expiry},
+        {"UPDATE tblMalHareketAlt SET SarjNo = '0' WHERE SarjNo IS NULL OR SarjNo = ''", {}},
+        {"UPDATE tblMalHareketAlt SET SeriNo = '0' WHERE SeriNo IS NULL OR SeriNo = ''", {}},
+        // A name that is missing, not an empty one; a card or account in use stays.
+        {"DELETE FROM tblCari WHERE Adi IS NULL AND Yetkili IS NULL"
+         " AND NOT EXISTS (SELECT 1 FROM tblMalHareketUst AS x WHERE x.CariID = tblCari.CariID)"
+         " AND NOT EXISTS (SELECT 1 FROM tblStoksuzHareketUst AS x WHERE x.CariID = tblCari.CariID)"
+         " AND NOT EXISTS (SELECT 1 FROM tblCariHareket AS x WHERE x.CariID = tblCari.CariID)"
+         " AND NOT EXISTS (SELECT 1 FROM tblPos AS x WHERE x.CariID = tblCari.CariID)"
+         " AND NOT EXISTS (SELECT 1 FROM tblBankaHareket AS x WHERE x.CariID = tblCari.CariID)"
+         " AND NOT EXISTS (SELECT 1 FROM tblPersonel AS x WHERE x.CariID = tblCari.CariID)",
+         {}},
+        {"DELETE FROM tblStok WHERE Adi IS NULL"
+         " AND NOT EXISTS (SELECT 1 FROM tblMalHareketAlt AS x WHERE x.StokID = tblStok.StokID)"
+         " AND NOT EXISTS (SELECT 1 FROM tblDepoIslem AS x WHERE x.StokID = tblStok.StokID)",
+         {}},
+    };
+    dao::Transaction tx(db);
+    for (const auto& s : statements) {
+        const dao::Params params = s.param.isValid() ? dao::Params{s.param} : dao::Params{};
+        if (!db.execute(QString::fromUtf8(s.sql), params))
+            return fail(error, db.lastError());
+    }
+    return tx.commit() || fail(error, db.lastError());
 }

@@ -6,11 +6,24 @@
 
 #include <functional>
 
-// Upkeep of the company database file: the check, the compaction through Temp.mdb, the rolling
-// backup copy, the exit maintenance and the restore from a backup archive.
+// Upkeep of a company database file: the check, the compaction through Temp.mdb, the rolling
+// backup copy, the exit maintenance, the backup archive, the restore from an archive and the
+// tidy-up at login. Each procedure works on the database it is given (the screens pass
+// dbAktifFirma), shows nothing and tells what happened; a database that is closed and opened
+// again is opened on the same connection object, so that whoever refers to it keeps working.
 //
 // The database file is never removed or overwritten before its replacement is complete and has
 // passed the check: a replacement is written beside it and renamed over it in one step.
+
+// The files beside a company database <folder>/<code>.mdb.
+struct CompanyFiles {
+    explicit CompanyFiles(const QString& dbPath);
+    QString dbPath;     // the database
+    QString dbName;     // <code>.mdb
+    QString tempDbPath; // <folder>/Temp.mdb, the scratch file
+    QString yedekPath;  // <folder>/Yedek<code>, the backup folder
+    QString rollingCopyPath() const;
+};
 
 // The points the maintenance passes, in order, for the screen that shows its progress.
 enum class MaintenanceStep {
@@ -28,33 +41,64 @@ using MaintenanceProgress = std::function<void(MaintenanceStep)>;
 // A company database: opens, passes the full integrity check and holds the table TBLCARIDEFTER2.
 bool CheckCompanyDatabase(const QString& path, QString* error = nullptr);
 
-// Checks the closed database strDbPath, compacts it into strTempDbPath (a leftover Temp.mdb is
+// Checks the closed database db, compacts it into Temp.mdb beside it (a leftover Temp.mdb is
 // removed first), checks the compacted file and renames it over the database. On any failure the
 // database stays as it was and the result is false. Reports Repairing to Replacing.
 // checked (optional) tells whether the database passed its check.
-bool CompactCompanyDatabase(const MaintenanceProgress& progress = {}, QString* error = nullptr,
+bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress = {}, QString* error = nullptr,
                             bool* checked = nullptr);
 
-// Refreshes the rolling copy strYedekPath/strDbName from the closed database through a temporary
-// file in the backup folder, which is created when missing. The previous copy stays on failure.
-bool RefreshRollingCopy(QString* error = nullptr);
+// Refreshes the rolling copy of the closed database db through a temporary file in the backup
+// folder, which is created when missing. The previous copy stays on failure.
+bool RefreshRollingCopy(dao::Database& db, QString* error = nullptr);
 
-// A second connection to the open company database: while it lives, the database's lock file stays
-// in place, also while dbAktifFirma is closed and opened again, so a crash in between never
-// leaves a half-written lock file behind. Closed when dbAktifFirma is not open.
-dao::Database HoldCompanyLock();
+// A second connection to the open database db: while it lives, the database's lock file stays in
+// place, also while db is closed and opened again, so a crash in between never leaves a
+// half-written lock file behind. Closed when db is not open.
+dao::Database HoldCompanyLock(dao::Database& db);
 
-// Opens strDbPath into dbAktifFirma.
-bool ReopenCompanyDatabase();
+// Opens db again on its file, in place.
+bool ReopenCompanyDatabase(dao::Database& db);
 
-// The exit maintenance: empties tblCariDefter, closes dbAktifFirma, checks and compacts the
-// database and, when a login was completed and the database passed its check, refreshes the
-// rolling copy. A failing step is skipped without a message.
-void ExitMaintenance(const MaintenanceProgress& progress = {});
+// The exit maintenance: empties tblCariDefter, closes db, checks and compacts the database and,
+// when a login was completed and the database passed its check, refreshes the rolling copy. A
+// failing step is skipped; db stays closed.
+void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {});
 
-// Replaces the company database with the one held in a backup archive the user picks.
-void RestoreDatabase();
+// The backup's preparation: closes db, checks and compacts it (Repairing to Replacing, then
+// Finished before it is opened again) and reopens it. False when it could not be prepared; db is
+// then opened again as it was, where that is possible.
+bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {});
 
-// Ends the program at once, without the exit maintenance. Tests put their own handler in place.
-void QuitProgram();
-void SetQuitProgramHandler(std::function<void()> handler);
+// What the zip component said.
+struct ArchiveResult {
+    int code = 0;      // 0 success, otherwise the component's result code (0 to 255)
+    QString errorText; // the component's description of a failure
+};
+
+// Packs the database file of db (open, prepared) into archivePath; on success the scratch file
+// Temp.mdb is removed.
+ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath);
+
+struct RestoreResult {
+    enum Kind {
+        Restored,      // restoredFile took the database's place; the previous one waits as Temp.mdb
+        ExtractFailed, // the archive could not be unpacked or holds no sound company database
+        Failed,        // anything else; the database is as it was
+    };
+    Kind kind = Failed;
+    int code = 0;         // ExtractFailed: the unpacking's result code
+    QString errorText;    // ExtractFailed: the component's text, or why the database was refused
+    QString restoredFile; // Restored: the name of the database file taken from the archive
+};
+
+// Replaces the database of db with the first database file that the archive leaves directly in
+// extractFolder (its leftover database files removed first), once it has passed the check. db is
+// open again afterwards, on the restored file or on the one it had.
+RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder);
+
+// The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
+// serial number gets its default; an account with neither name nor contact and a stock card
+// without a name are removed, unless a movement, a line or a transfer refers to them. One
+// transaction.
+bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr);

@@ -16,6 +16,9 @@ struct Connection {
     qint64 changes = 0;
     int txDepth = 0;
     bool rollbackOnly = false;
+    // Counts the closings: statements and transactions begun before a closing belong to a
+    // connection that is gone, also when the object has been opened again since.
+    quint64 generation = 0;
     std::shared_ptr<QLockFile> lock;
     ~Connection();
     void close();

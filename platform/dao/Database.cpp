@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 #include <QtEndian>
 
 namespace dao {
@@ -269,11 +271,27 @@ QString quoteIdentifier(const QString& name)
 
 // ---------------------------------------------------------------- lock files
 
+// The process-wide lists below live until the process ends (never destroyed, so that a database
+// held by a static object can still close at exit). Databases may be opened and closed on worker
+// threads: the mutex guards the lists.
+QMutex& registryMutex()
+{
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
 // One lock per database file in this process; further opens in the same process share it.
 QMap<QString, std::weak_ptr<QLockFile>>& lockRegistry()
 {
-    static QMap<QString, std::weak_ptr<QLockFile>> registry;
-    return registry;
+    static auto* registry = new QMap<QString, std::weak_ptr<QLockFile>>;
+    return *registry;
+}
+
+// The connections that are open now.
+QSet<Connection*>& openConnections()
+{
+    static auto* connections = new QSet<Connection*>;
+    return *connections;
 }
 
 QString lockPathFor(const QString& path)
@@ -285,6 +303,7 @@ QString lockPathFor(const QString& path)
 std::shared_ptr<QLockFile> acquireLock(const QString& path)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
+    const QMutexLocker guard(&registryMutex());
     auto& registry = lockRegistry();
     if (auto existing = registry.value(key).lock())
         return existing;
@@ -314,10 +333,33 @@ Connection::~Connection()
 void Connection::close()
 {
     if (db) {
+        {
+            const QMutexLocker guard(&registryMutex());
+            openConnections().remove(this);
+        }
+        // Statements still held elsewhere would keep the closed connection, its locks and its
+        // transaction alive; they end here, and their holders see the new generation.
+        while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr))
+            sqlite3_finalize(st);
         sqlite3_close_v2(db);
         db = nullptr;
+        ++generation;
+        txDepth = 0;
+        rollbackOnly = false;
     }
+    const QMutexLocker guard(&registryMutex());
     lock.reset();
+}
+
+void closeAllDatabases()
+{
+    QSet<Connection*> open;
+    {
+        const QMutexLocker guard(&registryMutex());
+        open = openConnections();
+    }
+    for (Connection* c : open)
+        c->close();
 }
 
 OpenError checkDatabaseFile(const QString& path)
@@ -363,32 +405,38 @@ Database::Database(const Database&) = default;
 Database& Database::operator=(const Database&) = default;
 Database::Database(std::shared_ptr<Connection> conn) : d(std::move(conn)) {}
 
-Database Database::open(const QString& path, OpenError* error, int options)
+namespace {
+
+// Opens path on conn, which is closed.
+bool openConnection(Connection* conn, const QString& path, OpenError& e, int options)
 {
-    OpenError local;
-    OpenError& e = error ? *error : local;
+    conn->path = QFileInfo(path).absoluteFilePath();
+    conn->error.clear();
     e = checkDatabaseFile(path);
     if (e.kind != OpenError::None)
-        return {};
-    auto conn = std::make_shared<Connection>();
-    conn->path = QFileInfo(path).absoluteFilePath();
+        return false;
     conn->lock = acquireLock(conn->path);
     if (!conn->lock) {
         e.kind = OpenError::Locked;
         e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
-        return {};
+        return false;
     }
-    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is used by one thread at a time: no lock around every call into it.
+    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         e.kind = OpenError::Other;
         e.message = sqliteError(conn->db);
         conn->close();
-        return {};
+        return false;
+    }
+    {
+        const QMutexLocker guard(&registryMutex());
+        openConnections().insert(conn);
     }
     sqlite3_busy_timeout(conn->db, 2000);
     sqlite3_extended_result_codes(conn->db, 1);
     registerSqlFunctions(conn->db);
-    Database db(conn);
-    if (!(options & NoCheck)) {
+    if (!(options & Database::NoCheck)) {
         Stmt st;
         const QByteArray check = "PRAGMA quick_check";
         const int rc = sqlite3_prepare_v2(conn->db, check.constData(), -1, &st.st, nullptr);
@@ -400,11 +448,38 @@ Database Database::open(const QString& path, OpenError* error, int options)
             e.kind = (step == SQLITE_ROW || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
                 ? OpenError::Damaged : OpenError::Other;
             e.message = result.isEmpty() ? sqliteError(conn->db) : result;
+            sqlite3_finalize(st.st);
+            st.st = nullptr;
             conn->close();
-            return {};
+            return false;
         }
     }
-    return db;
+    return true;
+}
+
+} // namespace
+
+Database Database::open(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    auto conn = std::make_shared<Connection>();
+    if (!openConnection(conn.get(), path, error ? *error : local, options))
+        return {};
+    return Database(conn);
+}
+
+bool Database::reopen(OpenError* error, int options)
+{
+    return reopen(path(), error, options);
+}
+
+bool Database::reopen(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    if (!d)
+        d = std::make_shared<Connection>();
+    d->close();
+    return openConnection(d.get(), path, error ? *error : local, options);
 }
 
 bool Database::isOpen() const { return d && d->db; }
@@ -471,6 +546,7 @@ Query Database::query(const QString& sql, const Params& params)
 {
     Query q;
     q.m_conn = d;
+    q.m_generation = d ? d->generation : 0;
     if (!d) {
         q.m_error = QStringLiteral("database is not open");
         return q;
@@ -567,6 +643,7 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
             *error = QStringLiteral("%1 already exists").arg(target);
         return false;
     }
+    db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
     if (!db.execute(QStringLiteral("VACUUM INTO ?"), {target})) {
         if (error)
             *error = db.lastError();
@@ -606,7 +683,7 @@ bool repairDatabase(const QString& path, QString* error)
 // ---------------------------------------------------------------- query
 
 StatementHandle::StatementHandle(StatementHandle&& o) noexcept
-    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_error(std::move(o.m_error))
+    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_generation(o.m_generation), m_error(std::move(o.m_error))
 {
     o.m_stmt = nullptr;
 }
@@ -617,6 +694,7 @@ StatementHandle& StatementHandle::operator=(StatementHandle&& o) noexcept
         release();
         m_conn = std::move(o.m_conn);
         m_stmt = o.m_stmt;
+        m_generation = o.m_generation;
         m_error = std::move(o.m_error);
         o.m_stmt = nullptr;
     }
@@ -627,14 +705,25 @@ StatementHandle::~StatementHandle() { release(); }
 
 void StatementHandle::release()
 {
-    sqlite3_finalize(m_stmt);
+    // A statement of a connection closed since was finalised by the closing.
+    if (m_stmt && m_conn && m_conn->generation == m_generation)
+        sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+}
+
+bool StatementHandle::live() const
+{
+    return m_stmt && m_conn && m_conn->db && m_conn->generation == m_generation;
 }
 
 bool Query::next()
 {
-    if (!m_stmt)
+    if (!live()) {
+        if (m_stmt)
+            m_error = QStringLiteral("database is not open");
+        release();
         return false;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -644,14 +733,14 @@ bool Query::next()
     return false;
 }
 
-int Query::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
-QString Query::columnName(int i) const { return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString(); }
+int Query::columnCount() const { return live() ? sqlite3_column_count(m_stmt) : 0; }
+QString Query::columnName(int i) const { return live() ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString(); }
 FieldType Query::fieldType(int i) const
 {
-    const char* decl = m_stmt ? sqlite3_column_decltype(m_stmt, i) : nullptr;
+    const char* decl = live() ? sqlite3_column_decltype(m_stmt, i) : nullptr;
     return fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString());
 }
-Value Query::value(int i) const { return m_stmt ? Value(columnValue(m_stmt, i)) : Value(); }
+Value Query::value(int i) const { return live() ? Value(columnValue(m_stmt, i)) : Value(); }
 
 Value Query::value(const QString& name) const
 {
@@ -667,6 +756,7 @@ Statement Database::prepare(const QString& sql)
 {
     Statement s;
     s.m_conn = d;
+    s.m_generation = d ? d->generation : 0;
     if (!d || !d->db) {
         s.m_error = QStringLiteral("database is not open");
         return s;
@@ -682,8 +772,10 @@ Statement Database::prepare(const QString& sql)
 
 bool Statement::execute(const Params& params)
 {
-    if (!m_stmt || !m_conn || !m_conn->db)
+    if (!live()) {
+        m_error = QStringLiteral("database is not open");
         return false;
+    }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     if (!bindAll(m_stmt, params, &m_error))
@@ -705,6 +797,7 @@ Transaction::Transaction(Database& db) : m_conn(db.d)
 {
     if (!m_conn || !m_conn->db)
         return;
+    m_generation = m_conn->generation;
     m_outer = m_conn->txDepth == 0;
     if (m_outer) {
         m_conn->rollbackOnly = sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
@@ -712,9 +805,14 @@ Transaction::Transaction(Database& db) : m_conn(db.d)
     ++m_conn->txDepth;
 }
 
+bool Transaction::live() const
+{
+    return m_conn && m_conn->db && m_conn->generation == m_generation;
+}
+
 Transaction::~Transaction()
 {
-    if (!m_conn || m_done || !m_conn->db)
+    if (m_done || !live())
         return;
     --m_conn->txDepth;
     if (m_outer) {
@@ -727,7 +825,7 @@ Transaction::~Transaction()
 
 bool Transaction::commit()
 {
-    if (!m_conn || m_done || !m_conn->db)
+    if (m_done || !live())
         return false;
     m_done = true;
     --m_conn->txDepth;

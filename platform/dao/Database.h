@@ -84,8 +84,11 @@ protected:
     friend class Database;
     StatementHandle() = default;
     void release();
+    // The statement belongs to the connection as it is open now (not to one closed since).
+    bool live() const;
     std::shared_ptr<struct Connection> m_conn;
     sqlite3_stmt* m_stmt = nullptr;
+    quint64 m_generation = 0;
     QString m_error;
 };
 
@@ -129,6 +132,12 @@ public:
 
     bool isOpen() const;
     void close();
+    // Opens the file again on this same connection, closing it first when it is open: every copy
+    // of this object (record sets, stored queries, the screens' references) works on the reopened
+    // file. Statements and transactions begun before are over. False (and closed) on failure.
+    bool reopen(OpenError* error = nullptr, int options = NoOptions);
+    // The same on the file at path, which this object then names also when it could not be opened.
+    bool reopen(const QString& path, OpenError* error = nullptr, int options = NoOptions);
     QString path() const;
     QString lastError() const;
 
@@ -178,7 +187,9 @@ public:
     bool commit();
 
 private:
+    bool live() const;
     std::shared_ptr<struct Connection> m_conn;
+    quint64 m_generation = 0;
     bool m_outer = false;
     bool m_done = false;
 };
@@ -293,6 +304,10 @@ private:
 QString quote(const QString& text);
 // Escapes %, _ and \ for LIKE ... ESCAPE '\'.
 QString likeEscape(const QString& text);
+
+// Closes every database open in this process, so that no lock file stays behind when the program
+// ends without running its destructors.
+void closeAllDatabases();
 
 // File-level operations on closed databases.
 OpenError checkDatabaseFile(const QString& path);

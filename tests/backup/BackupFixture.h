@@ -4,6 +4,7 @@
 #include "tests/support/CompanyFixture.h"
 
 #include "shell/Globals.h"
+#include "shell/MdlAcilisMain.h"
 #include "shell/mdlVeritabani.h"
 #include "platform/dao/Database.h"
 

@@ -1,6 +1,7 @@
 #include "tests/backup/BackupFixture.h"
 
 #include "shell/frmBackUpDatabase.h"
+#include "shell/frmSirketim.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/zip/Zip.h"
 
@@ -104,6 +105,29 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST.mdb")));
 }
 
+// The database is closed and opened again under open screens: what they hold keeps working.
+TEST_F(BackupRestoreTest, AnOpenScreenSavesAfterABackupAndAfterARestore)
+{
+    const auto saveName = [this](const QString& name) {
+        frmSirketim* screen = Screens::find<frmSirketim>();
+        ASSERT_NE(screen, nullptr);
+        screen->txtFields[0]->setText(name);
+        pressKey(screen, KeyF5);
+        EXPECT_EQ(Screens::find<frmSirketim>(), nullptr);
+        EXPECT_EQ(db().scalar("SELECT SirketAdi FROM tblSirketim").asString(), name);
+    };
+    Screens::get<frmSirketim>()->Show();
+    backUp(target.path());
+    ASSERT_TRUE(QFile::exists(target.filePath("TALNIXTEST.zip")));
+    saveName("YEDEKTEN SONRA");
+
+    Screens::get<frmSirketim>()->Show();
+    addStockRows(db(), 1000, 3);
+    restore(target.filePath("TALNIXTEST.zip"));
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500); // the archive's rows
+    saveName("GERİ YÜKLEMEDEN SONRA");
+}
+
 TEST_F(BackupRestoreTest, AFailedPreparationKeepsTheDatabaseAndEndsTheProgram)
 {
     QDir().mkpath(QDir(strTempDbPath).filePath("sub"));
@@ -143,8 +167,8 @@ TEST_F(BackupRestoreTest, AnArchiveThatCannotBeWrittenIsReported)
 TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
 {
     dbAktifFirma.close();
-    ASSERT_TRUE(RefreshRollingCopy());
-    ASSERT_TRUE(ReopenCompanyDatabase());
+    ASSERT_TRUE(RefreshRollingCopy(dbAktifFirma));
+    ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     const auto zipOf = [this](const QString& name, const QString& file) {
         archive::ZipCompressor zip;
         zip.ArchiveFile = target.filePath(name);

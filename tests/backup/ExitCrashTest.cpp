@@ -18,7 +18,7 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
     const int added = 100;
     int rows = 20000;
     addStockRows(db(), 0, rows);
-    ExitMaintenance();
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
     int rollingRows = rows;
 
     struct Kill {

@@ -33,9 +33,8 @@ int main(int argc, char* argv[])
     }
     std::printf("committed\n");
     std::fflush(stdout);
-    blnGirisYapildi = true;
     const int dieAt = QByteArray(argv[4]).toInt();
-    ExitMaintenance([dieAt](MaintenanceStep step) {
+    ExitMaintenance(dbAktifFirma, true, [dieAt](MaintenanceStep step) {
         std::printf("%d\n", int(step));
         std::fflush(stdout);
         if (int(step) == dieAt)

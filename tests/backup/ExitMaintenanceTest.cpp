@@ -26,7 +26,7 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableAndRefreshesTheRollin
     leftover.close();
     const qint64 before = QFileInfo(strDbPath).size();
 
-    ExitMaintenance();
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
 
     EXPECT_FALSE(dbAktifFirma.isOpen());
     EXPECT_FALSE(QFile::exists(strTempDbPath));
@@ -40,7 +40,7 @@ TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)
 {
     addStockRows(db(), 0, 10);
     blnGirisYapildi = false;
-    ExitMaintenance();
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
     expectSoundDatabase(strDbPath, 10);
     EXPECT_TRUE(QFileInfo(strYedekPath).isDir());
     EXPECT_FALSE(QFile::exists(rollingCopyPath()));
@@ -66,9 +66,9 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
     int rows = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExitMaintenance(); // a good rolling copy to begin with
+        ExitMaintenance(dbAktifFirma, blnGirisYapildi); // a good rolling copy to begin with
         const int previous = rows;
-        ASSERT_TRUE(ReopenCompanyDatabase());
+        ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
         addStockRows(db(), rows, 50);
         rows += 50;
         {
@@ -77,27 +77,27 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
                 std::cout << "[ skipped ] read-only folders are not available here\n";
                 continue;
             }
-            ExitMaintenance();
+            ExitMaintenance(dbAktifFirma, blnGirisYapildi);
         }
         QFile::remove(strFirmaPath + strFirmaID + ".ldb"); // could not be removed while read-only
         expectSoundDatabase(strDbPath, rows);
         expectSoundDatabase(rollingCopyPath(), c.rollingRefreshed ? rows : previous);
         QDir(strTempDbPath).removeRecursively();
-        ASSERT_TRUE(ReopenCompanyDatabase());
+        ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     }
 }
 
 TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
 {
     addStockRows(db(), 0, 2000);
-    ExitMaintenance();
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
     damageStockTable(strDbPath);
     const QByteArray damaged = [] {
         QFile f(strDbPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
 
-    ExitMaintenance();
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
 
     QFile after(strDbPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -120,13 +120,26 @@ TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
     queueModal([&](QWidget* w) {
         seen << screen->LblDurum->text();
         EXPECT_FALSE(w->close()); // the user cannot close it
-        QTest::qWaitFor([&] { return quits > 0; }, 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000));
     });
     ShowLogOut();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(bar, 10);
     EXPECT_EQ(seen, (QStringList{"GEREKSİZ DOSYALAR TARANIYOR . . .", "VERİTABANI DOSYASI YEDEKLENİYOR . . ."}));
     EXPECT_FALSE(dbAktifFirma.isOpen());
+    expectSoundDatabase(rollingCopyPath(), 5);
+}
+
+// A window manager may iconify the closing screen as soon as it is shown, which ends its modal
+// wait before the first tick: the maintenance still runs to its end before the program ends.
+TEST_F(ExitMaintenanceTest, TheMaintenanceRunsWhenTheClosingScreenIsHiddenBeforeItsTick)
+{
+    addStockRows(db(), 0, 5);
+    queueModal([](QWidget* w) { w->hide(); });
+    ShowLogOut();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    EXPECT_FALSE(QFile::exists(strFirmaPath + strFirmaID + ".ldb"));
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 

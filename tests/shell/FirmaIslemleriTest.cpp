@@ -22,6 +22,15 @@ protected:
         QDir().mkpath(folder);
         screen = Screens::get<frmFirmaIslemleri>();
         screen->Show();
+        SetRestartProgramHandler([this] {
+            ++restarts;
+            registryFreed = !QFile::exists(programFile("Firma.ldb"));
+        });
+    }
+    void TearDown() override
+    {
+        SetRestartProgramHandler({});
+        ShellTest::TearDown();
     }
     // Chooses the file through the dialog, then answers the boxes that follow.
     void choose(const QString& path, std::initializer_list<Answer> answers = {})
@@ -57,6 +66,8 @@ protected:
 
     QString folder;
     frmFirmaIslemleri* screen = nullptr;
+    int restarts = 0;
+    bool registryFreed = false; // no lock file of Firma.mdb when the program restarted
 };
 
 TEST_F(FirmaIslemleriTest, NewCompanyIsCopiedFromTheTemplateAndRegistered)
@@ -70,7 +81,8 @@ TEST_F(FirmaIslemleriTest, NewCompanyIsCopiedFromTheTemplateAndRegistered)
     screen->cmbButtons_Click(0);
 
     EXPECT_EQ(lastShownText(), "ABC TARIM firmanız başarıyla kaydedildi. Programınız yeniden başlatılacaktır.");
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(registryFreed);
     EXPECT_EQ(accounts(folder + "ABC.mdb"), 0);
     EXPECT_EQ(rowPath("ABC"), folder);
     EXPECT_EQ(storedPassword("ABC"), ""); // two empty password boxes: no password
@@ -168,6 +180,32 @@ TEST_F(FirmaIslemleriTest, FileRegisteredUnderAnotherCodeIsNeverOverwritten)
     EXPECT_EQ(accounts(strDbPath), 1);
     EXPECT_TRUE(rowPath("DIGER").isEmpty());
     EXPECT_EQ(ends, 0);
+}
+
+// The checks come first and the files change only with the registry row: a row that cannot be
+// written leaves a new file uncreated and an existing one as it was.
+TEST_F(FirmaIslemleriTest, ARegistryRowThatCannotBeWrittenChangesNoFile)
+{
+    registry("CREATE TRIGGER refuse BEFORE INSERT ON tblFirma BEGIN SELECT RAISE(ABORT, 'kayıt yazılamadı'); END");
+    const QString existing = companyFile("ESKI.mdb");
+    const struct {
+        QString path;
+        bool exists;
+    } cases[] = {{folder + "YENI.mdb", false}, {existing, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.exists)
+            choose(c.path, {Answer::No});
+        else
+            choose(c.path);
+        fill("FİRMA");
+        queueAnswer(Answer::OK);
+        screen->cmbButtons_Click(0);
+        EXPECT_TRUE(lastShownText().contains("kayıt yazılamadı")) << lastShownText().toStdString();
+    }
+    EXPECT_EQ(accounts(existing), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"ESKI.mdb"}); // nothing new, nothing left over
+    EXPECT_EQ(restarts + ends, 0);
 }
 
 } // namespace

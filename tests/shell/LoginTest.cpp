@@ -104,6 +104,33 @@ protected:
     }
 };
 
+// An account or a stock card goes only when its name is missing (an empty text is a name) and
+// nothing refers to it.
+TEST_F(OpenCompanyTest, CleanUpRemovesOnlyUnusedRowsWithoutAName)
+{
+    ASSERT_TRUE(db().executeScript(
+        "INSERT INTO tblCari (CariID, Adi, Yetkili) VALUES ('BOS', NULL, NULL), ('BOSMETIN', '', ''),"
+        "  ('FATURA', NULL, NULL), ('STOKSUZ', NULL, NULL), ('ODEME', NULL, NULL), ('POS', NULL, NULL),"
+        "  ('BANKA', NULL, NULL), ('PERSONEL', NULL, NULL);"
+        "INSERT INTO tblMalHareketUst (HareketID, CariID) VALUES (1, 'FATURA');"
+        "INSERT INTO tblStoksuzHareketUst (HareketID, CariID) VALUES (1, 'STOKSUZ');"
+        "INSERT INTO tblCariHareket (CariID) VALUES ('ODEME');"
+        "INSERT INTO tblPos (CariID) VALUES ('POS');"
+        "INSERT INTO tblBankaHareket (CariID) VALUES ('BANKA');"
+        "INSERT INTO tblPersonel (CariID) VALUES ('PERSONEL');"
+        "INSERT INTO tblStok (StokID, Adi) VALUES ('BOS', NULL), ('BOSMETIN', ''), ('SATIR', NULL), ('TRANSFER', NULL);"
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID) VALUES (1, 'SATIR');"
+        "INSERT INTO tblDepoIslem (StokID) VALUES ('TRANSFER');"));
+    ASSERT_TRUE(OpenActiveCompany());
+    const auto ids = [this](const char* table, const char* key) {
+        return db().scalar(QStringLiteral("SELECT group_concat(%2) FROM (SELECT %2 FROM %1 ORDER BY %2)")
+                               .arg(QLatin1String(table), QLatin1String(key)))
+            .asString();
+    };
+    EXPECT_EQ(ids("tblCari", "CariID"), "BANKA,BOSMETIN,FATURA,ODEME,PERSONEL,POS,STOKSUZ");
+    EXPECT_EQ(ids("tblStok", "StokID"), "BOSMETIN,SATIR,TRANSFER");
+}
+
 TEST_F(OpenCompanyTest, TidiesIncompleteRowsAndLoadsTheCompany)
 {
     ASSERT_TRUE(db().executeScript(

@@ -164,8 +164,9 @@ TEST_P(TabOrderTest, FieldsFollowTheLayoutAndEveryOneIsReached)
 
     const std::string expected = s.fields.join(' ').toStdString();
     EXPECT_EQ(walk(screen, first, KeyTab).join(' ').toStdString(), expected) << "Tab";
-    if (s.enterMovesOn)
+    if (s.enterMovesOn) {
         EXPECT_EQ(walk(screen, first, KeyEnter).join(' ').toStdString(), expected) << "Enter";
+    }
     for (const QString& control : reachableControls(screen))
         EXPECT_TRUE(s.fields.contains(control)) << control.toStdString() << " is not in the order";
 }

@@ -1,0 +1,353 @@
+#include "platform/dao/Integrity.h"
+#include "platform/dao/Database.h"
+
+#include <sqlite3.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace dao {
+
+namespace {
+
+// The rows of a table or an index as a set: their count and the wrapping sum of their hashes, so
+// that the order of a scan does not matter.
+struct Digest {
+    quint64 count = 0;
+    quint64 sum = 0;
+    bool operator==(const Digest&) const = default;
+};
+
+quint64 mix(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// The hash of some columns of one result row; a number hashes alike whether it is stored as an
+// integer or as a real.
+class RowHash {
+public:
+    void add(sqlite3_stmt* st, int i)
+    {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            addTagged('i', quint64(sqlite3_column_int64(st, i)));
+            break;
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, i);
+            if (v >= -9.2e18 && v <= 9.2e18 && double(qint64(v)) == v) {
+                addTagged('i', quint64(qint64(v)));
+            } else {
+                quint64 bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                addTagged('f', bits);
+            }
+            break;
+        }
+        case SQLITE_TEXT: {
+            const auto* p = sqlite3_column_text(st, i);
+            addBytes('t', p, sqlite3_column_bytes(st, i));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st, i);
+            addBytes('b', p, sqlite3_column_bytes(st, i));
+            break;
+        }
+        default:
+            addTagged('n', 0);
+            break;
+        }
+    }
+    quint64 value() const { return mix(m_h); }
+
+private:
+    void addTagged(char tag, quint64 v) { m_h = mix(mix(m_h ^ quint64(uchar(tag))) ^ v); }
+    void addBytes(char tag, const void* data, int n)
+    {
+        quint64 h = 0xcbf29ce484222325ULL;
+        const auto* p = static_cast<const uchar*>(data);
+        for (int i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ULL;
+        addTagged(tag, h ^ quint64(n));
+    }
+    quint64 m_h = 0x9e3779b97f4a7c15ULL;
+};
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString errorOf(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// A statement that finalises itself.
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
+            st = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+};
+
+// Runs sql and adds each row into the digests: groups[g] are the result columns of digest g.
+QString digestRows(sqlite3* db, const QString& sql, const std::vector<std::vector<int>>& groups, std::vector<Digest*> out)
+{
+    Statement s(db, sql);
+    if (!s.st)
+        return errorOf(db);
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            RowHash h;
+            for (int column : groups[g])
+                h.add(s.st, column);
+            out[g]->count += 1;
+            out[g]->sum += h.value();
+        }
+    }
+    return rc == SQLITE_DONE ? QString() : errorOf(db);
+}
+
+// The rows of a pragma that reports "ok" when it finds nothing.
+QString pragmaFinding(sqlite3* db, const QString& sql)
+{
+    Statement s(db, sql);
+    if (!s.st)
+        return errorOf(db);
+    const int rc = sqlite3_step(s.st);
+    if (rc != SQLITE_ROW)
+        return errorOf(db);
+    const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)));
+    return first == QLatin1String("ok") ? QString() : first;
+}
+
+struct Index {
+    QString name;
+    QStringList columns;
+    QStringList collations;
+    bool unique = false;
+    Digest fromTable;
+    Digest fromIndex;
+};
+
+struct Table {
+    QString name;
+    QString rowid;       // a name that reads the rowid
+    qint64 size = 0;     // the largest rowid, to start the big tables first
+    bool byPragma = false; // checked by PRAGMA integrity_check(table)
+    std::vector<Index> indexes;
+};
+
+using Job = std::function<QString(sqlite3*)>;
+
+// Reads the tables and their indexes; a table whose indexes are not all plain columns read
+// through a covering scan goes to the pragma.
+QString readSchema(Database& db, std::vector<Table>& tables)
+{
+    Query list = db.query(QStringLiteral("SELECT name, type, wr FROM pragma_table_list WHERE schema = 'main'"));
+    if (!list.isValid())
+        return list.lastError();
+    while (list.next()) {
+        Table t;
+        t.name = list.value(0).asString();
+        const QString type = list.value(1).asString();
+        if (type != QLatin1String("table") || t.name.startsWith(QLatin1String("sqlite_schema"))
+            || t.name.startsWith(QLatin1String("sqlite_temp")))
+            continue;
+        t.byPragma = list.value(2).asBool();
+        tables.push_back(t);
+    }
+    for (Table& t : tables) {
+        const QStringList columns = db.fieldNames(t.name);
+        for (const char* name : {"rowid", "_rowid_", "oid"}) {
+            if (!columns.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) {
+                t.rowid = QString::fromLatin1(name);
+                break;
+            }
+        }
+        if (t.rowid.isEmpty())
+            t.byPragma = true;
+        if (t.byPragma)
+            continue;
+        t.size = db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(t.rowid, quoteName(t.name))).asLong();
+        Query indexes = db.query(QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?)"), {t.name});
+        while (indexes.next()) {
+            Index ix;
+            ix.name = indexes.value(0).asString();
+            ix.unique = indexes.value(1).asBool();
+            if (indexes.value(2).asBool())
+                t.byPragma = true;
+            Query parts = db.query(QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno"),
+                                   {ix.name});
+            while (parts.next()) {
+                if (parts.value(0).asLong() < 0)
+                    t.byPragma = true; // an expression or the rowid as a key
+                ix.columns << parts.value(1).asString();
+                ix.collations << parts.value(2).asString();
+            }
+            t.indexes.push_back(ix);
+        }
+        for (const Index& ix : t.indexes) {
+            QStringList quoted;
+            for (const QString& c : ix.columns)
+                quoted << quoteName(c);
+            Query plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 INDEXED BY %4")
+                                      .arg(quoted.join(QLatin1String(", ")), t.rowid, quoteName(t.name), quoteName(ix.name)));
+            bool covering = false;
+            while (plan.next())
+                covering = covering || plan.value(QStringLiteral("detail")).asString().contains(QLatin1String("COVERING INDEX"));
+            if (!covering)
+                t.byPragma = true;
+        }
+    }
+    return {};
+}
+
+void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
+{
+    const QString table = quoteName(t.name);
+    if (t.byPragma) {
+        jobs.emplace_back(t.size, [table](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(table)); });
+        return;
+    }
+    if (t.indexes.empty())
+        return;
+    // One scan of the table gives the expected content of every index.
+    QStringList selected;
+    std::vector<std::vector<int>> groups;
+    std::vector<Digest*> out;
+    for (Index& ix : t.indexes) {
+        std::vector<int> group;
+        for (const QString& c : ix.columns) {
+            int at = int(selected.indexOf(c));
+            if (at < 0) {
+                at = int(selected.size());
+                selected << c;
+            }
+            group.push_back(at);
+        }
+        groups.push_back(group);
+        out.push_back(&ix.fromTable);
+    }
+    QStringList quoted;
+    for (const QString& c : selected)
+        quoted << quoteName(c);
+    const int rowid = int(selected.size());
+    for (auto& g : groups)
+        g.push_back(rowid);
+    const QString scan = QStringLiteral("SELECT %1, %2 FROM %3 NOT INDEXED").arg(quoted.join(QLatin1String(", ")), t.rowid, table);
+    jobs.emplace_back(t.size, [scan, groups, out](sqlite3* db) { return digestRows(db, scan, groups, out); });
+
+    for (Index& ix : t.indexes) {
+        QStringList columns, notNull, grouped;
+        std::vector<int> group;
+        for (int i = 0; i < ix.columns.size(); ++i) {
+            columns << quoteName(ix.columns[i]);
+            notNull << quoteName(ix.columns[i]) + QStringLiteral(" IS NOT NULL");
+            grouped << quoteName(ix.columns[i]) + QStringLiteral(" COLLATE ") + quoteName(ix.collations[i]);
+            group.push_back(i);
+        }
+        group.push_back(int(ix.columns.size()));
+        const QString index = quoteName(ix.name);
+        const QString read = QStringLiteral("SELECT %1, %2 FROM %3 INDEXED BY %4").arg(columns.join(QLatin1String(", ")), t.rowid, table, index);
+        Digest* digest = &ix.fromIndex;
+        jobs.emplace_back(t.size, [read, group, digest](sqlite3* db) { return digestRows(db, read, {group}, {digest}); });
+        if (!ix.unique)
+            continue;
+        const QString twice = QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
+                                  .arg(table, index, notNull.join(QLatin1String(" AND ")), grouped.join(QLatin1String(", ")));
+        const QString name = ix.name;
+        jobs.emplace_back(t.size, [twice, name](sqlite3* db) {
+            Statement s(db, twice);
+            if (!s.st)
+                return errorOf(db);
+            const int rc = sqlite3_step(s.st);
+            if (rc == SQLITE_ROW)
+                return QStringLiteral("non-unique entry in index %1").arg(name);
+            return rc == SQLITE_DONE ? QString() : errorOf(db);
+        });
+    }
+}
+
+} // namespace
+
+QString integrityCheck(const QString& path)
+{
+    OpenError e;
+    Database planner = Database::open(path, &e, Database::NoCheck);
+    if (!planner.isOpen())
+        return e.message;
+    std::vector<Table> tables;
+    if (const QString error = readSchema(planner, tables); !error.isEmpty())
+        return error;
+
+    std::vector<std::pair<qint64, Job>> jobs;
+    jobs.emplace_back(std::numeric_limits<qint64>::max(),
+                      [](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA quick_check(1)")); });
+    for (Table& t : tables)
+        addJobs(t, jobs);
+    std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    // Every worker reads through a connection of its own, opened here.
+    const int workers = int(std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8));
+    std::vector<Database> connections;
+    for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
+        Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);
+        if (!c.isOpen())
+            return e.message;
+        c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
+        c.execute(QStringLiteral("PRAGMA cache_size = -16384"));
+        connections.push_back(c);
+    }
+    std::vector<QString> findings(jobs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (const Database& c : connections) {
+        threads.emplace_back([&, handle = c.handle()] {
+            for (size_t j = next++; j < jobs.size(); j = next++)
+                findings[j] = jobs[j].second(handle);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+
+    for (const QString& finding : findings)
+        if (!finding.isEmpty())
+            return finding;
+    for (const Table& t : tables) {
+        for (const Index& ix : t.indexes) {
+            if (t.byPragma)
+                continue;
+            if (ix.fromTable.count != ix.fromIndex.count)
+                return QStringLiteral("wrong # of entries in index %1").arg(ix.name);
+            if (!(ix.fromTable == ix.fromIndex))
+                return QStringLiteral("index %1 does not match table %2").arg(ix.name, t.name);
+        }
+    }
+    return QStringLiteral("ok");
+}
+
+} // namespace dao

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QString>
+
+// Registering a new company in the registry Firma.mdb: the checks of the new-company screen and
+// the files it writes, in an order that changes nothing before every check has passed.
+
+// A company code names files and folders: letters, digits, "-" and "_" only.
+bool IsValidFirmaKodu(const QString& code);
+
+enum class CompanyFile {
+    Company,    // a company database: it holds a table TBLCARIDEFTER2 (in any letter case)
+    Foreign,    // a database of another kind
+    Unreadable, // not a database, damaged or in use
+};
+
+// What an existing file is; error tells why it is unreadable.
+CompanyFile InspectCompanyFile(const QString& path, QString* error = nullptr);
+
+struct NewCompany {
+    QString code;
+    QString name;
+    QString password;
+    QString passwordAgain;
+    QString folder;        // the chosen file's folder, ending in a separator; "" when none is chosen
+    bool visible = true;
+    bool existing = false; // the chosen file exists: it is adopted, or replaced when replace is set
+    bool replace = false;
+};
+
+struct NewCompanyResult {
+    enum Kind {
+        Saved,
+        CodeMissing,
+        NameMissing,
+        PasswordsDiffer,
+        FileMissing,
+        CodeTaken,
+        RegisteredElsewhere, // the chosen file is registered under another code
+        Failed,              // error tells why; nothing was changed
+    };
+    Kind kind = Failed;
+    QString error;
+};
+
+// Checks the new company in the screen's order, then registers it: the template is copied to
+// <folder><code>.mdb (a new file, or over the existing one when replace is set) and the registry
+// row is written, both or neither.
+NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath);

@@ -1,0 +1,108 @@
+#include "platform/dao/Database.h"
+#include "platform/dao/Integrity.h"
+#include "platform/dao/Schema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace dao;
+
+namespace {
+
+// Plain indexes (checked by scans), a partial and an expression index (checked by the pragma), a
+// text primary key, numbers stored as integers in a real column, and missing values.
+const char* const kSchema = R"(
+CREATE TABLE t (id INTEGER PRIMARY KEY, kod TEXT, ad TEXT, tutar REAL);
+CREATE INDEX ix_kod ON t (kod);
+CREATE INDEX ix_tutar ON t (tutar, kod);
+CREATE TABLE q (id INTEGER PRIMARY KEY, ad TEXT, tutar INTEGER);
+CREATE INDEX ix_q ON q (ad) WHERE tutar > 5;
+CREATE TABLE s (kod TEXT PRIMARY KEY, ad TEXT);
+CREATE TABLE e (id INTEGER PRIMARY KEY, ad TEXT);
+CREATE INDEX ix_e ON e (lower(ad));
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+  INSERT INTO t (kod, ad, tutar) SELECT CASE WHEN i % 9 = 0 THEN NULL ELSE 'K' || (i % 50) END, 'Ad ' || i,
+    CASE WHEN i % 2 = 0 THEN i % 7 ELSE i * 1.25 END FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
+  INSERT INTO q (ad, tutar) SELECT 'Şeker ' || i, i % 10 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
+  INSERT INTO s (kod, ad) SELECT 'S' || i, 'İlaç ' || i FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
+  INSERT INTO e (ad) SELECT 'Ürün ' || i FROM n;
+)";
+
+class IntegrityTest : public ::testing::Test {
+protected:
+    QString make()
+    {
+        const QString sql = dir.filePath("schema.sql");
+        QFile f(sql);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kSchema);
+        f.close();
+        const QString path = dir.filePath(QStringLiteral("db%1.mdb").arg(++count));
+        QString error;
+        EXPECT_TRUE(createDatabaseFromSqlFile(sql, path, &error)) << error.toStdString();
+        return path;
+    }
+    // Rewrites the stored definition of an index, leaving its content as it was built.
+    static void redefine(const QString& path, const QString& index, const QString& sql)
+    {
+        Database db = Database::open(path, nullptr, Database::NoCheck);
+        ASSERT_TRUE(db.execute("PRAGMA writable_schema = ON"));
+        ASSERT_TRUE(db.execute("UPDATE sqlite_schema SET sql = ? WHERE name = ?", {sql, index}));
+        ASSERT_EQ(db.rowsAffected(), 1);
+    }
+    static void damageRootOf(const QString& path, const QString& table)
+    {
+        int root = 0, pageSize = 0;
+        {
+            Database db = Database::open(path, nullptr, Database::NoCheck);
+            root = db.scalar("SELECT rootpage FROM sqlite_schema WHERE name = ?", {table}).asInt();
+            pageSize = db.scalar("PRAGMA page_size").asInt();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(qint64(root - 1) * pageSize + 8);
+        file.write(QByteArray(24, '\x5a'));
+    }
+    static QString pragma(const QString& path)
+    {
+        Database db = Database::open(path, nullptr, Database::NoCheck);
+        return db.scalar("PRAGMA integrity_check").asString();
+    }
+
+    QTemporaryDir dir;
+    int count = 0;
+};
+
+// The check agrees with SQLite's own integrity check on a sound file and on each kind of fault.
+TEST_F(IntegrityTest, FindsWhatTheFullPragmaFinds)
+{
+    const struct {
+        const char* fault;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"none", [](const QString&) {}},
+        {"index of another column", [](const QString& p) { redefine(p, "ix_kod", "CREATE INDEX ix_kod ON t (ad)"); }},
+        {"index entries missing", [](const QString& p) { redefine(p, "ix_q", "CREATE INDEX ix_q ON q (ad)"); }},
+        {"unique index with duplicates",
+         [](const QString& p) { redefine(p, "ix_tutar", "CREATE UNIQUE INDEX ix_tutar ON t (tutar, kod)"); }},
+        {"expression index of another expression", [](const QString& p) { redefine(p, "ix_e", "CREATE INDEX ix_e ON e (upper(ad))"); }},
+        {"damaged table page", [](const QString& p) { damageRootOf(p, "t"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const QString path = make();
+        c.make(path);
+        const QString found = integrityCheck(path);
+        const bool sound = QLatin1String(c.fault) == QLatin1String("none");
+        EXPECT_EQ(found == "ok", sound) << found.toStdString();
+        EXPECT_EQ(pragma(path) == "ok", sound);
+    }
+}
+
+} // namespace

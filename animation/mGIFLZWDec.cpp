@@ -1,5 +1,7 @@
 #include "mGIFLZWDec.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxCodeSize = 12;
@@ -82,14 +84,15 @@ private:
 
 } // namespace
 
-void DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span<const std::uint8_t> data)
+LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span<const std::uint8_t> data)
 {
+    LzwResult result;
     cDIB& image = frame.Image;
     if (!image.lpBits() || image.BPP() != 8)
-        return;
+        return result;
     // Roots need at least one code of their own below the 12-bit limit.
     if (minimumCodeSize < 0 || minimumCodeSize >= MaxCodeSize)
-        return;
+        return result;
 
     std::uint16_t prefix[TableSize] = {};
     std::uint8_t suffix[TableSize] = {};
@@ -100,7 +103,7 @@ void DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span
     const int initialCodeSize = minimumCodeSize + 1;
     int codeSize = initialCodeSize;
     int nextFree = clearCode + 2;
-    bool firstCode = true;
+    bool firstCode = true; // the data starts as if after a clear code
     int oldCode = 0;
     std::uint8_t firstChar = 0;
 
@@ -117,12 +120,11 @@ void DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span
             code = prefix[code];
         }
         stack[top] = std::uint8_t(code);
+        result.largestIndex = std::max(result.largestIndex, stack[top]);
         return top;
     };
 
     int code;
-    if (!reader.read(codeSize, code)) // the leading clear code
-        return;
     while (!out.done() && reader.read(codeSize, code)) {
         if (code == endCode)
             break;
@@ -133,11 +135,16 @@ void DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span
             continue;
         }
         if (firstCode) {
+            if (code > endCode) {
+                result.defined = false; // the table is empty: only roots are defined
+                break;
+            }
             if (code > 255)
                 break;
             firstCode = false;
             oldCode = code;
             firstChar = std::uint8_t(code);
+            result.largestIndex = std::max(result.largestIndex, firstChar);
             out.put(firstChar);
             continue;
         }
@@ -148,7 +155,8 @@ void DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span
             stack[0] = firstChar;
             top = pushString(1, oldCode);
         } else {
-            break; // not yet defined: invalid data
+            result.defined = false;
+            break;
         }
         if (top < 0)
             break;
@@ -165,4 +173,5 @@ void DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std::span
         }
         oldCode = code;
     }
+    return result;
 }

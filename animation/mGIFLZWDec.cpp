@@ -42,20 +42,37 @@ public:
     PixelWriter(cDIB& image, bool interlaced)
         : m_bits(image.lpBits()), m_stride(image.BytesPerScanline()), m_width(image.Width()),
           m_lastRow(image.Height() - 1), m_remaining(std::int64_t(image.Width()) * image.Height()),
-          m_passes(interlaced ? 4 : 1)
+          m_passes(interlaced ? 4 : 1), m_next(m_bits)
     {
     }
 
     bool done() const { return m_remaining <= 0; }
 
+    // Pixels that can still go into the current row.
+    int roomInRow() const { return m_remaining > 0 ? m_width - m_column : 0; }
+
     void put(std::uint8_t index)
     {
         if (m_remaining <= 0)
             return;
-        m_bits[std::int64_t(m_row) * m_stride + m_column] = index;
-        --m_remaining;
-        if (++m_column < m_width)
-            return;
+        *claim(1) = index;
+    }
+
+    // The place of the next n pixels, all in the current row (n at most roomInRow()); they count as written.
+    std::uint8_t* claim(int n)
+    {
+        std::uint8_t* at = m_next;
+        m_next += n;
+        m_remaining -= n;
+        m_column += n;
+        if (m_column == m_width)
+            nextRow();
+        return at;
+    }
+
+private:
+    void nextRow()
+    {
         m_column = 0;
         m_row += m_passes == 1 ? 1 : Step[m_pass];
         while (m_row > m_lastRow && m_remaining > 0) {
@@ -65,9 +82,9 @@ public:
             }
             m_row = Start[m_pass];
         }
+        m_next = m_bits + std::int64_t(m_row) * m_stride;
     }
 
-private:
     static constexpr int Start[4] = {0, 4, 2, 1};
     static constexpr int Step[4] = {8, 8, 4, 2};
 
@@ -80,6 +97,7 @@ private:
     int m_pass = 0;
     int m_row = 0;
     int m_column = 0;
+    std::uint8_t* m_next; // the pixel at (m_column, m_row)
 };
 
 } // namespace
@@ -94,12 +112,21 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
     if (minimumCodeSize < 0 || minimumCodeSize >= MaxCodeSize)
         return result;
 
-    std::uint16_t prefix[TableSize] = {};
-    std::uint8_t suffix[TableSize] = {};
-    std::uint8_t stack[StackSize];
-
     const int clearCode = 1 << minimumCodeSize;
     const int endCode = clearCode + 1;
+
+    // Each code's string: its last character, the code of the rest, and its length. A root is its own
+    // colour index, one pixel long.
+    std::uint16_t prefix[TableSize];
+    std::uint8_t suffix[TableSize];
+    std::uint16_t length[TableSize];
+    for (int root = 0; root < clearCode; ++root) {
+        prefix[root] = 0;
+        suffix[root] = std::uint8_t(root);
+        length[root] = 1;
+    }
+    std::uint8_t stack[StackSize];
+
     const int initialCodeSize = minimumCodeSize + 1;
     int codeSize = initialCodeSize;
     int nextFree = clearCode + 2;
@@ -120,7 +147,6 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
             code = prefix[code];
         }
         stack[top] = std::uint8_t(code);
-        result.largestIndex = std::max(result.largestIndex, stack[top]);
         return top;
     };
 
@@ -148,25 +174,48 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
             out.put(firstChar);
             continue;
         }
-        int top;
-        if (code < nextFree) {
-            top = pushString(0, code);
-        } else if (code == nextFree) {
-            stack[0] = firstChar;
-            top = pushString(1, oldCode);
-        } else {
+        if (code > nextFree) {
             result.defined = false;
             break;
         }
-        if (top < 0)
-            break;
-        firstChar = stack[top];
-        for (int i = top; i >= 0 && !out.done(); --i)
-            out.put(stack[i]);
+        // A code equal to the next free code stands for the old string and its own first character.
+        const bool pending = code == nextFree;
+        const int stringLength = pending ? length[oldCode] + 1 : length[code];
+        if (stringLength <= out.roomInRow()) {
+            // The whole string lies in the current row: written there from its end backwards.
+            std::uint8_t* at = out.claim(stringLength);
+            int i = stringLength - 1;
+            int c = code;
+            if (pending) {
+                at[i--] = firstChar;
+                c = oldCode;
+            }
+            for (; i > 0; --i) {
+                at[i] = suffix[c];
+                c = prefix[c];
+            }
+            at[0] = suffix[c];
+            firstChar = at[0];
+        } else {
+            int top;
+            if (pending) {
+                stack[0] = firstChar;
+                top = pushString(1, oldCode);
+            } else {
+                top = pushString(0, code);
+            }
+            if (top < 0)
+                break;
+            firstChar = stack[top];
+            for (int i = top; i >= 0 && !out.done(); --i)
+                out.put(stack[i]);
+        }
+        result.largestIndex = std::max(result.largestIndex, firstChar);
         // A full table takes no more entries; codes go on at 12 bits until a clear code.
         if (nextFree < TableSize) {
             prefix[nextFree] = std::uint16_t(oldCode);
             suffix[nextFree] = firstChar;
+            length[nextFree] = std::uint16_t(length[oldCode] + 1);
             ++nextFree;
             if (nextFree > (1 << codeSize) - 1 && codeSize < MaxCodeSize)
                 ++codeSize;

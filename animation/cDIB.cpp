@@ -244,8 +244,18 @@ void transfer(const Blit& b)
                 continue;
             }
         }
+        // The source column, sx + (x - dx) * sw / dw rounded down, stepped along without a division.
+        const std::int64_t start = std::int64_t(x0 - b.dx) * b.sw;
+        std::int64_t column = start / b.dw, rest = start % b.dw;
+        const std::int64_t step = b.sw / b.dw, restStep = b.sw % b.dw;
         for (int x = x0; x < x1; ++x) {
-            const int srcX = b.sx + (sameWidth ? x - b.dx : int(std::int64_t(x - b.dx) * b.sw / b.dw));
+            const int srcX = b.sx + int(column);
+            column += step;
+            rest += restStep;
+            if (rest >= b.dw) {
+                rest -= b.dw;
+                ++column;
+            }
             if (srcX < 0 || srcX >= b.src.Width())
                 continue;
             const std::uint32_t raw = readRaw<SB>(srow, srcX);

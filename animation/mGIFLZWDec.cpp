@@ -1,6 +1,7 @@
 #include "mGIFLZWDec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -13,16 +14,20 @@ class CodeReader
 public:
     explicit CodeReader(std::span<const std::uint8_t> data) : m_data(data) {}
 
-    // False when the code would need a byte past the end of the data.
-    bool read(int codeSize, int& code)
+    // False when the code would need a byte past the end of the data. The largest code is the code size's
+    // mask, 2 to the power of the size, minus 1.
+    bool read(int codeSize, int largestCode, int& code)
     {
-        while (m_bitCount < codeSize) {
-            if (m_pos >= m_data.size())
+        if (m_bitCount < codeSize) {
+            // Take in whole bytes while they fit, so that most codes need no reading at all.
+            while (m_bitCount <= 56 && m_pos < m_data.size()) {
+                m_buffer |= std::uint64_t(m_data[m_pos++]) << m_bitCount;
+                m_bitCount += 8;
+            }
+            if (m_bitCount < codeSize)
                 return false;
-            m_buffer |= std::uint32_t(m_data[m_pos++]) << m_bitCount;
-            m_bitCount += 8;
         }
-        code = int(m_buffer & ((1u << codeSize) - 1));
+        code = int(m_buffer & std::uint64_t(largestCode));
         m_buffer >>= codeSize;
         m_bitCount -= codeSize;
         return true;
@@ -31,7 +36,7 @@ public:
 private:
     std::span<const std::uint8_t> m_data;
     std::size_t m_pos = 0;
-    std::uint32_t m_buffer = 0;
+    std::uint64_t m_buffer = 0; // bits taken but not yet used, the oldest lowest
     int m_bitCount = 0;
 };
 
@@ -50,13 +55,6 @@ public:
 
     // Pixels that can still go into the current row.
     int roomInRow() const { return m_remaining > 0 ? m_width - m_column : 0; }
-
-    void put(std::uint8_t index)
-    {
-        if (m_remaining <= 0)
-            return;
-        *claim(1) = index;
-    }
 
     // The place of the next n pixels, all in the current row (n at most roomInRow()); they count as written.
     std::uint8_t* claim(int n)
@@ -120,15 +118,23 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
     std::uint16_t prefix[TableSize];
     std::uint8_t suffix[TableSize];
     std::uint16_t length[TableSize];
+    // Where the string of each code already stands in one piece in the bitmap, or null. Every pixel is
+    // written once, so a place once recorded keeps its string until the code is defined anew.
+    const std::uint8_t* copy[TableSize];
     for (int root = 0; root < clearCode; ++root) {
         prefix[root] = 0;
         suffix[root] = std::uint8_t(root);
         length[root] = 1;
+        copy[root] = nullptr;
     }
+    // The last string written, when it went in one piece: its first pixel and the pixel after it.
+    const std::uint8_t* lastStart = nullptr;
+    const std::uint8_t* lastEnd = nullptr;
     std::uint8_t stack[StackSize];
 
     const int initialCodeSize = minimumCodeSize + 1;
     int codeSize = initialCodeSize;
+    int largestCode = (1 << codeSize) - 1;
     int nextFree = clearCode + 2;
     bool firstCode = true; // the data starts as if after a clear code
     int oldCode = 0;
@@ -150,13 +156,24 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
         return top;
     };
 
+    // Pixels in order into as many rows as they take; what lies past the last pixel is dropped.
+    const auto writeRows = [&](const std::uint8_t* pixels, int n) {
+        while (n > 0 && !out.done()) {
+            const int part = std::min(n, out.roomInRow());
+            std::memcpy(out.claim(part), pixels, std::size_t(part));
+            pixels += part;
+            n -= part;
+        }
+    };
+
     int code;
-    while (!out.done() && reader.read(codeSize, code)) {
+    while (!out.done() && reader.read(codeSize, largestCode, code)) {
         if (code == endCode)
             break;
         if (code == clearCode) {
             firstCode = true;
             codeSize = initialCodeSize;
+            largestCode = (1 << codeSize) - 1;
             nextFree = clearCode + 2;
             continue;
         }
@@ -171,7 +188,10 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
             oldCode = code;
             firstChar = std::uint8_t(code);
             result.largestIndex = std::max(result.largestIndex, firstChar);
-            out.put(firstChar);
+            std::uint8_t* at = out.claim(1);
+            *at = firstChar;
+            lastStart = at;
+            lastEnd = at + 1;
             continue;
         }
         if (code > nextFree) {
@@ -181,34 +201,59 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
         // A code equal to the next free code stands for the old string and its own first character.
         const bool pending = code == nextFree;
         const int stringLength = pending ? length[oldCode] + 1 : length[code];
+        const int known = pending ? stringLength - 1 : stringLength; // the part that is a defined string
+        const std::uint8_t* from = copy[pending ? oldCode : code];
+        const std::uint8_t* newEntry = nullptr; // where the string of the entry added below stands
         if (stringLength <= out.roomInRow()) {
-            // The whole string lies in the current row: written there from its end backwards.
+            // The whole string lies in the current row: copied from where it stands already, or written
+            // from its end backwards.
             std::uint8_t* at = out.claim(stringLength);
-            int i = stringLength - 1;
-            int c = code;
-            if (pending) {
-                at[i--] = firstChar;
-                c = oldCode;
-            }
-            for (; i > 0; --i) {
-                at[i] = suffix[c];
-                c = prefix[c];
-            }
-            at[0] = suffix[c];
-            firstChar = at[0];
-        } else {
-            int top;
-            if (pending) {
-                stack[0] = firstChar;
-                top = pushString(1, oldCode);
+            if (from && known >= 8) {
+                std::memcpy(at, from, std::size_t(known));
+                if (pending)
+                    at[known] = at[0];
             } else {
-                top = pushString(0, code);
+                int i = stringLength - 1;
+                int c = code;
+                if (pending) {
+                    at[i--] = firstChar;
+                    c = oldCode;
+                }
+                for (; i > 0; --i) {
+                    at[i] = suffix[c];
+                    c = prefix[c];
+                }
+                at[0] = suffix[c];
             }
-            if (top < 0)
-                break;
-            firstChar = stack[top];
-            for (int i = top; i >= 0 && !out.done(); --i)
-                out.put(stack[i]);
+            firstChar = at[0];
+            // The entry is the old string and this first pixel: the string just written when the code was
+            // the entry itself, otherwise in one piece when the old string ended right here.
+            newEntry = pending ? at : lastEnd == at ? lastStart : nullptr;
+            copy[code] = at;
+            lastStart = at;
+            lastEnd = at + stringLength;
+        } else {
+            // The string goes on into the following rows.
+            if (from) {
+                firstChar = from[0];
+                writeRows(from, known);
+                if (pending)
+                    writeRows(&firstChar, 1);
+            } else {
+                int top;
+                if (pending) {
+                    stack[0] = firstChar;
+                    top = pushString(1, oldCode);
+                } else {
+                    top = pushString(0, code);
+                }
+                if (top < 0)
+                    break;
+                std::reverse(stack, stack + top + 1);
+                firstChar = stack[0];
+                writeRows(stack, top + 1);
+            }
+            lastStart = lastEnd = nullptr;
         }
         result.largestIndex = std::max(result.largestIndex, firstChar);
         // A full table takes no more entries; codes go on at 12 bits until a clear code.
@@ -216,9 +261,12 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
             prefix[nextFree] = std::uint16_t(oldCode);
             suffix[nextFree] = firstChar;
             length[nextFree] = std::uint16_t(length[oldCode] + 1);
+            copy[nextFree] = newEntry;
             ++nextFree;
-            if (nextFree > (1 << codeSize) - 1 && codeSize < MaxCodeSize)
+            if (nextFree > largestCode && codeSize < MaxCodeSize) {
                 ++codeSize;
+                largestCode = (1 << codeSize) - 1;
+            }
         }
         oldCode = code;
     }

@@ -49,6 +49,23 @@ Bytes transparentAnimation()
     return b.bytes();
 }
 
+// 40 frames of 160 x 120 moving over a 480 x 360 screen: a figure on a transparent ground, each frame's
+// rectangle disposed of to the background before the next.
+Bytes spriteAnimation()
+{
+    giftest::GifBuilder b(480, 360);
+    b.globalPalette(giftest::rampPalette(256, 19)).loop(0);
+    for (int i = 0; i < 40; ++i) {
+        giftest::Image img = giftest::patternImage(i * 8, i * 6, 160, 120, 255, unsigned(i));
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if ((x - 80) * (x - 80) + (y - 60) * (y - 60) > 55 * 55)
+                    img.pixels[std::size_t(y) * 160 + std::size_t(x)] = 255;
+        b.control(2, 4, 255).image(img);
+    }
+    return b.bytes();
+}
+
 // 40 full opaque frames of 480 x 360, each kept under the next.
 Bytes opaqueAnimation()
 {
@@ -65,7 +82,9 @@ QString animationFile(const char* name)
     static QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(name) + ".gif");
     if (!QFile::exists(path)) {
-        const Bytes bytes = qstrcmp(name, "transparent") == 0 ? transparentAnimation() : opaqueAnimation();
+        const Bytes bytes = qstrcmp(name, "transparent") == 0 ? transparentAnimation()
+                            : qstrcmp(name, "sprites") == 0   ? spriteAnimation()
+                                                              : opaqueAnimation();
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
@@ -117,6 +136,7 @@ void AmbreloShowEveryFrame(benchmark::State& state, const char* name)
     }
 }
 BENCHMARK_CAPTURE(AmbreloShowEveryFrame, transparent_disposal2, "transparent")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AmbreloShowEveryFrame, transparent_sprites_disposal2, "sprites")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AmbreloShowEveryFrame, opaque, "opaque")->Unit(benchmark::kMillisecond);
 
 // Qt's GIF reader composing every frame of the same file.
@@ -136,6 +156,7 @@ void QtReaderEveryFrame(benchmark::State& state, const char* name)
     }
 }
 BENCHMARK_CAPTURE(QtReaderEveryFrame, transparent_disposal2, "transparent")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QtReaderEveryFrame, transparent_sprites_disposal2, "sprites")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(QtReaderEveryFrame, opaque, "opaque")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -246,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, DibPalettedTransfer,
                                            RectCase{"RightAndBottomCut", 5, 2, 21, 5, 0, 0, 21, 5},
                                            RectCase{"SourceBeforeItsStart", 0, 0, 10, 4, -3, -1, 10, 4},
                                            RectCase{"SourcePastItsEnd", 1, 0, 16, 5, 9, 0, 16, 5},
-                                           RectCase{"Scaled", 2, 1, 9, 3, 0, 0, 18, 6}),
+                                           RectCase{"ScaledDown", 2, 1, 9, 3, 0, 0, 18, 6},
+                                           RectCase{"ScaledUpAndCut", -3, 1, 30, 7, 2, 1, 11, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

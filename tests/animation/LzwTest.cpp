@@ -92,6 +92,30 @@ TEST(Lzw, CodeSizeGrowsAtTheRightCode)
     }
 }
 
+TEST(Lzw, LongStringsAcrossRowsAndPasses)
+{
+    // Runs of one colour give strings hundreds of pixels long, which cross rows and interlace passes.
+    // Index 0 is left out, so a string taken from row padding or unwritten pixels shows.
+    for (int width : {13, 37, 64}) {
+        std::mt19937 rng{unsigned(width)};
+        const int height = 20000 / width;
+        Bytes pixels;
+        while (pixels.size() < std::size_t(width * height))
+            pixels.insert(pixels.end(), 1 + rng() % 120, std::uint8_t(1 + rng() % 3));
+        pixels.resize(std::size_t(width * height));
+        for (bool interlaced : {false, true}) {
+            Bytes stored = pixels;
+            if (interlaced) {
+                stored.clear();
+                for (int row : giftest::interlacedRowOrder(height))
+                    stored.insert(stored.end(), pixels.begin() + row * width, pixels.begin() + (row + 1) * width);
+            }
+            EXPECT_EQ(decode(width, height, 2, giftest::lzwEncode(stored, 2), interlaced), pixels)
+                << "width " << width << ", interlaced " << interlaced;
+        }
+    }
+}
+
 TEST(Lzw, FullTableGoesOnWithoutAClearCode)
 {
     // Noise fills the 4096-entry table long before the end; the encoder never clears it.

@@ -118,7 +118,7 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
     std::uint16_t prefix[TableSize];
     std::uint8_t suffix[TableSize];
     std::uint16_t length[TableSize];
-    // Where the string of each code already stands in one piece in the bitmap, or null. Every pixel is
+    // Where the string of each code already stands unbroken in the bitmap, or null. Every pixel is
     // written once, so a place once recorded keeps its string until the code is defined anew.
     const std::uint8_t* copy[TableSize];
     for (int root = 0; root < clearCode; ++root) {
@@ -127,7 +127,7 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
         length[root] = 1;
         copy[root] = nullptr;
     }
-    // The last string written, when it went in one piece: its first pixel and the pixel after it.
+    // The last string written, when it went unbroken into one row: its first pixel and the pixel after it.
     const std::uint8_t* lastStart = nullptr;
     const std::uint8_t* lastEnd = nullptr;
     std::uint8_t stack[StackSize];
@@ -227,7 +227,7 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
             }
             firstChar = at[0];
             // The entry is the old string and this first pixel: the string just written when the code was
-            // the entry itself, otherwise in one piece when the old string ended right here.
+            // the entry itself, otherwise unbroken when the old string ended right here.
             newEntry = pending ? at : lastEnd == at ? lastStart : nullptr;
             copy[code] = at;
             lastStart = at;

@@ -7,7 +7,7 @@
 
 struct tGIFFrame {
     cDIB Image; // 8 bits per pixel, the frame's own size; empty until the image is read
-    cDIB Mask;  // 1 bit per pixel: 1 where the pixel is transparent
+    cDIB Mask;  // 1 bit per pixel: 1 where the pixel shows what lies behind it
     std::uint16_t Left = 0;
     std::uint16_t Top = 0;
     bool Interlaced = false;

@@ -1,9 +1,13 @@
 #include "mGIFLZWDec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
+
+// Short strings are stored eight pixels to a 64-bit word, the first pixel in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int MaxCodeSize = 12;
 constexpr int TableSize = 1 << MaxCodeSize; // codes 0..4095
@@ -118,6 +122,8 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
     std::uint16_t prefix[TableSize];
     std::uint8_t suffix[TableSize];
     std::uint16_t length[TableSize];
+    // The string's first eight pixels, all of a shorter one with 0 after it; the first in the lowest byte.
+    std::uint64_t head[TableSize];
     // Where the string of each code already stands unbroken in the bitmap, or null. Every pixel is
     // written once, so a place once recorded keeps its string until the code is defined anew.
     const std::uint8_t* copy[TableSize];
@@ -125,6 +131,7 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
         prefix[root] = 0;
         suffix[root] = std::uint8_t(root);
         length[root] = 1;
+        head[root] = std::uint8_t(root);
         copy[root] = nullptr;
     }
     // The last string written, when it went unbroken into one row: its first pixel and the pixel after it.
@@ -205,10 +212,17 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
         const std::uint8_t* from = copy[pending ? oldCode : code];
         const std::uint8_t* newEntry = nullptr; // where the string of the entry added below stands
         if (stringLength <= out.roomInRow()) {
-            // The whole string lies in the current row: copied from where it stands already, or written
-            // from its end backwards.
+            // The whole string lies in the current row: stored whole when short, copied from where it stands
+            // already when long, or else written from its end backwards.
+            const bool roomForEight = out.roomInRow() >= 8;
             std::uint8_t* at = out.claim(stringLength);
-            if (from && known >= 8) {
+            if (stringLength <= 8 && roomForEight) {
+                // A short string in one store of eight bytes; those past it are pixels of this row still
+                // to come, which keep their 0 until then.
+                const std::uint64_t pixels =
+                    pending ? head[oldCode] | std::uint64_t(firstChar) << (8 * known) : head[code];
+                std::memcpy(at, &pixels, sizeof pixels);
+            } else if (from && known >= 8) {
                 std::memcpy(at, from, std::size_t(known));
                 if (pending)
                     at[known] = at[0];
@@ -261,6 +275,8 @@ LzwResult DecodeLZW(tGIFFrame& frame, bool interlaced, int minimumCodeSize, std:
             prefix[nextFree] = std::uint16_t(oldCode);
             suffix[nextFree] = firstChar;
             length[nextFree] = std::uint16_t(length[oldCode] + 1);
+            head[nextFree] = length[oldCode] < 8 ? head[oldCode] | std::uint64_t(firstChar) << (8 * length[oldCode])
+                                                 : head[oldCode];
             copy[nextFree] = newEntry;
             ++nextFree;
             if (nextFree > largestCode && codeSize < MaxCodeSize) {

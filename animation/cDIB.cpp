@@ -125,10 +125,105 @@ struct Blit {
     const std::uint32_t* lut; // source index -> destination raw value, for paletted sources
 };
 
+// Unscaled transfers with a row routine of their own: paletted sources onto 24 bits, which is how frames
+// and their masks are drawn, and 8 bits onto 1 bit, which is how masks are made.
+template <int SB, int DB, Rop Op>
+constexpr bool hasRowRoutine = (DB == 24 && (SB == 1 || SB == 8)) || (SB == 8 && DB == 1 && Op == Rop::Copy);
+
+// Whether combining with v leaves a 24-bit pixel as it is.
+template <Rop Op>
+inline bool leavesAlone(std::uint32_t v)
+{
+    return (Op == Rop::And && v == 0xFFFFFFu) || (Op == Rop::Or && v == 0);
+}
+
+template <Rop Op>
+inline void combine24(std::uint8_t* p, std::uint32_t v)
+{
+    if constexpr (Op == Rop::Copy) {
+        p[0] = std::uint8_t(v);
+        p[1] = std::uint8_t(v >> 8);
+        p[2] = std::uint8_t(v >> 16);
+    } else if constexpr (Op == Rop::And) {
+        p[0] &= std::uint8_t(v);
+        p[1] &= std::uint8_t(v >> 8);
+        p[2] &= std::uint8_t(v >> 16);
+    } else {
+        p[0] |= std::uint8_t(v);
+        p[1] |= std::uint8_t(v >> 8);
+        p[2] |= std::uint8_t(v >> 16);
+    }
+}
+
+// n pixels from column sx of a source row onto column dx of a destination row.
+template <int SB, int DB, Rop Op>
+void transferRow(const std::uint8_t* srow, int sx, std::uint8_t* drow, int dx, int n, const std::uint32_t* lut)
+{
+    if constexpr (DB == 24 && SB == 8) {
+        const std::uint8_t* s = srow + sx;
+        std::uint8_t* d = drow + 3 * dx;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t v = lut[s[i]];
+            if (!leavesAlone<Op>(v))
+                combine24<Op>(d + 3 * i, v);
+        }
+    } else if constexpr (DB == 24 && SB == 1) {
+        std::uint8_t* d = drow + 3 * dx;
+        for (int i = 0; i < n;) {
+            const int x = sx + i;
+            const std::uint8_t bits = srow[x >> 3];
+            if ((x & 7) == 0 && n - i >= 8 && (bits == 0 || bits == 0xFF)) {
+                // eight pixels of one value, as masks mostly are
+                const std::uint32_t v = lut[bits & 1];
+                if (!leavesAlone<Op>(v))
+                    for (int k = 0; k < 8; ++k)
+                        combine24<Op>(d + 3 * (i + k), v);
+                i += 8;
+                continue;
+            }
+            const std::uint32_t v = lut[(bits >> (7 - (x & 7))) & 1];
+            if (!leavesAlone<Op>(v))
+                combine24<Op>(d + 3 * i, v);
+            ++i;
+        }
+    } else {
+        static_assert(SB == 8 && DB == 1 && Op == Rop::Copy);
+        const std::uint8_t* s = srow + sx;
+        int i = 0;
+        for (; i < n && ((dx + i) & 7) != 0; ++i)
+            writeRaw<1>(drow, dx + i, lut[s[i]]);
+        for (; n - i >= 8; i += 8) {
+            std::uint8_t byte = 0;
+            for (int k = 0; k < 8; ++k)
+                byte = std::uint8_t(byte | ((lut[s[i + k]] & 1u) << (7 - k)));
+            drow[(dx + i) >> 3] = byte;
+        }
+        for (; i < n; ++i)
+            writeRaw<1>(drow, dx + i, lut[s[i]]);
+    }
+}
+
 // Nearest-neighbour transfer (the stretch mode "colour on colour"), clipped to both bitmaps.
 template <int SB, int DB, Rop Op>
 void transfer(const Blit& b)
 {
+    if constexpr (hasRowRoutine<SB, DB, Op>) {
+        if (b.sw == b.dw && b.sh == b.dh) {
+            // Destination columns and rows whose source lies inside the source bitmap.
+            const auto low = [](std::int64_t d, std::int64_t s) { return int(std::max<std::int64_t>({d, 0, d - s})); };
+            const auto high = [](std::int64_t d, std::int64_t size, std::int64_t limit, std::int64_t s, std::int64_t srcSize) {
+                return int(std::min<std::int64_t>({d + size, limit, d - s + srcSize}));
+            };
+            const int x0 = low(b.dx, b.sx), x1 = high(b.dx, b.dw, b.dst.Width(), b.sx, b.src.Width());
+            const int y0 = low(b.dy, b.sy), y1 = high(b.dy, b.dh, b.dst.Height(), b.sy, b.src.Height());
+            for (int y = y0; x0 < x1 && y < y1; ++y) {
+                const std::uint8_t* srow = b.src.lpBits() + std::int64_t(b.sy + y - b.dy) * b.src.BytesPerScanline();
+                std::uint8_t* drow = b.dst.lpBits() + std::int64_t(y) * b.dst.BytesPerScanline();
+                transferRow<SB, DB, Op>(srow, b.sx + x0 - b.dx, drow, x0, x1 - x0, b.lut);
+            }
+            return;
+        }
+    }
     const int x0 = std::max(b.dx, 0), x1 = int(std::min<std::int64_t>(std::int64_t(b.dx) + b.dw, b.dst.Width()));
     const int y0 = std::max(b.dy, 0), y1 = int(std::min<std::int64_t>(std::int64_t(b.dy) + b.dh, b.dst.Height()));
     const bool sameWidth = b.sw == b.dw;
@@ -149,8 +244,18 @@ void transfer(const Blit& b)
                 continue;
             }
         }
+        // The source column, sx + (x - dx) * sw / dw rounded down, stepped along without a division.
+        const std::int64_t start = std::int64_t(x0 - b.dx) * b.sw;
+        std::int64_t column = start / b.dw, rest = start % b.dw;
+        const std::int64_t step = b.sw / b.dw, restStep = b.sw % b.dw;
         for (int x = x0; x < x1; ++x) {
-            const int srcX = b.sx + (sameWidth ? x - b.dx : int(std::int64_t(x - b.dx) * b.sw / b.dw));
+            const int srcX = b.sx + int(column);
+            column += step;
+            rest += restStep;
+            if (rest >= b.dw) {
+                rest -= b.dw;
+                ++column;
+            }
             if (srcX < 0 || srcX >= b.src.Width())
                 continue;
             const std::uint32_t raw = readRaw<SB>(srow, srcX);

@@ -28,6 +28,12 @@ public:
     cDIB(cDIB&& other) noexcept { *this = std::move(other); }
     cDIB& operator=(cDIB&& other) noexcept;
 
+    // Bytes of pixel memory a section of this size takes, rows padded to 32 bits.
+    static constexpr std::int64_t SectionBytes(int width, int height, int bpp)
+    {
+        return (std::int64_t(width) * bpp + 31) / 32 * 4 * height;
+    }
+
     // Throws AmbreloError(Overflow) when the row stride or byte count leaves the signed 32-bit range.
     bool Create(int NewWidth, int NewHeight, int Newbpp);
     void Destroy();

@@ -4,6 +4,7 @@
 #include "mGIFLZWDec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -17,7 +18,7 @@ class Bytes
 public:
     explicit Bytes(std::span<const std::uint8_t> s) : m_s(s) {}
     std::uint8_t at(std::int64_t p) const { return p >= 0 && p < size() ? m_s[std::size_t(p)] : 0; }
-    std::int16_t word(std::int64_t p) const { return std::int16_t(at(p) | (at(p + 1) << 8)); }
+    std::uint16_t word(std::int64_t p) const { return std::uint16_t(at(p) | (at(p + 1) << 8)); }
     std::int64_t size() const { return std::int64_t(m_s.size()); }
     bool matches(std::int64_t p, const char* text) const
     {
@@ -53,6 +54,20 @@ private:
     std::span<const std::uint8_t> m_s;
 };
 
+// Whether any pixel of an 8-bit bitmap has an index of at least entries; only a table of 1 to 255 entries
+// can be left.
+bool hasIndexAtLeast(const cDIB& image, int entries)
+{
+    if (!image.lpBits() || entries <= 0 || entries >= 256)
+        return false;
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* row = image.lpBits() + std::int64_t(y) * image.BytesPerScanline();
+        if (*std::max_element(row, row + image.Width()) >= entries)
+            return true;
+    }
+    return false;
+}
+
 std::uint32_t rgbEntry(const std::array<std::uint8_t, 1024>& table, std::uint8_t nEntry)
 {
     const std::uint8_t* e = &table[std::size_t(nEntry) * 4];
@@ -81,11 +96,13 @@ bool cGIF::LoadFromFile(const QString& Filename)
     QFile file(Filename);
     if (!file.open(QIODevice::ReadOnly)) {
         Destroy();
+        m_error = Error::Unreadable;
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty() || file.error() != QFileDevice::NoError) {
         Destroy();
+        m_error = Error::Unreadable;
         return false;
     }
     return LoadFromStream({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
@@ -95,18 +112,21 @@ bool cGIF::LoadFromStream(std::span<const std::uint8_t> Stream)
 {
     Destroy();
     const Bytes s(Stream);
-    if (s.size() < 6 || !s.matches(0, "GIF") || !(s.matches(3, "87a") || s.matches(3, "89a")))
+    if (s.size() < 6 || !s.matches(0, "GIF") || !(s.matches(3, "87a") || s.matches(3, "89a"))) {
+        m_error = Error::NotGif;
         return false;
+    }
     std::memcpy(m_signature.data(), Stream.data(), 3);
     std::memcpy(m_version.data(), Stream.data() + 3, 3);
-    if (!scan(Stream)) {
-        Destroy(); // over the pixel budget: nothing is kept
+    m_error = scan(Stream);
+    if (m_error != Error::None) {
+        Destroy(); // nothing of a refused stream is kept
         return false;
     }
     return true;
 }
 
-bool cGIF::scan(std::span<const std::uint8_t> stream)
+cGIF::Error cGIF::scan(std::span<const std::uint8_t> stream)
 {
     const Bytes s(stream);
     std::int64_t p = 6;
@@ -117,9 +137,11 @@ bool cGIF::scan(std::span<const std::uint8_t> stream)
     m_aspect = s.at(p + 6);
     p = 13;
 
-    std::int64_t pixels = m_screenWidth > 0 && m_screenHeight > 0 ? std::int64_t(m_screenWidth) * m_screenHeight : 0;
-    if (pixels > MaxDecodedPixels)
-        return false;
+    if (m_screenWidth == 0 || m_screenHeight == 0)
+        return Error::EmptyScreen;
+    std::int64_t bytes = ScreenBuffers * cDIB::SectionBytes(m_screenWidth, m_screenHeight, 24);
+    if (bytes > MaxDecodedBytes)
+        return Error::OverBudget;
 
     m_globalExists = GetBits(m_screenFlags, 0x80) != 0;
     if (m_globalExists) {
@@ -136,13 +158,13 @@ bool cGIF::scan(std::span<const std::uint8_t> stream)
             ++p;
             const std::uint8_t label = s.at(p);
             if (label == 0xF9) {
-                // Beyond the last frame number the block has no record to go to.
+                // After the last frame number the block has no record to go to; an image after it is refused.
                 const bool keep = m_frameCount < MaxFrames;
                 if (keep && m_frames.size() < std::size_t(m_frameCount) + 1)
                     m_frames.resize(std::size_t(m_frameCount) + 1);
                 ++p;
                 const std::uint8_t packed = s.at(p + 1);
-                const std::int16_t delay = s.word(p + 2);
+                const auto delay = std::int16_t(s.word(p + 2));
                 const std::uint8_t transparentIndex = s.at(p + 4);
                 p += 5;
                 if (keep) {
@@ -171,47 +193,47 @@ bool cGIF::scan(std::span<const std::uint8_t> stream)
             }
         } else if (introducer == 0x2C) {
             ++p;
-            const bool keep = m_frameCount < MaxFrames; // surplus images are read past
-            if (keep) {
-                ++m_frameCount;
-                if (m_frames.size() < std::size_t(m_frameCount))
-                    m_frames.resize(std::size_t(m_frameCount));
-            }
-            const std::int16_t width = s.word(p + 4);
-            const std::int16_t height = s.word(p + 6);
+            if (m_frameCount == MaxFrames)
+                return Error::TooManyImages;
+            ++m_frameCount;
+            if (m_frames.size() < std::size_t(m_frameCount))
+                m_frames.resize(std::size_t(m_frameCount));
+            const std::uint16_t width = s.word(p + 4);
+            const std::uint16_t height = s.word(p + 6);
             const std::uint8_t packed = s.at(p + 8);
             const bool hasLocalTable = GetBits(packed, 0x80) != 0;
             const int localEntries = hasLocalTable ? 1 << (GetBits(packed, 0x07) + 1) : 0;
-            if (keep) {
-                tGIFFrame& f = m_frames[std::size_t(m_frameCount) - 1];
-                f.Left = s.word(p);
-                f.Top = s.word(p + 2);
-                f.Interlaced = GetBits(packed, 0x40) != 0;
-                f.LocalPalette = hasLocalTable;
-                if (hasLocalTable) {
-                    f.PaletteSorted = GetBits(packed, 0x20) != 0;
-                    f.PaletteEntries = std::int16_t(localEntries);
-                    s.readColorTable(p + 9, localEntries, f.Palette);
-                } else {
-                    f.PaletteSorted = m_globalSorted;
-                    f.PaletteEntries = m_globalEntries;
-                    f.Palette = m_globalPalette;
-                }
-                if (width > 0 && height > 0) {
-                    pixels += std::int64_t(width) * height;
-                    if (pixels > MaxDecodedPixels)
-                        return false;
-                    f.Image.Create(width, height, 8);
-                    f.Mask.Create(width, height, 1);
-                }
+            tGIFFrame& f = m_frames[std::size_t(m_frameCount) - 1];
+            f.Left = s.word(p);
+            f.Top = s.word(p + 2);
+            f.Interlaced = GetBits(packed, 0x40) != 0;
+            f.LocalPalette = hasLocalTable;
+            if (hasLocalTable) {
+                f.PaletteSorted = GetBits(packed, 0x20) != 0;
+                f.PaletteEntries = std::int16_t(localEntries);
+                s.readColorTable(p + 9, localEntries, f.Palette);
+            } else {
+                f.PaletteSorted = m_globalSorted;
+                f.PaletteEntries = m_globalEntries;
+                f.Palette = m_globalPalette;
+            }
+            if (width > 0 && height > 0) {
+                bytes += cDIB::SectionBytes(width, height, 8) + cDIB::SectionBytes(width, height, 1);
+                if (bytes > MaxDecodedBytes)
+                    return Error::OverBudget;
+                f.Image.Create(width, height, 8);
+                f.Mask.Create(width, height, 1);
             }
             p += 9 + 3 * localEntries;
+            // A stream cut short before the code size leaves the frame without data, not broken.
             const int minimumCodeSize = s.at(p);
+            if (p < s.size() && (minimumCodeSize < 2 || minimumCodeSize > 11))
+                return Error::BadCodeSize;
             ++p;
             data.clear();
-            s.readSubBlocks(p, keep ? &data : nullptr);
-            if (keep)
-                DecodeFrame(m_frameCount, minimumCodeSize, data);
+            s.readSubBlocks(p, &data);
+            if (!DecodeFrame(m_frameCount, minimumCodeSize, data))
+                return Error::UndefinedCode;
         } else if (introducer == 0x3B) {
             break;
         }
@@ -219,10 +241,10 @@ bool cGIF::scan(std::span<const std::uint8_t> stream)
         if (p >= s.size())
             break;
     }
-    return true;
+    return Error::None;
 }
 
-void cGIF::DecodeFrame(std::int16_t nFrame, int minimumCodeSize, std::span<const std::uint8_t> data)
+bool cGIF::DecodeFrame(std::int16_t nFrame, int minimumCodeSize, std::span<const std::uint8_t> data)
 {
     tGIFFrame& f = frame(nFrame);
     std::array<std::uint8_t, 1024> table = f.Palette;
@@ -231,9 +253,11 @@ void cGIF::DecodeFrame(std::int16_t nFrame, int minimumCodeSize, std::span<const
     f.Image.SetPalette(table);
     static const std::uint8_t blackWhite[8] = {0, 0, 0, 0, 255, 255, 255, 0};
     f.Mask.SetPalette(blackWhite);
-    DecodeLZW(f, f.Interlaced, minimumCodeSize, data);
-    if (f.UseTransparentColor)
+    const LzwResult decoded = DecodeLZW(f, f.Interlaced, minimumCodeSize, data);
+    f.IndexesOutsideTable = decoded.largestIndex >= f.PaletteEntries && hasIndexAtLeast(f.Image, f.PaletteEntries);
+    if (f.UseTransparentColor || f.IndexesOutsideTable)
         FrameMask(nFrame, std::uint8_t(f.TransparentColorIndex));
+    return decoded.defined;
 }
 
 void cGIF::Destroy()
@@ -268,14 +292,14 @@ std::uint32_t cGIF::GlobalPaletteRGBEntry(std::uint8_t nEntry) const
     return m_globalExists ? rgbEntry(m_globalPalette, nEntry) : 0;
 }
 
-std::int16_t cGIF::FrameWidth(std::int16_t nFrame) const
+std::uint16_t cGIF::FrameWidth(std::int16_t nFrame) const
 {
-    return std::int16_t(frame(nFrame).Image.Width());
+    return std::uint16_t(frame(nFrame).Image.Width());
 }
 
-std::int16_t cGIF::FrameHeight(std::int16_t nFrame) const
+std::uint16_t cGIF::FrameHeight(std::int16_t nFrame) const
 {
-    return std::int16_t(frame(nFrame).Image.Height());
+    return std::uint16_t(frame(nFrame).Image.Height());
 }
 
 std::uint8_t cGIF::FrameTransparentColorIndex(std::int16_t nFrame) const
@@ -292,12 +316,19 @@ void cGIF::FrameMask(std::int16_t nFrame, std::uint8_t TransparentColorIndex)
 {
     tGIFFrame& f = frame(nFrame);
     std::array<std::uint8_t, 1024> opaque = f.Palette;
-    if (f.UseTransparentColor) {
-        std::uint8_t* entry = &opaque[std::size_t(TransparentColorIndex) * 4];
-        std::memset(entry, 0, 3);
-        // Only the transparent entry is white, so the copy into the 1-bit mask sets exactly its pixels.
+    // Indexes past a colour table of 2 to 255 entries show what lies behind, like the transparent one.
+    const int tableEnd = f.IndexesOutsideTable ? f.PaletteEntries : 256;
+    if (f.UseTransparentColor || tableEnd < 256) {
         std::array<std::uint8_t, 1024> whiteWhereTransparent{};
-        std::memset(&whiteWhereTransparent[std::size_t(TransparentColorIndex) * 4], 255, 3);
+        if (f.UseTransparentColor) {
+            std::memset(&opaque[std::size_t(TransparentColorIndex) * 4], 0, 3);
+            std::memset(&whiteWhereTransparent[std::size_t(TransparentColorIndex) * 4], 255, 3);
+        }
+        for (int i = tableEnd; i < 256; ++i) {
+            std::memset(&opaque[std::size_t(i) * 4], 0, 3);
+            std::memset(&whiteWhereTransparent[std::size_t(i) * 4], 255, 3);
+        }
+        // Only those entries are white, so the copy into the 1-bit mask sets exactly their pixels.
         f.Image.SetPalette(whiteWhereTransparent);
         f.Mask.LoadBlt(f.Image.hDC(), 0, 0, 0, 0);
         f.Image.SetPalette(opaque);
@@ -325,7 +356,7 @@ void cGIF::FrameDraw(cDIB* hDC, std::int16_t nFrame, std::int16_t Left, std::int
     const int y = roundToInt(float(f.Top) * ScaleFactor + float(Top));
     const int width = roundToInt(float(w) * ScaleFactor);
     const int height = roundToInt(float(h) * ScaleFactor);
-    if (f.UseTransparentColor) {
+    if (f.UseTransparentColor || f.IndexesOutsideTable) {
         f.Mask.Stretch(hDC, x, y, width, height, 0, 0, w, h, SRCAND);
         f.Image.Stretch(hDC, x, y, width, height, 0, 0, w, h, SRCPAINT);
     } else {

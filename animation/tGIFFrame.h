@@ -7,11 +7,12 @@
 
 struct tGIFFrame {
     cDIB Image; // 8 bits per pixel, the frame's own size; empty until the image is read
-    cDIB Mask;  // 1 bit per pixel: 1 where the pixel is transparent
-    std::int16_t Left = 0;
-    std::int16_t Top = 0;
+    cDIB Mask;  // 1 bit per pixel: 1 where the pixel shows what lies behind it
+    std::uint16_t Left = 0;
+    std::uint16_t Top = 0;
     bool Interlaced = false;
     bool UseTransparentColor = false;
+    bool IndexesOutsideTable = false; // pixels whose index the colour table does not hold; drawn as transparent
     std::uint16_t TransparentColorIndex = 0;
     std::int16_t Delay = 0; // hundredths of a second
     std::uint8_t DisposalMethod = 0;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QMouseEvent>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -37,14 +39,15 @@ ucAmbrelo::~ucAmbrelo()
     tmrDelay.stop();
 }
 
+// The screen size is unsigned 16-bit; the 16-bit signed properties stop at their largest value.
 short ucAmbrelo::GIFWidth() const
 {
-    return m_gif->ScreenWidth();
+    return short(std::min<int>(m_gif->ScreenWidth(), SHRT_MAX));
 }
 
 short ucAmbrelo::GIFHeight() const
 {
-    return m_gif->ScreenHeight();
+    return short(std::min<int>(m_gif->ScreenHeight(), SHRT_MAX));
 }
 
 void ucAmbrelo::setBackColor(OLE_COLOR value)

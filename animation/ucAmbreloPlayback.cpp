@@ -69,10 +69,14 @@ void ucAmbrelo::RenderFrame()
     case 1:
         RestoreDIB.LoadBlt(DisplayDIB.hDC(), 0, 0, 0, 0);
         break;
-    case 2:
-        BackgroundDIB.Stretch(RestoreDIB.hDC(), m_gif->FrameLeft(frame), m_gif->FrameTop(frame),
-                              m_gif->FrameWidth(frame), m_gif->FrameHeight(frame), 0, 0, 0, 0, SRCCOPY);
+    case 2: {
+        // The frame's rectangle takes the back colour. The background is one colour all over, so the same
+        // rectangle of it is copied unscaled rather than the whole of it stretched: the same pixels, faster.
+        const int left = m_gif->FrameLeft(frame), top = m_gif->FrameTop(frame);
+        const int width = m_gif->FrameWidth(frame), height = m_gif->FrameHeight(frame);
+        BackgroundDIB.Stretch(RestoreDIB.hDC(), left, top, width, height, left, top, width, height, SRCCOPY);
         break;
+    }
     default: // restore to previous: the canvas stays as it was before this frame
         break;
     }

@@ -1,5 +1,6 @@
 #include "AmbreloError.h"
 #include "ControlHelpers.h"
+#include "GifEdgeCases.h"
 
 #include <QLibrary>
 #include <QSignalSpy>
@@ -131,16 +132,39 @@ TEST(Control, AcceptedStreamWithoutImagesPaintsTheBackgroundAndReturnsFalse)
     EXPECT_TRUE(allPixels(surface(t.control), kMagentaRgb));
 }
 
-TEST(Control, PicturesOverThePixelBudgetAreRefused)
+class ControlRefused : public ::testing::TestWithParam<giftest::RefusedCase> {};
+
+TEST_P(ControlRefused, BrokenOrExcessiveFilesFailToLoad)
 {
     TestControl t;
-    const Bytes hostile = GifBuilder(10, 10)
-                              .globalPalette(kColors)
-                              .rawImage(giftest::Image{0, 0, 9000, 9000, {}}, 2, giftest::packCodes({{4, 3}, {5, 3}}))
-                              .bytes();
-    EXPECT_FALSE(t.control.LoadFromFile(writeGif(t.dir, "hostile.gif", hostile)));
+    ASSERT_TRUE(t.control.LoadFromFile(writeGif(t.dir, "three.gif", threeFrames())));
+    t.control.Play();
+    EXPECT_FALSE(t.control.LoadFromFile(writeGif(t.dir, "refused.gif", GetParam().bytes)));
+    EXPECT_FALSE(t.control.GIFLoaded());
     EXPECT_EQ(t.control.GIFWidth(), 0);
+    EXPECT_EQ(t.control.GIFHeight(), 0);
+    EXPECT_FALSE(t.control.GIFIsPlaying());
+    EXPECT_TRUE(allPixels(surface(t.control), kMagentaRgb));
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, ControlRefused, ::testing::ValuesIn(giftest::refusedStreams()),
+                         [](const auto& info) { return info.param.name; });
+
+class ControlWide : public ::testing::TestWithParam<giftest::WideCase> {};
+
+// Sizes up to 65535 load and show; the 16-bit signed properties stop at 32767 and never go negative.
+TEST_P(ControlWide, SizesStayPositive)
+{
+    const giftest::WideCase& c = GetParam();
+    TestControl t(40, 30);
+    ASSERT_TRUE(t.control.LoadFromFile(writeGif(t.dir, "wide.gif", c.bytes)));
+    EXPECT_TRUE(t.control.GIFLoaded());
+    EXPECT_EQ(t.control.GIFWidth(), std::min(c.screenWidth, 32767));
+    EXPECT_EQ(t.control.GIFHeight(), std::min(c.screenHeight, 32767));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ControlWide, ::testing::ValuesIn(giftest::wideStreams()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Control, ResourcesOfTheLibrary)
 {

@@ -3,6 +3,7 @@
 // Usage: ambrelo_decoder_fuzz [seconds] [seed]
 #include "AmbreloError.h"
 #include "GifBuilder.h"
+#include "GifEdgeCases.h"
 #include "cGIF.h"
 
 #include <chrono>
@@ -35,6 +36,10 @@ std::vector<Bytes> seedCorpus()
                          .control(1, 1)
                          .bytes());
     corpus.push_back(GifBuilder(3, 3, "87a").image(giftest::solidImage(0, 0, 3, 3, 1)).bytes(false));
+    for (const giftest::WideCase& wide : giftest::wideStreams())
+        corpus.push_back(wide.bytes);
+    for (const giftest::RefusedCase& refused : giftest::refusedStreams())
+        corpus.push_back(refused.bytes);
     return corpus;
 }
 
@@ -128,10 +133,16 @@ int main(int argc, char* argv[])
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20240601;
-    std::vector<Bytes> corpus = seedCorpus();
+    std::vector<Bytes> corpus;
     Mutator mutator(seed);
-    for (const Bytes& input : corpus)
+    // Every seed runs once as it is. Only the smaller ones are mutated: a stream of tens of thousands of
+    // images takes a second a run under the sanitizers and would use up the time on itself.
+    for (const Bytes& input : seedCorpus()) {
         exercise(input, mutator);
+        if (input.size() <= 100000)
+            corpus.push_back(input);
+    }
+    const std::size_t seeds = corpus.size(); // kept; only mutants make way for newer ones
 
     const auto start = std::chrono::steady_clock::now();
     long runs = 0;
@@ -141,10 +152,10 @@ int main(int argc, char* argv[])
         exercise(input, mutator);
         // Some mutants become parents, so damage can pile up over generations.
         if (mutator.below(16) == 0) {
-            if (corpus.size() < 256)
+            if (corpus.size() < seeds + 256)
                 corpus.push_back(std::move(input));
             else
-                corpus[5 + mutator.below(corpus.size() - 5)] = std::move(input);
+                corpus[seeds + mutator.below(corpus.size() - seeds)] = std::move(input);
         }
         ++runs;
     }

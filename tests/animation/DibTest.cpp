@@ -153,4 +153,101 @@ TEST(Dib, StretchOntoAPainterRestoresItsMode)
     EXPECT_EQ(target.pixel(3, 3), qRgb(255, 0, 0));
 }
 
+struct RectCase {
+    const char* name;
+    int dx, dy, dw, dh, sx, sy, sw, sh;
+};
+
+class DibPalettedTransfer : public ::testing::TestWithParam<RectCase> {};
+
+// The colour of a pixel of a paletted bitmap.
+std::uint32_t sourceColour(const cDIB& src, int x, int y)
+{
+    const std::uint8_t* row = src.lpBits() + y * src.BytesPerScanline();
+    return src.paletteColor(src.BPP() == 8 ? row[x] : (row[x / 8] >> (7 - x % 8)) & 1);
+}
+
+// Paletted sources onto 24 bits and 8 bits onto 1 bit, with every raster operation, against the
+// nearest-neighbour rule worked out pixel by pixel: offsets, clipping on each side and odd bit positions.
+TEST_P(DibPalettedTransfer, AgreesWithThePixelRule)
+{
+    const RectCase& r = GetParam();
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+
+    cDIB indexed, bits;
+    ASSERT_TRUE(indexed.Create(21, 5, 8));
+    ASSERT_TRUE(bits.Create(21, 5, 1));
+    std::vector<std::uint8_t> palette(1024);
+    for (auto& b : palette)
+        b = std::uint8_t(next());
+    indexed.SetPalette(palette);
+    bits.SetPalette(std::vector<std::uint8_t>{0x10, 0x80, 0xF0, 0, 0xFF, 0x0F, 0x33, 0});
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < indexed.BytesPerScanline(); ++x)
+            indexed.lpBits()[y * indexed.BytesPerScanline() + x] = std::uint8_t(next());
+    for (int i = 0; i < bits.Size(); ++i)
+        bits.lpBits()[i] = std::uint8_t(i % 3 ? next() : i % 2 ? 0xFF : 0x00); // whole bytes of one value too
+
+    for (const cDIB* src : {&indexed, &bits})
+        for (std::uint32_t rop : {SRCCOPY, SRCAND, SRCPAINT}) {
+            SCOPED_TRACE(std::to_string(src->BPP()) + " bits, operation " + std::to_string(rop));
+            cDIB dst;
+            ASSERT_TRUE(dst.Create(19, 6, 24));
+            for (int i = 0; i < dst.Size(); ++i)
+                dst.lpBits()[i] = std::uint8_t(next());
+            std::vector<std::uint32_t> expected;
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 19; ++x) {
+                    std::uint32_t v = pixel24(dst, x, y);
+                    const int srcX = r.sx + (x - r.dx) * r.sw / r.dw, srcY = r.sy + (y - r.dy) * r.sh / r.dh;
+                    if (x >= r.dx && x < r.dx + r.dw && y >= r.dy && y < r.dy + r.dh && srcX >= 0 && srcX < 21 &&
+                        srcY >= 0 && srcY < 5) {
+                        const std::uint32_t c = sourceColour(*src, srcX, srcY);
+                        v = rop == SRCCOPY ? c : rop == SRCAND ? (v & c) : (v | c);
+                    }
+                    expected.push_back(v);
+                }
+            src->Stretch(dst.hDC(), r.dx, r.dy, r.dw, r.dh, r.sx, r.sy, r.sw, r.sh, rop);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 19; ++x)
+                    ASSERT_EQ(pixel24(dst, x, y), expected[std::size_t(y * 19 + x)]) << x << "," << y;
+        }
+
+    // Onto 1 bit with a table of only black and white entries, so that every colour has an exact match.
+    for (int i = 0; i < 256; ++i)
+        std::fill_n(palette.begin() + 4 * i, 3, std::uint8_t(i % 2 ? 255 : 0));
+    indexed.SetPalette(palette);
+    cDIB mask;
+    ASSERT_TRUE(mask.Create(19, 6, 1));
+    mask.SetPalette(std::vector<std::uint8_t>{0, 0, 0, 0, 255, 255, 255, 0});
+    for (int i = 0; i < mask.Size(); ++i)
+        mask.lpBits()[i] = std::uint8_t(next());
+    std::vector<int> expected;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 19; ++x) {
+            int bit = bit1(mask, x, y);
+            const int srcX = r.sx + (x - r.dx) * r.sw / r.dw, srcY = r.sy + (y - r.dy) * r.sh / r.dh;
+            if (x >= r.dx && x < r.dx + r.dw && y >= r.dy && y < r.dy + r.dh && srcX >= 0 && srcX < 21 && srcY >= 0 &&
+                srcY < 5)
+                bit = sourceColour(indexed, srcX, srcY) == 0xFFFFFFu;
+            expected.push_back(bit);
+        }
+    indexed.Stretch(mask.hDC(), r.dx, r.dy, r.dw, r.dh, r.sx, r.sy, r.sw, r.sh, SRCCOPY);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 19; ++x)
+            ASSERT_EQ(bit1(mask, x, y), expected[std::size_t(y * 19 + x)]) << "mask " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, DibPalettedTransfer,
+                         ::testing::Values(RectCase{"Whole", 0, 0, 21, 5, 0, 0, 21, 5},
+                                           RectCase{"InnerOddBits", 3, 1, 10, 3, 2, 1, 10, 3},
+                                           RectCase{"LeftAndTopCut", -4, -2, 21, 5, 0, 0, 21, 5},
+                                           RectCase{"RightAndBottomCut", 5, 2, 21, 5, 0, 0, 21, 5},
+                                           RectCase{"SourceBeforeItsStart", 0, 0, 10, 4, -3, -1, 10, 4},
+                                           RectCase{"SourcePastItsEnd", 1, 0, 16, 5, 9, 0, 16, 5},
+                                           RectCase{"ScaledDown", 2, 1, 9, 3, 0, 0, 18, 6},
+                                           RectCase{"ScaledUpAndCut", -3, 1, 30, 7, 2, 1, 11, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

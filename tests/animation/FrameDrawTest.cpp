@@ -114,3 +114,50 @@ TEST(FrameDraw, TransparentPixelsKeepTheBackground)
 }
 
 } // namespace
+
+namespace {
+
+struct OutsideCase {
+    const char* name;
+    giftest::Palette table; // empty: no colour table at all
+    int transparent;
+    Bytes pixels;
+    std::vector<std::uint32_t> drawn; // over a grey canvas
+};
+
+class FrameDrawOutsideTable : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(FrameDrawOutsideTable, IndexesPastTheTableShowWhatIsBehind)
+{
+    const OutsideCase& c = GetParam();
+    GifBuilder b(4, 1);
+    if (!c.table.empty())
+        b.globalPalette(c.table);
+    if (c.transparent >= 0)
+        b.control(0, 0, c.transparent);
+    cGIF gif;
+    ASSERT_TRUE(gif.LoadFromStream(b.image(giftest::Image{0, 0, 4, 1, c.pixels}).bytes()));
+    cDIB canvas;
+    ASSERT_TRUE(canvas.Create(4, 1, 24));
+    canvas.Cls(0x00808080);
+    gif.FrameDraw(canvas.hDC(), 1, 0, 0, 1.0f, false);
+    std::vector<std::uint32_t> drawn;
+    for (int x = 0; x < 4; ++x)
+        drawn.push_back(pixel24(canvas, x, 0));
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(gif.FrameUseTransparentColor(1), c.transparent >= 0); // the file's own flag stays
+}
+
+constexpr std::uint32_t kGrey = 0x808080;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FrameDrawOutsideTable,
+    ::testing::Values(OutsideCase{"FourColours", kColors, -1, {0, 5, 1, 7}, {0x000000, kGrey, 0xFF0000, kGrey}},
+                      OutsideCase{"WithTransparentIndex", kColors, 1, {0, 1, 6, 3}, {0x000000, kGrey, kGrey, 0x0000FF}},
+                      OutsideCase{"TwoColours", {0xFFFFFF, 0x00FF00}, -1, {1, 2, 3, 0}, {0x00FF00, kGrey, kGrey, 0xFFFFFF}},
+                      // Without any table every entry is black, indexes included.
+                      OutsideCase{"NoTable", {}, -1, {0, 5, 1, 7}, {0, 0, 0, 0}},
+                      OutsideCase{"AllInside", kColors, -1, {3, 2, 1, 0}, {0x0000FF, 0x00FF00, 0xFF0000, 0x000000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -53,13 +53,14 @@ Bytes packCodes(const std::vector<std::pair<int, int>>& codesAndWidths)
     return out;
 }
 
-Bytes lzwEncode(const Bytes& indexes, int minCodeSize, bool deferClear)
+Bytes lzwEncode(const Bytes& indexes, int minCodeSize, bool deferClear, bool leadingClear)
 {
     const int clear = 1 << minCodeSize, end = clear + 1;
     std::vector<std::pair<int, int>> codes;
     std::map<std::pair<int, int>, int> table; // (prefix code, index) -> code
     int size = minCodeSize + 1, next = end + 1;
-    codes.emplace_back(clear, size);
+    if (leadingClear)
+        codes.emplace_back(clear, size);
     if (indexes.empty()) {
         codes.emplace_back(end, size);
         return packCodes(codes);
@@ -202,7 +203,7 @@ GifBuilder& GifBuilder::image(const Image& img)
             stored.insert(stored.end(), img.pixels.begin() + std::ptrdiff_t(row) * img.width,
                           img.pixels.begin() + std::ptrdiff_t(row + 1) * img.width);
     }
-    return rawImage(img, minCodeSize, lzwEncode(stored, minCodeSize, img.deferClear));
+    return rawImage(img, minCodeSize, lzwEncode(stored, minCodeSize, img.deferClear, img.leadingClear));
 }
 
 GifBuilder& GifBuilder::raw(const Bytes& bytes)
@@ -300,6 +301,19 @@ std::vector<Sample> sampleAnimations()
     twoColours.globalPalette({0xFFFFFF, 0x202020}).image(patternImage(0, 0, 33, 17, 2, 8));
     twoColours.image(patternImage(7, 3, 30, 14, 2, 9)); // reaches past the screen's edges
     samples.push_back({"twocolours", twoColours.bytes()});
+
+    // Image data that starts with a pixel code instead of a clear code, as some encoders write it.
+    GifBuilder noLeadingClear(64, 36);
+    noLeadingClear.globalPalette(rampPalette(256, 21)).loop(0);
+    for (int i = 0; i < 4; ++i) {
+        Image img = patternImage(i * 4, i * 2, 64 - i * 8, 36 - i * 4, i == 3 ? 256 : 16, unsigned(30 + i));
+        img.leadingClear = false;
+        img.interlaced = i == 1;
+        if (i == 2)
+            img.local = rampPalette(16, 7);
+        noLeadingClear.control(i == 2 ? 2 : 1, 5, 3).image(img);
+    }
+    samples.push_back({"noleadingclear", noLeadingClear.bytes()});
 
     return samples;
 }

@@ -18,10 +18,11 @@ struct Image {
     bool interlaced = false;
     int minCodeSize = 0; // 0: from the colour count, at least 2
     bool deferClear = false; // keep coding at 12 bits when the table is full instead of clearing
+    bool leadingClear = true; // false: the data starts straight with a pixel code
 };
 
-// LZW of GIF: clear code first, end code last, codes packed least significant bit first.
-Bytes lzwEncode(const Bytes& indexes, int minCodeSize, bool deferClear = false);
+// LZW of GIF: clear code first (unless left out), end code last, codes packed least significant bit first.
+Bytes lzwEncode(const Bytes& indexes, int minCodeSize, bool deferClear = false, bool leadingClear = true);
 // Packs codes of the given bit widths.
 Bytes packCodes(const std::vector<std::pair<int, int>>& codesAndWidths);
 // Splits data into sub-blocks of at most 255 bytes and adds the terminator.

@@ -1,5 +1,6 @@
 #include "AmbreloError.h"
 #include "GifBuilder.h"
+#include "GifEdgeCases.h"
 #include "GifInternals.h"
 #include "cGIF.h"
 
@@ -25,9 +26,11 @@ struct HeaderCase {
     bool accepted;
 };
 
+// The six header bytes and a 1 x 1 screen descriptor, cut to extra bytes after the header.
 Bytes withHeader(const char* header, std::size_t extra)
 {
     Bytes b(header, header + 6);
+    b.insert(b.end(), {1, 0, 1, 0, 0, 0, 0});
     b.resize(6 + extra, 0);
     return b;
 }
@@ -45,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, GifHeader,
     ::testing::Values(HeaderCase{"Gif87a", withHeader("GIF87a", 7), true},
                       HeaderCase{"ExactlyThirteenBytes", withHeader("GIF89a", 7), true},
-                      HeaderCase{"DescriptorCutShort", withHeader("GIF89a", 0), true},
+                      HeaderCase{"DescriptorCutAfterTheSize", withHeader("GIF89a", 4), true},
                       HeaderCase{"Version89b", withHeader("GIF89b", 7), false},
                       HeaderCase{"LowerCaseSignature", withHeader("gif89a", 7), false},
                       HeaderCase{"FiveBytes", Bytes{'G', 'I', 'F', '8', '9'}, false},
@@ -244,7 +247,8 @@ TEST(GifDecoder, TruncatedStreamsKeepTheFramesReadSoFar)
                            .bytes();
     for (std::size_t length = 6; length <= full.size(); ++length) {
         cGIF gif;
-        ASSERT_TRUE(load(gif, Bytes(full.begin(), full.begin() + std::ptrdiff_t(length)))) << length;
+        // Until the screen's height has a byte the screen is empty, and the stream is refused.
+        ASSERT_EQ(load(gif, Bytes(full.begin(), full.begin() + std::ptrdiff_t(length))), length > 8) << length;
         ASSERT_LE(gif.FramesCount(), 2);
         if (gif.FramesCount() == 2) {
             // Whatever was decoded of the cut frame is the start of the picture; the rest is index 0.
@@ -264,14 +268,12 @@ TEST(GifDecoder, ImagesWithoutSizeStayUndecoded)
     ASSERT_TRUE(load(gif, GifBuilder(4, 4)
                               .globalPalette(kColors)
                               .image(giftest::solidImage(0, 0, 0, 3, 1))
-                              .rawImage(giftest::Image{0, 0, 0x9000, 2, {}}, 2, giftest::packCodes({{4, 3}, {5, 3}}))
                               .image(giftest::solidImage(0, 0, 1, 1, 2))
                               .bytes()));
-    ASSERT_EQ(gif.FramesCount(), 3);
+    ASSERT_EQ(gif.FramesCount(), 2);
     EXPECT_EQ(gif.FrameWidth(1), 0);
     EXPECT_EQ(gif.FrameHeight(1), 0);
-    EXPECT_EQ(gif.FrameWidth(2), 0);
-    EXPECT_EQ(gif.FrameWidth(3), 1);
+    EXPECT_EQ(gif.FrameWidth(2), 1);
     cDIB canvas;
     ASSERT_TRUE(canvas.Create(4, 4, 24));
     canvas.Cls(0x00FFFFFF);
@@ -279,29 +281,88 @@ TEST(GifDecoder, ImagesWithoutSizeStayUndecoded)
     EXPECT_EQ(pixel24(canvas, 0, 0), 0xFFFFFFu);
 }
 
-TEST(GifDecoder, PixelBudgetRefusesHostileSizes)
+class GifRefused : public ::testing::TestWithParam<giftest::RefusedCase> {};
+
+TEST_P(GifRefused, LoadFailsWithItsErrorAndKeepsNothing)
 {
     cGIF gif;
-    // A screen over the budget, and two frames that only together exceed it; the files stay tiny.
-    const Bytes empty = giftest::packCodes({{4, 3}, {5, 3}});
-    const Bytes hugeScreen = GifBuilder(9000, 9000).globalPalette(kColors).image(giftest::solidImage(0, 0, 1, 1, 1)).bytes();
-    const Bytes twoBigFrames = GifBuilder(10, 10)
-                                   .globalPalette(kColors)
-                                   .rawImage(giftest::Image{0, 0, 6000, 6000, {}}, 2, empty)
-                                   .rawImage(giftest::Image{0, 0, 6000, 6000, {}}, 2, empty)
-                                   .bytes();
-    for (const Bytes* stream : {&hugeScreen, &twoBigFrames}) {
-        EXPECT_LT(stream->size(), 100u);
-        EXPECT_FALSE(load(gif, *stream));
-        EXPECT_EQ(gif.FramesCount(), 0);
-        EXPECT_EQ(gif.ScreenWidth(), 0);
-    }
-    const Bytes oneBigFrame = GifBuilder(10, 10).globalPalette(kColors).rawImage(giftest::Image{0, 0, 6000, 6000, {}}, 2, empty).bytes();
-    EXPECT_TRUE(load(gif, oneBigFrame));
-    EXPECT_EQ(gif.FrameWidth(1), 6000);
+    ASSERT_TRUE(load(gif, GifBuilder(2, 1).globalPalette(kColors).image(giftest::solidImage(0, 0, 2, 1, 1)).bytes()));
+    EXPECT_FALSE(load(gif, GetParam().bytes));
+    EXPECT_EQ(gif.LastError(), GetParam().error);
+    EXPECT_EQ(gif.FramesCount(), 0);
+    EXPECT_EQ(gif.ScreenWidth(), 0);
+    EXPECT_FALSE(gif.GlobalPaletteExists());
 }
 
-TEST(GifDecoder, ImagesBeyondTheLastFrameNumberAreSkipped)
+INSTANTIATE_TEST_SUITE_P(Streams, GifRefused, ::testing::ValuesIn(giftest::refusedStreams()),
+                         [](const auto& info) { return info.param.name; });
+
+struct BudgetCase {
+    const char* name;
+    int screenWidth, screenHeight;
+    int frames, frameWidth, frameHeight;
+    bool accepted;
+};
+
+class GifBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+// The budget holds the three 24-bit buffers of the screen (3800 x 3800 takes 130.0 MB of the 134.2 MB)
+// and each frame's 8-bit picture and 1-bit mask (1.1 MB for 1000 x 1000).
+TEST_P(GifBudget, CountsScreenBuffersAndFrameBitmapsTogether)
+{
+    const BudgetCase& c = GetParam();
+    GifBuilder b(c.screenWidth, c.screenHeight);
+    b.globalPalette(kColors);
+    for (int i = 0; i < c.frames; ++i)
+        b.rawImage(giftest::Image{0, 0, c.frameWidth, c.frameHeight, {}}, 2, giftest::packCodes({{4, 3}, {5, 3}}));
+    cGIF gif;
+    EXPECT_EQ(load(gif, b.bytes()), c.accepted);
+    EXPECT_EQ(gif.LastError(), c.accepted ? cGIF::Error::None : cGIF::Error::OverBudget);
+    EXPECT_EQ(gif.FramesCount(), c.accepted ? c.frames : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GifBudget,
+                         ::testing::Values(BudgetCase{"ScreenFits", 3800, 3800, 0, 0, 0, true},
+                                           BudgetCase{"ScreenOver", 3900, 3900, 0, 0, 0, false},
+                                           BudgetCase{"ThreeFramesFitBesideTheScreen", 3800, 3800, 3, 1000, 1000, true},
+                                           BudgetCase{"FourFramesDoNot", 3800, 3800, 4, 1000, 1000, false},
+                                           BudgetCase{"OneLargeFrameDoesNot", 3800, 3800, 1, 2000, 2000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GifWide : public ::testing::TestWithParam<giftest::WideCase> {};
+
+TEST_P(GifWide, SizesAndPositionsAreUnsigned)
+{
+    const giftest::WideCase& c = GetParam();
+    cGIF gif;
+    ASSERT_TRUE(load(gif, c.bytes));
+    EXPECT_EQ(gif.ScreenWidth(), c.screenWidth);
+    EXPECT_EQ(gif.ScreenHeight(), c.screenHeight);
+    ASSERT_EQ(gif.FramesCount(), 1);
+    EXPECT_EQ(gif.FrameLeft(1), c.left);
+    EXPECT_EQ(gif.FrameTop(1), c.top);
+    ASSERT_EQ(gif.FrameWidth(1), c.width);
+    ASSERT_EQ(gif.FrameHeight(1), c.height);
+
+    // Drawn at its place on a canvas of the screen's size, the frame covers exactly its rectangle.
+    cDIB canvas;
+    ASSERT_TRUE(canvas.Create(c.screenWidth, c.screenHeight, 24));
+    canvas.Cls(0x00FFFFFF);
+    gif.FrameDraw(canvas.hDC(), 1, 0, 0, 1.0f, false);
+    EXPECT_FALSE(c.left > 0 && pixel24(canvas, c.left - 1, c.top) != 0xFFFFFFu);
+    EXPECT_FALSE(c.top > 0 && pixel24(canvas, c.left, c.top - 1) != 0xFFFFFFu);
+    const Bytes indexes = indexRaster(GifInternals::image(gif, 1));
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            ASSERT_EQ(pixel24(canvas, c.left + x, c.top + y),
+                      kColors[indexes[std::size_t(y) * std::size_t(c.width) + std::size_t(x)]])
+                << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, GifWide, ::testing::ValuesIn(giftest::wideStreams()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(GifDecoder, AsManyImagesAsFrameNumbersLoad)
 {
     GifBuilder builder(2, 2);
     builder.globalPalette(kColors).image(giftest::solidImage(0, 0, 2, 2, 3));
@@ -311,15 +372,14 @@ TEST(GifDecoder, ImagesBeyondTheLastFrameNumberAreSkipped)
         const Bytes b = one.bytes(false);
         return Bytes(b.begin() + 13, b.end());
     }();
-    for (int i = 0; i < cGIF::MaxFrames; ++i)
+    for (int i = 1; i < cGIF::MaxFrames; ++i)
         builder.raw(tiny);
     cGIF gif;
     ASSERT_TRUE(load(gif, builder.bytes()));
     EXPECT_EQ(gif.FramesCount(), cGIF::MaxFrames);
-    EXPECT_EQ(gif.FrameLeft(1), 0);
-    EXPECT_EQ(gif.FrameDelay(1), 0);
     EXPECT_EQ(indexRaster(GifInternals::image(gif, 1)), Bytes(4, 3));
     EXPECT_EQ(gif.FrameLeft(cGIF::MaxFrames), 1);
+    EXPECT_EQ(gif.FrameDelay(cGIF::MaxFrames), 1);
 }
 
 TEST(GifDecoder, LoadFromFile)

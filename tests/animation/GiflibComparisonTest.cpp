@@ -1,4 +1,5 @@
 // The same files decoded here and by giflib give the same frames, tables and colour indexes.
+#include "GifEdgeCases.h"
 #include "GifInternals.h"
 #include "GiflibReader.h"
 #include "cGIF.h"
@@ -65,6 +66,12 @@ TEST(GiflibComparison, SampleAnimationsDecodeAlike)
 {
     for (const giftest::Sample& sample : giftest::sampleAnimations())
         compareWithGiflib(sample.name, sample.bytes);
+}
+
+TEST(GiflibComparison, SizesAbove32767DecodeAlike)
+{
+    for (const giftest::WideCase& wide : giftest::wideStreams())
+        compareWithGiflib(wide.name, wide.bytes);
 }
 
 TEST(GiflibComparison, BuiltInResourcesDecodeAlike)

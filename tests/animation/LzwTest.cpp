@@ -9,11 +9,14 @@ using giftest::Bytes;
 
 namespace {
 
-Bytes decode(int width, int height, int minCodeSize, const Bytes& data, bool interlaced = false)
+// The colour indexes decoded; defined, when given, receives whether every code read was defined.
+Bytes decode(int width, int height, int minCodeSize, const Bytes& data, bool interlaced = false, bool* defined = nullptr)
 {
     tGIFFrame frame;
     EXPECT_TRUE(frame.Image.Create(width, height, 8));
-    DecodeLZW(frame, interlaced, minCodeSize, data);
+    const LzwResult result = DecodeLZW(frame, interlaced, minCodeSize, data);
+    if (defined)
+        *defined = result.defined;
     return indexRaster(frame.Image);
 }
 
@@ -31,6 +34,7 @@ struct CodeCase {
     int width, height;
     std::vector<std::pair<int, int>> codes; // minimum code size 2: clear 4, end 5
     Bytes expected;
+    bool defined = true; // false: decoding stops at a code that is not defined
 };
 
 class LzwCodes : public ::testing::TestWithParam<CodeCase> {};
@@ -38,7 +42,9 @@ class LzwCodes : public ::testing::TestWithParam<CodeCase> {};
 TEST_P(LzwCodes, DecodesHandCodedStreams)
 {
     const CodeCase& c = GetParam();
-    EXPECT_EQ(decode(c.width, c.height, 2, giftest::packCodes(c.codes)), c.expected);
+    bool defined = false;
+    EXPECT_EQ(decode(c.width, c.height, 2, giftest::packCodes(c.codes), false, &defined), c.expected);
+    EXPECT_EQ(defined, c.defined);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,9 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         // After the clear code 6 is free again, so it stands for 3,3 and not for 1,2.
         CodeCase{"ClearInMidFrame", 5, 1, {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {3, 3}, {6, 3}, {5, 3}}, {1, 2, 3, 3, 3}},
         CodeCase{"EndCodeFirst", 2, 1, {{4, 3}, {5, 3}, {1, 3}}, {0, 0}},
-        CodeCase{"CodeAboveNextFree", 3, 1, {{4, 3}, {1, 3}, {7, 3}, {1, 3}}, {1, 0, 0}},
-        // Whatever the first code is, it is dropped.
-        CodeCase{"FirstCodeDropped", 2, 1, {{1, 3}, {2, 3}, {3, 3}, {5, 3}}, {2, 3}},
+        CodeCase{"CodeAboveNextFree", 3, 1, {{4, 3}, {1, 3}, {7, 3}, {1, 3}}, {1, 0, 0}, false},
+        CodeCase{"FirstCodeAfterClearNotARoot", 3, 1, {{4, 3}, {6, 3}, {1, 3}, {5, 3}}, {0, 0, 0}, false},
+        // Data may begin straight with a pixel code; the table starts as after a clear code.
+        CodeCase{"FirstCodeIsAPixel", 3, 1, {{1, 3}, {2, 3}, {3, 3}, {5, 3}}, {1, 2, 3}},
+        CodeCase{"FirstCodeThenNextFree", 3, 1, {{2, 3}, {6, 3}, {5, 3}}, {2, 2, 2}},
+        CodeCase{"FirstCodeIsTheEnd", 2, 1, {{5, 3}, {1, 3}}, {0, 0}},
+        CodeCase{"FirstCodeNotARoot", 3, 1, {{7, 3}, {1, 3}, {5, 3}}, {0, 0, 0}, false},
         // Surplus codes after the last pixel never wrap round to the top.
         CodeCase{"SurplusCodesIgnored", 2, 1, {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 3}}, {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -82,6 +92,30 @@ TEST(Lzw, CodeSizeGrowsAtTheRightCode)
     }
 }
 
+TEST(Lzw, LongStringsAcrossRowsAndPasses)
+{
+    // Runs of one colour give strings hundreds of pixels long, which cross rows and interlace passes.
+    // Index 0 is left out, so a string taken from row padding or unwritten pixels shows.
+    for (int width : {13, 37, 64}) {
+        std::mt19937 rng{unsigned(width)};
+        const int height = 20000 / width;
+        Bytes pixels;
+        while (pixels.size() < std::size_t(width * height))
+            pixels.insert(pixels.end(), 1 + rng() % 120, std::uint8_t(1 + rng() % 3));
+        pixels.resize(std::size_t(width * height));
+        for (bool interlaced : {false, true}) {
+            Bytes stored = pixels;
+            if (interlaced) {
+                stored.clear();
+                for (int row : giftest::interlacedRowOrder(height))
+                    stored.insert(stored.end(), pixels.begin() + row * width, pixels.begin() + (row + 1) * width);
+            }
+            EXPECT_EQ(decode(width, height, 2, giftest::lzwEncode(stored, 2), interlaced), pixels)
+                << "width " << width << ", interlaced " << interlaced;
+        }
+    }
+}
+
 TEST(Lzw, FullTableGoesOnWithoutAClearCode)
 {
     // Noise fills the 4096-entry table long before the end; the encoder never clears it.
@@ -106,7 +140,12 @@ TEST(Lzw, DataCutShortKeepsWhatWasDecoded)
 
 TEST(Lzw, FirstCodeAfterClearAbove255EndsTheFrame)
 {
-    EXPECT_EQ(decode(2, 1, 8, giftest::packCodes({{256, 9}, {300, 9}, {1, 9}})), (Bytes{0, 0}));
+    // With 8-bit roots code 300 is not defined; with 9-bit roots it is a colour index no table holds.
+    bool defined = true;
+    EXPECT_EQ(decode(2, 1, 8, giftest::packCodes({{256, 9}, {300, 9}, {1, 9}}), false, &defined), (Bytes{0, 0}));
+    EXPECT_FALSE(defined);
+    EXPECT_EQ(decode(2, 1, 9, giftest::packCodes({{512, 10}, {300, 10}, {1, 10}}), false, &defined), (Bytes{0, 0}));
+    EXPECT_TRUE(defined);
 }
 
 TEST(Lzw, UnusableCodeSizesAndBitmapsAreLeftAlone)

@@ -53,8 +53,9 @@ void compareWithGiflib(const std::string& name, const Bytes& bytes)
         EXPECT_EQ(gif.FrameDelay(n), gcb.DelayTime);
         EXPECT_EQ(gif.FrameUserInput(n), gcb.UserInputFlag);
         EXPECT_EQ(gif.FrameUseTransparentColor(n), gcb.TransparentColor != NO_TRANSPARENT_COLOR);
-        if (gcb.TransparentColor != NO_TRANSPARENT_COLOR)
+        if (gcb.TransparentColor != NO_TRANSPARENT_COLOR) {
             EXPECT_EQ(gif.FrameTransparentColorIndex(n), gcb.TransparentColor);
+        }
 
         const Bytes expected(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
         EXPECT_TRUE(indexRaster(GifInternals::image(gif, n)) == expected) << "colour indexes differ";

@@ -131,8 +131,9 @@ TEST_P(PlaybackCentring, PictureIsCentredOnTheSurface)
         const QRgb expected = column >= 0 && column < 10 ? (0xFF000000u | colors[std::size_t(column)]) : K;
         ASSERT_EQ(shown.pixel(x, c.pictureAt.y() + 1), expected) << "x " << x;
     }
-    if (c.pictureAt.y() > 0)
+    if (c.pictureAt.y() > 0) {
         EXPECT_EQ(shown.pixel(c.pictureAt.x() + 2, c.pictureAt.y() - 1), K);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, PlaybackCentring,

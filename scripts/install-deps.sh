@@ -12,6 +12,7 @@ PKGS=(
   fonts-liberation fonts-dejavu-core
   poppler-utils
   python3 zip unzip openssl
+  qtkeychain-qt6-dev python3-pyftpdlib python3-openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Signs update packages for the updater. Each package N.zip (N: the revision number) gets a detached
 # Ed25519 signature N.zip.sig, uploaded beside it; Update checks every package against the public key
-# Update.pem in the program folder before it unpacks anything.
+# Update.pem in the program folder before it unpacks anything. What is signed is the file name, a line
+# feed and the file, so that a package cannot be passed off under another revision's name.
 #
 #   sign-update.sh keygen PRIVATE.pem PUBLIC.pem    makes a key pair; PRIVATE.pem stays with the
 #                                                   distributor, PUBLIC.pem ships as Update.pem
 #   sign-update.sh sign PRIVATE.pem N.zip...        writes N.zip.sig beside each package
 #   sign-update.sh verify PUBLIC.pem N.zip...       checks each package against its N.zip.sig
 set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 usage() {
-  sed -n '6,9p' "$0" | sed 's/^#   //' >&2
+  sed -n '7,10p' "$0" | sed 's/^#   //' >&2
   exit 2
 }
 
@@ -25,6 +28,12 @@ check_package() {
   [[ $(basename -- "$package") =~ ^[0-9]+\.zip$ ]] || fail "$package: a package is named by its revision, e.g. 106.zip"
   [[ -f $package ]] || fail "$package: no such file"
   [[ -s $package ]] || fail "$package: empty file"
+}
+
+# The signed message of a package: its file name, a line feed, its content.
+message() {
+  printf '%s\n' "$(basename -- "$1")"
+  cat -- "$1"
 }
 
 check_key() {
@@ -59,9 +68,10 @@ case $command in
     public=$(openssl pkey -in "$key" -pubout)
     for package in "$@"; do
       check_package "$package"
-      openssl pkeyutl -sign -rawin -inkey "$key" -in "$package" -out "$package.sig.tmp"
+      message "$package" > "$work/message"
+      openssl pkeyutl -sign -rawin -inkey "$key" -in "$work/message" -out "$package.sig.tmp"
       # The signature is checked once more before it replaces an older one.
-      openssl pkeyutl -verify -rawin -pubin -inkey <(echo "$public") -in "$package" -sigfile "$package.sig.tmp" \
+      openssl pkeyutl -verify -rawin -pubin -inkey <(echo "$public") -in "$work/message" -sigfile "$package.sig.tmp" \
         >/dev/null || { rm -f "$package.sig.tmp"; fail "$package: the new signature does not verify"; }
       mv -f "$package.sig.tmp" "$package.sig"
       echo "$package.sig"
@@ -75,7 +85,8 @@ case $command in
     status=0
     for package in "$@"; do
       check_package "$package"
-      if [[ -f $package.sig ]] && openssl pkeyutl -verify -rawin -pubin -inkey "$key" -in "$package" \
+      message "$package" > "$work/message"
+      if [[ -f $package.sig ]] && openssl pkeyutl -verify -rawin -pubin -inkey "$key" -in "$work/message" \
            -sigfile "$package.sig" >/dev/null 2>&1; then
         echo "$package: valid"
       else

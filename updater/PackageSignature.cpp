@@ -54,20 +54,15 @@ SignatureCheck VerifyPackage(const QString& packagePath, const QString& signatur
     QFile packageFile(packagePath);
     if (!packageFile.open(QIODevice::ReadOnly))
         return {false, QStringLiteral("%1 okunamadı: %2").arg(package, packageFile.errorString())};
-    // Ed25519 signs the message as a whole; a mapping spares a copy of a large package.
-    const qint64 size = packageFile.size();
-    const uchar* data = size > 0 ? packageFile.map(0, size) : nullptr;
-    QByteArray copy;
-    if (size > 0 && !data) {
-        copy = packageFile.readAll();
-        data = reinterpret_cast<const uchar*>(copy.constData());
-    }
+    // The name is signed with the content, so that a package cannot pass for another revision.
+    const QByteArray message = package.toUtf8() + '\n' + packageFile.readAll();
 
     std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     const bool valid = signature.size() == SignatureSize && context
         && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
         && EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            size_t(signature.size()), data ? data : reinterpret_cast<const uchar*>(""), size_t(size))
+                            size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
+                            size_t(message.size()))
             == 1;
     if (!valid)
         return {false, QStringLiteral("%1 paketinin imzası geçersiz; paket reddedildi.").arg(package)};

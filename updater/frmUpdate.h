@@ -40,7 +40,7 @@ public:
     QString mainProgram = QLatin1String(update::MainProgram);
     std::chrono::milliseconds closeGrace{10000}; // how long the main program may take to close when asked
     update::Timings timings;
-    net::TimeLimits limits{std::chrono::seconds(15), std::chrono::milliseconds(0), std::chrono::seconds(60)};
+    net::TimeLimits limits = update::TransferLimits;
     // Ends the program at once; a test puts a recorder in its place.
     std::function<void()> endProgram;
 

@@ -86,10 +86,14 @@ public:
     virtual bool letEventsRun() = 0;
 };
 
+// A package may take any time to arrive, as long as it keeps arriving.
+inline constexpr net::TimeLimits TransferLimits{std::chrono::seconds(15), std::chrono::milliseconds(0),
+                                                std::chrono::seconds(60)};
+
 struct Run {
     QString programFolder;
     ServerSettings server;
-    net::TimeLimits limits{std::chrono::seconds(15), std::chrono::milliseconds(0), std::chrono::seconds(60)};
+    net::TimeLimits limits = TransferLimits;
     Timings timings;
 };
 

@@ -234,6 +234,12 @@ TEST(UpdateSignature, OnlyThePackageTheDistributorSignedPasses)
          "106.zip paketinin imzası geçersiz; paket reddedildi."},
         {"another package's signature", [&] { writeFile(signature, contents(other + ".sig")); }, publicKey(),
          "106.zip paketinin imzası geçersiz; paket reddedildi."},
+        {"an older package passed off under this name with its own signature",
+         [&] {
+             writeFile(package, contents(other));
+             writeFile(signature, contents(other + ".sig"));
+         },
+         publicKey(), "106.zip paketinin imzası geçersiz; paket reddedildi."},
         {"signature cut short", [&] { writeFile(signature, contents(other + ".sig").left(63)); }, publicKey(),
          "106.zip paketinin imzası geçersiz; paket reddedildi."},
         {"no signature", [&] { QFile::remove(signature); }, publicKey(),

@@ -1,6 +1,6 @@
 // Stands in for a running main program in the updater's tests: it runs until it is ended. Asked to
 // end (SIGTERM), it creates the file named by its argument and ends; with --stubborn it ignores the
-// request and must be ended by force.
+// request and must be ended by force. It writes "ready" once it listens for the request.
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +32,9 @@ int main(int argc, char* argv[])
             g_marker = argv[i];
     }
     std::signal(SIGTERM, stubborn ? SIG_IGN : closeOnRequest);
+    const char ready[] = "ready\n";
+    if (::write(STDOUT_FILENO, ready, sizeof ready - 1) < 0)
+        return 1;
     for (;;)
         ::pause();
 }

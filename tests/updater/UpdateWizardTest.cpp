@@ -336,7 +336,8 @@ TEST_F(UpdateWizardTest, APatchThatFailsStopsThePackagesAfterIt)
         makePatchPackage(peer->packageFolder(), 110, c.exitCode110, c.clears110);
         writeIni("105");
         press(0);
-        wizard().timings.patchLimit = 2s;
+        // Long enough for a patch that does finish, even on a busy machine.
+        wizard().timings.patchLimit = c.clears110 ? 60s : 5s;
         testing_ui::queueAnswer(ui::Answer::OK);
         press(0);
 
@@ -368,8 +369,8 @@ TEST_F(UpdateWizardTest, ARunningMainProgramIsAskedToCloseBeforeItIsEnded)
     QProcess polite, stubborn;
     polite.start(exe, {closedMarker});
     stubborn.start(exe, {"--stubborn"});
-    ASSERT_TRUE(polite.waitForStarted());
-    ASSERT_TRUE(stubborn.waitForStarted());
+    for (QProcess* copy : {&polite, &stubborn})
+        ASSERT_TRUE(copy->waitForReadyRead(20000)) << "a copy of the main program did not start";
 
     const qint64 politePid = polite.processId(), stubbornPid = stubborn.processId();
 

@@ -14,6 +14,7 @@ PKGS=(
   qt6-translations-l10n
   xvfb xauth openbox xdotool wmctrl
   python3 zip unzip openssl
+  qtkeychain-qt6-dev python3-pyftpdlib python3-openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -80,9 +80,13 @@ inline constexpr char HesapMakinesi[] = "HesapMakinesi"; // calculator
 inline constexpr char NotDefteri[] = "NotDefteri";       // text editor
 } // namespace Programlar
 
+// The updater: its server (the FTP password lives in the secret store) and the patch hand-off.
 namespace Update {
 inline constexpr char Section[] = "Update";
 inline constexpr char Updating[] = "Updating"; // "True" while a patch program works
+inline constexpr char FtpHost[] = "FtpHost";   // host[:port] of the update server's FTP side
+inline constexpr char FtpUser[] = "FtpUser";   // FTP user name; default "talnix"
+inline constexpr char WebHost[] = "WebHost";   // host[:port] the packages are downloaded from over HTTP
 } // namespace Update
 
 } // namespace ProgramIni

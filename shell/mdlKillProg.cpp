@@ -2,18 +2,13 @@
 
 #include "platform/winapi/Processes.h"
 
-#include <QFileInfo>
-
 namespace {
 
 qint64 firstMatch(const QString& exeName)
 {
-    if (GetOsPlatform() != 2 || exeName.isEmpty())
+    if (GetOsPlatform() != 2)
         return 0;
-    for (const winapi::ProcessEntry& p : winapi::runningProcesses())
-        if (QFileInfo(p.executable).fileName() == exeName)
-            return p.pid;
-    return 0;
+    return winapi::processesNamed(exeName).value(0);
 }
 
 } // namespace

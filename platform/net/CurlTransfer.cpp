@@ -42,6 +42,12 @@ CurlTransfer::CurlTransfer(const QString& url, const TimeLimits& limits, const c
             return;
         }
     }
+    if (limits.stall.count() > 0) {
+        // Less than one byte a second for the whole stall time ends the transfer.
+        const long seconds = static_cast<long>((limits.stall.count() + 999) / 1000);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    }
 }
 
 CurlTransfer::~CurlTransfer()
@@ -64,6 +70,26 @@ size_t CurlTransfer::appendToBody(char* data, size_t size, size_t count, void* s
     return size * count;
 }
 
+void CurlTransfer::setProgress(std::function<bool(qint64 received)> progress)
+{
+    if (m_setupFailed)
+        return;
+    m_progress = std::move(progress);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::reportProgress);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+int CurlTransfer::reportProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
+{
+    auto transfer = static_cast<CurlTransfer*>(self);
+    if (transfer->m_progress && !transfer->m_progress(qint64(dlnow))) {
+        transfer->m_cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
 bool CurlTransfer::perform()
 {
     if (m_setupFailed)
@@ -73,6 +99,22 @@ bool CurlTransfer::perform()
         return true;
     m_error = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
     return false;
+}
+
+long CurlTransfer::responseCode() const
+{
+    long code = 0;
+    if (m_curl)
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+bool CurlTransfer::connected() const
+{
+    curl_off_t connectTime = 0;
+    if (m_curl)
+        curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+    return connectTime > 0;
 }
 
 bool CurlHeaders::append(const QByteArray& line)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include "platform/net/TimeLimits.h"
 
 #include <curl/curl.h>
@@ -10,8 +12,8 @@
 namespace net {
 
 // One libcurl easy handle with what every transfer of the program shares: time limits, verified
-// certificates on https, no signals, no redirects, only the given protocols. The protocol-specific
-// helpers (HTTP now) set their own options on handle() and call perform().
+// certificates on https and ftps, no signals, no redirects, only the given protocols. The
+// protocol-specific helpers (HTTP, FTP, downloads) set their own options on handle() and call perform().
 class CurlTransfer {
 public:
     // protocols: libcurl's comma-separated list, e.g. "http,https".
@@ -26,17 +28,29 @@ public:
     void collectBody();
     const QByteArray& body() const { return m_body; }
 
+    // Called while the transfer runs (at least once a second) with the body bytes received so far;
+    // returning false stops the transfer, which then fails with cancelled() true.
+    void setProgress(std::function<bool(qint64 received)> progress);
+    bool cancelled() const { return m_cancelled; }
+
     // Runs the transfer; on failure returns false and leaves the reason in error().
     bool perform();
     const QString& error() const { return m_error; }
+    // The peer's last reply code (HTTP status, FTP reply), 0 when none came.
+    long responseCode() const;
+    // A connection to the peer was made (the failure, if any, came after connecting).
+    bool connected() const;
 
 private:
     static size_t appendToBody(char* data, size_t size, size_t count, void* self);
+    static int reportProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
 
     CURL* m_curl = nullptr;
     bool m_setupFailed = false;
     QByteArray m_body;
     QString m_error;
+    std::function<bool(qint64)> m_progress;
+    bool m_cancelled = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
 

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -186,7 +187,7 @@ Answer MsgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& 
     return index >= 0 ? answers[index] : answers[defaultIndex];
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& proposed)
+QString InputBox(const QString& prompt, const QString& title, const QString& proposed, bool masked)
 {
     if (script::enabled()) {
         Shown shown{Kind::InputBox, titleOr(title), prompt};
@@ -212,6 +213,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& pro
     dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(prompt);
     dlg.setTextValue(proposed);
+    if (masked)
+        dlg.setTextEchoMode(QLineEdit::Password);
     dlg.setOkButtonText(captionOf(Answer::OK));
     dlg.setCancelButtonText(captionOf(Answer::Cancel));
     return dlg.exec() == QDialog::Accepted ? dlg.textValue() : QString();

@@ -24,8 +24,9 @@ void setAppTitle(const QString& title);
 Answer MsgBox(const QString& prompt, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = {}, int defaultButton = 1);
 
-// Asks for a text; gives the typed text, or "" when cancelled.
-QString InputBox(const QString& prompt, const QString& title = {}, const QString& proposed = {});
+// Asks for a text; gives the typed text, or "" when cancelled. masked hides what is typed (passwords).
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& proposed = {},
+                 bool masked = false);
 
 struct FileDialog {
     QString title;

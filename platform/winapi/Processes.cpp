@@ -11,8 +11,6 @@
 
 namespace winapi {
 
-namespace {
-
 // A process that is gone or only waits to be reaped has ended.
 bool hasEnded(qint64 pid)
 {
@@ -26,8 +24,6 @@ bool hasEnded(qint64 pid)
     const char state = text.at(close + 2);
     return state == 'Z' || state == 'X';
 }
-
-} // namespace
 
 QList<ProcessEntry> runningProcesses()
 {
@@ -44,6 +40,22 @@ QList<ProcessEntry> runningProcesses()
     }
     std::sort(list.begin(), list.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
     return list;
+}
+
+QList<qint64> processesNamed(const QString& fileName)
+{
+    QList<qint64> pids;
+    if (fileName.isEmpty())
+        return pids;
+    for (const ProcessEntry& p : runningProcesses())
+        if (QFileInfo(p.executable).fileName() == fileName)
+            pids.append(p.pid);
+    return pids;
+}
+
+bool requestEnd(qint64 pid)
+{
+    return pid > 0 && !hasEnded(pid) && ::kill(pid_t(pid), SIGTERM) == 0;
 }
 
 bool terminateProcess(qint64 pid, int waitMs)

@@ -14,6 +14,16 @@ struct ProcessEntry {
 // Every readable process, in ascending process id.
 QList<ProcessEntry> runningProcesses();
 
+// Ids of the running processes whose executable has exactly this file name, in ascending order.
+QList<qint64> processesNamed(const QString& fileName);
+
+// Asks the process to end, as closing its windows would; it may take its time or refuse.
+// True when the request was delivered.
+bool requestEnd(qint64 pid);
+
+// True when the process is gone or only waits to be reaped.
+bool hasEnded(qint64 pid);
+
 // Ends the process and waits up to waitMs for it to go; true only when it really ended.
 bool terminateProcess(qint64 pid, int waitMs = 3000);
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/secrets/SecretStore.h"
+
+#include <QHash>
+
+namespace testing_engine {
+
+// An in-memory stand-in for the keyring, in place for the object's lifetime. With reachable off it
+// fails as a keyring without a running service does.
+class FakeSecretStore : public secrets::SecretStore {
+public:
+    FakeSecretStore() { secrets::setStore(this); }
+    ~FakeSecretStore() override { secrets::setStore(nullptr); }
+    FakeSecretStore(const FakeSecretStore&) = delete;
+    FakeSecretStore& operator=(const FakeSecretStore&) = delete;
+
+    secrets::SecretRead read(const QString& key) override
+    {
+        if (!reachable)
+            return {false, {}, QStringLiteral("no keyring service")};
+        return {true, values.value(key), {}};
+    }
+
+    bool write(const QString& key, const QString& value, QString* error) override
+    {
+        if (!reachable) {
+            if (error)
+                *error = QStringLiteral("no keyring service");
+            return false;
+        }
+        values.insert(key, value);
+        return true;
+    }
+
+    QHash<QString, QString> values;
+    bool reachable = true;
+};
+
+} // namespace testing_engine

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "updater/mdlUpdate.h"
+
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+// "TALNIX Otomatik Güncelleme": the update wizard. Lists the server's packages newer than the
+// installed revision, then downloads, checks, unpacks and installs them on the user's command.
+class frmUpdate : public QWidget, private update::StepView {
+    Q_OBJECT
+
+public:
+    explicit frmUpdate(const QString& programFolder, QWidget* parent = nullptr);
+
+    // Pictures of the list's entries.
+    enum Picture { InstalledPart = 1, ServerPackage = 2, DownloadedPackage = 3 };
+    static constexpr int PictureRole = Qt::UserRole;
+
+    void cmdButtons_Click(int index);
+    bool CloseRunningProgram();
+    void ListUpdates();
+    void FinishWizard();
+
+    // The installed revision read by the last "İl&eri >".
+    int intRevision = 0;
+    // The packages listed, in the order of lwWiev.
+    QList<update::Package> packages;
+
+    // Seams for tests; the program keeps the defaults.
+    QString mainProgram = QLatin1String(update::MainProgram);
+    std::chrono::milliseconds closeGrace{10000}; // how long the main program may take to close when asked
+    update::Timings timings;
+    net::TimeLimits limits = update::TransferLimits;
+    // Ends the program at once; a test puts a recorder in its place.
+    std::function<void()> endProgram;
+
+    QLabel* Label1;
+    QLabel* lblTopLabel;
+    QTreeWidget* lwWiev;
+    QLabel* Label3;
+    QFrame* frProgress;
+    QLabel* lblDownLabel;
+    QLabel* lblStatus;
+    QProgressBar* pbBar;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    std::array<QPushButton*, 3> cmdButtons;
+
+    // The bar's position in percent, to a tenth.
+    double bar() const override;
+    void setBar(double percent) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Next();
+    void Install();
+    bool ObtainPassword(update::ServerSettings& server);
+    void EndProgram();
+    void addPackageEntry(const update::Package& package);
+    void showStepError(const update::StepResult& result);
+
+    void setStatus(const QString& text) override;
+    void packageChanged(int index) override;
+    bool letEventsRun() override;
+
+    QString m_programFolder;
+    update::ServerSettings m_server;
+    bool m_ended = false;
+};

@@ -207,11 +207,14 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
     bool checked = false;
     QString staged; // the new rolling copy, written beside the previous one
     if (!f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked)) {
-        // The compacted file is checked and copied for the rolling copy at the same time.
+        // The compacted file is checked, flushed to the disk and copied for the rolling copy at
+        // the same time.
         std::thread stage;
         if (loginCompleted)
             stage = std::thread([&] { staged = stageRollingCopy(f, f.tempDbPath, nullptr); });
+        std::thread flush([&] { files::syncFile(f.tempDbPath); });
         const bool verified = compactionVerified(f, nullptr);
+        flush.join();
         if (stage.joinable())
             stage.join();
         bool installed = false;

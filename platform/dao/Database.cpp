@@ -644,6 +644,8 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
         return false;
     }
     db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
+    // The copy is not flushed here: whoever puts it in place flushes it first (files::replaceFile).
+    db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!db.execute(QStringLiteral("VACUUM INTO ?"), {target})) {
         if (error)
             *error = db.lastError();

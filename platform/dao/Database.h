@@ -311,6 +311,7 @@ void closeAllDatabases();
 
 // File-level operations on closed databases.
 OpenError checkDatabaseFile(const QString& path);
+// Writes a compacted copy of source to the new file target, without flushing it to the disk.
 bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr);
 bool repairDatabase(const QString& path, QString* error = nullptr);
 

@@ -174,8 +174,8 @@ QString readSchema(Database& db, std::vector<Table>& tables)
         Table t;
         t.name = list.value(0).asString();
         const QString type = list.value(1).asString();
-        if (type != QLatin1String("table") || t.name.startsWith(QLatin1String("sqlite_schema"))
-            || t.name.startsWith(QLatin1String("sqlite_temp")))
+        const bool table = type == QLatin1String("table") || type == QLatin1String("shadow");
+        if (!table || t.name.startsWith(QLatin1String("sqlite_schema")) || t.name.startsWith(QLatin1String("sqlite_temp")))
             continue;
         t.byPragma = list.value(2).asBool();
         tables.push_back(t);
@@ -210,6 +210,8 @@ QString readSchema(Database& db, std::vector<Table>& tables)
             }
             t.indexes.push_back(ix);
         }
+        if (t.byPragma)
+            continue;
         for (const Index& ix : t.indexes) {
             QStringList quoted;
             for (const QString& c : ix.columns)

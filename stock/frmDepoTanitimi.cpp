@@ -1,4 +1,5 @@
 #include "stock/frmDepoTanitimi.h"
+#include "stock/mdlStok.h"
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -323,17 +324,10 @@ void frmDepoTanitimi::cmdDefault_Click()
         ShowError(datDepo->lastError());
         return;
     }
-    const qint64 id = datDepo->value(QStringLiteral("DepoID")).asLong();
-    {
-        dao::Transaction tx(dbAktifFirma);
-        dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
-        const bool ok = genel.setSql(QStringLiteral("Update tblDepo set DefaultDepo=False")) && genel.execute()
-            && genel.setSql(QStringLiteral("Update tblDepo set DefaultDepo=True where DepoID=%1").arg(id)) && genel.execute()
-            && tx.commit();
-        if (!ok) {
-            ShowError(dbAktifFirma.lastError());
-            return;
-        }
+    QString error;
+    if (!SetDefaultDepo(dbAktifFirma, datDepo->value(QStringLiteral("DepoID")).asLong(), &error)) {
+        ShowError(error);
+        return;
     }
     m_sort = QStringLiteral("Adi");
     Reload();

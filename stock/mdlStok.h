@@ -58,5 +58,8 @@ struct TransferResult {
 // card and warehouses, the quantity be above zero and on hand in the source warehouse.
 TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t);
 
+// Makes one warehouse the only default one, through the stored query Genel as the card does.
+bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error);
+
 // Opens the stock movement ledger on one item.
 void ShowStokDefteri(const QString& StokID);

@@ -524,6 +524,8 @@ void frmCariTanitimi::OpenFinder()
     frmCariBul* finder = Screens::get<frmCariBul>();
     finder->txtKriter->clear();
     finder->ShowModal();
+    // The card is active again: its toolbar and status panels come back.
+    Form_Activate();
 }
 
 void frmCariTanitimi::PrintList()

@@ -81,6 +81,7 @@ TEST_F(CariBulTest, OpensOnTheStoredListWithTheSavedColumn)
     EXPECT_EQ(codes(f), (QStringList{"C3", "C1", "C2", "C4", "c4", "C5", "C6", "C7", "C8"}));
     EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ YOK");
     EXPECT_EQ(f->grCari->Col(), kSemtColumn);
+    EXPECT_EQ(panel(f, 1), "SEMT SÜTUNUNDA ARAMA");
     EXPECT_EQ(f->lblRecords->text(), "KAYIT : 1 / 9");
     EXPECT_EQ(f->grCari->columnHeader(kNameColumn), "CARİ HES. ADI");
     EXPECT_EQ(f->grCari->columnHeader(kMaxBakiyeColumn), "BAKİYE LİMİTİ");

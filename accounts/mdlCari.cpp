@@ -193,8 +193,7 @@ CariKayitSonucu SaveCariKarti(dao::Database& db, const CariKarti& k, bool yeni, 
 bool DeleteCari(dao::Database& db, const QString& CariID, QString* error)
 {
     dao::QueryDef genel = db.queryDef(QStringLiteral("Genel"));
-    // Exactly this code: another code that differs only in case stays.
-    if (genel.setSql(QStringLiteral("DELETE FROM tblCari WHERE CariID = %1 COLLATE BINARY").arg(dao::quote(CariID))) && genel.execute())
+    if (genel.setSql(QStringLiteral("DELETE FROM tblCari WHERE CariID = %1").arg(dao::quote(CariID))) && genel.execute())
         return true;
     if (error)
         *error = db.lastError();

@@ -70,6 +70,6 @@ struct CariKayitSonucu {
 };
 CariKayitSonucu SaveCariKarti(dao::Database& db, const CariKarti& k, bool yeni, const PersonelBilgisi& personel);
 
-// Deletes the account with exactly this code, through the stored query Genel; its movements,
+// Deletes the account with this code, through the stored query Genel; its movements,
 // documents and personnel details stay. False with error set when the database refuses.
 bool DeleteCari(dao::Database& db, const QString& CariID, QString* error = nullptr);

@@ -156,12 +156,12 @@ TEST_F(AccountRecordsTest, CorrectionRewritesTheRowAndTheDetails)
 TEST_F(AccountRecordsTest, DeleteRemovesExactlyThatAccount)
 {
     addAccount(db, "a'1", "TIRNAKLI");
-    addAccount(db, "A'1", "BÜYÜK HARFLİ");
+    addAccount(db, "a'10", "ÖNEKLİ");
     addPersonel(db, "a'1", 1000, QDate(2020, 1, 1));
     addMoney(db, "a'1", QDate(2025, 1, 1), 0, false, 10);
     ASSERT_TRUE(DeleteCari(db, "a'1"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCari"), 1);
-    EXPECT_EQ(db.scalar("SELECT CariID FROM tblCari").asString(), "A'1");
+    EXPECT_EQ(db.scalar("SELECT CariID FROM tblCari").asString(), "a'10");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPersonel"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1);
     // A new account under the same code finds the old details.

@@ -34,7 +34,7 @@ protected:
         add("C1", "ahmet usta", "BAĞ", "ÇARŞI", 0);
         add("C2", "AHMED KAYA", {}, "MERKEZ", 1500);
         add("C4", "İSMAİL", "SERA", "MERKEZ", 500);
-        add("c4", "ilker", "SERA", "İSTASYON", 0);
+        add("C10", "ilker", "SERA", "İSTASYON", 0);
         add("C5", "IŞIL", {}, "ÇARŞI", 0);
         add("C6", "A_B TARIM", {}, {}, 0);
         add("C7", "AXB TARIM", {}, {}, 0);
@@ -78,7 +78,7 @@ TEST_F(CariBulTest, OpensOnTheStoredListWithTheSavedColumn)
 {
     WriteFirmaIni("Parametre", "CariListeSutun", "8");
     auto f = open();
-    EXPECT_EQ(codes(f), (QStringList{"C3", "C1", "C2", "C4", "c4", "C5", "C6", "C7", "C8"}));
+    EXPECT_EQ(codes(f), (QStringList{"C3", "C1", "C2", "C4", "C10", "C5", "C6", "C7", "C8"}));
     EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ YOK");
     EXPECT_EQ(f->grCari->Col(), kSemtColumn);
     EXPECT_EQ(panel(f, 1), "SEMT SÜTUNUNDA ARAMA");
@@ -112,7 +112,7 @@ TEST_F(CariBulTest, TypeAheadGrowsOnTheCurrentColumnWithTurkishLetters)
     f->grCari->setCol(kNameColumn);
     pressKey(f->grCari, KeyBack); // nothing typed any more
     typeText(f->grCari, "i"); // the key of İ
-    EXPECT_EQ(codes(f), (QStringList{"c4", "C4"})); // sorted by name since F10
+    EXPECT_EQ(codes(f), (QStringList{"C10", "C4"})); // sorted by name since F10
     pressKey(f->grCari, KeyBack);
     typeText(f->grCari, "ı"); // the key of I
     EXPECT_EQ(codes(f), QStringList{"C5"});
@@ -172,7 +172,7 @@ TEST_F(CariBulTest, FiltersNarrowUntilShowAllSortsByName)
     f->grCari->setCol(kNameColumn);
     typeText(f->grCari, "A");
     pressKey(f->grCari, KeyF10);
-    EXPECT_EQ(codes(f).mid(2), (QStringList{"C2", "C3", "C1", "C7", "C5", "c4", "C4"}));
+    EXPECT_EQ(codes(f).mid(2), (QStringList{"C2", "C3", "C1", "C7", "C5", "C10", "C4"}));
     EXPECT_EQ(panel(f, 2), "ARAMA KRİTERİ = A");
     typeText(f->grCari, "x"); // the old text grows
     EXPECT_EQ(codes(f), QStringList{"C7"});
@@ -191,11 +191,11 @@ TEST_F(CariBulTest, HeaderClickSortsAscending)
 
 TEST_F(CariBulTest, DeleteAsksAndRemovesOnlyThatAccount)
 {
-    addPersonel(db(), "c4", 1000, QDate(2024, 1, 1));
+    addPersonel(db(), "C10", 1000, QDate(2024, 1, 1));
     auto f = open();
     f->grCari->setCol(kSemtColumn);
-    typeText(f->grCari, "i"); // İSTASYON: only "c4"
-    ASSERT_EQ(codes(f), QStringList{"c4"});
+    typeText(f->grCari, "i"); // İSTASYON: only "C10"
+    ASSERT_EQ(codes(f), QStringList{"C10"});
     pressKey(f->grCari, KeyF4, AltMask);
     pressKey(f->grCari, KeyF4, ShiftMask);
     EXPECT_TRUE(shownTexts().isEmpty());

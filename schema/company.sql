@@ -116,7 +116,7 @@ CREATE TABLE tblPersonel (
   Aciklama TEXT(20) COLLATE TURKISH
 );
 
--- Work table of the balance engine; Borc stays empty on the salary row.
+-- Work table of the balance engine; the salary row writes 0 as its Borc.
 CREATE TABLE tblCariDefter2 (
   mCariID TEXT(30) COLLATE TURKISH,
   mTarih DATETIME,

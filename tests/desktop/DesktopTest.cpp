@@ -79,6 +79,15 @@ TEST_F(DesktopTest, StartUpShowsCaptionsAsWrittenAndSpeaksTurkish)
     EXPECT_EQ(dialog.labelText(QFileDialog::FileName), "Dosya a&dı:");
 }
 
+TEST_F(DesktopTest, CtrlAOpensTheAccountCardUnderItsCaption)
+{
+    FrmAnaMenu* main = activeMainWindow();
+    main->SetCompanyMenusEnabled(true);
+    QTest::keyClick(main, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return xdesktop::windowTitle(main->winId()) == "Velmora - [CARİ HESAP TANITIMI]"; }, 5000))
+        << "shows as " << xdesktop::windowTitle(main->winId()).toStdString();
+}
+
 TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
 {
     winapi::setCapsLock(false); // the user's own state

@@ -28,6 +28,7 @@ INSERT INTO tblDepoIslem (IslemID, Tarih, KaynakDepoID, HedefDepoID, StokID, Mik
   (1, '2026-03-01', 1, 2, '8690001', 50000, 'beş'),
   (2, '2026-03-02', 1, 2, '8690002', 25000, 'iki buçuk'),
   (3, '2026-03-03', 2, 1, '8690001', 12345678, 'iade');
+INSERT INTO tblCari (CariID, Adi, Yetkili, Tipi, MaxBakiye) VALUES ('7', 'Çiftçi Ali', 'Ali', 'MÜŞTERİ', 12345678);
 )")) << db.lastError().toStdString();
     }
 };
@@ -60,6 +61,7 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
           "02.03.2026 +Akar 5 WP +ARAÇ 1 +2,50 +iki buçuk\n",
           "MERKEZ DEPO TOPLAMI +7,50\n",
           "GENEL TOPLAM +1.242,07\n"}},
+        {"rptCariGenel", "Select * from tblCari Order By Adi", {"7 +Çiftçi Ali +Ali +MÜŞTERİ +1.234,57\n"}},
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
     };

@@ -1,5 +1,6 @@
 #include "shell/mdlMenu.h"
 
+#include "goods/frmMalHareket.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 #include "shell/FrmAnaMenu.h"
@@ -87,7 +88,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Menu, "mnuCariIslemler", "&Cari İşlemler", "", "", false, true, nullptr},
     {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, nullptr},
     {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, nullptr},
-    {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, nullptr},
+    {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, ShowScreen<frmMalHareket>},
     {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, nullptr},
     {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, nullptr},
     {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, nullptr},

@@ -2,6 +2,8 @@
 
 #include "shell/mdlYaziyla.h"
 
+#include "goods/frmMalHareket.h"
+
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -69,6 +71,11 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmDepoTransfer>())
                  entry->dbcListe[1]->setEditText(row.Adi);
+         }},
+        {"frmMalHareket",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmMalHareket>())
+                 entry->TakeChosenStock(row.intGridSatir, row.StokID, row.Adi);
          }},
     };
     return table;

@@ -94,7 +94,7 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuGecikenOdemeTahsilatlar", "mnuSirketBilgilerim", "mnuProgramParametreleri",
                                 "mnuKullaniciAdiveSifre", "mnuVeriTabaniYedekle", "mnuVeriTabaniniYedektenGeriYukle",
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
-                                "mnuDepoHareketleriDefteri"};
+                                "mnuDepoHareketleriDefteri", "mnuYeniCariHareket"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

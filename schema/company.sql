@@ -112,7 +112,7 @@ CREATE TABLE tblPersonel (
   Aciklama TEXT(20)
 );
 
--- Work table of the balance engine; Borc stays empty on the salary row.
+-- Work table of the balance engine; the salary row writes 0 as its Borc.
 CREATE TABLE tblCariDefter2 (
   mCariID TEXT(30),
   mTarih DATETIME,

@@ -1,5 +1,6 @@
 #include "shell/mdlMenu.h"
 
+#include "accounts/frmCariTanitimi.h"
 #include "goods/frmMalHareket.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
@@ -51,6 +52,26 @@ void ShowStokTanitimiEdit()
     Screens::get<frmStokTanitimi>()->Show();
 }
 
+// An open card takes the new mode at once.
+void ShowCariTanitimi(bool addNew)
+{
+    frmCariTanitimi* card = Screens::get<frmCariTanitimi>();
+    card->blnAddNewMode = addNew;
+    if (card->isLoaded())
+        card->ApplyMode();
+    card->Show();
+}
+
+void ShowCariTanitimiNew()
+{
+    ShowCariTanitimi(true);
+}
+
+void ShowCariTanitimiEdit()
+{
+    ShowCariTanitimi(false);
+}
+
 void ShowGecikenOdemeler()
 {
     Screens::get<frmWarnings>()->blnEditMode = true;
@@ -86,8 +107,8 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuHizliFiyatGuncelleme", "Hızlı Fiyat Güncelleme", "", "K22", true, true, ShowScreen<frmHizliFiyatlandir>},
 
     {K::Menu, "mnuCariIslemler", "&Cari İşlemler", "", "", false, true, nullptr},
-    {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, nullptr},
-    {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, nullptr},
+    {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, ShowCariTanitimiNew},
+    {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, ShowCariTanitimiEdit},
     {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, ShowScreen<frmMalHareket>},
     {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, nullptr},
     {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, nullptr},

@@ -1,0 +1,187 @@
+#include "accounts/mdlCalculatings.h"
+
+#include "goods/LineTotal.h"
+#include "platform/dao/Dates.h"
+
+#include <vector>
+
+namespace {
+
+// A row counts when its document date lies in the range, both days included.
+const char* const kInRange = "date(%1) BETWEEN :pBaslangic AND :pBitis";
+
+QString inRange(const QString& column)
+{
+    return QString::fromLatin1(kInRange).arg(column);
+}
+
+// The work table's rows, one INSERT ... SELECT per source. Missing amounts count as 0.
+QStringList fillStatements()
+{
+    const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
+                                                 QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
+    const QString insert = QStringLiteral("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) ");
+    return {
+        // Goods lines, dated by the document's due date: a sale is owed by the account.
+        insert
+            + QStringLiteral("SELECT :pCariID, date(u.Vade), CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END "
+                             "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+                             "WHERE u.CariID = :pCariID AND %2")
+                  .arg(goodsTotal, inRange(QStringLiteral("u.Tarih"))),
+        // Money movements with the discount granted with them; card instalments and bounced
+        // cheques and bonds never count.
+        insert
+            + QStringLiteral("SELECT :pCariID, date(Tarih), CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
+                             "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
+                             "FROM tblCariHareket WHERE CariID = :pCariID AND %1 AND IFNULL(Tipi, 0) <> 3 "
+                             "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
+                  .arg(inRange(QStringLiteral("Tarih"))),
+        // Transfers with the account through the dealer's bank accounts.
+        insert
+            + QStringLiteral("SELECT :pCariID, date(Tarih), IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
+                             "WHERE CariID = :pCariID AND Tipi = 2 AND %1")
+                  .arg(inRange(QStringLiteral("Tarih"))),
+        // Stockless lines: quantity times price, dated by the due date when there is one.
+        insert
+            + QStringLiteral("SELECT :pCariID, IFNULL(date(u.Vade), date(u.Tarih)), "
+                             "CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END, "
+                             "CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END "
+                             "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
+                             "WHERE u.CariID = :pCariID AND %1")
+                  .arg(inRange(QStringLiteral("u.Tarih"))),
+        // A staff member's salary for every day from hiring to leaving (or today), whatever the
+        // range, dated today. The zero date or no date means not left.
+        insert
+            + QStringLiteral(
+                "SELECT :pCariID, :pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
+                "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
+                "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0) "
+                "FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID "
+                "WHERE p.CariID = :pCariID AND c.Tipi = 'PERSONEL'"),
+    };
+}
+
+// The account's daily rate in percent: its daily rate when above zero, else its monthly rate over
+// 30 days; a missing or negative rate counts as 0.
+std::optional<double> dailyRate(dao::Database& db, const QString& strCariID, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral("SELECT GunlukFaiz, AylikFaiz FROM tblCari WHERE CariID = :pCariID"),
+                            dao::Params().set(QStringLiteral("pCariID"), strCariID));
+    double gunluk = 0, aylik = 0;
+    if (q.next()) {
+        gunluk = q.value(0).asDouble();
+        aylik = q.value(1).asDouble();
+    }
+    if (!q.lastError().isEmpty()) {
+        *error = q.lastError();
+        return std::nullopt;
+    }
+    const double oran = gunluk > 0 ? gunluk : aylik / 30;
+    return oran > 0 ? oran : 0;
+}
+
+struct Group {
+    QDate date;
+    dao::Currency amount;
+};
+
+} // namespace
+
+std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                             float sngGunlukOran, bool blnBilesik, const QString& strTablo, QString* error)
+{
+    // The ledger's table holds one group per source document and due date.
+    const QString sql = strTablo == QLatin1String("tblCariDefter")
+        ? QStringLiteral("SELECT date(Vade), SUM(Borc - Alacak) FROM tblCariDefter WHERE %1 "
+                         "GROUP BY mTarih, mIslemTipi, mIslemKodu, Vade ORDER BY date(Vade)")
+              .arg(inRange(QStringLiteral("Vade")))
+        : QStringLiteral("SELECT date(mTarih), SUM(Borc - Alacak) FROM tblCariDefter2 WHERE %1 "
+                         "GROUP BY date(mTarih) ORDER BY date(mTarih)")
+              .arg(inRange(QStringLiteral("mTarih")));
+    dao::Query q = db.query(sql, dao::Params()
+                                     .set(QStringLiteral("pBaslangic"), dao::isoDate(dtmBaslangic))
+                                     .set(QStringLiteral("pBitis"), dao::isoDate(dtmBitis)));
+    std::vector<Group> groups;
+    while (q.next())
+        groups.push_back({q.value(0).asDate(), q.value(1).asCurrency()});
+    if (!q.lastError().isEmpty()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+
+    VadeFarkiSonucu result;
+    dao::Currency balance;
+    dao::Currency uncovered;
+    const double rate = double(sngGunlukOran);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Group& g = groups[i];
+        const QDate stepEnd = i + 1 < groups.size() ? groups[i + 1].date : dtmBitis;
+        balance += g.amount;
+        dao::Currency step = dao::Currency::fromDouble(double(g.date.daysTo(stepEnd)) * balance.toDouble() * rate / 100);
+        if (step < dao::Currency())
+            step = dao::Currency();
+        uncovered += step;
+        // A payment covers the interest still open, as far as it reaches.
+        if (g.amount < dao::Currency()) {
+            const dao::Currency paid = -g.amount;
+            const dao::Currency covered = uncovered > paid ? paid : uncovered;
+            result.OdenenFaiz += covered;
+            uncovered -= covered;
+        }
+        result.FaizToplami += step;
+        if (blnBilesik)
+            balance += step;
+    }
+    return result;
+}
+
+CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
+                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today)
+{
+    CariBakiyeSonucu r;
+    auto fail = [&r](const QString& message) {
+        r.error = message.isEmpty() ? QStringLiteral("Bakiye hesaplanamadı.") : message;
+        return r;
+    };
+
+    dao::Transaction tx(db);
+    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter2")))
+        return fail(db.lastError());
+    const dao::Params params = dao::Params()
+                                   .set(QStringLiteral("pCariID"), strCariID)
+                                   .set(QStringLiteral("pBaslangic"), dao::isoDate(dtmBaslangic))
+                                   .set(QStringLiteral("pBitis"), dao::isoDate(dtmBitis))
+                                   .set(QStringLiteral("pBugun"), dao::isoDate(today));
+    static const QStringList statements = fillStatements();
+    for (const QString& sql : statements) {
+        if (!db.execute(sql, params))
+            return fail(db.lastError());
+    }
+
+    if (blnVadeFarki) {
+        QString error;
+        const std::optional<double> oran = dailyRate(db, strCariID, &error);
+        if (!oran)
+            return fail(error);
+        const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
+        const std::optional<VadeFarkiSonucu> faiz =
+            CalcVadeFarki(db, dtmBaslangic, faizBitis, float(*oran), blnBilesik, QStringLiteral("tblCariDefter2"), &error);
+        if (!faiz)
+            return fail(error);
+        r.VadeFarki = faiz->FaizToplami;
+        r.OdenenVadeFarki = faiz->OdenenFaiz;
+    }
+
+    {
+        dao::Query totals = db.query(QStringLiteral("Select sum(Borc) as BorcT, sum(Alacak) as AlacakT from tblCariDefter2"));
+        if (!totals.next())
+            return fail(totals.lastError());
+        r.BorcToplam = totals.value(0).asCurrency();
+        r.AlacakToplam = totals.value(1).asCurrency();
+    }
+    if (!tx.commit())
+        return fail(db.lastError());
+    r.Bakiye = r.BorcToplam - r.AlacakToplam + r.VadeFarki;
+    return r;
+}

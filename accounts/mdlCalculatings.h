@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// The balance and late-payment interest of one current account. Nothing is stored as a balance:
+// every run gathers the account's movements again into the work table tblCariDefter2.
+
+// The open ends callers pass: from the first day, and up to "01.01.2050", which also makes the
+// interest run up to today.
+inline const QDate kAcikBaslangic{1900, 1, 1};
+inline const QDate kAcikBitis{2050, 1, 1};
+
+// Result of CalcVadeFarki.
+struct VadeFarkiSonucu {
+    dao::Currency FaizToplami; // interest over the running balance
+    dao::Currency OdenenFaiz;  // the part of it covered by later payments
+};
+
+// Late-payment interest over the rows one account has in a work table: "tblCariDefter" (the
+// ledger's, by due date and source document) or any other name for tblCariDefter2 (by mTarih).
+// The daily rate is in percent. nullopt with error set when the table cannot be read.
+std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                             float sngGunlukOran, bool blnBilesik, const QString& strTablo,
+                                             QString* error = nullptr);
+
+// Results of one balance run. Bakiye is debit minus credit plus interest: above zero the account
+// owes the dealer. On failure error holds the database's message and the figures reached so far.
+struct CariBakiyeSonucu {
+    dao::Currency BorcToplam;
+    dao::Currency AlacakToplam;
+    dao::Currency VadeFarki;
+    dao::Currency OdenenVadeFarki;
+    dao::Currency Bakiye;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Refills tblCariDefter2 with the account's goods lines, money movements, bank transfers,
+// stockless lines (documents dated in the range, both days included) and a staff account's salary
+// accrual, in one transaction, and sums it; with blnVadeFarki adds the interest at the account's
+// daily rate (or its monthly rate / 30), compound when blnBilesik. today is the day counted as today.
+CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
+                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
+                                 const QDate& today = QDate::currentDate());

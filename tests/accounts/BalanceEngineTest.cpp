@@ -1,0 +1,275 @@
+#include "tests/accounts/AccountData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "accounts/mdlCalculatings.h"
+
+using namespace account_test;
+using dao::Currency;
+
+namespace {
+
+const QDate kToday(2025, 3, 31);
+
+QDate d(int month, int day)
+{
+    return QDate(2025, month, day);
+}
+
+Currency c(double amount)
+{
+    return Currency::fromDouble(amount);
+}
+
+// One customer with every kind of movement, a second customer whose rows must never leak in, and
+// staff accounts. The customer's rate is 30 % a month (1 % a day, through the monthly rate).
+class BalanceEngineTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        addAccount(db, "C1", "ALİ ÇİFTÇİ", "MÜŞTERİ", 0.0, 30.0);
+        // Sale with a 10 % discount: VAT included 2 x 118 -> 212,40; not included -> 250,632.
+        addGoods(db, "C1", d(1, 10), d(1, 10), true, 10, {{2, 118, 18, true}, {2, 118, 18, false}});
+        addMoney(db, "C1", d(1, 20), 0, false, 100, 5.0);                          // cash collection with discount
+        addMoney(db, "C1", d(1, 25), 1, false, 1000, 0.0, "KARŞILIKSIZ EVRAK");    // bounced cheque
+        addGoods(db, "C1", d(2, 1), d(2, 15), false, 0, {{1, 100, 18, false}});    // purchase, due later
+        addMoney(db, "C1", d(2, 5), 1, false, 50, 0.0, "CİRO EDİLDİ");             // endorsed cheque
+        addMoney(db, "C1", d(2, 10), 3, false, 70);                                // card instalment
+        addBankMovement(db, "C1", d(2, 20), 2, 30, 0);                             // transfer with the account
+        addBankMovement(db, "C1", d(2, 21), 1, 500, 0);                            // outside account: not counted
+        addStockless(db, "C1", d(3, 1), d(3, 15), true, 3, 10);                    // due later
+        addStockless(db, "C1", d(3, 5), {}, false, 2, 7.5);                        // no due date
+        addMoney(db, "C1", d(3, 10), 0, false, 20, QVariant());                    // down payment, empty discount
+        addMoney(db, "C1", d(3, 12), 0, true, 40);                                 // the dealer paid
+        addMoney(db, "C1", d(6, 1), 0, false, 60);                                 // dated after today
+
+        addAccount(db, "C2", "BAŞKA", "MÜŞTERİ", 5.0);
+        addGoods(db, "C2", d(1, 10), d(1, 10), true, 0, {{1, 999, 0, false}});
+        addMoney(db, "C2", d(1, 20), 0, false, 1);
+
+        addAccount(db, "P1", "USTA", "PERSONEL", 1.0);
+        addPersonel(db, "P1", 3000, kToday.addDays(-30), "1899-12-30");           // zero date: not left
+        addAccount(db, "P2", "ESKİ USTA", "PERSONEL");
+        addPersonel(db, "P2", 1500, d(1, 1), "2025-01-31");
+        addAccount(db, "M1", "PERSONEL KAYITLI MÜŞTERİ");
+        addPersonel(db, "M1", 1000, d(1, 1));                                       // not staff: no salary
+    }
+
+    CariBakiyeSonucu run(const QString& code, const QDate& from, const QDate& to, bool interest, bool compound = false)
+    {
+        CariBakiyeSonucu r = CalcCariBalance(db, code, from, to, interest, compound, kToday);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return r;
+    }
+};
+
+struct BalanceCase {
+    const char* name;
+    const char* code;
+    QDate from, to;
+    bool interest;
+    double borc, alacak, faiz, odenen;
+};
+
+TEST_F(BalanceEngineTest, EachRangeAndInterestFlag)
+{
+    const BalanceCase cases[] = {
+        // Debit 463,032 + 30 + 30 + 40; credit 105 + 118 + 50 + 15 + 20 + 60. The interest runs to
+        // today and leaves out the collection dated after it.
+        {"open range", "C1", kAcikBaslangic, kAcikBitis, false, 563.032, 368, 0, 0},
+        {"open range with interest", "C1", kAcikBaslangic, kAcikBitis, true, 563.032, 368, 234.0056, 178.8931},
+        // January: the sale and the collection; 46,3032 + 39,3835 of interest, covered by the 105.
+        {"January", "C1", d(1, 1), d(1, 31), false, 463.032, 105, 0, 0},
+        {"January with interest", "C1", d(1, 1), d(1, 31), true, 463.032, 105, 85.6867, 85.6867},
+        // From February the walk starts at zero and the account stays in credit: no interest.
+        {"February to March with interest", "C1", d(2, 1), d(3, 31), true, 100, 203, 0, 0},
+        // Salary: 30 days of 3000 a month, whatever the range; 30 days of 1500 up to leaving.
+        {"staff, open range", "P1", kAcikBaslangic, kAcikBitis, true, 0, 3000, 0, 0},
+        {"staff, range before hiring", "P1", d(1, 1), d(1, 2), false, 0, 3000, 0, 0},
+        {"staff who left", "P2", kAcikBaslangic, kAcikBitis, false, 0, 1500, 0, 0},
+        {"personnel row of a customer", "M1", kAcikBaslangic, kAcikBitis, true, 0, 0, 0, 0},
+        {"no such account", "YOK", kAcikBaslangic, kAcikBitis, true, 0, 0, 0, 0},
+    };
+    for (const BalanceCase& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        const CariBakiyeSonucu r = run(bc.code, bc.from, bc.to, bc.interest);
+        EXPECT_EQ(r.BorcToplam, c(bc.borc));
+        EXPECT_EQ(r.AlacakToplam, c(bc.alacak));
+        EXPECT_EQ(r.VadeFarki, c(bc.faiz));
+        EXPECT_EQ(r.OdenenVadeFarki, c(bc.odenen));
+        EXPECT_EQ(r.Bakiye, c(bc.borc) - c(bc.alacak) + c(bc.faiz));
+    }
+}
+
+TEST_F(BalanceEngineTest, WorkTableHoldsOnlyTheLastAccountsRows)
+{
+    run("C1", kAcikBaslangic, kAcikBitis, true);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter2").asInt(), 11); // 3 goods lines, 5 movements, 1 transfer, 2 stockless
+    const CariBakiyeSonucu r = run("C2", kAcikBaslangic, kAcikBitis, true);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter2 WHERE mCariID <> 'C2'").asInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter2").asInt(), 2);
+    EXPECT_EQ(r.BorcToplam, c(999));
+    EXPECT_EQ(r.AlacakToplam, c(1));
+}
+
+TEST_F(BalanceEngineTest, RowsCarryTheirInterestDates)
+{
+    run("C1", kAcikBaslangic, kAcikBitis, false);
+    auto dated = [this](const char* date) {
+        return db.scalar("SELECT SUM(Borc) - SUM(Alacak) FROM tblCariDefter2 WHERE mTarih = ?", {date}).asCurrency();
+    };
+    EXPECT_EQ(dated("2025-02-15"), c(-118)); // the goods purchase by its due date
+    EXPECT_EQ(dated("2025-03-15"), c(30));   // the stockless sale by its due date
+    EXPECT_EQ(dated("2025-03-05"), c(-15));  // without one, by its document date
+    EXPECT_EQ(dated("2025-03-10"), c(-20));  // a down payment with an empty discount counts its amount
+
+    run("P1", kAcikBaslangic, kAcikBitis, false);
+    dao::Query q = db.query("SELECT mTarih, Borc, Alacak FROM tblCariDefter2");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asDate(), kToday);
+    EXPECT_FALSE(q.value(1).isNull()); // the salary row's debit is 0, not empty
+    EXPECT_EQ(q.value(1).asCurrency(), Currency());
+    EXPECT_EQ(q.value(2).asCurrency(), c(3000));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(BalanceEngineTest, DailyRateOrMonthlyOverThirtyDays)
+{
+    struct RateCase {
+        const char* name;
+        QVariant gunluk, aylik;
+        double faiz;
+    };
+    // One debit of 1000 ten days before today.
+    const RateCase cases[] = {
+        {"daily 0, monthly 3", 0.0, 3.0, 10},
+        {"daily 0,2 wins over monthly", 0.2, 3.0, 20},
+        {"daily 0, monthly empty", 0.0, QVariant(), 0},
+        {"both empty", QVariant(), QVariant(), 0},
+        {"negative daily, monthly empty", -1.0, QVariant(), 0},
+        {"negative monthly", 0.0, -3.0, 0},
+    };
+    for (const RateCase& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        exec("DELETE FROM tblCari WHERE CariID = 'R'");
+        addAccount(db, "R", "ORAN", "MÜŞTERİ", rc.gunluk, rc.aylik);
+        if (db.scalar("SELECT COUNT(*) FROM tblCariHareket WHERE CariID = 'R'").asInt() == 0)
+            addMoney(db, "R", kToday.addDays(-10), 0, true, 1000);
+        const CariBakiyeSonucu r = run("R", kAcikBaslangic, kAcikBitis, true);
+        EXPECT_EQ(r.VadeFarki, c(rc.faiz));
+        EXPECT_EQ(r.Bakiye, c(1000 + rc.faiz));
+    }
+}
+
+TEST_F(BalanceEngineTest, CompoundInterestAddsEachStepToTheBalance)
+{
+    addAccount(db, "B", "BİLEŞİK", "MÜŞTERİ", 1.0);
+    addMoney(db, "B", kToday.addDays(-20), 0, true, 1000);
+    addMoney(db, "B", kToday.addDays(-10), 0, true, 1000);
+    EXPECT_EQ(run("B", kAcikBaslangic, kAcikBitis, true, false).VadeFarki, c(300));
+    EXPECT_EQ(run("B", kAcikBaslangic, kAcikBitis, true, true).VadeFarki, c(310));
+}
+
+TEST_F(BalanceEngineTest, FailureIsReportedWithZeroResults)
+{
+    exec("DROP TABLE tblBankaHareket");
+    const CariBakiyeSonucu r = CalcCariBalance(db, "C1", kAcikBaslangic, kAcikBitis, true, false, kToday);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.Bakiye, Currency());
+    EXPECT_EQ(r.BorcToplam, Currency());
+}
+
+// CalcVadeFarki over rows written by hand: the interest tables of the walk.
+class VadeFarkiTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    const QDate day0{2024, 5, 1};
+
+    void row(int day, double borc, double alacak)
+    {
+        exec("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) VALUES ('X', ?, ?, ?)",
+             {day0.addDays(day), money(borc), money(alacak)});
+    }
+
+    VadeFarkiSonucu walk(int endDay, float rate, bool compound = false, const QString& table = "tblCariDefter2", int startDay = 0)
+    {
+        QString error;
+        const auto r = CalcVadeFarki(db, day0.addDays(startDay), day0.addDays(endDay), rate, compound, table, &error);
+        EXPECT_TRUE(r.has_value()) << error.toStdString();
+        return r.value_or(VadeFarkiSonucu{});
+    }
+};
+
+TEST_F(VadeFarkiTest, InterestTables)
+{
+    struct Movement {
+        int day;
+        double borc, alacak;
+    };
+    struct WalkCase {
+        const char* name;
+        std::vector<Movement> rows;
+        int endDay;
+        float rate;
+        bool compound;
+        double faiz, odenen;
+    };
+    const WalkCase cases[] = {
+        {"single debit", {{0, 1000, 0}}, 10, 0.1f, false, 10, 0},
+        {"paid in full", {{0, 1000, 0}, {10, 0, 1000}}, 20, 0.1f, false, 10, 10},
+        {"payment covers all interest", {{0, 1000, 0}, {5, 0, 400}}, 10, 1, false, 80, 80},
+        {"payment covers part", {{0, 1000, 0}, {5, 0, 40}}, 10, 1, false, 98, 40},
+        {"two debits, simple", {{0, 1000, 0}, {10, 1000, 0}}, 20, 1, false, 300, 0},
+        {"two debits, compound", {{0, 1000, 0}, {10, 1000, 0}}, 20, 1, true, 310, 0},
+        {"in credit throughout", {{0, 0, 500}, {5, 100, 0}}, 10, 1, false, 0, 0},
+        {"sale and payment on one day", {{0, 500, 0}, {0, 0, 500}}, 10, 1, false, 0, 0},
+        {"last movement on the end day", {{0, 1000, 0}, {10, 1000, 0}}, 10, 1, false, 100, 0},
+        {"nothing in the period", {{30, 1000, 0}}, 10, 1, false, 0, 0},
+    };
+    for (const WalkCase& wc : cases) {
+        SCOPED_TRACE(wc.name);
+        exec("DELETE FROM tblCariDefter2");
+        for (const Movement& m : wc.rows)
+            row(m.day, m.borc, m.alacak);
+        const VadeFarkiSonucu r = walk(wc.endDay, wc.rate, wc.compound);
+        EXPECT_EQ(r.FaizToplami, c(wc.faiz));
+        EXPECT_EQ(r.OdenenFaiz, c(wc.odenen));
+    }
+}
+
+TEST_F(VadeFarkiTest, MovementsBeforeTheStartEarnNothing)
+{
+    row(0, 1000, 0);
+    row(5, 100, 0);
+    EXPECT_EQ(walk(10, 1, false, "tblCariDefter2", 5).FaizToplami, c(5)); // 100 for 5 days
+}
+
+TEST_F(VadeFarkiTest, LedgerTableGroupsByDocumentAndDueDate)
+{
+    // Two documents due on the same day: one group each, the first walked gets zero days.
+    auto add = [this](int kind, int code, int dueDay, double borc, double alacak) {
+        exec("INSERT INTO tblCariDefter (mCariID, mTarih, mIslemTipi, mIslemKodu, Vade, Borc, Alacak) VALUES ('X', ?, ?, ?, ?, ?, ?)",
+             {day0, kind, code, day0.addDays(dueDay), money(borc), money(alacak)});
+    };
+    add(1, 1, 0, 600, 0);
+    add(1, 1, 0, 400, 0); // second line of the same document
+    add(1, 2, 0, 1000, 0);
+    add(2, 3, 40, 0, 1); // due after the end
+    const VadeFarkiSonucu r = walk(10, 1, false, "tblCariDefter");
+    EXPECT_EQ(r.FaizToplami, c(200)); // 2000 for 10 days
+    EXPECT_EQ(r.OdenenFaiz, Currency());
+}
+
+TEST_F(VadeFarkiTest, WalksMoreGroupsThanA16BitCounter)
+{
+    // 33.000 debits of 1,00 on consecutive days at 0,1 % a day: the balance after k days is k, and
+    // each step charges 0,001 x k; the last falls on the end day.
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 32999) "
+         "INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) SELECT 'X', date('1930-01-01', '+' || i || ' days'), 10000, 0 FROM n");
+    QString error;
+    const QDate first(1930, 1, 1);
+    const auto r = CalcVadeFarki(db, first, first.addDays(32999), 0.1f, false, "tblCariDefter2", &error);
+    ASSERT_TRUE(r.has_value()) << error.toStdString();
+    EXPECT_EQ(r->FaizToplami, c(0.001 * 32999.0 * 33000.0 / 2));
+}
+
+} // namespace

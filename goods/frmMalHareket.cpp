@@ -1,5 +1,6 @@
 #include "goods/frmMalHareket.h"
 
+#include "accounts/AccountScreens.h"
 #include "goods/LineGrid.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
@@ -759,7 +760,10 @@ void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
     if (!rstCari.isOpen() || rstCari.recordCount() == 0)
         return;
     ShowEskiHareketler();
-    if (const std::optional<dao::Currency> balance = AccountBalance(dbAktifFirma, rstCari.value(QStringLiteral("CariID")).asString())) {
+    QString error;
+    const dao::Currency bakiye =
+        CalcCariBalance(rstCari.value(QStringLiteral("CariID")).asString(), kAcikBaslangic, kAcikBitis, true, &error);
+    if (const std::optional<dao::Currency> balance = error.isEmpty() ? std::optional(bakiye) : std::nullopt) {
         LblBakiye->setText(dao::formatAmount(*balance < dao::Currency() ? -*balance : *balance, strTutarFormat));
         Label1_16->setText(*balance > dao::Currency() ? QStringLiteral("BAKİYE(BORÇLU)") : QStringLiteral("BAKİYE(ALACAKLI)"));
         const dao::Value limit = rstCari.value(QStringLiteral("MaxBakiye"));
@@ -823,9 +827,9 @@ void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
         SerialNumber();
         break;
     case KeyF12:
-        if (!txtFields_0->text().isEmpty() && rstCari.isOpen() && rstCari.recordCount() > 0 && ShowAccountLedger) {
+        if (!txtFields_0->text().isEmpty() && rstCari.isOpen() && rstCari.recordCount() > 0) {
             ui::Hourglass();
-            ShowAccountLedger(txtFields_0->text());
+            ShowCariDefteri(txtFields_0->text());
         }
         break;
     case KeyEscape:

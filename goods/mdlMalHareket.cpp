@@ -309,13 +309,6 @@ dao::Recordset OpenCari(dao::Database& db, const QString& CariID)
     return db.openRecordset(QStringLiteral("SELECT * FROM tblCari WHERE CariID = ?"), dao::Database::Snapshot, {CariID});
 }
 
-std::optional<dao::Currency> AccountBalance(dao::Database& db, const QString& CariID)
-{
-    Q_UNUSED(db)
-    Q_UNUSED(CariID)
-    return std::nullopt; // until the balance engine is there
-}
-
 bool OverCreditLimit(dao::Currency balance, const std::optional<dao::Currency>& maxBakiye)
 {
     return maxBakiye && *maxBakiye > dao::Currency() && balance > *maxBakiye;

@@ -131,10 +131,6 @@ EarlierMovements ReadEarlierMovements(dao::Database& db, const QString& CariID);
 // The tblCari row of an account (read-only); no row when no account has the code.
 dao::Recordset OpenCari(dao::Database& db, const QString& CariID);
 
-// The account's balance over its whole history with late-payment interest, as the balance engine
-// gives it (positive: the account owes the dealer); nullopt when it cannot be computed.
-std::optional<dao::Currency> AccountBalance(dao::Database& db, const QString& CariID);
-
 // Only an account that owes the dealer more than a limit above zero is warned about.
 bool OverCreditLimit(dao::Currency balance, const std::optional<dao::Currency>& maxBakiye);
 QString CreditWarningText(dao::Currency maxBakiye, const QString& tutarFormat);

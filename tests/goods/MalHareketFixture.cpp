@@ -44,7 +44,6 @@ void MalHareketTest::SetUp()
 void MalHareketTest::TearDown()
 {
     frmMalHareket::ShowConfirmation = {};
-    frmMalHareket::ShowAccountLedger = {};
     blnAyniUrunleriGrupla = false;
     CompanyTest::TearDown();
 }

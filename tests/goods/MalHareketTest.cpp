@@ -4,6 +4,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
 #include "stock/frmStokBul.h"
 
@@ -297,6 +298,55 @@ TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)
     f->txtFields_KeyDown(0, KeyEnter, 0);
     EXPECT_EQ(rowCount(f->dbStok), 0);
     EXPECT_EQ(QStringList({f->lblAdet->text(), f->lblBorc->text(), f->lblAlacak->text()}), QStringList({"0,00", "0,00", "0,00"}));
+}
+
+TEST_F(MalHareketTest, BalanceCaptionAndCreditLimitWarning)
+{
+    struct Case {
+        const char* code;
+        double owed; // a payment by the dealer puts the account in debit, one to him in credit
+        double limit;
+        const char* shown;
+        const char* caption;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"B1", 1234.5, 0, "1.234,50", "BAKİYE(BORÇLU)", false},
+        {"B2", -200, 0, "200,00", "BAKİYE(ALACAKLI)", false},
+        {"B3", 0, 0, "0,00", "BAKİYE(ALACAKLI)", false},
+        {"B4", 1000, 1000, "1.000,00", "BAKİYE(BORÇLU)", false},
+        {"B5", 1000.01, 1000, "1.000,01", "BAKİYE(BORÇLU)", true},
+        {"B6", -1500, 1000, "1.500,00", "BAKİYE(ALACAKLI)", false}, // in credit: nothing to warn about
+        {"B7", 5000, 0, "5.000,00", "BAKİYE(BORÇLU)", false},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        addAccount(db(), c.code, QStringLiteral("HESAP ") + c.code, {}, c.limit);
+        if (c.owed != 0) {
+            ASSERT_TRUE(db().execute("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Iskonto, Cikis, Tipi, KasaID) "
+                                     "VALUES ('2026-01-02', ?, ?, 0, ?, 0, 1)",
+                                     {c.code, QVariant::fromValue(dao::Currency::fromDouble(std::abs(c.owed))), c.owed > 0}));
+        }
+        const QString before = f->LblFirma->text();
+        bool warned = false;
+        if (c.warned)
+            queueModal([&](QWidget* w) {
+                warned = true;
+                EXPECT_EQ(w->objectName(), "FrmUyarilar");
+                EXPECT_EQ(f->LblFirma->text(), before) << "the panel changes after the box is closed";
+                EXPECT_EQ(f->LblBakiye->text(), c.shown);
+            });
+        QApplication::setActiveWindow(f->window()); // back from the warning box
+        f->txtFields_0->setFocus();
+        type(QString::fromLatin1(c.code) + "\r");
+        EXPECT_EQ(f->LblBakiye->text(), c.shown);
+        EXPECT_EQ(f->Label1_16->text(), c.caption);
+        EXPECT_EQ(f->LblFirma->text(), QStringLiteral("HESAP ") + c.code);
+        EXPECT_EQ(warned, c.warned);
+    }
+    EXPECT_EQ(FrmUyarilar::StrMetin, "-Bu müşteri hakkı olan 1.000,00 bakiye sınırını geçmiş durumdadır.  Bu müşterin daha "
+                                     "fazla işlem yapılmasına izin verilemez...  \r");
 }
 
 TEST_F(MalHareketTest, F5HandsOverCompactedCompleteLinesOfALoadedAccount)

@@ -263,10 +263,9 @@ void frmMalHareket::GridTasarla()
     m_holding = false;
     HideEditor();
     Grid->clearContents();
+    Grid->horizontalHeader()->setMinimumSectionSize(1); // the serial number column is one twip wide
     for (int c = 0; c < kGoodsColumns; ++c)
-        Grid->setColumnWidth(c, Twips(kWidths[c]));
-    Grid->setColumnWidth(colSeri - 1, 1);
-    Grid->horizontalHeader()->setMinimumSectionSize(1);
+        Grid->setColumnWidth(c, std::max(1, Twips(kWidths[c])));
     Grid->verticalHeader()->setDefaultSectionSize(Twips(kRowHeight));
     Grid->verticalHeader()->setFixedWidth(Twips(400));
     m_shownRecord = 0;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -186,6 +187,22 @@ TEST_F(MalHareketTest, EnterWalksAcrossAndDownToRow250)
     go(250, 13);
     type("\r");
     EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(250, 1));
+}
+
+TEST_F(MalHareketTest, ScrollingCommitsTheEditorAndARowWithoutItemStaysEmpty)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    type("4");
+    f->Grid->verticalScrollBar()->setValue(20);
+    EXPECT_FALSE(f->txtCell->isVisible());
+    EXPECT_EQ(cell(1, colAdet), "4");
+    EXPECT_EQ(cell(1, colTutar), "52,00");
+    // A quantity typed on a row without code or name does not stay there.
+    go(5, colAdet);
+    type("7\r");
+    EXPECT_EQ(line(5), GoodsLine{});
 }
 
 TEST_F(MalHareketTest, UnknownCodeOpensTheFinderByItselfAndKeysTypedMeanwhileReachIt)

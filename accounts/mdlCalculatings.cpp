@@ -7,12 +7,25 @@
 
 namespace {
 
-// A row counts when its document date lies in the range, both days included.
-const char* const kInRange = "date(%1) BETWEEN :pBaslangic AND :pBitis";
-
+// Dates are stored as ISO text, "yyyy-mm-dd" with an optional time: a whole-day range is a text
+// range up to the day after the last one. The rows are found by the account's code; "+" keeps the
+// planner off the date indexes, which an open range would walk from end to end.
 QString inRange(const QString& column)
 {
-    return QString::fromLatin1(kInRange).arg(column);
+    return QStringLiteral("+%1 >= :pBaslangic AND +%1 < :pBitisSonrasi").arg(column);
+}
+
+// The day of a stored date or date and time, as the work table keeps it.
+QString day(const QString& column)
+{
+    return QStringLiteral("substr(%1, 1, 10)").arg(column);
+}
+
+dao::Params rangeParams(const QDate& first, const QDate& last)
+{
+    return dao::Params()
+        .set(QStringLiteral("pBaslangic"), dao::isoDate(first))
+        .set(QStringLiteral("pBitisSonrasi"), dao::isoDate(last.addDays(1)));
 }
 
 // The work table's rows, one INSERT ... SELECT per source. Missing amounts count as 0.
@@ -24,31 +37,31 @@ QStringList fillStatements()
     return {
         // Goods lines, dated by the document's due date: a sale is owed by the account.
         insert
-            + QStringLiteral("SELECT :pCariID, date(u.Vade), CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END "
+            + QStringLiteral("SELECT :pCariID, %3, CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END "
                              "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
                              "WHERE u.CariID = :pCariID AND %2")
-                  .arg(goodsTotal, inRange(QStringLiteral("u.Tarih"))),
+                  .arg(goodsTotal, inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade"))),
         // Money movements with the discount granted with them; card instalments and bounced
         // cheques and bonds never count.
         insert
-            + QStringLiteral("SELECT :pCariID, date(Tarih), CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
+            + QStringLiteral("SELECT :pCariID, %2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
                              "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
                              "FROM tblCariHareket WHERE CariID = :pCariID AND %1 AND IFNULL(Tipi, 0) <> 3 "
                              "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
-                  .arg(inRange(QStringLiteral("Tarih"))),
+                  .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih"))),
         // Transfers with the account through the dealer's bank accounts.
         insert
-            + QStringLiteral("SELECT :pCariID, date(Tarih), IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
+            + QStringLiteral("SELECT :pCariID, %2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
                              "WHERE CariID = :pCariID AND Tipi = 2 AND %1")
-                  .arg(inRange(QStringLiteral("Tarih"))),
+                  .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih"))),
         // Stockless lines: quantity times price, dated by the due date when there is one.
         insert
-            + QStringLiteral("SELECT :pCariID, IFNULL(date(u.Vade), date(u.Tarih)), "
+            + QStringLiteral("SELECT :pCariID, CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, "
                              "CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END, "
                              "CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END "
                              "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
                              "WHERE u.CariID = :pCariID AND %1")
-                  .arg(inRange(QStringLiteral("u.Tarih"))),
+                  .arg(inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade"))),
         // A staff member's salary for every day from hiring to leaving (or today), whatever the
         // range, dated today. The zero date or no date means not left.
         insert
@@ -80,49 +93,27 @@ std::optional<double> dailyRate(dao::Database& db, const QString& strCariID, QSt
     return oran > 0 ? oran : 0;
 }
 
+// One group of the walk: its day (a Julian day number) and net amount, debit minus credit.
 struct Group {
-    QDate date;
+    qint64 day;
     dao::Currency amount;
 };
 
-} // namespace
-
-std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
-                                             float sngGunlukOran, bool blnBilesik, const QString& strTablo, QString* error)
+// The walk over the groups in date order: the running balance earns the daily rate until the next
+// group (the last one until lastDay); a net credit covers the interest still open as far as it reaches.
+VadeFarkiSonucu walk(const std::vector<Group>& groups, qint64 lastDay, double rate, bool compound)
 {
-    // The ledger's table holds one group per source document and due date.
-    const QString sql = strTablo == QLatin1String("tblCariDefter")
-        ? QStringLiteral("SELECT date(Vade), SUM(Borc - Alacak) FROM tblCariDefter WHERE %1 "
-                         "GROUP BY mTarih, mIslemTipi, mIslemKodu, Vade ORDER BY date(Vade)")
-              .arg(inRange(QStringLiteral("Vade")))
-        : QStringLiteral("SELECT date(mTarih), SUM(Borc - Alacak) FROM tblCariDefter2 WHERE %1 "
-                         "GROUP BY date(mTarih) ORDER BY date(mTarih)")
-              .arg(inRange(QStringLiteral("mTarih")));
-    dao::Query q = db.query(sql, dao::Params()
-                                     .set(QStringLiteral("pBaslangic"), dao::isoDate(dtmBaslangic))
-                                     .set(QStringLiteral("pBitis"), dao::isoDate(dtmBitis)));
-    std::vector<Group> groups;
-    while (q.next())
-        groups.push_back({q.value(0).asDate(), q.value(1).asCurrency()});
-    if (!q.lastError().isEmpty()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
-
     VadeFarkiSonucu result;
     dao::Currency balance;
     dao::Currency uncovered;
-    const double rate = double(sngGunlukOran);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Group& g = groups[i];
-        const QDate stepEnd = i + 1 < groups.size() ? groups[i + 1].date : dtmBitis;
+        const qint64 stepEnd = i + 1 < groups.size() ? groups[i + 1].day : lastDay;
         balance += g.amount;
-        dao::Currency step = dao::Currency::fromDouble(double(g.date.daysTo(stepEnd)) * balance.toDouble() * rate / 100);
+        dao::Currency step = dao::Currency::fromDouble(double(stepEnd - g.day) * balance.toDouble() * rate / 100);
         if (step < dao::Currency())
             step = dao::Currency();
         uncovered += step;
-        // A payment covers the interest still open, as far as it reaches.
         if (g.amount < dao::Currency()) {
             const dao::Currency paid = -g.amount;
             const dao::Currency covered = uncovered > paid ? paid : uncovered;
@@ -130,10 +121,36 @@ std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtm
             uncovered -= covered;
         }
         result.FaizToplami += step;
-        if (blnBilesik)
+        if (compound)
             balance += step;
     }
     return result;
+}
+
+} // namespace
+
+std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                             float sngGunlukOran, bool blnBilesik, const QString& strTablo, QString* error)
+{
+    // The ledger's table holds one group per source document and due date; the engine's table is
+    // grouped by day.
+    const QString sql = strTablo == QLatin1String("tblCariDefter")
+        ? QStringLiteral("SELECT CAST(julianday(date(Vade)) + 0.5 AS INTEGER), SUM(Borc - Alacak) FROM tblCariDefter WHERE %1 "
+                         "GROUP BY mTarih, mIslemTipi, mIslemKodu, Vade ORDER BY Vade")
+              .arg(inRange(QStringLiteral("Vade")))
+        : QStringLiteral("SELECT CAST(julianday(mTarih) + 0.5 AS INTEGER), SUM(Borc - Alacak) FROM tblCariDefter2 WHERE %1 "
+                         "GROUP BY mTarih ORDER BY mTarih")
+              .arg(inRange(QStringLiteral("mTarih")));
+    dao::Query q = db.query(sql, rangeParams(dtmBaslangic, dtmBitis));
+    std::vector<Group> groups;
+    while (q.next())
+        groups.push_back({q.value(0).asLong(), q.value(1).asCurrency()});
+    if (!q.lastError().isEmpty()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    return walk(groups, dtmBitis.toJulianDay(), double(sngGunlukOran), blnBilesik);
 }
 
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
@@ -145,14 +162,16 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
         return r;
     };
 
+    // The work table lives with the connection, in front of the company file's empty table of the
+    // same name: its rows are refilled at every run and never worth a disk sync.
+    if (!db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tblCariDefter2 "
+                                   "(mCariID TEXT(30), mTarih DATETIME, Borc CURRENCY, Alacak CURRENCY)")))
+        return fail(db.lastError());
     dao::Transaction tx(db);
     if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter2")))
         return fail(db.lastError());
-    const dao::Params params = dao::Params()
-                                   .set(QStringLiteral("pCariID"), strCariID)
-                                   .set(QStringLiteral("pBaslangic"), dao::isoDate(dtmBaslangic))
-                                   .set(QStringLiteral("pBitis"), dao::isoDate(dtmBitis))
-                                   .set(QStringLiteral("pBugun"), dao::isoDate(today));
+    dao::Params params = rangeParams(dtmBaslangic, dtmBitis);
+    params.set(QStringLiteral("pCariID"), strCariID).set(QStringLiteral("pBugun"), dao::isoDate(today));
     static const QStringList statements = fillStatements();
     for (const QString& sql : statements) {
         if (!db.execute(sql, params))

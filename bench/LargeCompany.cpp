@@ -23,6 +23,15 @@ QString pick(QRandomGenerator& r, const char* const* list, int n)
     return QString::fromUtf8(list[r.bounded(n)]);
 }
 
+// Raised whenever the generator writes other rows, so that a cached company is made again.
+constexpr int kGeneration = 2;
+
+int generationOf(const QString& path)
+{
+    dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
+    return db.isOpen() ? db.scalar(QStringLiteral("PRAGMA user_version")).asInt() : -1;
+}
+
 } // namespace
 
 bool generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size, QString* error)
@@ -108,14 +117,51 @@ bool generateLargeCompany(const QString& templateSql, const QString& target, con
         ok = bank.execute({dao::isoDate(day()), 1 + r.bounded(5), in ? money(3000) : QVariant(0), in ? QVariant(0) : money(3000),
                            QStringLiteral("HAVALE"), r.bounded(3)});
     }
+    // The busy customer: half money movements, the rest goods lines in documents of five, stockless
+    // documents and bank transfers; generated last so that the rest of the company stays the same.
+    ok = ok && account.execute({QString::fromLatin1(BigAccount), QStringLiteral("BÜYÜK ÇİFTÇİ"), pick(r, Towns, 6), QStringLiteral("02460000000"),
+                                QStringLiteral("05320000000")});
+    const int bigMoney = size.bigAccountMovements / 2;
+    const int bigGoods = size.bigAccountMovements * 3 / 10 / 5;
+    const int bigPlain = size.bigAccountMovements / 10;
+    const int bigBank = size.bigAccountMovements - bigMoney - bigGoods * 5 - bigPlain;
+    for (int i = 0; ok && i < bigMoney; ++i) {
+        const QDate d = day();
+        ok = movement.execute({dao::isoDate(d), QString::fromLatin1(BigAccount), money(2000), dao::isoDate(d.addDays(r.bounded(120))),
+                               QVariant(), QStringLiteral("TAHSİLAT"), r.bounded(2) == 0, r.bounded(3)});
+    }
+    for (int i = 1; ok && i <= bigGoods; ++i) {
+        const QDate d = day();
+        const int id = size.goodsDocuments + i;
+        ok = header.execute({id, QString::fromLatin1(BigAccount), 1, dao::isoDate(d), QStringLiteral("B%1").arg(i), dao::isoDate(d.addDays(30)),
+                             r.bounded(10) < 7, QStringLiteral("AÇIK HESAP")});
+        for (int j = 0; ok && j < 5; ++j)
+            ok = line.execute({id, stockId(1 + r.bounded(size.stockCards)), 1 + r.bounded(20), money(800), dao::formatDate(d.addYears(2)),
+                               QStringLiteral("S%1").arg(r.bounded(50))});
+    }
+    for (int i = 1; ok && i <= bigPlain; ++i) {
+        const QDate d = day();
+        const int id = size.stocklessDocuments + i;
+        ok = plainHeader.execute({id, QString::fromLatin1(BigAccount), dao::isoDate(d), r.bounded(2) == 0 ? QVariant(dao::isoDate(d.addDays(30))) : QVariant(),
+                                  r.bounded(2) == 0, QStringLiteral("AÇIK HESAP"), money(5000)})
+            && plainLine.execute({id, QStringLiteral("HİZMET"), 1, money(5000)});
+    }
+    dao::Statement transfer = db.prepare("INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi, CariID) "
+                                         "VALUES (?, ?, ?, ?, 0, 'HAVALE', 2, ?)");
+    for (int i = 0; ok && i < bigBank; ++i) {
+        const bool in = r.bounded(2) == 0;
+        ok = transfer.execute({dao::isoDate(day()), 1 + r.bounded(5), in ? money(3000) : QVariant(0), in ? QVariant(0) : money(3000),
+                               QString::fromLatin1(BigAccount)});
+    }
     if (!ok || !tx.commit()) {
         *error = db.lastError();
-        for (const dao::Statement* st : {&stock, &account, &header, &line, &movement, &plainHeader, &plainLine, &cash, &bank})
+        for (const dao::Statement* st : {&stock, &account, &header, &line, &movement, &plainHeader, &plainLine, &cash, &bank, &transfer})
             if (!st->lastError().isEmpty())
                 *error += QLatin1Char(' ') + st->lastError();
         return false;
     }
     db.execute("ANALYZE");
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kGeneration));
     return true;
 }
 
@@ -125,7 +171,7 @@ QString largeCompanyPath()
     // Made again when the schema is newer than the cached company.
     const QFileInfo cached(path);
     const QFileInfo schema(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"));
-    if (cached.exists() && cached.lastModified() < schema.lastModified())
+    if (cached.exists() && (cached.lastModified() < schema.lastModified() || generationOf(path) != kGeneration))
         QFile::remove(path);
     if (!QFile::exists(path)) {
         const QString part = path + QStringLiteral(".gen");

@@ -13,7 +13,12 @@ struct CompanySize {
     int stocklessDocuments = 20000;
     int cashRows = 20000;
     int bankRows = 10000;
+    // One busy customer, BigAccount, with at least this many movements of every kind together.
+    int bigAccountMovements = 1200;
 };
+
+// The code of the busy customer.
+inline constexpr const char* BigAccount = "C00000";
 
 // Builds a company database from the template SQL and fills it in one transaction.
 // Returns false (with a message) when anything fails.

@@ -2,8 +2,10 @@
 
 #include "accounts/frmCariTanitimi.h"
 #include "goods/frmMalHareket.h"
+#include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
+#include "printing/frmFaturaAyar.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/FrmSayac.h"
 #include "shell/Globals.h"
@@ -156,7 +158,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuProgramSayaci", "Program Sayacı", "Ctrl+F5", "K34", false, true, ShowProgramSayaci},
     {K::Item, "mnuProgramParametreleri", "Program Parametreleri", "", "Ayarlar", true, true, ShowScreen<frmParametreler>},
     {K::Separator, "mnuParametreCizgi", "-", "", "", false, true, nullptr},
-    {K::Item, "mnuSatisFaturasiAyari", "Satış Faturası Ayarı", "", "FaturaAyar", true, true, nullptr},
+    {K::Item, "mnuSatisFaturasiAyari", "Satış Faturası Ayarı", "", "FaturaAyar", true, true, ShowScreen<frmFaturaAyar>},
     {K::Item, "mnuKullaniciAdiveSifre", "Firma Şifresi Değiştir", "", "Kullanicilar", true, true, ShowScreen<frmChangePass>},
     {K::Separator, "mnuParametreCizgi1", "-", "", "", false, true, nullptr},
     {K::Item, "mnuVeriTabaniYedekle", "Veritabanı Yedekle", "", "Yedekle", true, true, ShowScreen<frmBackUpDatabase>},
@@ -231,10 +233,21 @@ void StartNotDefteri()
 
 void ShowYaziciAyarlari()
 {
+    // The printer chosen here, or the PDF file, is where the printed documents go from now on.
+    printer::CharPrinter& documents = printer::defaultPrinter();
     QPrinter printer;
+    if (!documents.printerName().isEmpty())
+        printer.setPrinterName(documents.printerName());
     QPrintDialog dialog(&printer, FrmAnaMenu::instance());
     dialog.setObjectName(QStringLiteral("Dialog"));
-    ui::ShowModal(&dialog);
+    if (ui::ShowModal(&dialog) != QDialog::Accepted)
+        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        documents.setOutput(printer::CharPrinter::Output::PdfFile, printer.outputFileName());
+    } else {
+        documents.setOutput(printer::CharPrinter::Output::DefaultPrinter);
+        documents.setPrinterName(printer.printerName());
+    }
 }
 
 void ShowYardim()

@@ -18,6 +18,16 @@ constexpr double PointsPerColumn = CharPrinter::ColumnTwips / 20.0;
 constexpr double PointsPerRow = CharPrinter::RowTwips / 20.0;
 constexpr int ZoneCharacters = 14;
 
+QPrinterInfo printerInfo(const QString& name)
+{
+    if (!name.isEmpty()) {
+        const QPrinterInfo named = QPrinterInfo::printerInfo(name);
+        if (!named.isNull())
+            return named;
+    }
+    return QPrinterInfo::defaultPrinter();
+}
+
 QFont deviceFont(double size, bool bold)
 {
     QFont f(CharPrinter::fontFamily());
@@ -80,9 +90,10 @@ void CharPrinter::setOutput(Output output, const QString& pdfPath)
     m_page = 1;
 }
 
-void CharPrinter::setPaper(const QPageSize& paper)
+void CharPrinter::setPaper(const QPageSize& paper, QPageLayout::Orientation orientation)
 {
     m_paper = paper;
+    m_orientation = orientation;
 }
 
 void CharPrinter::setMargins(const QMarginsF& millimetres)
@@ -95,19 +106,32 @@ void CharPrinter::setFontSize(double points)
     m_fontSize = std::clamp(points, MinFontSize, MaxFontSize);
 }
 
+bool CharPrinter::hasPrinter() const
+{
+    return m_output != Output::DefaultPrinter || !printerInfo(m_printerName).isNull();
+}
+
+QSizeF CharPrinter::printableSize() const
+{
+    if (m_device && m_device->printer)
+        return m_device->printer->pageRect(QPrinter::Point).size();
+    if (m_output == Output::DefaultPrinter && hasPrinter()) {
+        QPrinter probe(printerInfo(m_printerName), QPrinter::HighResolution);
+        probe.setPageSize(m_paper);
+        probe.setPageOrientation(m_orientation);
+        return probe.pageRect(QPrinter::Point).size();
+    }
+    return QPageLayout(m_paper, m_orientation, m_margins, QPageLayout::Millimeter).paintRect(QPageLayout::Point).size();
+}
+
 double CharPrinter::printableWidth() const
 {
-    double points = 0;
-    if (m_device && m_device->printer) {
-        points = m_device->printer->pageRect(QPrinter::Point).width();
-    } else if (m_output == Output::DefaultPrinter && !QPrinterInfo::defaultPrinter().isNull()) {
-        QPrinter probe(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        probe.setPageSize(m_paper);
-        points = probe.pageRect(QPrinter::Point).width();
-    } else {
-        points = m_paper.size(QPageSize::Point).width() - (m_margins.left() + m_margins.right()) * 72.0 / 25.4;
-    }
-    return points / PointsPerColumn;
+    return printableSize().width() / PointsPerColumn;
+}
+
+double CharPrinter::printableHeight() const
+{
+    return printableSize().height() / PointsPerRow;
 }
 
 int CharPrinter::pageWidth() const
@@ -147,13 +171,14 @@ bool CharPrinter::begin()
         return true;
     auto device = std::make_unique<Device>();
     if (m_output == Output::DefaultPrinter) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        const QPrinterInfo info = printerInfo(m_printerName);
         if (info.isNull()) {
             m_error = QStringLiteral("Sistemde tanımlı yazıcı yok.");
             return false;
         }
         device->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         device->printer->setPageSize(m_paper);
+        device->printer->setPageOrientation(m_orientation);
         device->printer->setFullPage(false);
     } else {
         device->file = std::make_unique<QSaveFile>(m_pdfPath);
@@ -162,8 +187,7 @@ bool CharPrinter::begin()
             return false;
         }
         device->pdf = std::make_unique<QPdfWriter>(device->file.get());
-        device->pdf->setPageSize(m_paper);
-        device->pdf->setPageMargins(m_margins, QPageLayout::Millimeter);
+        device->pdf->setPageLayout(QPageLayout(m_paper, m_orientation, m_margins, QPageLayout::Millimeter));
         device->pdf->setResolution(600);
         device->pdf->setCreator(QStringLiteral("Velmora"));
     }

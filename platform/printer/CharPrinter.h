@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 #include <memory>
@@ -44,11 +45,19 @@ public:
     void setOutput(Output output, const QString& pdfPath = {});
     Output output() const { return m_output; }
 
-    // Paper of the next document (A4 at first). A real printer reports its own printable area; the
-    // PDF and recording outputs leave the margins given here (6.35 mm at first) around it.
-    void setPaper(const QPageSize& paper);
+    // Paper of the next document (A4 portrait at first). A real printer reports its own printable
+    // area; the PDF and recording outputs leave the margins given here (6.35 mm at first) around it.
+    void setPaper(const QPageSize& paper, QPageLayout::Orientation orientation = QPageLayout::Portrait);
     QPageSize paper() const { return m_paper; }
+    QPageLayout::Orientation orientation() const { return m_orientation; }
     void setMargins(const QMarginsF& millimetres);
+
+    // The printer that DefaultPrinter output uses: "" for the system's default printer. A name the
+    // system no longer knows falls back to the default printer.
+    void setPrinterName(const QString& name) { m_printerName = name; }
+    QString printerName() const { return m_printerName; }
+    // DefaultPrinter output has a printer to go to; the other outputs always do.
+    bool hasPrinter() const;
 
     // Sizes outside 9 to 14 points are brought to the nearest of them.
     void setFontSize(double points);
@@ -59,6 +68,8 @@ public:
     // Width of the printable area in columns, and rounded (the documents' W).
     double printableWidth() const;
     int pageWidth() const;
+    // Height of the printable area in rows.
+    double printableHeight() const;
     // In columns and rows of the current font.
     double textWidth(const QString& text) const;
     double textHeight() const;
@@ -96,10 +107,13 @@ private:
     void startDocument();
     bool begin();
     void draw(double column, const QString& text);
+    QSizeF printableSize() const; // in points
 
     Output m_output = Output::DefaultPrinter;
     QString m_pdfPath;
     QPageSize m_paper{QPageSize::A4};
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    QString m_printerName;
     QMarginsF m_margins{6.35, 6.35, 6.35, 6.35};
     double m_fontSize = 10;
     bool m_bold = false;

@@ -94,7 +94,8 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuGecikenOdemeTahsilatlar", "mnuSirketBilgilerim", "mnuProgramParametreleri",
                                 "mnuKullaniciAdiveSifre", "mnuVeriTabaniYedekle", "mnuVeriTabaniniYedektenGeriYukle",
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
-                                "mnuDepoHareketleriDefteri", "mnuCariHesapTanitimi", "mnuCariHesapDuzeltme",
+                                "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
+                                "mnuCariHesapDuzeltme",
                                 "mnuYeniCariHareket"};
 
 QStringList itemsInOrder(const QMenu* menu)

@@ -95,6 +95,10 @@ TEST(CharPrinter, PageWidthInColumns)
     EXPECT_GE(p.printableWidth() / p.textWidth("A"), 70);
     p.setPaper(QPageSize(QSizeF(214, 140), QPageSize::Millimeter));
     EXPECT_EQ(p.pageWidth(), 95);
+    EXPECT_NEAR(p.printableHeight(), 30.07, 0.02) << "rows of the 140 mm side";
+    p.setPaper(QPageSize(QSizeF(140, 214), QPageSize::Millimeter), QPageLayout::Landscape);
+    EXPECT_EQ(p.pageWidth(), 95) << "the same sheet turned on its side";
+    EXPECT_NEAR(p.printableHeight(), 30.07, 0.02);
     p.setMargins(QMarginsF(50, 0, 50, 0));
     EXPECT_LT(p.printableWidth() / p.textWidth("A"), 62) << "too narrow for a delivery note";
 }

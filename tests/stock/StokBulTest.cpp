@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace stock_test;
 using namespace testing_ui;
@@ -44,7 +45,7 @@ protected:
         finder->Show();
         QApplication::setActiveWindow(finder);
         finder->grStok->setFocus();
-        QTest::qWait(150); // the opening's one-shot completion
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !finder->tmrFormInitalize->isActive(); })); // the opening's one-shot completion
         return finder;
     }
     QStringList column(frmStokBul* f, int col)

@@ -1,0 +1,312 @@
+#include "printing/MdlPrintings.h"
+
+#include "platform/dao/Dates.h"
+#include "platform/printer/CharPrinter.h"
+#include "platform/ui/Dialogs.h"
+#include "printing/InvoiceLayout.h"
+#include "printing/mdlInitalizePrinter.h"
+#include "shell/Globals.h"
+
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+
+using printer::CharPrinter;
+
+namespace {
+
+QString money(dao::Currency amount)
+{
+    return dao::formatAmount(amount, strTutarFormat);
+}
+
+QString quantity(double adet)
+{
+    return dao::formatNumber(adet, strTutarFormat);
+}
+
+QString words(dao::Currency amount)
+{
+    try {
+        return AmountInWords(amount, strTutarFormat);
+    } catch (const std::exception&) {
+        return {}; // a failing item is skipped
+    }
+}
+
+// Rows that lie wholly on the sheet.
+int rowsOnSheet(const CharPrinter& p)
+{
+    return int(std::floor(p.printableHeight() + 1e-9));
+}
+
+void at(CharPrinter& p, double column, double row, const QString& text)
+{
+    p.setPosition(column, row);
+    p.print(text);
+}
+
+// A caption followed by an amount right-aligned in width characters, in one print.
+void captionAndAmount(CharPrinter& p, const QString& caption, dao::Currency amount, int width)
+{
+    const QString text = money(amount);
+    p.print({{caption}, {CharPrinter::blanks(width - int(text.size()))}, {text}});
+}
+
+// The paper check of the note and the receipt: the page must hold at least minimum letters "A" of the
+// font in force before the document sets its own.
+bool paperHolds(const CharPrinter& p, int minimum)
+{
+    if (p.printableWidth() / p.textWidth(QStringLiteral("A")) >= minimum)
+        return true;
+    ui::MsgBox(QStringLiteral("Fiş yazdırmak için kağıt çok küçük tanımlanmış. LÜTFEN YAZICI KAĞIT AYARINI BÜYÜTÜN!"),
+               ui::Buttons::OK);
+    return false;
+}
+
+// Footer text of the note cut into chunks of width characters; a length that is an exact multiple
+// ends in an empty chunk.
+QStringList footerChunks(const QString& text, int width)
+{
+    QStringList chunks;
+    if (text.isEmpty() || width <= 0)
+        return chunks;
+    const int count = int(text.size()) / width + 1;
+    for (int i = 0; i < count; ++i)
+        chunks << text.mid(qsizetype(i) * width, width);
+    return chunks;
+}
+
+} // namespace
+
+void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
+{
+    CharPrinter& p = printer::defaultPrinter();
+    SetupPrinterPaper(false);
+    if (!paperHolds(p, 62))
+        return;
+
+    const int d = blnSadeSatisFisi ? 4 : 0;
+    const bool t = blnTutarsizFis;
+    const QString title = fis.blnSatis ? QStringLiteral("MAL TESLİM FİŞİ") : QStringLiteral("İRSALİYE FİŞİ");
+    const QString tarih = dao::formatDate(fis.dtmTarih);
+    const QString vade = dao::formatDate(fis.dtmVade);
+    // Without the company header the title and the account block keep the weight the printer had.
+    const bool weightBefore = p.bold();
+
+    for (int copy = 1; copy <= fis.bytKopya; ++copy) {
+        const int W = p.pageWidth();
+        const int q = t ? W - 18 : W - 48;
+        const int firstLine = 13 - d;
+        const QStringList footer = footerChunks(strMakbuzAciklama, W - 6);
+        // The signatures stay below the footer.
+        const int signatures = std::max(13, 10 + int(footer.size()));
+        const int closingRows = signatures + 1;
+        const int sheetRows = rowsOnSheet(p);
+        // A sheet too short for the headings and the closing block gets no page breaks.
+        const bool paged = firstLine + closingRows <= sheetRows;
+
+        auto headings = [&] {
+            p.setBold(weightBefore);
+            if (!blnSadeSatisFisi) {
+                p.setFontSize(12);
+                p.setBold(true);
+                at(p, 5, 1, strSirketAdi);
+                p.setFontSize(9);
+                p.setBold(false);
+                at(p, 5, 2, QStringLiteral("Telefon : ") + strSirketTelefon);
+                at(p, 5, 3, QStringLiteral("Adres   : ") + strSirketAdres + ' ' + strSirketIl + ' ' + strSirketIlce);
+            }
+            p.setFontSize(12);
+            at(p, (p.printableWidth() - p.textWidth(title)) / 2, 5 - d, title);
+            p.setFontSize(9);
+            at(p, W - 2 - (8 + int(tarih.size())), 6 - d, QStringLiteral("Tarih : ") + tarih);
+            at(p, 5, 7 - d, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi);
+            p.setPosition(5, 8 - d);
+            p.print({{QStringLiteral("Semti             : ") + fis.strSemt},
+                     {QStringLiteral("Telefonu : ") + fis.strTelefon, true}});
+            at(p, 5, 9 - d, fis.strBakiyeBaslik + ' ' + money(fis.curCariBakiye < dao::Currency() ? -fis.curCariBakiye : fis.curCariBakiye) + QStringLiteral(" YTL"));
+            p.setFontSize(9);
+            p.setBold(true);
+            at(p, W - 9, 11 - d, QStringLiteral("ÖD.VADESİ"));
+            if (!t) {
+                p.printRight(W - 25, 11 - d, QStringLiteral("TUTAR"), 16);
+                p.printRight(W - 39, 11 - d, QStringLiteral("FİYAT"), 14);
+            }
+            p.printRight(q, 11 - d, QStringLiteral("ADET"), 9);
+            at(p, 5, 11 - d, QStringLiteral("STOK ADI"));
+            at(p, 5, 12 - d, CharPrinter::rule(W + 3));
+        };
+        auto nextSheet = [&] {
+            p.newPage();
+            headings();
+        };
+
+        headings();
+        int row = firstLine;
+        for (const PrintLine& line : fis.rstSatirlar) {
+            if (paged && row >= sheetRows) {
+                nextSheet();
+                row = firstLine;
+            }
+            at(p, 5, row, line.Adi);
+            at(p, W - 9, row, vade);
+            if (!t) {
+                p.printRight(W - 25, row, money(fis.blnFiyatsiz ? dao::Currency() : line.Tutar), 16);
+                p.printRight(W - 39, row, money(fis.blnFiyatsiz ? dao::Currency() : line.Fiyat), 14);
+            }
+            p.printRight(q, row, quantity(line.Adet), 9);
+            ++row;
+        }
+        // The totals never go over the lines or off the sheet: they follow on a sheet of their own.
+        if (paged && row + closingRows > sheetRows) {
+            nextSheet();
+            row = firstLine;
+        }
+
+        const int r = row;
+        p.setFontSize(9);
+        p.setBold(true);
+        at(p, 5, r, CharPrinter::rule(W + 3));
+        p.setPosition(W - 26, r + 2);
+        captionAndAmount(p, QStringLiteral("İskonto : "), fis.curIskonto, 15);
+        p.setPosition(W - 26, r + 3);
+        captionAndAmount(p, QStringLiteral("Kdv     : "), fis.curKdv, 15);
+        p.setPosition(W - 26, r + 4);
+        captionAndAmount(p, QStringLiteral("Toplam  : "), fis.curGenelToplam, 15);
+        at(p, 5, r + 4, QStringLiteral("Yalnız : ") + words(fis.curGenelToplam));
+        at(p, 5, r + 5, CharPrinter::rule(W + 3));
+        p.setPosition(10, r + signatures);
+        p.print({{QStringLiteral("TESLİM EDEN")}, {CharPrinter::blanks(W - 42)}, {QStringLiteral("TESLİM ALAN")}});
+        for (int i = 1; i <= footer.size(); ++i)
+            at(p, 3, r + 9 + i, footer[i - 1]);
+        p.endDocument();
+    }
+}
+
+void PrintMakbuz(const MakbuzBilgisi& makbuz)
+{
+    CharPrinter& p = printer::defaultPrinter();
+    SetupPrinterPaper(false);
+    if (!paperHolds(p, 70))
+        return;
+
+    const int W = p.pageWidth();
+    // Centred by the width of the collection title in the size the previous printout left.
+    const double titleColumn = p.printableWidth() / 2 - p.textWidth(QStringLiteral("TAHSİLAT MAKBUZU")) / 2 - 4;
+    p.setFontSize(14);
+    p.setBold(true);
+    at(p, titleColumn, 2,
+       (makbuz.blnTahsilat ? QStringLiteral("TAHSİLAT") : QStringLiteral("TEDİYE")) + QStringLiteral(" MAKBUZU"));
+    p.setFontSize(9);
+    at(p, 5, 5, strSirketAdi);
+    at(p, 5, 6, strSirketAdres + strSirketTelefon);
+
+    const QString today = dao::formatDate(QDate::currentDate());
+    p.setBold(false);
+    at(p, W - 3 - (8 + int(today.size())), 8, QStringLiteral("Tarih : ") + today);
+    at(p, 5, 8, QStringLiteral("Cari Hesap Adı : ") + makbuz.strCariAdi);
+    at(p, 5, 9, QStringLiteral("Adresi         : ") + makbuz.strAdres);
+    at(p, 5, 10, QStringLiteral("Telefon        : ") + makbuz.strTelefon);
+    at(p, 5, 11, QStringLiteral("Açıklama       : ") + makbuz.strCariAciklama);
+
+    p.setBold(true);
+    at(p, W - 20, 13, QStringLiteral("TUTAR"));
+    at(p, 32, 13, QStringLiteral("AÇIKLAMA"));
+    at(p, 20, 13, QStringLiteral("TİPİ"));
+    at(p, 7, 13, QStringLiteral("TARİH"));
+    p.setBold(false);
+    at(p, 5, 14, CharPrinter::rule(W));
+
+    at(p, W - 20, 16, money(makbuz.curTutar));
+    at(p, 32, 16, makbuz.strAciklama);
+    at(p, 20, 16, makbuz.strOdemeTipi);
+    at(p, 8, 16, dao::formatDate(makbuz.dtmTarih));
+    at(p, 5, 18, CharPrinter::rule(W));
+    at(p, W - 31, 20, QStringLiteral("Toplam :  "));
+    at(p, W - 20, 20, money(makbuz.curTutar));
+    at(p, 8, 21, QStringLiteral("YALNIZ ") + words(makbuz.curTutar));
+    at(p, 13, 23, QStringLiteral("TESLİM ALAN"));
+    at(p, W - 30, 23, QStringLiteral("TESLİM EDEN"));
+    p.endDocument();
+}
+
+void PrintFatura(const FaturaBilgisi& fatura)
+{
+    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma);
+    if (fatura.rstSatirlar.empty()) {
+        ui::MsgBox(QStringLiteral("Bu faturada herhangibir satiş tanımlı değil."), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (!ayar) {
+        ui::MsgBox(QStringLiteral("Müşteri Faturası fatura ayarları yapılmamış. Lütfen ayarlayı tamamlayıp yeniden deneyin."),
+                   ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    const FaturaAyar& a = *ayar;
+
+    CharPrinter& p = printer::defaultPrinter();
+    p.setFontSize(10);
+    SetupPrinterPaper(true);
+
+    // A position without a value leaves that coordinate where the previous item left it.
+    auto place = [&](const std::optional<int>& column, const std::optional<double>& row) {
+        p.setPosition(column ? *column : p.column(), row ? *row : p.row());
+    };
+    auto item = [&](const std::optional<int>& column, const std::optional<double>& row, const QString& text) {
+        place(column, row);
+        p.print(text);
+    };
+    auto amountField = [&](const std::optional<int>& column, double row, const QString& text, int width) {
+        p.printRight(column ? *column : p.column(), row, text, width);
+    };
+    auto headings = [&] {
+        item(a.TarihSut, a.TarihSat, fatura.strTarih);
+        item(a.firmasut, a.firmasat, fatura.strFirma);
+        if (a.IrsaliyeSaatV)
+            item(a.IrsaliyeSaatSut, a.IrsaliyeSaatSat, QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        if (a.IrsaliyeTarihiV && fatura.strIrsaliyeTarihi != QStringLiteral("__.__.____"))
+            item(a.IrsaliyeTarihiSut, a.IrsaliyeTarihiSat, fatura.strIrsaliyeTarihi);
+        item(a.vdairesut, a.vdairesat, fatura.strVergiDairesi);
+        item(a.vnosut, a.vnosat, fatura.strVergiNo);
+        item(a.adressut, a.adressat, fatura.strAdres);
+    };
+
+    headings();
+    const double firstLine = a.CinsiSat ? *a.CinsiSat : p.row();
+    // The lines end above the first of the items below them (totals, words, note) and on the sheet.
+    double stop = rowsOnSheet(p);
+    for (const auto& below : {a.BrutSat, a.iskontoSat, a.KdvSat, a.ToplamSat, a.YaziSat,
+                              a.AciklamaV ? a.AciklamaSat : std::optional<int>()})
+        if (below && *below > firstLine)
+            stop = std::min(stop, double(*below));
+    const bool paged = stop - firstLine >= 1;
+
+    double row = firstLine;
+    for (const PrintLine& line : fatura.rstSatirlar) {
+        if (paged && row + 1 > stop) {
+            p.newPage();
+            headings();
+            row = firstLine;
+        }
+        item(a.CinsiSut, row, line.Adi.left(32));
+        amountField(a.MiktarSut, row, quantity(line.Adet), 9);
+        amountField(a.fiyatsut, row, money(line.Fiyat), 14);
+        amountField(a.tutarsut, row, money(line.Tutar), 16);
+        row += 1;
+    }
+
+    auto total = [&](const std::optional<int>& column, const std::optional<int>& row, const QString& caption,
+                     dao::Currency amount) {
+        place(column, row);
+        captionAndAmount(p, caption, amount, 16);
+    };
+    total(a.BrutSut, a.BrutSat, QStringLiteral("Brüt Toplam    : "), fatura.curBrut);
+    total(a.KdvSut, a.KdvSat, QStringLiteral("KDV Tutarı(") + fatura.strKdvOrani + QStringLiteral(") : "), fatura.curKdv);
+    total(a.iskontoSut, a.iskontoSat, QStringLiteral("İskonto        : "), fatura.curIskonto);
+    total(a.ToplamSut, a.ToplamSat, QStringLiteral("Genel Toplam   : "), fatura.curGenelToplam);
+    item(a.YaziSut, a.YaziSat, words(fatura.curGenelToplam));
+    if (a.AciklamaV)
+        item(a.AciklamaSut, a.AciklamaSat, fatura.strAciklama);
+    p.endDocument();
+}

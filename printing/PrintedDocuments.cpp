@@ -1,0 +1,75 @@
+#include "printing/PrintedDocuments.h"
+
+#include "goods/LineTotal.h"
+#include "shell/mdlYaziyla.h"
+
+#include <cmath>
+#include <cstdlib>
+
+QString BakiyeBaslik(dao::Currency balance)
+{
+    return balance > dao::Currency() ? QStringLiteral("Bakiye (BORÇLU) :") : QStringLiteral("Bakiye (ALACAKLI) :");
+}
+
+std::optional<GoodsDocumentFigures> GoodsDocumentForPrint(dao::Database& db, qint32 HareketID, QString* error)
+{
+    if (error)
+        error->clear();
+    const dao::Value rate = db.scalar(QStringLiteral("SELECT IFNULL(IskontoOrani, 0) FROM tblMalHareketUst WHERE HareketID = ?"),
+                                      {HareketID});
+    if (rate.isNull()) {
+        if (error)
+            *error = db.lastError();
+        return std::nullopt;
+    }
+    dao::Query q = db.query(QStringLiteral("SELECT IFNULL(s.Adi, a.StokID), IFNULL(a.Adet, 0), IFNULL(a.Fiyat, 0), "
+                                           "IFNULL(a.Kdv, 0), IFNULL(a.KDVDahil, 0) "
+                                           "FROM tblMalHareketAlt AS a LEFT JOIN tblStok AS s ON s.StokID = a.StokID "
+                                           "WHERE a.HareketID = ? ORDER BY a.HareketAltID"),
+                            {HareketID});
+    if (!q.isValid()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    const double iskontoOrani = rate.asDouble();
+    GoodsDocumentFigures doc;
+    while (q.next()) {
+        const double adet = q.value(1).asDouble();
+        const dao::Currency fiyat = q.value(2).asCurrency();
+        const double kdv = q.value(3).asDouble();
+        const bool kdvDahil = q.value(4).asBool();
+        const double net = kdvDahil ? double(fiyat.raw()) / (1 + kdv / 100) : double(fiyat.raw());
+        PrintLine line{q.value(0).asString(), adet, dao::Currency::fromRaw(std::llround(net)),
+                       dao::Currency::fromRaw(std::llround(net * adet))};
+        doc.curBrut += line.Tutar;
+        doc.curGenelToplam += GoodsLineTotal(fiyat, kdv, kdvDahil, iskontoOrani, adet);
+        doc.lines.push_back(std::move(line));
+    }
+    if (!q.lastError().isEmpty()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    doc.curIskonto = dao::Currency::product(doc.curBrut, iskontoOrani / 100);
+    doc.curKdv = doc.curGenelToplam - doc.curBrut + doc.curIskonto;
+    const dao::Currency base = doc.curBrut - doc.curIskonto;
+    doc.strKdvOrani = base.isZero() ? QStringLiteral("0")
+                                    : QString::number(qint64(std::nearbyint(doc.curKdv.toDouble() / base.toDouble() * 100)));
+    return doc;
+}
+
+QString AmountInWords(dao::Currency amount, const QString& pattern)
+{
+    const qsizetype point = pattern.lastIndexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+    const std::int64_t raw = amount.rounded(decimals).raw();
+    const std::int64_t magnitude = std::llabs(raw);
+    const std::int64_t kurus = magnitude % dao::Currency::Scale / 100; // the first two decimals
+    QString text = QString::number(magnitude / dao::Currency::Scale);
+    if (kurus != 0)
+        text += QStringLiteral(",%1").arg(kurus, 2, 10, QLatin1Char('0'));
+    if (raw < 0)
+        text.prepend(QLatin1Char('-'));
+    return FormatAmountText(text);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Paper of the printed documents on the program's printer (printer::defaultPrinter()): A4 for an
+// invoice whose layout says "Tam Kağıt", otherwise the half sheet, 214 mm wide and 140 mm high
+// (a 140 x 214 mm page in landscape). Only the print jobs get it: nothing is registered with the
+// printer or the system.
+
+// Puts the paper for the next document into the printer: blnFatura true only for the invoice, which
+// reads Kagit from the layout of the open company. Without a printer to print on it says so, and
+// the document goes on (its print job then fails quietly).
+void SetupPrinterPaper(bool blnFatura);

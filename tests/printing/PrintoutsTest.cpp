@@ -1,0 +1,398 @@
+#include "tests/printing/PrintFixture.h"
+
+#include "platform/dao/Dates.h"
+#include "printing/InvoiceLayout.h"
+#include "printing/MdlPrintings.h"
+#include "shell/Globals.h"
+#include "shell/mdlMenu.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace testing_print;
+using namespace testing_ui;
+using dao::Currency;
+using printer::CharPrinter;
+using printer::PrintedItem;
+
+namespace {
+
+Currency money(double value)
+{
+    return Currency::fromDouble(value);
+}
+
+const QString kPaperMessage =
+    QStringLiteral("Fiş yazdırmak için kağıt çok küçük tanımlanmış. LÜTFEN YAZICI KAĞIT AYARINI BÜYÜTÜN!");
+
+TeslimFisiBilgisi sale()
+{
+    TeslimFisiBilgisi fis;
+    fis.rstSatirlar = {{"ALFA 250 EC", 2, money(100), money(200)},
+                       {"BETA WP 1 KG", 5, money(45.5), money(227.5)},
+                       {"GAMA 500 SC", 1, money(807.06), money(807.06)}};
+    fis.dtmTarih = QDate(2026, 3, 15);
+    fis.strCariAdi = QStringLiteral("MEHMET YILMAZ");
+    fis.strSemt = QStringLiteral("KOZAN");
+    fis.strTelefon = QStringLiteral("0532 123 45 67");
+    fis.curIskonto = money(23.46);
+    fis.curKdv = money(218);
+    fis.curGenelToplam = money(1429.10);
+    fis.curCariBakiye = money(-250);
+    fis.strBakiyeBaslik = BakiyeBaslik(fis.curCariBakiye);
+    fis.dtmVade = QDate(2026, 4, 15);
+    return fis;
+}
+
+MakbuzBilgisi collection()
+{
+    MakbuzBilgisi m;
+    m.strCariAdi = QStringLiteral("MEHMET YILMAZ");
+    m.strAdres = QStringLiteral("Cumhuriyet Mh. KOZAN");
+    m.strTelefon = QStringLiteral("0532 123 45 67");
+    m.dtmTarih = QDate(2026, 3, 8);
+    m.strCariAciklama = QStringLiteral("-");
+    m.curTutar = money(1500);
+    m.strAciklama = QStringLiteral("MART TAHSİLATI");
+    m.strOdemeTipi = QStringLiteral("NAKİT");
+    m.blnTahsilat = true;
+    return m;
+}
+
+FaturaBilgisi invoice()
+{
+    FaturaBilgisi f;
+    f.rstSatirlar = {{"ALFA 250 EC", 4, money(100), money(400)},
+                     {"UZUN ADLI İLAÇ 1234567890 ABCDEFGHIJKLMNOPQ", 2, money(300.21), money(600.42)}};
+    f.strFirma = QStringLiteral("YILMAZ TARIM LTD.");
+    f.strAdres = QStringLiteral("Cumhuriyet Mh. 12. Sk. No:4 KOZAN");
+    f.strVergiDairesi = QStringLiteral("KOZAN");
+    f.strVergiNo = QStringLiteral("1234567890");
+    f.strTarih = QStringLiteral("15.03.2026");
+    f.strIrsaliyeTarihi = QStringLiteral("14.03.2026");
+    f.curBrut = money(1000.42);
+    f.curIskonto = money(0);
+    f.curKdv = money(180.08);
+    f.curGenelToplam = money(1180.50);
+    f.strKdvOrani = QStringLiteral("18");
+    f.strAciklama = QStringLiteral("Vadeli satış");
+    return f;
+}
+
+// A layout other than the template's: the half sheet, the customer block moved, every switch on.
+void setHalfSheetLayout(dao::Database& db)
+{
+    ASSERT_TRUE(db.execute(
+        "UPDATE tblFaturaAyar SET Kagit = 'Yarım Kağıt', TarihSat = 3, TarihSut = 75, firmasat = 4, firmasut = 8, "
+        "adressat = 5, adressut = 8, vdairesat = 6, vdairesut = 8, vnosat = 6, vnosut = 40, "
+        "IrsaliyeTarihiV = 1, IrsaliyeTarihiSat = 4, IrsaliyeTarihiSut = 75, IrsaliyeSaatV = 1, IrsaliyeSaatSat = 5, "
+        "IrsaliyeSaatSut = 75, CinsiSat = 10, CinsiSut = 2, MiktarSut = 36, fiyatsut = 46, tutarsut = 61, "
+        "BrutSat = 20, BrutSut = 50, iskontoSat = 21, iskontoSut = 50, KdvSat = 22, KdvSut = 50, ToplamSat = 23, "
+        "ToplamSut = 50, YaziSat = 25, YaziSut = 4, AciklamaV = 1, AciklamaSat = 27, AciklamaSut = 4"))
+        << db.lastError().toStdString();
+}
+
+QString withoutTime(QString listingText)
+{
+    return listingText.replace(QRegularExpression(QStringLiteral("\\|\\d\\d:\\d\\d\\|")), QStringLiteral("|{SAAT}|"));
+}
+
+class PrintoutTest : public PrintTest {
+protected:
+    // The same printout recorded, then written to a PDF file: both must show the same words in the
+    // same places. The font state is put back first, as the receipt's title depends on it.
+    void expectSameInPdf(const std::function<void()>& print, int pages = 1)
+    {
+        CharPrinter& p = printer();
+        p.setFontSize(10);
+        p.setBold(false);
+        p.clearRecording();
+        print();
+        const std::vector<PrintedItem> items = recorded();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().page, pages);
+
+        const QString pdf = QDir(programFolder()).filePath("belge.pdf");
+        p.setOutput(CharPrinter::Output::PdfFile, pdf);
+        p.setFontSize(10);
+        p.setBold(false);
+        print();
+        EXPECT_TRUE(p.lastError().isEmpty()) << p.lastError().toStdString();
+        expectPdfMatches(pdf, items);
+        p.setOutput(CharPrinter::Output::Recording);
+    }
+};
+
+// Rows, columns, sizes and weights of the three notes of the layout table: with prices, with
+// prices printed as zero, and without the price columns and the company header (a waybill note).
+TEST_F(PrintoutTest, DeliveryNotes)
+{
+    struct Case {
+        const char* expected;
+        bool fiyatsiz, tutarsiz, sade, satis;
+    };
+    const Case cases[] = {
+        {"teslim_fisi_fiyatli", false, false, false, true},
+        {"teslim_fisi_fiyatsiz", true, false, false, true},
+        {"irsaliye_fisi_tutarsiz_sade", false, true, true, false},
+    };
+    strMakbuzAciklama = QStringLiteral("Malları eksiksiz teslim aldım.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        printer().clearRecording();
+        printer().setBold(false);
+        blnTutarsizFis = c.tutarsiz;
+        blnSadeSatisFisi = c.sade;
+        TeslimFisiBilgisi fis = sale();
+        fis.blnFiyatsiz = c.fiyatsiz;
+        fis.blnSatis = c.satis;
+        PrintTeslimFisi(fis);
+        EXPECT_EQ(printer().documentsEnded(), 1);
+        expectListing(c.expected, listing(recorded()));
+    }
+    EXPECT_EQ(printer().paper().size(QPageSize::Millimeter), QSizeF(140, 214));
+    EXPECT_EQ(printer().orientation(), QPageLayout::Landscape) << "the half sheet lies on its side";
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(PrintoutTest, DeliveryNoteCopiesAreSeparateIdenticalJobs)
+{
+    TeslimFisiBilgisi fis = sale();
+    fis.bytKopya = 3;
+    PrintTeslimFisi(fis);
+    ASSERT_EQ(printer().documentsEnded(), 3);
+    auto copy = [&](int document) {
+        std::vector<PrintedItem> items;
+        for (const PrintedItem& it : recorded())
+            if (it.document == document)
+                items.push_back({0, it.page, it.column, it.row, it.fontSize, it.bold, it.text});
+        return listing(items);
+    };
+    EXPECT_FALSE(copy(0).isEmpty());
+    EXPECT_EQ(copy(1), copy(0));
+    EXPECT_EQ(copy(2), copy(0));
+
+    printer().clearRecording();
+    printer().setPaper(QPageSize(QPageSize::A4));
+    fis.bytKopya = 0;
+    PrintTeslimFisi(fis);
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(printer().documentsEnded(), 0);
+    EXPECT_EQ(printer().orientation(), QPageLayout::Landscape) << "the paper is still prepared";
+}
+
+// Twenty lines on the half sheet: the sheet holds rows 0 to 29, so lines 18 to 20 go to a second
+// sheet under the repeated headings, and the totals follow them there.
+TEST_F(PrintoutTest, LinesBeyondTheSheetContinueOnTheNext)
+{
+    TeslimFisiBilgisi fis = sale();
+    fis.rstSatirlar.clear();
+    for (int i = 1; i <= 20; ++i)
+        fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
+    PrintTeslimFisi(fis);
+    ASSERT_EQ(printer().documentsEnded(), 1);
+    expectListing("teslim_fisi_iki_sayfa", listing(recorded()));
+    for (const PrintedItem& it : recorded())
+        EXPECT_LT(it.row, 30) << it.text.toStdString() << " below the sheet";
+
+    // A footer long enough to reach the signatures pushes them below it.
+    printer().clearRecording();
+    fis.rstSatirlar.resize(1);
+    strMakbuzAciklama = QString(4 * 89 + 10, QChar('x')); // five chunks of W - 6 = 89
+    PrintTeslimFisi(fis);
+    const std::vector<PrintedItem> page = itemsOn(recorded(), 0, 1);
+    const QList<double> footer = rowsOf(page, "xxxx");
+    ASSERT_EQ(footer.size(), 5);
+    EXPECT_EQ(rowsOf(page, "TESLİM EDEN"), QList<double>{footer.last() + 1});
+}
+
+TEST_F(PrintoutTest, Receipts)
+{
+    PrintMakbuz(collection());
+    const QString today = dao::formatDate(QDate::currentDate());
+    expectListing("tahsilat_makbuzu", listing(recorded()).replace(today, QStringLiteral("{BUGÜN}")));
+    EXPECT_EQ(printer().orientation(), QPageLayout::Landscape);
+
+    // A payment: its own title at the column computed from the collection title; twelve and a half lira.
+    const double titleColumn = recorded().front().column;
+    printer().clearRecording();
+    printer().setFontSize(10);
+    MakbuzBilgisi payment = collection();
+    payment.blnTahsilat = false;
+    payment.curTutar = money(12.5);
+    PrintMakbuz(payment);
+    EXPECT_EQ(recorded().front().text, "TEDİYE MAKBUZU");
+    EXPECT_EQ(recorded().front().column, titleColumn);
+    EXPECT_EQ(rowsOf(recorded(), "YALNIZ Oniki YTL Elli Ykr"), QList<double>{21});
+    EXPECT_EQ(rowsOf(recorded(), "12,50"), QList<double>({16, 20}));
+}
+
+// The template's A4 form is not used: the half sheet, every item moved, every switch on.
+TEST_F(PrintoutTest, InvoiceAtItsLayout)
+{
+    setHalfSheetLayout(db());
+    PrintFatura(invoice());
+    ASSERT_EQ(printer().documentsEnded(), 1);
+    expectListing("fatura_yarim_kagit", withoutTime(listing(recorded())));
+    EXPECT_EQ(printer().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    // The waybill date's empty mask prints nothing; switches off print nothing.
+    ASSERT_TRUE(db().execute("UPDATE tblFaturaAyar SET IrsaliyeSaatV = 0, AciklamaV = 0, Kagit = 'Tam Kağıt'"));
+    printer().clearRecording();
+    FaturaBilgisi f = invoice();
+    f.strIrsaliyeTarihi = QStringLiteral("__.__.____");
+    PrintFatura(f);
+    EXPECT_TRUE(rowsOf(recorded(), "__.__.____").isEmpty());
+    EXPECT_TRUE(rowsOf(recorded(), "Vadeli satış").isEmpty());
+    for (const PrintedItem& it : recorded())
+        EXPECT_FALSE(QRegularExpression("^\\d\\d:\\d\\d$").match(it.text).hasMatch()) << "no time of printing";
+    EXPECT_EQ(printer().paper().id(), QPageSize::A4);
+    EXPECT_EQ(printer().orientation(), QPageLayout::Portrait);
+}
+
+// Six lines where the form has room for four above its totals: the rest go to a second form with
+// the customer block again, and only the last form gets the totals.
+TEST_F(PrintoutTest, InvoiceLinesNeverRunOverTheTotals)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblFaturaAyar SET CinsiSat = 10, BrutSat = 14, iskontoSat = 15, KdvSat = 16, "
+                             "ToplamSat = 17, YaziSat = 18, AciklamaSat = 19, IrsaliyeSaatV = 0"));
+    FaturaBilgisi f = invoice();
+    f.rstSatirlar.clear();
+    for (int i = 1; i <= 6; ++i)
+        f.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), 1, money(i), money(i)});
+    PrintFatura(f);
+    ASSERT_EQ(printer().documentsEnded(), 1);
+    const std::vector<PrintedItem> first = itemsOn(recorded(), 0, 1);
+    const std::vector<PrintedItem> second = itemsOn(recorded(), 0, 2);
+    EXPECT_EQ(rowsOf(first, "İLAÇ"), QList<double>({10, 11, 12, 13}));
+    EXPECT_EQ(rowsOf(second, "İLAÇ"), QList<double>({10, 11}));
+    for (const auto& page : {first, second}) {
+        EXPECT_EQ(rowsOf(page, "YILMAZ TARIM LTD."), QList<double>{8});
+        EXPECT_EQ(rowsOf(page, "15.03.2026"), QList<double>{8});
+    }
+    EXPECT_TRUE(rowsOf(first, "Genel Toplam").isEmpty());
+    EXPECT_EQ(rowsOf(second, "Genel Toplam"), QList<double>{17});
+    EXPECT_EQ(itemsOn(recorded(), 0, 3).size(), 0u);
+}
+
+TEST_F(PrintoutTest, InvoiceRefusedWithoutLinesOrLayout)
+{
+    struct Case {
+        bool lines, layout;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, true, "Bu faturada herhangibir satiş tanımlı değil."},
+        {true, false, "Müşteri Faturası fatura ayarları yapılmamış. Lütfen ayarlayı tamamlayıp yeniden deneyin."},
+        {false, false, "Bu faturada herhangibir satiş tanımlı değil."},
+    };
+    ASSERT_TRUE(db().execute("CREATE TABLE kept AS SELECT * FROM tblFaturaAyar"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_TRUE(db().execute("DELETE FROM tblFaturaAyar"));
+        if (c.layout) {
+            ASSERT_TRUE(db().execute("INSERT INTO tblFaturaAyar SELECT * FROM kept"));
+        }
+        FaturaBilgisi f = invoice();
+        if (!c.lines)
+            f.rstSatirlar.clear();
+        queueAnswer(Answer::OK);
+        PrintFatura(f);
+        EXPECT_EQ(lastShownText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Critical);
+        EXPECT_TRUE(recorded().empty());
+        EXPECT_EQ(printer().documentsEnded(), 0);
+    }
+}
+
+// A page that holds 66 letters "A" of the 10-point font: enough for a note (62), too narrow for a
+// receipt (70).
+TEST_F(PrintoutTest, PaperCheck)
+{
+    printer().setMargins(QMarginsF(37, 6.35, 37, 6.35));
+    PrintTeslimFisi(sale());
+    EXPECT_EQ(printer().documentsEnded(), 1);
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    printer().clearRecording();
+    printer().setFontSize(10);
+    queueAnswer(Answer::OK);
+    PrintMakbuz(collection());
+    EXPECT_EQ(lastShownText(), kPaperMessage);
+    EXPECT_EQ(ui::script::log().last().title, ui::appTitle());
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(printer().documentsEnded(), 0);
+
+    // The check measures in the font the previous printout left: at 12 points the note no longer fits.
+    printer().setFontSize(12);
+    queueAnswer(Answer::OK);
+    PrintTeslimFisi(sale());
+    EXPECT_EQ(lastShownText(), kPaperMessage);
+    EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(PrintoutTest, PdfShowsWhatWasRecorded)
+{
+    {
+        SCOPED_TRACE("note");
+        strMakbuzAciklama = QStringLiteral("Malları eksiksiz teslim aldım.");
+        expectSameInPdf([] { PrintTeslimFisi(sale()); });
+    }
+    {
+        SCOPED_TRACE("two-sheet note");
+        TeslimFisiBilgisi fis = sale();
+        for (int i = 4; i <= 20; ++i)
+            fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), 1, money(1), money(1)});
+        expectSameInPdf([&] { PrintTeslimFisi(fis); }, 2);
+    }
+    {
+        SCOPED_TRACE("receipt");
+        expectSameInPdf([] { PrintMakbuz(collection()); });
+    }
+    {
+        SCOPED_TRACE("invoice");
+        setHalfSheetLayout(db());
+        expectSameInPdf([] { PrintFatura(invoice()); });
+    }
+}
+
+// "Yazıcı Ayarları": a PDF file chosen there receives the next printouts.
+TEST_F(PrintoutTest, PrinterSetupChoosesWhereDocumentsGo)
+{
+    const QString pdf = QDir(programFolder()).filePath("makbuz.pdf");
+    queueModal([&](QWidget* w) {
+        auto dialog = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->done(QDialog::Accepted);
+    });
+    ShowYaziciAyarlari();
+    EXPECT_EQ(printer().output(), CharPrinter::Output::PdfFile);
+    PrintMakbuz(collection());
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    queueModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    ShowYaziciAyarlari();
+    EXPECT_EQ(printer().output(), CharPrinter::Output::PdfFile) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(PrintoutTest, WithoutAPrinterTheUserIsToldAndTheCallerGoesOn)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        GTEST_SKIP() << "a default printer is installed";
+    }
+    printer().setOutput(CharPrinter::Output::DefaultPrinter);
+    queueAnswer(Answer::OK);
+    PrintMakbuz(collection());
+    EXPECT_EQ(lastShownText(), "Programı kullanabilmeniz için sistemde tanımlı yazıcınız olması gerekmektedir. Aksi "
+                               "taktirde program kullanımın da aksaklıklar oluşabilir.");
+    EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Critical);
+    EXPECT_FALSE(printer().lastError().isEmpty()) << "the print job failed quietly";
+}
+
+} // namespace

@@ -377,7 +377,7 @@ void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     } else {
         text = Grid->TextMatrix(row, col);
     }
-    if (m_editor && m_editor != editor && m_editor->isVisible())
+    if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
         Grid_LeaveCell(m_editRow, m_editCol);
     if (auto box = qobject_cast<QLineEdit*>(editor)) {
         box->setText(text);
@@ -426,11 +426,8 @@ bool frmMalHareket::CommitEditor(int* row, int* col)
     m_editor = nullptr;
     const bool hadFocus = focusWidget() == editor || editor->isAncestorOf(focusWidget());
     editor->hide();
-    if (hadFocus) {
-        const bool moving = std::exchange(m_moving, true);
+    if (hadFocus)
         Grid->setFocus();
-        m_moving = moving;
-    }
     CommitCell(r, c, text);
     if (row)
         *row = r;

@@ -1,6 +1,7 @@
 #include "accounts/frmCariTanitimi.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/frmCariBul.h"
 #include "accounts/frmPersonelTanitimi.h"
 #include "accounts/mdlCari.h"
 #include "platform/dao/Dates.h"
@@ -519,7 +520,12 @@ void frmCariTanitimi::Delete()
 
 void frmCariTanitimi::OpenFinder()
 {
-    // Connected to the account finder when that screen exists.
+    strKaynakForm = QStringLiteral("frmCariTanitimi");
+    frmCariBul* finder = Screens::get<frmCariBul>();
+    finder->txtKriter->clear();
+    finder->ShowModal();
+    // The card is active again: its toolbar and status panels come back.
+    Form_Activate();
 }
 
 void frmCariTanitimi::PrintList()

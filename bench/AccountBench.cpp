@@ -1,6 +1,10 @@
 #include "LargeCompany.h"
 
+#include "accounts/frmCariBul.h"
 #include "accounts/mdlCalculatings.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
 
 #include <QElapsedTimer>
@@ -92,3 +96,36 @@ static void BM_CalcCariBalanceInterest(benchmark::State& state)
     dbAktifFirma.close();
 }
 BENCHMARK(BM_CalcCariBalanceInterest)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The account finder on 5.000 accounts: its opening (the list read once), and one typed character on
+// the name column ("Ç" matches every generated name) with the list narrowed in memory.
+static void BM_CariBulKeystroke(benchmark::State& state)
+{
+    if (!openLargeCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    QElapsedTimer opening;
+    opening.start();
+    auto finder = Screens::get<frmCariBul>();
+    finder->Load();
+    state.counters["opening_ms"] = double(opening.nsecsElapsed()) / 1e6;
+    finder->grCari->setCol(1);
+    std::vector<double> keystrokes;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        finder->SendKey(220); // Ç
+        keystrokes.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(finder->datCari->recordCount());
+        finder->SendKey(KeyBack);
+        state.ResumeTiming();
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    state.counters["rows"] = finder->datCari->recordCount();
+    state.counters["keystroke_median_ms"] = keystrokes.empty() ? 0 : keystrokes[keystrokes.size() / 2];
+    Screens::destroyAll();
+    dbAktifFirma.close();
+}
+BENCHMARK(BM_CariBulKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);

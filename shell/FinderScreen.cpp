@@ -148,6 +148,7 @@ void FinderScreen::tmrFormInitalize_Timer()
     bool ok = false;
     const int column = ReadFirmaIni(FirmaIni::Parametre::Section, m_columnKey).toInt(&ok);
     grid->setCol(ok && column >= 0 && column < columns.size() ? column : 0);
+    stBar->setPanelText(1, grid->columnHeader(grid->Col()) + QStringLiteral(" SÜTUNUNDA ARAMA"));
     ShowRecordLabel();
     Opened();
     ui::NormalPointer();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/FinderScreen.h"
+
+// The account finder: lists the accounts that are not marked deleted, narrows them by typing,
+// filtering and sorting, and hands the chosen account back to the screen named in strKaynakForm.
+class frmCariBul : public FinderScreen {
+    Q_OBJECT
+
+public:
+    frmCariBul();
+
+    data::DataGrid*& grCari = grid;
+    data::RecordSource*& datCari = source;
+
+protected:
+    bool LoadList() override;
+    std::function<void()> HandBack() override;
+    bool DeleteRow() override;
+    void OpenLedger() override;
+};

@@ -1,6 +1,7 @@
 #include "goods/frmMalHareket.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/frmCariBul.h"
 #include "goods/LineGrid.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
@@ -806,7 +807,7 @@ void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
     case KeyF1:
         ui::Hourglass();
         strKaynakForm = QStringLiteral("frmMalHareket");
-        ui::NormalPointer();
+        Screens::get<frmCariBul>()->Show();
         break;
     case KeyF2:
         if (!txtFields_0->text().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "tests/goods/MalHareketFixture.h"
 
+#include "accounts/frmCariBul.h"
 #include "goods/LineGrid.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -315,6 +316,23 @@ TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)
     f->txtFields_KeyDown(0, KeyEnter, 0);
     EXPECT_EQ(rowCount(f->dbStok), 0);
     EXPECT_EQ(QStringList({f->lblAdet->text(), f->lblBorc->text(), f->lblAlacak->text()}), QStringList({"0,00", "0,00", "0,00"}));
+}
+
+TEST_F(MalHareketTest, F1FindsTheAccountAndLoadsIt)
+{
+    open({});
+    pressKey(f->Grid, KeyF1);
+    auto finder = Screens::find<frmCariBul>();
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(strKaynakForm, "frmMalHareket");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder->tmrFormInitalize->isActive(); }));
+    const int row = columnTexts(finder->grCari, 0).indexOf("C2");
+    ASSERT_GE(row, 0);
+    finder->grCari->setCurrentIndex(finder->grCari->model()->index(row, 0));
+    pressKey(finder->grCari, KeyEnter);
+    EXPECT_EQ(Screens::find<frmCariBul>(), nullptr);
+    EXPECT_EQ(f->txtFields_0->text(), "C2");
+    EXPECT_EQ(f->LblFirma->text(), "AYŞE YILMAZ");
 }
 
 TEST_F(MalHareketTest, BalanceCaptionAndCreditLimitWarning)

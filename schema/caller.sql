@@ -1,12 +1,13 @@
 -- Call log (Caller.mdb): one row per call, kept per day.
+-- Text columns: COLLATE TURKISH, as in company.sql.
 CREATE TABLE tblCaller (
   Tarih DATETIME,
-  Saat TEXT(10),
-  Telefon TEXT(20),
-  Kodu TEXT(30),
-  Adi TEXT(90),
-  Grubu TEXT(50),
-  Adresi TEXT(255)
+  Saat TEXT(10) COLLATE TURKISH,
+  Telefon TEXT(20) COLLATE TURKISH,
+  Kodu TEXT(30) COLLATE TURKISH,
+  Adi TEXT(90) COLLATE TURKISH,
+  Grubu TEXT(50) COLLATE TURKISH,
+  Adresi TEXT(255) COLLATE TURKISH
 );
 CREATE INDEX ix_tblCaller_Tarih ON tblCaller (Tarih);
 

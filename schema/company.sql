@@ -1,31 +1,35 @@
 -- Empty company database (Bos.mdb).
 -- Money columns hold ten-thousandths as integers, dates ISO text, Yes/No 0 or 1.
+-- Text columns compare and sort the Turkish way, case-insensitively (COLLATE TURKISH, registered by
+-- platform/dao on every connection); the meta tables at the end keep plain text. Another SQLite
+-- tool can read the rows, but must register a TURKISH collation before it compares or sorts a
+-- text column, writes a key or indexed one, or runs VACUUM or an integrity check.
 
 -- Own company: exactly one row.
 CREATE TABLE tblSirketim (
-  SirketAdi TEXT(100),
-  Yetkili TEXT(50),
+  SirketAdi TEXT(100) COLLATE TURKISH,
+  Yetkili TEXT(50) COLLATE TURKISH,
   IzinTarihi DATETIME,
-  BelgeNo TEXT(50),
-  VergiDairesi TEXT(50),
-  VergiNo TEXT(25),
-  Telefon1 TEXT(20),
-  Telefon2 TEXT(20),
-  Cep TEXT(20),
-  Fax TEXT(20),
-  Adres TEXT(255),
-  Il TEXT(50),
-  Ilce TEXT(50),
-  Web TEXT(100),
-  Mail TEXT(100)
+  BelgeNo TEXT(50) COLLATE TURKISH,
+  VergiDairesi TEXT(50) COLLATE TURKISH,
+  VergiNo TEXT(25) COLLATE TURKISH,
+  Telefon1 TEXT(20) COLLATE TURKISH,
+  Telefon2 TEXT(20) COLLATE TURKISH,
+  Cep TEXT(20) COLLATE TURKISH,
+  Fax TEXT(20) COLLATE TURKISH,
+  Adres TEXT(255) COLLATE TURKISH,
+  Il TEXT(50) COLLATE TURKISH,
+  Ilce TEXT(50) COLLATE TURKISH,
+  Web TEXT(100) COLLATE TURKISH,
+  Mail TEXT(100) COLLATE TURKISH
 );
 
 CREATE TABLE tblStok (
-  StokID TEXT(20) NOT NULL PRIMARY KEY,
-  Firma TEXT(50),
-  Adi TEXT(90),
-  Grup TEXT(50),
-  Birimi TEXT(20),
+  StokID TEXT(20) COLLATE TURKISH NOT NULL PRIMARY KEY,
+  Firma TEXT(50) COLLATE TURKISH,
+  Adi TEXT(90) COLLATE TURKISH,
+  Grup TEXT(50) COLLATE TURKISH,
+  Birimi TEXT(20) COLLATE TURKISH,
   Kdv DOUBLE,
   KdvDahil YESNO DEFAULT 0,
   Alis CURRENCY,
@@ -33,27 +37,27 @@ CREATE TABLE tblStok (
   Fiyat2 CURRENCY,
   Fiyat3 CURRENCY,
   Fiyat4 CURRENCY,
-  Reyon TEXT(50),
+  Reyon TEXT(50) COLLATE TURKISH,
   Minimum DOUBLE,
   Standart DOUBLE,
-  IlacGrubu TEXT(50),
-  AktifMadde TEXT(150),
-  RuhsatTarihi TEXT(15),
-  RuhsatNo TEXT(15),
-  Formulasyonu TEXT(50),
-  Ambalaji TEXT(50),
-  Aciklama TEXT(255),
-  MaddeMiktari TEXT(10),
+  IlacGrubu TEXT(50) COLLATE TURKISH,
+  AktifMadde TEXT(150) COLLATE TURKISH,
+  RuhsatTarihi TEXT(15) COLLATE TURKISH,
+  RuhsatNo TEXT(15) COLLATE TURKISH,
+  Formulasyonu TEXT(50) COLLATE TURKISH,
+  Ambalaji TEXT(50) COLLATE TURKISH,
+  Aciklama TEXT(255) COLLATE TURKISH,
+  MaddeMiktari TEXT(10) COLLATE TURKISH,
   Silindi YESNO DEFAULT 0
 );
 CREATE INDEX ix_tblStok_Adi ON tblStok (Adi);
 
 CREATE TABLE tblDepo (
   DepoID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Adi TEXT(50),
-  Yetkili TEXT(50),
-  Adres TEXT(255),
-  Aciklama TEXT(255),
+  Adi TEXT(50) COLLATE TURKISH,
+  Yetkili TEXT(50) COLLATE TURKISH,
+  Adres TEXT(255) COLLATE TURKISH,
+  Aciklama TEXT(255) COLLATE TURKISH,
   Arac YESNO DEFAULT 0,
   DefaultDepo YESNO DEFAULT 0,
   Silindi YESNO DEFAULT 0
@@ -64,57 +68,57 @@ CREATE TABLE tblDepoIslem (
   Tarih DATETIME,
   KaynakDepoID INTEGER,
   HedefDepoID INTEGER,
-  StokID TEXT(20),
+  StokID TEXT(20) COLLATE TURKISH,
   Miktar CURRENCY,
-  Aciklama TEXT(250)
+  Aciklama TEXT(250) COLLATE TURKISH
 );
 CREATE INDEX ix_tblDepoIslem_StokID ON tblDepoIslem (StokID);
 CREATE INDEX ix_tblDepoIslem_Tarih ON tblDepoIslem (Tarih);
 
 CREATE TABLE tblCari (
-  CariID TEXT(30) NOT NULL PRIMARY KEY,
-  Adi TEXT(90),
-  Yetkili TEXT(50),
-  Grup TEXT(50),
-  Grup2 TEXT(50),
-  Donem TEXT(50),
+  CariID TEXT(30) COLLATE TURKISH NOT NULL PRIMARY KEY,
+  Adi TEXT(90) COLLATE TURKISH,
+  Yetkili TEXT(50) COLLATE TURKISH,
+  Grup TEXT(50) COLLATE TURKISH,
+  Grup2 TEXT(50) COLLATE TURKISH,
+  Donem TEXT(50) COLLATE TURKISH,
   Vade DATETIME,
-  Adres TEXT(255),
-  Semt TEXT(50),
-  Telefon TEXT(20),
-  Mobil TEXT(20),
-  Fax TEXT(20),
-  VergiDairesi TEXT(20),
-  VergiNo TEXT(20),
-  TarlaMiktari TEXT(20),
-  UrunAdi TEXT(50),
-  FiyatGrubu TEXT(1),
-  Tipi TEXT(20),
+  Adres TEXT(255) COLLATE TURKISH,
+  Semt TEXT(50) COLLATE TURKISH,
+  Telefon TEXT(20) COLLATE TURKISH,
+  Mobil TEXT(20) COLLATE TURKISH,
+  Fax TEXT(20) COLLATE TURKISH,
+  VergiDairesi TEXT(20) COLLATE TURKISH,
+  VergiNo TEXT(20) COLLATE TURKISH,
+  TarlaMiktari TEXT(20) COLLATE TURKISH,
+  UrunAdi TEXT(50) COLLATE TURKISH,
+  FiyatGrubu TEXT(1) COLLATE TURKISH,
+  Tipi TEXT(20) COLLATE TURKISH,
   MaxBakiye CURRENCY,
   GunlukFaiz DOUBLE,
   AylikFaiz DOUBLE,
-  Aciklama TEXT(255),
+  Aciklama TEXT(255) COLLATE TURKISH,
   AciklamaGoster YESNO DEFAULT 0,
   Silindi YESNO DEFAULT 0,
-  BelgeNo TEXT(20),
-  BelgeTarihi TEXT(10),
-  PersonelID TEXT(30)
+  BelgeNo TEXT(20) COLLATE TURKISH,
+  BelgeTarihi TEXT(10) COLLATE TURKISH,
+  PersonelID TEXT(30) COLLATE TURKISH
 );
 CREATE INDEX ix_tblCari_Adi ON tblCari (Adi);
 
 CREATE TABLE tblPersonel (
-  CariID TEXT(30) NOT NULL PRIMARY KEY,
-  Gorevi TEXT(50),
+  CariID TEXT(30) COLLATE TURKISH NOT NULL PRIMARY KEY,
+  Gorevi TEXT(50) COLLATE TURKISH,
   Maasi CURRENCY,
   Pirimi DOUBLE,
   GirisTarihi DATETIME,
   CikisTarihi DATETIME,
-  Aciklama TEXT(20)
+  Aciklama TEXT(20) COLLATE TURKISH
 );
 
 -- Work table of the balance engine; the salary row writes 0 as its Borc.
 CREATE TABLE tblCariDefter2 (
-  mCariID TEXT(30),
+  mCariID TEXT(30) COLLATE TURKISH,
   mTarih DATETIME,
   Borc CURRENCY,
   Alacak CURRENCY
@@ -122,18 +126,18 @@ CREATE TABLE tblCariDefter2 (
 
 -- Report work table shared by the ledgers and reports.
 CREATE TABLE tblCariDefter (
-  mCariID TEXT(30),
+  mCariID TEXT(30) COLLATE TURKISH,
   mTarih DATETIME,
-  mHesapAdi TEXT(255),
-  mIslem TEXT(255),
+  mHesapAdi TEXT(255) COLLATE TURKISH,
+  mIslem TEXT(255) COLLATE TURKISH,
   mAdet DOUBLE,
   Kdvsiz CURRENCY,
   mIskonto DOUBLE,
   KDV DOUBLE,
   Borc CURRENCY,
   Alacak CURRENCY,
-  mAciklama TEXT(255),
-  mTipi TEXT(50),
+  mAciklama TEXT(255) COLLATE TURKISH,
+  mTipi TEXT(50) COLLATE TURKISH,
   mIslemTipi SMALLINT,
   mIslemKodu INTEGER,
   Vade DATETIME,
@@ -142,7 +146,7 @@ CREATE TABLE tblCariDefter (
 
 -- Print positions of the pre-printed invoice: exactly one row.
 CREATE TABLE tblFaturaAyar (
-  Kagit TEXT(20),
+  Kagit TEXT(20) COLLATE TURKISH,
   TarihSat SMALLINT,
   TarihSut SMALLINT,
   firmasat SMALLINT,
@@ -182,23 +186,23 @@ CREATE TABLE tblFaturaAyar (
 -- Goods documents: the program numbers HareketID (highest + 1).
 CREATE TABLE tblMalHareketUst (
   HareketID INTEGER NOT NULL PRIMARY KEY,
-  CariID TEXT(30),
+  CariID TEXT(30) COLLATE TURKISH,
   DepoID INTEGER DEFAULT 0,
   KasaID INTEGER DEFAULT 0,
-  PersonelID TEXT(30),
+  PersonelID TEXT(30) COLLATE TURKISH,
   Tarih DATETIME,
-  FaturaNo TEXT(15),
+  FaturaNo TEXT(15) COLLATE TURKISH,
   IrsaliyeTarihi DATETIME,
-  IrsaliyeNo TEXT(15),
+  IrsaliyeNo TEXT(15) COLLATE TURKISH,
   IskontoOrani DOUBLE,
   Iskonto CURRENCY,
   Vade DATETIME,
-  Referans TEXT(200),
-  Aciklama TEXT(200),
+  Referans TEXT(200) COLLATE TURKISH,
+  Aciklama TEXT(200) COLLATE TURKISH,
   Cikis YESNO DEFAULT 0,
-  OdemeTipi TEXT(20),
-  Donum TEXT(30),
-  Urun TEXT(30),
+  OdemeTipi TEXT(20) COLLATE TURKISH,
+  Donum TEXT(30) COLLATE TURKISH,
+  Urun TEXT(30) COLLATE TURKISH,
   Pesinat CURRENCY DEFAULT 0,
   Resmi YESNO DEFAULT 0,
   Tutar CURRENCY,
@@ -212,17 +216,17 @@ CREATE INDEX ix_tblMalHareketUst_FaturaNo ON tblMalHareketUst (FaturaNo);
 CREATE TABLE tblMalHareketAlt (
   HareketAltID INTEGER PRIMARY KEY AUTOINCREMENT,
   HareketID INTEGER,
-  StokID TEXT(20),
+  StokID TEXT(20) COLLATE TURKISH,
   Adet DOUBLE,
   FiyatSeviyesi SMALLINT,
   Fiyat CURRENCY,
   Kdv DOUBLE,
   KDVDahil YESNO DEFAULT 0,
-  Zararli TEXT(50),
-  ImalTarihi TEXT(10),
-  Miadi TEXT(10),
-  SarjNo TEXT(50),
-  SeriNo TEXT(50)
+  Zararli TEXT(50) COLLATE TURKISH,
+  ImalTarihi TEXT(10) COLLATE TURKISH,
+  Miadi TEXT(10) COLLATE TURKISH,
+  SarjNo TEXT(50) COLLATE TURKISH,
+  SeriNo TEXT(50) COLLATE TURKISH
 );
 CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID);
 CREATE INDEX ix_tblMalHareketAlt_StokID_SarjNo ON tblMalHareketAlt (StokID, SarjNo);
@@ -231,14 +235,14 @@ CREATE INDEX ix_tblMalHareketAlt_StokID_Adet ON tblMalHareketAlt (StokID, Hareke
 
 CREATE TABLE tblStoksuzHareketUst (
   HareketID INTEGER NOT NULL PRIMARY KEY,
-  CariID TEXT(30),
+  CariID TEXT(30) COLLATE TURKISH,
   KasaID INTEGER DEFAULT 0,
   Tarih DATETIME,
   Vade DATETIME,
-  Referans TEXT(200),
-  Aciklama TEXT(200),
+  Referans TEXT(200) COLLATE TURKISH,
+  Aciklama TEXT(200) COLLATE TURKISH,
   Cikis YESNO DEFAULT 0,
-  OdemeTipi TEXT(20),
+  OdemeTipi TEXT(20) COLLATE TURKISH,
   Tutar CURRENCY,
   Pesinat CURRENCY DEFAULT 0
 );
@@ -247,7 +251,7 @@ CREATE INDEX ix_tblStoksuzHareketUst_Tarih ON tblStoksuzHareketUst (Tarih);
 
 CREATE TABLE tblStoksuzHareketAlt (
   HareketID INTEGER,
-  Adi TEXT(100),
+  Adi TEXT(100) COLLATE TURKISH,
   Adet DOUBLE,
   Fiyat CURRENCY
 );
@@ -257,14 +261,14 @@ CREATE INDEX ix_tblStoksuzHareketAlt_HareketID ON tblStoksuzHareketAlt (HareketI
 CREATE TABLE tblCariHareket (
   HareketID INTEGER PRIMARY KEY AUTOINCREMENT,
   Tarih DATETIME,
-  CariID TEXT(30),
+  CariID TEXT(30) COLLATE TURKISH,
   Miktar CURRENCY DEFAULT 0,
   Iskonto CURRENCY DEFAULT 0,
   Vade DATETIME,
-  Durumu TEXT(30),
+  Durumu TEXT(30) COLLATE TURKISH,
   TahsilatTarihi DATETIME,
-  Aciklama TEXT(200),
-  BelgeNo TEXT(200),
+  Aciklama TEXT(200) COLLATE TURKISH,
+  BelgeNo TEXT(200) COLLATE TURKISH,
   BankalarID INTEGER DEFAULT 0,
   KasaID INTEGER DEFAULT 0,
   Cikis YESNO DEFAULT 0,
@@ -282,27 +286,27 @@ CREATE INDEX ix_tblCariHareket_PosID ON tblCariHareket (PosID);
 CREATE TABLE tblPos (
   PosID INTEGER PRIMARY KEY AUTOINCREMENT,
   Tarih DATETIME,
-  CariID TEXT(30),
+  CariID TEXT(30) COLLATE TURKISH,
   Tutar CURRENCY,
-  KartNo TEXT(30),
+  KartNo TEXT(30) COLLATE TURKISH,
   HesapTarihi DATETIME,
   BankaID INTEGER,
   KesintiMiktari CURRENCY,
   TaksitAdedi DOUBLE,
-  Aciklama TEXT(200)
+  Aciklama TEXT(200) COLLATE TURKISH
 );
 CREATE INDEX ix_tblPos_CariID ON tblPos (CariID);
 
 CREATE TABLE tblBanka (
   BankaID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Adi TEXT(50),
-  Mudur TEXT(90),
-  Yetkili TEXT(50),
-  HesapNo TEXT(50),
-  Adres TEXT(255),
-  Telefon TEXT(20),
-  Fax TEXT(20),
-  Aciklama TEXT(255),
+  Adi TEXT(50) COLLATE TURKISH,
+  Mudur TEXT(90) COLLATE TURKISH,
+  Yetkili TEXT(50) COLLATE TURKISH,
+  HesapNo TEXT(50) COLLATE TURKISH,
+  Adres TEXT(255) COLLATE TURKISH,
+  Telefon TEXT(20) COLLATE TURKISH,
+  Fax TEXT(20) COLLATE TURKISH,
+  Aciklama TEXT(255) COLLATE TURKISH,
   Pos YESNO DEFAULT 0,
   KesintiOrani DOUBLE,
   Gun SMALLINT,
@@ -313,14 +317,14 @@ CREATE TABLE tblBanka (
 
 CREATE TABLE tblBankalar (
   BankalarID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Adi TEXT(50)
+  Adi TEXT(50) COLLATE TURKISH
 );
 
 CREATE TABLE tblKasa (
   KasaID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Adi TEXT(50),
-  Yetkili TEXT(50),
-  Aciklama TEXT(255),
+  Adi TEXT(50) COLLATE TURKISH,
+  Yetkili TEXT(50) COLLATE TURKISH,
+  Aciklama TEXT(255) COLLATE TURKISH,
   DefaultKasa YESNO DEFAULT 0,
   Silindi YESNO DEFAULT 0
 );
@@ -329,8 +333,8 @@ CREATE TABLE tblKasaIslem (
   KasaIslemID INTEGER PRIMARY KEY AUTOINCREMENT,
   KasaID INTEGER DEFAULT 0,
   Tarih DATETIME,
-  Islem TEXT(50),
-  Aciklama TEXT(255),
+  Islem TEXT(50) COLLATE TURKISH,
+  Aciklama TEXT(255) COLLATE TURKISH,
   Gelir CURRENCY DEFAULT 0,
   Gider CURRENCY DEFAULT 0,
   Maliyet YESNO DEFAULT 0
@@ -346,10 +350,10 @@ CREATE TABLE tblBankaHareket (
   Yatan CURRENCY,
   Cekilen CURRENCY,
   Masraf CURRENCY,
-  Aciklama TEXT(200),
+  Aciklama TEXT(200) COLLATE TURKISH,
   Tipi SMALLINT,
-  HesapNo TEXT(50),
-  CariID TEXT(30),
+  HesapNo TEXT(50) COLLATE TURKISH,
+  CariID TEXT(30) COLLATE TURKISH,
   KasaID INTEGER
 );
 CREATE INDEX ix_tblBankaHareket_BankaID ON tblBankaHareket (BankaID);
@@ -358,11 +362,11 @@ CREATE INDEX ix_tblBankaHareket_CariID ON tblBankaHareket (CariID);
 
 -- Customers known to the caller-ID screen; filled from outside.
 CREATE TABLE tblMusteri (
-  MusteriID TEXT(30),
-  FirmaAdi TEXT(90),
-  grup TEXT(50),
-  Adres TEXT(255),
-  Telefon TEXT(20)
+  MusteriID TEXT(30) COLLATE TURKISH,
+  FirmaAdi TEXT(90) COLLATE TURKISH,
+  grup TEXT(50) COLLATE TURKISH,
+  Adres TEXT(255) COLLATE TURKISH,
+  Telefon TEXT(20) COLLATE TURKISH
 );
 
 -- Meta tables. Their names must not begin with "tbl": the year-end transfer empties those.

@@ -11,6 +11,8 @@ PKGS=(
   libx11-dev libxrandr-dev libssl-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils
+  qt6-translations-l10n
+  xvfb xauth
   python3 zip unzip openssl
 )
 missing=()

@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QApplication>
+#include <QWindow>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,7 +88,18 @@ FrmAnaMenu::FrmAnaMenu()
     setObjectName(QStringLiteral("FrmAnaMenu"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowState(Qt::WindowMaximized);
-    keepCapsLockOn = [] { SetCapsLock(true); };
+    // Caps Lock is held only while a window of the program is active; file and folder dialogs give
+    // it back themselves, and so does losing the focus.
+    keepCapsLockOn = [] {
+        if (QApplication::activeWindow() && winapi::holdCapsLock())
+            SetCapsLock(true);
+        else
+            winapi::releaseCapsLock();
+    };
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (keepCapsLockOn)
+            keepCapsLockOn();
+    });
     exitMaintenance = ShowLogOut;
 
     auto central = new QWidget(this);
@@ -221,7 +234,7 @@ void FrmAnaMenu::PrepareMainToolbar()
     const QDate today = QDate::currentDate();
     AddPanel(Bar, QStringLiteral("Firma"), strSirketAdi, true);
     AddPanel(Bar, QStringLiteral("Saat"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), false);
-    AddPanel(Bar, QStringLiteral("Gun"), QLocale::system().toString(today, QStringLiteral("dddd")), false);
+    AddPanel(Bar, QStringLiteral("Gun"), QLocale().toString(today, QStringLiteral("dddd")), false);
     AddPanel(Bar, QStringLiteral("Tarih"), dao::formatDate(today), false);
     AddPanel(Bar, kCapsPanel, QStringLiteral("CAPS"), false);
     AddPanel(Bar, kNumPanel, QStringLiteral("NUM"), false);

@@ -45,7 +45,8 @@ public:
     QToolBar* myToolBar = nullptr;
     QStatusBar* Bar = nullptr;
 
-    // Run by the upkeep timer first: keeps Caps Lock on (start-up's SetCapsLock).
+    // Run by the upkeep timer first and whenever the program gains or loses the focus: keeps Caps
+    // Lock on (start-up's SetCapsLock) while the program is active, else gives the user's state back.
     std::function<void()> keepCapsLockOn;
     // Run after a confirmed exit, before the program ends: the closing screen's exit maintenance.
     std::function<void()> exitMaintenance;

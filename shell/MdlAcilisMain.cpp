@@ -14,6 +14,9 @@
 #include "shell/frmSplash98.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,16 +37,37 @@ void CheckScreenWidth(int screenWidth)
         ChangeResolution(1024, 768);
 }
 
+bool UseTurkishLanguage()
+{
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QLocale::setDefault(turkish);
+    static QTranslator* qtTurkish = nullptr;
+    if (qtTurkish)
+        return true;
+    auto translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(turkish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTurkish = translator;
+    return true;
+}
+
 void Main()
 {
+    UseTurkishLanguage();
     CheckScreenWidth(winapi::screenWidth());
     ui::Hourglass();
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
     SetDateSeparator();
     QCoreApplication::processEvents();
+    // Only the program's own title: an application display name would make Qt on X11 append it to
+    // every window caption.
     ui::setAppTitle(QStringLiteral("Velmora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    winapi::holdCapsLock(); // the user's own state is remembered before it is switched
     SetCapsLock(false);
     SetCapsLock(true);
     Screens::get<frmSplash98>()->Show();
@@ -83,6 +107,7 @@ void StartCompanySelection()
 
 void EndProgram()
 {
+    winapi::releaseCapsLock();
     if (g_endHandler) {
         g_endHandler();
         return;

@@ -6,7 +6,12 @@
 
 // Start-up of the program.
 
-// Entry point: screen check, revision for the updater, title, Caps Lock, splash screen.
+// Turkish for Qt's own dialogs (file, folder, print: qtbase_tr from Qt's translations) and the
+// Turkish locale as the program's default for dates and weekday names; false when Qt's Turkish
+// translation is not installed. Main runs it first.
+bool UseTurkishLanguage();
+
+// Entry point: language, screen check, revision for the updater, title, Caps Lock, splash screen.
 void Main();
 
 // Step one of Main: offers the 1024 x 768 mode when the screen is narrower than 1024 pixels.

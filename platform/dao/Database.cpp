@@ -646,6 +646,11 @@ bool Query::next()
 
 int Query::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
 QString Query::columnName(int i) const { return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString(); }
+FieldType Query::fieldType(int i) const
+{
+    const char* decl = m_stmt ? sqlite3_column_decltype(m_stmt, i) : nullptr;
+    return fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString());
+}
 Value Query::value(int i) const { return m_stmt ? Value(columnValue(m_stmt, i)) : Value(); }
 
 Value Query::value(const QString& name) const

@@ -95,6 +95,8 @@ public:
     bool next();
     int columnCount() const;
     QString columnName(int i) const;
+    // The declared type of the table column behind a result column; Unknown for an expression.
+    FieldType fieldType(int i) const;
     Value value(int i) const;
     Value value(const QString& name) const;
 

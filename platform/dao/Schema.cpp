@@ -1,5 +1,7 @@
 #include "platform/dao/Schema.h"
 
+#include "platform/dao/Connection.h"
+
 #include <QFile>
 #include <memory>
 #include <sqlite3.h>
@@ -33,6 +35,7 @@ Db openReadOnly(const QString& dbFile, QString* error)
         fail(error, QStringLiteral("cannot open %1").arg(dbFile));
         return nullptr;
     }
+    registerSqlFunctions(db);
     return handle;
 }
 
@@ -76,6 +79,7 @@ bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QS
         sqlite3_close(db);
         return fail(error, QStringLiteral("cannot create %1").arg(temp));
     }
+    registerSqlFunctions(db);
     char* message = nullptr;
     const QByteArray script = "BEGIN;\n" + sql + "\nCOMMIT;";
     const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);

@@ -173,8 +173,7 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 int collateTurkish(void*, int lenA, const void* a, int lenB, const void* b)
 {
-    return trCompare(QString::fromUtf8(static_cast<const char*>(a), lenA),
-                     QString::fromUtf8(static_cast<const char*>(b), lenB));
+    return trCompareUtf8(static_cast<const char*>(a), lenA, static_cast<const char*>(b), lenB);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/dao/Turkish.h"
 
-#include <algorithm>
+#include <array>
 
 namespace dao {
 
@@ -36,30 +36,99 @@ QString trLower(const QString& text)
 
 namespace {
 
-// Sort weight of an upper-case character: Turkish letters slot in after their base letter.
-int weight(QChar upper)
+// Sort weight of a code point after Turkish upper-casing: the 29 letters of the alphabet (and Q, W,
+// X) come after every other character, in alphabetical order.
+char32_t weight(char32_t c)
 {
-    static const QString order = QStringLiteral("ABCÇDEFGĞHIİJKLMNOÖPQRSŞTUÜVWXYZ");
-    const int i = order.indexOf(upper);
-    if (i >= 0)
-        return 0x10000 + i;
-    return upper.unicode();
+    constexpr char32_t Letters = 0x110000;   // above every code point
+    static const std::array<char32_t, 128> ascii = [] {
+        std::array<char32_t, 128> w{};
+        for (char32_t i = 0; i < 128; ++i)
+            w[i] = i;
+        // A B C Ç D E F G Ğ H I İ J K L M N O Ö P Q R S Ş T U Ü V W X Y Z
+        const char* order = "ABC_DEFG_HI_JKLMNO_PQRS_TU_VWXYZ";
+        for (char32_t i = 0; order[i]; ++i)
+            if (order[i] != '_') {
+                w[char32_t(order[i])] = Letters + i;
+                w[char32_t(order[i]) + 32] = Letters + i;
+            }
+        w[U'i'] = Letters + 11;              // i folds to İ
+        return w;
+    }();
+    if (c < 128)
+        return ascii[c];
+    switch (c) {
+    case U'Ç': case U'ç': return Letters + 3;
+    case U'Ğ': case U'ğ': return Letters + 8;
+    case U'ı': return Letters + 10;          // ı folds to I
+    case U'İ': return Letters + 11;
+    case U'Ö': case U'ö': return Letters + 18;
+    case U'Ş': case U'ş': return Letters + 23;
+    case U'Ü': case U'ü': return Letters + 26;
+    default: return QChar::toUpper(c);
+    }
+}
+
+// The next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
+char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0 || end - p < extra)
+        return b;
+    char32_t c = b & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return b;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return c;
+}
+
+char32_t nextUtf16(const QChar*& p, const QChar* end)
+{
+    const QChar c = *p++;
+    if (c.isHighSurrogate() && p < end && p->isLowSurrogate())
+        return QChar::surrogateToUcs4(c, *p++);
+    return c.unicode();
 }
 
 } // namespace
 
 int trCompare(const QString& a, const QString& b)
 {
-    const QString ua = trUpper(a), ub = trUpper(b);
-    const int n = std::min(ua.size(), ub.size());
-    for (int i = 0; i < n; ++i) {
-        const int wa = weight(ua[i]), wb = weight(ub[i]);
+    const QChar *pa = a.constData(), *pb = b.constData();
+    const QChar *endA = pa + a.size(), *endB = pb + b.size();
+    while (pa < endA && pb < endB) {
+        const char32_t wa = weight(nextUtf16(pa, endA)), wb = weight(nextUtf16(pb, endB));
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
-    if (ua.size() != ub.size())
-        return ua.size() < ub.size() ? -1 : 1;
-    return a.compare(b);
+    if (pa < endA)
+        return 1;
+    return pb < endB ? -1 : 0;
+}
+
+int trCompareUtf8(const char* a, int lenA, const char* b, int lenB)
+{
+    auto pa = reinterpret_cast<const unsigned char*>(a), pb = reinterpret_cast<const unsigned char*>(b);
+    const unsigned char *endA = pa + lenA, *endB = pb + lenB;
+    while (pa < endA && pb < endB) {
+        if (*pa == *pb && *pa < 0x80) {   // the same ASCII character: codes and numbers go fast
+            ++pa;
+            ++pb;
+            continue;
+        }
+        const char32_t wa = weight(nextUtf8(pa, endA)), wb = weight(nextUtf8(pb, endB));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (pa < endA)
+        return 1;
+    return pb < endB ? -1 : 0;
 }
 
 bool trLike(const QString& pattern, const QString& text, QChar escape)

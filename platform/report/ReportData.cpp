@@ -79,6 +79,14 @@ int ReportData::fieldIndex(const QString& field) const
     return -1;
 }
 
+bool ReportData::holdsCurrency(int field, CellFormat format) const
+{
+    const dao::FieldType type = field >= 0 && field < int(types.size()) ? types[field] : dao::FieldType::Unknown;
+    if (type == dao::FieldType::Unknown)
+        return format == CellFormat::Money;
+    return type == dao::FieldType::Currency;
+}
+
 bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out, QString* error, bool* missingField)
 {
     QString local;
@@ -107,6 +115,8 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
     }
     ReportData data;
     data.fields = wanted;
+    for (int c : columns)
+        data.types.push_back(q.fieldType(c));
     while (q.next()) {
         std::vector<QVariant> row;
         row.reserve(columns.size());

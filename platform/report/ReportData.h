@@ -1,23 +1,24 @@
 #pragma once
 
+#include "platform/dao/Database.h"
 #include "platform/report/ReportDefinition.h"
 
 #include <QStringList>
 #include <QVariant>
 #include <vector>
 
-namespace dao {
-class Database;
-}
-
 namespace report {
 
 // The rows a report prints: only the fields its definition reads, in ReportDefinition::fields() order.
 struct ReportData {
     QStringList fields;
+    std::vector<dao::FieldType> types;  // declared column type of each field (Unknown for an expression)
     std::vector<std::vector<QVariant>> rows;
 
     int fieldIndex(const QString& field) const;
+    // Whether a field's values are ten-thousandths: a money column says so by its declared type
+    // whatever the definition's format; an expression is taken at its format's word (money).
+    bool holdsCurrency(int field, CellFormat format) const;
 };
 
 // Runs the definition's source on an open database and keeps the fields it needs. Fails (with a

@@ -107,6 +107,7 @@ public:
             m_colX.push_back(x);
             m_colW.push_back(w);
             m_colIndex.push_back(data.fieldIndex(c.field));
+            m_colCurrency.push_back(data.holdsCurrency(m_colIndex.back(), c.format));
             m_captions.push_back(wrapCaption(c.caption, w - 2 * Padding));
             m_captionLines = std::max(m_captionLines, int(m_captions.back().size()));
             x += w;
@@ -248,24 +249,36 @@ private:
         return int(m_groupIndex.size());
     }
 
-    QString cell(CellFormat format, const QVariant& v) const
+    // A value held as ten-thousandths (currency) prints as the amount it stands for.
+    static dao::Currency moneyOf(const dao::Value& value, bool currency)
+    {
+        return currency ? value.asCurrency() : dao::Currency::fromDouble(value.asDouble());
+    }
+    static double numberOf(const dao::Value& value, bool currency)
+    {
+        return currency ? value.asCurrency().toDouble() : value.asDouble();
+    }
+
+    QString cell(CellFormat format, const QVariant& v, bool currency) const
     {
         if (v.isNull())
             return {};
         const dao::Value value(v);
         switch (format) {
         case CellFormat::Text:
+            if (currency)
+                return dao::formatNumber(numberOf(value, true), NumberFormat);
             return oneLine(value.asString());
         case CellFormat::Date: {
             const QDate d = value.asDate();
             return d.isValid() ? dao::formatDate(d) : value.asString();
         }
         case CellFormat::Money:
-            return dao::formatAmount(value.asCurrency(), m_options.moneyFormat);
+            return dao::formatAmount(moneyOf(value, currency), m_options.moneyFormat);
         case CellFormat::Number:
-            return dao::formatNumber(value.asDouble(), NumberFormat);
+            return dao::formatNumber(numberOf(value, currency), NumberFormat);
         case CellFormat::Integer:
-            return dao::formatNumber(value.asDouble(), IntegerFormat);
+            return dao::formatNumber(numberOf(value, currency), IntegerFormat);
         case CellFormat::YesNo:
             return value.asBool() ? QStringLiteral("EVET") : QStringLiteral("HAYIR");
         }
@@ -274,11 +287,12 @@ private:
 
     QString groupValue(int level, const std::vector<QVariant>& row) const
     {
-        const QVariant& v = at(row, m_groupIndex[level]);
+        const int field = m_groupIndex[level];
+        const QVariant& v = at(row, field);
         for (const ReportColumn& c : m_def.columns)
             if (c.field.compare(m_def.groups[level].field, Qt::CaseInsensitive) == 0)
-                return cell(c.format, v);
-        return cell(CellFormat::Text, v);
+                return cell(c.format, v, m_data.holdsCurrency(field, c.format));
+        return cell(CellFormat::Text, v, m_data.holdsCurrency(field, CellFormat::Text));
     }
 
     void add(Totals& t, const std::vector<QVariant>& row) const
@@ -289,7 +303,7 @@ private:
             const QVariant& v = at(row, m_colIndex[i]);
             if (!c.sum || v.isNull())
                 continue;
-            if (c.format == CellFormat::Money)
+            if (m_colCurrency[i])
                 t.money[i] += dao::Value(v).asCurrency();
             else
                 t.number[i] += dao::Value(v).asDouble();
@@ -304,11 +318,14 @@ private:
 
     QString sumText(size_t i, const Totals& t) const
     {
-        const ReportColumn& c = m_def.columns[i];
-        switch (c.format) {
-        case CellFormat::Money: return dao::formatAmount(t.money[i], m_options.moneyFormat);
-        case CellFormat::Integer: return dao::formatNumber(t.number[i], IntegerFormat);
-        default: return dao::formatNumber(t.number[i], NumberFormat);
+        const bool currency = m_colCurrency[i];
+        switch (m_def.columns[i].format) {
+        case CellFormat::Money:
+            return dao::formatAmount(currency ? t.money[i] : dao::Currency::fromDouble(t.number[i]), m_options.moneyFormat);
+        case CellFormat::Integer:
+            return dao::formatNumber(currency ? t.money[i].toDouble() : t.number[i], IntegerFormat);
+        default:
+            return dao::formatNumber(currency ? t.money[i].toDouble() : t.number[i], NumberFormat);
         }
     }
 
@@ -317,7 +334,8 @@ private:
         ensure(m_rowHeight);
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const ReportColumn& c = m_def.columns[i];
-            text(m_colX[i], m_colW[i], m_rowHeight, cell(c.format, at(row, m_colIndex[i])), m_def.fontSize, false, c.align);
+            text(m_colX[i], m_colW[i], m_rowHeight, cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]), m_def.fontSize,
+                 false, c.align);
         }
         m_y += m_rowHeight;
     }
@@ -394,6 +412,7 @@ private:
     double m_left = 0, m_width = 0, m_y = 0, m_footerTop = 0, m_rowHeight = 0;
     std::vector<double> m_colX, m_colW;
     std::vector<int> m_colIndex, m_groupIndex;
+    std::vector<bool> m_colCurrency;   // the column's values are ten-thousandths
     std::vector<QStringList> m_captions;
     int m_captionLines = 1;
 };

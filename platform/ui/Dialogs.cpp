@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Script.h"
+#include "platform/winapi/Keyboard.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -103,6 +104,7 @@ QString scriptedPath(Kind kind, const QString& title, const QString& filter)
 
 QString runFileDialog(QWidget* parent, const FileDialog& d, bool save)
 {
+    const winapi::CapsLockReleased typedPathsKeepTheirCase;
     const QString title = titleOr(d.title);
     if (script::enabled())
         return scriptedPath(save ? Kind::SaveFile : Kind::OpenFile, title, d.filter);
@@ -227,6 +229,7 @@ QString GetSaveFileName(QWidget* parent, const FileDialog& dialog)
 
 QString GetFolder(QWidget* parent, const QString& title, const QString& startDir)
 {
+    const winapi::CapsLockReleased typedPathsKeepTheirCase;
     if (script::enabled())
         return scriptedPath(Kind::Folder, titleOr(title), {});
     QFileDialog dlg(parent, titleOr(title), startDir);

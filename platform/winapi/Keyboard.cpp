@@ -10,6 +10,18 @@ namespace winapi {
 
 namespace {
 
+struct Hold {
+    bool held = false;
+    bool userState = false;
+    int released = 0;   // open CapsLockReleased guards
+};
+
+Hold& hold()
+{
+    static Hold h;
+    return h;
+}
+
 unsigned lockedModifiers(Display* display)
 {
     XkbStateRec state{};
@@ -43,6 +55,44 @@ bool setCapsLock(bool on)
     const bool ok = XkbLockModifiers(display, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
     XFlush(display);
     return ok;
+}
+
+bool holdCapsLock()
+{
+    Hold& h = hold();
+    if (h.released > 0)
+        return false;
+    if (!h.held) {
+        h.userState = capsLockOn();
+        h.held = true;
+    }
+    return true;
+}
+
+void releaseCapsLock()
+{
+    Hold& h = hold();
+    if (!h.held)
+        return;
+    h.held = false;
+    if (capsLockOn() != h.userState)
+        setCapsLock(h.userState);
+}
+
+bool capsLockHeld()
+{
+    return hold().held;
+}
+
+CapsLockReleased::CapsLockReleased()
+{
+    releaseCapsLock();
+    ++hold().released;
+}
+
+CapsLockReleased::~CapsLockReleased()
+{
+    --hold().released;
 }
 
 } // namespace winapi

@@ -1,6 +1,7 @@
 #include "DaoFixture.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,6 +129,38 @@ TEST_F(DaoFixture, TurkishCaseInsensitiveMatching)
     EXPECT_EQ(db.scalar("SELECT TrUpper('ılık iş')").asString(), QString::fromUtf8("ILIK İŞ"));
     EXPECT_EQ(db.scalar("SELECT group_concat(Adi, ',') FROM (SELECT Adi FROM tblCari WHERE CariID < 4 ORDER BY Adi COLLATE TURKISH)").asString(),
               QString::fromUtf8("Ali,Ayşe,Veli"));
+}
+
+// A text column declared COLLATE TURKISH: equality, keys, DISTINCT and ORDER BY fold case the
+// Turkish way, and the database agrees with trCompare.
+TEST_F(DaoFixture, TurkishCollationFoldsCaseAndOrdersTheAlphabet)
+{
+    ASSERT_TRUE(db.execute("CREATE TABLE tblKod (Kod TEXT(20) COLLATE TURKISH PRIMARY KEY)"));
+    struct Case { const char* a; const char* b; int expected; };
+    const Case cases[] = {
+        {"ab1", "AB1", 0}, {"ılık", "ILIK", 0}, {"iyi", "İYİ", 0}, {"çöğüş", "ÇÖĞÜŞ", 0},
+        {"istanbul", "ISTANBUL", 1}, {"Işık", "İlk", -1},            // I and İ are two letters
+        {"CAN", "ÇAM", -1}, {"ÇAM", "DAL", -1}, {"GÜL", "ĞA", -1}, {"HAN", "IRMAK", -1},
+        {"ODA", "ÖZ", -1}, {"ÖZ", "PUL", -1}, {"SU", "ŞU", -1}, {"ŞU", "TAŞ", -1}, {"UN", "ÜN", -1},
+        {"üzüm", "ZEYTİN", -1}, {"ZEYTİN", "çay", 1},
+        {"ab1", "AB1 ", -1}, {"AB", "AB1", -1}, {"2", "A", -1}, {"", "A", -1},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const Value sql = db.scalar("SELECT (?1 COLLATE TURKISH > ?2) - (?1 COLLATE TURKISH < ?2)", {a, b});
+        EXPECT_EQ(sql.asInt(), c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ((trCompare(a, b) > 0) - (trCompare(a, b) < 0), c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ((trCompare(b, a) > 0) - (trCompare(b, a) < 0), -c.expected) << c.b << " / " << c.a;
+    }
+
+    for (const char* kod : {"ZEYTİN", "çay", "İncir", "ılgın", "Şeker", "ÖRDEK", "ayva", "Üzüm", "IRMAK", "incir2"})
+        ASSERT_TRUE(db.execute("INSERT INTO tblKod VALUES (?)", {QString::fromUtf8(kod)})) << kod;
+    EXPECT_EQ(db.scalar("SELECT group_concat(Kod, ',') FROM (SELECT Kod FROM tblKod ORDER BY Kod)").asString(),
+              QString::fromUtf8("ayva,çay,ılgın,IRMAK,İncir,incir2,ÖRDEK,Şeker,Üzüm,ZEYTİN"));
+    EXPECT_FALSE(db.execute("INSERT INTO tblKod VALUES ('zeytin')")) << "a key that differs only in case";
+    EXPECT_EQ(db.scalar("SELECT Kod FROM tblKod WHERE Kod = 'ÇAY'").asString(), QString::fromUtf8("çay"));
+    EXPECT_EQ(db.scalar("SELECT group_concat(Kod, ',') FROM tblKod WHERE Kod IN ('ırmak', 'İNCİR', 'irmak')").asString(),
+              QString::fromUtf8("IRMAK,İncir"));
 }
 
 TEST_F(DaoFixture, SqlFunctionsKeepStatementsShape)

@@ -1,6 +1,7 @@
 #include "platform/dao/Schema.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,20 @@ TEST(SchemaSeed, CaptionsCoverTheFinderTables)
                                 .arg(name);
         EXPECT_EQ(value(Templates::company(), sql).toInt(), dao::columnNames(Templates::company(), name).size())
             << table;
+    }
+}
+
+// Every text column of the books compares and sorts the Turkish way, unless it says that it
+// compares byte for byte.
+TEST(SchemaSeed, TextColumnsDeclareTheTurkishCollation)
+{
+    const QRegularExpression plainText(QStringLiteral("\\bTEXT\\(\\d+\\)(?! COLLATE (TURKISH|BINARY)\\b)"));
+    for (Db db : {Db::Company, Db::Registry, Db::Caller}) {
+        const QString ddl = value(fileOf(db), "SELECT group_concat(sql, ';') FROM sqlite_master WHERE type = 'table' "
+                                              "AND name LIKE 'tbl%'");
+        EXPECT_TRUE(ddl.contains("COLLATE TURKISH")) << ddl.toStdString();
+        const QRegularExpressionMatch m = plainText.match(ddl);
+        EXPECT_FALSE(m.hasMatch()) << ddl.mid(std::max<qsizetype>(0, m.capturedStart() - 40), 80).toStdString();
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(LookupTest, NameLookupsFindExactNames)
     EXPECT_EQ(GetKasaID(dbAktifFirma, "MERKEZ KASA"), 1);
     EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası "), 9);
     EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası"), 0); // trailing blank counts
-    EXPECT_EQ(GetKasaID(dbAktifFirma, "merkez kasa"), 0);
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "merkez kasa"), 1); // names compare case-insensitively
     EXPECT_EQ(GetKasaID(dbAktifFirma, "YOK"), 0);
     EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID(dbAktifFirma, "İKİZ")));
 

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountScreens.h"
 #include "accounts/frmCariTanitimi.h"
+#include "goods/frmMalHareket.h"
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -45,6 +46,11 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto card = Screens::find<frmCariTanitimi>())
                  card->FindPerson(row.CariID);
+         }},
+        {"frmMalHareket",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmMalHareket>())
+                 entry->LoadAccount(row.CariID);
          }},
     };
     return table;

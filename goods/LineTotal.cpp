@@ -12,6 +12,15 @@ dao::Currency GoodsLineTotal(dao::Currency fiyat, double kdv, bool kdvDahil, dou
     return dao::Currency::fromRaw(std::llround(total));
 }
 
+dao::Currency GoodsLineNet(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
+{
+    double net = double(fiyat.raw());
+    if (kdvDahil)
+        net /= 1 + kdv / 100;
+    net = net * (100 - iskontoOrani) / 100 * adet;
+    return dao::Currency::fromRaw(std::llround(net));
+}
+
 QString GoodsLineTotalSql(const QString& fiyat, const QString& kdv, const QString& kdvDahil, const QString& iskontoOrani,
                           const QString& adet)
 {

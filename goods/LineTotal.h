@@ -9,6 +9,9 @@
 // quantity; rounded once to money, half away from zero. A missing value counts as 0 (false).
 // Balances, the overdue list, goods entry, confirmation and printouts all count a line this way.
 dao::Currency GoodsLineTotal(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet);
+// The same line without its VAT (the net unit price, less the discount, times the quantity), rounded
+// once; the line's VAT is GoodsLineTotal less this.
+dao::Currency GoodsLineNet(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet);
 
 // The same total as an SQL expression in ten-thousandths (an integer), over the given column
 // expressions: the line's Fiyat (ten-thousandths), Kdv, KDVDahil and Adet, the header's

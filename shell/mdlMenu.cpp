@@ -1,6 +1,7 @@
 #include "shell/mdlMenu.h"
 
 #include "accounts/frmCariTanitimi.h"
+#include "goods/frmMalHareket.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
@@ -110,7 +111,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Menu, "mnuCariIslemler", "&Cari İşlemler", "", "", false, true, nullptr},
     {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, ShowCariTanitimiNew},
     {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, ShowCariTanitimiEdit},
-    {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, nullptr},
+    {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, ShowScreen<frmMalHareket>},
     {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, nullptr},
     {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, nullptr},
     {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, nullptr},

@@ -1,5 +1,6 @@
 #include "stock/frmStokBul.h"
 
+#include "goods/frmMalHareket.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -56,6 +57,11 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmDepoTransfer>())
                  entry->dbcListe[1]->setEditText(row.Adi);
+         }},
+        {"frmMalHareket",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmMalHareket>())
+                 entry->TakeChosenStock(row.intGridSatir, row.StokID, row.Adi);
          }},
     };
     return table;

@@ -154,4 +154,13 @@ std::optional<double> parseNumber(const QString& text)
     return negative ? -v : v;
 }
 
+QString plainNumber(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
 } // namespace dao

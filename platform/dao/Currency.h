@@ -51,6 +51,8 @@ QString formatNumber(double value, const QString& pattern);
 // Anything that is not a number gives nullopt.
 std::optional<Currency> parseAmount(const QString& text);
 std::optional<double> parseNumber(const QString& text);
+// A number as the database gives it, with the decimal comma and no grouping: 10, 2,5, -3.
+QString plainNumber(double value);
 
 } // namespace dao
 

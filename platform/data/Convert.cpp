@@ -9,17 +9,17 @@ namespace data {
 
 QString plainNumber(double value)
 {
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    return dao::plainNumber(value);
 }
 
 QString displayText(const dao::Value& value, dao::FieldType type, Format format)
 {
     if (value.isNull())
         return {};
+    if (format == Format::Money2)
+        return dao::formatAmount(value.asCurrency(), QStringLiteral("##,##0.00"));
+    if (format == Format::ShortDate)
+        type = dao::FieldType::Date;
     switch (type) {
     case dao::FieldType::Currency: {
         if (format == Format::Grouped2)

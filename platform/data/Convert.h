@@ -12,7 +12,11 @@ namespace data {
 // Display formats of bound controls and grid columns.
 enum class Format {
     Plain,   // money as "1234,5", numbers as "12,5", Yes/No as "True"/"False"
-    Grouped2 // two decimals with digit grouping: "1.234,50"
+    Grouped2, // two decimals with digit grouping: "1.234,50"
+    // For expressions, whose column declares no type: a money value (ten-thousandths) shown as
+    // Grouped2, and a stored date shown as "dd.mm.yyyy".
+    Money2,
+    ShortDate
 };
 
 // A number as the database gives it, with the decimal comma: 10, 2,5, -3.

@@ -1,5 +1,7 @@
 #include "platform/data/DataCombo.h"
 
+#include "platform/ui/Dialogs.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -18,20 +20,45 @@ bool DataCombo::setRowSource(const dao::Database& db, const QString& sql)
 {
     m_db = db;
     m_sql = sql;
+    m_params = {};
     return refresh();
+}
+
+void DataCombo::setRowSourceDeferred(const dao::Database& db, const QString& sql, const dao::Params& params)
+{
+    m_db = db;
+    m_sql = sql;
+    m_params = params;
+    m_stale = true;
+    const QString text = currentText();
+    const QSignalBlocker block(this);
+    clear(); // no stale entries under the arrow keys
+    setEditText(text);
+}
+
+void DataCombo::showPopup()
+{
+    if (m_stale && !refresh()) {
+        ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    QComboBox::showPopup();
 }
 
 bool DataCombo::refresh()
 {
-    dao::Query q = m_db.query(m_sql);
-    if (!q.isValid()) {
-        m_error = q.lastError();
-        return false;
-    }
+    m_stale = false;
     QStringList values;
-    while (q.next())
-        if (!q.value(0).isNull())
-            values << q.value(0).asString();
+    if (!m_sql.isEmpty()) {
+        dao::Query q = m_db.query(m_sql, m_params);
+        if (!q.isValid()) {
+            m_error = q.lastError();
+            return false;
+        }
+        while (q.next())
+            if (!q.value(0).isNull())
+                values << q.value(0).asString();
+    }
     const QString text = currentText();
     {
         const QSignalBlocker block(this);

@@ -19,8 +19,13 @@ public:
 
     // Sets the list's statement and reads it.
     bool setRowSource(const dao::Database& db, const QString& sql);
+    // Sets the statement (with its parameters) and reads it only when the list is first dropped
+    // down, for long lists offered on every keystroke's cell; an empty statement gives no list.
+    void setRowSourceDeferred(const dao::Database& db, const QString& sql, const dao::Params& params = {});
     // Reads the list again; the text in the box stays.
     bool refresh();
+
+    void showPopup() override;
     QString lastError() const { return m_error; }
 
 signals:
@@ -32,6 +37,8 @@ signals:
 private:
     dao::Database m_db;
     QString m_sql;
+    dao::Params m_params;
+    bool m_stale = false;
     QString m_error;
 };
 

@@ -95,7 +95,8 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuKullaniciAdiveSifre", "mnuVeriTabaniYedekle", "mnuVeriTabaniniYedektenGeriYukle",
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
                                 "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
-                                "mnuCariHesapDuzeltme"};
+                                "mnuCariHesapDuzeltme",
+                                "mnuYeniCariHareket"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

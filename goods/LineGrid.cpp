@@ -1,0 +1,91 @@
+#include "goods/LineGrid.h"
+
+#include "platform/dao/Currency.h"
+#include "platform/ui/KeyCodes.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The selection stays highlighted while an editor or another window has the focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+}
+
+QString LineGrid::TextMatrix(int row, int col) const
+{
+    const QTableWidgetItem* it = item(row - 1, col - 1);
+    return it ? it->text() : QString();
+}
+
+void LineGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    QTableWidgetItem* it = item(row - 1, col - 1);
+    if (!it) {
+        if (text.isEmpty())
+            return;
+        it = new QTableWidgetItem;
+        setItem(row - 1, col - 1, it);
+    } else if (it->text() == text) {
+        return;
+    }
+    it->setText(text);
+    // Codes and names on the left, the total and the pest on the right; elsewhere numbers stand
+    // on the right and text on the left.
+    Qt::Alignment align = Qt::AlignLeft;
+    if (col == 8 || col == 9 || (col > 2 && dao::parseNumber(text)))
+        align = Qt::AlignRight;
+    it->setTextAlignment(align | Qt::AlignVCenter);
+}
+
+void LineGrid::setCell(int row, int col)
+{
+    setCurrentCell(row - 1, col - 1);
+}
+
+QRect LineGrid::cellRect(int row, int col) const
+{
+    return visualRect(model()->index(row - 1, col - 1));
+}
+
+void LineGrid::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        emit KeyDown(KeyDelete);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit KeyPress(KeyEnter);
+        return;
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_Tab: case Qt::Key_Backtab:
+        QTableWidget::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    // Typed characters open an editor; the view's own search by typing never runs.
+    const QString text = event->text();
+    if (text.size() == 1 && (text[0].unicode() >= KeySpace || text[0].unicode() == KeyBack)
+        && text[0].unicode() != 127) {
+        emit KeyPress(text[0].unicode());
+        return;
+    }
+    event->ignore();
+}
+
+void LineGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    emit GotFocus();
+}

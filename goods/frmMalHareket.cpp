@@ -1,0 +1,960 @@
+#include "goods/frmMalHareket.h"
+
+#include "accounts/AccountScreens.h"
+#include "accounts/frmCariBul.h"
+#include "goods/LineGrid.h"
+#include "platform/dao/Turkish.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PanelBar.h"
+#include "platform/ui/Pointer.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/FrmUyarilar.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
+#include "stock/frmStokBul.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kTitles[kGoodsColumns] = {"BARKOD/KODU", "İLAÇ ADI", "ADET", "FİY. NO", "FİYATI", "KDV", "KD",
+                                            "TUTARI", "ZARARLI ADI", "İMAL TAR", "MİADI", "ŞARJI", "SERİ NO"};
+const int kWidths[kGoodsColumns] = {1250, 3090, 750, 800, 1150, 500, 400, 1250, 2000, 1100, 1100, 1000, 1};
+constexpr int kRowHeight = 300;
+
+const QList<data::GridColumn> kEskiColumns = {
+    {"mTarih", "TARİH", true, data::Format::ShortDate},
+    {"mIslem", "İŞLEM"},
+    {"mAdet", "ADET", true, data::Format::Grouped2},
+    {"Borc", "BORÇ", true, data::Format::Money2},
+    {"Alacak", "ALACAK", true, data::Format::Money2},
+    {"mIslemTipi", {}, false},
+    {"mIslemKodu", {}, false},
+};
+const int kEskiWidths[] = {1200, 2595, 900, 1995, 1995};
+
+// The pick lists of the editor of columns 9 to 12: what was stored for the item before.
+const char* const kHistoryFields[] = {"Zararli", "ImalTarihi", "Miadi", "SarjNo"};
+
+QString editorText(QWidget* editor)
+{
+    if (auto box = qobject_cast<QLineEdit*>(editor))
+        return box->text();
+    if (auto combo = qobject_cast<QComboBox*>(editor))
+        return combo->currentText();
+    return {};
+}
+
+QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto label = ui::makeControl<QLabel>(parent, name);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(align | Qt::AlignVCenter);
+    label->setMinimumWidth(Twips(2500));
+    return label;
+}
+
+} // namespace
+
+frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
+{
+    Label31->setText(QStringLiteral("CARİ HESAP HAREKETLERİ"));
+    setWindowTitle(QStringLiteral("CARİ HESAP HAREKETLERİ"));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    setFont(font);
+    ToolBar = CreateScreenToolbar(this);
+
+    FraMusteriBilgileri = ui::makeControl<QGroupBox>(this, QStringLiteral("FraMusteriBilgileri"));
+    FraMusteriBilgileri->setTitle(QStringLiteral("CARİ HESAP BİLGİLERİ"));
+    txtFields_0 = ui::makeControl<QLineEdit>(FraMusteriBilgileri, QStringLiteral("txtFields_0"));
+    txtFields_0->setMaxLength(30);
+    txtFields_1 = ui::makeControl<QPlainTextEdit>(FraMusteriBilgileri, QStringLiteral("txtFields_1"));
+    txtFields_1->setReadOnly(true);
+    txtFields_1->setFixedHeight(Twips(600));
+    LblFirma = valueLabel(FraMusteriBilgileri, QStringLiteral("LblFirma"));
+    LblAdiSoyadi = valueLabel(FraMusteriBilgileri, QStringLiteral("LblAdiSoyadi"));
+    LblBakiye = valueLabel(FraMusteriBilgileri, QStringLiteral("LblBakiye"), Qt::AlignRight);
+    LblVergiDairesi = valueLabel(FraMusteriBilgileri, QStringLiteral("LblVergiDairesi"));
+    LblHesapNo = valueLabel(FraMusteriBilgileri, QStringLiteral("LblHesapNo"));
+    Label1_16 = ui::makeControl<QLabel>(FraMusteriBilgileri, QStringLiteral("Label1_16"));
+    Label1_16->setText(QStringLiteral("BAKİYESİ"));
+    auto account = new QGridLayout(FraMusteriBilgileri);
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {new QLabel(QStringLiteral("CARİ HESAP KODU"), FraMusteriBilgileri), txtFields_0},
+        {new QLabel(QStringLiteral("CARİ HESAP ADI"), FraMusteriBilgileri), LblFirma},
+        {new QLabel(QStringLiteral("YETKİLİ KİŞİ"), FraMusteriBilgileri), LblAdiSoyadi},
+        {Label1_16, LblBakiye},
+        {new QLabel(QStringLiteral("ADRESİ"), FraMusteriBilgileri), txtFields_1},
+        {new QLabel(QStringLiteral("VERGİ DAİRESİ"), FraMusteriBilgileri), LblVergiDairesi},
+        {new QLabel(QStringLiteral("VERGİ HESAP NO"), FraMusteriBilgileri), LblHesapNo},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        account->addWidget(rows[i].first, i, 0);
+        account->addWidget(rows[i].second, i, 1);
+    }
+
+    auto earlier = new QGroupBox(QStringLiteral("DAHA ÖNCE YAPILMIŞ OLAN İŞLEMLER"), this);
+    datDefter = new data::RecordSource(this);
+    dbStok = ui::makeControl<data::DataGrid>(earlier, QStringLiteral("dbStok"));
+    dbStok->setSource(datDefter);
+    dbStok->setColumns(kEskiColumns);
+    dbStok->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int i = 0; i < int(std::size(kEskiWidths)); ++i)
+        dbStok->setColumnWidth(i, Twips(kEskiWidths[i]));
+    lblAdet = valueLabel(earlier, QStringLiteral("lblAdet"), Qt::AlignRight);
+    lblBorc = valueLabel(earlier, QStringLiteral("lblBorc"), Qt::AlignRight);
+    lblAlacak = valueLabel(earlier, QStringLiteral("lblAlacak"), Qt::AlignRight);
+    for (QLabel* l : {lblAdet, lblBorc, lblAlacak})
+        l->setMinimumWidth(Twips(1200));
+    auto totals = new QHBoxLayout;
+    totals->addStretch(1);
+    totals->addWidget(new QLabel(QStringLiteral("TOPLAM"), earlier));
+    totals->addWidget(lblAdet);
+    totals->addWidget(lblBorc);
+    totals->addWidget(lblAlacak);
+    auto earlierLayout = new QVBoxLayout(earlier);
+    earlierLayout->addWidget(dbStok, 1);
+    earlierLayout->addLayout(totals);
+
+    Grid = new LineGrid(kGoodsRows, kGoodsColumns, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    QStringList titles;
+    for (const char* t : kTitles)
+        titles << QString::fromUtf8(t);
+    Grid->setHorizontalHeaderLabels(titles);
+
+    // The floating editors live over the grid's cells, hidden until the user types there.
+    QPalette focus;
+    focus.setColor(QPalette::Base, ui::focusColor());
+    focus.setColor(QPalette::Button, ui::focusColor());
+    txtCell = ui::makeControl<QLineEdit>(Grid->viewport(), QStringLiteral("txtCell"));
+    cmbCell = ui::makeControl<QComboBox>(Grid->viewport(), QStringLiteral("cmbCell"));
+    cmbCell->setEditable(true);
+    cmbCell->setInsertPolicy(QComboBox::NoInsert);
+    cmbCell->setCompleter(nullptr);
+    dbcCell = ui::makeControl<data::DataCombo>(Grid->viewport(), QStringLiteral("dbcCell"));
+    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(cmbCell), static_cast<QWidget*>(dbcCell)}) {
+        e->setPalette(focus);
+        e->setAutoFillBackground(true);
+        e->hide();
+    }
+
+    Bar = new ui::PanelBar(4, this);
+    Bar->setObjectName(QStringLiteral("Bar"));
+
+    auto top = new QHBoxLayout;
+    top->addWidget(FraMusteriBilgileri);
+    top->addWidget(earlier, 1);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(Label31);
+    layout->addWidget(ToolBar);
+    layout->addLayout(top);
+    layout->addWidget(Grid, 1);
+    layout->addWidget(Bar);
+
+    m_wait = new QTimer(this);
+    m_wait->setSingleShot(true);
+    connect(m_wait, &QTimer::timeout, this, [this] {
+        m_holding = false;
+        // Keys typed meanwhile go on to whatever the look-up opened, once it is open.
+        QTimer::singleShot(0, this, [this] { ForwardHeldKeys(); });
+        if (auto then = std::exchange(m_afterWait, {}))
+            then();
+    });
+
+    connect(Grid, &LineGrid::KeyPress, this, &frmMalHareket::Grid_KeyPress);
+    connect(Grid, &LineGrid::KeyDown, this, &frmMalHareket::Grid_KeyDown);
+    connect(Grid, &LineGrid::GotFocus, this, &frmMalHareket::Grid_GotFocus);
+    connect(Grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int previousRow, int previousCol) { Grid_CellChanged(row + 1, col + 1, previousRow + 1, previousCol + 1); });
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (!txtFields_0->text().isEmpty())
+            StartCellEdit(CellEditor(), KeySpace);
+    });
+    // Scrolling commits an open editor, which would otherwise float away from its cell.
+    for (QScrollBar* bar : {Grid->verticalScrollBar(), Grid->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (m_editor && m_editor->isVisible())
+                Grid_LeaveCell(m_editRow, m_editCol);
+        });
+}
+
+void frmMalHareket::LocalToolBar()
+{
+    strToolBarKeys = QStringList{"separator", "Cari Bul", "separator", "Stok Bul", "separator", "Kaydet", "separator",
+                                 "Seri Numarasi", "separator", "Detay", "separator", "Kapat"};
+}
+
+void frmMalHareket::Form_Load()
+{
+    const int height = Twips(kRowHeight);
+    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(cmbCell), static_cast<QWidget*>(dbcCell)})
+        e->setFixedHeight(std::max(height, e->sizeHint().height()));
+    cmbCell->addItems({"0", "1", "2", "3", "4"});
+    GridTasarla();
+    SetCurrentCell(1, 1);
+    if (blnEditMode)
+        LoadHareket();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
+        main->pcbToolBar->hide();
+    ui::NormalPointer();
+}
+
+void frmMalHareket::Form_Activate()
+{
+    ShowLocalToolbar(this, ToolBar);
+    LoadRequestedDocument();
+}
+
+void frmMalHareket::Form_Unload()
+{
+    PrepareMainToolbar();
+    blnEditMode = false;
+    lngRecordNumber = 0;
+}
+
+void frmMalHareket::ShowError(const QString& description)
+{
+    ui::NormalPointer();
+    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+}
+
+// --- The grid -------------------------------------------------------------------------------------
+
+GoodsLine frmMalHareket::ReadLine(int row) const
+{
+    GoodsLine line;
+    for (int c = colKod; c <= kGoodsColumns; ++c)
+        line[c] = Grid->TextMatrix(row, c);
+    return line;
+}
+
+void frmMalHareket::WriteLine(int row, const GoodsLine& line)
+{
+    for (int c = colKod; c <= kGoodsColumns; ++c)
+        Grid->setTextMatrix(row, c, line[c]);
+}
+
+void frmMalHareket::GridTasarla()
+{
+    m_wait->stop();
+    m_afterWait = {};
+    m_holding = false;
+    HideEditor();
+    Grid->clearContents();
+    Grid->horizontalHeader()->setMinimumSectionSize(1); // the serial number column is one twip wide
+    for (int c = 0; c < kGoodsColumns; ++c)
+        Grid->setColumnWidth(c, std::max(1, Twips(kWidths[c])));
+    Grid->verticalHeader()->setDefaultSectionSize(Twips(kRowHeight));
+    Grid->verticalHeader()->setFixedWidth(Twips(400));
+    m_shownRecord = 0;
+    if (!txtFields_0->text().isEmpty()) {
+        QString error;
+        if (!ShowEskiHareketler(&error))
+            ShowError(error);
+    }
+    CalcTotals();
+}
+
+void frmMalHareket::SetCurrentCell(int row, int col)
+{
+    // The cell left by the program's own moves has been dealt with already.
+    const bool moving = std::exchange(m_moving, true);
+    Grid->setCell(row, col);
+    m_moving = moving;
+    Grid_EnterCell();
+}
+
+void frmMalHareket::Grid_CellChanged(int row, int col, int previousRow, int previousCol)
+{
+    Q_UNUSED(col)
+    if (m_moving || row <= 0)
+        return;
+    if (previousRow > 0 && previousCol > 0)
+        Grid_LeaveCell(previousRow, previousCol);
+    Grid_EnterCell();
+}
+
+void frmMalHareket::Grid_EnterCell()
+{
+    const int col = Grid->Col();
+    if (col == colKod) {
+        dbcCell->setRowSourceDeferred(dbAktifFirma, QStringLiteral("SELECT StokID FROM tblStok ORDER BY StokID"));
+    } else if (col == colAdi) {
+        dbcCell->setRowSourceDeferred(dbAktifFirma, QStringLiteral("SELECT Adi FROM tblStok ORDER BY Adi"));
+    } else if (col >= colZararli && col <= colSarj) {
+        const QString code = Grid->TextMatrix(Grid->Row(), colKod);
+        if (code.isEmpty()) {
+            dbcCell->setRowSourceDeferred(dbAktifFirma, {});
+            return;
+        }
+        const QString field = QString::fromLatin1(kHistoryFields[col - colZararli]);
+        dbcCell->setRowSourceDeferred(
+            dbAktifFirma, QStringLiteral("SELECT DISTINCT %1 FROM tblMalHareketAlt WHERE StokID = ? ORDER BY %1").arg(field), {code});
+    }
+}
+
+void frmMalHareket::Grid_GotFocus()
+{
+    // The grid taking the focus back commits an editor left open over its cell.
+    if (m_editor && m_editor->isVisible())
+        Grid_LeaveCell(m_editRow, m_editCol);
+    Grid_EnterCell();
+}
+
+QWidget* frmMalHareket::CellEditor() const
+{
+    switch (Grid->Col()) {
+    case colAdet: case colFiyat: case colKdv: case colKD: case colSeri:
+        return txtCell;
+    case colFiyatNo:
+        return cmbCell;
+    case colKod: case colAdi: case colZararli: case colImal: case colMiad: case colSarj:
+        return dbcCell;
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* frmMalHareket::EditorWithFocus() const
+{
+    QWidget* focus = focusWidget();
+    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(cmbCell), static_cast<QWidget*>(dbcCell)})
+        if (e->isVisible() && focus && (focus == e || e->isAncestorOf(focus)))
+            return e;
+    return nullptr;
+}
+
+void frmMalHareket::Grid_KeyDown(int KeyCode)
+{
+    if (KeyCode == KeyDelete)
+        StartCellEdit(CellEditor(), KeyDelete);
+}
+
+void frmMalHareket::Grid_KeyPress(int KeyAscii)
+{
+    if (txtFields_0->text().isEmpty())
+        return;
+    if (KeyAscii == KeyEnter)
+        MoveNext();
+    else
+        StartCellEdit(CellEditor(), KeyAscii);
+}
+
+void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
+{
+    const int row = Grid->Row(), col = Grid->Col();
+    if (!editor || col == colTutar || row <= 0)
+        return;
+    QString text;
+    if (KeyAscii > KeySpace || KeyAscii < 0) {
+        if (KeyAscii == '.') { // "." or Delete: the line goes
+            ClearRow(row);
+            return;
+        }
+        text = QString(QChar(char16_t(KeyAscii))); // typing over the cell replaces it
+    } else {
+        text = Grid->TextMatrix(row, col);
+    }
+    if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
+        Grid_LeaveCell(m_editRow, m_editCol);
+    if (auto box = qobject_cast<QLineEdit*>(editor)) {
+        box->setText(text);
+        box->deselect();
+        box->setCursorPosition(int(text.size()));
+    } else if (auto combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+        combo->lineEdit()->deselect();
+        combo->lineEdit()->setCursorPosition(int(text.size()));
+    }
+    m_editor = editor;
+    m_editRow = row;
+    m_editCol = col;
+    PlaceEditor(editor, row, col);
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMalHareket::PlaceEditor(QWidget* editor, int row, int col)
+{
+    const QRect cell = Grid->cellRect(row, col);
+    editor->setGeometry(cell.left(), cell.top(), cell.width(), editor->height());
+}
+
+void frmMalHareket::HideEditor()
+{
+    if (!m_editor)
+        return;
+    const bool hadFocus = EditorWithFocus() != nullptr;
+    m_editor->hide();
+    m_editor = nullptr;
+    if (hadFocus)
+        Grid->setFocus();
+}
+
+bool frmMalHareket::CommitEditor(int* row, int* col)
+{
+    if (!m_editor || !m_editor->isVisible())
+        return false;
+    const QString text = editorText(m_editor);
+    const int r = m_editRow, c = m_editCol;
+    // Hidden first: the focus moving back to the grid must not commit it a second time.
+    QWidget* editor = m_editor;
+    m_editor = nullptr;
+    const bool hadFocus = focusWidget() == editor || editor->isAncestorOf(focusWidget());
+    editor->hide();
+    if (hadFocus)
+        Grid->setFocus();
+    CommitCell(r, c, text);
+    if (row)
+        *row = r;
+    if (col)
+        *col = c;
+    return true;
+}
+
+void frmMalHareket::CommitCell(int row, int col, const QString& text)
+{
+    if (col == colTutar || row <= 0 || col <= 0)
+        return;
+    GoodsLine line = ReadLine(row);
+    CommitText(line, col, text);
+    if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !line[colKod].isEmpty() && !line[colFiyatNo].isEmpty()) {
+        QString error;
+        const std::optional<StokKarti> card = col == colFiyatNo ? LoadStock(dbAktifFirma, line[colKod], &error) : std::nullopt;
+        if (!error.isEmpty())
+            ShowError(error);
+        if (card)
+            RepriceLine(line, *card, true, strTutarFormat);
+        else
+            RepriceLine(line, StokKarti{}, false, strTutarFormat);
+    }
+    WriteLine(row, line);
+}
+
+frmMalHareket::Lookup frmMalHareket::Grid_LeaveCell(int row, int col)
+{
+    int committedRow = 0, committedCol = 0;
+    const bool committed = CommitEditor(&committedRow, &committedCol);
+    Lookup outcome = Lookup::NotRun;
+    if (row > 0 && col > 0) {
+        GoodsLine line = ReadLine(row);
+        const GoodsLine before = line;
+        if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !dao::parseNumber(line[col]))
+            line[col] = QStringLiteral("1");
+        if (line[colKod].isEmpty() && line[colAdi].isEmpty()) {
+            for (int c = colAdi; c <= kGoodsColumns; ++c)
+                line[c].clear();
+        } else if (!committed && (col == colAdet || col == colFiyatNo || col == colFiyat) && !line[colKod].isEmpty()) {
+            RepriceLine(line, StokKarti{}, false, strTutarFormat); // passing through: the price re-formatted
+        }
+        if (line != before)
+            WriteLine(row, line);
+        // A code or name is looked up when it was typed, not each time the cell is passed.
+        if (committed && committedRow == row && committedCol == col && (col == colKod || col == colAdi)
+            && !Grid->TextMatrix(row, col).isEmpty())
+            outcome = LookupStockLine(row, col);
+    }
+    CalcTotals();
+    return outcome;
+}
+
+void frmMalHareket::EditorKeyDown(QWidget* editor, int KeyCode)
+{
+    if (KeyCode == KeyEscape) {
+        HideEditor();
+        return;
+    }
+    if (KeyCode != KeyEnter || editor != m_editor)
+        return;
+    const int row = m_editRow, col = m_editCol;
+    const Lookup outcome = Grid_LeaveCell(row, col);
+    Grid->setFocus();
+    if (col == colKod && (outcome == Lookup::Completed || outcome == Lookup::Grouped))
+        MoveToFreeRow(outcome == Lookup::Grouped ? row : row + 1); // ready for the next scanned code
+    else if (col == colKod && outcome == Lookup::NoHit)
+        SetCurrentCell(row, colKod);
+    else
+        MoveNext();
+}
+
+void frmMalHareket::MoveNext()
+{
+    const int row = Grid->Row(), col = Grid->Col();
+    if (row <= 0)
+        return;
+    if (col < kGoodsColumns)
+        Grid->setCell(row, col + 1);
+    else
+        Grid->setCell(row < kGoodsRows ? row + 1 : row, 1);
+}
+
+void frmMalHareket::MoveToFreeRow(int from)
+{
+    for (int row = std::max(from, 1); row <= kGoodsRows; ++row)
+        if (Grid->TextMatrix(row, colKod).isEmpty()) {
+            SetCurrentCell(row, colKod);
+            return;
+        }
+    SetCurrentCell(std::min(from, kGoodsRows), colKod);
+}
+
+// --- Stock look-up ---------------------------------------------------------------------------------
+
+QString frmMalHareket::FiyatGrubu() const
+{
+    if (!rstCari.isOpen() || rstCari.recordCount() == 0)
+        return {};
+    return rstCari.value(QStringLiteral("FiyatGrubu")).asString();
+}
+
+frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
+{
+    const QString typed = Grid->TextMatrix(row, col);
+    const StockMatch match = FindStockCards(dbAktifFirma, col == colKod ? StockKey::Code : StockKey::Name, typed);
+    if (!match.error.isEmpty()) {
+        ShowError(match.error);
+        return Lookup::Failed;
+    }
+    if (Grid->TextMatrix(row, colKod).isEmpty() && match.count > 1) {
+        Bar->setPanelText(1, QStringLiteral("BİRDEN FAZLA SONUÇ"));
+        WaitThen([this, row, col, typed] {
+            Grid->setTextMatrix(row, col, {});
+            m_finderColumn = col;
+            OpenStockFinder(row, true, typed);
+        });
+        return Lookup::Several;
+    }
+    if (match.count == 0) {
+        Grid->setTextMatrix(row, col, {});
+        Bar->setPanelText(1, QStringLiteral("UYGUN SONUÇ BULUNAMADI"));
+        WaitThen([this, row, col] {
+            m_finderColumn = col;
+            OpenStockFinder(row, false, {});
+        });
+        return Lookup::NoHit;
+    }
+    Bar->setPanelText(1, QStringLiteral("UYGUN KAYIT BULUNDU"));
+    GoodsLine line = ReadLine(row);
+    QString error;
+    FillLineFromCard(dbAktifFirma, line, *match.first, FiyatGrubu(), strTutarFormat, QDate::currentDate(), &error);
+    WriteLine(row, line);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return Lookup::Failed;
+    }
+    return blnAyniUrunleriGrupla && GroupSameItem(row) ? Lookup::Grouped : Lookup::Completed;
+}
+
+// A repeated item adds one to the line that holds it already. Only a line of quantity one is folded
+// in, so that no quantity is lost (a stored document may hold an item on several lines).
+bool frmMalHareket::GroupSameItem(int row)
+{
+    if (dao::parseNumber(Grid->TextMatrix(row, colAdet)) != 1.0)
+        return false;
+    const QString code = dao::trUpper(Grid->TextMatrix(row, colKod));
+    auto find = [&](int skip) {
+        for (int r = 1; r <= kGoodsRows; ++r)
+            if (r != skip && dao::trUpper(Grid->TextMatrix(r, colKod)) == code)
+                return r;
+        return 0;
+    };
+    const int other = find(row);
+    if (other == 0)
+        return false;
+    const double adet = dao::parseNumber(Grid->TextMatrix(other, colAdet)).value_or(0);
+    Grid->setTextMatrix(other, colAdet, dao::plainNumber(adet + 1));
+    ClearRow(row);
+    const int moved = find(0); // the same line, wherever it stands after the rows moved up
+    GoodsLine line = ReadLine(moved);
+    UpdateLineTotal(line, strTutarFormat);
+    WriteLine(moved, line);
+    CalcTotals();
+    return true;
+}
+
+void frmMalHareket::WaitThen(std::function<void()> then)
+{
+    if (m_wait->isActive()) { // one message at a time: the previous one's finder opens now
+        m_wait->stop();
+        if (auto previous = std::exchange(m_afterWait, {}))
+            previous();
+    }
+    m_afterWait = std::move(then);
+    m_holding = true;
+    m_wait->start(FinderDelayMs);
+}
+
+bool frmMalHareket::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a look-up message stands, typed keys wait for the finder that follows it.
+    if (m_holding && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto key = static_cast<QKeyEvent*>(event);
+        m_held.push_back({event->type(), key->key(), key->modifiers(), key->text()});
+        return true;
+    }
+    if (watched == txtFields_0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (event->type() == QEvent::FocusIn) {
+            txtFields_0->selectAll();
+            if (reason == Qt::MouseFocusReason) // the click places the caret afterwards
+                QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
+        } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !AccountLoadedForBox()) {
+            // Leaving the box loads the account typed there, as Enter does.
+            QTimer::singleShot(0, this, [this] { txtFields_KeyDown(0, KeyEnter, 0); });
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void frmMalHareket::ForwardHeldKeys()
+{
+    while (!m_holding && !m_held.empty()) {
+        const HeldKey k = m_held.front();
+        m_held.pop_front();
+        QWidget* target = nullptr;
+        if (frmStokBul* finder = Screens::find<frmStokBul>(); finder && finder->isVisible())
+            target = finder->focusWidget() ? finder->focusWidget() : finder->grStok;
+        else
+            target = focusWidget() ? focusWidget() : Grid;
+        QKeyEvent event(k.type, k.key, k.modifiers, k.text);
+        QCoreApplication::sendEvent(target, &event);
+    }
+}
+
+void frmMalHareket::OpenStockFinder(int row, bool modal, const QString& search)
+{
+    strKaynakForm = QStringLiteral("frmMalHareket");
+    frmStokBul* finder = Screens::get<frmStokBul>();
+    finder->intGridSatir = qint16(row);
+    if (!search.isEmpty()) {
+        finder->txtKriter->setText(search);
+        finder->SendKey(KeySearch);
+        finder->SendKey(KeyPageUp, CtrlMask);
+    }
+    if (modal)
+        finder->ShowModal();
+    else
+        finder->Show();
+}
+
+void frmMalHareket::TakeChosenStock(int row, const QString& StokID, const QString& Adi)
+{
+    if (row < 1 || row > kGoodsRows)
+        return;
+    // What was being typed over this line's code or name gives way to the choice.
+    if (m_editor && m_editRow == row && (m_editCol == colKod || m_editCol == colAdi))
+        HideEditor();
+    Grid->setTextMatrix(row, colKod, StokID);
+    Grid->setTextMatrix(row, colAdi, Adi);
+    if (Grid->Row() == row)
+        SetCurrentCell(row, colKod);
+    const Lookup outcome = LookupStockLine(row, colKod);
+    CalcTotals();
+    if (outcome != Lookup::Completed && outcome != Lookup::Grouped)
+        return;
+    if (m_finderColumn == colAdi)
+        SetCurrentCell(row, colAdet);
+    else
+        MoveToFreeRow(outcome == Lookup::Grouped ? row : row + 1);
+    m_finderColumn = 0;
+    Grid->setFocus();
+}
+
+// --- Lines and totals ------------------------------------------------------------------------------
+
+void frmMalHareket::ClearRow(int row)
+{
+    if (row < 1 || row > kGoodsRows)
+        return;
+    for (int c = colKod; c <= kGoodsColumns; ++c)
+        Grid->setTextMatrix(row, c, {});
+    CompactRows();
+}
+
+// Only empty rows are passed over: a row without a code keeps its place among the lines, so that
+// nothing typed is overwritten.
+void frmMalHareket::CompactRows()
+{
+    int write = 1;
+    for (int row = 1; row <= kGoodsRows; ++row) {
+        const GoodsLine line = ReadLine(row);
+        if (IsEmptyLine(line))
+            continue;
+        if (row != write) {
+            WriteLine(write, line);
+            WriteLine(row, GoodsLine{});
+        }
+        ++write;
+    }
+    CalcTotals();
+}
+
+void frmMalHareket::CalcTotals()
+{
+    std::vector<GoodsLine> lines;
+    for (int row = 1; row <= kGoodsRows; ++row) {
+        GoodsLine line = ReadLine(row);
+        if (!IsCompleteLine(line))
+            break;
+        lines.push_back(std::move(line));
+    }
+    const GoodsTotals t = SumLines(lines);
+    Bar->setPanelText(2, dao::plainNumber(t.adet) + QStringLiteral(" ADET"));
+    Bar->setPanelText(3, QStringLiteral("KDV TOPLAMI : ") + dao::formatAmount(t.kdv, strTutarFormat));
+    Bar->setPanelText(4, QStringLiteral("BRÜT TOPLAM : ") + dao::formatAmount(t.brut, strTutarFormat));
+    curBrutToplam = t.brut;
+    curKdvToplam = t.kdv;
+}
+
+// --- The account ------------------------------------------------------------------------------------
+
+bool frmMalHareket::AccountLoadedForBox() const
+{
+    return rstCari.isOpen() && rstCari.recordCount() > 0
+        && dao::trUpper(rstCari.value(QStringLiteral("CariID")).asString()) == dao::trUpper(txtFields_0->text());
+}
+
+void frmMalHareket::LoadAccount(const QString& CariID)
+{
+    Show();
+    txtFields_0->setText(CariID);
+    txtFields_KeyDown(0, KeyEnter, 0);
+}
+
+void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift)
+    if (Index != 0 || KeyCode != KeyEnter || txtFields_0->text().isEmpty())
+        return;
+    const QString code = txtFields_0->text();
+    // Every step that fails is passed over; a code that names no account changes nothing else.
+    rstCari = OpenCari(dbAktifFirma, code);
+    if (!rstCari.isOpen() || rstCari.recordCount() == 0)
+        return;
+    ShowEskiHareketler();
+    QString error;
+    const dao::Currency bakiye =
+        CalcCariBalance(rstCari.value(QStringLiteral("CariID")).asString(), kAcikBaslangic, kAcikBitis, true, &error);
+    if (const std::optional<dao::Currency> balance = error.isEmpty() ? std::optional(bakiye) : std::nullopt) {
+        LblBakiye->setText(dao::formatAmount(*balance < dao::Currency() ? -*balance : *balance, strTutarFormat));
+        Label1_16->setText(*balance > dao::Currency() ? QStringLiteral("BAKİYE(BORÇLU)") : QStringLiteral("BAKİYE(ALACAKLI)"));
+        const dao::Value limit = rstCari.value(QStringLiteral("MaxBakiye"));
+        const std::optional<dao::Currency> maxBakiye = limit.isNull() ? std::nullopt : std::optional(limit.asCurrency());
+        if (OverCreditLimit(*balance, maxBakiye)) {
+            FrmUyarilar::StrMetin = CreditWarningText(*maxBakiye, strTutarFormat);
+            Screens::get<FrmUyarilar>()->ShowModal();
+        }
+    }
+    const auto text = [this](const char* field) { return rstCari.value(QString::fromLatin1(field)).asString(); };
+    LblFirma->setText(text("Adi"));
+    LblAdiSoyadi->setText(text("Yetkili"));
+    QString address = text("Adres");
+    address.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    txtFields_1->setPlainText(address.trimmed().isEmpty() ? QStringLiteral(" ") : address);
+    LblVergiDairesi->setText(text("VergiDairesi"));
+    LblHesapNo->setText(text("VergiNo"));
+    Grid->setFocus();
+}
+
+bool frmMalHareket::ShowEskiHareketler(QString* error)
+{
+    EarlierMovements m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
+    if (!m.error.isEmpty()) {
+        if (error)
+            *error = m.error;
+        return false;
+    }
+    const auto amount = [](const std::optional<dao::Currency>& v) {
+        return v ? dao::formatAmount(*v, strTutarFormat) : QStringLiteral("0,00");
+    };
+    lblBorc->setText(amount(m.borc));
+    lblAlacak->setText(amount(m.alacak));
+    lblAdet->setText(m.adet ? dao::formatNumber(*m.adet, strTutarFormat) : QStringLiteral("0,00"));
+    datDefter->setRecordset(std::move(m.rows));
+    return true;
+}
+
+// --- Commands --------------------------------------------------------------------------------------
+
+void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
+{
+    switch (KeyCode) {
+    case KeyF1:
+        ui::Hourglass();
+        strKaynakForm = QStringLiteral("frmMalHareket");
+        Screens::get<frmCariBul>()->Show();
+        break;
+    case KeyF2:
+        if (!txtFields_0->text().isEmpty()) {
+            ui::Hourglass();
+            m_finderColumn = 0;
+            OpenStockFinder(Grid->Row(), true, {});
+            ui::NormalPointer();
+        }
+        break;
+    case KeyF5:
+        HandOver();
+        break;
+    case KeyF7:
+        SerialNumber();
+        break;
+    case KeyF12:
+        if (!txtFields_0->text().isEmpty() && rstCari.isOpen() && rstCari.recordCount() > 0) {
+            ui::Hourglass();
+            ShowCariDefteri(txtFields_0->text());
+        }
+        break;
+    case KeyEscape:
+        KeyCode = 0;
+        Unload();
+        return;
+    case KeyEnter:
+        if (focusWidget() == txtFields_0) {
+            txtFields_KeyDown(0, KeyEnter, Shift);
+        } else if (QWidget* editor = EditorWithFocus()) {
+            EditorKeyDown(editor, KeyEnter);
+        } else {
+            return; // the grid moves on by itself
+        }
+        break;
+    default:
+        return;
+    }
+    KeyCode = 0;
+}
+
+void frmMalHareket::Form_KeyPress(int& KeyAscii)
+{
+    if (KeyAscii == KeyEnter && focusWidget() != Grid)
+        KeyAscii = 0;
+}
+
+void frmMalHareket::HandOver()
+{
+    ui::Hourglass();
+    if (m_editor && m_editor->isVisible())
+        Grid_LeaveCell(m_editRow, m_editCol);
+    if (txtFields_0->text().isEmpty() || m_wait->isActive()) {
+        ui::NormalPointer();
+        return;
+    }
+    if (!AccountLoadedForBox())
+        txtFields_KeyDown(0, KeyEnter, 0);
+    if (!AccountLoadedForBox()) { // a code that names no account cannot be handed on
+        ui::NormalPointer();
+        txtFields_0->setFocus();
+        txtFields_0->selectAll();
+        return;
+    }
+    // The confirmation, its checks and the save read the lines from row 1 down to the first one
+    // without a code: every line must be complete and stand above the empty rows.
+    bool anyLine = false;
+    for (int row = 1; row <= kGoodsRows; ++row) {
+        const GoodsLine line = ReadLine(row);
+        if (IsEmptyLine(line))
+            continue;
+        if (!IsCompleteLine(line)) {
+            int col = colKod;
+            while (!line[col].isEmpty())
+                ++col;
+            ui::NormalPointer();
+            SetCurrentCell(row, col);
+            Grid->setFocus();
+            return;
+        }
+        anyLine = true;
+    }
+    if (!anyLine) {
+        ui::NormalPointer();
+        return;
+    }
+    CompactRows();
+    GoodsHandover h;
+    h.CurToplam = curBrutToplam;
+    h.curKdvSizToplam = curBrutToplam - curKdvToplam;
+    h.blnEditMode = blnEditMode;
+    h.lngRecordNumber = blnEditMode ? lngRecordNumber : 0;
+    ui::NormalPointer();
+    if (ShowConfirmation)
+        ShowConfirmation(h);
+}
+
+void frmMalHareket::SerialNumber()
+{
+    if (focusWidget() != Grid)
+        return;
+    const int row = Grid->Row();
+    if (row <= 0)
+        return;
+    const QString answer = ui::InputBox(QStringLiteral("Stok seri numarasını giriniz..?"), QStringLiteral("Seri No"),
+                                        QStringLiteral("0"));
+    Grid->setTextMatrix(row, colSeri, answer);
+    Grid->setFocus();
+}
+
+// --- Stored documents ------------------------------------------------------------------------------
+
+void frmMalHareket::EditDocument(qint32 HareketID)
+{
+    blnEditMode = true;
+    lngRecordNumber = HareketID;
+    if (isLoaded())
+        LoadRequestedDocument();
+    Show();
+}
+
+// A request to correct another document than the one shown resets the screen and loads it, so that
+// F5 never replaces a stored document with lines that were not read from it.
+void frmMalHareket::LoadRequestedDocument()
+{
+    if (!blnEditMode || lngRecordNumber == m_shownRecord)
+        return;
+    GridTasarla();
+    LoadHareket();
+}
+
+void frmMalHareket::LoadHareket()
+{
+    const StoredDocument doc = ReadStoredDocument(dbAktifFirma, lngRecordNumber);
+    if (!doc.error.isEmpty()) {
+        ShowError(doc.error);
+        return;
+    }
+    if (!doc.found) { // nothing to correct: a new document instead
+        blnEditMode = false;
+        lngRecordNumber = 0;
+        return;
+    }
+    txtFields_0->setText(doc.CariID);
+    txtFields_KeyDown(0, KeyEnter, 1);
+    const int count = std::min(int(doc.lines.size()), kGoodsRows);
+    for (int i = 0; i < count; ++i)
+        WriteLine(i + 1, LineOfStored(doc.lines[i], strTutarFormat));
+    CalcTotals();
+    m_shownRecord = lngRecordNumber;
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "goods/mdlMalHareket.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Screen.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+
+class LineGrid;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+class QToolBar;
+
+namespace data {
+class DataCombo;
+class DataGrid;
+class RecordSource;
+} // namespace data
+namespace ui {
+class PanelBar;
+}
+
+// What F5 hands to the confirmation dialog.
+struct GoodsHandover {
+    dao::Currency CurToplam;       // the gross total of the lines
+    dao::Currency curKdvSizToplam; // the same without VAT
+    bool blnEditMode = false;      // a stored document is replaced
+    qint32 lngRecordNumber = 0;    // its number
+};
+
+// The goods entry: a stock-bearing sale or purchase typed or scanned line by line for one account,
+// with the account's balance and earlier movements beside it and the running totals below.
+class frmMalHareket : public Screen {
+    Q_OBJECT
+
+public:
+    frmMalHareket();
+
+    // A stored document is shown for correction (set before the screen opens, or through EditDocument).
+    bool blnEditMode = false;
+    qint32 lngRecordNumber = 0;
+    // The tblCari row of the loaded account; no row after a code that names no account.
+    dao::Recordset rstCari;
+    // Totals of the lines as last computed.
+    dao::Currency curBrutToplam;
+    dao::Currency curKdvToplam;
+
+    // Empties the grid and shows the totals of nothing; the account stays.
+    void GridTasarla();
+    void LocalToolBar() override;
+    // The account-code box's Enter: loads the account whose code stands in txtFields(0).
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    // Refreshes the account's earlier movements; false with the database's message on failure.
+    bool ShowEskiHareketler(QString* error = nullptr);
+    void CalcTotals();
+    // Removes a line; the lines below move up.
+    void ClearRow(int row);
+    // Moves every line up over the empty rows.
+    void CompactRows();
+
+    // Ways in from other screens: an account to work for (the account finder, the ledger), a stored
+    // document to correct (resets an open screen first), a card chosen in the stock finder.
+    void LoadAccount(const QString& CariID);
+    void EditDocument(qint32 HareketID);
+    void TakeChosenStock(int row, const QString& StokID, const QString& Adi);
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    void Form_KeyPress(int& KeyAscii) override;
+
+    // The confirmation dialog F5 hands over to, set by it once it exists; without one F5 stops
+    // after its checks.
+    static inline std::function<void(const GoodsHandover&)> ShowConfirmation;
+
+    // How long the look-up messages stand before the stock finder opens.
+    static inline int FinderDelayMs = 1000;
+
+    QToolBar* ToolBar = nullptr;
+    LineGrid* Grid = nullptr;
+    QLineEdit* txtCell = nullptr;
+    QComboBox* cmbCell = nullptr;
+    data::DataCombo* dbcCell = nullptr;
+    QGroupBox* FraMusteriBilgileri = nullptr;
+    QLineEdit* txtFields_0 = nullptr;      // account code
+    QPlainTextEdit* txtFields_1 = nullptr; // address
+    QLabel* LblFirma = nullptr;
+    QLabel* LblAdiSoyadi = nullptr;
+    QLabel* LblBakiye = nullptr;
+    QLabel* Label1_16 = nullptr;
+    QLabel* LblVergiDairesi = nullptr;
+    QLabel* LblHesapNo = nullptr;
+    data::DataGrid* dbStok = nullptr;
+    data::RecordSource* datDefter = nullptr;
+    QLabel* lblAdet = nullptr;
+    QLabel* lblBorc = nullptr;
+    QLabel* lblAlacak = nullptr;
+    ui::PanelBar* Bar = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Lookup { NotRun, Completed, Grouped, NoHit, Several, Failed };
+    struct HeldKey {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+
+    GoodsLine ReadLine(int row) const;
+    void WriteLine(int row, const GoodsLine& line);
+    QWidget* CellEditor() const;
+    QWidget* EditorWithFocus() const;
+    void StartCellEdit(QWidget* editor, int KeyAscii);
+    void PlaceEditor(QWidget* editor, int row, int col);
+    bool CommitEditor(int* row = nullptr, int* col = nullptr);
+    void HideEditor();
+    void CommitCell(int row, int col, const QString& text);
+    Lookup Grid_LeaveCell(int row, int col);
+    void Grid_EnterCell();
+    void Grid_KeyPress(int KeyAscii);
+    void Grid_KeyDown(int KeyCode);
+    void Grid_GotFocus();
+    void Grid_CellChanged(int row, int col, int previousRow, int previousCol);
+    void EditorKeyDown(QWidget* editor, int KeyCode);
+    void MoveNext();
+    void MoveToFreeRow(int from);
+    void SetCurrentCell(int row, int col);
+    Lookup LookupStockLine(int row, int col);
+    bool GroupSameItem(int row);
+    QString FiyatGrubu() const;
+    bool AccountLoadedForBox() const;
+    void OpenStockFinder(int row, bool modal, const QString& search);
+    void WaitThen(std::function<void()> then);
+    void ForwardHeldKeys();
+    void HandOver();
+    void SerialNumber();
+    void LoadHareket();
+    void LoadRequestedDocument();
+    void ShowError(const QString& description);
+
+    QPointer<QWidget> m_editor;
+    int m_editRow = 0;
+    int m_editCol = 0;
+    bool m_moving = false;      // the program moves the current cell itself
+    int m_shownRecord = 0;      // the stored document the grid holds, 0 for a new one
+    int m_finderColumn = 0;     // the column whose look-up opened the stock finder
+    QTimer* m_wait = nullptr;
+    std::function<void()> m_afterWait;
+    bool m_holding = false;     // keys are held while a look-up message stands
+    std::deque<HeldKey> m_held;
+};

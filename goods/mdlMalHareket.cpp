@@ -1,0 +1,407 @@
+#include "goods/mdlMalHareket.h"
+
+#include "goods/LineTotal.h"
+#include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
+
+#include <cmath>
+
+namespace {
+
+// Whole numbers as the books round them here: half to even.
+double roundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}
+
+std::optional<dao::Currency> optionalCurrency(const dao::Value& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<dao::Currency>(v.asCurrency());
+}
+
+const char kCardColumns[] = "StokID, Adi, Alis, Fiyat1, Fiyat2, Fiyat3, Fiyat4, Kdv, KdvDahil";
+
+StokKarti cardOf(const dao::Query& q)
+{
+    StokKarti card;
+    card.StokID = q.value(0).asString();
+    card.Adi = q.value(1).asString();
+    for (int i = 0; i < 5; ++i)
+        card.fiyat[i] = optionalCurrency(q.value(2 + i));
+    if (!q.value(7).isNull())
+        card.Kdv = q.value(7).asDouble();
+    card.KdvDahil = q.value(8).asBool();
+    return card;
+}
+
+// A valid price level "0" to "4", or nullopt.
+std::optional<int> levelOf(const QString& text)
+{
+    const std::optional<double> v = dao::parseNumber(text);
+    if (!v)
+        return std::nullopt;
+    return int(roundHalfEven(*v));
+}
+
+} // namespace
+
+bool IsCompleteLine(const GoodsLine& line)
+{
+    for (int c = colKod; c <= colFiyat; ++c)
+        if (line[c].isEmpty())
+            return false;
+    return true;
+}
+
+bool IsEmptyLine(const GoodsLine& line)
+{
+    for (int c = colKod; c <= kGoodsColumns; ++c)
+        if (!line[c].isEmpty())
+            return false;
+    return true;
+}
+
+void CommitText(GoodsLine& line, int column, const QString& text)
+{
+    QString value = text;
+    switch (column) {
+    case colFiyatNo: {
+        const std::optional<double> v = dao::parseNumber(text);
+        value = !v || *v > 4 || *v < 0 ? QStringLiteral("1") : QString::number(int(roundHalfEven(*v)));
+        break;
+    }
+    case colAdet:
+        if (!dao::parseNumber(text))
+            value = QStringLiteral("1,00");
+        break;
+    case colFiyat:
+    case colKdv:
+        if (!dao::parseNumber(text))
+            value = QStringLiteral("0,00");
+        break;
+    case colKD:
+        if (text != QLatin1String("D") && text != QLatin1String("H"))
+            value = QStringLiteral("D");
+        break;
+    case colImal:
+        if (const QDate made = dao::parseDate(text); made.isValid())
+            line[colMiad] = dao::formatDate(made.addYears(2));
+        break;
+    default:
+        break;
+    }
+    line[column] = value;
+}
+
+std::optional<int> PriceLevelOf(const GoodsLine& line)
+{
+    return levelOf(line[colFiyatNo]);
+}
+
+LineFigures FiguresOf(const GoodsLine& line)
+{
+    LineFigures f;
+    f.adet = dao::parseNumber(line[colAdet]).value_or(0);
+    const dao::Currency fiyat = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
+    const double kdv = dao::parseNumber(line[colKdv]).value_or(0);
+    const bool dahil = line[colKD] == QLatin1String("D");
+    f.toplam = GoodsLineTotal(fiyat, kdv, dahil, 0, f.adet);
+    f.kdv = f.toplam - GoodsLineNet(fiyat, kdv, dahil, 0, f.adet);
+    return f;
+}
+
+GoodsTotals SumLines(const std::vector<GoodsLine>& lines)
+{
+    GoodsTotals t;
+    for (const GoodsLine& line : lines) {
+        if (!IsCompleteLine(line))
+            break;
+        const LineFigures f = FiguresOf(line);
+        t.adet += f.adet;
+        t.brut += f.toplam;
+        t.kdv += f.kdv;
+    }
+    return t;
+}
+
+dao::Currency StokKarti::FiyatOf(int level) const
+{
+    if (level > 4)
+        return {};
+    return fiyat[std::max(level, 0)].value_or(dao::Currency());
+}
+
+StockMatch FindStockCards(dao::Database& db, StockKey key, const QString& text)
+{
+    StockMatch m;
+    QString condition = QStringLiteral("StokID = ?");
+    QString bound = text;
+    if (key == StockKey::Name) {
+        const dao::Value exact = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStok WHERE Adi = ?"), {text});
+        if (exact.isNull()) {
+            m.error = db.lastError();
+            return m;
+        }
+        if (exact.asLong() > 0) {
+            condition = QStringLiteral("Adi = ?");
+        } else {
+            condition = QStringLiteral("Adi LIKE ? ESCAPE '\\'");
+            bound = dao::likeEscape(text) + QLatin1Char('%');
+        }
+    }
+    // Two rows are enough to tell one card from several.
+    dao::Query q = db.query(QStringLiteral("SELECT %1 FROM tblStok WHERE %2 LIMIT 2").arg(QLatin1String(kCardColumns), condition),
+                            {bound});
+    if (!q.isValid()) {
+        m.error = q.lastError();
+        return m;
+    }
+    while (q.next()) {
+        if (++m.count == 1)
+            m.first = cardOf(q);
+    }
+    if (!q.lastError().isEmpty())
+        m.error = q.lastError();
+    return m;
+}
+
+std::optional<StokKarti> LoadStock(dao::Database& db, const QString& StokID, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral("SELECT %1 FROM tblStok WHERE StokID = ?").arg(QLatin1String(kCardColumns)), {StokID});
+    if (q.next())
+        return cardOf(q);
+    if (error && !q.lastError().isEmpty())
+        *error = q.lastError();
+    return std::nullopt;
+}
+
+QString ChooseBatch(dao::Database& db, const QString& StokID, int needed, QString* error)
+{
+    // Purchases and sales of every batch of the item in one grouped statement; batches never
+    // bought are not offered.
+    dao::Query q = db.query(QStringLiteral(
+        "SELECT a.SarjNo,"
+        " SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN 0 ELSE a.Adet END),"
+        " SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN a.Adet ELSE 0 END),"
+        " MIN(IFNULL(u.Cikis, 0))"
+        " FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
+        " WHERE a.StokID = ? AND a.SarjNo IS NOT NULL GROUP BY a.SarjNo"),
+        {StokID});
+    QString chosen = QString::fromUtf8(kBosNo);
+    bool found = false;
+    while (q.next()) {
+        if (q.value(3).asLong() != 0)
+            continue; // sold only
+        const double bought = roundHalfEven(q.value(1).asDouble());
+        const double sold = roundHalfEven(q.value(2).asDouble());
+        const QString batch = q.value(0).asString();
+        if (bought - sold >= needed && (!found || dao::trCompare(batch, chosen) > 0)) {
+            chosen = batch;
+            found = true;
+        }
+    }
+    if (error && !q.lastError().isEmpty())
+        *error = q.lastError();
+    return chosen;
+}
+
+BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& SarjNo, const QDate& today, QString* error)
+{
+    BatchInfo info{QString::fromUtf8(kBelirtilmemis), dao::formatDate(today), dao::formatDate(today.addYears(2))};
+    const QString purchases = QStringLiteral(
+        "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
+        " WHERE a.StokID = ? AND NOT IFNULL(u.Cikis, 0)");
+    const dao::Value pest = db.scalar(QStringLiteral("SELECT IFNULL(a.Zararli, '') %1 ORDER BY a.HareketAltID LIMIT 1").arg(purchases),
+                                      {StokID});
+    if (!pest.asString().isEmpty())
+        info.Zararli = pest.asString();
+    dao::Query dates = db.query(
+        QStringLiteral("SELECT a.ImalTarihi, a.Miadi %1 AND a.SarjNo = ? ORDER BY a.HareketAltID LIMIT 1").arg(purchases),
+        {StokID, SarjNo});
+    if (dates.next()) {
+        if (!dates.value(0).asString().isEmpty())
+            info.ImalTarihi = dates.value(0).asString();
+        if (!dates.value(1).asString().isEmpty())
+            info.Miadi = dates.value(1).asString();
+    }
+    if (error) {
+        if (!dates.lastError().isEmpty())
+            *error = dates.lastError();
+        else if (pest.isNull() && !db.lastError().isEmpty())
+            *error = db.lastError();
+    }
+    return info;
+}
+
+void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
+                      const QString& tutarFormat, const QDate& today, QString* error)
+{
+    if (line[colKod].isEmpty())
+        line[colKod] = card.StokID;
+    line[colAdi] = card.Adi;
+    if (line[colAdet].isEmpty())
+        line[colAdet] = QStringLiteral("1");
+    if (line[colFiyatNo].isEmpty()) {
+        const std::optional<int> level = levelOf(fiyatGrubu);
+        line[colFiyatNo] = level && *level >= 0 && *level <= 4 ? QString::number(*level) : QStringLiteral("1");
+    }
+    if (line[colFiyat].isEmpty())
+        line[colFiyat] = dao::formatAmount(card.FiyatOf(PriceLevelOf(line).value_or(1)), tutarFormat);
+    if (card.Kdv)
+        line[colKdv] = dao::plainNumber(*card.Kdv);
+    line[colKD] = card.KdvDahil ? QStringLiteral("D") : QStringLiteral("H");
+    UpdateLineTotal(line, tutarFormat);
+    if (line[colSarj].isEmpty())
+        line[colSarj] = ChooseBatch(db, card.StokID, 1, error);
+    if (line[colZararli].isEmpty() || line[colImal].isEmpty() || line[colMiad].isEmpty()) {
+        const BatchInfo info = GetBatchInfo(db, card.StokID, line[colSarj], today, error);
+        if (line[colZararli].isEmpty())
+            line[colZararli] = info.Zararli;
+        if (line[colImal].isEmpty())
+            line[colImal] = info.ImalTarihi;
+        if (line[colMiad].isEmpty())
+            line[colMiad] = info.Miadi;
+    }
+    if (line[colSeri].isEmpty())
+        line[colSeri] = QString::fromUtf8(kBosNo);
+}
+
+void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat)
+{
+    dao::Currency price = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
+    if (levelChanged)
+        price = card.FiyatOf(PriceLevelOf(line).value_or(1));
+    line[colFiyat] = dao::formatAmount(price, tutarFormat);
+    UpdateLineTotal(line, tutarFormat);
+}
+
+void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat)
+{
+    line[colTutar] = dao::formatAmount(FiguresOf(line).toplam, tutarFormat);
+}
+
+EarlierMovements ReadEarlierMovements(dao::Database& db, const QString& CariID)
+{
+    EarlierMovements m;
+    dao::QueryDef total = db.queryDef(QStringLiteral("tblMalHareketCariDefterToplam"));
+    total.setParameter(QStringLiteral("pCariID"), CariID);
+    dao::Recordset sums = total.openRecordset(dao::Database::Snapshot);
+    if (!sums.isOpen()) {
+        m.error = sums.lastError();
+        return m;
+    }
+    if (sums.recordCount() > 0) {
+        m.borc = optionalCurrency(sums.value(QStringLiteral("Borc")));
+        m.alacak = optionalCurrency(sums.value(QStringLiteral("Alacak")));
+        if (const dao::Value adet = sums.value(QStringLiteral("Adet")); !adet.isNull())
+            m.adet = adet.asDouble();
+    }
+    dao::QueryDef rows = db.queryDef(QStringLiteral("tblMalHareketCariDefter"));
+    rows.setParameter(QStringLiteral("pCariID"), CariID);
+    m.rows = rows.openRecordset(dao::Database::Snapshot);
+    if (!m.rows.isOpen())
+        m.error = m.rows.lastError();
+    return m;
+}
+
+dao::Recordset OpenCari(dao::Database& db, const QString& CariID)
+{
+    return db.openRecordset(QStringLiteral("SELECT * FROM tblCari WHERE CariID = ?"), dao::Database::Snapshot, {CariID});
+}
+
+bool OverCreditLimit(dao::Currency balance, const std::optional<dao::Currency>& maxBakiye)
+{
+    return maxBakiye && *maxBakiye > dao::Currency() && balance > *maxBakiye;
+}
+
+QString CreditWarningText(dao::Currency maxBakiye, const QString& tutarFormat)
+{
+    return QStringLiteral("-Bu müşteri hakkı olan ") + dao::formatAmount(maxBakiye, tutarFormat)
+        + QStringLiteral(" bakiye sınırını geçmiş durumdadır. ")
+        + QStringLiteral(" Bu müşterin daha fazla işlem yapılmasına izin verilemez...  ") + QLatin1Char('\r');
+}
+
+StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID)
+{
+    StoredDocument d;
+    dao::Query head = db.query(QStringLiteral("SELECT CariID FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
+    if (!head.next()) {
+        d.error = head.lastError();
+        return d;
+    }
+    d.found = true;
+    d.CariID = head.value(0).asString();
+    dao::Query q = db.query(QStringLiteral(
+        "SELECT a.StokID, s.Adi, a.Adet, a.FiyatSeviyesi, a.Fiyat, a.Kdv, a.KDVDahil, a.Zararli, a.ImalTarihi, a.Miadi,"
+        " a.SarjNo, a.SeriNo"
+        " FROM tblMalHareketAlt AS a LEFT JOIN tblStok AS s ON s.StokID = a.StokID"
+        " WHERE a.HareketID = ? ORDER BY a.HareketAltID"),
+        {HareketID});
+    while (q.next()) {
+        StoredLine l;
+        l.StokID = q.value(0).asString();
+        l.Adi = q.value(1).asString();
+        l.Adet = q.value(2).asDouble();
+        l.FiyatSeviyesi = q.value(3).asInt();
+        l.Fiyat = q.value(4).asCurrency();
+        l.Kdv = q.value(5).asDouble();
+        l.KDVDahil = q.value(6).asBool();
+        l.Zararli = q.value(7).asString();
+        l.ImalTarihi = q.value(8).asString();
+        l.Miadi = q.value(9).asString();
+        l.SarjNo = q.value(10).asString();
+        l.SeriNo = q.value(11).asString();
+        d.lines.push_back(l);
+    }
+    d.error = q.lastError();
+    return d;
+}
+
+GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
+{
+    GoodsLine line;
+    line[colKod] = stored.StokID;
+    line[colAdi] = stored.Adi;
+    line[colAdet] = dao::formatNumber(stored.Adet, tutarFormat);
+    line[colFiyatNo] = QString::number(stored.FiyatSeviyesi);
+    line[colFiyat] = dao::formatAmount(stored.Fiyat, tutarFormat);
+    line[colKdv] = dao::plainNumber(stored.Kdv);
+    line[colKD] = stored.KDVDahil ? QStringLiteral("D") : QStringLiteral("H");
+    line[colZararli] = stored.Zararli;
+    line[colImal] = stored.ImalTarihi;
+    line[colMiad] = stored.Miadi;
+    line[colSarj] = stored.SarjNo;
+    line[colSeri] = stored.SeriNo;
+    UpdateLineTotal(line, tutarFormat);
+    return line;
+}
+
+qint32 GetNextHareketID(dao::Database& db, QString* error)
+{
+    const dao::Value next = db.scalar(QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM tblMalHareketUst"));
+    if (next.isNull()) {
+        if (error)
+            *error = db.lastError();
+        return 1;
+    }
+    return qint32(next.asLong());
+}
+
+MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today)
+{
+    MalHareketAltKaydi r;
+    r.StokID = line[colKod];
+    r.Adet = dao::parseNumber(line[colAdet]).value_or(0);
+    r.FiyatSeviyesi = PriceLevelOf(line).value_or(0);
+    r.Fiyat = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
+    r.Kdv = dao::parseNumber(line[colKdv]).value_or(0);
+    r.KDVDahil = line[colKD] == QLatin1String("D");
+    r.Zararli = line[colZararli].isEmpty() ? QString::fromUtf8(kBelirtilmemis) : line[colZararli];
+    const QDate made = dao::parseDate(line[colImal]);
+    r.ImalTarihi = dao::formatDate(made.isValid() ? made : today);
+    const QDate expiry = dao::parseDate(line[colMiad]);
+    r.Miadi = dao::formatDate(expiry.isValid() ? expiry : today.addYears(2));
+    r.SarjNo = line[colSarj].isEmpty() ? QString::fromUtf8(kBosNo) : line[colSarj];
+    r.SeriNo = line[colSeri].isEmpty() ? QString::fromUtf8(kBosNo) : line[colSeri];
+    return r;
+}

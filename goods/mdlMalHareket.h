@@ -1,0 +1,175 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// Data procedures of the goods entry: the line rules, the stock lookup with its batch choice, the
+// totals, the account's earlier movements and the reading of a stored goods document.
+
+// Placeholders the goods documents store for values left empty.
+inline constexpr char kBelirtilmemis[] = "BELİRTİLMEMİŞ";
+inline constexpr char kBosNo[] = "0";
+
+// A line of the goods entry grid as its thirteen cell texts, numbered as the grid numbers its
+// columns (index 0 is unused).
+enum GoodsColumn : int {
+    colKod = 1,  // "BARKOD/KODU": the stock code
+    colAdi,      // "İLAÇ ADI"
+    colAdet,     // "ADET"
+    colFiyatNo,  // "FİY. NO": price level 0 (Alis) to 4 (Fiyat4)
+    colFiyat,    // "FİYATI"
+    colKdv,      // "KDV" rate
+    colKD,       // "KD": "D" VAT included, "H" not
+    colTutar,    // "TUTARI": the line total, computed
+    colZararli,  // "ZARARLI ADI"
+    colImal,     // "İMAL TAR"
+    colMiad,     // "MİADI"
+    colSarj,     // "ŞARJI"
+    colSeri,     // "SERİ NO"
+};
+inline constexpr int kGoodsColumns = 13;
+inline constexpr int kGoodsRows = 250;
+using GoodsLine = std::array<QString, kGoodsColumns + 1>;
+
+// Code, name, quantity, price level and price are all filled.
+bool IsCompleteLine(const GoodsLine& line);
+bool IsEmptyLine(const GoodsLine& line);
+
+// Writes an editor's text into a cell after the column's check: a quantity that is not a number
+// becomes "1,00", a price or VAT rate "0,00", a price level outside 0..4 "1" (a level is kept as a
+// whole number), "KD" anything but "D" or "H" "D"; a manufacture date also sets the expiry date two
+// years later. Other columns take the text as typed.
+void CommitText(GoodsLine& line, int column, const QString& text);
+// The price level of a line as a whole number, nullopt when the cell holds no number.
+std::optional<int> PriceLevelOf(const GoodsLine& line);
+
+// The total and the VAT of one line from its quantity, price, VAT rate and "KD" texts, through the
+// shared goods line total (no document discount); a text that is not a number counts as 0.
+struct LineFigures {
+    double adet = 0;
+    dao::Currency toplam; // with VAT, as the balance counts the line
+    dao::Currency kdv;    // the VAT part of it
+};
+LineFigures FiguresOf(const GoodsLine& line);
+
+// Running totals of the lines from the first down to the first incomplete one.
+struct GoodsTotals {
+    double adet = 0;
+    dao::Currency brut;
+    dao::Currency kdv;
+};
+GoodsTotals SumLines(const std::vector<GoodsLine>& lines);
+
+// A stock card as the goods entry reads it.
+struct StokKarti {
+    QString StokID;
+    QString Adi;
+    std::array<std::optional<dao::Currency>, 5> fiyat; // level 0 Alis, 1..4 Fiyat1..Fiyat4
+    std::optional<double> Kdv;
+    bool KdvDahil = false;
+
+    // The price of a level: Alis at 0 or below, Fiyat1..Fiyat4 above; 0 when the card has none.
+    dao::Currency FiyatOf(int level) const;
+};
+
+// The cards matching a typed code (StokID equal) or name (Adi equal when one card has it exactly,
+// otherwise Adi beginning with it): how many matched, and the first of them.
+enum class StockKey { Code, Name };
+struct StockMatch {
+    int count = 0;
+    std::optional<StokKarti> first;
+    QString error; // the database's message when it could not answer
+};
+StockMatch FindStockCards(dao::Database& db, StockKey key, const QString& text);
+std::optional<StokKarti> LoadStock(dao::Database& db, const QString& StokID, QString* error = nullptr);
+
+// The batch to offer for an item: the greatest batch number (in text order) whose purchases less its
+// sales, each rounded to a whole number, reach the needed quantity; "0" when none does.
+QString ChooseBatch(dao::Database& db, const QString& StokID, int needed, QString* error = nullptr);
+
+// Pest, manufacture and expiry date to offer for an item's batch: the pest of the item's first
+// purchase line, the dates of the first purchase line of that batch; "BELİRTİLMEMİŞ", today and
+// today plus two years where there is none.
+struct BatchInfo {
+    QString Zararli;
+    QString ImalTarihi;
+    QString Miadi;
+};
+BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& SarjNo, const QDate& today,
+                       QString* error = nullptr);
+
+// Completes a line from its card: code and the values the line lacks (quantity "1", the account's
+// price level or "1", the level's price, batch, pest, dates, serial "0"); name, VAT rate, "KD" and
+// total are always rewritten. Amounts in the money format.
+void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
+                      const QString& tutarFormat, const QDate& today, QString* error = nullptr);
+
+// Keeps price and total in step after a quantity, price level or price was committed: a new level
+// re-prices the line from the card; the price is shown in the money format, the total recomputed.
+void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat);
+// Only the total, from the line's own figures.
+void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat);
+
+// The account's earlier goods, money and stockless movements (stored query tblMalHareketCariDefter)
+// and their totals (tblMalHareketCariDefterToplam); a sum is empty when the account has no movement.
+struct EarlierMovements {
+    dao::Recordset rows;
+    std::optional<dao::Currency> borc;
+    std::optional<dao::Currency> alacak;
+    std::optional<double> adet;
+    QString error;
+};
+EarlierMovements ReadEarlierMovements(dao::Database& db, const QString& CariID);
+
+// The tblCari row of an account (read-only); no row when no account has the code.
+dao::Recordset OpenCari(dao::Database& db, const QString& CariID);
+
+// Only an account that owes the dealer more than a limit above zero is warned about.
+bool OverCreditLimit(dao::Currency balance, const std::optional<dao::Currency>& maxBakiye);
+QString CreditWarningText(dao::Currency maxBakiye, const QString& tutarFormat);
+
+// A stored goods document read back for correction: its account and its lines in stored order,
+// each with the current name of its stock card (empty when the card is gone).
+struct StoredLine {
+    QString StokID;
+    QString Adi;
+    double Adet = 0;
+    int FiyatSeviyesi = 0;
+    dao::Currency Fiyat;
+    double Kdv = 0;
+    bool KDVDahil = false;
+    QString Zararli, ImalTarihi, Miadi, SarjNo, SeriNo;
+};
+struct StoredDocument {
+    bool found = false;
+    QString CariID;
+    std::vector<StoredLine> lines;
+    QString error;
+};
+StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID);
+// The grid line of a stored line (amounts in the money format, the total recomputed).
+GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat);
+
+// The number of a new goods document: the highest HareketID plus 1, or 1.
+qint32 GetNextHareketID(dao::Database& db, QString* error = nullptr);
+
+// The values a goods line is stored with: the grid's texts, "BELİRTİLMEMİŞ" for an empty pest, "0"
+// for an empty batch or serial number, today (manufacture) and today plus two years (expiry) for a
+// date cell that holds no date.
+struct MalHareketAltKaydi {
+    QString StokID;
+    double Adet = 0;
+    int FiyatSeviyesi = 0;
+    dao::Currency Fiyat;
+    double Kdv = 0;
+    bool KDVDahil = false;
+    QString Zararli, ImalTarihi, Miadi, SarjNo, SeriNo;
+};
+MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today);

@@ -1,0 +1,291 @@
+#include "tests/goods/GoodsData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "goods/mdlMalHareket.h"
+#include "platform/dao/Dates.h"
+
+using namespace goods_test;
+
+namespace {
+
+const QString kFormat = QStringLiteral("##,##0.00");
+const QDate kToday(2026, 12, 14);
+
+dao::Currency money(double v)
+{
+    return dao::Currency::fromDouble(v);
+}
+
+GoodsLine lineOf(const QString& adet, const QString& fiyat, const QString& kdv, const QString& kd)
+{
+    GoodsLine l;
+    l[colKod] = "K";
+    l[colAdi] = "İLAÇ";
+    l[colAdet] = adet;
+    l[colFiyatNo] = "1";
+    l[colFiyat] = fiyat;
+    l[colKdv] = kdv;
+    l[colKD] = kd;
+    return l;
+}
+
+class GoodsEntryDataTest : public testing_engine::CompanyDatabaseTest {};
+
+TEST_F(GoodsEntryDataTest, CommittedCellsFallBackToSafeValues)
+{
+    struct Case {
+        int column;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {colFiyatNo, "7", "1"},   {colFiyatNo, "-1", "1"},     {colFiyatNo, "x", "1"},  {colFiyatNo, "", "1"},
+        {colFiyatNo, "0", "0"},   {colFiyatNo, "3", "3"},      {colAdet, "abc", "1,00"}, {colAdet, "", "1,00"},
+        {colAdet, "2,5", "2,5"},  {colFiyat, "abc", "0,00"},   {colKdv, "", "0,00"},     {colKD, "h", "D"},
+        {colKD, "H", "H"},        {colKD, "DH", "D"},          {colSarj, "abc", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.column));
+        GoodsLine line;
+        CommitText(line, c.column, QString::fromUtf8(c.typed));
+        EXPECT_EQ(line[c.column], QString::fromUtf8(c.kept));
+    }
+}
+
+TEST_F(GoodsEntryDataTest, ManufactureDateSetsTheExpiryTwoYearsLater)
+{
+    GoodsLine line;
+    line[colMiad] = "01.01.2030";
+    CommitText(line, colImal, "15.03.2026");
+    EXPECT_EQ(line[colMiad], "15.03.2028");
+    CommitText(line, colImal, "29.02.2024");
+    EXPECT_EQ(line[colMiad], "28.02.2026");
+    CommitText(line, colImal, "abc");
+    EXPECT_EQ(line[colImal], "abc");
+    EXPECT_EQ(line[colMiad], "28.02.2026");
+}
+
+// Totals, VAT and line totals come from the shared goods line total, so an "H" line counts with its
+// VAT as the balance does and gross less VAT is the net of both kinds.
+TEST_F(GoodsEntryDataTest, TotalsCountEachLineAsTheBalanceDoes)
+{
+    const GoodsTotals t = SumLines({lineOf("1", "118,00", "18", "D"), lineOf("1", "100,00", "18", "H")});
+    EXPECT_EQ(t.kdv, money(36));
+    EXPECT_EQ(t.brut, money(236));
+    EXPECT_EQ(t.brut - t.kdv, money(200));
+
+    EXPECT_EQ(SumLines({lineOf("1", "1.180.000,00", "18", "D")}).kdv, money(180000));
+    EXPECT_EQ(SumLines({lineOf("1,5", "1", "0", "D"), lineOf("1", "1", "0", "D")}).adet, 2.5);
+    EXPECT_EQ(SumLines({lineOf("0,5", "1", "0", "D"), lineOf("0,5", "1", "0", "D")}).adet, 1.0);
+
+    GoodsLine noPrice = lineOf("1", "", "18", "D");
+    const GoodsTotals stopped = SumLines({lineOf("3", "12,50", "0", "D"), noPrice, lineOf("1", "99,00", "0", "D")});
+    EXPECT_EQ(stopped.brut, money(37.5));
+    EXPECT_EQ(stopped.adet, 3.0);
+}
+
+TEST_F(GoodsEntryDataTest, RepricingFollowsTheLevelOnlyWhenItChanged)
+{
+    const StokKarti card{"K", "İLAÇ", {money(5), money(10), money(20), money(30), std::nullopt}, 18.0, true};
+    GoodsLine line = lineOf("3", "12,5", "18", "D");
+    RepriceLine(line, card, false, kFormat);
+    EXPECT_EQ(line[colFiyat], "12,50");
+    EXPECT_EQ(line[colTutar], "37,50");
+    line[colFiyatNo] = "3";
+    RepriceLine(line, card, true, kFormat);
+    EXPECT_EQ(line[colFiyat], "30,00");
+    EXPECT_EQ(line[colTutar], "90,00");
+    line[colFiyatNo] = "4"; // the card has no Fiyat4
+    RepriceLine(line, card, true, kFormat);
+    EXPECT_EQ(line[colFiyat], "0,00");
+    line[colFiyatNo] = "0";
+    RepriceLine(line, card, true, kFormat);
+    EXPECT_EQ(line[colFiyat], "5,00");
+}
+
+TEST_F(GoodsEntryDataTest, StockCardsByCodeAndByName)
+{
+    addCard(db, {"K1", "ZEHİR", 1, 2});
+    addCard(db, {"K2", "ZEHİR FORTE", 1, 3});
+    addCard(db, {"K3", "ZEHİR EXTRA", 1, 4});
+    addCard(db, {"K4", "%50 TOZ", 1, 5});
+    addCard(db, {"K5", "A50 TOZ", 1, 6});
+
+    StockMatch m = FindStockCards(db, StockKey::Code, "K2");
+    EXPECT_EQ(m.count, 1);
+    ASSERT_TRUE(m.first);
+    EXPECT_EQ(m.first->Adi, "ZEHİR FORTE");
+    EXPECT_EQ(m.first->FiyatOf(1), money(3));
+    EXPECT_EQ(FindStockCards(db, StockKey::Code, "K9").count, 0);
+
+    m = FindStockCards(db, StockKey::Name, "ZEHİR"); // one card has the name exactly
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(m.first->StokID, "K1");
+    EXPECT_EQ(FindStockCards(db, StockKey::Name, "ZEHİR ").count, 2);   // names beginning with it
+    EXPECT_EQ(FindStockCards(db, StockKey::Name, "ZEHİR F").first->StokID, "K2");
+    m = FindStockCards(db, StockKey::Name, "%5"); // typed text is never a pattern
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(m.first->StokID, "K4");
+    EXPECT_EQ(FindStockCards(db, StockKey::Name, "O'NEIL").count, 0);
+}
+
+TEST_F(GoodsEntryDataTest, BatchWithStockLeftIsOffered)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<Line> bought;
+        std::initializer_list<Line> sold;
+        const char* batch;
+    };
+    const Case cases[] = {
+        {"sold out batch passed over", {{"K", 10, "A"}, {"K", 5, "B"}}, {{"K", 10, "A"}}, "B"},
+        {"greatest in text order", {{"K", 3, "9"}, {"K", 3, "10"}}, {}, "9"},
+        {"nothing in stock", {{"K", 2, "A"}}, {{"K", 2, "A"}}, "0"},
+        {"no purchase at all", {}, {{"K", 1, "Z"}}, "0"},
+        {"half rounds to even", {{"K", 0.5, "A"}}, {}, "0"},
+        {"one and a half rounds to two", {{"K", 1.5, "A"}}, {{"K", 0.5, "A"}}, "A"},
+        {"other items do not count", {{"X", 5, "Q"}}, {}, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblMalHareketUst");
+        exec("DELETE FROM tblMalHareketAlt");
+        if (c.bought.size())
+            addDocument(db, "C1", false, c.bought);
+        if (c.sold.size())
+            addDocument(db, "C2", true, c.sold);
+        EXPECT_EQ(ChooseBatch(db, "K", 1), QString::fromUtf8(c.batch));
+    }
+}
+
+TEST_F(GoodsEntryDataTest, LinesWithoutHeaderNoLongerCount)
+{
+    const int id = addDocument(db, "C1", false, {{"K", 5, "A"}});
+    EXPECT_EQ(ChooseBatch(db, "K", 1), "A");
+    exec("DELETE FROM tblMalHareketUst WHERE HareketID = ?", {id});
+    EXPECT_EQ(ChooseBatch(db, "K", 1), "0");
+}
+
+TEST_F(GoodsEntryDataTest, BatchInfoComesFromPurchases)
+{
+    addDocument(db, "C1", false, {{"K", 5, "A", "YAPRAK BİTİ", "01.02.2026", "01.02.2028"}, {"K", 5, "B", nullptr, "05.05.2026", nullptr}});
+    addDocument(db, "C2", true, {{"K", 1, "C", "KIRMIZI ÖRÜMCEK", "01.01.2020", "01.01.2022"}});
+    BatchInfo b = GetBatchInfo(db, "K", "B", kToday);
+    EXPECT_EQ(b.Zararli, "YAPRAK BİTİ"); // the item's first purchase, whatever its batch
+    EXPECT_EQ(b.ImalTarihi, "05.05.2026");
+    EXPECT_EQ(b.Miadi, "14.12.2028");
+    b = GetBatchInfo(db, "K", "C", kToday); // sold only: no purchase of that batch
+    EXPECT_EQ(b.ImalTarihi, "14.12.2026");
+    EXPECT_EQ(b.Miadi, "14.12.2028");
+    b = GetBatchInfo(db, "X", "0", kToday);
+    EXPECT_EQ(b.Zararli, "BELİRTİLMEMİŞ");
+}
+
+TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
+{
+    addCard(db, {"K", "İLAÇ", 5, 10, 20, 30, 40, 8.5, false});
+    addDocument(db, "C1", false, {{"K", 5, "A", "BİT", "01.02.2026", "01.02.2028"}});
+    const StokKarti card = *LoadStock(db, "K");
+
+    GoodsLine fresh;
+    fresh[colKod] = "K";
+    FillLineFromCard(db, fresh, card, "2", kFormat, kToday);
+    const GoodsLine expected = {"", "K", "İLAÇ", "1", "2", "20,00", "8,5", "H", "21,70", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
+    EXPECT_EQ(fresh, expected);
+
+    GoodsLine noLevel;
+    noLevel[colKod] = "K";
+    FillLineFromCard(db, noLevel, card, "", kFormat, kToday);
+    EXPECT_EQ(noLevel[colFiyatNo], "1");
+    EXPECT_EQ(noLevel[colFiyat], "10,00");
+
+    GoodsLine typed = fresh; // re-typing the code keeps quantity, price and batch
+    typed[colAdet] = "3";
+    typed[colFiyat] = "15,00";
+    typed[colSarj] = "Z";
+    typed[colAdi] = "ESKİ AD";
+    FillLineFromCard(db, typed, card, "2", kFormat, kToday);
+    EXPECT_EQ(typed[colAdi], "İLAÇ");
+    EXPECT_EQ(typed[colFiyat], "15,00");
+    EXPECT_EQ(typed[colSarj], "Z");
+    EXPECT_EQ(typed[colTutar], "48,83"); // 15 x 1,085 x 3 = 48,825, rounded half away
+}
+
+TEST_F(GoodsEntryDataTest, CreditLimitWarnsOnlyAnAccountThatOwesMore)
+{
+    struct Case {
+        double balance;
+        std::optional<double> limit;
+        bool warned;
+    } cases[] = {
+        {1000, 1000, false}, {1000.01, 1000, true}, {-1500, 1000, false}, {5000, 0, false}, {5000, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        const std::optional<dao::Currency> limit = c.limit ? std::optional(money(*c.limit)) : std::nullopt;
+        EXPECT_EQ(OverCreditLimit(money(c.balance), limit), c.warned);
+    }
+    EXPECT_EQ(CreditWarningText(money(1000), kFormat),
+              "-Bu müşteri hakkı olan 1.000,00 bakiye sınırını geçmiş durumdadır.  Bu müşterin daha fazla işlem yapılmasına "
+              "izin verilemez...  \r");
+}
+
+TEST_F(GoodsEntryDataTest, EarlierMovementsAndTheirTotals)
+{
+    addCard(db, {"K", "İLAÇ"});
+    addDocument(db, "C1", true, {{"K", 12, "A", nullptr, nullptr, nullptr, 10}}, "2026-02-01");
+    addDocument(db, "C1", false, {{"K", 2, "A", nullptr, nullptr, nullptr, 5, false}}, "2026-01-01");
+    exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Iskonto, Cikis, Tipi) VALUES ('2026-03-01', 'C1', ?, 0, 0, 0)",
+         {QVariant::fromValue(money(50))});
+
+    EarlierMovements m = ReadEarlierMovements(db, "C1");
+    ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    EXPECT_EQ(m.rows.recordCount(), 3);
+    EXPECT_EQ(m.rows.value("mIslem").asString(), "İLAÇ"); // in date order
+    EXPECT_EQ(m.borc, money(120));
+    EXPECT_EQ(m.alacak, money(11.8 + 50));
+    EXPECT_EQ(m.adet, 14.0); // the plain sum
+
+    m = ReadEarlierMovements(db, "NONE");
+    EXPECT_EQ(m.rows.recordCount(), 0);
+    EXPECT_FALSE(m.borc);
+    EXPECT_FALSE(m.adet);
+}
+
+TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
+{
+    EXPECT_EQ(GetNextHareketID(db), 1);
+    addCard(db, {"K", "İLAÇ"});
+    const int id = addDocument(db, "C7", true, {{"K", 2, "A", "BİT", "01.02.2026", "01.02.2028", 12.5, false}, {"GONE", 1}});
+    EXPECT_EQ(GetNextHareketID(db), id + 1);
+
+    const StoredDocument d = ReadStoredDocument(db, id);
+    ASSERT_TRUE(d.found);
+    EXPECT_EQ(d.CariID, "C7");
+    ASSERT_EQ(d.lines.size(), 2u);
+    const GoodsLine first = LineOfStored(d.lines[0], kFormat);
+    const GoodsLine expected = {"", "K", "İLAÇ", "2,00", "1", "12,50", "18", "H", "29,50", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(d.lines[1].StokID, "GONE");
+    EXPECT_EQ(d.lines[1].Adi, ""); // the card no longer exists
+    EXPECT_FALSE(ReadStoredDocument(db, 99).found);
+}
+
+TEST_F(GoodsEntryDataTest, StoredValuesFillPlaceholders)
+{
+    GoodsLine line = lineOf("2", "10,00", "18", "H");
+    MalHareketAltKaydi r = StoredValuesOf(line, kToday);
+    EXPECT_EQ(r.Zararli, "BELİRTİLMEMİŞ");
+    EXPECT_EQ(r.SarjNo, "0");
+    EXPECT_EQ(r.SeriNo, "0");
+    EXPECT_EQ(r.ImalTarihi, "14.12.2026");
+    EXPECT_EQ(r.Miadi, "14.12.2028");
+    EXPECT_FALSE(r.KDVDahil);
+    EXPECT_EQ(r.Fiyat, money(10));
+    line[colMiad] = "01.06.2027";
+    line[colSarj] = "S1";
+    r = StoredValuesOf(line, kToday);
+    EXPECT_EQ(r.Miadi, "01.06.2027");
+    EXPECT_EQ(r.SarjNo, "S1");
+}
+
+} // namespace

@@ -1,0 +1,524 @@
+#include "tests/goods/MalHareketFixture.h"
+
+#include "accounts/frmCariBul.h"
+#include "goods/LineGrid.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/ui/KeyCodes.h"
+#include "shell/FrmUyarilar.h"
+#include "shell/Globals.h"
+#include "stock/frmStokBul.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace goods_test;
+using namespace testing_ui;
+
+namespace {
+
+TEST_F(MalHareketTest, FreshGridShowsTitlesNumbersAndZeroTotals)
+{
+    open({});
+    EXPECT_EQ(f->Label31->text(), "CARİ HESAP HAREKETLERİ");
+    EXPECT_EQ(f->Grid->rowCount(), 250);
+    EXPECT_EQ(f->Grid->horizontalHeaderItem(0)->text(), "BARKOD/KODU");
+    EXPECT_EQ(f->Grid->horizontalHeaderItem(12)->text(), "SERİ NO");
+    EXPECT_EQ(f->Grid->model()->headerData(249, Qt::Vertical).toString(), "250");
+    EXPECT_EQ(panel(2), "0 ADET");
+    EXPECT_EQ(panel(3), "KDV TOPLAMI : 0,00");
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 0,00");
+    EXPECT_EQ(strToolBarKeys, (QStringList{"separator", "Cari Bul", "separator", "Stok Bul", "separator", "Kaydet", "separator",
+                                           "Seri Numarasi", "separator", "Detay", "separator", "Kapat"}));
+    // Without an account code typing in the grid does nothing.
+    go(1, 1);
+    type("8690001\r");
+    EXPECT_EQ(cell(1, colKod), "");
+    EXPECT_FALSE(f->dbcCell->isVisible());
+}
+
+TEST_F(MalHareketTest, ScannedCodeCompletesTheLineAndWaitsOnTheNextRow)
+{
+    open();
+    type("8690001\r");
+    // Account level 2: Fiyat2 with VAT included; batch A is sold out, so B is offered.
+    const GoodsLine expected = {"", "8690001", "ZEHİR", "1", "2", "20,00", "18", "D", "20,00", "YAPRAK BİTİ", "01.03.2026",
+                                "01.03.2028", "B", "0"};
+    EXPECT_EQ(line(1), expected);
+    EXPECT_EQ(panel(1), "UYGUN KAYIT BULUNDU");
+    EXPECT_EQ(f->Grid->Row(), 2);
+    EXPECT_EQ(f->Grid->Col(), 1);
+    type("8690002\r");
+    // An "H" card: its level 2 price plus 8 % VAT; never bought, so no batch.
+    EXPECT_EQ(cell(2, colFiyat), "6,00");
+    EXPECT_EQ(cell(2, colKD), "H");
+    EXPECT_EQ(cell(2, colTutar), "6,48");
+    EXPECT_EQ(cell(2, colSarj), "0");
+    EXPECT_EQ(cell(2, colZararli), "BELİRTİLMEMİŞ");
+    EXPECT_EQ(panel(2), "2 ADET");
+    EXPECT_EQ(panel(3), "KDV TOPLAMI : 3,53"); // 20 - 20 / 1,18 = 3,0508 and 0,48
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 26,48");
+}
+
+TEST_F(MalHareketTest, CodesScannedFasterThanTheLookupAllLand)
+{
+    open();
+    scan("8690001\r8690004\r8690002\r8690001\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines().size() == 4; }, 5000)) << lines().join(", ").toStdString();
+    EXPECT_EQ(lines(), (QStringList{"8690001 x 1", "8690004 x 1", "8690002 x 1", "8690001 x 1"}));
+    EXPECT_EQ(f->Grid->Row(), 5);
+
+    blnAyniUrunleriGrupla = true;
+    scan("8690004\r8690004\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(2, colAdet) == "3"; }, 5000)) << lines().join(", ").toStdString();
+    EXPECT_EQ(lines(), (QStringList{"8690001 x 1", "8690004 x 3", "8690002 x 1", "8690001 x 1"}));
+    EXPECT_EQ(cell(2, colTutar), "39,00");
+    EXPECT_EQ(f->Grid->Row(), 5);
+}
+
+TEST_F(MalHareketTest, GroupingFoldsARepeatedItemIntoItsLine)
+{
+    blnAyniUrunleriGrupla = true;
+    open();
+    type("8690001\r8690002\r8690004\r");
+    EXPECT_EQ(lines(), (QStringList{"8690001 x 1", "8690002 x 1", "8690004 x 1"}));
+    // Row 1 re-typed with the item of row 3: row 3 takes the quantity, row 1 goes.
+    go(1, colKod);
+    type("8690004\r");
+    EXPECT_EQ(lines(), (QStringList{"8690002 x 1", "8690004 x 2"}));
+    EXPECT_EQ(cell(2, colTutar), "26,00");
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 32,48");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(3, 1));
+}
+
+TEST_F(MalHareketTest, WithoutGroupingARepeatedItemTakesALineOfItsOwn)
+{
+    open();
+    type("8690004\r8690004\r");
+    EXPECT_EQ(lines(), (QStringList{"8690004 x 1", "8690004 x 1"}));
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 26,00");
+}
+
+TEST_F(MalHareketTest, PriceLevelChangeRepricesTheLine)
+{
+    open();
+    type("8690001\r");
+    go(1, colFiyatNo);
+    type("3\r");
+    EXPECT_EQ(cell(1, colFiyatNo), "3");
+    EXPECT_EQ(cell(1, colFiyat), "30,00");
+    EXPECT_EQ(cell(1, colTutar), "30,00");
+    go(1, colFiyatNo);
+    type("7\r"); // outside 0..4
+    EXPECT_EQ(cell(1, colFiyatNo), "1");
+    EXPECT_EQ(cell(1, colFiyat), "10,00");
+    go(1, colFiyatNo);
+    type("0\r");
+    EXPECT_EQ(cell(1, colFiyat), "8,00");
+    // A typed price stays when the level cell is only passed through.
+    type("15\r");
+    EXPECT_EQ(cell(1, colFiyat), "15,00");
+    go(1, colFiyatNo);
+    pressQtKey(f->Grid, Qt::Key_Right);
+    EXPECT_EQ(cell(1, colFiyat), "15,00");
+    EXPECT_EQ(cell(1, colTutar), "15,00");
+}
+
+TEST_F(MalHareketTest, QuantityAndPriceFallBackWhenNotANumber)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    type("abc\r");
+    EXPECT_EQ(cell(1, colAdet), "1,00");
+    go(1, colAdet);
+    type("3\r");
+    EXPECT_EQ(cell(1, colTutar), "39,00");
+    go(1, colFiyat);
+    type("abc\r");
+    EXPECT_EQ(cell(1, colFiyat), "0,00");
+    EXPECT_EQ(cell(1, colTutar), "0,00");
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 0,00");
+    // Space opens the editor with the cell's text, a character replaces it.
+    go(1, colAdet);
+    type(" ");
+    EXPECT_EQ(f->txtCell->text(), "3");
+    type("\r");
+    go(1, colAdet);
+    type("5");
+    EXPECT_EQ(f->txtCell->text(), "5");
+}
+
+TEST_F(MalHareketTest, DotAndDeleteRemoveALineAndTheLinesBelowMoveUp)
+{
+    open();
+    type("8690001\r8690002\r8690003\r8690004\r8690001\r");
+    go(3, colAdi);
+    type(".");
+    EXPECT_EQ(lines(), (QStringList{"8690001 x 1", "8690002 x 1", "8690004 x 1", "8690001 x 1"}));
+    go(1, colKod);
+    pressKey(f->Grid, KeyDelete);
+    EXPECT_EQ(lines(), (QStringList{"8690002 x 1", "8690004 x 1", "8690001 x 1"}));
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 39,48");
+    go(1, colTutar); // nothing on the total column
+    pressKey(f->Grid, KeyDelete);
+    type(".");
+    EXPECT_EQ(lines().size(), 3);
+}
+
+TEST_F(MalHareketTest, EnterWalksAcrossAndDownToRow250)
+{
+    open();
+    go(1, 12);
+    type("\r");
+    EXPECT_EQ(f->Grid->Col(), 13);
+    type("\r");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(2, 1));
+    go(249, 13);
+    type("\r");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(250, 1));
+    type("8690004\r"); // the last row takes a line too
+    EXPECT_EQ(cell(250, colAdi), "GÜBRE");
+    go(250, 13);
+    type("\r");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(250, 1));
+}
+
+TEST_F(MalHareketTest, ScrollingCommitsTheEditorAndARowWithoutItemStaysEmpty)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    type("4");
+    f->Grid->verticalScrollBar()->setValue(20);
+    EXPECT_FALSE(f->txtCell->isVisible());
+    EXPECT_EQ(cell(1, colAdet), "4");
+    EXPECT_EQ(cell(1, colTutar), "52,00");
+    // A quantity typed on a row without code or name does not stay there.
+    go(5, colAdet);
+    type("7\r");
+    EXPECT_EQ(line(5), GoodsLine{});
+}
+
+TEST_F(MalHareketTest, UnknownCodeOpensTheFinderByItselfAndKeysTypedMeanwhileReachIt)
+{
+    open();
+    type("1234\r");
+    EXPECT_EQ(cell(1, colKod), "");
+    EXPECT_EQ(panel(1), "UYGUN SONUÇ BULUNAMADI");
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+    // The wait does not hold the event loop; keys typed during it wait for the finder.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    scan("zehir f");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Screens::find<frmStokBul>() && Screens::find<frmStokBul>()->isVisible(); }, 3000));
+    EXPECT_GE(ticks, 10);
+    frmStokBul* finder = Screens::find<frmStokBul>();
+    EXPECT_EQ(finder->intGridSatir, 1);
+    EXPECT_EQ(strKaynakForm, "frmMalHareket");
+    EXPECT_TRUE(finder->isVisible()) << "not modal: the screen goes on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder->txtKriter->text() == "ZEHİR F"; }, 3000))
+        << finder->txtKriter->text().toStdString();
+    EXPECT_EQ(cell(1, colKod), "");
+    // Choosing a card hands it back to the row, which is completed from it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0) == QStringList{"8690002"}; }, 3000));
+    pressKey(finder->grStok, KeyEnter);
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+    EXPECT_EQ(cell(1, colAdi), "ZEHİR FORTE");
+    EXPECT_EQ(cell(1, colFiyat), "6,00");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(2, 1));
+}
+
+TEST_F(MalHareketTest, SeveralMatchesOpenTheFinderModallyAlreadySearched)
+{
+    open();
+    type("\rZEHİR \r"); // Enter on the empty code cell moves to the name
+    EXPECT_EQ(panel(1), "BİRDEN FAZLA SONUÇ");
+    EXPECT_EQ(cell(1, colAdi), "ZEHİR "); // emptied once the message has stood
+    QStringList listed;
+    queueModal([&](QWidget* w) {
+        auto finder = qobject_cast<frmStokBul*>(w);
+        ASSERT_NE(finder, nullptr);
+        EXPECT_EQ(finder->txtKriter->text(), "ZEHİR ");
+        EXPECT_EQ(cell(1, colAdi), "");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 2).size() == 2; }, 3000));
+        listed = columnTexts(finder->grStok, 2);
+        finder->grStok->setCurrentIndex(finder->grStok->model()->index(listed.indexOf("ZEHİR EXTRA"), 2));
+        pressKey(finder->grStok, KeyEnter);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(1, colKod) == "8690003"; }, 3000));
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
+    EXPECT_EQ(cell(1, colFiyat), "120,00");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(1, int(colAdet)));
+    // A name that one card has exactly completes the line although others begin with it.
+    go(2, colAdi);
+    type("ZEHİR\r");
+    EXPECT_EQ(cell(2, colKod), "8690001");
+}
+
+TEST_F(MalHareketTest, F2HandsTheChosenCardToTheCurrentRow)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    queueModal([&](QWidget* w) {
+        auto finder = qobject_cast<frmStokBul*>(w);
+        ASSERT_NE(finder, nullptr);
+        EXPECT_EQ(finder->intGridSatir, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0).contains("8690003"); }, 3000));
+        finder->grStok->setCurrentIndex(finder->grStok->model()->index(columnTexts(finder->grStok, 0).indexOf("8690003"), 0));
+        pressKey(finder->grStok, KeyEnter);
+    });
+    pressKey(f->Grid, KeyF2);
+    EXPECT_EQ(cell(1, colKod), "8690003");
+    EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
+    EXPECT_EQ(cell(1, colFiyat), "13,00") << "a chosen card keeps the line's price, as re-typing its code does";
+}
+
+TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)
+{
+    addDocument(db(), "C1", true, {{"8690004", 12, "A", nullptr, nullptr, nullptr, 10}}, "2026-02-01");
+    open();
+    EXPECT_EQ(f->LblFirma->text(), "ALİ VELİ");
+    EXPECT_EQ(f->LblAdiSoyadi->text(), "ALİ VELİ YETKİLİ");
+    EXPECT_EQ(f->txtFields_1->toPlainText(), "ÇARŞI MAH.  NO 5");
+    EXPECT_EQ(f->LblVergiDairesi->text(), "MERKEZ");
+    EXPECT_EQ(f->LblHesapNo->text(), "1234567890");
+    EXPECT_EQ(rowCount(f->dbStok), 1);
+    EXPECT_EQ(cellText(f->dbStok, 0, 0), "01.02.2026");
+    EXPECT_EQ(cellText(f->dbStok, 0, 1), "GÜBRE");
+    EXPECT_EQ(cellText(f->dbStok, 0, 3), "120,00");
+    EXPECT_EQ(f->lblAdet->text(), "12,00");
+    EXPECT_EQ(f->lblBorc->text(), "120,00");
+    EXPECT_EQ(f->lblAlacak->text(), "0,00");
+    EXPECT_EQ(f->focusWidget(), f->Grid);
+
+    // A code that names no account changes nothing; an account without movements shows zeros.
+    f->txtFields_0->setFocus();
+    type("YOK\r");
+    EXPECT_EQ(f->LblFirma->text(), "ALİ VELİ");
+    f->txtFields_0->setText("C2");
+    f->txtFields_KeyDown(0, KeyEnter, 0);
+    EXPECT_EQ(f->LblFirma->text(), "AYŞE YILMAZ");
+    EXPECT_EQ(rowCount(f->dbStok), 1);
+    EXPECT_EQ(f->lblAdet->text(), "10,00");
+    f->txtFields_0->setText("C3");
+    addAccount(db(), "C3", "YENİ");
+    f->txtFields_KeyDown(0, KeyEnter, 0);
+    EXPECT_EQ(rowCount(f->dbStok), 0);
+    EXPECT_EQ(QStringList({f->lblAdet->text(), f->lblBorc->text(), f->lblAlacak->text()}), QStringList({"0,00", "0,00", "0,00"}));
+}
+
+TEST_F(MalHareketTest, F1FindsTheAccountAndLoadsIt)
+{
+    open({});
+    pressKey(f->Grid, KeyF1);
+    auto finder = Screens::find<frmCariBul>();
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(strKaynakForm, "frmMalHareket");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder->tmrFormInitalize->isActive(); }));
+    const int row = columnTexts(finder->grCari, 0).indexOf("C2");
+    ASSERT_GE(row, 0);
+    finder->grCari->setCurrentIndex(finder->grCari->model()->index(row, 0));
+    pressKey(finder->grCari, KeyEnter);
+    EXPECT_EQ(Screens::find<frmCariBul>(), nullptr);
+    EXPECT_EQ(f->txtFields_0->text(), "C2");
+    EXPECT_EQ(f->LblFirma->text(), "AYŞE YILMAZ");
+}
+
+TEST_F(MalHareketTest, BalanceCaptionAndCreditLimitWarning)
+{
+    struct Case {
+        const char* code;
+        double owed; // a payment by the dealer puts the account in debit, one to him in credit
+        double limit;
+        const char* shown;
+        const char* caption;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"B1", 1234.5, 0, "1.234,50", "BAKİYE(BORÇLU)", false},
+        {"B2", -200, 0, "200,00", "BAKİYE(ALACAKLI)", false},
+        {"B3", 0, 0, "0,00", "BAKİYE(ALACAKLI)", false},
+        {"B4", 1000, 1000, "1.000,00", "BAKİYE(BORÇLU)", false},
+        {"B5", 1000.01, 1000, "1.000,01", "BAKİYE(BORÇLU)", true},
+        {"B6", -1500, 1000, "1.500,00", "BAKİYE(ALACAKLI)", false}, // in credit: nothing to warn about
+        {"B7", 5000, 0, "5.000,00", "BAKİYE(BORÇLU)", false},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        addAccount(db(), c.code, QStringLiteral("HESAP ") + c.code, {}, c.limit);
+        if (c.owed != 0) {
+            ASSERT_TRUE(db().execute("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Iskonto, Cikis, Tipi, KasaID) "
+                                     "VALUES ('2026-01-02', ?, ?, 0, ?, 0, 1)",
+                                     {c.code, QVariant::fromValue(dao::Currency::fromDouble(std::abs(c.owed))), c.owed > 0}));
+        }
+        const QString before = f->LblFirma->text();
+        bool warned = false;
+        if (c.warned)
+            queueModal([&](QWidget* w) {
+                warned = true;
+                EXPECT_EQ(w->objectName(), "FrmUyarilar");
+                EXPECT_EQ(f->LblFirma->text(), before) << "the panel changes after the box is closed";
+                EXPECT_EQ(f->LblBakiye->text(), c.shown);
+            });
+        QApplication::setActiveWindow(f->window()); // back from the warning box
+        f->txtFields_0->setFocus();
+        type(QString::fromLatin1(c.code) + "\r");
+        EXPECT_EQ(f->LblBakiye->text(), c.shown);
+        EXPECT_EQ(f->Label1_16->text(), c.caption);
+        EXPECT_EQ(f->LblFirma->text(), QStringLiteral("HESAP ") + c.code);
+        EXPECT_EQ(warned, c.warned);
+    }
+    EXPECT_EQ(FrmUyarilar::StrMetin, "-Bu müşteri hakkı olan 1.000,00 bakiye sınırını geçmiş durumdadır.  Bu müşterin daha "
+                                     "fazla işlem yapılmasına izin verilemez...  \r");
+}
+
+TEST_F(MalHareketTest, F5HandsOverCompactedCompleteLinesOfALoadedAccount)
+{
+    std::vector<GoodsHandover> handed;
+    frmMalHareket::ShowConfirmation = [&](const GoodsHandover& h) { handed.push_back(h); };
+    open();
+    go(7, colKod);
+    type("8690002\r"); // a line on row 7 only
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 0,00");
+    pressKey(f->Grid, KeyF5);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(lines(), QStringList{"8690002 x 1"});
+    EXPECT_EQ(cell(1, colKod), "8690002");
+    EXPECT_EQ(handed[0].CurToplam, dao::Currency::fromDouble(6.48));       // "H": the total with its VAT
+    EXPECT_EQ(handed[0].curKdvSizToplam, dao::Currency::fromDouble(6)); // and without it
+    EXPECT_FALSE(handed[0].blnEditMode);
+
+    // A quantity typed but not yet committed is part of the lines.
+    go(1, colAdet);
+    type("2");
+    pressKey(f->Grid, KeyF5);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1].CurToplam, dao::Currency::fromDouble(12.96));
+
+    // A line without a code, or an incomplete one, stops F5 on it.
+    f->Grid->setTextMatrix(3, colAdi, "ELLE YAZILDI");
+    pressKey(f->Grid, KeyF5);
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(3, 1));
+    f->ClearRow(3);
+    f->Grid->setTextMatrix(1, colFiyat, "");
+    pressKey(f->Grid, KeyF5);
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(1, int(colFiyat)));
+    f->Grid->setTextMatrix(1, colFiyat, "6,00");
+
+    // A code that names no account cannot be handed on.
+    f->txtFields_0->setText("YOK");
+    pressKey(f->Grid, KeyF5);
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(f->focusWidget(), f->txtFields_0);
+    // Nor can an empty one.
+    f->txtFields_0->clear();
+    pressKey(f->Grid, KeyF5);
+    EXPECT_EQ(handed.size(), 2u);
+    // The code box names an account not loaded yet: it is loaded first.
+    f->txtFields_0->setText("C2");
+    pressKey(f->Grid, KeyF5);
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(f->LblFirma->text(), "AYŞE YILMAZ");
+}
+
+TEST_F(MalHareketTest, EditRequestResetsAnOpenScreenAndLoadsTheDocument)
+{
+    const int id = addDocument(db(), "C2", true,
+                               {{"8690004", 3, "A", "BİT", "01.01.2026", "01.01.2028", 12.5},
+                                {"SİLİNMİŞ", 1, "B", nullptr, nullptr, nullptr, 5}, {"8690001", 1}});
+    std::vector<GoodsHandover> handed;
+    frmMalHareket::ShowConfirmation = [&](const GoodsHandover& h) { handed.push_back(h); };
+    open();
+    type("8690001\r8690001\r8690001\r8690001\r");
+    f->EditDocument(id);
+    EXPECT_EQ(f->txtFields_0->text(), "C2");
+    EXPECT_EQ(f->LblFirma->text(), "AYŞE YILMAZ");
+    EXPECT_EQ(lines(), (QStringList{"8690004 x 3,00", "SİLİNMİŞ x 1,00", "8690001 x 1,00"}));
+    EXPECT_EQ(cell(1, colTutar), "37,50");
+    EXPECT_EQ(cell(2, colAdi), ""); // its card is gone
+    EXPECT_EQ(panel(2), "3 ADET"); // the totals stop at the line without a name
+    pressKey(f->Grid, KeyF5);
+    EXPECT_TRUE(handed.empty()) << "a line without a name is incomplete";
+    f->ClearRow(2);
+    pressKey(f->Grid, KeyF5);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(handed[0].blnEditMode);
+    EXPECT_EQ(handed[0].lngRecordNumber, id);
+}
+
+TEST_F(MalHareketTest, StoredDocumentOpensWhenTheScreenLoadsInEditMode)
+{
+    const int id = addDocument(db(), "C1", true, {{"8690004", 2, "A"}});
+    auto screen = Screens::get<frmMalHareket>();
+    screen->blnEditMode = true;
+    screen->lngRecordNumber = id;
+    f = screen;
+    screen->Show();
+    EXPECT_EQ(lines(), QStringList{"8690004 x 2,00"});
+    EXPECT_EQ(screen->LblFirma->text(), "ALİ VELİ");
+    screen->Unload();
+    EXPECT_EQ(Screens::find<frmMalHareket>(), nullptr);
+}
+
+TEST_F(MalHareketTest, SerialNumberAskedOnlyFromTheGrid)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    queueText("SN-77");
+    pressKey(f->Grid, KeyF7);
+    EXPECT_EQ(lastShownText(), "Stok seri numarasını giriniz..?");
+    EXPECT_EQ(cell(1, colSeri), "SN-77");
+    queueAnswer(Answer::Cancel);
+    pressKey(f->Grid, KeyF7);
+    EXPECT_EQ(cell(1, colSeri), "");
+    type("4"); // an editor has the focus now
+    pressKey(f->txtCell, KeyF7);
+    EXPECT_EQ(shownTexts().size(), 2);
+}
+
+TEST_F(MalHareketTest, EscClosesTheScreenEvenWithAnEditorOpen)
+{
+    open();
+    type("869");
+    ASSERT_TRUE(f->dbcCell->isVisible());
+    pressKey(f->dbcCell, KeyEscape);
+    EXPECT_EQ(Screens::find<frmMalHareket>(), nullptr);
+}
+
+TEST_F(MalHareketTest, HistoryListsOfferWhatWasStoredForTheItem)
+{
+    addDocument(db(), "TEDARİK", false, {{"8690001", 1, "C", "KIRMIZI ÖRÜMCEK"}});
+    open();
+    type("8690001\r");
+    go(1, colSarj);
+    type(" ");
+    f->dbcCell->showPopup();
+    QStringList items;
+    for (int i = 0; i < f->dbcCell->count(); ++i)
+        items << f->dbcCell->itemText(i);
+    f->dbcCell->hidePopup();
+    EXPECT_EQ(items, (QStringList{"A", "B", "C"})); // sold-out batches too
+    type("\r");
+    go(2, colZararli); // no code on the row: no list
+    type(" ");
+    f->dbcCell->showPopup();
+    EXPECT_EQ(f->dbcCell->count(), 0);
+    f->dbcCell->hidePopup();
+}
+
+} // namespace

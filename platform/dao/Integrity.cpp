@@ -313,8 +313,9 @@ QString integrityCheck(const QString& path)
         addJobs(t, jobs);
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Every worker reads through a connection of its own, opened here.
-    const int workers = int(std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8));
+    // Every worker reads through a connection of its own, opened here. A few are enough: the
+    // compaction that runs beside the check takes longer than the check spread over four.
+    const int workers = int(std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 2, 4));
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
         Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);

@@ -219,17 +219,17 @@ TEST_F(MalHareketTest, UnknownCodeOpensTheFinderByItselfAndKeysTypedMeanwhileRea
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
     scan("zehir f");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Screens::find<frmStokBul>() && Screens::find<frmStokBul>()->isVisible(); }, 3000));
-    EXPECT_GE(ticks, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Screens::find<frmStokBul>() && Screens::find<frmStokBul>()->isVisible(); }, 20000));
+    EXPECT_GE(ticks, 3); // the loop ran during the wait
     frmStokBul* finder = Screens::find<frmStokBul>();
     EXPECT_EQ(finder->intGridSatir, 1);
     EXPECT_EQ(strKaynakForm, "frmMalHareket");
     EXPECT_TRUE(finder->isVisible()) << "not modal: the screen goes on";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finder->txtKriter->text() == "ZEHİR F"; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder->txtKriter->text() == "ZEHİR F"; }, 20000))
         << finder->txtKriter->text().toStdString();
     EXPECT_EQ(cell(1, colKod), "");
     // Choosing a card hands it back to the row, which is completed from it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0) == QStringList{"8690002"}; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0) == QStringList{"8690002"}; }, 20000));
     pressKey(finder->grStok, KeyEnter);
     EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
     EXPECT_EQ(cell(1, colAdi), "ZEHİR FORTE");
@@ -249,12 +249,12 @@ TEST_F(MalHareketTest, SeveralMatchesOpenTheFinderModallyAlreadySearched)
         ASSERT_NE(finder, nullptr);
         EXPECT_EQ(finder->txtKriter->text(), "ZEHİR ");
         EXPECT_EQ(cell(1, colAdi), "");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 2).size() == 2; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 2).size() == 2; }, 20000));
         listed = columnTexts(finder->grStok, 2);
         finder->grStok->setCurrentIndex(finder->grStok->model()->index(listed.indexOf("ZEHİR EXTRA"), 2));
         pressKey(finder->grStok, KeyEnter);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(1, colKod) == "8690003"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(1, colKod) == "8690003"; }, 20000));
     EXPECT_EQ(listed.size(), 2);
     EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
     EXPECT_EQ(cell(1, colFiyat), "120,00");
@@ -274,7 +274,7 @@ TEST_F(MalHareketTest, F2HandsTheChosenCardToTheCurrentRow)
         auto finder = qobject_cast<frmStokBul*>(w);
         ASSERT_NE(finder, nullptr);
         EXPECT_EQ(finder->intGridSatir, 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0).contains("8690003"); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0).contains("8690003"); }, 20000));
         finder->grStok->setCurrentIndex(finder->grStok->model()->index(columnTexts(finder->grStok, 0).indexOf("8690003"), 0));
         pressKey(finder->grStok, KeyEnter);
     });

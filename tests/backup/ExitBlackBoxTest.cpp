@@ -138,8 +138,10 @@ void makeWorld(const QString& root)
 int runToConfirmedExit(const Desktop& desktop, const QString& prog)
 {
     auto fendra = startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
-    if (!fendra->waitForStarted())
+    if (!fendra->waitForStarted()) {
+        ADD_FAILURE() << "the program did not start: " << fendra->errorString().toStdString();
         return -1;
+    }
     bool loggedIn = false; // Enter went to the login window
     QString main;          // the main window, once it is the active one after the login
     QElapsedTimer clock;
@@ -165,8 +167,12 @@ int runToConfirmedExit(const Desktop& desktop, const QString& prog)
             desktop.waitForChange(w, 1000);
         }
     }
-    if (fendra->state() != QProcess::NotRunning && !fendra->waitForFinished(60000))
+    if (fendra->state() != QProcess::NotRunning && !fendra->waitForFinished(60000)) {
+        ADD_FAILURE() << "the program did not end; last window: " << desktop.active().title.toStdString();
         return -1;
+    }
+    if (fendra->exitStatus() != QProcess::NormalExit)
+        ADD_FAILURE() << "the program crashed: " << fendra->readAllStandardError().toStdString();
     return fendra->exitStatus() == QProcess::NormalExit ? fendra->exitCode() : -1;
 }
 

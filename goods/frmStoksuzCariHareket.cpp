@@ -17,6 +17,7 @@
 #include "platform/ui/Pointer.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
+#include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-const char* const kSection = "frmStoksuzCariHareket";
+namespace SC = FirmaIni::StoksuzCariHareket;
 const char* const kTitles[kStoksuzColumns] = {"STOK ADI", "MİKTAR", "BİRİM FİYATI", "TUTARI"};
 const int kWidths[kStoksuzColumns] = {5000, 1300, 2000, 2200};
 constexpr int kRowHeight = 300;
@@ -243,7 +244,7 @@ void frmStoksuzCariHareket::Initialize()
         return;
     }
     bool ok = false;
-    const int tab = ReadFirmaIni(QString::fromLatin1(kSection), QStringLiteral("tsTabs")).toInt(&ok);
+    const int tab = ReadFirmaIni(QString::fromLatin1(SC::Section), QString::fromLatin1(SC::tsTabs)).toInt(&ok);
     if (ok && tab > 0 && tab <= tsTabs->count())
         tsTabs->setCurrentIndex(tab - 1);
     tsTabs_Click();
@@ -255,7 +256,7 @@ void frmStoksuzCariHareket::Initialize()
 void frmStoksuzCariHareket::tsTabs_Click()
 {
     tabPage->show();
-    WriteFirmaIni(QString::fromLatin1(kSection), QStringLiteral("tsTabs"), QString::number(tsTabs->currentIndex() + 1));
+    WriteFirmaIni(QString::fromLatin1(SC::Section), QString::fromLatin1(SC::tsTabs), QString::number(tsTabs->currentIndex() + 1));
 }
 
 // --- The account ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "tests/accounts/AccountData.h"
 #include "tests/printing/PrintFixture.h"
 
+#include "accounts/frmCariBul.h"
 #include "accounts/mdlCalculatings.h"
 #include "goods/LineGrid.h"
 #include "goods/frmStoksuzCariHareket.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace testing_ui;
 using dao::Currency;
@@ -227,6 +229,36 @@ TEST_F(StoksuzTest, SaleFromKeysToStoredRowsPrintedNoteAndBalance)
     EXPECT_EQ(panel(3), "BRÜT TOPLAM : 0,00");
     EXPECT_FALSE(f->blnEditMode);
     EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(1, 1));
+}
+
+TEST_F(StoksuzTest, F1FindsTheAccountAndChoosingANameLoadsIt)
+{
+    open({});
+    queueModal([](QWidget* w) {
+        auto finder = static_cast<frmCariBul*>(w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finder->tmrFormInitalize->isActive(); }));
+        const int row = columnTexts(finder->grCari, 0).indexOf("C1");
+        ASSERT_GE(row, 0);
+        finder->grCari->setCurrentIndex(finder->grCari->model()->index(row, 0));
+        pressKey(finder->grCari, KeyEnter);
+    });
+    pressKey(f->Grid, KeyF1);
+    EXPECT_EQ(strKaynakForm, "frmStoksuzCariHareket");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->txtFields_0->text() == "C1"; }, 5000));
+    EXPECT_EQ(f->txtYetkili->text(), "ALİ");
+    EXPECT_EQ(f->dbcListe_0->currentText(), "ALİ VELİ");
+
+    // A name chosen in the list loads its account; the contact of the one before does not stay.
+    f->dbcListe_0->setEditText(QStringLiteral("AYŞE YILMAZ"));
+    f->dbcListe_Click(0, data::DataCombo::AreaList);
+    EXPECT_EQ(f->txtFields_0->text(), "C2");
+    EXPECT_EQ(f->txtYetkili->text(), "");
+    EXPECT_EQ(f->txtBakiye->text(), "125,00 (A)");
+    f->dbcListe_0->setEditText(QStringLiteral("KİMSE"));
+    f->dbcListe_Click(0, data::DataCombo::AreaList);
+    EXPECT_EQ(f->txtFields_0->text(), "");
+    EXPECT_EQ(f->txtBakiye->text(), "0,00");
+    EXPECT_EQ(f->lblNetBakiye->text(), "NET BAKİYE");
 }
 
 TEST_F(StoksuzTest, CashPurchaseAndTheDownPaymentRules)

@@ -3,6 +3,7 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/frmCariTanitimi.h"
 #include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -50,6 +51,11 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
         {"frmMalHareket",
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmMalHareket>())
+                 entry->LoadAccount(row.CariID);
+         }},
+        {"frmStoksuzCariHareket",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmStoksuzCariHareket>())
                  entry->LoadAccount(row.CariID);
          }},
     };

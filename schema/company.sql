@@ -256,6 +256,7 @@ CREATE TABLE tblStoksuzHareketAlt (
   Fiyat CURRENCY
 );
 CREATE INDEX ix_tblStoksuzHareketAlt_HareketID ON tblStoksuzHareketAlt (HareketID);
+CREATE INDEX ix_tblStoksuzHareketAlt_Adi ON tblStoksuzHareketAlt (Adi);
 
 -- Money movements: unset numbers hold 0, unset Yes/No hold no.
 CREATE TABLE tblCariHareket (

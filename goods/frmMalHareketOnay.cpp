@@ -534,6 +534,9 @@ void frmMalHareketOnay::Confirm()
         for (int i = 0; i < int(txtFields.size()); ++i)
             if (w == txtFields[i])
                 txtFields_LostFocus(i);
+    for (QLineEdit* date : mskText)
+        if (!dao::parseDate(date->text()).isValid())
+            date->setText(dao::formatDate(QDate::currentDate()));
     ui::Hourglass();
     const bool satis = cmbText[0]->currentIndex() == 0;
     if (!blnEditMode && !satis) {
@@ -592,6 +595,9 @@ GoodsDocumentInput frmMalHareketOnay::DocumentInput() const
     frmMalHareket* entry = Screens::find<frmMalHareket>();
     GoodsDocumentInput d;
     d.CariID = entry ? entry->txtFields_0->text() : QString();
+    // The account's own code, as the card spells it, whatever case the box was typed in.
+    if (entry && entry->rstCari.isOpen() && entry->rstCari.recordCount() > 0)
+        d.CariID = entry->rstCari.value(QStringLiteral("CariID")).asString();
     d.editMode = blnEditMode;
     d.HareketID = lngRecordNumber;
     d.satis = cmbText[0]->currentIndex() == 0;

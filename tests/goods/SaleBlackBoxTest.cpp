@@ -69,7 +69,11 @@ TEST(SaleBlackBoxTest, ASaleTypedIntoTheProgramIsStored)
             desktop.waitForChange(w, 1000);
         }
     }
-    ASSERT_TRUE(desktop.active().title.startsWith(QStringLiteral("Velmora"))) << desktop.active().title.toStdString();
+    ASSERT_EQ(fendra->state(), QProcess::Running)
+        << "exit code " << fendra->exitCode() << ": " << fendra->readAllStandardError().toStdString();
+    // The main window stays the active one once the start-up windows are gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.active().title.startsWith(QStringLiteral("Velmora")); }, 30000))
+        << desktop.active().title.toStdString();
 
     keys(desktop, {QStringLiteral("ctrl+h")});
     ASSERT_TRUE(waitForActive(desktop, QStringLiteral("CARİ HESAP HAREKETLERİ"), 20000)) << desktop.active().title.toStdString();

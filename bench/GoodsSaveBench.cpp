@@ -10,9 +10,11 @@
 namespace {
 
 // A 20-line open-account sale with a down payment, stored as a new document each time, printing
-// left out: one transaction for the down payment, the header and the lines.
+// left out: one transaction for the down payment, the header and the lines. With the argument 0
+// the disk is not synced at the commit, which shows the save's own work apart from the disk's.
 void BM_SaveTwentyLineSaleWithDownPayment(benchmark::State& state)
 {
+    const bool synced = state.range(0) != 0;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("SAVE.mdb"));
     if (!QFile::copy(bench::largeCompanyPath(), path)) {
@@ -20,6 +22,8 @@ void BM_SaveTwentyLineSaleWithDownPayment(benchmark::State& state)
         return;
     }
     dao::Database db = dao::Database::open(path);
+    if (!synced)
+        db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     GoodsDocumentInput d;
     d.CariID = QStringLiteral("C00001");
     d.odemeTipi = OdemeAcikHesap;
@@ -52,6 +56,6 @@ void BM_SaveTwentyLineSaleWithDownPayment(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_SaveTwentyLineSaleWithDownPayment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_SaveTwentyLineSaleWithDownPayment)->ArgName("synced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 } // namespace

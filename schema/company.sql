@@ -206,7 +206,9 @@ CREATE TABLE tblMalHareketUst (
   Pesinat CURRENCY DEFAULT 0,
   Resmi YESNO DEFAULT 0,
   Tutar CURRENCY,
-  Taksitli YESNO DEFAULT 0
+  Taksitli YESNO DEFAULT 0,
+  -- tblCariHareket.HareketID of the document's down-payment movement, 0 when it has none
+  PesinatID INTEGER DEFAULT 0
 );
 CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID);
 CREATE INDEX ix_tblMalHareketUst_Tarih ON tblMalHareketUst (Tarih);

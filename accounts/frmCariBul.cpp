@@ -3,6 +3,7 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/frmCariTanitimi.h"
 #include "goods/frmMalHareket.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -11,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 
+#include <QLineEdit>
 #include <map>
 
 namespace {
@@ -51,6 +53,14 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmMalHareket>())
                  entry->LoadAccount(row.CariID);
+         }},
+        {"frmOdemeTahsilatKayit",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmOdemeTahsilatKayit>()) {
+                 entry->txtFields[0]->setText(row.CariID);
+                 int key = 13;
+                 entry->txtFields_KeyPress(0, key);
+             }
          }},
     };
     return table;

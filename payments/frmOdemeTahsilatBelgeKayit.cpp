@@ -29,9 +29,13 @@ void frmOdemeTahsilatBelgeKayit::LoadStored()
     if (!blnEditMode)
         return;
     frmOdemeTahsilatKayit* payment = Screens::find<frmOdemeTahsilatKayit>();
-    if (!payment)
+    if (!payment || !payment->StoredPayment())
         return;
+    const KayitliOdeme& stored = *payment->StoredPayment();
     if (!Kart()) {
+        // Only a stored cheque or bond has document details to show.
+        if (stored.Tipi != HareketCek && stored.Tipi != HareketSenet)
+            return;
         txtBelgeNo->setText(payment->txtFields[3]->text());
         if (dtmBelgeVade.isValid())
             mskText[0]->setText(dao::formatDate(dtmBelgeVade));
@@ -45,7 +49,7 @@ void frmOdemeTahsilatBelgeKayit::LoadStored()
         txtBelgeNot->setPlainText(payment->txtNot->toPlainText());
         return;
     }
-    const std::optional<PosFisi>& fis = payment->StoredVoucher();
+    const std::optional<PosFisi>& fis = stored.Pos;
     if (!fis)
         return;
     txtKartNo->setText(fis->KartNo);

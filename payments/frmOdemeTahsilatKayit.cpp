@@ -216,12 +216,6 @@ void frmOdemeTahsilatKayit::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
-const std::optional<PosFisi>& frmOdemeTahsilatKayit::StoredVoucher() const
-{
-    static const std::optional<PosFisi> none;
-    return m_stored ? m_stored->Pos : none;
-}
-
 void frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID)
 {
     blnEditMode = true;

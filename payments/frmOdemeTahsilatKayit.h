@@ -49,8 +49,8 @@ public:
     void LocalToolBar() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;
 
-    // The voucher of the stored card payment being corrected.
-    const std::optional<PosFisi>& StoredVoucher() const;
+    // The stored movement being corrected (none for a new entry).
+    const std::optional<KayitliOdeme>& StoredPayment() const { return m_stored; }
     // The card voucher confirmed in the document dialog, written by the next save.
     PosFisi BekleyenFis;
     // The code of the loaded account ("" when none is loaded).

@@ -4,6 +4,7 @@
 
 #include "payments/frmCekSenetIslemleri.h"
 #include "payments/frmCekSenetSecenek.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -201,6 +203,34 @@ TEST_F(CekSenetIslemleriTest, EndorsementWorksOnTheDocumentTheDialogWasOpenedFor
     EXPECT_EQ(lastShownText(), "Bu evrak daha önce ciro edilmiş.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE CariID = 'C2' AND BelgeNo = 'R-1000'"), 0);
     pressKey(d, KeyEscape);
+}
+
+TEST_F(CekSenetIslemleriTest, EnterOpensTheDocumentForCorrectionAndHeaderClicksSort)
+{
+    runMenu("mnuCekSenetRapor_5");
+    select("G-400");
+    bool shown = false;
+    queueModal([&](QWidget* w) {
+        auto payment = qobject_cast<frmOdemeTahsilatKayit*>(w);
+        ASSERT_NE(payment, nullptr);
+        shown = true;
+        EXPECT_TRUE(payment->blnEditMode);
+        EXPECT_EQ(payment->strOdemeTahsilatKaynak, "frmCekSenetIslemleri");
+        EXPECT_EQ(payment->txtFields[0]->text(), "C2");
+        EXPECT_EQ(payment->txtFields[1]->text(), "400,00");
+        EXPECT_EQ(payment->cmbTipi->currentText(), "SENET");
+        EXPECT_TRUE(payment->optCikis[1]->isChecked());
+        pressKey(payment, KeyEscape);
+    });
+    r->grCekSenet->setFocus();
+    pressKey(r->grCekSenet, KeyEnter);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmOdemeTahsilatKayit>() == nullptr; }));
+
+    emit r->grCekSenet->HeadClick(6); // ALINAN
+    EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA", "R-KARSI", "R-1000"}));
+    r->optEvrak[0]->click();
+    EXPECT_EQ(numbers(), (QStringList{"R-1000", "R-KARSI", "R-BANKADA"})) << "a filter change returns to the entry order";
 }
 
 TEST_F(CekSenetIslemleriTest, ReportCaptionNamesTheFilters)

@@ -294,7 +294,7 @@ void frmCekSenetIslemleri::Form_KeyDown(int& KeyCode, int Shift)
 {
     switch (KeyCode) {
     case KeyEnter: {
-        const bool onRow = grCekSenet->hasFocus() && !Empty();
+        const bool onRow = focusWidget() == grCekSenet && !Empty();
         KeyCode = 0;
         if (onRow)
             EditDocument();

@@ -96,7 +96,8 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
                                 "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
                                 "mnuCariHesapDuzeltme",
-                                "mnuYeniCariHareket"};
+                                "mnuYeniCariHareket", "mnuHesapYenidenDegerlendir", "mnuCariHesapDefteri",
+                                "mnuCarihesapMizani", "mnuCariHareketlerRaporu", "mnuVadeliTahsilatlar"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

@@ -16,6 +16,8 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 
+#include <QLineEdit>
+
 #include <map>
 
 namespace {

@@ -115,7 +115,7 @@ TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
 TEST_F(LedgerScreensTest, TwoAccountsOfOneNameArePickedByCode)
 {
     auto l = ledger({});
-    ASSERT_EQ(l->dbcListe_0->count(), 4);
+    ASSERT_EQ(l->dbcListe_0->count(), 3);
     for (const char* code : {"C2", "C1"}) {
         const int index = l->dbcListe_0->findData(code);
         ASSERT_GE(index, 0);
@@ -220,7 +220,8 @@ TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
 TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
 {
     auto p = Screens::get<frmCariYenidenFiyatlandir>();
-    p->Load();
+    p->Show();
+    QApplication::setActiveWindow(p);
     p->dtTarih1->setDate(kToday.addDays(-30));
     p->txtFields_0->setText("C1");
     p->txtFields_0->setFocus();

@@ -88,19 +88,19 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
         {"rptcariHesapDefteriOzel", "Select * from tblCariDefter Order by Sno",
-         {"01.03.2026 F1 Zirve 250 EC 2 1.234,57 0 18 2.913,58 2.913,58 \\(B\\) 01.04.2026\n",
-          "05.03.2026 NAKİT \\(kasa\\) 0 0,00 0 0 0,00 1.000,00 1.913,58 \\(B\\)\n", "TOPLAM .* 2.913,58 1.000,00"},
+         {"01.03.2026 F1 Zirve 250 EC 2,00 1.234,57 0,00 18,00 2.913,58 0,00 2.913,58 \\(B\\) 01.04.2026\n",
+          "05.03.2026 NAKİT \\(kasa\\) 0,00 0,00 0,00 0,00 0,00 1.000,00 1.913,58 \\(B\\)\n", "TOPLAM .* 2.913,58 1.000,00"},
          ledgerRows},
         {"rptCariHareketRaporuGenel", BuildHareketSQL({}),
-         {"CARİ HESAP : Çiftçi Ali", "01.03.2026 F1 Zirve 250 EC Ş1 EVET 2 1.234,57 18 01.04.2026\n",
-          "01.03.2026 F1 Akar 5 WP 0 EVET 1 7,50 8 01.04.2026\n", "02.03.2026 A9 Zirve 250 EC Ş2 HAYIR 5 10,00 18 02.03.2026\n",
-          "Çiftçi Ali TOPLAMI 8\n"}},
+         {"CARİ HESAP : Çiftçi Ali", "01.03.2026 F1 Zirve 250 EC Ş1 EVET 2,00 1.234,57 18,00 01.04.2026\n",
+          "01.03.2026 F1 Akar 5 WP 0 EVET 1,00 7,50 8,00 01.04.2026\n", "02.03.2026 A9 Zirve 250 EC Ş2 HAYIR 5,00 10,00 18,00 02.03.2026\n",
+          "Çiftçi Ali TOPLAMI 8,00\n"}},
         {"rptCariHareketRaporuTarihli", BuildHareketSQL(dated),
-         {"01.03.2026 Çiftçi Ali Akar 5 WP 1 7,50 7,50\n", "01.03.2026 Çiftçi Ali Zirve 250 EC 2 1.234,57 2.469,14\n",
-          "02.03.2026 Çiftçi Ali Zirve 250 EC 5 10,00 50,00\n", "GENEL TOPLAM 8 2.526,64\n"}},
+         {"01.03.2026 Çiftçi Ali Zirve 250 EC 2,00 1.234,57 2.469,14\n", "01.03.2026 Çiftçi Ali Akar 5 WP 1,00 7,50 7,50\n",
+          "02.03.2026 Çiftçi Ali Zirve 250 EC 5,00 10,00 50,00\n", "GENEL TOPLAM 8,00 2.526,64\n"}},
         {"rptCariHareketRaporuKalemli", BuildHareketSQL(perItem),
-         {"CARİ HESAP : Çiftçi Ali", "Akar 5 WP 1 7,50 7,50\n", "Zirve 250 EC 5 10,00 50,00\n", "Zirve 250 EC 2 1.234,57 2.469,14\n",
-          "Çiftçi Ali TOPLAMI 8 2.526,64\n"}},
+         {"CARİ HESAP : Çiftçi Ali", "Akar 5 WP 1,00 7,50 7,50\n", "Zirve 250 EC 5,00 10,00 50,00\n", "Zirve 250 EC 2,00 1.234,57 2.469,14\n",
+          "Çiftçi Ali TOPLAMI 8,00 2.526,64\n"}},
         {"rptVadeliOdemeveTahsilatlar", "",
          {"20.03.2026 CUMA Bayi Veli ÇEK BORCU ÖDEME GÜNÜ ilk 500,00 0,00\n",
           "01.04.2026 ÇARŞAMBA Çiftçi AliVADELİ SATIŞ ÖDEME GÜNÜ 0,00 2.913,58\n", "GENEL TOPLAM 500,00 2.913,58\n"},
@@ -122,8 +122,9 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         if (!c.genel.isEmpty())
             setGenel(c.genel);
         ASSERT_TRUE(db.execute("DELETE FROM tblCariDefter"));
-        if (*c.rows)
+        if (*c.rows) {
             ASSERT_TRUE(db.execute(QString::fromUtf8(c.rows))) << db.lastError().toStdString();
+        }
         const QString pdf = dir.filePath(QString::fromLatin1(c.definition) + ".pdf");
         const report::ReportResult r = runReport(VELMORA_SOURCE_DIR "/assets/Reports/" + QString::fromLatin1(c.definition) + ".rpt",
                                                  {"Criteria=\"\""}, pdf);

@@ -22,6 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -39,6 +42,10 @@ protected:
     void SetUp() override
     {
         CompanyTest::SetUp();
+        // The shipped definitions in the program folder's Reports.
+        QDir(programFolder()).mkpath("Reports");
+        for (const QFileInfo& f : QDir(VELMORA_SOURCE_DIR "/assets/Reports").entryInfoList({"*.rpt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), programFolder() + "/Reports/" + f.fileName()));
         exec("INSERT INTO tblStok (StokID, Adi, Alis, Fiyat1) VALUES ('S1', 'ZİRVE', 50000, 1500000)");
         addAccount(db(), "C1", "ALİ ÇİFTÇİ", "MÜŞTERİ", 0.0, 0.0);
         exec("UPDATE tblCari SET Yetkili = 'ALİ', Telefon = '555', Adres = 'KÖY\nYOLU' WHERE CariID = 'C1'");
@@ -106,6 +113,7 @@ TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
     l->tsTabs->setCurrentIndex(1);
     EXPECT_EQ(columnTexts(l->grCari, 3), (QStringList{"FATURA", "NAKİT"}));
     l->txtFields_0->setText("YOK");
+    l->txtFields_0->setFocus();
     pressKey(l->txtFields_0, KeyEnter);
     EXPECT_EQ(l->lbletiket[14]->text(), "NET BAKİYE");
     EXPECT_EQ(l->lbletiket[103]->text(), "0,00");

@@ -4,6 +4,8 @@
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace {
@@ -39,80 +41,88 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
     };
 
     QStringList where;
-    dao::Params params = CariHareketleriParams(kAcikBaslangic, kAcikBitis, k.Bugun);
+    dao::Params selection;
     for (int i = 0; i < 4; ++i) {
         if (k.Liste[i].isEmpty())
             continue;
         const QString name = QStringLiteral("pListe%1").arg(i);
         where << QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(QString::fromLatin1(kMizanColumns[i]), name);
-        params.set(name, dao::likeEscape(k.Liste[i]) + QLatin1Char('%'));
+        selection.set(name, dao::likeEscape(k.Liste[i]) + QLatin1Char('%'));
     }
     if (!k.HesapTipi.isEmpty()) {
         where << QStringLiteral("Tipi = :pTipi");
-        params.set(QStringLiteral("pTipi"), k.HesapTipi);
+        selection.set(QStringLiteral("pTipi"), k.HesapTipi);
     }
     if (!k.FiyatGrubu.isEmpty()) {
         where << QStringLiteral("FiyatGrubu = :pFiyatGrubu");
-        params.set(QStringLiteral("pFiyatGrubu"), k.FiyatGrubu);
+        selection.set(QStringLiteral("pFiyatGrubu"), k.FiyatGrubu);
     }
-
-    // One grouped pass: per account and day the debit and credit, in account and day order.
-    const QString sql =
-        QStringLiteral(
-            "WITH m(mCariID, mTarih, Borc, Alacak) AS (%2) "
-            "SELECT c.CariID, c.Adi, c.Adres, c.GunlukFaiz, c.AylikFaiz, g.mTarih, CAST(julianday(g.mTarih) + 0.5 AS INTEGER), g.B, g.A "
-            "FROM (SELECT CariID, Adi, Adres, GunlukFaiz, AylikFaiz FROM tblCari%1) AS c "
-            "LEFT JOIN (SELECT mCariID, mTarih, SUM(Borc) AS B, SUM(Alacak) AS A FROM m GROUP BY mCariID, mTarih) AS g "
-            "ON g.mCariID = c.CariID ORDER BY c.CariID, g.mTarih")
-            .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), CariHareketleriSql());
 
     struct Row {
         QString CariID, Adi, Adres;
+        float oran = 0;
         dao::Currency borc, alacak, faiz;
     };
     std::vector<Row> rows;
+    QHash<QString, int> byCode;
+    {
+        dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Adres, GunlukFaiz, AylikFaiz FROM tblCari%1 ORDER BY CariID")
+                                    .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+                                selection);
+        while (q.next()) {
+            byCode.insert(q.value(0).asString(), int(rows.size()));
+            rows.push_back(Row{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
+                               GunlukFaizOrani(q.value(3).asDouble(), q.value(4).asDouble()), {}, {}, {}});
+        }
+        if (!q.lastError().isEmpty())
+            return fail(q.lastError());
+    }
+    r.Secilen = int(rows.size());
+    if (r.Secilen == 0)
+        return r;
+
+    // One grouped pass over the movements: per account and day the debit and credit, each group
+    // named by its account's own code, in account and day order.
+    const QString sql = QStringLiteral(
+                            "WITH m(mCariID, mTarih, Borc, Alacak) AS (%1), "
+                            "g AS (SELECT mCariID, mTarih, SUM(Borc) AS B, SUM(Alacak) AS A FROM m GROUP BY mCariID, mTarih) "
+                            "SELECT c.CariID, g.mTarih, CAST(julianday(g.mTarih) + 0.5 AS INTEGER), g.B, g.A "
+                            "FROM g CROSS JOIN tblCari AS c ON c.CariID = g.mCariID ORDER BY c.CariID, g.mTarih")
+                            .arg(CariHareketleriSql());
     const QString faizIlk = dao::isoDate(kAcikBaslangic);
     const QString faizSonrasi = dao::isoDate(k.Bugun.addDays(1));
     {
-        dao::Query q = db.query(sql, params);
+        dao::Query q = db.query(sql, CariHareketleriParams(kAcikBaslangic, kAcikBitis, k.Bugun));
         std::vector<VadeFarkiGrubu> groups;
-        float oran = 0;
-        bool open = false;
-        Row current;
+        Row* current = nullptr;
         auto close = [&] {
-            if (!open)
-                return;
-            if (k.VadeFarki)
-                current.faiz = VadeFarkiYuru(groups, k.Bugun, oran, k.Bilesik).FaizToplami;
-            rows.push_back(current);
-            ++r.Secilen;
-            open = false;
+            if (current && k.VadeFarki)
+                current->faiz = VadeFarkiYuru(groups, k.Bugun, current->oran, k.Bilesik).FaizToplami;
+            groups.clear();
         };
+        QString code;
         while (q.next()) {
-            const QString code = q.value(0).asString();
-            if (!open || code != current.CariID) {
+            if (q.value(0).asString() != code) {
                 close();
-                current = Row{code, q.value(1).asString(), q.value(2).asString(), {}, {}, {}};
-                oran = GunlukFaizOrani(q.value(3).asDouble(), q.value(4).asDouble());
-                groups.clear();
-                open = true;
+                code = q.value(0).asString();
+                const auto it = byCode.constFind(code);
+                current = it == byCode.constEnd() ? nullptr : &rows[*it];
             }
-            if (q.value(5).isNull() && q.value(7).isNull() && q.value(8).isNull())
-                continue; // an account without movements
-            const dao::Currency b = q.value(7).asCurrency();
-            const dao::Currency a = q.value(8).asCurrency();
-            current.borc += b;
-            current.alacak += a;
-            const QString day = q.value(5).asString();
-            if (!q.value(5).isNull() && day >= faizIlk && day < faizSonrasi)
-                groups.push_back({q.value(6).asLong(), b - a});
+            if (!current)
+                continue; // an account the criteria leave out
+            const dao::Currency b = q.value(3).asCurrency();
+            const dao::Currency a = q.value(4).asCurrency();
+            current->borc += b;
+            current->alacak += a;
+            const QString day = q.value(1).asString();
+            if (!q.value(1).isNull() && day >= faizIlk && day < faizSonrasi)
+                groups.push_back({q.value(2).asLong(), b - a});
         }
         if (!q.lastError().isEmpty())
             return fail(q.lastError());
         close();
     }
-    if (r.Secilen == 0)
-        return r;
+
 
     if (!ensureInterestColumn(db))
         return fail(db.lastError());

@@ -1,5 +1,6 @@
 #include "accounts/AccountScreens.h"
 
+#include "accounts/frmCariHesapDefteriGenel.h"
 #include "accounts/mdlCalculatings.h"
 #include "shell/Globals.h"
 
@@ -19,6 +20,7 @@ dao::Currency CalcCariBalance(const QString& strCariID, const QDate& dtmBaslangi
 
 void ShowCariDefteri(const QString& CariID)
 {
-    // Connected to the account ledger when that screen exists.
-    Q_UNUSED(CariID)
+    frmCariHesapDefteriGenel* ledger = Screens::get<frmCariHesapDefteriGenel>();
+    ledger->Show();
+    ledger->LoadAccount(CariID);
 }

@@ -1,7 +1,10 @@
 #include "accounts/frmCariBul.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/frmCariHesapDefteriGenel.h"
 #include "accounts/frmCariTanitimi.h"
+#include "accounts/frmCariYenidenFiyatlandir.h"
+#include "accounts/frmVadeliOdemeTahsilatlar.h"
 #include "goods/frmMalHareket.h"
 #include "goods/frmStoksuzCariHareket.h"
 #include "goods/frmMalHareketBul.h"
@@ -10,12 +13,15 @@
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/DataCombo.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 
 #include <QLineEdit>
+
 #include <map>
 
 namespace {
@@ -76,6 +82,23 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
                  int key = 13;
                  entry->txtFields_KeyPress(0, key);
              }
+         }},
+        {"frmCariHesapDefteriGenel",
+         [](const ChosenRow& row) {
+             if (auto ledger = Screens::find<frmCariHesapDefteriGenel>())
+                 ledger->LoadAccount(row.CariID);
+         }},
+        {"frmCariYenidenFiyatlandir",
+         [](const ChosenRow& row) {
+             if (auto repricing = Screens::find<frmCariYenidenFiyatlandir>()) {
+                 repricing->txtFields_0->setText(row.CariID);
+                 repricing->txtFields_KeyPress(0, KeyEnter);
+             }
+         }},
+        {"frmVadeliOdemeTahsilatlar",
+         [](const ChosenRow& row) {
+             if (auto due = Screens::find<frmVadeliOdemeTahsilatlar>())
+                 due->dbcListe->setEditText(row.Adi);
          }},
     };
     return table;

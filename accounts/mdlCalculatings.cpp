@@ -28,50 +28,63 @@ dao::Params rangeParams(const QDate& first, const QDate& last)
         .set(QStringLiteral("pBitisSonrasi"), dao::isoDate(last.addDays(1)));
 }
 
-// The work table's rows, one INSERT ... SELECT per source. Missing amounts count as 0.
-QStringList fillStatements()
+// The rows the balance counts, one SELECT per source giving (mCariID, mTarih, Borc, Alacak): of the
+// account :pCariID only, or of every account (by the movement's own code). The staff salary comes
+// last. Missing amounts count as 0.
+QStringList movementSelects(bool oneAccount)
 {
     const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                                  QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
-    const QString insert = QStringLiteral("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) ");
+    auto account = [oneAccount](const char* column) {
+        return oneAccount ? QStringLiteral(":pCariID") : QString::fromLatin1(column);
+    };
+    auto only = [oneAccount](const char* column) {
+        return oneAccount ? QString::fromLatin1(column) + QStringLiteral(" = :pCariID AND ") : QString();
+    };
     return {
         // Goods lines, dated by the document's due date: a sale is owed by the account.
-        insert
-            + QStringLiteral("SELECT :pCariID, %3, CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END "
-                             "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-                             "WHERE u.CariID = :pCariID AND %2")
-                  .arg(goodsTotal, inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade"))),
+        QStringLiteral("SELECT %4, %3, CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END "
+                       "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+                       "WHERE %5%2")
+            .arg(goodsTotal, inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade")), account("u.CariID"), only("u.CariID")),
         // Money movements with the discount granted with them; card instalments and bounced
         // cheques and bonds never count.
-        insert
-            + QStringLiteral("SELECT :pCariID, %2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
-                             "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
-                             "FROM tblCariHareket WHERE CariID = :pCariID AND %1 AND IFNULL(Tipi, 0) <> 3 "
-                             "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
-                  .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih"))),
+        QStringLiteral("SELECT %3, %2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
+                       "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
+                       "FROM tblCariHareket WHERE %4%1 AND IFNULL(Tipi, 0) <> 3 "
+                       "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
+            .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih")), account("CariID"), only("CariID")),
         // Transfers with the account through the dealer's bank accounts.
-        insert
-            + QStringLiteral("SELECT :pCariID, %2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
-                             "WHERE CariID = :pCariID AND Tipi = 2 AND %1")
-                  .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih"))),
+        QStringLiteral("SELECT %3, %2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
+                       "WHERE %4Tipi = 2 AND %1")
+            .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih")), account("CariID"), only("CariID")),
         // Stockless lines: quantity times price, dated by the due date when there is one.
-        insert
-            + QStringLiteral("SELECT :pCariID, CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, "
-                             "CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END, "
-                             "CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END "
-                             "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
-                             "WHERE u.CariID = :pCariID AND %1")
-                  .arg(inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade"))),
+        QStringLiteral("SELECT %4, CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, "
+                       "CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END, "
+                       "CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END "
+                       "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
+                       "WHERE %5%1")
+            .arg(inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade")), account("u.CariID"),
+                 only("u.CariID")),
         // A staff member's salary for every day from hiring to leaving (or today), whatever the
         // range, dated today. The zero date or no date means not left.
-        insert
-            + QStringLiteral(
-                "SELECT :pCariID, :pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
-                "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
-                "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0) "
-                "FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID "
-                "WHERE p.CariID = :pCariID AND c.Tipi = 'PERSONEL'"),
+        QStringLiteral(
+            "SELECT %1, :pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
+            "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
+            "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0) "
+            "FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID "
+            "WHERE %2c.Tipi = 'PERSONEL'")
+            .arg(account("c.CariID"), only("p.CariID")),
     };
+}
+
+// The work table's rows, one INSERT ... SELECT per source.
+QStringList fillStatements()
+{
+    QStringList statements;
+    for (const QString& select : movementSelects(true))
+        statements << QStringLiteral("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) ") + select;
+    return statements;
 }
 
 // The account's daily rate in percent: its daily rate when above zero, else its monthly rate over
@@ -89,25 +102,18 @@ std::optional<double> dailyRate(dao::Database& db, const QString& strCariID, QSt
         *error = q.lastError();
         return std::nullopt;
     }
-    const double oran = gunluk > 0 ? gunluk : aylik / 30;
-    return oran > 0 ? oran : 0;
+    return GunlukFaizOrani(gunluk, aylik);
 }
-
-// One group of the walk: its day (a Julian day number) and net amount, debit minus credit.
-struct Group {
-    qint64 day;
-    dao::Currency amount;
-};
 
 // The walk over the groups in date order: the running balance earns the daily rate until the next
 // group (the last one until lastDay); a net credit covers the interest still open as far as it reaches.
-VadeFarkiSonucu walk(const std::vector<Group>& groups, qint64 lastDay, double rate, bool compound)
+VadeFarkiSonucu walk(const std::vector<VadeFarkiGrubu>& groups, qint64 lastDay, double rate, bool compound)
 {
     VadeFarkiSonucu result;
     dao::Currency balance;
     dao::Currency uncovered;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Group& g = groups[i];
+        const VadeFarkiGrubu& g = groups[i];
         const qint64 stepEnd = i + 1 < groups.size() ? groups[i + 1].day : lastDay;
         balance += g.amount;
         dao::Currency step = dao::Currency::fromDouble(double(stepEnd - g.day) * balance.toDouble() * rate / 100);
@@ -129,6 +135,27 @@ VadeFarkiSonucu walk(const std::vector<Group>& groups, qint64 lastDay, double ra
 
 } // namespace
 
+float GunlukFaizOrani(double gunlukFaiz, double aylikFaiz)
+{
+    const double oran = gunlukFaiz > 0 ? gunlukFaiz : aylikFaiz / 30;
+    return float(oran > 0 ? oran : 0);
+}
+
+VadeFarkiSonucu VadeFarkiYuru(const std::vector<VadeFarkiGrubu>& groups, const QDate& dtmBitis, float sngGunlukOran, bool blnBilesik)
+{
+    return walk(groups, dtmBitis.toJulianDay(), double(sngGunlukOran), blnBilesik);
+}
+
+QString CariHareketleriSql()
+{
+    return movementSelects(false).join(QStringLiteral(" UNION ALL "));
+}
+
+dao::Params CariHareketleriParams(const QDate& dtmBaslangic, const QDate& dtmBitis, const QDate& today)
+{
+    return rangeParams(dtmBaslangic, dtmBitis).set(QStringLiteral("pBugun"), dao::isoDate(today));
+}
+
 std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
                                              float sngGunlukOran, bool blnBilesik, const QString& strTablo, QString* error)
 {
@@ -142,7 +169,7 @@ std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtm
                          "GROUP BY mTarih ORDER BY mTarih")
               .arg(inRange(QStringLiteral("mTarih")));
     dao::Query q = db.query(sql, rangeParams(dtmBaslangic, dtmBitis));
-    std::vector<Group> groups;
+    std::vector<VadeFarkiGrubu> groups;
     while (q.next())
         groups.push_back({q.value(0).asLong(), q.value(1).asCurrency()});
     if (!q.lastError().isEmpty()) {
@@ -154,7 +181,7 @@ std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtm
 }
 
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
-                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today)
+                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today, bool blnMaas)
 {
     CariBakiyeSonucu r;
     auto fail = [&r](const QString& message) {
@@ -174,6 +201,8 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
     params.set(QStringLiteral("pCariID"), strCariID).set(QStringLiteral("pBugun"), dao::isoDate(today));
     static const QStringList statements = fillStatements();
     for (const QString& sql : statements) {
+        if (!blnMaas && &sql == &statements.last())
+            break; // the salary comes last
         if (!db.execute(sql, params))
             return fail(db.lastError());
     }

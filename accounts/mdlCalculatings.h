@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The balance and late-payment interest of one current account. Nothing is stored as a balance:
 // every run gathers the account's movements again into the work table tblCariDefter2.
@@ -44,9 +45,10 @@ struct CariBakiyeSonucu {
 // stockless lines (documents dated in the range, both days included) and a staff account's salary
 // accrual, in one transaction, and sums it; with blnVadeFarki adds the interest at the account's
 // daily rate (or its monthly rate / 30), compound when blnBilesik. today is the day counted as today.
+// blnMaas false leaves the salary accrual out (a ledger that shows the salary on a line of its own).
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
-                                 const QDate& today = QDate::currentDate());
+                                 const QDate& today = QDate::currentDate(), bool blnMaas = true);
 
 // The money in the cash boxes and at the banks at the start of a day: rows dated before dtmTarih
 // count, rows without a date never do. On failure both give 0 and set error (no partial figure).
@@ -61,3 +63,20 @@ dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 K
 // account it is drawn on; a received cheque names only the drawer's bank, so it counts in the total
 // of every account and in no single account's figure.
 dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error = nullptr);
+
+// What the bulk callers share with the engine, so that their figures are the engine's.
+// The daily rate in percent: the daily rate when above zero, else the monthly rate over 30 days;
+// a missing or negative rate counts as 0.
+float GunlukFaizOrani(double gunlukFaiz, double aylikFaiz);
+// One group of the interest walk: its day (a Julian day number) and net amount, debit minus credit.
+struct VadeFarkiGrubu {
+    qint64 day;
+    dao::Currency amount;
+};
+// The interest walk over one account's groups in ascending day order, the last up to dtmBitis.
+VadeFarkiSonucu VadeFarkiYuru(const std::vector<VadeFarkiGrubu>& groups, const QDate& dtmBitis, float sngGunlukOran,
+                              bool blnBilesik);
+// Every account's rows that the engine counts, as one SELECT of (mCariID, mTarih, Borc, Alacak)
+// with the parameters of CariHareketleriParams: the same rows, dates and amounts as a run per account.
+QString CariHareketleriSql();
+dao::Params CariHareketleriParams(const QDate& dtmBaslangic, const QDate& dtmBitis, const QDate& today);

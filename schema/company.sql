@@ -141,7 +141,8 @@ CREATE TABLE tblCariDefter (
   mIslemTipi SMALLINT,
   mIslemKodu INTEGER,
   Vade DATETIME,
-  Sno INTEGER
+  Sno INTEGER,
+  VadeFarki CURRENCY
 );
 
 -- Print positions of the pre-printed invoice: exactly one row.

@@ -1,6 +1,11 @@
 #include "shell/mdlMenu.h"
 
+#include "accounts/frmCariHareketRaporu.h"
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "accounts/frmCariMizan.h"
 #include "accounts/frmCariTanitimi.h"
+#include "accounts/frmCariYenidenFiyatlandir.h"
+#include "accounts/frmVadeliOdemeTahsilatlar.h"
 #include "goods/frmMalHareket.h"
 #include "goods/frmStoksuzCariHareket.h"
 #include "goods/frmMalHareketBul.h"
@@ -69,6 +74,14 @@ void ShowCariTanitimi(bool addNew)
     card->Show();
 }
 
+// Opened from the menu the re-pricing starts without an account and reloads no other screen.
+void ShowCariYenidenFiyatlandir()
+{
+    frmCariYenidenFiyatlandir* repricing = Screens::get<frmCariYenidenFiyatlandir>();
+    repricing->strSource.clear();
+    repricing->ShowModal();
+}
+
 void ShowCariTanitimiNew()
 {
     ShowCariTanitimi(true);
@@ -130,14 +143,14 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, ShowScreen<frmStoksuzCariHareket>},
     {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, ShowScreen<frmMalHareketBul>},
     {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, ShowScreen<frmOdemeTahsilatKayit>},
-    {K::Item, "mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", "", "YenidenFiyatlandir", true, true, nullptr},
-    {K::Item, "mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F", "K12", true, true, nullptr},
+    {K::Item, "mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", "", "YenidenFiyatlandir", true, true, ShowCariYenidenFiyatlandir},
+    {K::Item, "mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F", "K12", true, true, ShowScreen<frmCariHesapDefteriGenel>},
     {K::Item, "mnuGecikenOdemeTahsilatlar", "Geciken Ödeme Tahsilatlar", "", "", false, true, ShowGecikenOdemeler},
     {K::Separator, "mnuCariIslemlerCizgi1", "-", "", "", false, true, nullptr},
     {K::Submenu, "mnuCariHesapraporlari", "Cari Hesap raporları", "", "", false, true, nullptr},
-    {K::SubItem, "mnuCarihesapMizani", "Cari Hesap Mizanı", "", "K13", true, true, nullptr},
-    {K::SubItem, "mnuCariHareketlerRaporu", "Cari Hareketler Raporu", "", "K14", true, true, nullptr},
-    {K::SubItem, "mnuVadeliTahsilatlar", "Vadeli Ödeme ve Tahsiltlar Raporu", "", "K5", true, true, nullptr},
+    {K::SubItem, "mnuCarihesapMizani", "Cari Hesap Mizanı", "", "K13", true, true, ShowScreen<frmCariMizan>},
+    {K::SubItem, "mnuCariHareketlerRaporu", "Cari Hareketler Raporu", "", "K14", true, true, ShowScreen<frmCariHareketRaporu>},
+    {K::SubItem, "mnuVadeliTahsilatlar", "Vadeli Ödeme ve Tahsiltlar Raporu", "", "K5", true, true, ShowScreen<frmVadeliOdemeTahsilatlar>},
 
     {K::Menu, "mnuKasaIslemleri", "&Kasa İşlemleri", "", "", false, true, nullptr},
     {K::Item, "mnuKasaHesabiTanitimi", "Kasa Hesabı Tanıtımı", "Ctrl+K", "K16", true, true, nullptr},

@@ -88,6 +88,15 @@ TEST_F(DesktopTest, CtrlAOpensTheAccountCardUnderItsCaption)
         << "shows as " << xdesktop::windowTitle(main->winId()).toStdString();
 }
 
+TEST_F(DesktopTest, CtrlFOpensTheAccountLedgerUnderItsCaption)
+{
+    FrmAnaMenu* main = activeMainWindow();
+    main->SetCompanyMenusEnabled(true);
+    QTest::keyClick(main, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return xdesktop::windowTitle(main->winId()) == "Velmora - [CARİ HESAP DEFTERİ]"; }, 5000))
+        << "shows as " << xdesktop::windowTitle(main->winId()).toStdString();
+}
+
 TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
 {
     winapi::setCapsLock(false); // the user's own state

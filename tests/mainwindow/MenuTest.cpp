@@ -99,7 +99,9 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuYeniCariHareket", "mnuYeniStoksuzCariHareket", "mnuEskiCariHareketler",
                                 "mnuYeniOdemeTahsilat", "mnuCekSenetRapor_0",
                                 "mnuCekSenetRapor_1", "mnuCekSenetRapor_2", "mnuCekSenetRapor_3", "mnuCekSenetRapor_4",
-                                "mnuCekSenetRapor_5", "mnuValor"};
+                                "mnuCekSenetRapor_5", "mnuValor",
+                                "mnuHesapYenidenDegerlendir", "mnuCariHesapDefteri",
+                                "mnuCarihesapMizani", "mnuCariHareketlerRaporu", "mnuVadeliTahsilatlar"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

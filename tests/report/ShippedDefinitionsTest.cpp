@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "accounts/mdlCariRaporlari.h"
+
 #include "tests/support/CompanyFixture.h"
 
 #include "payments/mdlCekSenet.h"
@@ -34,6 +36,10 @@ INSERT INTO tblCari (CariID, Adi, Yetkili, Tipi, MaxBakiye) VALUES ('7', 'Çift�
 INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, BelgeNo, BankalarID, Cikis, Tipi) VALUES
   ('2026-03-04', '7', 12345678, '2026-05-01', 'VADEDE', 'CK-1', 1, 0, 1),
   ('2026-03-05', '7', 4000000, '2026-06-01', 'BANKADA', 'SN-2', 0, 1, 2);
+INSERT INTO tblMalHareketUst (HareketID, CariID, Tarih, FaturaNo, Vade, Cikis, Iskonto) VALUES
+  (1, '7', '2026-03-01', 'F1', '2026-04-01', 1, 0), (2, '7', '2026-03-02', 'A9', '2026-03-02', 0, 0);
+INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES
+  (1, '8690001', 2, 12345678, 18, 0, 'Ş1'), (1, '8690002', 1, 75000, 8, 1, '0'), (2, '8690001', 5, 100000, 18, 0, 'Ş2');
 )")) << db.lastError().toStdString();
     }
 };
@@ -49,7 +55,24 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         const char* definition;
         QString genel;      // the statement its screen writes into Genel
         QStringList lines;  // in order in the PDF's text
+        const char* rows = ""; // the work table's rows, for the reports that read it
     };
+    const char* const ledgerRows =
+        "INSERT INTO tblCariDefter (mTarih, mHesapAdi, mIslem, mAdet, Kdvsiz, mIskonto, KDV, Borc, Alacak, mTipi, mAciklama, Sno) VALUES "
+        "('2026-03-05', NULL, 'NAKİT (kasa)', 0, 0, 0, 0, 0, 10000000, '1.913,58 (B)', NULL, 1), "
+        "('2026-03-01', 'F1', 'Zirve 250 EC', 2, 12345678, 0, 18, 29135800, 0, '2.913,58 (B)', '01.04.2026', 0)";
+    const char* const trialRows =
+        "INSERT INTO tblCariDefter (mCariID, mHesapAdi, mIslem, Borc, Alacak, VadeFarki, Kdvsiz, mAciklama) VALUES "
+        "('7', 'Çiftçi Ali', 'Köy yolu 3', 29135800, 10000000, 12345, 19148145, 'BORÇLU'), "
+        "('8', 'Bayi Veli', ' ', 0, 5000000, 0, 5000000, 'ALACAKLI')";
+    const char* const dueRows =
+        "INSERT INTO tblCariDefter (mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak) VALUES "
+        "('2026-04-01', 'ÇARŞAMBA', 'Çiftçi AliVADELİ SATIŞ ÖDEME GÜNÜ', '', 0, 29135800), "
+        "('2026-03-20', 'CUMA', 'Bayi Veli ÇEK BORCU ÖDEME GÜNÜ', 'ilk', 5000000, 0)";
+    HareketRaporKriteri dated;
+    dated.Rapor = HareketRaporu::Tarihli;
+    HareketRaporKriteri perItem;
+    perItem.Rapor = HareketRaporu::Kalemli;
     const Case cases[] = {
         {"rptStokGenel", "Select * from tblStok ",
          {"TİPİ : AKARİSİT",
@@ -77,13 +100,44 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
           "05.03.2026 +Çiftçi Ali +SN-2 +SENET +BANKADA +01.06.2026 +0,00 +400,00", "GENEL TOPLAM +1.234,57 +400,00"}},
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
+        {"rptcariHesapDefteriOzel", "Select * from tblCariDefter Order by Sno",
+         {"01.03.2026 F1 Zirve 250 EC 2,00 1.234,57 0,00 18,00 2.913,58 0,00 2.913,58 \\(B\\) 01.04.2026\n",
+          "05.03.2026 NAKİT \\(kasa\\) 0,00 0,00 0,00 0,00 0,00 1.000,00 1.913,58 \\(B\\)\n", "TOPLAM .* 2.913,58 1.000,00"},
+         ledgerRows},
+        {"rptCariHareketRaporuGenel", BuildHareketSQL({}),
+         {"CARİ HESAP : Çiftçi Ali", "01.03.2026 F1 Zirve 250 EC Ş1 EVET 2,00 1.234,57 18,00 01.04.2026\n",
+          "01.03.2026 F1 Akar 5 WP 0 EVET 1,00 7,50 8,00 01.04.2026\n", "02.03.2026 A9 Zirve 250 EC Ş2 HAYIR 5,00 10,00 18,00 02.03.2026\n",
+          "Çiftçi Ali TOPLAMI 8,00\n"}},
+        {"rptCariHareketRaporuTarihli", BuildHareketSQL(dated),
+         {"01.03.2026 Çiftçi Ali Zirve 250 EC 2,00 1.234,57 2.469,14\n", "01.03.2026 Çiftçi Ali Akar 5 WP 1,00 7,50 7,50\n",
+          "02.03.2026 Çiftçi Ali Zirve 250 EC 5,00 10,00 50,00\n", "GENEL TOPLAM 8,00 2.526,64\n"}},
+        {"rptCariHareketRaporuKalemli", BuildHareketSQL(perItem),
+         {"CARİ HESAP : Çiftçi Ali", "Akar 5 WP 1,00 7,50 7,50\n", "Zirve 250 EC 5,00 10,00 50,00\n", "Zirve 250 EC 2,00 1.234,57 2.469,14\n",
+          "Çiftçi Ali TOPLAMI 8,00 2.526,64\n"}},
+        {"rptVadeliOdemeveTahsilatlar", "",
+         {"20.03.2026 CUMA Bayi Veli ÇEK BORCU ÖDEME GÜNÜ ilk 500,00 0,00\n",
+          "01.04.2026 ÇARŞAMBA Çiftçi AliVADELİ SATIŞ ÖDEME GÜNÜ 0,00 2.913,58\n", "GENEL TOPLAM 500,00 2.913,58\n"},
+         dueRows},
+        {"rptcarimizan", "",
+         {"Bayi Veli 0,00 500,00 0,00 500,00 ALACAKLI\n", "Çiftçi Ali Köy yolu 3 2.913,58 1.000,00 1,23 1.914,81 BORÇLU\n",
+          "TOPLAM 2 HESAP 2.913,58 1.500,00 1,23 2.414,81\n"},
+         trialRows},
+        {"rptcarimizanadressiz", "",
+         {"Bayi Veli 0,00 500,00 0,00 500,00 ALACAKLI\n", "Çiftçi Ali 2.913,58 1.000,00 1,23 1.914,81 BORÇLU\n",
+          "TOPLAM 2 HESAP 2.913,58 1.500,00 1,23 2.414,81\n"},
+         trialRows},
     };
 
     QStringList tested;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.definition);
         tested << c.definition;
-        setGenel(c.genel);
+        if (!c.genel.isEmpty())
+            setGenel(c.genel);
+        ASSERT_TRUE(db.execute("DELETE FROM tblCariDefter"));
+        if (*c.rows) {
+            ASSERT_TRUE(db.execute(QString::fromUtf8(c.rows))) << db.lastError().toStdString();
+        }
         const QString pdf = dir.filePath(QString::fromLatin1(c.definition) + ".pdf");
         const report::ReportResult r = runReport(VELMORA_SOURCE_DIR "/assets/Reports/" + QString::fromLatin1(c.definition) + ".rpt",
                                                  {"Criteria=\"\""}, pdf);

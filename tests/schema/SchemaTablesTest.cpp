@@ -110,7 +110,7 @@ const TableCase kTables[] = {
     {Db::Company, "tblCariDefter2", "mCariID mTarih Borc Alacak"},
     {Db::Company, "tblCariDefter",
      "mCariID mTarih mHesapAdi mIslem mAdet Kdvsiz mIskonto KDV Borc Alacak mAciklama mTipi mIslemTipi mIslemKodu "
-     "Vade Sno"},
+     "Vade Sno VadeFarki"},
     {Db::Company, "tblFaturaAyar",
      "Kagit TarihSat TarihSut firmasat firmasut adressat adressut vdairesat vdairesut vnosat vnosut IrsaliyeTarihiV "
      "IrsaliyeTarihiSat IrsaliyeTarihiSut IrsaliyeSaatV IrsaliyeSaatSat IrsaliyeSaatSut CinsiSat CinsiSut MiktarSut "

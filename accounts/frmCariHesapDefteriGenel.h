@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Screen.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QTabBar;
+class QToolBar;
+
+namespace data {
+class DataCombo;
+class DataGrid;
+class RecordSource;
+} // namespace data
+namespace ui {
+class DatePicker;
+class PanelBar;
+} // namespace ui
+
+// The account ledger: every movement of one account in a date range with its running balance,
+// totals and interest; opens, deletes and prints from there.
+class frmCariHesapDefteriGenel : public Screen {
+    Q_OBJECT
+
+public:
+    frmCariHesapDefteriGenel();
+
+    // How the source documents of other parts of the program are opened; an empty opener does
+    // nothing.
+    struct Openers {
+        std::function<void(qint32 HareketID)> OdemeTahsilat; // a stored payment or collection (modal)
+        std::function<void(qint32 HareketID)> Stoksuz;       // a stored stockless document
+        std::function<void(const QString& CariID)> YeniOdemeTahsilat; // a new payment for the account
+    };
+    static Openers Acicilar;
+
+    // The load-account entry: with key 13 loads the account whose code stands in txtFields(0) and
+    // builds its ledger; any other key does nothing.
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    // Writes the code into the code box and loads it (the finder, the card, the goods entry).
+    void LoadAccount(const QString& CariID);
+
+    // Rebuild the work table, present it, caption the criteria.
+    void FillCariDefter();
+    void ShowCariDefter();
+    void PrepareCriteria();
+
+    void LocalToolBar() override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    void Form_KeyPress(int& KeyAscii) override;
+
+    bool blnHesapYuklendi = false;
+    dao::Recordset rstHesap;
+    QString strKriter;
+    dao::Currency curNetBakiye;
+
+    QLineEdit* txtFields_0 = nullptr;
+    data::DataCombo* dbcListe_0 = nullptr;
+    std::map<int, QLabel*> lbletiket;
+    std::array<ui::DatePicker*, 2> dtTarih{};
+    QCheckBox* chkFaiz = nullptr;
+    std::array<QRadioButton*, 3> optSuzme{};
+    QTabBar* tsTabs = nullptr;
+    data::DataGrid* grCari = nullptr;
+    data::RecordSource* datDefter = nullptr;
+    ui::PanelBar* stbBar = nullptr;
+    QToolBar* ToolBar = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void FillAccountList();
+    void dbcListe_Click(int index);
+    void ClearHesapBilgileri();
+    void Rebuild();
+    void OpenSource();
+    void DeleteSource();
+    void PrintDefter();
+    QString HandedCode() const;
+    void NewGoods();
+    void NewPayment();
+    void Reprice();
+    void OpenCard();
+    int CurrentKind() const;
+    qint64 CurrentKey() const;
+    int Suzme() const;
+    void ShowError(const QString& description);
+
+    QString m_shownCode; // the account whose ledger was built last
+};

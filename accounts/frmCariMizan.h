@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QProgressBar;
+class QRadioButton;
+class QTimer;
+class QToolBar;
+
+namespace data {
+class DataCombo;
+class DataGrid;
+class RecordSource;
+} // namespace data
+namespace ui {
+class PanelBar;
+}
+
+// The trial balance: the accounts that match the criteria with their debit, credit, interest and
+// net balance over their whole history, their totals, and the report with or without addresses.
+class frmCariMizan : public Screen {
+    Q_OBJECT
+
+public:
+    frmCariMizan();
+
+    // F6: the selection and the computation.
+    void CalcMizan();
+    // F9: the report of the last computation.
+    void PrintMizan();
+    QString MizanCriteria() const;
+    void LocalToolBar() override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+    void Form_KeyPress(int& KeyAscii) override;
+
+    std::array<data::DataCombo*, 4> dbcListe{}; // Grup, Grup2, Donem, Semt
+    QComboBox* cmbHesapTipi = nullptr;
+    QComboBox* cmbFiyatGrubu = nullptr;
+    QCheckBox* chkFaiz = nullptr;
+    QCheckBox* chkAdressiz = nullptr;
+    QCheckBox* chkSifir = nullptr;
+    std::array<QRadioButton*, 3> optMizan{};
+    QProgressBar* pbBar = nullptr;
+    data::DataGrid* grDefter = nullptr;
+    data::RecordSource* datCariDefter = nullptr;
+    ui::PanelBar* sbToplam = nullptr;
+    QTimer* tmrStarter = nullptr;
+    QToolBar* Toolbar = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void ShowRows(const QString& orderField);
+    bool m_running = false;
+};

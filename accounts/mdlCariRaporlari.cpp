@@ -1,0 +1,347 @@
+#include "accounts/mdlCariRaporlari.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "goods/LineTotal.h"
+#include "platform/dao/Dates.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace {
+
+const char* const kMizanColumns[] = {"Grup", "Grup2", "Donem", "Semt"};
+
+// The trial balance keeps the interest in a money column of its own; a company file made before
+// the column existed gets it here.
+bool ensureInterestColumn(dao::Database& db)
+{
+    for (const QString& f : db.fieldNames(QStringLiteral("tblCariDefter")))
+        if (f.compare(QLatin1String("VadeFarki"), Qt::CaseInsensitive) == 0)
+            return true;
+    return db.execute(QStringLiteral("ALTER TABLE tblCariDefter ADD COLUMN VadeFarki CURRENCY"));
+}
+
+// The weekday of a stored date in capitals.
+QString weekday(const QString& column)
+{
+    return QStringLiteral("CASE strftime('%w', %1) WHEN '0' THEN 'PAZAR' WHEN '1' THEN 'PAZARTESİ' WHEN '2' THEN 'SALI' "
+                          "WHEN '3' THEN 'ÇARŞAMBA' WHEN '4' THEN 'PERŞEMBE' WHEN '5' THEN 'CUMA' WHEN '6' THEN 'CUMARTESİ' END")
+        .arg(column);
+}
+
+} // namespace
+
+MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
+{
+    MizanSonucu r;
+    auto fail = [&r](const QString& message) {
+        r.error = message.isEmpty() ? QStringLiteral("Mizan hesaplanamadı.") : message;
+        return r;
+    };
+
+    QStringList where;
+    dao::Params selection;
+    for (int i = 0; i < 4; ++i) {
+        if (k.Liste[i].isEmpty())
+            continue;
+        const QString name = QStringLiteral("pListe%1").arg(i);
+        where << QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(QString::fromLatin1(kMizanColumns[i]), name);
+        selection.set(name, dao::likeEscape(k.Liste[i]) + QLatin1Char('%'));
+    }
+    if (!k.HesapTipi.isEmpty()) {
+        where << QStringLiteral("Tipi = :pTipi");
+        selection.set(QStringLiteral("pTipi"), k.HesapTipi);
+    }
+    if (!k.FiyatGrubu.isEmpty()) {
+        where << QStringLiteral("FiyatGrubu = :pFiyatGrubu");
+        selection.set(QStringLiteral("pFiyatGrubu"), k.FiyatGrubu);
+    }
+
+    struct Row {
+        QString CariID, Adi, Adres;
+        float oran = 0;
+        dao::Currency borc, alacak, faiz;
+    };
+    std::vector<Row> rows;
+    QHash<QString, int> byCode;
+    {
+        dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Adres, GunlukFaiz, AylikFaiz FROM tblCari%1 ORDER BY CariID")
+                                    .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+                                selection);
+        while (q.next()) {
+            byCode.insert(q.value(0).asString(), int(rows.size()));
+            rows.push_back(Row{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
+                               GunlukFaizOrani(q.value(3).asDouble(), q.value(4).asDouble()), {}, {}, {}});
+        }
+        if (!q.lastError().isEmpty())
+            return fail(q.lastError());
+    }
+    r.Secilen = int(rows.size());
+    if (r.Secilen == 0)
+        return r;
+
+    // One grouped pass over the movements: per account and day the debit and credit, each group
+    // named by its account's own code, in account and day order.
+    const QString sql = QStringLiteral(
+                            "WITH m(mCariID, mTarih, Borc, Alacak) AS (%1), "
+                            "g AS (SELECT mCariID, mTarih, SUM(Borc) AS B, SUM(Alacak) AS A FROM m GROUP BY mCariID, mTarih) "
+                            "SELECT c.CariID, g.mTarih, CAST(julianday(g.mTarih) + 0.5 AS INTEGER), g.B, g.A "
+                            "FROM g CROSS JOIN tblCari AS c ON c.CariID = g.mCariID ORDER BY c.CariID, g.mTarih")
+                            .arg(CariHareketleriSql());
+    const QString faizIlk = dao::isoDate(kAcikBaslangic);
+    const QString faizSonrasi = dao::isoDate(k.Bugun.addDays(1));
+    {
+        dao::Query q = db.query(sql, CariHareketleriParams(kAcikBaslangic, kAcikBitis, k.Bugun));
+        std::vector<VadeFarkiGrubu> groups;
+        Row* current = nullptr;
+        auto close = [&] {
+            if (current && k.VadeFarki)
+                current->faiz = VadeFarkiYuru(groups, k.Bugun, current->oran, k.Bilesik).FaizToplami;
+            groups.clear();
+        };
+        QString code;
+        while (q.next()) {
+            if (q.value(0).asString() != code) {
+                close();
+                code = q.value(0).asString();
+                const auto it = byCode.constFind(code);
+                current = it == byCode.constEnd() ? nullptr : &rows[*it];
+            }
+            if (!current)
+                continue; // an account the criteria leave out
+            const dao::Currency b = q.value(3).asCurrency();
+            const dao::Currency a = q.value(4).asCurrency();
+            current->borc += b;
+            current->alacak += a;
+            const QString day = q.value(1).asString();
+            if (!q.value(1).isNull() && day >= faizIlk && day < faizSonrasi)
+                groups.push_back({q.value(2).asLong(), b - a});
+        }
+        if (!q.lastError().isEmpty())
+            return fail(q.lastError());
+        close();
+    }
+
+
+    if (!ensureInterestColumn(db))
+        return fail(db.lastError());
+    dao::Transaction tx(db);
+    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
+        return fail(db.lastError());
+    dao::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO tblCariDefter (mCariID, mHesapAdi, mIslem, Borc, Alacak, VadeFarki, Kdvsiz, mAciklama) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    const dao::Currency zero;
+    for (const Row& row : rows) {
+        const dao::Currency net = row.borc - row.alacak + row.faiz;
+        const bool listed = k.Secim == MizanSecimi::Borclular ? net > zero
+            : k.Secim == MizanSecimi::Alacaklilar            ? net < zero
+                                                              : !(k.SifirGizle && net == zero);
+        if (!listed)
+            continue;
+        const dao::Currency shown = net < zero ? -net : net;
+        if (!insert.execute({row.CariID, row.Adi, row.Adres.isEmpty() ? QStringLiteral(" ") : row.Adres, QVariant::fromValue(row.borc),
+                             QVariant::fromValue(row.alacak), QVariant::fromValue(row.faiz), QVariant::fromValue(shown),
+                             net < zero ? QStringLiteral("ALACAKLI") : QStringLiteral("BORÇLU")}))
+            return fail(insert.lastError());
+        ++r.Satir;
+        r.Borc += row.borc;
+        r.Alacak += row.alacak;
+        r.VadeFarki += row.faiz;
+        r.Net += shown;
+    }
+    if (!tx.commit())
+        return fail(db.lastError());
+    return r;
+}
+
+QString VadeliIslemlerSql()
+{
+    const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
+                                                 QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
+    return QStringLiteral(
+               // Cheques and bonds, in any status.
+               "SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
+               "c.Adi || CASE WHEN h.Tipi = 1 THEN ' ÇEK ' ELSE ' SENET ' END || CASE WHEN h.Cikis THEN 'BORCU' ELSE 'ALACAĞI' END "
+               "|| ' ÖDEME GÜNÜ' AS Islem, h.Aciklama AS Aciklama, "
+               "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
+               "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 0 AS Tipi "
+               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi IN (1, 2) "
+               "UNION ALL "
+               // Open-account goods documents with a due date of their own, one row per line.
+               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
+               "u.Aciklama, CASE WHEN u.Cikis THEN %3 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %3 END, 1 "
+               "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+               "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %3 > 0 AND date(u.Tarih) <> date(u.Vade) "
+               "UNION ALL "
+               // Open-account stockless documents likewise.
+               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
+               "u.Aciklama, CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END, 1 "
+               "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade) "
+               "UNION ALL "
+               // Card instalments.
+               "SELECT h.CariID, h.Vade, %1, c.Adi || ' POS İŞLEMİ ' || CASE WHEN h.Cikis THEN 'HESABA GEÇTİ' ELSE 'HESAPTAN ÇEKİLECEK' END, "
+               "h.Aciklama, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, 2 "
+               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi = 3")
+        .arg(weekday(QStringLiteral("h.Vade")), weekday(QStringLiteral("u.Vade")), goodsTotal);
+}
+
+bool FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k, QString* error)
+{
+    QStringList where;
+    dao::Params params;
+    if (k.HesapSecili) {
+        where << QStringLiteral("CariID = :pCariID");
+        params.set(QStringLiteral("pCariID"), k.CariID);
+    }
+    QStringList kinds;
+    for (int i = 0; i < 4; ++i)
+        if (k.Turler[i])
+            kinds << QString::number(i);
+    if (!kinds.isEmpty())
+        where << QStringLiteral("Tipi IN (%1)").arg(kinds.join(QStringLiteral(", ")));
+    if (k.Secim == 0)
+        where << QStringLiteral("Odenecek > 0");
+    else if (k.Secim == 1)
+        where << QStringLiteral("Alinacak > 0");
+    where << QStringLiteral("Vade >= :pIlk AND Vade < :pSonSonrasi");
+    params.set(QStringLiteral("pIlk"), dao::isoDate(k.Ilk)).set(QStringLiteral("pSonSonrasi"), dao::isoDate(k.Son.addDays(1)));
+
+    dao::Transaction tx(db);
+    const bool ok = db.execute(QStringLiteral("DELETE FROM tblCariDefter"))
+        && db.execute(QStringLiteral("INSERT INTO tblCariDefter (mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak) "
+                                     "SELECT Vade, Gun, Islem, IFNULL(Aciklama, ''), Odenecek, Alinacak FROM (%1) WHERE %2")
+                          .arg(VadeliIslemlerSql(), where.join(QStringLiteral(" AND "))),
+                      params)
+        && tx.commit();
+    if (!ok && error)
+        *error = db.lastError();
+    return ok;
+}
+
+QString BuildHareketSQL(const HareketRaporKriteri& k)
+{
+    static const char* const kJoins =
+        " FROM tblStok INNER JOIN (tblMalHareketAlt INNER JOIN (tblCari INNER JOIN tblMalHareketUst ON tblCari.CariID = tblMalHareketUst.CariID)"
+        " ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) ON tblStok.StokID = tblMalHareketAlt.StokID";
+    QString sql;
+    switch (k.Rapor) {
+    case HareketRaporu::Genel:
+        sql = QStringLiteral(
+            "SELECT tblCari.Adi AS \"tblCari.Adi\", tblCari.Yetkili AS Yetkili, tblMalHareketUst.Tarih AS Tarih, "
+            "tblStok.Adi AS \"tblStok.Adi\", tblMalHareketAlt.Fiyat AS Fiyat, tblMalHareketAlt.Adet AS Adet, "
+            "tblMalHareketUst.Cikis AS Cikis, tblMalHareketUst.FaturaNo AS FaturaNo, tblMalHareketAlt.KDV AS KDV, "
+            "tblMalHareketAlt.KdvDahil AS KdvDahil, tblMalHareketUst.Iskonto AS Iskonto, tblMalHareketUst.Vade AS Vade, "
+            "tblMalHareketUst.Cikis AS Islem, tblMalHareketAlt.SarjNo AS SarjNo");
+        break;
+    case HareketRaporu::Tarihli:
+        sql = QStringLiteral(
+            "SELECT tblMalHareketUst.Tarih AS Tarih, tblCari.Adi AS \"tblCari.Adi\", tblStok.Adi AS \"tblStok.Adi\", "
+            "tblMalHareketAlt.Adet AS Adet, tblMalHareketAlt.Fiyat AS Fiyat, "
+            "CAST(ROUND(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat) AS INTEGER) AS Tutar");
+        break;
+    case HareketRaporu::Kalemli:
+        sql = QStringLiteral(
+            "SELECT tblCari.Adi AS \"tblCari.Adi\", tblStok.Adi AS \"tblStok.Adi\", SUM(tblMalHareketAlt.Adet) AS Miktar, "
+            "tblMalHareketAlt.Fiyat AS Fiyat, CAST(ROUND(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat)) AS INTEGER) AS Tutar");
+        break;
+    }
+    sql += QString::fromLatin1(kJoins);
+
+    QStringList where;
+    const char* const columns[] = {"tblCari.Grup", "tblCari.Grup2", "tblCari.Donem", "tblCari.Semt"};
+    for (int i = 0; i < 4; ++i)
+        if (!k.Liste[i].isEmpty())
+            where << QString::fromLatin1(columns[i]) + QStringLiteral(" = ") + dao::quote(k.Liste[i]);
+    if (!k.StokAdi.isEmpty())
+        where << QStringLiteral("tblStok.Adi = ") + dao::quote(k.StokAdi);
+    if (!k.HesapTipi.isEmpty())
+        where << QStringLiteral("tblCari.Tipi = ") + dao::quote(k.HesapTipi);
+    if (k.Yon == 0)
+        where << QStringLiteral("tblMalHareketUst.Cikis = False");
+    else if (k.Yon == 1)
+        where << QStringLiteral("tblMalHareketUst.Cikis = True");
+    if (k.Ilk.isValid())
+        where << QStringLiteral("tblMalHareketUst.Tarih >= DateValue('%1')").arg(dao::formatDate(k.Ilk));
+    if (k.Son.isValid())
+        where << QStringLiteral("tblMalHareketUst.Tarih < DateValue('%1')").arg(dao::formatDate(k.Son.addDays(1)));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (k.Rapor == HareketRaporu::Kalemli)
+        sql += QStringLiteral(" GROUP BY tblCari.Adi, tblStok.Adi, tblMalHareketAlt.Fiyat");
+    return sql;
+}
+
+QString HareketRaporDosyasi(HareketRaporu rapor)
+{
+    switch (rapor) {
+    case HareketRaporu::Tarihli:
+        return QStringLiteral("rptCariHareketRaporuTarihli.rpt");
+    case HareketRaporu::Kalemli:
+        return QStringLiteral("rptCariHareketRaporuKalemli.rpt");
+    case HareketRaporu::Genel:
+        break;
+    }
+    return QStringLiteral("rptCariHareketRaporuGenel.rpt");
+}
+
+namespace {
+
+const QString kSatisSatirlari = QStringLiteral(
+    " FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+    "INNER JOIN tblStok AS s ON s.StokID = a.StokID "
+    "WHERE u.CariID = :pCariID AND u.Tarih >= :pIlk AND u.Tarih < :pSonSonrasi");
+
+} // namespace
+
+QString SatisListesiSql(const QString& sortField)
+{
+    static const QStringList fields = {"Tarih", "Adi", "Adet", "FiyatSeviyesi", "Fiyat"};
+    const QString sort = fields.contains(sortField) ? sortField : QStringLiteral("Tarih");
+    return QStringLiteral("SELECT u.Tarih AS Tarih, s.Adi AS Adi, a.Adet AS Adet, a.FiyatSeviyesi AS FiyatSeviyesi, a.Fiyat AS Fiyat")
+        + kSatisSatirlari + QStringLiteral(" ORDER BY ") + sort + QStringLiteral(", a.HareketAltID");
+}
+
+dao::Params YenidenFiyatParams(const QString& CariID, const QDate& ilk, const QDate& son)
+{
+    return dao::Params()
+        .set(QStringLiteral("pCariID"), CariID)
+        .set(QStringLiteral("pIlk"), dao::isoDate(ilk))
+        .set(QStringLiteral("pSonSonrasi"), dao::isoDate(son.addDays(1)));
+}
+
+YenidenFiyatSonucu ApplyYenidenFiyat(dao::Database& db, const QString& CariID, const QDate& ilk, const QDate& son,
+                                     std::optional<int> seviye, double oran)
+{
+    YenidenFiyatSonucu r;
+    dao::Params params = YenidenFiyatParams(CariID, ilk, son);
+    const QString lines = QStringLiteral("HareketAltID IN (SELECT a.HareketAltID") + kSatisSatirlari;
+    QString sql;
+    if (seviye) {
+        static const char* const levels[] = {"Alis", "Fiyat1", "Fiyat2", "Fiyat3", "Fiyat4"};
+        if (*seviye < 0 || *seviye > 4)
+            return r;
+        const QString price = QString::fromLatin1(levels[*seviye]);
+        // A card without a price at the level leaves the line as it is.
+        sql = QStringLiteral("UPDATE tblMalHareketAlt SET FiyatSeviyesi = :pSeviye, "
+                             "Fiyat = (SELECT s.%1 FROM tblStok AS s WHERE s.StokID = tblMalHareketAlt.StokID) "
+                             "WHERE %2 AND IFNULL(s.%1, 0) <> 0)")
+                  .arg(price, lines);
+        params.set(QStringLiteral("pSeviye"), *seviye);
+    } else {
+        sql = QStringLiteral("UPDATE tblMalHareketAlt SET Fiyat = CAST(ROUND(Fiyat * (100 + :pOran) / 100.0) AS INTEGER) WHERE %1)")
+                  .arg(lines);
+        params.set(QStringLiteral("pOran"), oran);
+    }
+    dao::Transaction tx(db);
+    if (db.execute(sql, params)) {
+        r.Degisen = int(db.rowsAffected());
+        if (tx.commit())
+            return r;
+    }
+    r.Degisen = 0;
+    r.error = db.lastError().isEmpty() ? QStringLiteral("Fiyatlar değiştirilemedi.") : db.lastError();
+    return r;
+}

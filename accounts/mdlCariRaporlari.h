@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The account reports: the trial balance, the due payments and collections, the goods movement
+// report's statement, and the re-pricing of an account's stored goods lines.
+
+// ---- Trial balance ----------------------------------------------------------------------------
+
+enum class MizanSecimi { Borclular, Alacaklilar, Hepsi };
+
+struct MizanKriteri {
+    std::array<QString, 4> Liste; // Grup, Grup2, Donem, Semt: each selects by prefix when not empty
+    QString HesapTipi;            // Tipi equal, when not empty
+    QString FiyatGrubu;           // FiyatGrubu equal, when not empty
+    bool VadeFarki = true;        // add the late-payment interest
+    bool SifirGizle = true;       // "HEPSİ" leaves out zero balances
+    bool Bilesik = false;         // compound interest
+    MizanSecimi Secim = MizanSecimi::Borclular;
+    QDate Bugun = QDate::currentDate();
+};
+
+struct MizanSonucu {
+    int Secilen = 0; // accounts that match the criteria; 0 leaves tblCariDefter as it was
+    int Satir = 0;   // rows written
+    dao::Currency Borc, Alacak, VadeFarki, Net;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// One row per listed account into tblCariDefter (emptied first, in one transaction): name
+// (mHesapAdi), address or " " (mIslem), code (mCariID), the engine's debit and credit totals over
+// the whole history, the interest up to today in the money column VadeFarki, the net balance
+// |debit - credit + interest| (Kdvsiz) and its side from its sign, "BORÇLU" or "ALACAKLI"
+// (mAciklama). Every figure comes from one grouped pass over the movement tables, the same rows and
+// walk as CalcCariBalance. Debtors have a net above zero, creditors below.
+MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k);
+
+// ---- Due payments and collections -------------------------------------------------------------
+
+struct VadeliKriteri {
+    bool HesapSecili = false;                  // one account only
+    QString CariID;                            // its code ("" when no account bears the name)
+    std::array<bool, 4> Turler{true, true, true, true}; // cheques and bonds, open-account documents, card instalments, kind 3
+    int Secim = 2;                             // 0 amounts to pay, 1 amounts to collect, 2 both
+    QDate Ilk, Son;                            // due dates, both days included
+};
+
+// The due items of every account as one statement (CariID, Vade, Gun, Islem, Aciklama, Odenecek,
+// Alinacak, Tipi); every row is kept, goods lines counted with VAT and the document's discount.
+QString VadeliIslemlerSql();
+// Empties tblCariDefter and writes the due items that match, in one transaction.
+bool FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k, QString* error = nullptr);
+
+// ---- Goods movement report --------------------------------------------------------------------
+
+enum class HareketRaporu { Genel = 0, Tarihli = 1, Kalemli = 2 };
+
+struct HareketRaporKriteri {
+    std::array<QString, 4> Liste; // Grup, Grup2, Donem, Semt: equal
+    QString StokAdi;
+    QString HesapTipi;
+    int Yon = 2;                  // 0 purchases, 1 sales, 2 both
+    QDate Ilk, Son;               // null: no bound
+    HareketRaporu Rapor = HareketRaporu::Genel;
+};
+
+// The report's statement, values quoted into it as literals (it is kept as the text of Genel).
+QString BuildHareketSQL(const HareketRaporKriteri& k);
+// The report file of a layout.
+QString HareketRaporDosyasi(HareketRaporu rapor);
+
+// ---- Account re-pricing -----------------------------------------------------------------------
+
+// The account's goods lines in the range whose item has a card (Tarih, Adi, Adet, FiyatSeviyesi,
+// Fiyat), ordered by one of those five fields; parameters of YenidenFiyatParams.
+QString SatisListesiSql(const QString& sortField);
+dao::Params YenidenFiyatParams(const QString& CariID, const QDate& ilk, const QDate& son);
+
+struct YenidenFiyatSonucu {
+    int Degisen = 0;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+// Re-prices exactly the lines SatisListesiSql lists, in one transaction: with a level, to the
+// card's current price of that level (a line whose card has no price there keeps its price and
+// level); without one, by the rate in percent.
+YenidenFiyatSonucu ApplyYenidenFiyat(dao::Database& db, const QString& CariID, const QDate& ilk, const QDate& son,
+                                     std::optional<int> seviye, double oran);

@@ -1,0 +1,402 @@
+#include "tests/accounts/AccountData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "accounts/mdlCariDefter.h"
+#include "accounts/mdlCariRaporlari.h"
+#include "platform/dao/Dates.h"
+
+#include <QElapsedTimer>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace account_test;
+using dao::Currency;
+
+namespace {
+
+const QDate kToday(2025, 3, 31);
+
+QDate d(int month, int day)
+{
+    return QDate(2025, month, day);
+}
+
+Currency c(double amount)
+{
+    return Currency::fromDouble(amount);
+}
+
+// A customer with every line kind, a staff member, and accounts for the trial balance's sides.
+class LedgerEngineTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        exec("INSERT INTO tblStok (StokID, Adi, Alis, Fiyat1, Fiyat2) VALUES ('S1', 'ZİRVE', 50000, 1500000, NULL)");
+        addAccount(db, "C1", "ALİ ÇİFTÇİ", "MÜŞTERİ", 0.0, 30.0);
+        // Sale at two VAT rates, due later: 2 x 100 + 1 x 50 + 8 % = 254,00 (rounded per line).
+        addGoods(db, "C1", d(1, 10), d(2, 10), true, 0, {{2, 100, 18, false}, {1, 50, 8, false}});
+        addMoney(db, "C1", d(2, 25), 0, false, 500, 20.0);                       // cash collection with discount
+        addMoney(db, "C1", d(1, 25), 1, false, 1000, 0.0, "KARŞILIKSIZ EVRAK");  // bounced: never listed
+        addMoney(db, "C1", d(2, 5), 1, false, 50, 0.0, "CİRO EDİLDİ");           // endorsed cheque
+        addGoods(db, "C1", d(2, 1), d(2, 1), false, 10, {{1, 100, 18, true}});    // purchase, cash
+        addBankMovement(db, "C1", d(2, 20), 2, 30, 0);                           // transfer with the account
+        addStockless(db, "C1", d(3, 1), d(3, 15), true, 3, 10);
+        // A card voucher of three instalments, due after today: listed, never counted by the engine.
+        exec("INSERT INTO tblPos (PosID, CariID, Tutar) VALUES (7, 'C1', 9000000)");
+        for (int i = 1; i <= 3; ++i)
+            exec("INSERT INTO tblCariHareket (Tarih, Vade, CariID, Miktar, Cikis, Tipi, PosID) VALUES (?, ?, 'C1', 3000000, 0, 3, 7)",
+                 {dao::isoDate(d(4 + i, 1)), dao::isoDate(d(4 + i, 1))});
+        exec("UPDATE tblCariHareket SET Aciklama = 'kasa' WHERE Miktar = 5000000");
+
+        addAccount(db, "P1", "USTA", "PERSONEL");
+        addPersonel(db, "P1", 3000, d(1, 1));
+        addMoney(db, "P1", d(2, 1), 0, true, 1000); // an advance paid to him
+    }
+
+    CariDefterKriteri ledger(const QString& code, QDate from = {}, QDate to = {}, bool interest = true)
+    {
+        CariDefterKriteri k;
+        k.CariID = code;
+        k.Baslangic = from;
+        k.Bitis = to;
+        k.VadeFarki = interest;
+        k.AylikFaiz = db.scalar("SELECT AylikFaiz FROM tblCari WHERE CariID = ?", {code}).asDouble();
+        k.GunlukFaiz = db.scalar("SELECT GunlukFaiz FROM tblCari WHERE CariID = ?", {code}).asDouble();
+        k.Bugun = kToday;
+        return k;
+    }
+    CariDefterSonucu fill(const CariDefterKriteri& k)
+    {
+        CariDefterSonucu r = FillCariDefter(db, k);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return r;
+    }
+    CariBakiyeSonucu engine(const QString& code, bool interest)
+    {
+        return CalcCariBalance(db, code, kAcikBaslangic, kAcikBitis, interest, false, kToday);
+    }
+    QStringList rows(const QString& columns)
+    {
+        QStringList out;
+        dao::Query q = db.query("SELECT " + columns + " FROM tblCariDefter ORDER BY rowid");
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.columnCount(); ++i)
+                cells << q.value(i).asString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    Currency sum(const char* column, const char* where = "1")
+    {
+        return db.scalar(QString("SELECT SUM(%1) FROM tblCariDefter WHERE %2").arg(column, where)).asCurrency();
+    }
+};
+
+TEST_F(LedgerEngineTest, RowsComeBlockByBlockWithEachKindsColumns)
+{
+    fill(ledger("C1"));
+    EXPECT_EQ(rows("mIslemTipi, mIslem, mAdet, Borc, Alacak, mAciklama"),
+              (QStringList{
+                  "1|ZİRVE|2|2360000|0|10.02.2025", "1|ZİRVE|1|540000|0|10.02.2025",
+                  "1|ZİRVE|1|0|900000|", // the purchase's due date equals its date
+                  "2|ÇEK|0|0|500000|", "3|BANKA HAVALESİ |0|300000|0|", "2|NAKİT (kasa)|0|0|5200000|",
+                  "2|KREDİ KARTI|0|0|3000000|01.05.2025", "2|KREDİ KARTI|0|0|3000000|01.06.2025",
+                  "2|KREDİ KARTI|0|0|3000000|01.07.2025", "8|HİZMET|3|300000|0|15.03.2025",
+                  "6|UYGULANAN VADE FARKI||240000|0|", // 10 days of 150,00 and 5 of 180,00 at 1 % a day
+              }));
+}
+
+TEST_F(LedgerEngineTest, TotalsAndInterestEqualTheEngines)
+{
+    const CariDefterSonucu r = fill(ledger("C1"));
+    const CariBakiyeSonucu e = engine("C1", true);
+    ASSERT_TRUE(e.ok());
+    // The card instalments are listed here and left out by the engine; the interest line is the
+    // engine's interest, as the instalments fall due after today.
+    EXPECT_EQ(r.Faiz.FaizToplami, e.VadeFarki);
+    EXPECT_GT(e.VadeFarki, Currency());
+    EXPECT_EQ(sum("Borc", "mIslemTipi <> 6"), e.BorcToplam);
+    EXPECT_EQ(sum("Alacak"), e.AlacakToplam + c(900));
+    EXPECT_EQ(sum("Borc", "mIslemTipi = 6"), e.VadeFarki);
+
+    // Without interest: no interest line and nothing shown for it.
+    const CariDefterSonucu plain = fill(ledger("C1", {}, {}, false));
+    EXPECT_EQ(plain.Faiz.FaizToplami, Currency());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mIslemTipi = 6").asInt(), 0);
+}
+
+TEST_F(LedgerEngineTest, CarriedBalanceAndRangeMakeTheWholeHistory)
+{
+    fill(ledger("C1", d(2, 1), {}, false));
+    EXPECT_EQ(rows("mIslemTipi, mTarih, Borc, Alacak").first(), "7|2025-02-01|2900000|0"); // the sale before the range
+    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("C1", false).Bakiye - c(900));
+
+    // A staff account's salary is counted once: the carried balance leaves it to the salary line.
+    fill(ledger("P1", d(3, 1), {}, false));
+    EXPECT_EQ(rows("mIslemTipi, Borc, Alacak"), (QStringList{"7|10000000|0", "4||89000000"})); // 89 days of 3000
+    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("P1", false).Bakiye);
+
+    // An end date closes the range and the salary; a zero carried balance writes no row.
+    fill(ledger("C1", d(1, 1), d(1, 15), false));
+    EXPECT_EQ(rows("mIslemTipi"), (QStringList{"1", "1"}));
+    fill(ledger("P1", d(1, 1), d(1, 31), false));
+    EXPECT_EQ(rows("mIslemTipi, mTarih, Alacak"), (QStringList{"4|2025-01-31|30000000"}));
+}
+
+TEST_F(LedgerEngineTest, GeneralTabGivesOneRowPerDocumentAndVatRate)
+{
+    CariDefterKriteri k = ledger("C1", {}, {}, false);
+    k.Genel = true;
+    fill(k);
+    EXPECT_EQ(rows("mIslemTipi, mIslem, KDV, Borc, Alacak").mid(0, 3),
+              (QStringList{"1|FATURA|8|540000|0", "1|FATURA|18|2360000|0", "1|FATURA|18|0|900000"}));
+}
+
+TEST_F(LedgerEngineTest, RunningBalanceAndNumbersFollowTheFilter)
+{
+    fill(ledger("C1", {}, d(2, 28), false));
+    DefterToplami t = NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00");
+    ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    EXPECT_EQ(t.Borc, c(320));
+    EXPECT_EQ(t.Alacak, c(660));
+    EXPECT_EQ(rows("Sno, mTipi"), (QStringList{"0|236,00 (B)", "1|290,00 (B)", "2|200,00 (B)", "3|150,00 (B)", "4|180,00 (B)",
+                                              "5|340,00 (A)"}));
+    fill(ledger("C1", {}, d(2, 28), false));
+    t = NumberCariDefter(db, DefterSuzme::Borclar, "##,##0.00");
+    EXPECT_EQ(t.Satir, 3);
+    EXPECT_EQ(t.Alacak, Currency());
+    EXPECT_EQ(rows("Sno, mTipi"), (QStringList{"0|236,00 (B)", "1|290,00 (B)", "|", "|", "2|320,00 (B)", "|"}));
+    // A balance of zero reads the formatted zero and a blank.
+    exec("DELETE FROM tblCariDefter");
+    exec("INSERT INTO tblCariDefter (Borc, Alacak) VALUES (10000, 0), (0, 10000)");
+    NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00");
+    EXPECT_EQ(rows("mTipi"), (QStringList{"1,00 (B)", "0,00 "}));
+}
+
+TEST_F(LedgerEngineTest, DeletesTakeTheWholeDocumentOrRefuse)
+{
+    // The sale had a down payment of 100 in cash; an unrelated collection of 100 the next day stays.
+    exec("UPDATE tblMalHareketUst SET Pesinat = 1000000 WHERE HareketID = 1");
+    addMoney(db, "C1", d(1, 10), 0, false, 100, 0.0, "TAHSİL EDİLDİ");
+    exec("UPDATE tblMalHareketUst SET PesinatID = (SELECT MAX(HareketID) FROM tblCariHareket) WHERE HareketID = 1");
+    addMoney(db, "C1", d(1, 11), 0, false, 100, 0.0, "TAHSİL EDİLDİ");
+    const int movements = db.scalar("SELECT COUNT(*) FROM tblCariHareket").asInt();
+
+    EXPECT_EQ(DeleteDefterKaynagi(db, DefterMal, 1).kind, DefterSilmeSonucu::Deleted);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = 1").asInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 1").asInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariHareket").asInt(), movements - 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariHareket WHERE Tarih = '2025-01-11'").asInt(), 1);
+
+    EXPECT_EQ(DeleteDefterKaynagi(db, DefterStoksuz, 1).kind, DefterSilmeSonucu::Deleted);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblStoksuzHareketAlt").asInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblStoksuzHareketUst").asInt(), 0);
+
+    // One instalment takes its voucher with it.
+    const qint64 instalment = db.scalar("SELECT MIN(HareketID) FROM tblCariHareket WHERE Tipi = 3").asLong();
+    EXPECT_EQ(DeleteDefterKaynagi(db, DefterPara, instalment).kind, DefterSilmeSonucu::Deleted);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariHareket WHERE Tipi = 3").asInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblPos").asInt(), 0);
+
+    for (int kind : {DefterBanka, DefterMaas, DefterFaiz, DefterDevreden}) {
+        const DefterSilmeSonucu r = DeleteDefterKaynagi(db, kind, 1);
+        EXPECT_EQ(r.kind, DefterSilmeSonucu::Refused) << kind;
+        EXPECT_EQ(r.message, "Bu satırı silemezsiniz");
+    }
+    EXPECT_EQ(DeleteDefterKaynagi(db, DefterMal, 99).kind, DefterSilmeSonucu::Deleted); // gone already: nothing
+}
+
+TEST_F(LedgerEngineTest, LedgerOfFiveThousandMovementsIsQuick)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+         "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Cikis, Tipi) SELECT date('2020-01-01', '+' || (i % 1800) || ' days'), "
+         "'C1', 10000 * (i % 7 + 1), i % 2, 0 FROM n");
+    QElapsedTimer t;
+    t.start();
+    fill(ledger("C1"));
+    ASSERT_TRUE(NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00").error.isEmpty());
+    EXPECT_LT(t.elapsed(), 2000); // generous here; the bench holds the real figure
+}
+
+// ---- Trial balance ----
+
+TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
+{
+    addAccount(db, "A1", "ALACAKLI", "BAYİ", 1.0);
+    addGoods(db, "A1", d(1, 1), d(1, 1), true, 0, {{1, 100, 0, false}});
+    addMoney(db, "A1", d(1, 11), 0, false, 150); // debit 100, credit 150, 10 days of interest on 100 at 1 %
+    addAccount(db, "Z1", "SIFIR");
+    addAccount(db, "E1", "EŞİT", "MÜŞTERİ", 1.0);
+    addGoods(db, "E1", d(3, 1), d(3, 1), true, 0, {{1, 100, 0, false}});
+    addMoney(db, "E1", d(3, 11), 0, false, 100);
+
+    for (bool interest : {true, false}) {
+        SCOPED_TRACE(interest);
+        MizanKriteri k;
+        k.Bugun = kToday;
+        k.VadeFarki = interest;
+        k.Secim = MizanSecimi::Hepsi;
+        k.SifirGizle = false;
+        const MizanSonucu m = CalcMizan(db, k);
+        ASSERT_TRUE(m.ok()) << m.error.toStdString();
+        EXPECT_EQ(m.Secilen, 5);
+        EXPECT_EQ(m.Satir, 5);
+        for (const char* code : {"C1", "P1", "A1", "Z1", "E1"}) {
+            SCOPED_TRACE(code);
+            const CariBakiyeSonucu e = engine(code, interest);
+            ASSERT_TRUE(e.ok());
+            dao::Query q = db.query("SELECT Borc, Alacak, VadeFarki, Kdvsiz, mAciklama FROM tblCariDefter WHERE mCariID = ?", {code});
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).asCurrency(), e.BorcToplam);
+            EXPECT_EQ(q.value(1).asCurrency(), e.AlacakToplam);
+            EXPECT_EQ(q.value(2).asCurrency(), e.VadeFarki);
+            EXPECT_EQ(q.value(3).asCurrency(), e.Bakiye < Currency() ? -e.Bakiye : e.Bakiye);
+            EXPECT_EQ(q.value(4).asString(), e.Bakiye < Currency() ? "ALACAKLI" : "BORÇLU");
+        }
+    }
+
+    // A creditor stays a creditor with its interest: 100 - 150 + 10 is 40 owed to the account.
+    MizanKriteri k;
+    k.Bugun = kToday;
+    k.Secim = MizanSecimi::Alacaklilar;
+    CalcMizan(db, k);
+    EXPECT_EQ(rows("mCariID, Kdvsiz, mAciklama, VadeFarki"), (QStringList{"A1|400000|ALACAKLI|100000", "C1|2860000|ALACAKLI|240000", "P1|79000000|ALACAKLI|0"}));
+    k.Secim = MizanSecimi::Borclular;
+    CalcMizan(db, k);
+    EXPECT_EQ(rows("mCariID, mAciklama"), QStringList{"E1|BORÇLU"}); // E1 owes its interest
+    k.Secim = MizanSecimi::Hepsi;
+    CalcMizan(db, k);
+    EXPECT_EQ(rows("mCariID").size(), 4); // the zero balance hidden
+    EXPECT_EQ(rows("mIslem").first(), " ");  // no address
+
+    // Prefix criteria; nothing selected leaves the table as it was.
+    exec("UPDATE tblCari SET Grup = 'ANKARA' WHERE CariID = 'C1'");
+    exec("UPDATE tblCari SET Grup = 'ANTALYA' WHERE CariID = 'E1'");
+    k.Liste[0] = "an";
+    MizanSonucu m = CalcMizan(db, k);
+    EXPECT_EQ(m.Secilen, 2);
+    k.HesapTipi = "KOMİSYONCU";
+    m = CalcMizan(db, k);
+    EXPECT_EQ(m.Secilen, 0);
+    EXPECT_EQ(rows("mCariID"), (QStringList{"C1", "E1"}));
+}
+
+// ---- Due payments and collections ----
+
+TEST_F(LedgerEngineTest, DueItemsKeepEveryRowWithTheLineTotal)
+{
+    // Two equal lines of an open-account sale due on 10.02: two rows, each with VAT and discount.
+    addGoods(db, "C1", d(1, 12), d(2, 10), true, 10, {{1, 100, 18, false}, {1, 100, 18, false}});
+    exec("UPDATE tblCariHareket SET Vade = Tarih WHERE Tipi IN (1, 2)");
+    exec("UPDATE tblStoksuzHareketUst SET Tutar = 300000");
+    VadeliKriteri k;
+    k.Ilk = d(2, 1);
+    k.Son = d(2, 28);
+    QString error;
+    ASSERT_TRUE(FillVadeliIslemler(db, k, &error)) << error.toStdString();
+    QStringList due = rows("mTarih, mTipi, mHesapAdi, Borc, Alacak");
+    due.sort();
+    EXPECT_EQ(due,
+              (QStringList{"2025-02-05|ÇARŞAMBA|ALİ ÇİFTÇİ ÇEK ALACAĞI ÖDEME GÜNÜ|0|500000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|1062000|0",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|1062000|0",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|2360000|0",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|540000|0"}));
+
+    struct Case {
+        const char* name;
+        VadeliKriteri k;
+        int count;
+    };
+    VadeliKriteri cards = k;
+    cards.Ilk = d(4, 1);
+    cards.Son = d(12, 31);
+    VadeliKriteri toPay = k;
+    toPay.Secim = 0;
+    VadeliKriteri toCollect = k;
+    toCollect.Secim = 1;
+    VadeliKriteri onlyThird = k;
+    onlyThird.Turler = {false, false, false, true};
+    VadeliKriteri nobody = k;
+    nobody.HesapSecili = true;
+    VadeliKriteri stockless = k;
+    stockless.Ilk = stockless.Son = d(3, 15);
+    const Case cases[] = {{"card instalments", cards, 3}, {"to pay", toPay, 4},          {"to collect", toCollect, 1},
+                          {"kind 3 only", onlyThird, 0},  {"no such account", nobody, 0}, {"stockless", stockless, 1}};
+    for (const Case& cs : cases) {
+        ASSERT_TRUE(FillVadeliIslemler(db, cs.k, &error)) << error.toStdString();
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), cs.count) << cs.name;
+    }
+}
+
+// ---- Goods movement report ----
+
+TEST_F(LedgerEngineTest, MovementReportStatementsSelectAndGroup)
+{
+    exec("UPDATE tblCari SET Grup = 'O''NEAL', Semt = 'MERKEZ'");
+    addGoods(db, "C1", d(3, 1), d(3, 1), true, 0, {{2, 100, 18, false}});
+    struct Case {
+        const char* name;
+        HareketRaporKriteri k;
+        int rows;
+    };
+    HareketRaporKriteri all;
+    HareketRaporKriteri kalemli;
+    kalemli.Rapor = HareketRaporu::Kalemli;
+    HareketRaporKriteri purchasesKalemli = kalemli;
+    purchasesKalemli.Yon = 0;
+    HareketRaporKriteri quoted;
+    quoted.Rapor = HareketRaporu::Tarihli;
+    quoted.Liste[0] = "O'NEAL";
+    quoted.Liste[3] = "MERKEZ";
+    HareketRaporKriteri lastDate;
+    lastDate.Son = d(2, 1);
+    HareketRaporKriteri firstDate;
+    firstDate.Ilk = d(2, 1);
+    firstDate.Yon = 1;
+    const Case cases[] = {{"all", all, 4},          {"kalemli", kalemli, 2},  {"purchases kalemli", purchasesKalemli, 1},
+                          {"apostrophe", quoted, 4}, {"up to a day", lastDate, 3}, {"sales from a day", firstDate, 1}};
+    for (const Case& cs : cases) {
+        const QString sql = BuildHareketSQL(cs.k);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM (" + sql + ")").asInt(), cs.rows) << cs.name << ": " << sql.toStdString();
+    }
+    EXPECT_FALSE(BuildHareketSQL(all).contains("WHERE"));
+}
+
+// ---- Re-pricing ----
+
+TEST_F(LedgerEngineTest, RepricingByLevelOrRateTouchesOnlyTheRange)
+{
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S2', 'FİYATSIZ')");
+    addGoods(db, "C1", d(3, 31), d(3, 31), true, 0, {{1, 100, 18, false}});
+    exec("UPDATE tblMalHareketAlt SET StokID = 'S2' WHERE HareketID = 3");
+    auto prices = [this] {
+        QStringList out;
+        dao::Query q = db.query(SatisListesiSql("Tarih"), YenidenFiyatParams("C1", d(1, 10), d(3, 31)));
+        while (q.next())
+            out << q.value(3).asString() + ":" + QString::number(q.value(4).asCurrency().toDouble(), 'f', 2);
+        return out;
+    };
+    EXPECT_EQ(prices(), (QStringList{":100.00", ":50.00", ":100.00", ":100.00"}));
+
+    YenidenFiyatSonucu r = ApplyYenidenFiyat(db, "C1", d(1, 10), d(3, 31), std::nullopt, 12.5);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(prices(), (QStringList{":112.50", ":56.25", ":112.50", ":112.50"}));
+    // From the second day on; level 2 has no price on either card: nothing changes.
+    r = ApplyYenidenFiyat(db, "C1", d(1, 11), d(3, 31), 2, 0);
+    EXPECT_EQ(r.Degisen, 0);
+    r = ApplyYenidenFiyat(db, "C1", d(1, 11), d(3, 31), 1, 0);
+    EXPECT_EQ(r.Degisen, 1);
+    EXPECT_EQ(prices(), (QStringList{":112.50", ":56.25", "1:150.00", ":112.50"}));
+    r = ApplyYenidenFiyat(db, "C1", d(1, 10), d(3, 30), std::nullopt, -100);
+    EXPECT_EQ(prices(), (QStringList{":0.00", ":0.00", "1:0.00", ":112.50"}));
+}
+
+} // namespace

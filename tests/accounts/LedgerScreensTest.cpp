@@ -1,0 +1,275 @@
+#include "tests/accounts/AccountData.h"
+#include "tests/support/CompanyFixture.h"
+
+#include "accounts/frmCariHareketRaporu.h"
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "payments/frmOdemeTahsilatKayit.h"
+#include "accounts/frmCariMizan.h"
+#include "accounts/frmCariYenidenFiyatlandir.h"
+#include "accounts/frmVadeliOdemeTahsilatlar.h"
+#include "goods/frmMalHareket.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PanelBar.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+using namespace account_test;
+using namespace testing_ui;
+
+namespace {
+
+const QDate kToday = QDate::currentDate();
+
+class LedgerScreensTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        // The shipped definitions in the program folder's Reports.
+        QDir(programFolder()).mkpath("Reports");
+        for (const QFileInfo& f : QDir(VELMORA_SOURCE_DIR "/assets/Reports").entryInfoList({"*.rpt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), programFolder() + "/Reports/" + f.fileName()));
+        exec("INSERT INTO tblStok (StokID, Adi, Alis, Fiyat1) VALUES ('S1', 'ZİRVE', 50000, 1500000)");
+        addAccount(db(), "C1", "ALİ ÇİFTÇİ", "MÜŞTERİ", 0.0, 0.0);
+        exec("UPDATE tblCari SET Yetkili = 'ALİ', Telefon = '555', Adres = 'KÖY\nYOLU' WHERE CariID = 'C1'");
+        // The same name and contact person under another code.
+        addAccount(db(), "C2", "ALİ ÇİFTÇİ", "MÜŞTERİ", 1.0);
+        exec("UPDATE tblCari SET Yetkili = 'ALİ' WHERE CariID = 'C2'");
+        addGoods(db(), "C1", kToday.addDays(-20), kToday.addDays(-10), true, 0, {{2, 100, 18, false}});
+        addMoney(db(), "C1", kToday.addDays(-5), 0, false, 50);
+        addGoods(db(), "C2", kToday.addDays(-20), kToday.addDays(-20), true, 0, {{1, 100, 0, false}});
+        addAccount(db(), "P1", "USTA", "PERSONEL");
+        addPersonel(db(), "P1", 3000, kToday.addDays(-30));
+    }
+    void TearDown() override
+    {
+        frmCariHesapDefteriGenel::Acicilar = m_openers;
+        CompanyTest::TearDown();
+    }
+    const frmCariHesapDefteriGenel::Openers m_openers = frmCariHesapDefteriGenel::Acicilar;
+    void exec(const QString& sql, const dao::Params& params = {})
+    {
+        ASSERT_TRUE(db().execute(sql, params)) << db().lastError().toStdString();
+    }
+    frmCariHesapDefteriGenel* ledger(const QString& code)
+    {
+        auto l = Screens::get<frmCariHesapDefteriGenel>();
+        l->Show();
+        QApplication::setActiveWindow(l);
+        if (!code.isEmpty()) {
+            l->txtFields_0->setText(code);
+            l->txtFields_0->setFocus();
+            pressKey(l->txtFields_0, KeyEnter);
+        }
+        return l;
+    }
+    static QString reportText() { return report::reportText(RptGenel().lastDocument()); }
+    static QString formula(const QString& name)
+    {
+        for (int i = 0; i < report::ReportControl::FormulaSlots; ++i) {
+            QString n, v;
+            if (report::ReportControl::parseFormula(RptGenel().formula(i), n, v) && n == name)
+                return v;
+        }
+        return QStringLiteral("<none>");
+    }
+};
+
+TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
+{
+    auto l = ledger("C1");
+    EXPECT_EQ(columnTexts(l->grCari, 3), (QStringList{"ZİRVE", "NAKİT"}));
+    EXPECT_EQ(columnTexts(l->grCari, 10), (QStringList{"236,00 (B)", "186,00 (B)"}));
+    EXPECT_EQ(l->lbletiket[103]->text(), "236,00");
+    EXPECT_EQ(l->lbletiket[104]->text(), "50,00");
+    EXPECT_EQ(l->lbletiket[105]->text(), "186,00");
+    EXPECT_EQ(l->lbletiket[14]->text(), "NET BAKİYE (BORÇLU)");
+    EXPECT_EQ(l->stbBar->panelText(3), "NET BAKİYE : 186,00");
+    EXPECT_EQ(l->lbletiket[100]->text(), "ALİ");
+    EXPECT_EQ(l->dbcListe_0->currentText(), "ALİ ÇİFTÇİ - ALİ");
+    // A printed statement shows what the books hold: no cell takes a change.
+    EXPECT_EQ(l->grCari->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // The filter and the tab rebuild; a code of no account clears the details and keeps the rows.
+    QTest::mouseClick(l->optSuzme[0], Qt::LeftButton);
+    EXPECT_EQ(columnTexts(l->grCari, 3), QStringList{"ZİRVE"});
+    l->optSuzme[2]->click();
+    l->tsTabs->setCurrentIndex(1);
+    EXPECT_EQ(columnTexts(l->grCari, 3), (QStringList{"FATURA", "NAKİT"}));
+    l->txtFields_0->setText("YOK");
+    l->txtFields_0->setFocus();
+    pressKey(l->txtFields_0, KeyEnter);
+    EXPECT_EQ(l->lbletiket[14]->text(), "NET BAKİYE");
+    EXPECT_EQ(l->lbletiket[103]->text(), "0,00");
+    EXPECT_EQ(rowCount(l->grCari), 2);
+}
+
+TEST_F(LedgerScreensTest, TwoAccountsOfOneNameArePickedByCode)
+{
+    auto l = ledger({});
+    ASSERT_EQ(l->dbcListe_0->count(), 3);
+    for (const char* code : {"C2", "C1"}) {
+        const int index = l->dbcListe_0->findData(code);
+        ASSERT_GE(index, 0);
+        l->dbcListe_0->setCurrentIndex(index);
+        emit l->dbcListe_0->activated(index);
+        EXPECT_EQ(l->txtFields_0->text(), code);
+        EXPECT_EQ(columnTexts(l->grCari, 0).value(0), code);
+    }
+}
+
+TEST_F(LedgerScreensTest, DeletesOpensAndPrintsPerLineKind)
+{
+    auto l = ledger("P1");
+    ASSERT_EQ(columnTexts(l->grCari, 3), QStringList{"TOPLAM MAAŞ"});
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    pressKey(l->grCari, KeyF4);
+    EXPECT_EQ(lastShownText(), "Bu satırı silemezsiniz");
+    EXPECT_EQ(rowCount(l->grCari), 1);
+
+    // Opening: goods in the goods entry, a payment in the payment screen for correction.
+    l = ledger("C1");
+    qint32 opened = 0;
+    queueModal([&](QWidget* w) {
+        auto payment = qobject_cast<frmOdemeTahsilatKayit*>(w);
+        ASSERT_NE(payment, nullptr);
+        EXPECT_TRUE(payment->StoredPayment().has_value());
+        opened = payment->lngRecordNumber;
+        payment->Unload();
+    });
+    l->datDefter->moveTo(1);
+    pressKey(l, 68, ShiftMask | CtrlMask);
+    EXPECT_EQ(opened, db().scalar("SELECT HareketID FROM tblCariHareket WHERE CariID = 'C1'").asInt());
+    l->datDefter->moveTo(0);
+    l->grCari->setFocus();
+    pressKey(l->grCari, KeyEnter);
+    auto entry = Screens::find<frmMalHareket>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->blnEditMode);
+    EXPECT_EQ(entry->lngRecordNumber, 1);
+    entry->Unload();
+
+    // The statement: the rows shown, the account by its details.
+    l = ledger("C1");
+    pressKey(l, KeyF9);
+    EXPECT_EQ(db().queryDef("Genel").sql(), "Select * from tblCariDefter Order by Sno");
+    EXPECT_EQ(formula("HesapAdi"), "ALİ ÇİFTÇİ - ALİ");
+    EXPECT_EQ(formula("Adres"), "KÖY YOLU");
+    EXPECT_EQ(formula("Bakiye"), "186,00");
+    EXPECT_EQ(formula("Criteria"), "CARİ HESAP ADI : ALİ ÇİFTÇİ - ALİ ; BORÇLAR VE ALACAKLAR");
+    EXPECT_TRUE(reportText().contains("186,00 (B)")) << reportText().toStdString();
+
+    // Deleting the goods line deletes the document with its lines.
+    l->datDefter->moveTo(0);
+    queueAnswer(Answer::Yes);
+    pressKey(l->grCari, KeyF4);
+    EXPECT_EQ(columnTexts(l->grCari, 3), QStringList{"NAKİT"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 1").asInt(), 0);
+    queueAnswer(Answer::No);
+    pressKey(l->grCari, KeyF4);
+    EXPECT_EQ(rowCount(l->grCari), 1);
+}
+
+TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
+{
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(m->grDefter) == 2; }, 5000));
+    EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
+    EXPECT_EQ(m->sbToplam->panelText(1), "TOPLAM 2 KAYIT BULUNDU");
+    m->optMizan[1]->click();
+    EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
+    EXPECT_EQ(columnTexts(m->grDefter, 6), QStringList{"ALACAKLI"});
+    m->cmbHesapTipi->setEditText("BAYİ");
+    queueAnswer(Answer::OK);
+    m->SendKey(KeyF6);
+    EXPECT_EQ(lastShownText(), "Kriterlere uyan kayıt bulunamadı");
+    EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
+    m->cmbHesapTipi->setEditText({});
+    m->dbcListe[0]->setEditText("an");
+    m->SendKey(KeyF9);
+    EXPECT_EQ(formula("Criteria"), "HESAP GRUB : AN ; SADECE ALACAKLILAR ; ");
+    EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptcarimizanadressiz.rpt"));
+}
+
+TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
+{
+    auto r = Screens::get<frmCariHareketRaporu>();
+    r->Show();
+    r->optRapor[2]->setChecked(true);
+    pressKey(r, KeyF9);
+    EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptCariHareketRaporuKalemli.rpt"));
+    EXPECT_TRUE(db().queryDef("Genel").sql().contains("GROUP BY"));
+    EXPECT_TRUE(reportText().contains("CARİ HESAP : ALİ ÇİFTÇİ")) << reportText().toStdString();
+
+    auto v = Screens::get<frmVadeliOdemeTahsilatlar>();
+    v->Show();
+    v->dtTarih[0]->setDate(kToday.addDays(-10));
+    pressKey(v, KeyF9);
+    const QString today = kToday.toString("dd.MM.yyyy");
+    EXPECT_EQ(formula("Criteria"), "ÇEK,SENETLER ; VADELİ İŞLEMLER ; POS İŞLEMLERİ ; TAKSİTLİ İŞLEMLER ; Tipi : &HEPSİ ; TARİH : "
+                                       + kToday.addDays(-10).toString("dd.MM.yyyy") + " - " + today + " ;");
+    EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
+}
+
+TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
+{
+    auto p = Screens::get<frmCariYenidenFiyatlandir>();
+    p->Show();
+    QApplication::setActiveWindow(p);
+    p->dtTarih1->setDate(kToday.addDays(-30));
+    p->txtFields_0->setText("C1");
+    p->txtFields_0->setFocus();
+    pressKey(p->txtFields_0, KeyEnter); // loads, asks nothing
+    EXPECT_EQ(p->lblEtiket_9->text(), "ALİ ÇİFTÇİ");
+    EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE (BORÇLU)");
+    EXPECT_EQ(columnTexts(p->drStok, 4), QStringList{"100,00"});
+    EXPECT_EQ(p->drStok->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // Another code typed but not loaded: the apply works on the account shown.
+    p->txtFields_0->setText("C2");
+    p->txtFields_1->setText("10");
+    queueAnswer(Answer::No);
+    p->cmdUygula_Click();
+    EXPECT_EQ(columnTexts(p->drStok, 4), QStringList{"100,00"});
+    queueAnswer(Answer::Yes);
+    p->cmdUygula_Click();
+    EXPECT_EQ(columnTexts(p->drStok, 4), QStringList{"110,00"});
+    EXPECT_EQ(db().scalar("SELECT Fiyat FROM tblMalHareketAlt WHERE HareketID = 2").asCurrency(), dao::Currency::fromUnits(100));
+
+    p->optOptions[0]->click();
+    p->cmbFiyat->setCurrentIndex(1);
+    queueAnswer(Answer::Yes);
+    p->cmdUygula_Click();
+    EXPECT_EQ(columnTexts(p->drStok, 3), QStringList{"1"});
+    EXPECT_EQ(columnTexts(p->drStok, 4), QStringList{"150,00"});
+
+    queueAnswer(Answer::OK);
+    p->txtFields_0->setText("YOK");
+    p->txtFields_KeyPress(0, KeyEnter);
+    EXPECT_EQ(lastShownText(), "Bu hesap koduna uygun bir kayıt bulunamadı");
+    EXPECT_EQ(p->lblEtiket_4->text(), "0,00");
+    EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE (ALACAKLI)");
+    EXPECT_EQ(rowCount(p->drStok), 0);
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "stock/frmDepoTransfer.h"
 #include "stock/frmStokTanitimi.h"
 #include "stock/mdlStok.h"
+#include "stockreports/frmStokDefteri.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -62,6 +63,14 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmMalHareket>())
                  entry->TakeChosenStock(row.intGridSatir, row.StokID, row.Adi);
+         }},
+        {"frmStokDefteri",
+         [](const ChosenRow& row) {
+             if (auto ledger = Screens::find<frmStokDefteri>()) {
+                 ledger->dbcListe[0]->setEditText(row.StokID); // its change reads the ledger again
+                 ledger->SendKey(KeyF6);
+                 ledger->grStok->setFocus();
+             }
          }},
     };
     return table;

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "stockreports/mdlStokRaporlari.h"
 #include "tests/support/CompanyFixture.h"
 
 #include <QDir>
@@ -40,6 +41,22 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN "
         "(tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) "
         "ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID";
+    // Goods documents and a cost entry for the stock reports.
+    ASSERT_TRUE(db.executeScript(R"(
+UPDATE tblStok SET Grup = 'HERBİSİT' WHERE StokID = '8690001';
+INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Tarih, Cikis, Resmi, Urun, Donum) VALUES
+  (1, '7', 1, '2026-03-01', 0, 1, NULL, NULL), (2, '7', 1, '2026-03-05', 1, 1, 'PAMUK', '12');
+INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Zararli, SarjNo, ImalTarihi, Miadi, SeriNo) VALUES
+  (1, '8690001', 12.5, 20000, NULL, 'S1', '01.01.2026', '31.12.2026', 'X'),
+  (2, '8690001', 2.25, 50000, 'SÜNE', 'S1', NULL, '31.12.2026', 'X');
+INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 100000, 1);
+)")) << db.lastError().toStdString();
+    QString error;
+    const std::optional<QString> elimdeki = FillElimdekiStoklar(db, {}, &error);
+    ASSERT_TRUE(elimdeki) << error.toStdString();
+    const std::optional<MaliyetSabitleri> maliyet = ReadMaliyetSabitleri(db, &error);
+    ASSERT_TRUE(maliyet) << error.toStdString();
+
     struct Case {
         const char* definition;
         QString genel;      // the statement its screen writes into Genel
@@ -64,6 +81,22 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         {"rptCariGenel", "Select * from tblCari Order By Adi", {"7 +Çiftçi Ali +Ali +MÜŞTERİ +1.234,57\n"}},
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
+        {"rptstokdefteri", StokDefteriSql({}, "Tarih"),
+         {"01.03.2026 +Zirve 250 EC +G +Çiftçi Ali +2,00 +12,50 +0,00\n",
+          "05.03.2026 +Zirve 250 EC +Ç +Çiftçi Ali +5,00 +0,00 +2,25\n", "TOPLAM +12,50 +2,25\n"}},
+        {"rptilacsatiskayitraporu", IlacSatisKayitSql({}),
+         {"05.03.2026 +Çiftçi Ali +PAMUK +Zirve 250 EC +12 +2,25 +SÜNE +S1 +31.12.2026\n", "TOPLAM +2,25\n"}},
+        {"rptstokmizan", *elimdeki,
+         {"STOK GRUBU : HERBİSİT", "Zirve 250 EC +X +12,50 +2,25 +10,25\n", "GENEL TOPLAM +12,50 +2,25 +10,25\n"}},
+        {"rptstokdegerlendirme", StokDegerSql({}, {}, true, true),
+         {"8690001 +Zirve 250 EC +AGRO +10,25 +12.654,32 +5,13 +153,75 +10.250,00 +0,03\n"}},
+        {"rptStokHarekat", StokHarekatSql({}, {}, {}), {"8690001 +Zirve 250 EC +2,25 +5,00\n", "GENEL TOPLAM +2,25\n"}},
+        {"rptStokFiyatRaporu", StokDegerSql({}, {}, true, false),
+         {"8690001 +Zirve 250 EC +AGRO +1.234,57 +0,50 +15,00 +1.000,00 +0,00 +10,25\n", "KAYIT SAYISI : 1"}},
+        {"rptMaaliyetKarRaporu", MaliyetKarSql({}, *maliyet),
+         {"Zirve 250 EC +2,00 +10,00 +6,44 +5,00 +-1,44 +2,25 +-3,25\n", "GENEL TOPLAM +10,00 +2,25 +-3,25\n"}},
+        {"rptilacmiadraporu", MiadSql(QDate(2026, 12, 31), true),
+         {"8690001 +Zirve 250 EC +AGRO +31.12.2026 +12,50 +2,25 +10,25\n"}},
     };
 
     QStringList tested;

@@ -90,7 +90,7 @@ data::DataGrid* list(QWidget* parent, const char* name, data::RecordSource* sour
 frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
 {
     Label31->setText(QStringLiteral("TARIM BAKANLIĞI KONTROL FORMU"));
-    setWindowTitle(QStringLiteral("TARIM BAKANLIĞI KONTROL FORMU"));
+    // Maximised in the main window: no title of its own, so the main caption stays "Velmora - [header]".
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     focusColouring = false;
     for (auto* source : {&datSirketim, &datGiris, &datCikis, &datStok, &datFirma, &datCari, &datUrun})

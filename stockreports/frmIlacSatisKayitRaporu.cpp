@@ -50,7 +50,7 @@ const QList<data::GridColumn> kColumns = {
 frmIlacSatisKayitRaporu::frmIlacSatisKayitRaporu() : Screen(ScreenKind::MdiChild)
 {
     Label31->setText(QStringLiteral("STOK SATIŞ KAYDI RAPORU"));
-    setWindowTitle(QStringLiteral("STOK SATIŞ KAYDI RAPORU"));
+    // Maximised in the main window: no title of its own, so the main caption stays "Velmora - [header]".
     ToolBar = CreateScreenToolbar(this);
     datDefter = new data::RecordSource(this);
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));

@@ -63,7 +63,7 @@ const char* const kDirections[][2] = {{"&GİRİŞLER", "SADECE GİRİŞLER"}, {"
 frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
 {
     Label31->setText(QStringLiteral("STOK HAREKETLERİ  DEFTERİ "));
-    setWindowTitle(QStringLiteral("STOK HAREKETLERİ DEFTERİ"));
+    // Maximised in the main window: no title of its own, so the main caption stays "Velmora - [header]".
     ToolBar = CreateScreenToolbar(this);
     datDefter = new data::RecordSource(this);
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));

@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 #include "stockreports/frmStokDefteri.h"
 #include "stockreports/mdlAktarim.h"
+#include "stockreports/mdlStokRaporlari.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,6 +43,18 @@ static void BM_StokDefteriAllLines(benchmark::State& state)
         Screens::destroyAll();
         state.ResumeTiming();
     }
+    // The parts: the totals statement, and the list statement read to its last row.
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    benchmark::DoNotOptimize(StokDefteriToplamlari(dbAktifFirma, {}, &error));
+    state.counters["totals_ms"] = double(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    dao::Query q = dbAktifFirma.query(StokDefteriSql({}));
+    int read = 0;
+    while (q.next())
+        ++read;
+    state.counters["list_query_ms"] = double(t.nsecsElapsed()) / 1e6;
     state.counters["rows"] = rows;
     state.counters["limit_ms"] = 2000;
     dbAktifFirma.close();

@@ -4,8 +4,9 @@
 #include "shell/mdlYaziyla.h"
 
 #include <QDir>
-#include <QHash>
 #include <QSaveFile>
+
+#include <vector>
 
 namespace {
 
@@ -56,28 +57,26 @@ QString AktarimAlani(const QString& text, int width)
 
 QByteArray ToCp1254(const QString& text, bool* replaced)
 {
-    static const QHash<char16_t, char> upper = [] {
-        QHash<char16_t, char> map;
-        for (int code = 0x80; code <= 0xFF; ++code) {
+    // Byte of each character up to U+2122 (the highest the code page holds); 0 where it has none.
+    static const std::vector<char> bytes = [] {
+        std::vector<char> table(0x2123, 0);
+        for (int code = 0; code <= 0xFF; ++code) {
             const QChar c = Cp1254ToChar(quint8(code));
             // An undefined code comes back as itself below 0xA0.
-            if (c.unicode() != code || code >= 0xA0)
-                map.insert(c.unicode(), char(code));
+            if (code < 0x80 || c.unicode() != code || code >= 0xA0)
+                table[c.unicode()] = char(code);
         }
-        return map;
+        return table;
     }();
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
     for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            out += char(c.unicode());
-            continue;
-        }
-        const auto it = upper.constFind(c.unicode());
-        if (it != upper.constEnd()) {
-            out += *it;
+        const char16_t u = c.unicode();
+        const char b = u < bytes.size() ? bytes[u] : 0;
+        if (b != 0 || u == 0) {
+            *to++ = b;
         } else {
-            out += '?';
+            *to++ = '?';
             if (replaced)
                 *replaced = true;
         }
@@ -97,9 +96,10 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     if (!ilk.isValid() || !son.isValid())
         return fail(s("Geçerli bir tarih aralığı giriniz."));
 
-    // Tarih may carry a time: the last day counts up to its end.
+    // Tarih may carry a time: the last day counts up to its end. The documents are read in number
+    // order, not through the date index, so that neither list needs sorting.
     const dao::Params range{dao::isoDate(ilk), dao::isoDate(son.addDays(1))};
-    const QString selected = QStringLiteral("u.Resmi AND u.Tarih >= ? AND u.Tarih < ?");
+    const QString selected = QStringLiteral("u.Resmi AND +u.Tarih >= ? AND +u.Tarih < ?");
     const dao::Value count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblMalHareketUst AS u WHERE ") + selected, range);
     if (count.isNull() && !db.lastError().isEmpty())
         return fail(db.lastError());
@@ -145,14 +145,14 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
                        "CASE WHEN c.Tipi IS NULL THEN NULL WHEN c.Tipi = 'BAYİ' THEN 1 ELSE 0 END AS Bayi, "
                        "c.UrunAdi, c.TarlaMiktari, u.Tarih, u.FaturaNo "
                        "FROM tblMalHareketUst AS u LEFT JOIN tblCari AS c ON c.CariID = u.CariID WHERE ")
-            + selected + QStringLiteral(" ORDER BY u.Tarih, u.HareketID"),
+            + selected + QStringLiteral(" ORDER BY u.HareketID"),
         range);
     dao::Query satir = db.query(
         QStringLiteral("SELECT a.HareketID, a.StokID, s.Adi, s.Birimi, a.Adet, u.Urun, a.Zararli, s.AktifMadde, "
                        "s.IlacGrubu, s.Ambalaji, s.Formulasyonu, s.Firma, s.RuhsatTarihi, a.SarjNo, a.ImalTarihi "
                        "FROM (tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID) "
                        "INNER JOIN tblStok AS s ON s.StokID = a.StokID WHERE ")
-            + selected + QStringLiteral(" ORDER BY u.Tarih, u.HareketID, a.HareketAltID"),
+            + selected + QStringLiteral(" ORDER BY u.HareketID, a.HareketAltID"),
         range);
     if (!belge.isValid())
         return fail(belge.lastError());

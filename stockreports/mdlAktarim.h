@@ -34,7 +34,7 @@ using AktarimProgress = std::function<void(int position, int count)>;
 
 // Writes the file for the official documents dated from ilk to son, both included. Null values get
 // their placeholders, today stands for a missing document or manufacture date. Documents come in
-// date and number order, their lines in the order they were stored. The file is written under a
+// number order, their lines in the order they were stored. The file is written under a
 // temporary name and takes its final name only when complete.
 AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolder, const QDate& ilk, const QDate& son,
                                   const QDate& today, const AktarimProgress& progress = {});

@@ -110,8 +110,8 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
         "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
         "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
         "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan, "
-        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID, tblMalHareketAlt.HareketID "
-        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = tblMalHareketUst.CariID")
+        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID "
+        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID")
                       .arg(linesWithStock())
         + where(kosul);
     if (IsStokDefteriField(sortField))
@@ -171,7 +171,7 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
         "SELECT tblMalHareketAlt.HareketAltID, tblMalHareketUst.Tarih, tblCari.Adi AS CariAdi, tblMalHareketUst.Urun, "
         "tblStok.Adi AS StokAdi, tblMalHareketUst.Donum, tblMalHareketAlt.Adet, tblMalHareketAlt.Zararli, "
         "tblMalHareketAlt.SarjNo, tblMalHareketAlt.ImalTarihi, tblMalHareketAlt.Miadi "
-        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = tblMalHareketUst.CariID "
+        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID "
         "WHERE tblMalHareketUst.Cikis AND tblMalHareketUst.Resmi")
                       .arg(linesWithStock())
         + andAlso(kosul);

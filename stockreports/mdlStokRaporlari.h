@@ -38,8 +38,9 @@ struct StokDefteriKriter {
 // The conditions of the criteria; a warehouse or salesperson name that names nothing matches no line.
 QString StokDefteriKosulu(const StokDefteriKriter& k);
 // One row per goods line with its document, stock card and account: Tarih, StokAdi, Tipi ("G" or
-// "Ç"), CariAdi, Fiyat, Giren, Cikan, Aciklama, HareketAltID, HareketID. sortField (one of those
-// names, or "") orders it.
+// "Ç"), CariAdi, Fiyat, Giren, Cikan, Aciklama, HareketAltID. sortField (one of those names, or "")
+// orders it. The documents are read in their own order, never through the account's index: a
+// ledger of every line then reads the lines in the order they are stored.
 QString StokDefteriSql(const QString& kosul, const QString& sortField = {});
 // The fields the ledger may be sorted by.
 bool IsStokDefteriField(const QString& field);

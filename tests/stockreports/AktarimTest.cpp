@@ -82,13 +82,13 @@ TEST_F(AktarimTest, WritesTheRecordsByteForByte)
     const QString dealer = QString(80, QChar(u'Ş'));
     const QString expected =
         "01\t" + dealer + "\tÇarşı  Mah.  MERSİN\t12345\tİzin Tarih\tVergi Dairesi\t\t0324 123 45 67\r\n"
-        "02\t0\tB1\tBAYİ ALTIN\tÇARŞI MAH.  NO 5\t0555 123\t0\t1\tPAMUK\t2\t25\t01.03.2026\t0\r\n"
-        "03\t869002\tAKAR\tAdet\t10\tUygulanacak Ürün\tHastalık - Zararlı\tAktif Madde\tGrubu\tAmbalaji\tFormulasyonu\tFirma\t"
-        "Ruhsat Tarihi\t0\t01.02.2026\r\n"
         "02\t1\t1\tALİ VELİ\tÇARŞI MAH.  NO 5\t0\t0\t2\tÜrünler\t2\t0\t05.03.2026\tA1234567\r\n"
         "03\t869001\tZİRVE 250 EC?\tLİTRE\t2,5\tBUĞDAY\tSÜNE\tGLİFOSAT\tHERBİSİT\t1 LT\tEC\tAGRO\t01.01.2020\tS1\t15.06.2026\r\n"
         "03\t869001\tZİRVE 250 EC?\tLİTRE\t12345\tBUĞDAY\tHastalık - Zararlı\tGLİFOSAT\tHERBİSİT\t1 LT\tEC\tAGRO\t01.01.2020\t0\t"
         "15.06.2026\r\n"
+        "02\t0\tB1\tBAYİ ALTIN\tÇARŞI MAH.  NO 5\t0555 123\t0\t1\tPAMUK\t2\t25\t01.03.2026\t0\r\n"
+        "03\t869002\tAKAR\tAdet\t10\tUygulanacak Ürün\tHastalık - Zararlı\tAktif Madde\tGrubu\tAmbalaji\tFormulasyonu\tFirma\t"
+        "Ruhsat Tarihi\t0\t01.02.2026\r\n"
         "02\t1\t1\tALİ VELİ\tÇARŞI MAH.  NO 5\t0\t0\t2\tÜrünler\t2\t0\t31.03.2026\t\r\n";
     const QByteArray bytes = content();
     EXPECT_EQ(decode(bytes), expected);
@@ -113,7 +113,7 @@ TEST_F(AktarimTest, WritesTheRecordsByteForByte)
     const QStringList dealerFields = lines[0].split('\t');
     EXPECT_EQ(dealerFields[1].size(), 80);
     EXPECT_EQ(dealerFields[4], "İzin Tarih");
-    EXPECT_EQ(lines[3].split('\t')[12], "A1234567");
+    EXPECT_EQ(lines[1].split('\t')[12], "A1234567");
 }
 
 TEST_F(AktarimTest, PlaceholdersOfAnEmptyDealerAndDatesOfTheDealer)

@@ -9,6 +9,7 @@
 #include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "stock/frmStokBul.h"
 #include "stock/mdlStok.h"
 #include "stockreports/frmAktarim.h"
 #include "stockreports/frmAktifMaddeListesi.h"
@@ -20,6 +21,7 @@
 #include "stockreports/frmStokRaporu.h"
 #include "tests/goods/GoodsData.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/StockFinder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -167,6 +169,22 @@ TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)
     EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"BETA", "BETA"}));
     ShowStokDefteri("A1"); // open already: the new item
     EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"ALFA", "ALFA"}));
+}
+
+TEST_F(StockReportScreensTest, StockFinderHandsItsChoiceToTheLedger)
+{
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ledger->SendKey(KeyF2);
+    auto finder = Screens::find<frmStokBul>();
+    ASSERT_NE(finder, nullptr);
+    ASSERT_TRUE(waitUntilOpened(finder));
+    finder->grStok->setCol(2);
+    typeText(finder->grStok, "BETA");
+    pressKey(finder->grStok, KeyEnter);
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+    EXPECT_EQ(ledger->dbcListe[0]->currentText(), "B2");
+    EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"BETA", "BETA"}));
 }
 
 TEST_F(StockReportScreensTest, SalesRecordListsOfficialSalesAndPrints)

@@ -34,6 +34,14 @@
 #include "stock/frmDepoTransfer.h"
 #include "stock/frmHizliFiyatlandir.h"
 #include "stock/frmStokTanitimi.h"
+#include "stockreports/frmAktarim.h"
+#include "stockreports/frmAktifMaddeListesi.h"
+#include "stockreports/frmBakanlikformu.h"
+#include "stockreports/frmIlacSatisKayitRaporu.h"
+#include "stockreports/frmMiadiGecenlerRapori.h"
+#include "stockreports/frmStokDefteri.h"
+#include "stockreports/frmStokMaliyetKarRaporu.h"
+#include "stockreports/frmStokRaporu.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,6 +100,17 @@ void ShowCariTanitimiEdit()
     ShowCariTanitimi(false);
 }
 
+// The stock report in one of its four modes; an open screen takes the new mode at once.
+template <quint8 mode>
+void ShowStokRaporu()
+{
+    frmStokRaporu* report = Screens::get<frmStokRaporu>();
+    report->bytRunMode = mode;
+    if (report->isLoaded())
+        report->PrepareMode();
+    report->Show();
+}
+
 void ShowGecikenOdemeler()
 {
     Screens::get<frmWarnings>()->blnEditMode = true;
@@ -121,19 +140,19 @@ constexpr MenuEntry kMenu[] = {
     {K::Menu, "mnuStokIslemleri", "&İlaç İşlemleri", "", "", false, true, nullptr},
     {K::Item, "mnuStokTanitimi", "Yeni İlaç Tanıtımı", "Ctrl+S", "YeniIlac", true, true, ShowStokTanitimiNew},
     {K::Item, "mnuIlacBilgileriniDuzeltme", "İlaç Bilgilerini Düzeltme", "", "IlacDuzelt", true, true, ShowStokTanitimiEdit},
-    {K::Item, "mnuStokHareketleriDefteri", "İlaç Hareketleri Defteri", "Ctrl+T", "K2", true, true, nullptr},
+    {K::Item, "mnuStokHareketleriDefteri", "İlaç Hareketleri Defteri", "Ctrl+T", "K2", true, true, ShowScreen<frmStokDefteri>},
     {K::Submenu, "mnuStokIslemeriRaporlari", "İlaç İşlemleri Raporları", "", "", false, true, nullptr},
-    {K::SubItem, "mnuElimdekiStoklarRaporu", "Elimdeki İlaç Raporu", "", "K3", true, true, nullptr},
-    {K::SubItem, "mnuStokDegerlendirmeRaporu", "İlaç Değerlendirme Raporu", "", "K4", true, true, nullptr},
-    {K::SubItem, "mnuStokHarekatRaporu", "İlaç Harekat Raporu", "", "K5", true, true, nullptr},
-    {K::SubItem, "mnuStokMaliyetKarRaporu", "İlaç Maliyet Kar Raporu", "", "K21", true, true, nullptr},
-    {K::SubItem, "mnuIlacFiyatRaporu", "İlaç Fiyat Raporu", "", "", true, true, nullptr},
-    {K::SubItem, "mnuIlacMiadRaporu", "İlaç Miad Raporu", "", "", false, true, nullptr},
+    {K::SubItem, "mnuElimdekiStoklarRaporu", "Elimdeki İlaç Raporu", "", "K3", true, true, ShowStokRaporu<0>},
+    {K::SubItem, "mnuStokDegerlendirmeRaporu", "İlaç Değerlendirme Raporu", "", "K4", true, true, ShowStokRaporu<1>},
+    {K::SubItem, "mnuStokHarekatRaporu", "İlaç Harekat Raporu", "", "K5", true, true, ShowStokRaporu<2>},
+    {K::SubItem, "mnuStokMaliyetKarRaporu", "İlaç Maliyet Kar Raporu", "", "K21", true, true, ShowScreen<frmStokMaliyetKarRaporu>},
+    {K::SubItem, "mnuIlacFiyatRaporu", "İlaç Fiyat Raporu", "", "", true, true, ShowStokRaporu<3>},
+    {K::SubItem, "mnuIlacMiadRaporu", "İlaç Miad Raporu", "", "", false, true, ShowScreen<frmMiadiGecenlerRapori>},
     {K::Submenu, "mnuBitkiKorumaRaporlari", "Bitki Koruma Raporları", "", "", false, true, nullptr},
-    {K::SubItem, "mnuIlacSatisKayitlariRaporu", "İlaç Satış Kayıtları Rapor", "", "K9", true, true, nullptr},
-    {K::SubItem, "mnuMalAktifMaddeListesi", "Mal Aktif Madde Listesi", "", "K11", true, true, nullptr},
-    {K::SubItem, "frmBakanlikKontrolFormu", "Bakanlık Kontrol Formu", "", "K15", true, true, nullptr},
-    {K::Item, "mnuVeriAktarimiHazirla", "Veri Aktarım Dosyasi Hazırla", "", "Yedekle", false, true, nullptr},
+    {K::SubItem, "mnuIlacSatisKayitlariRaporu", "İlaç Satış Kayıtları Rapor", "", "K9", true, true, ShowScreen<frmIlacSatisKayitRaporu>},
+    {K::SubItem, "mnuMalAktifMaddeListesi", "Mal Aktif Madde Listesi", "", "K11", true, true, ShowScreen<frmAktifMaddeListesi>},
+    {K::SubItem, "frmBakanlikKontrolFormu", "Bakanlık Kontrol Formu", "", "K15", true, true, ShowScreen<frmBakanlikformu>},
+    {K::Item, "mnuVeriAktarimiHazirla", "Veri Aktarım Dosyasi Hazırla", "", "Yedekle", false, true, ShowScreen<frmAktarim>},
     {K::Item, "mnuHizliFiyatGuncelleme", "Hızlı Fiyat Güncelleme", "", "K22", true, true, ShowScreen<frmHizliFiyatlandir>},
 
     {K::Menu, "mnuCariIslemler", "&Cari İşlemler", "", "", false, true, nullptr},

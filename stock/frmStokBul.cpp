@@ -15,6 +15,7 @@
 #include "stock/frmDepoTransfer.h"
 #include "stock/frmStokTanitimi.h"
 #include "stock/mdlStok.h"
+#include "stockreports/frmStokDefteri.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -69,6 +70,14 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
              if (auto finder = Screens::find<frmMalHareketBul>()) {
                  finder->dbcListe[2]->setEditText(row.Adi);
                  finder->dbcListe_Click(2, 2);
+             }
+         }},
+        {"frmStokDefteri",
+         [](const ChosenRow& row) {
+             if (auto ledger = Screens::find<frmStokDefteri>()) {
+                 ledger->dbcListe[0]->setEditText(row.StokID); // its change reads the ledger again
+                 ledger->SendKey(KeyF6);
+                 ledger->grStok->setFocus();
              }
          }},
     };

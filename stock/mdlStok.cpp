@@ -161,14 +161,3 @@ bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error)
         *error = db.lastError();
     return ok;
 }
-
-bool HasStockLedger()
-{
-    return false; // the ledger comes with the stock reports
-}
-
-void ShowStokDefteri(const QString& StokID)
-{
-    // Connected to the stock movement ledger when that screen exists.
-    Q_UNUSED(StokID)
-}

@@ -62,8 +62,8 @@ TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t);
 bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error);
 
 
-// False while the program has no stock movement ledger: F12 of the stock card and of the stock
-// finder then opens nothing and changes nothing.
+// The stock movement ledger for F12 of the stock card and of the stock finder. A screen above the
+// engine: both are defined with the ledger (stockreports/frmStokDefteri.cpp), never called here.
 bool HasStockLedger();
 // Opens the stock movement ledger on one item.
 void ShowStokDefteri(const QString& StokID);

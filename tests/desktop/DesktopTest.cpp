@@ -97,6 +97,16 @@ TEST_F(DesktopTest, CtrlFOpensTheAccountLedgerUnderItsCaption)
         << "shows as " << xdesktop::windowTitle(main->winId()).toStdString();
 }
 
+TEST_F(DesktopTest, CtrlTOpensTheStockLedger)
+{
+    FrmAnaMenu* main = activeMainWindow();
+    main->SetCompanyMenusEnabled(true);
+    QTest::keyClick(main, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return xdesktop::windowTitle(main->winId()) == "Velmora - [STOK HAREKETLERİ  DEFTERİ ]"; }, 5000))
+        << "shows as " << xdesktop::windowTitle(main->winId()).toStdString();
+}
+
 TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
 {
     winapi::setCapsLock(false); // the user's own state

@@ -101,7 +101,12 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuCekSenetRapor_1", "mnuCekSenetRapor_2", "mnuCekSenetRapor_3", "mnuCekSenetRapor_4",
                                 "mnuCekSenetRapor_5", "mnuValor",
                                 "mnuHesapYenidenDegerlendir", "mnuCariHesapDefteri",
-                                "mnuCarihesapMizani", "mnuCariHareketlerRaporu", "mnuVadeliTahsilatlar"};
+                                "mnuCarihesapMizani", "mnuCariHareketlerRaporu", "mnuVadeliTahsilatlar",
+
+                                "mnuStokHareketleriDefteri", "mnuElimdekiStoklarRaporu",
+                                "mnuStokDegerlendirmeRaporu", "mnuStokHarekatRaporu", "mnuStokMaliyetKarRaporu",
+                                "mnuIlacFiyatRaporu", "mnuIlacMiadRaporu", "mnuIlacSatisKayitlariRaporu",
+                                "mnuMalAktifMaddeListesi", "frmBakanlikKontrolFormu", "mnuVeriAktarimiHazirla"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {
@@ -159,7 +164,7 @@ TEST_F(MainWindowTest, MainToolbarButtonsRunTheirMenuItems)
         shown << a->text();
     EXPECT_EQ(shown, captions);
     EXPECT_EQ(main->myToolBar->actions().at(8)->toolTip(), "TALNIX Yazılım Velmora Hakkında");
-    EXPECT_FALSE(main->myToolBar->actions().at(7)->isEnabled()) << "its screen is not there yet";
+    EXPECT_FALSE(main->myToolBar->actions().at(7)->isEnabled()) << "no company is open";
 
     main->myToolBar->actions().at(8)->trigger();
     EXPECT_NE(Screens::find<frmHakkinda>(), nullptr);

@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "stockreports/mdlStokRaporlari.h"
+
 #include "accounts/mdlCariRaporlari.h"
 
 #include "tests/support/CompanyFixture.h"
@@ -10,6 +12,10 @@
 #include <QFileInfo>
 
 namespace {
+
+// The stock reports run on goods documents of their own (StockReportsPrintQuantitiesAsAmounts).
+const QStringList kStockReportDefinitions{"rptstokdefteri", "rptilacsatiskayitraporu", "rptstokmizan", "rptstokdegerlendirme",
+                                          "rptStokHarekat", "rptStokFiyatRaporu", "rptMaaliyetKarRaporu", "rptilacmiadraporu"};
 
 // Every shipped definition run on a company database made from the real schema, whose money and
 // quantity columns hold ten-thousandths, and read back from the PDF it writes.
@@ -42,6 +48,39 @@ INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, Sar
   (1, '8690001', 2, 12345678, 18, 0, 'Ş1'), (1, '8690002', 1, 75000, 8, 1, '0'), (2, '8690001', 5, 100000, 18, 0, 'Ş2');
 )")) << db.lastError().toStdString();
     }
+
+    struct Case {
+        const char* definition;
+        QString genel;      // the statement its screen writes into Genel
+        QStringList lines;  // in order in the PDF's text
+        const char* rows = ""; // the work table's rows, for the reports that read it
+    };
+    // Runs each definition to a PDF and reads its lines back; gives the definitions run.
+    template <std::size_t N>
+    QStringList runCases(const Case (&cases)[N])
+    {
+        QStringList tested;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.definition);
+            tested << c.definition;
+            if (!c.genel.isEmpty())
+                setGenel(c.genel);
+            if (*c.rows) {
+                EXPECT_TRUE(db.execute("DELETE FROM tblCariDefter"));
+                EXPECT_TRUE(db.execute(QString::fromUtf8(c.rows))) << db.lastError().toStdString();
+            }
+            const QString pdf = dir.filePath(QString::fromLatin1(c.definition) + ".pdf");
+            const report::ReportResult r = runReport(VELMORA_SOURCE_DIR "/assets/Reports/" + QString::fromLatin1(c.definition) + ".rpt",
+                                                     {"Criteria=\"\""}, pdf);
+            EXPECT_TRUE(r.ok()) << r.message.toStdString();
+            if (!r.ok())
+                continue;
+            // One blank between columns is enough to read the rows.
+            const QString text = pdfText(pdf).replace(QRegularExpression(" {2,}"), " ");
+            expectInOrder(text, c.lines);
+        }
+        return tested;
+    }
 };
 
 TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
@@ -51,12 +90,6 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN "
         "(tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) "
         "ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID";
-    struct Case {
-        const char* definition;
-        QString genel;      // the statement its screen writes into Genel
-        QStringList lines;  // in order in the PDF's text
-        const char* rows = ""; // the work table's rows, for the reports that read it
-    };
     const char* const ledgerRows =
         "INSERT INTO tblCariDefter (mTarih, mHesapAdi, mIslem, mAdet, Kdvsiz, mIskonto, KDV, Borc, Alacak, mTipi, mAciklama, Sno) VALUES "
         "('2026-03-05', NULL, 'NAKİT (kasa)', 0, 0, 0, 0, 0, 10000000, '1.913,58 (B)', NULL, 1), "
@@ -128,27 +161,52 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
          trialRows},
     };
 
-    QStringList tested;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.definition);
-        tested << c.definition;
-        if (!c.genel.isEmpty())
-            setGenel(c.genel);
-        ASSERT_TRUE(db.execute("DELETE FROM tblCariDefter"));
-        if (*c.rows) {
-            ASSERT_TRUE(db.execute(QString::fromUtf8(c.rows))) << db.lastError().toStdString();
-        }
-        const QString pdf = dir.filePath(QString::fromLatin1(c.definition) + ".pdf");
-        const report::ReportResult r = runReport(VELMORA_SOURCE_DIR "/assets/Reports/" + QString::fromLatin1(c.definition) + ".rpt",
-                                                 {"Criteria=\"\""}, pdf);
-        ASSERT_TRUE(r.ok()) << r.message.toStdString();
-        // One blank between columns is enough to read the rows.
-        const QString text = pdfText(pdf).replace(QRegularExpression(" {2,}"), " ");
-        expectInOrder(text, c.lines);
-    }
+    QStringList tested = runCases(cases);
+    tested << kStockReportDefinitions;
     // A definition added to the program is added here too.
     for (const QFileInfo& f : QDir(VELMORA_SOURCE_DIR "/assets/Reports").entryInfoList({"*.rpt"}, QDir::Files))
         EXPECT_TRUE(tested.contains(f.baseName())) << f.fileName().toStdString();
+}
+
+TEST_F(ShippedDefinitions, StockReportsPrintQuantitiesAsAmounts)
+{
+    // A purchase and a sale of their own, and a cost entry.
+    ASSERT_TRUE(db.executeScript(R"(
+UPDATE tblStok SET Grup = 'HERBİSİT' WHERE StokID = '8690001';
+DELETE FROM tblMalHareketAlt;
+DELETE FROM tblMalHareketUst;
+INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Tarih, Cikis, Resmi, Urun, Donum) VALUES
+  (1, '7', 1, '2026-03-01', 0, 1, NULL, NULL), (2, '7', 1, '2026-03-05', 1, 1, 'PAMUK', '12');
+INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Zararli, SarjNo, ImalTarihi, Miadi, SeriNo) VALUES
+  (1, '8690001', 12.5, 20000, NULL, 'S1', '01.01.2026', '31.12.2026', 'X'),
+  (2, '8690001', 2.25, 50000, 'SÜNE', 'S1', NULL, '31.12.2026', 'X');
+INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 100000, 1);
+)")) << db.lastError().toStdString();
+    QString error;
+    const std::optional<QString> elimdeki = FillElimdekiStoklar(db, {}, &error);
+    ASSERT_TRUE(elimdeki) << error.toStdString();
+    const std::optional<MaliyetSabitleri> maliyet = ReadMaliyetSabitleri(db, &error);
+    ASSERT_TRUE(maliyet) << error.toStdString();
+    const Case cases[] = {
+        {"rptstokdefteri", StokDefteriSql({}, "Tarih"),
+         {"01.03.2026 +Zirve 250 EC +G +Çiftçi Ali +2,00 +12,50 +0,00\n",
+          "05.03.2026 +Zirve 250 EC +Ç +Çiftçi Ali +5,00 +0,00 +2,25\n", "TOPLAM +12,50 +2,25\n"}},
+        {"rptilacsatiskayitraporu", IlacSatisKayitSql({}),
+         {"05.03.2026 +Çiftçi Ali +PAMUK +Zirve 250 EC +12 +2,25 +SÜNE +S1 +31.12.2026\n", "TOPLAM +2,25\n"}},
+        // Its rows are the ones the fill above wrote into the work table.
+        {"rptstokmizan", *elimdeki,
+         {"STOK GRUBU : HERBİSİT", "Zirve 250 EC +X +12,50 +2,25 +10,25\n", "GENEL TOPLAM +12,50 +2,25 +10,25\n"}},
+        {"rptstokdegerlendirme", StokDegerSql({}, {}, true, true),
+         {"8690001 +Zirve 250 EC +AGRO +10,25 +12.654,32 +5,13 +153,75 +10.250,00 +0,03\n"}},
+        {"rptStokHarekat", StokHarekatSql({}, {}, {}), {"8690001 +Zirve 250 EC +2,25 +5,00\n", "GENEL TOPLAM +2,25\n"}},
+        {"rptStokFiyatRaporu", StokDegerSql({}, {}, true, false),
+         {"8690001 +Zirve 250 EC +AGRO +1.234,57 +0,50 +15,00 +1.000,00 +0,00 +10,25\n", "KAYIT SAYISI : 1"}},
+        {"rptMaaliyetKarRaporu", MaliyetKarSql({}, *maliyet),
+         {"Zirve 250 EC +2,00 +10,00 +6,44 +5,00 +-1,44 +2,25 +-3,25\n", "GENEL TOPLAM +10,00 +2,25 +-3,25\n"}},
+        {"rptilacmiadraporu", MiadSql(QDate(2026, 12, 31), true),
+         {"8690001 +Zirve 250 EC +AGRO +31.12.2026 +12,50 +2,25 +10,25\n"}},
+    };
+    EXPECT_EQ(runCases(cases), kStockReportDefinitions);
 }
 
 } // namespace

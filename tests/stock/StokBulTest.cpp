@@ -1,6 +1,7 @@
 #include "tests/stock/StockFixture.h"
 #include "tests/support/StockFinder.h"
 
+#include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
@@ -10,6 +11,7 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "stock/frmStokBul.h"
+#include "stockreports/frmStokDefteri.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -198,13 +200,15 @@ TEST_F(StokBulTest, OpensNamingItsSearchColumnAndKeepsItsMinimumSize)
     EXPECT_EQ(f->size(), QSize(933, 720)); // 14000 x 10800 twips
 }
 
-TEST_F(StokBulTest, F12ChangesNothingWhileThereIsNoLedger)
+TEST_F(StokBulTest, F12ClosesTheFinderAndOpensTheLedgerOnTheRow)
 {
     auto f = open();
+    const QString code = f->datStok->value("StokID").asString();
     pressKey(f->grStok, KeyF12);
-    EXPECT_EQ(Screens::find<frmStokBul>(), f);
-    EXPECT_FALSE(ui::IsHourglass());
-    EXPECT_EQ(rowCount(f->grStok), 6);
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+    auto ledger = Screens::find<frmStokDefteri>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->dbcListe[0]->currentText(), code);
 }
 
 TEST_F(StokBulTest, EnterOnAnEmptyListStaysOpen)

@@ -8,6 +8,7 @@
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "stock/frmStokTanitimi.h"
+#include "stockreports/frmStokDefteri.h"
 
 #include <QAction>
 #include <QApplication>
@@ -276,17 +277,16 @@ TEST_F(StokTanitimiTest, StatusBarShowsTotalsOverAllWarehouses)
     EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 0");
 }
 
-TEST_F(StokTanitimiTest, F12ChangesNothingWhileThereIsNoLedger)
+TEST_F(StokTanitimiTest, F12OpensTheLedgerOnTheCardShown)
 {
     addStock("A1", "ALFA");
     addStock("B2", "BETA");
     auto card = open(false);
     pressKey(card, KeyPageDown);
-    ui::NormalPointer();
     pressKey(card, KeyF12);
-    EXPECT_FALSE(ui::IsHourglass());
-    EXPECT_EQ(Screens::find<frmStokTanitimi>(), card);
-    EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
+    auto ledger = Screens::find<frmStokDefteri>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->dbcListe[0]->currentText(), "B2");
     EXPECT_EQ(card->datStok->editMode(), data::RecordSource::EditNone);
 }
 

@@ -1,0 +1,76 @@
+#include "stockreports/frmAktifMaddeListesi.h"
+
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<data::GridColumn> kColumns = {
+    {"StokID", "BARKODU/KODU"}, {"Firma", "ÜRETİCİ FİRMA"}, {"Adi", "İLAÇ ADI"}, {"Grup", "GRUBU"}, {"Birimi"}, {"Kdv"},
+    {"KdvDahil"}, {"Alis"}, {"Fiyat1"}, {"Fiyat2"}, {"Fiyat3"}, {"Fiyat4"}, {"Reyon"}, {"Minimum"}, {"Standart"},
+    {"IlacGrubu", "GRUBU"}, {"AktifMadde", "AKTİF MADDE VE MİKTRI"}, {"RuhsatTarihi"}, {"RuhsatNo"},
+    {"Formulasyonu", "FORMÜLASYONU"}, {"Ambalaji"}, {"Aciklama"}, {"Silindi"},
+};
+
+} // namespace
+
+frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
+{
+    Label31->setText(QStringLiteral("İLAÇ AKTİF MADDE LİSTESİ"));
+    setWindowTitle(QStringLiteral("İLAÇ AKTİF MADDE LİSTESİ"));
+    datStok = new data::RecordSource(this);
+    grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
+    grStok->setSource(datStok);
+    grStok->setColumns(kColumns);
+    cmbKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmbKapat"));
+    cmbKapat->setText(QStringLiteral("&KAPAT"));
+    cmbKapat->setDefault(true);
+    auto buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmbKapat);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(Label31);
+    layout->addWidget(grStok, 1);
+    layout->addLayout(buttons);
+    resize(900, 560);
+    connect(cmbKapat, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frmAktifMaddeListesi::Form_Load()
+{
+    CenterForm(this, 8);
+    if (!datStok->open(dbAktifFirma, QStringLiteral("Select * from tblStok where Silindi=False Order by Adi"), dao::Database::Snapshot))
+        ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+    ui::NormalPointer();
+}
+
+void frmAktifMaddeListesi::Form_Activate()
+{
+    ui::NormalPointer();
+}
+
+void frmAktifMaddeListesi::Form_Unload()
+{
+    PrepareMainToolbar();
+}
+
+// Enter and Esc press the close button, wherever the focus is.
+void frmAktifMaddeListesi::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Q_UNUSED(Shift)
+    if (KeyCode == KeyEnter || KeyCode == KeyEscape) {
+        KeyCode = 0;
+        cmbKapat->click();
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <array>
+#include <vector>
+
+class QGroupBox;
+class QLineEdit;
+class QTabBar;
+class QTimer;
+class QToolBar;
+
+namespace data {
+class DataCombo;
+class DataGrid;
+class RecordSource;
+} // namespace data
+
+// The control form for the agriculture ministry's inspector: the dealer's permit data, the
+// purchase lines with what remains of each product, the official sales of the chosen line's
+// product and batch, and the product, supplier and farmer. It prints an image of itself on one
+// landscape page.
+class frmBakanlikformu : public Screen {
+    Q_OBJECT
+
+public:
+    frmBakanlikformu();
+
+    // Where the printout goes: "" the default printer, otherwise this PDF file (tests).
+    static inline QString PrintFileName;
+
+    void LoadGirisler();
+    // Prints the client area on one landscape page of its own print job; false when it failed.
+    bool PrintForm();
+    void LocalToolBar() override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    data::RecordSource* datSirketim = nullptr;
+    data::RecordSource* datGiris = nullptr;
+    data::RecordSource* datCikis = nullptr;
+    data::RecordSource* datStok = nullptr;
+    data::RecordSource* datFirma = nullptr;
+    data::RecordSource* datCari = nullptr;
+    data::RecordSource* datUrun = nullptr;
+    data::DataGrid* grGiris = nullptr;
+    data::DataGrid* grCikis = nullptr;
+    data::DataGrid* DBGrid1 = nullptr;
+    std::vector<data::DataCombo*> dbcListe;
+    QGroupBox* Frame1 = nullptr;
+    std::array<QGroupBox*, 4> fraFrame{};
+    QTabBar* tbDatas = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QTimer* tmrStart = nullptr;
+    QWidget* picClient = nullptr; // the printed area
+    QLineEdit* txtDonum = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void GirisChanged();
+    void CikisChanged();
+    void ShowTab(int index);
+    void ShowError(const QString& description);
+};

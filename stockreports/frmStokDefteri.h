@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/ui/Screen.h"
+
+#include <array>
+#include <vector>
+
+class QRadioButton;
+class QToolBar;
+
+namespace data {
+class DataCombo;
+class DataGrid;
+class RecordSource;
+} // namespace data
+namespace ui {
+class DatePicker;
+class PanelBar;
+} // namespace ui
+
+// The stock movement ledger: one row per goods line, filtered by stock-card attributes, warehouse,
+// salesperson, dates and direction, with the quantities in, out and net in the status bar.
+class frmStokDefteri : public Screen {
+    Q_OBJECT
+
+public:
+    frmStokDefteri();
+
+    // Rebuilds the conditions from the criteria and reads the ledger again.
+    void PrepareSQL();
+    // Opens the ledger on one item (the stock card's and the stock finder's F12).
+    void ShowStock(const QString& StokID);
+    void LocalToolBar() override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    // (0) stock code, (1) manufacturer, (2) stock group, (3) shelf, (4) active substance,
+    // (5) product group, (6) product name, (7) warehouse name, (8) salesperson name
+    std::vector<data::DataCombo*> dbcListe;
+    std::array<ui::DatePicker*, 2> dtTarih{};
+    std::array<QRadioButton*, 3> optSuzme{};
+    data::DataGrid* grStok = nullptr;
+    data::RecordSource* datDefter = nullptr;
+    ui::PanelBar* stbBar = nullptr;
+    QToolBar* ToolBar = nullptr;
+
+    QString strKriter;
+    QString strDefterSQL;
+    bool blnHazir = false;
+    dao::Currency curNet;
+    // The sort column outlives the screen while the program runs.
+    static inline QString strSiralama;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void DefterSorgula();
+    QString KriterBasligi() const;
+    void OpenDocument();
+    void DeleteLine();
+    void PrintLedger();
+    void ShowError(const QString& description);
+
+    QString m_pendingStokID;
+    bool m_loading = false;
+    bool m_freshlyLoaded = false;
+};

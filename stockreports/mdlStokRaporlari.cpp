@@ -1,0 +1,347 @@
+#include "stockreports/mdlStokRaporlari.h"
+
+#include "platform/dao/Dates.h"
+
+namespace {
+
+// Goods lines with their document and stock card, the tables named as the conditions name them.
+const char* const kLinesWithStock =
+    "(tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID) "
+    "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID";
+
+QString linesWithStock()
+{
+    return QString::fromLatin1(kLinesWithStock);
+}
+
+QString where(const QString& kosul)
+{
+    return kosul.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kosul;
+}
+
+QString andAlso(const QString& kosul)
+{
+    return kosul.isEmpty() ? QString() : QStringLiteral(" AND ") + kosul;
+}
+
+// A quantity as money: ten-thousandths, rounded once.
+QString asTenThousandths(const QString& quantity)
+{
+    return QStringLiteral("CAST(ROUND(%1 * 10000) AS INTEGER)").arg(quantity);
+}
+
+QString rounded(const QString& expression)
+{
+    return QStringLiteral("CAST(ROUND(%1) AS INTEGER)").arg(expression);
+}
+
+QString nonZero(const QString& expression)
+{
+    return QStringLiteral("(CASE WHEN %1 = 0 THEN 1 ELSE %1 END)").arg(expression);
+}
+
+const char* const kSale = "tblMalHareketUst.Cikis";
+const char* const kPurchase = "NOT IFNULL(tblMalHareketUst.Cikis, 0)";
+
+} // namespace
+
+QStringList EqualsConditions(const std::vector<EqualsCriterion>& criteria)
+{
+    QStringList out;
+    for (const EqualsCriterion& c : criteria)
+        if (!c.text.isEmpty())
+            out << c.column + QStringLiteral(" = ") + dao::quote(c.text);
+    return out;
+}
+
+QStringList DateConditions(const QString& column, const QDate& ilk, const QDate& son)
+{
+    QStringList out;
+    if (ilk.isValid())
+        out << QStringLiteral("%1 >= DateValue('%2')").arg(column, dao::formatDate(ilk));
+    if (son.isValid())
+        out << QStringLiteral("%1 < DateValue('%2')").arg(column, dao::formatDate(son.addDays(1)));
+    return out;
+}
+
+QString JoinConditions(const QStringList& conditions)
+{
+    QStringList filled;
+    for (const QString& c : conditions)
+        if (!c.isEmpty())
+            filled << c;
+    return filled.join(QStringLiteral(" AND "));
+}
+
+// ---- Stock movement ledger ------------------------------------------------------------------
+
+QString StokDefteriKosulu(const StokDefteriKriter& k)
+{
+    static const char* const columns[] = {"tblStok.StokID", "tblStok.Firma", "tblStok.Grup", "tblStok.Reyon",
+                                          "tblStok.AktifMadde", "tblStok.IlacGrubu", "tblStok.Adi"};
+    std::vector<EqualsCriterion> equals;
+    for (int i = 0; i < 7; ++i)
+        equals.push_back({QString::fromLatin1(columns[i]), k.kutu[i]});
+    QStringList conditions = EqualsConditions(equals);
+    if (!k.kutu[7].isEmpty())
+        conditions << QStringLiteral("tblMalHareketUst.DepoID = (SELECT d.DepoID FROM tblDepo AS d WHERE d.Adi = %1 LIMIT 1)")
+                          .arg(dao::quote(k.kutu[7]));
+    if (!k.kutu[8].isEmpty())
+        conditions << QStringLiteral("tblMalHareketUst.PersonelID = (SELECT p.CariID FROM tblCari AS p WHERE p.Adi = %1 LIMIT 1)")
+                          .arg(dao::quote(k.kutu[8]));
+    conditions << DateConditions(QStringLiteral("tblMalHareketUst.Tarih"), k.ilk, k.son);
+    if (k.yon == 0)
+        conditions << QString::fromLatin1(kPurchase);
+    else if (k.yon == 1)
+        conditions << QString::fromLatin1(kSale);
+    return JoinConditions(conditions);
+}
+
+bool IsStokDefteriField(const QString& field)
+{
+    static const QStringList fields = {"Tarih", "StokAdi", "Tipi", "CariAdi", "Fiyat", "Giren", "Cikan", "Aciklama"};
+    return fields.contains(field);
+}
+
+QString StokDefteriSql(const QString& kosul, const QString& sortField)
+{
+    QString sql = QStringLiteral(
+        "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan, "
+        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID "
+        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID")
+                      .arg(linesWithStock())
+        + where(kosul);
+    if (IsStokDefteriField(sortField))
+        sql += QStringLiteral(" ORDER BY ") + sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH") : QString());
+    return sql;
+}
+
+std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral("SELECT SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END), "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) FROM ")
+                            + linesWithStock() + where(kosul));
+    if (!q.isValid() || !q.next()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    return StokDefteriToplam{dao::Currency::fromDouble(q.value(0).asDouble()), dao::Currency::fromDouble(q.value(1).asDouble())};
+}
+
+bool DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID, QString* error)
+{
+    dao::Transaction tx(db);
+    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketAltID = ?"), {HareketAltID})) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    if (db.rowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("Silinecek satır bulunamadı.");
+        return false;
+    }
+    if (!tx.commit()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+qint32 HareketOfSatir(dao::Database& db, qint64 HareketAltID)
+{
+    return qint32(db.scalar(QStringLiteral("SELECT tblMalHareketUst.HareketID FROM tblMalHareketUst INNER JOIN tblMalHareketAlt "
+                                           "ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID WHERE HareketAltID = ?"),
+                            {HareketAltID})
+                      .asLong());
+}
+
+// ---- Official sales record -------------------------------------------------------------------
+
+QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
+{
+    static const QStringList fields = {"Tarih", "CariAdi", "Urun", "StokAdi", "Donum", "Adet", "Zararli", "SarjNo",
+                                       "ImalTarihi", "Miadi"};
+    QString sql = QStringLiteral(
+        "SELECT tblMalHareketAlt.HareketAltID, tblMalHareketUst.Tarih, tblCari.Adi AS CariAdi, tblMalHareketUst.Urun, "
+        "tblStok.Adi AS StokAdi, tblMalHareketUst.Donum, tblMalHareketAlt.Adet, tblMalHareketAlt.Zararli, "
+        "tblMalHareketAlt.SarjNo, tblMalHareketAlt.ImalTarihi, tblMalHareketAlt.Miadi "
+        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID "
+        "WHERE tblMalHareketUst.Cikis AND tblMalHareketUst.Resmi")
+                      .arg(linesWithStock())
+        + andAlso(kosul);
+    if (fields.contains(sortField)) {
+        // The two dates of a line are "dd.mm.yyyy" texts: they sort by the date they hold.
+        if (sortField == QLatin1String("Miadi") || sortField == QLatin1String("ImalTarihi"))
+            sql += QStringLiteral(" ORDER BY DateValue(tblMalHareketAlt.%1), tblMalHareketAlt.%1").arg(sortField);
+        else
+            sql += QStringLiteral(" ORDER BY ") + sortField;
+    }
+    return sql;
+}
+
+// ---- Stock reports --------------------------------------------------------------------------
+
+std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kosul, QString* error)
+{
+    auto failed = [&] {
+        if (error)
+            *error = db.lastError();
+        return std::nullopt;
+    };
+    dao::Transaction tx(db);
+    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
+        return failed();
+    const QString adet = QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)");
+    if (!db.execute(QStringLiteral("INSERT INTO tblCariDefter (mHesapAdi, mIslem, mAciklama, Borc, Alacak) "
+                                   "SELECT tblStok.Adi, tblStok.Grup, tblMalHareketAlt.SeriNo, "
+                                   "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END, "
+                                   "CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END "
+                                   "FROM (%2) INNER JOIN tblDepo ON tblDepo.DepoID = tblMalHareketUst.DepoID "
+                                   "WHERE tblStok.Adi <> ''")
+                        .arg(asTenThousandths(adet), linesWithStock())
+                    + andAlso(kosul)))
+        return failed();
+    if (!tx.commit())
+        return failed();
+    return QStringLiteral("SELECT mHesapAdi, mIslem, mAciklama, SUM(Borc) AS tBorc, SUM(Alacak) AS tAlacak, "
+                          "SUM(Borc) - SUM(Alacak) AS tNet FROM tblCariDefter GROUP BY mHesapAdi, mIslem, mAciklama");
+}
+
+QString DepoKosulu(const QString& depoAdi)
+{
+    if (depoAdi.isEmpty())
+        return {};
+    return QStringLiteral("tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d WHERE d.Adi = %1)").arg(dao::quote(depoAdi));
+}
+
+QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool elimdekiler, bool valuation)
+{
+    const QString net = QStringLiteral("(IFNULL(t.mGiren, 0) - IFNULL(t.mCikan, 0))");
+    auto price = [&](const char* column) {
+        return valuation ? rounded(QStringLiteral("tblStok.%1 * %2").arg(QString::fromLatin1(column), net))
+                         : QStringLiteral("tblStok.") + QString::fromLatin1(column);
+    };
+    QStringList conditions{stokKosul};
+    if (elimdekiler)
+        conditions << net + QStringLiteral(" > 0");
+    return QStringLiteral(
+               "SELECT tblStok.StokID, tblStok.Firma, tblStok.Adi, tblStok.Grup, tblStok.IlacGrubu, %1 AS Net1, "
+               "%2 AS AlisT, %3 AS Fiyat1T, %4 AS Fiyat2T, %5 AS Fiyat3T, %6 AS Fiyat4T, %1 AS Net "
+               "FROM tblStok LEFT JOIN (SELECT tblMalHareketAlt.StokID AS mStokID, "
+               "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END) AS mGiren, "
+               "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) AS mCikan "
+               "FROM tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID%7 "
+               "GROUP BY tblMalHareketAlt.StokID) AS t ON t.mStokID = tblStok.StokID")
+               .arg(net, price("Alis"), price("Fiyat1"), price("Fiyat2"), price("Fiyat3"), price("Fiyat4"), where(hareketKosul))
+        + where(JoinConditions(conditions));
+}
+
+QString StokHarekatSql(const QString& kosul, const QDate& ilk, const QDate& son)
+{
+    QStringList conditions{QString::fromLatin1(kSale)};
+    conditions << DateConditions(QStringLiteral("tblMalHareketUst.Tarih"), ilk, son) << kosul;
+    return QStringLiteral("SELECT tblMalHareketAlt.StokID AS mStokID, tblStok.Adi, 0 AS Giren, SUM(tblMalHareketAlt.Adet) AS Cikan, "
+                          "%1 AS Ortalama FROM %2")
+               .arg(rounded(QStringLiteral("AVG(tblMalHareketAlt.Fiyat)")), linesWithStock())
+        + where(JoinConditions(conditions)) + QStringLiteral(" GROUP BY tblMalHareketAlt.StokID, tblStok.Adi");
+}
+
+// ---- Cost and profit ------------------------------------------------------------------------
+
+std::optional<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral(
+        "SELECT (SELECT IFNULL(SUM(IFNULL(Gider, 0) - IFNULL(Gelir, 0)), 0) FROM tblKasaIslem WHERE Maliyet), "
+        "(SELECT CAST(ROUND(IFNULL(SUM(Adet * Fiyat), 0)) AS INTEGER) FROM tblMalHareketAlt)"));
+    if (!q.isValid() || !q.next()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    return MaliyetSabitleri{dao::Currency::fromRaw(q.value(0).asLong()), dao::Currency::fromRaw(q.value(1).asLong())};
+}
+
+QString MaliyetKarSql(const QString& kosul, const MaliyetSabitleri& sabit)
+{
+    // Sums per name, then the averages and the share of the cost pool, each amount rounded once.
+    const QString sums = QStringLiteral(
+        "SELECT tblStok.Adi AS StokAdi, "
+        "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Fiyat * tblMalHareketAlt.Adet ELSE 0 END) AS aT, "
+        "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END) AS aQ, "
+        "SUM(CASE WHEN %2 THEN tblMalHareketAlt.Fiyat * tblMalHareketAlt.Adet ELSE 0 END) AS sT, "
+        "SUM(CASE WHEN %2 THEN tblMalHareketAlt.Adet ELSE 0 END) AS sQ, "
+        "IFNULL(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat), 0) AS H FROM %3")
+                             .arg(QString::fromLatin1(kPurchase), QString::fromLatin1(kSale), linesWithStock())
+        + where(kosul) + QStringLiteral(" GROUP BY tblStok.Adi");
+    const QString gider = QString::number(sabit.gider.raw());
+    const QString toplam = QString::number(sabit.toplamHacim.raw());
+    const QString averages = QStringLiteral(
+        "SELECT StokAdi, %1 AS AlisOrtalama, %2 AS Hacim, %3 AS Masraf, %4 AS Maaliyet, %5 AS SatisOrtalama, "
+        "IFNULL(sQ, 0) AS SatisMiktari FROM (%6)")
+                                 .arg(rounded(QStringLiteral("aT * 1.0 / %1").arg(nonZero(QStringLiteral("aQ")))),
+                                      rounded(QStringLiteral("H")),
+                                      rounded(QStringLiteral("H * 1.0 / %1 * %2").arg(nonZero(toplam), gider)),
+                                      rounded(QStringLiteral("aT * 1.0 / %1 + H * 1.0 / %2 * %3 / %4")
+                                                  .arg(nonZero(QStringLiteral("aQ")), nonZero(toplam), gider,
+                                                       nonZero(QStringLiteral("sQ")))),
+                                      rounded(QStringLiteral("sT * 1.0 / %1").arg(nonZero(QStringLiteral("sQ")))), sums);
+    return QStringLiteral("SELECT %1 AS Gider, StokAdi, AlisOrtalama, Hacim, %2 AS ToplamHacim, Masraf, Maaliyet, SatisOrtalama, "
+                          "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE SatisOrtalama - Maaliyet END AS Kar, SatisMiktari, "
+                          "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE %3 END AS ToplamKar FROM (%4)")
+        .arg(gider, toplam, rounded(QStringLiteral("(SatisOrtalama - Maaliyet) * SatisMiktari")), averages);
+}
+
+// ---- Expiry ---------------------------------------------------------------------------------
+
+QString MiadSql(const QDate& tarih, bool once)
+{
+    return QStringLiteral(
+               "SELECT tblMalHareketAlt.StokID AS mStokID, "
+               "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END) AS mGiren, "
+               "SUM(CASE WHEN %2 THEN tblMalHareketAlt.Adet ELSE 0 END) AS mCikan, tblMalHareketAlt.Miadi, "
+               "tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, tblStok.Ambalaji, "
+               "SUM(CASE WHEN %2 THEN -tblMalHareketAlt.Adet ELSE tblMalHareketAlt.Adet END) AS Net, "
+               "DateValue(tblMalHareketAlt.Miadi) AS MiadTarihi FROM %3 "
+               "WHERE DateValue(tblMalHareketAlt.Miadi) %4 DateValue('%5') "
+               "GROUP BY tblMalHareketAlt.StokID, tblMalHareketAlt.Miadi, tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, "
+               "tblStok.Ambalaji ORDER BY MiadTarihi, tblStok.Adi")
+        .arg(QString::fromLatin1(kPurchase), QString::fromLatin1(kSale), linesWithStock(),
+             once ? QStringLiteral("<=") : QStringLiteral(">="), dao::formatDate(tarih));
+}
+
+// ---- Ministry control form ------------------------------------------------------------------
+
+QString BakanlikGirisSql(const QString& kosul)
+{
+    return QStringLiteral(
+               "SELECT tblMalHareketAlt.StokID, tblMalHareketUst.CariID, tblStok.Adi, tblStok.Ambalaji, tblMalHareketUst.Tarih, "
+               "tblMalHareketAlt.Adet, t.Giren, t.Cikan, t.Giren - t.Cikan AS Net, tblMalHareketAlt.ImalTarihi, "
+               "tblMalHareketAlt.SarjNo, tblCari.Adi AS FirmaAdi, tblMalHareketAlt.HareketAltID "
+               "FROM ((%1) INNER JOIN (SELECT a.StokID AS tStokID, SUM(CASE WHEN u.Cikis THEN 0 ELSE a.Adet END) AS Giren, "
+               "SUM(CASE WHEN u.Cikis THEN a.Adet ELSE 0 END) AS Cikan FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u "
+               "ON u.HareketID = a.HareketID GROUP BY a.StokID) AS t ON t.tStokID = tblStok.StokID) "
+               "INNER JOIN tblCari ON tblCari.CariID = tblMalHareketUst.CariID WHERE %2")
+               .arg(linesWithStock(), QString::fromLatin1(kPurchase))
+        + andAlso(kosul) + QStringLiteral(" ORDER BY tblMalHareketUst.Tarih, tblMalHareketAlt.HareketAltID");
+}
+
+QString BakanlikCikisSql()
+{
+    return QStringLiteral("SELECT tblCari.CariID, tblCari.Adi, tblMalHareketUst.Urun, tblMalHareketAlt.Zararli, tblMalHareketUst.Tarih, "
+                          "tblMalHareketAlt.Adet, tblMalHareketUst.Donum FROM (%1) INNER JOIN tblCari ON tblCari.CariID = "
+                          "tblMalHareketUst.CariID WHERE %2 AND tblMalHareketUst.Resmi AND tblStok.StokID = :pStokID "
+                          "AND tblMalHareketAlt.SarjNo IS :pSarjNo ORDER BY tblMalHareketUst.Tarih, tblMalHareketAlt.HareketAltID")
+        .arg(linesWithStock(), QString::fromLatin1(kSale));
+}
+
+QString BakanlikUrunSql()
+{
+    return QStringLiteral("SELECT substr(Tarih, 1, 4) AS Yili, Urun FROM tblMalHareketUst WHERE CariID = :pCariID "
+                          "GROUP BY substr(Tarih, 1, 4), Urun ORDER BY Yili, Urun");
+}

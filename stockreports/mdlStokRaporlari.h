@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// Statements and procedures of the stock reports. Criteria texts are typed by the user: they enter
+// a statement only through dao::quote. Every statement is one grouped query over the goods lines.
+
+// "column = 'text'" for each filled criterion (column names come from the program, never the user).
+struct EqualsCriterion {
+    QString column;
+    QString text;
+};
+QStringList EqualsConditions(const std::vector<EqualsCriterion>& criteria);
+// Date bounds over a date column: from the first day, up to the end of the last; an invalid date
+// sets no bound.
+QStringList DateConditions(const QString& column, const QDate& ilk, const QDate& son);
+// Conditions joined with AND, "" when none.
+QString JoinConditions(const QStringList& conditions);
+
+// ---- Stock movement ledger ------------------------------------------------------------------
+
+// The criteria of the ledger: nine boxes (stock code, manufacturer, stock group, shelf, active
+// substance, product group, product name, warehouse name, salesperson name), two optional dates
+// and the direction (0 purchases, 1 sales, 2 both).
+struct StokDefteriKriter {
+    std::array<QString, 9> kutu;
+    QDate ilk;
+    QDate son;
+    int yon = 2;
+};
+// The conditions of the criteria; a warehouse or salesperson name that names nothing matches no line.
+QString StokDefteriKosulu(const StokDefteriKriter& k);
+// One row per goods line with its document, stock card and account: Tarih, StokAdi, Tipi ("G" or
+// "Ç"), CariAdi, Fiyat, Giren, Cikan, Aciklama, HareketAltID. sortField (one of those names, or "")
+// orders it. The documents are read in their own order, never through the account's index: a
+// ledger of every line then reads the lines in the order they are stored.
+QString StokDefteriSql(const QString& kosul, const QString& sortField = {});
+// The fields the ledger may be sorted by.
+bool IsStokDefteriField(const QString& field);
+
+struct StokDefteriToplam {
+    dao::Currency giren;
+    dao::Currency cikan;
+    dao::Currency net() const { return giren - cikan; }
+};
+// Quantities in and out over the lines that meet the conditions (the account card is not needed).
+std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error);
+
+// Deletes one goods line by its HareketAltID in a transaction; the document and its other lines
+// stay. False with the message when the line is not there or the database fails.
+bool DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID, QString* error);
+
+// The document that owns a line; 0 when there is none.
+qint32 HareketOfSatir(dao::Database& db, qint64 HareketAltID);
+
+// ---- Official sales record -------------------------------------------------------------------
+
+// Every line of every official sale with its date, farmer, crop, product, field size, quantity,
+// pest, batch and dates: HareketAltID, Tarih, CariAdi, Urun, StokAdi, Donum, Adet, Zararli, SarjNo,
+// ImalTarihi, Miadi. Sorting by Miadi or ImalTarihi sorts by the date they hold.
+QString IlacSatisKayitSql(const QString& kosul, const QString& sortField = {});
+
+// ---- Stock reports --------------------------------------------------------------------------
+
+// Mode 0: refills tblCariDefter with one row per goods line (stock name, group, serial number,
+// quantity in Borc, out Alacak, as ten-thousandths) in one transaction; kosul may name tblStok and
+// tblDepo. Returns the statement that sums it for the report.
+std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kosul, QString* error);
+// The lines of the documents of the warehouses with this name (tblMalHareketUst named as such).
+QString DepoKosulu(const QString& depoAdi);
+// Modes 1 and 3: every stock card meeting stokKosul with its quantity on hand over the lines that
+// meet hareketKosul; elimdekiler keeps only the cards with a quantity above zero. valuation
+// multiplies each price by the quantity (mode 1), otherwise the prices are given as they are.
+QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool elimdekiler, bool valuation);
+// Mode 2: sales per item over an optional date range with the plain average of their prices.
+QString StokHarekatSql(const QString& kosul, const QDate& ilk, const QDate& son);
+
+// ---- Cost and profit ------------------------------------------------------------------------
+
+// The cost pool (Gider less Gelir of the cost entries) and the total movement volume of every line.
+struct MaliyetSabitleri {
+    dao::Currency gider;
+    dao::Currency toplamHacim;
+};
+std::optional<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db, QString* error);
+QString MaliyetKarSql(const QString& kosul, const MaliyetSabitleri& sabit);
+
+// ---- Expiry ---------------------------------------------------------------------------------
+
+// Per item and expiry, the quantities in, out and on hand of the lines whose expiry is on or
+// before (once) or on or after the date; a line whose expiry is not a date is left out.
+QString MiadSql(const QDate& tarih, bool once);
+
+// ---- Ministry control form ------------------------------------------------------------------
+
+// Purchase lines with the item's totals over every document: StokID, CariID, Adi, Ambalaji, Tarih,
+// Adet, Giren, Cikan, Net, ImalTarihi, SarjNo, FirmaAdi.
+QString BakanlikGirisSql(const QString& kosul);
+// Official sales of one item and batch: CariID, Adi, Urun, Zararli, Tarih, Adet, Donum.
+QString BakanlikCikisSql();
+// The crops of one account by year: Yili, Urun.
+QString BakanlikUrunSql();

@@ -1,0 +1,185 @@
+#include "stockreports/mdlStokRaporlari.h"
+
+#include "tests/goods/GoodsData.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using goods_test::addAccount;
+using goods_test::addCard;
+using goods_test::addDocument;
+
+class StockQueriesTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        addAccount(db, "1", "ALİ");
+        addAccount(db, "P1", "PERSONEL AYŞE");
+        exec("UPDATE tblCari SET Tipi = 'PERSONEL' WHERE CariID = 'P1'");
+        exec("INSERT INTO tblDepo (DepoID, Adi) VALUES (2, 'ARAÇ')");
+        addCard(db, {"A1", "ALFA", 5});
+        addCard(db, {"B2", "BETA", 7});
+        exec("UPDATE tblStok SET Grup = 'HERBİSİT' WHERE StokID = 'A1'");
+    }
+
+    // Rows of a statement as "a|b|c" texts.
+    QStringList rows(const QString& sql)
+    {
+        dao::Query q = db.query(sql);
+        EXPECT_TRUE(q.isValid()) << q.lastError().toStdString() << "\n" << sql.toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.columnCount(); ++i)
+                cells << q.value(i).asString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(StockQueriesTest, LedgerCriteriaDirectionAndDates)
+{
+    addDocument(db, "1", false, {{"A1", 10, nullptr, nullptr, nullptr, nullptr, 4}}, "2026-01-10");
+    const int sale = addDocument(db, "1", true, {{"A1", 3, nullptr, nullptr, nullptr, nullptr, 6}, {"B2", 1}}, "2026-01-20");
+    exec("UPDATE tblMalHareketUst SET DepoID = 2, PersonelID = 'P1' WHERE HareketID = ?", {sale});
+    addDocument(db, "NOBODY", true, {{"A1", 100}}, "2026-01-25"); // no account card: not listed, but counted
+    const auto ledger = [&](const StokDefteriKriter& k) {
+        QStringList out;
+        for (const QString& row : rows(StokDefteriSql(StokDefteriKosulu(k), "Tarih")))
+            out << row.section('|', 0, 6);
+        out.sort(); // rows of one date come in no fixed order
+        return out;
+    };
+    StokDefteriKriter all;
+    EXPECT_EQ(ledger(all), QStringList({"2026-01-10|ALFA|G|ALİ|40000|10|0", "2026-01-20|ALFA|Ç|ALİ|60000|0|3",
+                                        "2026-01-20|BETA|Ç|ALİ|100000|0|1"}));
+    QString error;
+    const auto total = StokDefteriToplamlari(db, StokDefteriKosulu(all), &error);
+    ASSERT_TRUE(total) << error.toStdString();
+    EXPECT_EQ(total->giren, dao::Currency::fromUnits(10));
+    EXPECT_EQ(total->cikan, dao::Currency::fromUnits(104));
+    EXPECT_EQ(total->net(), dao::Currency::fromUnits(-94));
+
+    struct Case {
+        const char* what;
+        StokDefteriKriter k;
+        int rows;
+    };
+    StokDefteriKriter code, depo, nobody, person, purchases, day, grup;
+    code.kutu[0] = "b2";
+    depo.kutu[7] = "ARAÇ";
+    nobody.kutu[7] = "YOK BÖYLE DEPO";
+    person.kutu[8] = "PERSONEL AYŞE";
+    purchases.yon = 0;
+    day.ilk = day.son = QDate(2026, 1, 20);
+    grup.kutu[2] = "herbisit";
+    const Case cases[] = {{"code, Turkish case", code, 1}, {"warehouse", depo, 2}, {"unknown warehouse", nobody, 0},
+                          {"salesperson", person, 2}, {"purchases", purchases, 1}, {"one day, both ends", day, 2},
+                          {"group", grup, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ledger(c.k).size(), c.rows);
+    }
+    // User text enters only as a quoted literal.
+    StokDefteriKriter quote;
+    quote.kutu[6] = "x' OR '1'='1";
+    EXPECT_EQ(ledger(quote).size(), 0);
+}
+
+TEST_F(StockQueriesTest, DeletingALineLeavesTheDocumentsOtherLines)
+{
+    const int id = addDocument(db, "1", true, {{"A1", 1}, {"B2", 2}});
+    const qint64 first = db.scalar("SELECT MIN(HareketAltID) FROM tblMalHareketAlt").asLong();
+    QString error;
+    ASSERT_TRUE(DeleteStokHareketSatiri(db, first, &error)) << error.toStdString();
+    EXPECT_EQ(rows("SELECT StokID, Adet FROM tblMalHareketAlt"), QStringList{"B2|2"});
+    EXPECT_EQ(rows("SELECT HareketID FROM tblMalHareketUst"), QStringList{QString::number(id)});
+    EXPECT_FALSE(DeleteStokHareketSatiri(db, first, &error));
+    EXPECT_EQ(error, "Silinecek satır bulunamadı.");
+}
+
+TEST_F(StockQueriesTest, SalesRecordListsOfficialSalesAndSortsExpiryByDate)
+{
+    const int a = addDocument(db, "1", true, {{"A1", 1, "S1", "SÜNE", "01.01.2026", "05.03.2027"}, {"B2", 2, nullptr, nullptr, nullptr, "garbage"},
+                                              {"A1", 3, nullptr, nullptr, nullptr, "20.12.2026"}});
+    addDocument(db, "1", true, {{"A1", 9}});   // not official
+    const int p = addDocument(db, "1", false, {{"A1", 9}});
+    exec("UPDATE tblMalHareketUst SET Resmi = 1, Urun = 'PAMUK', Donum = '12' WHERE HareketID IN (?, ?)", {a, p});
+    QStringList miad;
+    for (const QString& row : rows(IlacSatisKayitSql({}, "Miadi")))
+        miad << row.section('|', 10, 10);
+    EXPECT_EQ(miad, QStringList({"garbage", "20.12.2026", "05.03.2027"}));
+    EXPECT_EQ(rows(IlacSatisKayitSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "BETA"}})))).value(0).section('|', 1),
+              "2026-01-10|ALİ|PAMUK|BETA|12|2||||garbage");
+}
+
+TEST_F(StockQueriesTest, ExpirySkipsTextsThatAreNoDates)
+{
+    addDocument(db, "1", false, {{"A1", 10, nullptr, nullptr, nullptr, "31.12.2026"}, {"B2", 5, nullptr, nullptr, nullptr, "yok"},
+                                 {"B2", 5, nullptr, nullptr, nullptr, "01.01.2027"}, {"A1", 1}});
+    addDocument(db, "1", true, {{"A1", 12, nullptr, nullptr, nullptr, "31.12.2026"}});
+    const auto net = [&](const QDate& d, bool once) {
+        QStringList out;
+        for (const QString& row : rows(MiadSql(d, once)))
+            out << row.section('|', 0, 0) + ' ' + row.section('|', 3, 3) + ' ' + row.section('|', 8, 8);
+        return out;
+    };
+    EXPECT_EQ(net({2026, 12, 31}, true), QStringList{"A1 31.12.2026 -2"});
+    EXPECT_EQ(net({2026, 12, 31}, false), QStringList({"A1 31.12.2026 -2", "B2 01.01.2027 5"}));
+}
+
+TEST_F(StockQueriesTest, OnHandAndValuationHideWhatIsNotOnHand)
+{
+    exec("UPDATE tblStok SET Fiyat1 = 123456 WHERE StokID = 'A1'"); // 12,3456
+    addCard(db, {"C3", "GAMA"});
+    addDocument(db, "1", false, {{"A1", 2.5}, {"B2", 4}});
+    addDocument(db, "1", true, {{"B2", 4}});
+    const auto report = [&](bool elimdekiler, bool valuation) { return rows(StokDegerSql({}, {}, elimdekiler, valuation)); };
+    // A1: 2,5 on hand at 5 and 12,3456; B2 sold out; C3 never moved.
+    EXPECT_EQ(report(true, true), QStringList{"A1||ALFA|HERBİSİT||2.5|125000|308640|0|0|0|2.5"});
+    EXPECT_EQ(report(false, false).size(), 3);
+    EXPECT_TRUE(report(false, false).contains("C3||GAMA|||0|0|0|0|0|0|0"));
+    // Warehouse: only that warehouse's movements count.
+    EXPECT_EQ(rows(StokDegerSql({}, DepoKosulu("ARAÇ"), true, false)), QStringList{});
+
+    QString error;
+    const auto genel = FillElimdekiStoklar(db, {}, &error);
+    ASSERT_TRUE(genel) << error.toStdString();
+    EXPECT_EQ(rows("SELECT mHesapAdi, Borc, Alacak FROM tblCariDefter ORDER BY mHesapAdi, Borc"),
+              QStringList({"ALFA|25000|0", "BETA|0|40000", "BETA|40000|0"}));
+    EXPECT_EQ(rows(*genel + " ORDER BY mHesapAdi"), QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0"}));
+}
+
+TEST_F(StockQueriesTest, SalesMovementAveragesPlainly)
+{
+    addDocument(db, "1", true, {{"A1", 1, nullptr, nullptr, nullptr, nullptr, 10}, {"A1", 9, nullptr, nullptr, nullptr, nullptr, 20}},
+                "2026-02-01");
+    addDocument(db, "1", true, {{"A1", 5, nullptr, nullptr, nullptr, nullptr, 30}}, "2026-03-01");
+    addDocument(db, "1", false, {{"A1", 50}}, "2026-02-01");
+    EXPECT_EQ(rows(StokHarekatSql({}, {}, {})), QStringList{"A1|ALFA|0|15|200000"});
+    EXPECT_EQ(rows(StokHarekatSql({}, {2026, 2, 1}, {2026, 2, 28})), QStringList{"A1|ALFA|0|10|150000"});
+}
+
+TEST_F(StockQueriesTest, CostAndProfitShareTheCostPoolByVolume)
+{
+    // ALFA: bought 10 at 4, sold 5 at 10; BETA: bought 10 at 2. Volume 40 + 50 + 20 = 110.
+    addDocument(db, "1", false, {{"A1", 10, nullptr, nullptr, nullptr, nullptr, 4}, {"B2", 10, nullptr, nullptr, nullptr, nullptr, 2}});
+    addDocument(db, "1", true, {{"A1", 5, nullptr, nullptr, nullptr, nullptr, 10}});
+    exec("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES "
+         "(1, '2026-01-01', 'NAKLİYE', 0, 1200000, 1), (1, '2026-01-02', 'İADE', 100000, 0, 1), (1, '2026-01-03', 'KİRA', 0, 990000, 0)");
+    QString error;
+    const auto sabit = ReadMaliyetSabitleri(db, &error);
+    ASSERT_TRUE(sabit) << error.toStdString();
+    EXPECT_EQ(sabit->gider, dao::Currency::fromUnits(110));
+    EXPECT_EQ(sabit->toplamHacim, dao::Currency::fromUnits(110));
+    // Gider|StokAdi|AlisOrtalama|Hacim|ToplamHacim|Masraf|Maaliyet|SatisOrtalama|Kar|SatisMiktari|ToplamKar
+    EXPECT_EQ(rows(MaliyetKarSql({}, *sabit) + " ORDER BY StokAdi"),
+              QStringList({"1100000|ALFA|40000|900000|1100000|900000|220000|100000|-120000|5|-600000",
+                           "1100000|BETA|20000|200000|1100000|200000|220000|0|0|0|0"}));
+    // With a criterion the total volume still counts every line.
+    EXPECT_EQ(rows(MaliyetKarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "BETA"}})), *sabit)).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/printer/CharPrinter.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PanelBar.h"
+#include "shell/FrmUyarilar.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "stock/frmStokBul.h"
+#include "stock/mdlStok.h"
+#include "stockreports/frmAktarim.h"
+#include "stockreports/frmAktifMaddeListesi.h"
+#include "stockreports/frmBakanlikformu.h"
+#include "stockreports/frmIlacSatisKayitRaporu.h"
+#include "stockreports/frmMiadiGecenlerRapori.h"
+#include "stockreports/frmStokDefteri.h"
+#include "stockreports/frmStokMaliyetKarRaporu.h"
+#include "stockreports/frmStokRaporu.h"
+#include "tests/goods/GoodsData.h"
+#include "tests/support/CompanyFixture.h"
+#include "tests/support/StockFinder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace testing_ui;
+
+namespace {
+
+using goods_test::addAccount;
+using goods_test::addCard;
+using goods_test::addDocument;
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class StockReportScreensTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        const QDir reports(programFolder() + "/Reports");
+        ASSERT_TRUE(reports.mkpath("."));
+        for (const QFileInfo& f : QDir(VELMORA_SOURCE_DIR "/assets/Reports").entryInfoList({"*.rpt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), reports.filePath(f.fileName())));
+        strTutarFormat = QStringLiteral("##,##0.00");
+        RptGenel().setPrintDate(QDate(2026, 5, 4));
+
+        addAccount(db(), "1", "ALİ VELİ");
+        addAccount(db(), "2", "AYŞE");
+        addCard(db(), {"A1", "ALFA", 4, 10});
+        addCard(db(), {"B2", "BETA", 2, 5});
+        addCard(db(), {"C3", "GAMA"});
+        exec("UPDATE tblStok SET Grup = 'HERBİSİT', AktifMadde = 'GLİFOSAT' WHERE StokID = 'A1'");
+        exec("UPDATE tblStok SET Silindi = 1 WHERE StokID = 'C3'");
+        buy = addDocument(db(), "1", false, {{"A1", 10, "S1", nullptr, "01.01.2026", "31.12.2026", 4}, {"B2", 4, nullptr, nullptr, nullptr, "yok", 2}},
+                          "2026-01-10");
+        sale = addDocument(db(), "2", true, {{"A1", 3, "S1", "SÜNE", nullptr, "31.12.2026", 10}, {"B2", 4, nullptr, nullptr, nullptr, nullptr, 5}},
+                           "2026-02-01");
+        exec("UPDATE tblMalHareketUst SET Resmi = 1, Urun = 'PAMUK', Donum = '20' WHERE HareketID IN (?, ?)", {buy, sale});
+    }
+
+    void TearDown() override
+    {
+        if (RptGenel().lastPreview())
+            RptGenel().lastPreview()->close();
+        frmBakanlikformu::PrintFileName.clear();
+        frmAktarim::OpenFolder = {};
+        CompanyTest::TearDown();
+    }
+
+    void exec(const QString& sql, const dao::Params& params = {})
+    {
+        ASSERT_TRUE(db().execute(sql, params)) << db().lastError().toStdString();
+    }
+
+    // The report last run by a screen, written again to a PDF and read back with one blank
+    // between columns.
+    QString lastReportText()
+    {
+        report::ReportControl& rpt = RptGenel();
+        const QString pdf = programFolder() + "/report.pdf";
+        rpt.setDestination(report::Destination::File);
+        rpt.setPrintFileName(pdf);
+        const report::ReportResult r = rpt.run();
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return run("pdftotext", {"-layout", pdf, "-"}).replace(QRegularExpression(" {2,}"), " ");
+    }
+
+    static void expectInOrder(const QString& text, const QStringList& patterns)
+    {
+        int from = 0;
+        for (const QString& p : patterns) {
+            const QRegularExpressionMatch m = QRegularExpression(p).match(text, from);
+            ASSERT_TRUE(m.hasMatch()) << p.toStdString() << "\n" << text.toStdString();
+            from = int(m.capturedEnd());
+        }
+    }
+
+    int buy = 0;
+    int sale = 0;
+};
+
+TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
+{
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_EQ(rowCount(ledger->grStok), 4);
+    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 14,00");
+    EXPECT_EQ(ledger->stbBar->panelText(2), "TOPLAM ÇIKŞ : 7,00");
+    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 7,00");
+
+    // Typing a warehouse name shows no message on the way and ends with an empty list.
+    for (const char* typed : {"M", "MX", "MXZ"})
+        ledger->dbcListe[7]->setEditText(typed);
+    EXPECT_EQ(rowCount(ledger->grStok), 0);
+    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 0,00");
+    ledger->dbcListe[7]->setEditText("MERKEZ DEPO");
+    EXPECT_EQ(rowCount(ledger->grStok), 4);
+    ledger->dbcListe[7]->setEditText("");
+
+    ledger->optSuzme[1]->click();
+    EXPECT_EQ(columnTexts(ledger->grStok, 2), QStringList({"Ç", "Ç"}));
+    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 0,00");
+
+    // F9 prints the list with its caption and net.
+    ledger->SendKey(KeyF9);
+    expectInOrder(lastReportText(), {"SADECE ÇIKIŞLAR", "NET BAKİYE : -7,00", "01.02.2026 ALFA Ç AYŞE 10,00 0,00 3,00",
+                                     "01.02.2026 BETA Ç AYŞE 5,00 0,00 4,00", "TOPLAM 0,00 7,00"});
+
+    // F4 deletes the current line only, after the question.
+    ledger->optSuzme[2]->click();
+    ledger->SendKey(KeyF10); // sorted by date: the purchase's lines first
+    ledger->datDefter->moveFirst();
+    queueAnswer(Answer::Yes);
+    ledger->SendKey(KeyF4);
+    EXPECT_EQ(shownTexts().last(), "Bu kaydı silmek istediğinize emin misiniz?");
+    EXPECT_EQ(rowCount(ledger->grStok), 3);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {buy}).asInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketUst").asInt(), 2);
+    queueAnswer(Answer::No);
+    ledger->SendKey(KeyF4);
+    EXPECT_EQ(rowCount(ledger->grStok), 3);
+}
+
+TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)
+{
+    ASSERT_TRUE(HasStockLedger());
+    ShowStokDefteri("B2");
+    auto ledger = Screens::find<frmStokDefteri>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->dbcListe[0]->currentText(), "B2");
+    EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"BETA", "BETA"}));
+    ShowStokDefteri("A1"); // open already: the new item
+    EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"ALFA", "ALFA"}));
+}
+
+TEST_F(StockReportScreensTest, StockFinderHandsItsChoiceToTheLedger)
+{
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ledger->SendKey(KeyF2);
+    auto finder = Screens::find<frmStokBul>();
+    ASSERT_NE(finder, nullptr);
+    ASSERT_TRUE(waitUntilOpened(finder));
+    finder->grStok->setCol(2);
+    typeText(finder->grStok, "BETA");
+    pressKey(finder->grStok, KeyEnter);
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
+    EXPECT_EQ(ledger->dbcListe[0]->currentText(), "B2");
+    EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"BETA", "BETA"}));
+}
+
+TEST_F(StockReportScreensTest, SalesRecordListsOfficialSalesAndPrints)
+{
+    addDocument(db(), "1", true, {{"A1", 1}}); // not official
+    auto report = Screens::get<frmIlacSatisKayitRaporu>();
+    report->Show();
+    ASSERT_EQ(rowCount(report->grStok), 2);
+    EXPECT_EQ(report->BuildCriteria(), "BÜTÜN KAYITLAR");
+    report->SendKey(KeyF9);
+    expectInOrder(lastReportText(), {"BÜTÜN KAYITLAR", "01.02.2026 AYŞE PAMUK ALFA 20 3,00 SÜNE S1 31.12.2026",
+                                     "01.02.2026 AYŞE PAMUK BETA 20 4,00", "TOPLAM 7,00"});
+    report->dbcListe[5]->setEditText("ayşe");
+    EXPECT_EQ(report->BuildCriteria(), "CARİ HEP. ADI : AYŞE ; ");
+    EXPECT_EQ(rowCount(report->grStok), 2);
+}
+
+TEST_F(StockReportScreensTest, StockReportsInTheirFourModes)
+{
+    auto screen = Screens::get<frmStokRaporu>();
+    struct Case {
+        int mode;
+        bool sifir;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {0, true, {"BÜTÜN KAYITLAR", "BETA 0 4,00 4,00 0,00", "STOK GRUBU : HERBİSİT", "ALFA 0 10,00 3,00 7,00", "GENEL TOPLAM 14,00 7,00 7,00"}},
+        {1, true, {"STOK DEĞERLENDİRME RAPORU", "A1 ALFA 7,00 28,00 70,00 0,00 0,00 0,00", "GENEL TOPLAM 28,00 70,00"}},
+        {1, false, {"A1 ALFA 7,00 28,00", "B2 BETA 0,00 0,00", "C3 GAMA 0,00"}},
+        {2, true, {"STOK HAREKATI RAPORU", "A1 ALFA 3,00 10,00", "B2 BETA 4,00 5,00", "GENEL TOPLAM 7,00"}},
+        {3, true, {"STOK FİYAT RAPORU", "A1 ALFA 4,00 10,00 0,00 0,00 0,00 7,00", "KAYIT SAYISI : 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        screen->bytRunMode = quint8(c.mode);
+        if (screen->isLoaded())
+            screen->PrepareMode();
+        screen->Show();
+        screen->chkSifir->setChecked(c.sifir);
+        screen->SendKey(KeyF9);
+        expectInOrder(lastReportText(), c.lines);
+    }
+    // Quantities stored as ten-thousandths in the work table.
+    EXPECT_EQ(db().scalar("SELECT SUM(Borc) FROM tblCariDefter").asLong(), 140000);
+    screen->dbcListe[7]->setEditText("YOK");
+    screen->bytRunMode = 1;
+    screen->PrepareMode();
+    screen->SendKey(KeyF9);
+    expectInOrder(lastReportText(), {"DEPO ADI : YOK ;"});
+    EXPECT_EQ(screen->Label31->text(), "STOK DEĞERLENDİRME RAPORU");
+}
+
+TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
+{
+    exec("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 500000, 1)");
+    auto cost = Screens::get<frmStokMaliyetKarRaporu>();
+    cost->Show();
+    ASSERT_TRUE(cost->RunCostReport());
+    // Volume 40 + 8 + 30 + 20 = 98; ALFA 70 of it gets 35,71 of the 50 of costs, over 3 sold.
+    expectInOrder(lastReportText(), {"BÜTÜN KAYITLAR", "ALFA 4,00 35,71 15,90 10,00 -5,90 3,00 -17,71",
+                                     "BETA 2,00 14,29 5,57 5,00 -0,57 4,00 -2,29"});
+
+    auto expiry = Screens::get<frmMiadiGecenlerRapori>();
+    expiry->Show();
+    expiry->mskTarih->setText("31.12.2026");
+    expiry->SendKey(KeyF9);
+    EXPECT_FALSE(expiry->RaporEnabled());
+    expiry->SendKey(KeyF6);
+    EXPECT_EQ(rowCount(expiry->DBGrid1), 1); // "yok" and no expiry are left out
+    EXPECT_TRUE(expiry->RaporEnabled());
+    expiry->SendKey(KeyF9);
+    expectInOrder(lastReportText(), {"MİADI 31.12.2026 TARİHİNDEN ÖNCE OLAN İLAÇLAR", "A1 ALFA.* 31.12.2026 10,00 3,00 7,00"});
+    expiry->mskTarih->setText("01.01.2027");
+    expiry->cmdOlcut->click();
+    EXPECT_EQ(expiry->cmdOlcut->text(), "SONRA");
+    expiry->SendKey(KeyF6);
+    EXPECT_EQ(rowCount(expiry->DBGrid1), 0);
+    EXPECT_FALSE(expiry->RaporEnabled());
+
+    auto list = Screens::get<frmAktifMaddeListesi>();
+    list->Show();
+    EXPECT_EQ(columnTexts(list->grStok, 2), QStringList({"ALFA", "BETA"}));
+    pressKey(list->grStok, KeyEnter);
+    EXPECT_EQ(Screens::find<frmAktifMaddeListesi>(), nullptr);
+}
+
+TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeOnItsOwnJob)
+{
+    auto form = Screens::get<frmBakanlikformu>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 2; }, 5000));
+    EXPECT_EQ(form->datGiris->value("Net").asDouble(), 7);
+    EXPECT_EQ(columnTexts(form->grCikis, 0), QStringList{"AYŞE"}); // same item and batch
+    EXPECT_EQ(form->txtDonum->text(), "20");
+    EXPECT_EQ(rowCount(form->DBGrid1), 1);
+
+    const QString pdf = programFolder() + "/form.pdf";
+    frmBakanlikformu::PrintFileName = pdf;
+    queueAnswer(Answer::No);
+    form->SendKey(KeyF9);
+    EXPECT_FALSE(QFile::exists(pdf));
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    const QString info = run("pdfinfo", {pdf});
+    const QRegularExpressionMatch size = QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+)").match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\n"))) << info.toStdString();
+    EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
+
+    form->dbcListe[0]->setEditText("B2");
+    EXPECT_EQ(form->datGiris->recordCount(), 1);
+    EXPECT_EQ(form->datCikis->recordCount(), 1);
+}
+
+TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
+{
+    QString opened;
+    frmAktarim::OpenFolder = [&](const QString& folder) { opened = folder; };
+    auto screen = Screens::get<frmAktarim>();
+    screen->Show();
+    screen->mskText[0]->setText("01.01.2025");
+    screen->mskText[1]->setText("31.12.2025");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    screen->cmdOlustur->click();
+    EXPECT_EQ(shownTexts().value(0), "01.01.2025 - 31.12.2025 tarihleri arası bilgilerin aktarım dosyasını hazırlamak istediğinize eminmisiniz?");
+    EXPECT_EQ(shownTexts().value(1), "Gönderilecek kayıt bulunamadı");
+    EXPECT_TRUE(opened.isEmpty());
+
+    screen->mskText[1]->setText("31.12.2026");
+    queueAnswer(Answer::Yes);
+    queueModal([](QWidget* w) { EXPECT_EQ(w->objectName(), "FrmUyarilar"); });
+    screen->cmdOlustur->click();
+    EXPECT_EQ(FrmUyarilar::StrMetin, "İlçe tarıma müdürlüğe gönderecek olduğunuz Aktarim Dosyasi.txt dosyası başarıyla "
+                                     "oluşturulmultur. Bu dosyayı CD'ye veya Diskete kopyalayınız. ");
+    EXPECT_EQ(opened, QDir(programFolder()).filePath("Ilce Tarim"));
+    EXPECT_EQ(screen->lblLabels[6]->text(), "Aktarim Dosyasi.txt dosyası başrıyla oluşturuldu.");
+    EXPECT_TRUE(screen->cmdOlustur->isEnabled());
+    QFile file(opened + "/Aktarim Dosyasi.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 1 + 2 + 4);
+}
+
+} // namespace

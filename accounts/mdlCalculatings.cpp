@@ -264,3 +264,13 @@ dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 
                  dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pBankaID"), BankaID),
                  error);
 }
+
+VadeFarkiSonucu CalcVadeFarkiGunler(const std::vector<VadeFarkiGunu>& gunler, qint64 sonGun, float sngGunlukOran,
+                                    bool blnBilesik)
+{
+    std::vector<Group> groups;
+    groups.reserve(gunler.size());
+    for (const VadeFarkiGunu& g : gunler)
+        groups.push_back({g.gun, g.tutar});
+    return walk(groups, sonGun, double(sngGunlukOran), blnBilesik);
+}

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The balance and late-payment interest of one current account. Nothing is stored as a balance:
 // every run gathers the account's movements again into the work table tblCariDefter2.
@@ -61,3 +62,13 @@ dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 K
 // account it is drawn on; a received cheque names only the drawer's bank, so it counts in the total
 // of every account and in no single account's figure.
 dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error = nullptr);
+
+// The interest walk of CalcVadeFarki over one account's net amounts (debit minus credit) per day,
+// given as Julian day numbers in date order, up to lastDay; for passes that gather the movements
+// of many accounts at once. The daily rate is in percent.
+struct VadeFarkiGunu {
+    qint64 gun;
+    dao::Currency tutar;
+};
+VadeFarkiSonucu CalcVadeFarkiGunler(const std::vector<VadeFarkiGunu>& gunler, qint64 sonGun, float sngGunlukOran,
+                                    bool blnBilesik);

@@ -397,6 +397,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
         return basarisiz(e.message);
+    // A failed run removes the file, so its journal stays in memory; it is flushed once complete.
+    hedef.execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
         return basarisiz(hedef.lastError());
@@ -415,6 +418,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     if (!ok)
         return basarisiz(devir.error);
     hedef.close();
+    if (!files::syncFile(staged))
+        return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
     atlananlar = devir.atlananlar;
     DevirSonucu r;
     r.kind = DevirSonucu::Aktarildi;

@@ -2,21 +2,20 @@
 
 #include "yearend/mdlCariBakiyeleri.h"
 
+#include "platform/dao/Turkish.h"
+
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Averages of ten-thousandths, rounded to money.
-dao::Currency averageMoney(const dao::Value& v)
+QString DevirAnahtari(const QString& text)
 {
-    return v.isNull() ? dao::Currency() : dao::Currency::fromRaw(std::llround(v.asDouble()));
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80 || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            return dao::trUpper(text);
+    }
+    return text;
 }
-
-const QString kAlisOrtalamasi = QStringLiteral(
-    "SELECT a.StokID AS StokID, AVG(a.Fiyat) AS Ortalama FROM tblMalHareketAlt AS a "
-    "INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE NOT IFNULL(u.Cikis, 0) GROUP BY a.StokID");
-
-} // namespace
 
 DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& today)
 {
@@ -43,26 +42,75 @@ DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate&
 
 DevirIlacListesi IlacListesiOku(dao::Database& db)
 {
+    // The batches on hand and the purchase prices are each summed by one pass over the lines, grouped
+    // byte by byte, and put together per card here with the Turkish collation's capitals.
     DevirIlacListesi r;
-    dao::Query q = db.query(
-        QStringLiteral("SELECT s.StokID, s.Adi, s.Ambalaji, h.Miktar, h.SarjNo, f.Ortalama FROM tblStok AS s "
-                       "LEFT JOIN (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
-                       "SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN 0 ELSE IFNULL(a.Adet, 0) END) "
-                       "- SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN IFNULL(a.Adet, 0) ELSE 0 END) AS Miktar "
-                       "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-                       "GROUP BY a.StokID, a.SarjNo) AS h ON h.StokID = s.StokID "
-                       "LEFT JOIN (%1) AS f ON f.StokID = s.StokID ORDER BY s.Adi, s.StokID, h.SarjNo")
-            .arg(kAlisOrtalamasi));
+    struct Parti {
+        QString anahtar;
+        bool bos; // no batch at all (apart from an empty one)
+        QString SarjNo;
+        double Miktar;
+    };
+    QHash<QString, std::vector<Parti>> partiler;
+    {
+        dao::Query q = db.query(QStringLiteral(
+            "SELECT a.StokID COLLATE BINARY, a.SarjNo COLLATE BINARY, "
+            "SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN 0 ELSE IFNULL(a.Adet, 0) END) "
+            "- SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN IFNULL(a.Adet, 0) ELSE 0 END) "
+            "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
+            "GROUP BY 1, 2 ORDER BY 1, 2"));
+        while (q.next()) {
+            std::vector<Parti>& list = partiler[DevirAnahtari(q.value(0).asString())];
+            const dao::Value sarj = q.value(1);
+            const QString anahtar = DevirAnahtari(sarj.asString());
+            const auto same = std::find_if(list.begin(), list.end(),
+                                           [&](const Parti& p) { return p.bos == sarj.isNull() && p.anahtar == anahtar; });
+            if (same != list.end())
+                same->Miktar += q.value(2).asDouble();
+            else
+                list.push_back({anahtar, sarj.isNull(), sarj.asString(), q.value(2).asDouble()});
+        }
+        if (!q.lastError().isEmpty()) {
+            r.error = q.lastError();
+            return r;
+        }
+    }
+    QHash<QString, QPair<double, qint64>> fiyatlar; // sum of prices and their count
+    {
+        dao::Query q = db.query(QStringLiteral(
+            "SELECT a.StokID COLLATE BINARY, SUM(a.Fiyat), COUNT(a.Fiyat) FROM tblMalHareketAlt AS a "
+            "INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE NOT IFNULL(u.Cikis, 0) GROUP BY 1"));
+        while (q.next()) {
+            QPair<double, qint64>& f = fiyatlar[DevirAnahtari(q.value(0).asString())];
+            f.first += q.value(1).asDouble();
+            f.second += q.value(2).asLong();
+        }
+        if (!q.lastError().isEmpty()) {
+            r.error = q.lastError();
+            return r;
+        }
+    }
+    dao::Query q = db.query(QStringLiteral("SELECT StokID, Adi, Ambalaji FROM tblStok ORDER BY Adi"));
     while (q.next()) {
         DevirIlacBilgisi s;
         s.StokID = q.value(0).asString();
         s.Adi = q.value(1).asString();
         s.Ambalaji = q.value(2).asString();
-        if (!q.value(3).isNull())
-            s.Miktar = q.value(3).asDouble();
-        s.SarjNo = q.value(4).asString();
-        s.Fiyat = averageMoney(q.value(5));
-        r.satirlar.push_back(std::move(s));
+        const QString key = DevirAnahtari(s.StokID);
+        const QPair<double, qint64> f = fiyatlar.value(key);
+        if (f.second > 0)
+            s.Fiyat = dao::Currency::fromRaw(std::llround(f.first / double(f.second)));
+        const auto it = partiler.constFind(key);
+        if (it == partiler.constEnd()) {
+            r.satirlar.push_back(std::move(s));
+            continue;
+        }
+        for (const Parti& p : *it) {
+            DevirIlacBilgisi b = s;
+            b.Miktar = p.Miktar;
+            b.SarjNo = p.SarjNo;
+            r.satirlar.push_back(std::move(b));
+        }
     }
     if (!q.lastError().isEmpty())
         r.error = q.lastError();

@@ -5,6 +5,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/files/SafeFiles.h"
 #include "shell/mdlFirmaKayit.h"
+#include "yearend/mdlDevirListeleri.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -284,24 +285,24 @@ private:
         return true;
     }
 
-    // The first line of each item, and of each item and batch, in the open company.
+    // The first line of each item, and of each item and batch, in the open company: one pass over
+    // the lines in the order they were written.
     bool ilkSatirlar(QHash<QString, QString>& zararlilar, QHash<QPair<QString, QString>, QPair<QString, QString>>& tarihler)
     {
-        dao::Query z = m_kaynak.query(QStringLiteral(
-            "SELECT StokID, Zararli FROM tblMalHareketAlt WHERE HareketAltID IN "
-            "(SELECT MIN(HareketAltID) FROM tblMalHareketAlt GROUP BY StokID)"));
-        while (z.next())
-            zararlilar.insert(z.value(0).asString(), z.value(1).asString());
-        if (!z.lastError().isEmpty())
-            return fail(z.lastError());
-        dao::Query t = m_kaynak.query(QStringLiteral(
-            "SELECT StokID, SarjNo, ImalTarihi, Miadi FROM tblMalHareketAlt WHERE HareketAltID IN "
-            "(SELECT MIN(HareketAltID) FROM tblMalHareketAlt WHERE SarjNo IS NOT NULL GROUP BY StokID, SarjNo)"));
-        while (t.next())
-            tarihler.insert({t.value(0).asString(), t.value(1).asString()}, {t.value(2).asString(), t.value(3).asString()});
-        if (!t.lastError().isEmpty())
-            return fail(t.lastError());
-        return true;
+        dao::Query q = m_kaynak.query(
+            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt ORDER BY HareketAltID"));
+        while (q.next()) {
+            const QString stok = DevirAnahtari(q.value(0).asString());
+            if (!zararlilar.contains(stok))
+                zararlilar.insert(stok, q.value(2).asString());
+            const dao::Value sarj = q.value(1);
+            if (sarj.isNull())
+                continue;
+            const QPair<QString, QString> key{stok, DevirAnahtari(sarj.asString())};
+            if (!tarihler.contains(key))
+                tarihler.insert(key, {q.value(3).asString(), q.value(4).asString()});
+        }
+        return q.lastError().isEmpty() || fail(q.lastError());
     }
 
     bool stokMiktarlari()
@@ -360,8 +361,9 @@ private:
             if (!ust.execute({no, kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
                 return fail(ust.lastError());
             for (const DevirIlacSatiri* r : tasinan) {
-                const QString zararli = zararlilar.value(r->StokID);
-                const QPair<QString, QString> tarih = tarihler.value({r->StokID, r->SarjNo});
+                const QString stok = DevirAnahtari(r->StokID);
+                const QString zararli = zararlilar.value(stok);
+                const QPair<QString, QString> tarih = tarihler.value({stok, DevirAnahtari(r->SarjNo)});
                 if (!alt.execute({no, r->StokID, r->Adet, money(r->Fiyat),
                                   zararli.isEmpty() ? QStringLiteral("BELİRTİLMEMİŞ") : zararli,
                                   tarih.first.isEmpty() ? imalVarsayilan : tarih.first,

@@ -2,7 +2,9 @@
 
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
+#include "yearend/mdlDevirListeleri.h"
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -17,43 +19,38 @@ QString day(const QString& column)
     return QStringLiteral("substr(%1, 1, 10)").arg(column);
 }
 
-// The rows of every account, each with its row number, day, debit and credit: the sources of the single
-// account's run, joined to the accounts instead of filtered by one code.
+// The rows of every account's sources (those of the single account's run), summed per account code
+// as written and day. The codes are grouped byte by byte and matched to the accounts afterwards:
+// grouping or joining by the Turkish collation costs a comparison function call per row.
 QString movementsSql()
 {
     const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                                  QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
     const QStringList parts{
-        QStringLiteral("SELECT c.rowid AS mCari, %3 AS mTarih, CASE WHEN u.Cikis THEN %1 ELSE 0 END AS Borc, "
+        QStringLiteral("SELECT u.CariID COLLATE BINARY AS mCari, %3 AS mTarih, CASE WHEN u.Cikis THEN %1 ELSE 0 END AS Borc, "
                        "CASE WHEN u.Cikis THEN 0 ELSE %1 END AS Alacak "
-                       "FROM tblCari AS c INNER JOIN tblMalHareketUst AS u ON u.CariID = c.CariID "
-                       "INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE %2")
+                       "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE %2")
             .arg(goodsTotal, inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade"))),
-        QStringLiteral("SELECT c.rowid, %2, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) + IFNULL(h.Iskonto, 0) ELSE 0 END, "
-                       "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) + IFNULL(h.Iskonto, 0) END "
-                       "FROM tblCari AS c INNER JOIN tblCariHareket AS h ON h.CariID = c.CariID WHERE %1 "
-                       "AND IFNULL(h.Tipi, 0) <> 3 AND NOT (IFNULL(h.Tipi, 0) IN (1, 2) AND IFNULL(h.Durumu, '') = 'KARŞILIKSIZ EVRAK')")
-            .arg(inRange(QStringLiteral("h.Tarih")), day(QStringLiteral("h.Tarih"))),
-        QStringLiteral("SELECT c.rowid, %2, IFNULL(b.Yatan, 0), IFNULL(b.Cekilen, 0) FROM tblCari AS c "
-                       "INNER JOIN tblBankaHareket AS b ON b.CariID = c.CariID WHERE b.Tipi = 2 AND %1")
-            .arg(inRange(QStringLiteral("b.Tarih")), day(QStringLiteral("b.Tarih"))),
-        QStringLiteral("SELECT c.rowid, CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, "
+        QStringLiteral("SELECT CariID, %2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
+                       "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
+                       "FROM tblCariHareket WHERE %1 AND IFNULL(Tipi, 0) <> 3 "
+                       "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
+            .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih"))),
+        QStringLiteral("SELECT CariID, %2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket WHERE Tipi = 2 AND %1")
+            .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih"))),
+        QStringLiteral("SELECT u.CariID, CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, "
                        "CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END, "
                        "CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END "
-                       "FROM tblCari AS c INNER JOIN tblStoksuzHareketUst AS u ON u.CariID = c.CariID "
-                       "INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID WHERE %1")
+                       "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID WHERE %1")
             .arg(inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade"))),
         QStringLiteral(
-            "SELECT c.rowid, :pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
+            "SELECT c.CariID, :pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
             "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
             "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0) "
             "FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID WHERE c.Tipi = 'PERSONEL'"),
     };
-    // One row per account and day, in date order within each account, as the interest walk takes
-    // them; grouped by the account's row number, which sorts without the Turkish collation.
     return QStringLiteral("SELECT mCari, mTarih, SUM(Borc), SUM(Alacak), SUM(Borc - Alacak), "
-                          "CAST(julianday(mTarih) + 0.5 AS INTEGER) FROM (%1) GROUP BY mCari, mTarih "
-                          "ORDER BY mCari, mTarih")
+                          "CAST(julianday(mTarih) + 0.5 AS INTEGER) FROM (%1) GROUP BY mCari COLLATE BINARY, mTarih")
         .arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
 
@@ -65,9 +62,18 @@ float dailyRate(double gunluk, double aylik)
     return float(oran > 0 ? oran : 0);
 }
 
+// One day of an account: its sums and, for the interest walk, its Julian day.
+struct Gun {
+    dao::Currency borc;
+    dao::Currency alacak;
+    dao::Currency net;
+    qint64 julian = 0;
+};
+
 struct Hesap {
-    CariBakiyeSonucu sonuc;
-    std::vector<VadeFarkiGunu> gunler;
+    QString CariID;
+    float oran = 0;
+    std::map<QString, Gun> gunler; // by day, in date order; undated rows under ""
 };
 
 } // namespace
@@ -80,36 +86,43 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
     const QString faizIlk = dao::isoDate(dtmBaslangic);
     const QString faizSonrasi = dao::isoDate(faizBitis.addDays(1));
 
-    // The accounts by row number, with their daily rates.
-    QHash<qint64, QPair<QString, float>> cariler;
+    // The accounts by their codes as the collation compares them, with their daily rates.
+    std::vector<Hesap> hesaplar;
+    QHash<QString, std::size_t> hesapNo;
     {
-        dao::Query q = db.query(QStringLiteral("SELECT rowid, CariID, GunlukFaiz, AylikFaiz FROM tblCari"));
-        while (q.next())
-            cariler.insert(q.value(0).asLong(), {q.value(1).asString(), dailyRate(q.value(2).asDouble(), q.value(3).asDouble())});
+        dao::Query q = db.query(QStringLiteral("SELECT CariID, GunlukFaiz, AylikFaiz FROM tblCari"));
+        while (q.next()) {
+            hesapNo.insert(DevirAnahtari(q.value(0).asString()), hesaplar.size());
+            hesaplar.push_back({q.value(0).asString(), dailyRate(q.value(1).asDouble(), q.value(2).asDouble()), {}});
+        }
         if (!q.lastError().isEmpty()) {
             r.error = q.lastError();
             return r;
         }
     }
 
-    QHash<qint64, Hesap> hesaplar;
     {
         static const QString sql = movementsSql();
         dao::Query q = db.query(sql, dao::Params()
                                          .set(QStringLiteral("pBaslangic"), dao::isoDate(dtmBaslangic))
                                          .set(QStringLiteral("pBitisSonrasi"), dao::isoDate(dtmBitis.addDays(1)))
                                          .set(QStringLiteral("pBugun"), dao::isoDate(today)));
+        QString lastCode;
+        Hesap* h = nullptr;
         while (q.next()) {
-            Hesap& h = hesaplar[q.value(0).asLong()];
-            h.sonuc.BorcToplam += q.value(2).asCurrency();
-            h.sonuc.AlacakToplam += q.value(3).asCurrency();
-            // The walk counts the days of the interest range only (undated rows never).
-            const dao::Value gun = q.value(1);
-            if (blnVadeFarki && !gun.isNull()) {
-                const QString text = gun.asString();
-                if (text >= faizIlk && text < faizSonrasi)
-                    h.gunler.push_back({q.value(5).asLong(), q.value(4).asCurrency()});
+            const QString code = q.value(0).asString();
+            if (!h || code != lastCode) {
+                const auto it = hesapNo.constFind(DevirAnahtari(code));
+                h = it == hesapNo.constEnd() ? nullptr : &hesaplar[*it];
+                lastCode = code;
+                if (!h)
+                    continue; // rows of no account
             }
+            Gun& g = h->gunler[q.value(1).asString()];
+            g.borc += q.value(2).asCurrency();
+            g.alacak += q.value(3).asCurrency();
+            g.net += q.value(4).asCurrency();
+            g.julian = q.value(5).asLong();
         }
         if (!q.lastError().isEmpty()) {
             r.error = q.lastError();
@@ -117,17 +130,25 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
         }
     }
 
-    r.bakiyeler.reserve(hesaplar.size());
-    for (auto it = hesaplar.begin(); it != hesaplar.end(); ++it) {
-        CariBakiyeSonucu& s = it->sonuc;
-        const QPair<QString, float> cari = cariler.value(it.key());
+    for (const Hesap& h : hesaplar) {
+        if (h.gunler.empty())
+            continue;
+        CariBakiyeSonucu s;
+        std::vector<VadeFarkiGunu> walk;
+        for (const auto& [gun, g] : h.gunler) {
+            s.BorcToplam += g.borc;
+            s.AlacakToplam += g.alacak;
+            // The walk counts the days of the interest range only (undated rows never).
+            if (blnVadeFarki && gun >= faizIlk && gun < faizSonrasi)
+                walk.push_back({g.julian, g.net});
+        }
         if (blnVadeFarki) {
-            const VadeFarkiSonucu faiz = CalcVadeFarkiGunler(it->gunler, faizBitis.toJulianDay(), cari.second, blnBilesik);
+            const VadeFarkiSonucu faiz = CalcVadeFarkiGunler(walk, faizBitis.toJulianDay(), h.oran, blnBilesik);
             s.VadeFarki = faiz.FaizToplami;
             s.OdenenVadeFarki = faiz.OdenenFaiz;
         }
         s.Bakiye = s.BorcToplam - s.AlacakToplam + s.VadeFarki;
-        r.bakiyeler.insert(cari.first, s);
+        r.bakiyeler.insert(h.CariID, s);
     }
     return r;
 }

@@ -511,8 +511,9 @@ void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
     QApplication::processEvents();
 }
 
-void frmFirmaAktarim::AktarimYap(const QString& path)
+void frmFirmaAktarim::AktarimYap(const QString& chosen)
 {
+    const QString path = DevirHedefYolu(chosen);
     DevirIstegi istek;
     istek.hedefYol = path;
     istek.kayitDefteri = RegistryPath();

@@ -51,7 +51,7 @@ public:
     // Flips the mark of a data row (0-based).
     void SatirIsaretle(int row, QTableWidget* grid);
     // The run with the chosen file.
-    void AktarimYap(const QString& path);
+    void AktarimYap(const QString& chosen);
 
 protected:
     void Form_Load() override;

@@ -430,6 +430,12 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
 
 } // namespace
 
+QString DevirHedefYolu(const QString& path)
+{
+    const QString base = path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? path.chopped(4) : path;
+    return base + QStringLiteral(".mdb");
+}
+
 bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol)
 {
     const QFileInfo kaynak(kaynakYol);
@@ -451,9 +457,7 @@ qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error)
 
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
 {
-    QString target = istek.hedefYol;
-    if (!target.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
-        target += QStringLiteral(".mdb");
+    const QString target = DevirHedefYolu(istek.hedefYol);
     if (AyniVeritabani(kaynak.path(), target)) {
         DevirSonucu r;
         r.kind = DevirSonucu::Reddedildi;

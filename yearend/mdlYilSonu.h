@@ -42,7 +42,7 @@ struct DevirIlacSatiri {
 };
 
 struct DevirIstegi {
-    QString hedefYol;          // the new database's file; ".mdb" is added when missing
+    QString hedefYol;          // the new database's file (see DevirHedefYolu)
     bool uzerineYaz = false;   // an existing file there is replaced (it is then not registered)
     bool kaydet = false;       // the new company is registered in the registry
     bool aktar = true;         // false: only the emptied copy is made
@@ -70,6 +70,10 @@ struct DevirSonucu {
 };
 
 extern const QString kAyniVeritabaniMesaji;
+
+// The new database's file as it is written: the name ends in ".mdb" (added, or put in small letters),
+// so that the company code is the file's base name.
+QString DevirHedefYolu(const QString& path);
 
 // The target names the open company's own file (letter case aside).
 bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol);

@@ -244,6 +244,8 @@ TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)
     EXPECT_EQ(r1.kind, DevirSonucu::Reddedildi);
     EXPECT_EQ(r1.message, kAyniVeritabaniMesaji);
     EXPECT_TRUE(AyniVeritabani(db.path(), dir.filePath("TEST.mdb")));
+    EXPECT_EQ(DevirHedefYolu("/a/YIL.MDB"), "/a/YIL.mdb");
+    EXPECT_EQ(DevirHedefYolu("/a/YIL"), "/a/YIL.mdb");
     EXPECT_FALSE(AyniVeritabani(db.path(), dir.filePath("TEST2.mdb")));
 
     // A code that is registered already.

@@ -42,6 +42,7 @@
 #include "stockreports/frmStokDefteri.h"
 #include "stockreports/frmStokMaliyetKarRaporu.h"
 #include "stockreports/frmStokRaporu.h"
+#include "yearend/frmFirmaAktarim.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -212,7 +213,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuVeriTabaniniYedektenGeriYukle", "Veritabanını Yedekten Geri Yükle", "", "GeriYukle", false, true, RestoreDatabase},
     {K::Separator, "mnuParametreCizgi2", "-", "", "", false, true, nullptr},
     {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, ChangeActiveCompany},
-    {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, nullptr},
+    {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, ShowScreen<frmFirmaAktarim>},
     {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
     {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, nullptr},
     {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, nullptr},

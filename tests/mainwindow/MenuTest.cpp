@@ -102,11 +102,11 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuCekSenetRapor_5", "mnuValor",
                                 "mnuHesapYenidenDegerlendir", "mnuCariHesapDefteri",
                                 "mnuCarihesapMizani", "mnuCariHareketlerRaporu", "mnuVadeliTahsilatlar",
-
                                 "mnuStokHareketleriDefteri", "mnuElimdekiStoklarRaporu",
                                 "mnuStokDegerlendirmeRaporu", "mnuStokHarekatRaporu", "mnuStokMaliyetKarRaporu",
                                 "mnuIlacFiyatRaporu", "mnuIlacMiadRaporu", "mnuIlacSatisKayitlariRaporu",
-                                "mnuMalAktifMaddeListesi", "frmBakanlikKontrolFormu", "mnuVeriAktarimiHazirla"};
+                                "mnuMalAktifMaddeListesi", "frmBakanlikKontrolFormu", "mnuVeriAktarimiHazirla",
+                                "mnuBaskaFirmayaBilgiAktar"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

@@ -1,0 +1,291 @@
+#include "tests/accounts/AccountData.h"
+#include "tests/support/CompanyFixture.h"
+
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "shell/MdlFirmaAc.h"
+#include "shell/frmFirmaSec.h"
+#include "yearend/frmFirmaAktarim.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace testing_ui;
+using account_test::money;
+
+namespace {
+
+class FirmaAktarimTest : public CompanyTest {
+protected:
+    frmFirmaAktarim* open()
+    {
+        frmFirmaAktarim* f = Screens::get<frmFirmaAktarim>();
+        f->Show();
+        QApplication::processEvents();
+        return f;
+    }
+    // Data rows of a list with a code in column 2, as "mark|code|..." texts.
+    static QStringList rows(QTableWidget* grid, int lastColumn)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= lastColumn; ++c)
+                cells << cellText(grid, r, c);
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QString target(const QString& code)
+    {
+        const QString folder = programFolder() + "/" + code;
+        QDir().mkpath(folder);
+        return folder + "/" + code + ".mdb";
+    }
+    qint64 registered(const QString& code)
+    {
+        return dao::Database::open(RegistryPath()).scalar("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?", {code}).asLong();
+    }
+    void fixture()
+    {
+        using namespace account_test;
+        ASSERT_TRUE(db().execute("UPDATE tblSirketim SET SirketAdi = 'TARIM LTD', Yetkili = 'ALİ'"));
+        strSirketAdi = "TARIM LTD";
+        addAccount(db(), "K1", "BORÇLU ÇİFTÇİ", QStringLiteral("MÜŞTERİ"), 1.0);
+        addAccount(db(), "K2", "ALACAKLI BAYİ");
+        addAccount(db(), "K3", "SIFIR");
+        const QDate tenDaysAgo = QDate::currentDate().addDays(-10);
+        addStockless(db(), "K1", tenDaysAgo, tenDaysAgo, true, 1, 150);
+        addStockless(db(), "K2", tenDaysAgo, {}, false, 1, 150); // and 20 of goods below
+        ASSERT_TRUE(db().execute("INSERT INTO tblStok (StokID, Adi, Ambalaji) VALUES ('S1', 'BİR', '1 LT'), ('S2', 'İKİ', '')"));
+        ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (1, 'K2', 1, 0, '2025-01-01')"));
+        ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES (1, 'S1', 2.5, ?, 'A')",
+                                 {money(8)}));
+        ASSERT_TRUE(db().execute("INSERT INTO tblKasaIslem (KasaID, Tarih, Gelir, Gider) VALUES (1, ?, ?, 0)",
+                                 {QDate::currentDate().toString(Qt::ISODate), money(300)}));
+    }
+};
+
+TEST_F(FirmaAktarimTest, OpensWithOwnChoicesThePurgeOptionsLockedAndAnEmptyAccountList)
+{
+    frmFirmaAktarim* f = open();
+    EXPECT_EQ(f->windowTitle(), "Firmadan Firmaya Bilgi Aktarımı");
+    EXPECT_TRUE(f->optOptions[1]->isChecked());
+    EXPECT_FALSE(f->optOptions[0]->isChecked());
+    const QList<int> locked{5, 8, 10, 11, 12};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(f->chkChecks[i]->isChecked(), locked.contains(i)) << i;
+        EXPECT_EQ(f->chkChecks[i]->isEnabled(), !locked.contains(i)) << i;
+    }
+    EXPECT_EQ(f->msCariGrid->rowCount(), 1);
+    EXPECT_EQ(f->msCariGrid->horizontalHeaderItem(2)->text(), "CARİ KODU");
+    EXPECT_EQ(f->msCariGrid->horizontalHeaderItem(6)->text(), "DURUMU");
+    EXPECT_FALSE(f->pbWait->isVisible());
+    EXPECT_TRUE(f->msCariGrid->isVisible());
+    EXPECT_FALSE(f->msIlacGrid->isVisible());
+}
+
+TEST_F(FirmaAktarimTest, YearEndTicksFifteenOptionsAndFillsBothListsOwnChoiceClearsThemAndKeepsTheLists)
+{
+    fixture();
+    frmFirmaAktarim* f = open();
+    f->optOptions[0]->click();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(f->chkChecks[i]->isChecked(), i != 14) << i;
+    // By name; the interest is in, since its option is ticked.
+    EXPECT_EQ(rows(f->msCariGrid, 6),
+              QStringList({"ş|K2|ALACAKLI BAYİ||170,00|ALACAKLI", "ş|K1|BORÇLU ÇİFTÇİ||165,00|BORÇLU", "ş|K3|SIFIR||0,00|ALACAKLI"}));
+    EXPECT_EQ(rows(f->msIlacGrid, 7), QStringList({"ş|S1|BİR|1 LT|8|2,5|A", "ş|S2|İKİ||0||"}));
+    EXPECT_EQ(f->msIlacGrid->currentColumn(), 1);
+
+    f->optOptions[1]->click();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE(f->chkChecks[i]->isChecked()) << i;
+    EXPECT_EQ(f->msCariGrid->rowCount(), 3);
+    EXPECT_EQ(f->msIlacGrid->rowCount(), 2);
+    EXPECT_FALSE(f->pbWait->isVisible());
+}
+
+TEST_F(FirmaAktarimTest, TheInterestEntersTheBalancesOnlyWhileItsOptionIsTicked)
+{
+    fixture();
+    frmFirmaAktarim* f = open();
+    f->chkChecks[1]->click();
+    EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "150,00");
+    f->chkChecks[15]->click();
+    EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "165,00");
+    f->chkChecks[15]->click();
+    EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "150,00");
+    EXPECT_EQ(cellText(f->msCariGrid, 1, 6), "BORÇLU");
+}
+
+TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShownAsAmounts)
+{
+    fixture();
+    frmFirmaAktarim* f = open();
+    f->chkChecks[1]->click();
+    f->msCariGrid->setFocus();
+    f->msCariGrid->setCurrentCell(0, 1);
+    pressKey(f->msCariGrid, ' ');
+    EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "q");
+    pressQtKey(f->msCariGrid, Qt::Key_Return);
+    EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "ş");
+    f->msCariGrid->setCurrentCell(0, 3);
+    pressKey(f->msCariGrid, ' ');
+    EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "ş");
+
+    f->chkChecks[0]->click();
+    f->tsTabs->setCurrentIndex(1);
+    EXPECT_TRUE(f->msIlacGrid->isVisible());
+    f->msIlacGrid->setFocus();
+    f->msIlacGrid->setCurrentCell(1, 6);
+    typeText(f->msIlacGrid, "12x");
+    EXPECT_EQ(cellText(f->msIlacGrid, 1, 6), "12");
+    f->msIlacGrid->setCurrentCell(1, 5);
+    EXPECT_EQ(cellText(f->msIlacGrid, 1, 6), "12,00");
+    pressQtKey(f->msIlacGrid, Qt::Key_Backspace);
+    EXPECT_EQ(cellText(f->msIlacGrid, 1, 5), "");
+    f->msIlacGrid->setCurrentCell(1, 1);
+    EXPECT_EQ(cellText(f->msIlacGrid, 1, 5), "0");
+}
+
+TEST_F(FirmaAktarimTest, CancellingTheDialogOrTheConfirmationChangesNothing)
+{
+    frmFirmaAktarim* f = open();
+    queuePath("");
+    f->cmdCommand[0]->click();
+    const QString path = target("YIL2026");
+    queuePath(path);
+    queueAnswer(Answer::No);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), "Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnNo)
+{
+    frmFirmaAktarim* f = open();
+    queuePath(strDbPath.toLower());
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    ASSERT_FALSE(ui::script::log().isEmpty());
+    EXPECT_EQ(ui::script::log().last().text, "Seçtiğiniz veritabanı şu an kullanılan veritabanıyla aynı olamaz");
+    EXPECT_EQ(ui::script::log().last().title, "Veritabanı Seçimi");
+
+    const QString path = target("VAR");
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("eski");
+    existing.close();
+    queuePath(path);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::No);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), path + " isimli dosya zaten var. Üzerine kaydedeyim mi?");
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), "eski");
+}
+
+TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpensFromTheCompanySelection)
+{
+    fixture();
+    frmFirmaAktarim* f = open();
+    f->optOptions[0]->click();
+    const QString path = target("YIL2026");
+    queuePath(path);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(shownTexts().mid(shownTexts().size() - 3),
+              QStringList({"Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?",
+                           "Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?", "Seçili kayıtlar başarıyla aktarıldı."}));
+    EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Information);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmFirmaAktarim>() == nullptr; }));
+    EXPECT_EQ(registered("YIL2026"), 1);
+
+    {
+        dao::Database yeni = dao::Database::open(path);
+        ASSERT_TRUE(yeni.isOpen());
+        EXPECT_EQ(yeni.scalar("SELECT COUNT(*) FROM tblCari").asLong(), 4); // with the carry-over supplier
+        EXPECT_EQ(yeni.scalar("SELECT Tutar FROM tblStoksuzHareketUst WHERE CariID = 'K1'").asCurrency(), dao::Currency::fromUnits(165));
+        EXPECT_EQ(yeni.scalar("SELECT Gelir FROM tblKasaIslem WHERE KasaID = 1").asCurrency(), dao::Currency::fromUnits(300));
+        EXPECT_DOUBLE_EQ(yeni.scalar("SELECT Adet FROM tblMalHareketAlt WHERE StokID = 'S1'").asDouble(), 2.5);
+    }
+
+    // The new company is offered at the next choice of company, as a valid company database.
+    frmFirmaSec* sec = Screens::get<frmFirmaSec>();
+    sec->Show();
+    QApplication::processEvents();
+    const auto items = sec->lsFirma->findItems("YIL2026", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    sec->lsFirma->setCurrentItem(items.first());
+    EXPECT_EQ(strDbPath, QDir::toNativeSeparators(path));
+    const QLabel* info = sec->findChild<QLabel*>("lblPath");
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->text().endsWith(QDir::toNativeSeparators(path))) << info->text().toStdString();
+}
+
+TEST_F(FirmaAktarimTest, TheSuccessMessageListsWhatCouldNotBeCarried)
+{
+    fixture();
+    frmFirmaAktarim* f = open();
+    f->chkChecks[1]->click();
+    f->chkChecks[7]->click();
+    queuePath(target("YIL2026"));
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.\n\n"
+                               "Tanıtılmış bir kasa hesabı bulunmadığından cari hesap bakiyeleri aktarılamıyor.");
+}
+
+TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucceeds)
+{
+    fixture();
+    ASSERT_TRUE(db().execute("CREATE TRIGGER ariza BEFORE INSERT ON tblStoksuzHareketUst BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"));
+    frmFirmaAktarim* f = open();
+    f->chkChecks[4]->click();
+    f->chkChecks[1]->click();
+    f->chkChecks[7]->click();
+    const QString path = target("YIL2026");
+    queuePath(path);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_TRUE(lastShownText().contains("disk dolu"));
+    EXPECT_EQ(ui::script::log().last().icon, ui::Icon::None);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->fraChecks->isEnabled());
+    EXPECT_FALSE(f->pbWait->isVisible());
+    EXPECT_EQ(f->lblStatus[1]->text(), "ş");
+    EXPECT_EQ(f->lblStatus[4]->text(), "ç");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(registered("YIL2026"), 0);
+
+    ASSERT_TRUE(db().execute("DROP TRIGGER ariza"));
+    queuePath(path);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(registered("YIL2026"), 1);
+}
+
+} // namespace

@@ -1,0 +1,619 @@
+#include "tests/accounts/AccountData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "platform/dao/Dates.h"
+#include "yearend/mdlCariBakiyeleri.h"
+#include "yearend/mdlDevirListeleri.h"
+#include "yearend/mdlYilSonu.h"
+
+#include <QDir>
+#include <QFile>
+
+using account_test::money;
+using dao::Currency;
+
+namespace {
+
+const QDate kGun(2025, 12, 31); // the day of the transfer
+
+Currency c(double v)
+{
+    return Currency::fromDouble(v);
+}
+
+class YearEndTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        registry = testing_engine::makeDatabaseFromSchema(QStringLiteral("registry.sql"), dir.filePath(QStringLiteral("Firma.mdb")));
+        ASSERT_FALSE(registry.isEmpty());
+        exec(QStringLiteral("UPDATE tblSirketim SET SirketAdi = 'TARIM LTD', Yetkili = 'ALİ VELİ'"));
+        // Each test defines its own cash boxes and warehouses.
+        exec(QStringLiteral("DELETE FROM tblKasa"));
+        exec(QStringLiteral("DELETE FROM tblDepo"));
+    }
+
+    DevirIstegi istek(const QString& code = QStringLiteral("YENI"))
+    {
+        DevirIstegi i;
+        i.hedefYol = dir.filePath(code + QStringLiteral(".mdb"));
+        i.kaydet = true;
+        i.kayitDefteri = registry;
+        i.gun = kGun;
+        i.sirketAdi = QStringLiteral("TARIM LTD");
+        i.sirketYetkili = QStringLiteral("ALİ VELİ");
+        return i;
+    }
+
+    DevirSonucu devret(const DevirIstegi& i)
+    {
+        DevirSonucu r = YilSonuDevri(db, i);
+        if (r.kind == DevirSonucu::Aktarildi) {
+            hedef.close();
+            hedef = dao::Database::open(r.hedefYol);
+            EXPECT_TRUE(hedef.isOpen());
+        }
+        return r;
+    }
+
+    qint64 count(dao::Database& d, const QString& sqlOrTable)
+    {
+        const QString sql = sqlOrTable.startsWith(QLatin1String("SELECT")) ? sqlOrTable
+                                                                            : QStringLiteral("SELECT COUNT(*) FROM ") + sqlOrTable;
+        const dao::Value v = d.scalar(sql);
+        EXPECT_FALSE(v.isNull()) << d.lastError().toStdString();
+        return v.asLong();
+    }
+
+    qint64 registered(const QString& code)
+    {
+        dao::Database r = dao::Database::open(registry);
+        return r.scalar(QStringLiteral("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?"), {code}).asLong();
+    }
+
+    // Every row of every table of the open company, for comparing before and after.
+    QStringList dump()
+    {
+        QStringList out;
+        for (const QString& t : db.tableNames()) {
+            dao::Query q = db.query(QStringLiteral("SELECT * FROM \"%1\"").arg(t));
+            while (q.next()) {
+                QStringList row{t};
+                for (int i = 0; i < q.columnCount(); ++i)
+                    row << q.value(i).asString();
+                out << row.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+
+    void kasa(int id, const QString& adi, bool varsayilan, bool silindi = false)
+    {
+        exec(QStringLiteral("INSERT INTO tblKasa (KasaID, Adi, DefaultKasa, Silindi) VALUES (?, ?, ?, ?)"), {id, adi, varsayilan, silindi});
+    }
+    void depo(int id, const QString& adi, bool varsayilan)
+    {
+        exec(QStringLiteral("INSERT INTO tblDepo (DepoID, Adi, DefaultDepo) VALUES (?, ?, ?)"), {id, adi, varsayilan});
+    }
+
+    QString registry;
+    dao::Database hedef;
+};
+
+// ---- the set-based balance pass ----
+
+TEST_F(YearEndTest, EveryAccountsBalanceInOnePassEqualsTheSingleRun)
+{
+    using namespace account_test;
+    const QDate bugun(2025, 6, 30);
+    addAccount(db, "A1", "AHMET", QStringLiteral("MÜŞTERİ"), 0.1);
+    addAccount(db, "B2", "BURAK", QStringLiteral("MÜŞTERİ"), QVariant(), 3.0);
+    addAccount(db, "P1", "PERSONEL BİR", QStringLiteral("PERSONEL"));
+    addAccount(db, "Z9", "BOŞ HESAP");
+    addAccount(db, "ç1", "KÜÇÜK HARF", QStringLiteral("MÜŞTERİ"), 0.05);
+    addGoods(db, "A1", {2025, 1, 5}, {2025, 2, 5}, true, 10, {{3, 12.5, 18, true}, {2.5, 7.333, 8, false}});
+    addGoods(db, "A1", {2025, 3, 1}, {}, false, 0, {{1, 40, 18, false}});
+    addGoods(db, "B2", {2024, 12, 30}, {2025, 8, 1}, true, 0, {{10, 3.3333, 1, true}});
+    addMoney(db, "A1", {2025, 3, 10}, 0, false, 20, 1.5);
+    addMoney(db, "A1", {2025, 4, 1}, 1, false, 50, QVariant(), QStringLiteral("KARŞILIKSIZ EVRAK"));
+    addMoney(db, "A1", {2025, 4, 2}, 3, false, 70);
+    addMoney(db, "B2", {2025, 2, 2}, 2, true, 15);
+    addBankMovement(db, "B2", {2025, 5, 5}, 2, 100, 30);
+    addBankMovement(db, "B2", {2025, 5, 6}, 1, 999, 0); // not a transfer with the account
+    addStockless(db, "B2", {2025, 1, 20}, {}, true, 1.5, 33.3333);
+    addStockless(db, "ç1", {2025, 2, 20}, {2025, 3, 1}, false, 2, 10);
+    addGoods(db, "Ç1", {2025, 1, 2}, {2025, 1, 2}, true, 0, {{4, 25, 0, true}});
+    addPersonel(db, "P1", 3000, {2025, 1, 1});
+
+    for (bool faiz : {false, true}) {
+        for (bool bilesik : {false, true}) {
+            const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, faiz, bilesik, bugun);
+            ASSERT_TRUE(all.ok()) << all.error.toStdString();
+            for (const QString id : {"A1", "B2", "P1", "Z9", "ç1"}) {
+                SCOPED_TRACE(id.toStdString() + (faiz ? " faiz" : "") + (bilesik ? " bilesik" : ""));
+                const CariBakiyeSonucu one = CalcCariBalance(db, id, kAcikBaslangic, kAcikBitis, faiz, bilesik, bugun);
+                ASSERT_TRUE(one.ok());
+                const CariBakiyeSonucu set = all.bakiyeler.value(id);
+                EXPECT_EQ(set.BorcToplam, one.BorcToplam);
+                EXPECT_EQ(set.AlacakToplam, one.AlacakToplam);
+                EXPECT_EQ(set.VadeFarki, one.VadeFarki);
+                EXPECT_EQ(set.OdenenVadeFarki, one.OdenenVadeFarki);
+                EXPECT_EQ(set.Bakiye, one.Bakiye);
+            }
+            EXPECT_FALSE(all.bakiyeler.contains("Z9"));
+        }
+    }
+    // A bounded range too.
+    const CariBakiyeleriSonucu part = CalcAllCariBalances(db, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun);
+    for (const QString id : {"A1", "B2", "ç1"})
+        EXPECT_EQ(part.bakiyeler.value(id).Bakiye, CalcCariBalance(db, id, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun).Bakiye);
+}
+
+// ---- selection lists ----
+
+TEST_F(YearEndTest, TheListsShowBalancesByNameAndStockPerBatchWithTheAveragePurchasePrice)
+{
+    using namespace account_test;
+    addAccount(db, "K2", "ZEKİ", QStringLiteral("MÜŞTERİ"), 1.0);
+    addAccount(db, "K1", "ÇETİN");
+    addAccount(db, "K3", "AYŞE");
+    addStockless(db, "K2", {2025, 1, 1}, {2025, 1, 1}, true, 1, 150);
+    addStockless(db, "K1", {2025, 1, 1}, {}, false, 1, 150);
+    const DevirCariListesi cariler = CariListesiOku(db, false, QDate(2025, 1, 11));
+    ASSERT_TRUE(cariler.error.isEmpty());
+    ASSERT_EQ(cariler.satirlar.size(), 3u);
+    EXPECT_EQ(cariler.satirlar[0].CariID, "K3");
+    EXPECT_EQ(cariler.satirlar[1].CariID, "K1"); // Turkish order: A, Ç, Z
+    EXPECT_EQ(cariler.satirlar[1].Bakiye, c(-150));
+    EXPECT_EQ(cariler.satirlar[2].Bakiye, c(150));
+    EXPECT_EQ(cariler.satirlar[2].VadeFarki, c(15)); // 1 % a day for ten days
+
+    exec("INSERT INTO tblStok (StokID, Adi, Ambalaji, Alis) VALUES ('S1', 'BİR', '1 LT', 99), ('S2', 'İKİ', '', 0), ('S3', 'ÜÇ', '', 0)");
+    exec("INSERT INTO tblMalHareketUst (HareketID, CariID, Cikis) VALUES (1, 'K1', 0), (2, 'K1', 0), (3, 'K1', 1)");
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES "
+         "(1, 'S1', 10, 50000, 'A'), (2, 'S1', 1, 110000, 'B'), (3, 'S1', 2.5, 200000, 'A'), (3, 'S2', 4, 10000, 'X')");
+    const DevirIlacListesi ilaclar = IlacListesiOku(db);
+    ASSERT_TRUE(ilaclar.error.isEmpty());
+    ASSERT_EQ(ilaclar.satirlar.size(), 4u);
+    EXPECT_EQ(ilaclar.satirlar[0].StokID, "S1");
+    EXPECT_EQ(ilaclar.satirlar[0].SarjNo, "A");
+    EXPECT_DOUBLE_EQ(*ilaclar.satirlar[0].Miktar, 7.5);
+    EXPECT_EQ(ilaclar.satirlar[0].Fiyat, c(8)); // (5 + 11) / 2, not weighted
+    EXPECT_EQ(ilaclar.satirlar[1].SarjNo, "B");
+    EXPECT_DOUBLE_EQ(*ilaclar.satirlar[1].Miktar, 1);
+    EXPECT_EQ(ilaclar.satirlar[2].StokID, "S2"); // only sold: never bought
+    EXPECT_DOUBLE_EQ(*ilaclar.satirlar[2].Miktar, -4);
+    EXPECT_EQ(ilaclar.satirlar[2].Fiyat, Currency());
+    EXPECT_EQ(ilaclar.satirlar[3].StokID, "S3"); // no lines: one row without quantity or batch
+    EXPECT_FALSE(ilaclar.satirlar[3].Miktar.has_value());
+    EXPECT_TRUE(ilaclar.satirlar[3].SarjNo.isEmpty());
+}
+
+// ---- the new database ----
+
+TEST_F(YearEndTest, TheNewDatabaseKeepsOnlyTheOwnCompanyBankNamesAndInvoiceLayoutAndIsRegistered)
+{
+    using namespace account_test;
+    exec("UPDATE tblFaturaAyar SET Kagit = 'A5'");
+    addAccount(db, "K1", "ÇETİN", QStringLiteral("PERSONEL"));
+    addPersonel(db, "K1", 100, {2025, 1, 1});
+    addStockless(db, "K1", {2025, 1, 1}, {}, false, 1, 150);
+    exec("INSERT INTO tblDepoIslem (Tarih, StokID, Miktar) VALUES ('2025-01-01', 'S1', 1)");
+    kasa(1, "MERKEZ", true);
+    const qint64 bankalar = count(db, "tblBankalar");
+    const qint64 sorgular = count(db, "QueryDefs");
+
+    const DevirSonucu r = devret(istek());
+    ASSERT_EQ(r.kind, DevirSonucu::Aktarildi) << r.message.toStdString();
+    EXPECT_TRUE(r.atlananlar.isEmpty());
+    EXPECT_EQ(count(hedef, "tblSirketim"), 1);
+    EXPECT_EQ(hedef.scalar("SELECT SirketAdi FROM tblSirketim").asString(), "TARIM LTD");
+    EXPECT_EQ(count(hedef, "tblBankalar"), bankalar);
+    EXPECT_EQ(count(hedef, "tblFaturaAyar"), 1);
+    EXPECT_EQ(hedef.scalar("SELECT Kagit FROM tblFaturaAyar").asString(), "A5");
+    EXPECT_EQ(count(hedef, "QueryDefs"), sorgular);
+    for (const QString& t : hedef.tableNames()) {
+        if (t.startsWith("tbl", Qt::CaseInsensitive) && t != "tblSirketim" && t != "tblBankalar" && t != "tblFaturaAyar") {
+            EXPECT_EQ(count(hedef, t), 0) << t.toStdString();
+        }
+    }
+    EXPECT_EQ(YeniHareketNo(hedef, true), 1);
+    EXPECT_EQ(YeniHareketNo(hedef, false), 1);
+    EXPECT_EQ(YeniHareketNo(db, false), 2);
+
+    dao::Database reg = dao::Database::open(registry);
+    dao::Query q = reg.query("SELECT Adi, Path, Sifre, Gizli FROM tblFirma WHERE FirmaID = 'YENI'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asString(), "YENI");
+    EXPECT_EQ(q.value(1).asString(), QDir::toNativeSeparators(dir.path() + "/"));
+    EXPECT_TRUE(q.value(2).isNull());
+    EXPECT_FALSE(q.value(3).asBool());
+    EXPECT_FALSE(QFile::exists(r.hedefYol + ".tmp"));
+    EXPECT_EQ(count(db, "tblKasa"), 1); // the open company is as it was
+}
+
+TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)
+{
+    kasa(1, "MERKEZ", true);
+    // The open company's own file, in other letters.
+    DevirIstegi ayni = istek();
+    ayni.hedefYol = dir.filePath("test.MDB");
+    const DevirSonucu r1 = YilSonuDevri(db, ayni);
+    EXPECT_EQ(r1.kind, DevirSonucu::Reddedildi);
+    EXPECT_EQ(r1.message, kAyniVeritabaniMesaji);
+    EXPECT_TRUE(AyniVeritabani(db.path(), dir.filePath("TEST.mdb")));
+    EXPECT_EQ(DevirHedefYolu("/a/YIL.MDB"), "/a/YIL.mdb");
+    EXPECT_EQ(DevirHedefYolu("/a/YIL"), "/a/YIL.mdb");
+    EXPECT_FALSE(AyniVeritabani(db.path(), dir.filePath("TEST2.mdb")));
+
+    // A code that is registered already.
+    {
+        dao::Database reg = dao::Database::open(registry);
+        ASSERT_TRUE(reg.execute("INSERT INTO tblFirma (FirmaID, Adi, Path) VALUES ('ESKI', 'ESKI', '/x/')"));
+    }
+    const DevirSonucu r2 = YilSonuDevri(db, istek("ESKI"));
+    EXPECT_EQ(r2.kind, DevirSonucu::Basarisiz);
+    EXPECT_FALSE(r2.message.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("ESKI.mdb")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("ESKI.mdb.tmp")));
+
+    // An existing file replaced: emptied and carried into, never registered.
+    QFile old(dir.filePath("ESKI2.mdb"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("eski");
+    old.close();
+    DevirIstegi uzerine = istek("ESKI2");
+    uzerine.uzerineYaz = true;
+    uzerine.secenekler.kasa = true;
+    ASSERT_EQ(devret(uzerine).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(count(hedef, "tblKasa"), 1);
+    EXPECT_EQ(registered("ESKI2"), 0);
+
+    // No to the registration: an emptied copy, nothing carried.
+    DevirIstegi bos = istek("BOS");
+    bos.kaydet = false;
+    bos.aktar = false;
+    bos.secenekler.kasa = true;
+    ASSERT_EQ(devret(bos).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(count(hedef, "tblKasa"), 0);
+    EXPECT_EQ(registered("BOS"), 0);
+}
+
+TEST_F(YearEndTest, AFailureInTheMiddleLeavesNoFileNoRegistrationAndTheSourceUntouched)
+{
+    using namespace account_test;
+    kasa(1, "MERKEZ", true);
+    addAccount(db, "K1", "ÇETİN");
+    // Writing an opening document fails: the trigger travels with the copy.
+    exec("CREATE TRIGGER ariza BEFORE INSERT ON tblStoksuzHareketUst BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    const QStringList before = dump();
+    DevirIstegi i = istek();
+    i.secenekler = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+    i.cariler = {{true, "K1", c(10), true}};
+    const DevirSonucu r = YilSonuDevri(db, i);
+    EXPECT_EQ(r.kind, DevirSonucu::Basarisiz);
+    EXPECT_TRUE(r.message.contains("disk dolu")) << r.message.toStdString();
+    EXPECT_FALSE(QFile::exists(i.hedefYol));
+    EXPECT_FALSE(QFile::exists(i.hedefYol + ".tmp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("YENI").size(), 0);
+    EXPECT_EQ(registered("YENI"), 0);
+    EXPECT_EQ(dump(), before);
+
+    // The same run succeeds once the fault is gone.
+    exec("DROP TRIGGER ariza");
+    ASSERT_EQ(devret(i).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(registered("YENI"), 1);
+}
+
+// ---- cash boxes, warehouses and banks ----
+
+TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesUpToAndIncludingTheDay)
+{
+    kasa(1, "MERKEZ", true);
+    kasa(2, "ŞUBE", false);
+    kasa(3, "BOŞ", false, true);
+    auto islem = [this](const QString& tarih, int kasaId, double gelir, double gider) {
+        exec("INSERT INTO tblKasaIslem (Tarih, KasaID, Gelir, Gider) VALUES (?, ?, ?, ?)", {tarih, kasaId, money(gelir), money(gider)});
+    };
+    islem("2025-03-01", 1, 1000, 0);
+    islem("2025-12-31", 1, 250, 0);          // on the day itself
+    islem("2026-01-01", 1, 5000, 0);         // after it
+    islem("2025-05-05", 2, 0, 80);
+    depo(4, "ANA DEPO", true);
+    exec("INSERT INTO tblDepoIslem (Tarih, StokID, Miktar) VALUES ('2025-01-01', 'S1', 1)");
+    exec("INSERT INTO tblBanka (BankaID, Adi, DefaultBanka, Silindi) VALUES (7, 'BİRİNCİ', 1, 0), (8, 'İKİNCİ', 0, 1), (9, 'ÜÇÜNCÜ', 0, 0)");
+    auto banka = [this](const QString& tarih, int tipi, int id, double yatan, double cekilen, int kasaId = 0) {
+        exec("INSERT INTO tblBankaHareket (Tarih, Tipi, BankaID, Yatan, Cekilen, KasaID) VALUES (?, ?, ?, ?, ?, ?)",
+             {tarih, tipi, id, money(yatan), money(cekilen), kasaId});
+    };
+    banka("2025-02-01", 0, 7, 500, 0);
+    banka("2025-02-02", 0, 8, 300, 20);
+    banka("2025-12-31", 0, 8, 0, 100);       // on the day
+    banka("2025-06-01", 4, 8, 50, 0, 7);     // from 7 to 8
+    // A received cheque collected without a cash box: in the total only.
+    exec("INSERT INTO tblCariHareket (Tarih, CariID, Tipi, Cikis, Miktar, TahsilatTarihi, Kasasiz, Durumu) "
+         "VALUES ('2025-01-01', 'K1', 1, 0, ?, '2025-07-01', 1, 'TAHSİL EDİLDİ')", {money(40)});
+
+    DevirIstegi i = istek();
+    i.secenekler.kasa = i.secenekler.kasaTemizle = i.secenekler.kasaBakiye = true;
+    i.secenekler.depo = i.secenekler.depoTemizle = true;
+    i.secenekler.banka = i.secenekler.bankaTemizle = i.secenekler.bankaBakiye = true;
+    std::vector<std::pair<DevirAdimi, bool>> adimlar;
+    i.ilerleme = [&adimlar](DevirAdimi a, bool bitti) {
+        if (adimlar.empty() || adimlar.back() != std::make_pair(a, bitti))
+            adimlar.emplace_back(a, bitti);
+    };
+    ASSERT_EQ(devret(i).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(adimlar, (std::vector<std::pair<DevirAdimi, bool>>{{DevirAdimi::Kasa, false}, {DevirAdimi::Kasa, true},
+                                                                  {DevirAdimi::Depo, false}, {DevirAdimi::Depo, true},
+                                                                  {DevirAdimi::Banka, false}, {DevirAdimi::Banka, true}}));
+
+    EXPECT_EQ(count(hedef, "tblKasa"), 3);
+    EXPECT_TRUE(hedef.scalar("SELECT Silindi FROM tblKasa WHERE KasaID = 3").asBool());
+    dao::Query k = hedef.query("SELECT KasaID, Tarih, Islem, Aciklama, Gelir, Gider FROM tblKasaIslem ORDER BY KasaID");
+    ASSERT_TRUE(k.next());
+    EXPECT_EQ(k.value(0).asLong(), 1);
+    EXPECT_EQ(k.value(1).asString(), "2025-12-31");
+    EXPECT_EQ(k.value(2).asString(), "DEVREDEN KASA");
+    EXPECT_EQ(k.value(3).asString(), "ÖNCEKİ FİRMADAN DEVREDEN KASA");
+    EXPECT_EQ(k.value(4).asCurrency(), c(1250));
+    EXPECT_EQ(k.value(5).asCurrency(), Currency());
+    ASSERT_TRUE(k.next());
+    EXPECT_EQ(k.value(0).asLong(), 2);
+    EXPECT_EQ(k.value(4).asCurrency(), Currency());
+    EXPECT_EQ(k.value(5).asCurrency(), c(80));
+    EXPECT_FALSE(k.next()); // nothing for the empty box
+
+    EXPECT_EQ(count(hedef, "tblDepo"), 1);
+    EXPECT_EQ(count(hedef, "tblDepoIslem"), 0);
+
+    EXPECT_EQ(count(hedef, "tblBanka"), 3);
+    EXPECT_TRUE(hedef.scalar("SELECT Silindi FROM tblBanka WHERE BankaID = 8").asBool());
+    QString e;
+    const Currency toplam = CalcBankaBalance(db, kGun.addDays(1), 0, &e);
+    EXPECT_EQ(toplam, c(500 + 280 - 100 + 40));
+    // Each account its own: 7 has 500 - 50 and the cheque; 8 has 280 - 100 + 50; 9 nothing.
+    dao::Query b = hedef.query("SELECT BankaID, Yatan, Cekilen, Aciklama, Tipi, Tarih FROM tblBankaHareket ORDER BY BankaID");
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.value(0).asLong(), 7);
+    EXPECT_EQ(b.value(1).asCurrency(), c(490));
+    EXPECT_EQ(b.value(3).asString(), "DEVREDEN BANKA TOPLAMI");
+    EXPECT_EQ(b.value(4).asLong(), 1);
+    EXPECT_EQ(b.value(5).asString(), "2025-12-31");
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.value(0).asLong(), 8);
+    EXPECT_EQ(b.value(1).asCurrency(), c(230));
+    EXPECT_FALSE(b.next());
+    // The opening rows make up the total, as the new year counts it.
+    EXPECT_EQ(CalcBankaBalance(hedef, kGun.addDays(1), 0, &e), toplam);
+    EXPECT_EQ(CalcKasaBalance(hedef, kGun.addDays(1), 0, &e), CalcKasaBalance(db, kGun.addDays(1), 0, &e));
+}
+
+TEST_F(YearEndTest, ABankOverdrawnOpensWithMoneyOutAndStepsNotTickedDoNothing)
+{
+    kasa(1, "MERKEZ", true);
+    exec("INSERT INTO tblBanka (BankaID, Adi) VALUES (1, 'TEK')");
+    exec("INSERT INTO tblBankaHareket (Tarih, Tipi, BankaID, Yatan, Cekilen) VALUES ('2025-01-01', 0, 1, 0, ?)", {money(75)});
+    DevirIstegi i = istek();
+    i.secenekler.banka = i.secenekler.bankaBakiye = true;
+    i.secenekler.kasa = true; // without its balance option
+    ASSERT_EQ(devret(i).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(hedef.scalar("SELECT Cekilen FROM tblBankaHareket WHERE BankaID = 1").asCurrency(), c(75));
+    EXPECT_EQ(count(hedef, "tblKasa"), 1);
+    EXPECT_EQ(count(hedef, "tblKasaIslem"), 0);
+    EXPECT_EQ(count(hedef, "tblDepo"), 0);
+    EXPECT_EQ(count(hedef, "tblCari"), 0);
+    EXPECT_EQ(count(hedef, "tblStok"), 0);
+}
+
+// ---- accounts ----
+
+TEST_F(YearEndTest, ChosenAccountsOpenWithTheirBalancesAsStocklessDocuments)
+{
+    using namespace account_test;
+    kasa(1, "YAN", false);
+    kasa(2, "MERKEZ", true);
+    addAccount(db, "K1", "AYŞE");
+    addAccount(db, "K2", "BEKİR");
+    addAccount(db, "K3", "CEMAL");
+    addAccount(db, "K4", "DURSUN");
+    addAccount(db, "K5", "ERKAN");
+    exec("UPDATE tblCari SET Vade = '2024-03-15' WHERE CariID = 'K1'");
+    exec("UPDATE tblCari SET Vade = '2024-02-29' WHERE CariID = 'K2'");
+    addStockless(db, "K1", {2025, 4, 1}, {}, true, 1, 1500.1234);
+    addStockless(db, "K2", {2025, 12, 31}, {}, false, 1, 200); // on the day of the transfer
+    addStockless(db, "K4", {2025, 4, 1}, {}, true, 1, 60);
+
+    const DevirCariListesi liste = CariListesiOku(db, false, kGun);
+    DevirIstegi i = istek();
+    i.secenekler.kasa = true;
+    i.secenekler.cari = i.secenekler.cariTemizle = i.secenekler.cariBakiye = true;
+    for (const DevirCariBilgisi& s : liste.satirlar) {
+        const Currency b = s.Bakiye + s.VadeFarki;
+        i.cariler.push_back({s.CariID != "K4", s.CariID, b < Currency() ? -b : b, b > Currency()});
+    }
+    i.cariler.push_back({true, QString(), c(5), true}); // an empty row of the list
+    ASSERT_EQ(devret(i).kind, DevirSonucu::Aktarildi);
+
+    EXPECT_EQ(count(hedef, "tblCari"), 5);
+    EXPECT_EQ(hedef.scalar("SELECT Vade FROM tblCari WHERE CariID = 'K1'").asString(), "2025-03-15");
+    EXPECT_EQ(hedef.scalar("SELECT Vade FROM tblCari WHERE CariID = 'K2'").asString(), "2025-02-28");
+    EXPECT_TRUE(hedef.scalar("SELECT Vade FROM tblCari WHERE CariID = 'K3'").isNull());
+    EXPECT_EQ(count(hedef, "tblCariHareket"), 0);
+
+    dao::Query q = hedef.query("SELECT u.HareketID, u.CariID, u.KasaID, u.Tarih, u.Vade, u.Aciklama, u.Tutar, u.Cikis, u.OdemeTipi, "
+                               "a.Adi, a.Adet, a.Fiyat FROM tblStoksuzHareketUst u JOIN tblStoksuzHareketAlt a ON a.HareketID = u.HareketID "
+                               "ORDER BY u.HareketID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asLong(), 1);
+    EXPECT_EQ(q.value(1).asString(), "K1");
+    EXPECT_EQ(q.value(2).asLong(), 2);
+    EXPECT_EQ(q.value(3).asString(), "2025-12-31");
+    EXPECT_EQ(q.value(4).asString(), "2025-12-31");
+    EXPECT_EQ(q.value(5).asString(), "DEVREDEN BAKİYE");
+    EXPECT_EQ(q.value(6).asCurrency(), c(1500.1234)); // every decimal of the balance
+    EXPECT_TRUE(q.value(7).asBool());
+    EXPECT_EQ(q.value(8).asString(), "AÇIK HESAP");
+    EXPECT_EQ(q.value(9).asString(), "DEVREDEN BAKİYE");
+    EXPECT_DOUBLE_EQ(q.value(10).asDouble(), 1);
+    EXPECT_EQ(q.value(11).asCurrency(), c(1500.1234));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asLong(), 2);
+    EXPECT_EQ(q.value(1).asString(), "K2");
+    EXPECT_FALSE(q.value(7).asBool());
+    EXPECT_FALSE(q.next()); // K3 is balanced, K4 not chosen, the empty row skipped
+
+    // The new year starts at the old year's balances.
+    for (const DevirCariBilgisi& s : liste.satirlar) {
+        const Currency yeni = CalcCariBalance(hedef, s.CariID, kAcikBaslangic, kAcikBitis, false, false, kGun).Bakiye;
+        EXPECT_EQ(yeni, s.CariID == "K4" ? Currency() : s.Bakiye) << s.CariID.toStdString();
+    }
+}
+
+TEST_F(YearEndTest, WithoutACashBoxBalancesAndQuantitiesAreSkippedAndListed)
+{
+    using namespace account_test;
+    addAccount(db, "K1", "AYŞE");
+    exec("UPDATE tblCari SET Vade = '2024-03-15'");
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR')");
+    DevirIstegi i = istek();
+    i.secenekler.cari = i.secenekler.cariBakiye = true;
+    i.secenekler.stok = i.secenekler.stokMiktar = true;
+    i.cariler = {{true, "K1", c(10), true}};
+    i.ilaclar = {{true, "S1", c(2), 3, "A"}};
+    const DevirSonucu r = devret(i);
+    ASSERT_EQ(r.kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(r.atlananlar, QStringList({"Tanıtılmış bir kasa hesabı bulunmadığından cari hesap bakiyeleri aktarılamıyor.",
+                                         "Tanıtılmış bir kasa hesabı bulunmadığından stok miktarları aktarılamıyor."}));
+    EXPECT_EQ(hedef.scalar("SELECT Vade FROM tblCari WHERE CariID = 'K1'").asString(), "2025-03-15");
+    EXPECT_EQ(count(hedef, "tblStoksuzHareketUst"), 0);
+    EXPECT_EQ(count(hedef, "tblMalHareketUst"), 0);
+    EXPECT_EQ(count(hedef, "tblStok"), 1);
+    EXPECT_EQ(count(hedef, "SELECT COUNT(*) FROM tblCari WHERE CariID = 'DEV00001'"), 1);
+
+    // A cash box but no warehouse.
+    kasa(1, "MERKEZ", true);
+    DevirIstegi j = istek("YENI2");
+    j.secenekler.kasa = true;
+    j.secenekler.stok = j.secenekler.stokMiktar = true;
+    j.ilaclar = i.ilaclar;
+    const DevirSonucu r2 = devret(j);
+    EXPECT_EQ(r2.atlananlar, QStringList({"Tanıtılmış bir depo bulunmadığından stok miktarları aktarılamıyor."}));
+}
+
+// ---- stock ----
+
+TEST_F(YearEndTest, StockOnHandIsCarriedInDocumentsOfTwentyFourLinesWithItsDecimals)
+{
+    using namespace account_test;
+    kasa(1, "MERKEZ", true);
+    depo(1, "YAN", false);
+    depo(2, "ANA", true);
+    addAccount(db, "DEV00001", "ESKİ DEVİR");
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR'), ('S2', 'İKİ'), ('S3', 'ÜÇ')");
+    exec("INSERT INTO tblMalHareketUst (HareketID, CariID, Cikis) VALUES (1, 'K1', 0)");
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo, Zararli, ImalTarihi, Miadi) VALUES "
+         "(1, 'S1', 1, 0, 'A', 'KIRMIZI ÖRÜMCEK', '01.02.2025', '01.02.2027'), (1, 'S1', 1, 0, 'B', 'YAPRAK BİTİ', '', ''), "
+         "(1, 'S2', 1, 0, 'C', NULL, NULL, NULL)");
+
+    DevirIstegi i = istek();
+    i.secenekler.kasa = i.secenekler.depo = true;
+    i.secenekler.cari = true;
+    i.secenekler.stok = i.secenekler.stokTemizle = i.secenekler.stokMiktar = true;
+    // 30 rows: the first document takes rows 1 to 24, the second rows 25 to 30.
+    for (int n = 0; n < 30; ++n)
+        i.ilaclar.push_back({true, "S3", c(1), 1, QStringLiteral("X%1").arg(n)});
+    i.ilaclar[0] = {true, "S1", c(8.5), 12, "A"};
+    i.ilaclar[1] = {true, "S1", c(3), 2.5, "B"};
+    i.ilaclar[2] = {true, "S2", c(1), 0.4, ""};
+    i.ilaclar[3] = {false, "S2", c(1), 5, "C"};
+    i.ilaclar[4] = {true, "S2", c(1), 0, "C"};
+    i.ilaclar[5] = {true, "", c(1), 5, "C"};
+    i.ilaclar[26] = {true, "S2", c(2.25), 4, "C"};
+    ASSERT_EQ(devret(i).kind, DevirSonucu::Aktarildi);
+
+    EXPECT_EQ(count(hedef, "SELECT COUNT(*) FROM tblCari WHERE CariID = 'DEV00001'"), 1);
+    EXPECT_EQ(hedef.scalar("SELECT Adi FROM tblCari WHERE CariID = 'DEV00001'").asString(), "ESKİ DEVİR");
+    EXPECT_EQ(count(hedef, "tblStok"), 3);
+    dao::Query u = hedef.query("SELECT HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, Aciklama, "
+                               "Cikis, OdemeTipi, Resmi, Tutar, (SELECT COUNT(*) FROM tblMalHareketAlt a WHERE a.HareketID = u.HareketID) "
+                               "FROM tblMalHareketUst u ORDER BY HareketID");
+    ASSERT_TRUE(u.next());
+    EXPECT_EQ(u.value(0).asLong(), 1);
+    EXPECT_EQ(u.value(1).asString(), "DEV00001");
+    EXPECT_EQ(u.value(2).asLong(), 1);
+    EXPECT_EQ(u.value(3).asLong(), 2);
+    for (int col : {4, 5, 6})
+        EXPECT_EQ(u.value(col).asString(), "2025-12-31");
+    EXPECT_EQ(u.value(7).asString(), "1");
+    EXPECT_EQ(u.value(8).asString(), "1");
+    EXPECT_EQ(u.value(9).asString(), "DEVREDEN MALLAR");
+    EXPECT_FALSE(u.value(10).asBool());
+    EXPECT_EQ(u.value(11).asString(), "AÇIK HESAP");
+    EXPECT_TRUE(u.value(12).asBool());
+    EXPECT_EQ(u.value(13).asCurrency(), c(102 + 7.5 + 0.4 + 18 * 1));
+    EXPECT_EQ(u.value(14).asLong(), 3 + 18);
+    ASSERT_TRUE(u.next());
+    EXPECT_EQ(u.value(0).asLong(), 2);
+    EXPECT_EQ(u.value(13).asCurrency(), c(5 * 1 + 9));
+    EXPECT_EQ(u.value(14).asLong(), 6);
+    EXPECT_FALSE(u.next());
+
+    auto line = [this](const QString& stok, const QString& sarj) {
+        dao::Query q = hedef.query("SELECT Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt WHERE StokID = ? AND SarjNo = ?",
+                                   {stok, sarj});
+        EXPECT_TRUE(q.next()) << stok.toStdString() << sarj.toStdString();
+        return std::vector<dao::Value>{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
+    };
+    auto a = line("S1", "A");
+    EXPECT_DOUBLE_EQ(a[0].asDouble(), 12);
+    EXPECT_EQ(a[1].asCurrency(), c(8.5));
+    EXPECT_TRUE(a[2].asBool());
+    EXPECT_EQ(a[3].asString(), "KIRMIZI ÖRÜMCEK");
+    EXPECT_EQ(a[4].asString(), "01.02.2025");
+    EXPECT_EQ(a[5].asString(), "01.02.2027");
+    auto b = line("S1", "B");
+    EXPECT_DOUBLE_EQ(b[0].asDouble(), 2.5);
+    EXPECT_EQ(b[3].asString(), "KIRMIZI ÖRÜMCEK"); // the item's first line
+    EXPECT_EQ(b[4].asString(), "31.12.2025");     // empty dates: the day and two years on
+    EXPECT_EQ(b[5].asString(), "31.12.2027");
+    auto bos = line("S2", "0");                     // no batch
+    EXPECT_DOUBLE_EQ(bos[0].asDouble(), 0.4);
+    EXPECT_EQ(bos[3].asString(), "BELİRTİLMEMİŞ");
+    EXPECT_EQ(bos[4].asString(), "31.12.2025");
+    EXPECT_EQ(count(hedef, "SELECT COUNT(*) FROM tblMalHareketAlt WHERE StokID = 'S2'"), 2);
+
+    // The new year's stock on hand is what was carried, in the default warehouse.
+    EXPECT_DOUBLE_EQ(hedef.scalar("SELECT SUM(a.Adet) FROM tblMalHareketAlt a JOIN tblMalHareketUst u ON u.HareketID = a.HareketID "
+                                  "WHERE u.DepoID = 2 AND a.StokID = 'S1'").asDouble(), 14.5);
+}
+
+TEST_F(YearEndTest, ExactlyTwentyFourRowsGiveOneDocumentAndUnchosenGroupsNone)
+{
+    kasa(1, "MERKEZ", true);
+    depo(1, "ANA", true);
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR')");
+    DevirIstegi i = istek();
+    i.secenekler.kasa = i.secenekler.depo = true;
+    i.secenekler.stok = i.secenekler.stokMiktar = true;
+    for (int n = 0; n < 24; ++n)
+        i.ilaclar.push_back({true, "S1", c(1), 1, QStringLiteral("X%1").arg(n)});
+    for (int n = 0; n < 24; ++n)
+        i.ilaclar.push_back({false, "S1", c(1), 1, QStringLiteral("Y%1").arg(n)});
+    ASSERT_EQ(devret(i).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(count(hedef, "tblMalHareketUst"), 1);
+    EXPECT_EQ(count(hedef, "tblMalHareketAlt"), 24);
+
+    // The quantity option off: cards only.
+    DevirIstegi j = istek("YENI2");
+    j.secenekler.kasa = j.secenekler.depo = j.secenekler.stok = true;
+    j.ilaclar = i.ilaclar;
+    ASSERT_EQ(devret(j).kind, DevirSonucu::Aktarildi);
+    EXPECT_EQ(count(hedef, "tblStok"), 1);
+    EXPECT_EQ(count(hedef, "tblMalHareketUst"), 0);
+    EXPECT_EQ(count(hedef, "tblCari"), 0);
+}
+
+} // namespace

@@ -1,0 +1,594 @@
+#include "yearend/frmFirmaAktarim.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Pointer.h"
+#include "shell/Globals.h"
+#include "shell/MdlFirmaAc.h"
+#include "shell/mdlGenel.h"
+#include "yearend/mdlDevirListeleri.h"
+#include "yearend/mdlYilSonu.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSecili = QStringLiteral("ş");
+const QString kSecilmedi = QStringLiteral("q");
+constexpr int kTwip = 15; // twips per pixel
+constexpr int kBakiyeRol = Qt::UserRole;
+constexpr int kVadeFarkiRol = Qt::UserRole + 1;
+
+// The mark column: "ş" is a ticked box, "q" an empty one.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString text = index.data().toString();
+        if (text != kSecili && text != kSecilmedi) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        QWidget* view = cell.widget ? const_cast<QWidget*>(cell.widget) : nullptr;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+        QStyleOptionButton box;
+        box.state = QStyle::State_Enabled | (text == kSecili ? QStyle::State_On : QStyle::State_Off);
+        const QSize size = style->sizeFromContents(QStyle::CT_CheckBox, &box, QSize(), view);
+        box.rect = QRect(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, view);
+    }
+};
+
+struct Column {
+    const char* header;
+    int twips;
+    Qt::Alignment align;
+};
+
+void designGrid(QTableWidget* grid, const std::vector<Column>& columns)
+{
+    grid->setColumnCount(int(columns.size()));
+    QStringList headers;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        headers << QString::fromUtf8(columns[i].header);
+        grid->setColumnWidth(i, columns[i].twips / kTwip);
+    }
+    grid->setHorizontalHeaderLabels(headers);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setStyleSheet(QStringLiteral("QTableWidget::item:focus { border: 2px solid black; }"));
+    grid->setItemDelegateForColumn(1, new MarkDelegate(grid));
+}
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment align)
+{
+    auto item = new QTableWidgetItem(text);
+    item->setTextAlignment(align | Qt::AlignVCenter);
+    return item;
+}
+
+// The fixed first column, as in the header.
+QTableWidgetItem* fixedCell()
+{
+    auto item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setBackground(QApplication::palette().button());
+    return item;
+}
+
+QFont markFont()
+{
+    QFont f(QStringLiteral("Wingdings"));
+    f.setPointSize(14);
+    return f;
+}
+
+void setMark(QTableWidget* grid, int row, const QString& mark)
+{
+    QTableWidgetItem* item = grid->item(row, 1);
+    if (!item) {
+        item = cell(mark, Qt::AlignHCenter);
+        grid->setItem(row, 1, item);
+    }
+    item->setFont(markFont());
+    item->setText(mark);
+}
+
+QString text(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+const std::vector<Column> kCariSutunlari = {{"", 400, Qt::AlignLeft},           {"", 500, Qt::AlignHCenter},
+                                             {"CARİ KODU", 1500, Qt::AlignLeft},  {"FİRMA ADI", 2700, Qt::AlignLeft},
+                                             {"YETKİLİ ADI", 2000, Qt::AlignLeft}, {"BAKİYESİ", 1000, Qt::AlignRight},
+                                             {"DURUMU", 1000, Qt::AlignLeft}};
+const std::vector<Column> kIlacSutunlari = {{"", 400, Qt::AlignLeft},          {"EKLE", 500, Qt::AlignHCenter},
+                                             {"BARKODU", 1250, Qt::AlignLeft},   {"İLAÇ ADI", 2700, Qt::AlignLeft},
+                                             {"AMBALAJI", 1250, Qt::AlignLeft},  {"FİYATI", 1000, Qt::AlignRight},
+                                             {"ADET", 1000, Qt::AlignRight},     {"ŞARJ NO", 1000, Qt::AlignLeft}};
+
+// Marker of each step, and the main option it stands beside.
+int markerOf(DevirAdimi adim)
+{
+    switch (adim) {
+    case DevirAdimi::Stok: return 0;
+    case DevirAdimi::Kasa: return 1;
+    case DevirAdimi::Depo: return 2;
+    case DevirAdimi::Banka: return 3;
+    case DevirAdimi::Cari: return 4;
+    }
+    return 0;
+}
+constexpr std::array<int, 5> kMarkerOption{frmFirmaAktarim::IlacBilgileri, frmFirmaAktarim::Kasa, frmFirmaAktarim::DepoBilgileri,
+                                           frmFirmaAktarim::BankaHesaplari, frmFirmaAktarim::CariHesapBilgileri};
+
+} // namespace
+
+frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
+{
+    setObjectName(QStringLiteral("frmFirmaAktarim"));
+    setWindowTitle(QStringLiteral("Firmadan Firmaya Bilgi Aktarımı"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    Label31->hide();
+
+    fraChecks = ui::makeControl<QGroupBox>(this, QStringLiteral("fraChecks"));
+    fraChecks->setTitle(QStringLiteral("Aktarım "));
+    ui::makeControls(optOptions, fraChecks, QStringLiteral("optOptions"));
+    optOptions[1]->setText(QStringLiteral("&Özel Aktarım Seçenekleri"));
+    optOptions[0]->setText(QStringLiteral("&Yıl Sonu Devir"));
+    optOptions[1]->setChecked(true);
+    ui::makeControls(chkChecks, fraChecks, QStringLiteral("chkChecks"));
+    const char* captions[16] = {"İlaç Bilgileri", "Cari Hesap Bilgileri", "Banka Hesapları", "Tanıtılmış Depo Bilgileri", "Kasa",
+                                "Hedef Firmadaki İlaçları Temizle", "Elimdeki İlaç Miktarları Aktarılsın",
+                                "Cari Hesap Bakiyeleri Aktarılsın", "Hedef Firmadaki Cari Hesapları Temizle",
+                                "Banka Hesap Bakiyeleri Aktarılsın", "Hedef Firmadaki Banka Hesapları Temizle",
+                                "Hedef Firmadaki Kasayı Temizle", "Hedef Firmadaki Depoları Temizle", "Son Kasa Miktarları Aktarılsın",
+                                "Hedef Firmaya Satış Faturası Kes", "Vade Farkları Bakiyelere Eklensin"};
+    for (int i = 0; i < 16; ++i)
+        chkChecks[i]->setText(QString::fromUtf8(captions[i]));
+    // The purge options are on and cannot be changed by the user.
+    for (int i : {IlaclariTemizle, CarileriTemizle, BankalariTemizle, DepolariTemizle, KasayiTemizle}) {
+        chkChecks[i]->setChecked(true);
+        chkChecks[i]->setEnabled(false);
+    }
+    ui::makeControls(lblStatus, fraChecks, QStringLiteral("lblStatus"));
+    QFont markerFont(QStringLiteral("Wingdings"));
+    markerFont.setPointSizeF(15.75);
+    markerFont.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+        lblStatus[i]->setFont(markerFont);
+        lblStatus[i]->setStyleSheet(QStringLiteral("color: green"));
+        lblStatus[i]->setVisible(i == 0);
+    }
+
+    auto options = new QVBoxLayout(fraChecks);
+    auto radios = new QHBoxLayout;
+    radios->addWidget(optOptions[1]);
+    radios->addWidget(optOptions[0]);
+    options->addLayout(radios);
+    const int order[16] = {IlacBilgileri, IlaclariTemizle, IlacMiktarlari, SatisFaturasi, CariHesapBilgileri, CarileriTemizle,
+                           CariBakiyeleri, VadeFarklari, BankaHesaplari, BankalariTemizle, BankaBakiyeleri, DepoBilgileri,
+                           DepolariTemizle, Kasa, KasayiTemizle, KasaMiktarlari};
+    for (int index : order) {
+        auto row = new QHBoxLayout;
+        const auto marker = std::find(kMarkerOption.begin(), kMarkerOption.end(), index);
+        if (marker == kMarkerOption.end()) {
+            row->addSpacing(20);
+            row->addWidget(chkChecks[index]);
+        } else {
+            chkChecks[index]->setStyleSheet(QStringLiteral("color: red"));
+            row->addWidget(chkChecks[index]);
+            row->addWidget(lblStatus[marker - kMarkerOption.begin()]);
+        }
+        row->addStretch();
+        options->addLayout(row);
+    }
+    options->addStretch();
+
+    tsTabs = ui::makeControl<QTabBar>(this, QStringLiteral("tsTabs"));
+    tsTabs->addTab(QStringLiteral("&Cari Hesaplar"));
+    tsTabs->addTab(QStringLiteral("İlaç &Kayıtları"));
+    fraCari = ui::makeControl<QFrame>(this, QStringLiteral("fraCari"));
+    fraIlac = ui::makeControl<QFrame>(this, QStringLiteral("fraIlac"));
+    msCariGrid = ui::makeControl<QTableWidget>(fraCari, QStringLiteral("msCariGrid"));
+    msIlacGrid = ui::makeControl<QTableWidget>(fraIlac, QStringLiteral("msIlacGrid"));
+    (new QVBoxLayout(fraCari))->addWidget(msCariGrid);
+    (new QVBoxLayout(fraIlac))->addWidget(msIlacGrid);
+    fraIlac->hide();
+    ui::makeControls(cmdCommand, this, QStringLiteral("cmdCommand"));
+    cmdCommand[0]->setText(QStringLiteral("&Aktar"));
+    cmdCommand[1]->setText(QStringLiteral("&Kapat"));
+
+    pbWait = ui::makeControl<QFrame>(this, QStringLiteral("pbWait"));
+    pbWait->setFrameShape(QFrame::Box);
+    lblWait = ui::makeControl<QLabel>(pbWait, QStringLiteral("lblWait"));
+    lblWait->setText(QStringLiteral("BEKLEYİNİZ..."));
+    QFont waitFont(QStringLiteral("MS Serif"));
+    waitFont.setPointSize(24);
+    waitFont.setBold(true);
+    lblWait->setFont(waitFont);
+    lblWait->setStyleSheet(QStringLiteral("color: #800000"));
+    (new QVBoxLayout(pbWait))->addWidget(lblWait, 0, Qt::AlignCenter);
+    pbWait->setFixedSize(320, 90);
+    pbWait->hide();
+    tmrWait = new QTimer(this);
+    tmrWait->setInterval(1000);
+
+    auto right = new QVBoxLayout;
+    right->addWidget(tsTabs);
+    right->addWidget(fraCari, 1);
+    right->addWidget(fraIlac, 1);
+    auto buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCommand[0]);
+    buttons->addWidget(cmdCommand[1]);
+    right->addLayout(buttons);
+    auto main = new QHBoxLayout(this);
+    main->addWidget(fraChecks);
+    main->addLayout(right, 1);
+    setFixedSize(14640 / kTwip, 7485 / kTwip);
+
+    for (int i = 0; i < 2; ++i) {
+        connect(optOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optOptions_Click(i);
+        });
+        connect(cmdCommand[i], &QPushButton::clicked, this, [this, i] { cmdCommand_Click(i); });
+    }
+    for (int i = 0; i < 16; ++i)
+        connect(chkChecks[i], &QCheckBox::toggled, this, [this, i] { chkChecks_Click(i); });
+    connect(tsTabs, &QTabBar::currentChanged, this, [this] { tsTabs_Click(); });
+    connect(tmrWait, &QTimer::timeout, this, [this] { tmrWait_Timer(); });
+    for (QTableWidget* grid : {msCariGrid, msIlacGrid})
+        grid->viewport()->installEventFilter(this);
+    connect(msIlacGrid, &QTableWidget::currentCellChanged, this,
+            [this](int, int, int previousRow, int previousColumn) { LeaveCell(previousRow, previousColumn); });
+}
+
+void frmFirmaAktarim::Form_Load()
+{
+    CariGridTasarla();
+    CenterForm(this, 7);
+}
+
+void frmFirmaAktarim::Form_QueryUnload(bool& Cancel)
+{
+    // A run finishes before the screen can close.
+    if (m_running)
+        Cancel = true;
+}
+
+void frmFirmaAktarim::CariGridTasarla()
+{
+    msCariGrid->clear();
+    msCariGrid->setRowCount(1);
+    designGrid(msCariGrid, kCariSutunlari);
+    msCariGrid->setItem(0, 0, fixedCell());
+}
+
+void frmFirmaAktarim::IlacGridTasarla()
+{
+    designGrid(msIlacGrid, kIlacSutunlari);
+    for (int r = 0; r < msIlacGrid->rowCount(); ++r) {
+        msIlacGrid->setItem(r, 0, fixedCell());
+        if (QTableWidgetItem* item = msIlacGrid->item(r, 1))
+            item->setFont(markFont());
+    }
+    if (msIlacGrid->rowCount() > 0)
+        msIlacGrid->setCurrentCell(0, 1);
+}
+
+void frmFirmaAktarim::CariListesiDoldur()
+{
+    const DevirCariListesi liste = CariListesiOku(dbAktifFirma, blnBilesikFaiz);
+    if (!liste.error.isEmpty()) {
+        ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (liste.satirlar.empty())
+        return;
+    msCariGrid->setRowCount(int(liste.satirlar.size()));
+    msCariGrid->setCurrentCell(0, 1);
+    for (int r = 0; r < int(liste.satirlar.size()); ++r) {
+        const DevirCariBilgisi& s = liste.satirlar[r];
+        msCariGrid->setItem(r, 0, fixedCell());
+        setMark(msCariGrid, r, kSecili);
+        msCariGrid->setItem(r, 2, cell(s.CariID, Qt::AlignLeft));
+        msCariGrid->setItem(r, 3, cell(s.Adi, Qt::AlignLeft));
+        msCariGrid->setItem(r, 4, cell(s.Yetkili, Qt::AlignLeft));
+        QTableWidgetItem* bakiye = cell(QString(), Qt::AlignRight);
+        bakiye->setData(kBakiyeRol, qlonglong(s.Bakiye.raw()));
+        bakiye->setData(kVadeFarkiRol, qlonglong(s.VadeFarki.raw()));
+        msCariGrid->setItem(r, 5, bakiye);
+        msCariGrid->setItem(r, 6, cell(QString(), Qt::AlignLeft));
+    }
+    CariBakiyeleriniGoster();
+}
+
+// The balance column with the late-payment interest only when its option is ticked.
+void frmFirmaAktarim::CariBakiyeleriniGoster()
+{
+    const bool faiz = chkChecks[VadeFarklari]->isChecked();
+    for (int r = 0; r < msCariGrid->rowCount(); ++r) {
+        QTableWidgetItem* item = msCariGrid->item(r, 5);
+        if (!item || !item->data(kBakiyeRol).isValid())
+            continue;
+        dao::Currency b = dao::Currency::fromRaw(item->data(kBakiyeRol).toLongLong());
+        if (faiz)
+            b += dao::Currency::fromRaw(item->data(kVadeFarkiRol).toLongLong());
+        item->setText(dao::formatAmount(b < dao::Currency() ? -b : b, strTutarFormat));
+        msCariGrid->item(r, 6)->setText(b > dao::Currency() ? QStringLiteral("BORÇLU") : QStringLiteral("ALACAKLI"));
+    }
+}
+
+void frmFirmaAktarim::IlacListesiDoldur()
+{
+    const DevirIlacListesi liste = IlacListesiOku(dbAktifFirma);
+    if (!liste.error.isEmpty()) {
+        ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    const QSignalBlocker block(msIlacGrid);
+    msIlacGrid->clear();
+    msIlacGrid->setColumnCount(int(kIlacSutunlari.size()));
+    msIlacGrid->setRowCount(int(liste.satirlar.size()));
+    for (int r = 0; r < int(liste.satirlar.size()); ++r) {
+        const DevirIlacBilgisi& s = liste.satirlar[r];
+        msIlacGrid->setItem(r, 1, cell(kSecili, Qt::AlignHCenter));
+        msIlacGrid->setItem(r, 2, cell(s.StokID, Qt::AlignLeft));
+        msIlacGrid->setItem(r, 3, cell(s.Adi, Qt::AlignLeft));
+        msIlacGrid->setItem(r, 4, cell(s.Ambalaji, Qt::AlignLeft));
+        msIlacGrid->setItem(r, 5, cell(dao::plainNumber(s.Fiyat.toDouble()), Qt::AlignRight));
+        msIlacGrid->setItem(r, 6, cell(s.Miktar ? dao::plainNumber(*s.Miktar) : QString(), Qt::AlignRight));
+        msIlacGrid->setItem(r, 7, cell(s.SarjNo, Qt::AlignLeft));
+    }
+    IlacGridTasarla();
+}
+
+void frmFirmaAktarim::SatirIsaretle(int row, QTableWidget* grid)
+{
+    if (row < 0 || row >= grid->rowCount())
+        return;
+    setMark(grid, row, text(grid, row, 1) == kSecilmedi ? kSecili : kSecilmedi);
+}
+
+void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTableWidget* grid = focus == msCariGrid ? msCariGrid : focus == msIlacGrid ? msIlacGrid : nullptr;
+    if (!grid || KeyAscii == '\t')
+        return;
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    if (KeyAscii == ' ' || KeyAscii == '\r') {
+        if (column == 1)
+            SatirIsaretle(row, grid);
+    } else if (grid == msIlacGrid && (column == 5 || column == 6) && row >= 0) {
+        QTableWidgetItem* item = grid->item(row, column);
+        if (!item) {
+            item = cell(QString(), Qt::AlignRight);
+            grid->setItem(row, column, item);
+        }
+        if (KeyAscii >= '0' && KeyAscii <= '9')
+            item->setText(item->text() + QChar(KeyAscii));
+        else if (KeyAscii == '\b' && !item->text().isEmpty())
+            item->setText(item->text().chopped(1));
+    }
+    KeyAscii = 0;
+}
+
+bool frmFirmaAktarim::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (QTableWidget* grid : {msCariGrid, msIlacGrid}) {
+            if (watched != grid->viewport())
+                continue;
+            auto mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && grid->currentColumn() == 1 && index.isValid() && index.column() > 0)
+                SatirIsaretle(index.row(), grid);
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+// A typed price or quantity is shown as money; what is no number becomes 0.
+void frmFirmaAktarim::LeaveCell(int row, int column)
+{
+    if (column != 5 && column != 6)
+        return;
+    QTableWidgetItem* item = msIlacGrid->item(row, column);
+    if (!item)
+        return;
+    const std::optional<double> value = dao::parseNumber(item->text());
+    item->setText(value ? dao::formatNumber(*value, strTutarFormat) : QStringLiteral("0"));
+}
+
+void frmFirmaAktarim::optOptions_Click(int Index)
+{
+    ui::Hourglass();
+    for (int i = 0; i < 16; ++i)
+        chkChecks[i]->setChecked(Index == 0);
+    if (Index == 0)
+        chkChecks[SatisFaturasi]->setChecked(false);
+    ui::NormalPointer();
+}
+
+void frmFirmaAktarim::chkChecks_Click(int Index)
+{
+    Wait(true);
+    pbWait->repaint();
+    if (Index == IlacBilgileri && chkChecks[Index]->isChecked())
+        IlacListesiDoldur();
+    else if (Index == CariHesapBilgileri && chkChecks[Index]->isChecked())
+        CariListesiDoldur();
+    else if (Index == VadeFarklari)
+        CariBakiyeleriniGoster();
+    Wait(false);
+}
+
+void frmFirmaAktarim::tsTabs_Click()
+{
+    const bool cari = tsTabs->currentIndex() == 0;
+    fraCari->setVisible(cari);
+    fraIlac->setVisible(!cari);
+}
+
+void frmFirmaAktarim::tmrWait_Timer()
+{
+    lblWait->setVisible(!lblWait->isVisible());
+    QApplication::processEvents();
+}
+
+void frmFirmaAktarim::Wait(bool on)
+{
+    pbWait->move((width() - pbWait->width()) / 2, (height() - pbWait->height()) / 2);
+    pbWait->setVisible(on);
+    pbWait->raise();
+    if (on) {
+        tmrWait->start();
+        ui::Hourglass();
+    } else {
+        tmrWait->stop();
+        lblWait->setVisible(true);
+        ui::NormalPointer();
+    }
+    fraChecks->setEnabled(!on);
+}
+
+void frmFirmaAktarim::cmdCommand_Click(int Index)
+{
+    if (Index == 1) {
+        Unload();
+        return;
+    }
+    ui::FileDialog dialog;
+    dialog.title = QStringLiteral("Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz.");
+    dialog.filter = QStringLiteral("Access Dosyası (*.mdb)|*.mdb");
+    dialog.defaultExt = QStringLiteral("mdb");
+    const QString path = ui::GetSaveFileName(this, dialog);
+    if (path.isEmpty())
+        return;
+    if (ui::MsgBox(QStringLiteral("Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?"), ui::Buttons::YesNo,
+                   ui::Icon::Question, QStringLiteral("Aktarım Onay"))
+        == ui::Answer::No)
+        return;
+    AktarimYap(path);
+}
+
+void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
+{
+    QLabel* marker = lblStatus[markerOf(adim)];
+    marker->setText(bitti ? QStringLiteral("ş") : QStringLiteral("ç"));
+    marker->show();
+    QCheckBox* option = chkChecks[kMarkerOption[markerOf(adim)]];
+    option->setStyleSheet(bitti ? QStringLiteral("color: red") : QStringLiteral("color: red; background: yellow"));
+    QApplication::processEvents();
+}
+
+void frmFirmaAktarim::AktarimYap(const QString& chosen)
+{
+    const QString path = DevirHedefYolu(chosen);
+    DevirIstegi istek;
+    istek.hedefYol = path;
+    istek.kayitDefteri = RegistryPath();
+    istek.gun = QDate::currentDate();
+    istek.sirketAdi = strSirketAdi;
+    istek.sirketYetkili = strSirketYetkili;
+
+    // Every question is answered before anything is written.
+    if (AyniVeritabani(strDbPath, path)) {
+        ui::MsgBox(kAyniVeritabaniMesaji, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Veritabanı Seçimi"));
+        return;
+    }
+    if (QFileInfo::exists(path)) {
+        if (ui::MsgBox(path + QStringLiteral(" isimli dosya zaten var. Üzerine kaydedeyim mi?"), ui::Buttons::YesNo,
+                       ui::Icon::Question, QStringLiteral("Onay"))
+            == ui::Answer::No)
+            return;
+        istek.uzerineYaz = true;
+    } else {
+        istek.kaydet = ui::MsgBox(QStringLiteral("Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?"),
+                                  ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Kayıt Onay"))
+            != ui::Answer::No;
+        // Without the registration only the emptied copy is made.
+        istek.aktar = istek.kaydet;
+    }
+
+    DevirSecenekleri& s = istek.secenekler;
+    auto on = [this](int i) { return chkChecks[i]->isChecked(); };
+    s = {on(Kasa), on(KasayiTemizle), on(KasaMiktarlari), on(DepoBilgileri), on(DepolariTemizle), on(BankaHesaplari),
+         on(BankalariTemizle), on(BankaBakiyeleri), on(CariHesapBilgileri), on(CarileriTemizle), on(CariBakiyeleri),
+         on(IlacBilgileri), on(IlaclariTemizle), on(IlacMiktarlari)};
+    // The lists as the user left them.
+    for (int r = 0; r < msCariGrid->rowCount(); ++r) {
+        const QTableWidgetItem* bakiye = msCariGrid->item(r, 5);
+        dao::Currency tutar;
+        if (bakiye && bakiye->data(kBakiyeRol).isValid()) {
+            tutar = dao::Currency::fromRaw(bakiye->data(kBakiyeRol).toLongLong());
+            if (on(VadeFarklari))
+                tutar += dao::Currency::fromRaw(bakiye->data(kVadeFarkiRol).toLongLong());
+        }
+        istek.cariler.push_back({text(msCariGrid, r, 1) == kSecili, text(msCariGrid, r, 2),
+                                 tutar < dao::Currency() ? -tutar : tutar, tutar > dao::Currency()});
+    }
+    for (int r = 0; r < msIlacGrid->rowCount(); ++r) {
+        istek.ilaclar.push_back({text(msIlacGrid, r, 1) == kSecili, text(msIlacGrid, r, 2),
+                                 dao::parseAmount(text(msIlacGrid, r, 5)).value_or(dao::Currency()),
+                                 dao::parseNumber(text(msIlacGrid, r, 6)).value_or(0), text(msIlacGrid, r, 7)});
+    }
+    istek.ilerleme = [this](DevirAdimi adim, bool bitti) { Marker(adim, bitti); };
+
+    m_running = true;
+    for (QPushButton* b : cmdCommand)
+        b->setEnabled(false);
+    Wait(true);
+    const DevirSonucu r = YilSonuDevri(dbAktifFirma, istek);
+    Wait(false);
+    for (QPushButton* b : cmdCommand)
+        b->setEnabled(true);
+    m_running = false;
+
+    switch (r.kind) {
+    case DevirSonucu::Reddedildi:
+        ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Veritabanı Seçimi"));
+        return;
+    case DevirSonucu::Basarisiz:
+        ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::None);
+        return;
+    case DevirSonucu::Aktarildi:
+        break;
+    }
+    if (!istek.aktar)
+        return;
+    QString message = QStringLiteral("Seçili kayıtlar başarıyla aktarıldı.");
+    if (!r.atlananlar.isEmpty())
+        message += QStringLiteral("\n\n") + r.atlananlar.join(QLatin1Char('\n'));
+    ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
+    Unload();
+}

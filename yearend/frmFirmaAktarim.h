@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTableWidget;
+class QTimer;
+enum class DevirAdimi;
+
+// The year-end transfer: the options of what is carried over, the account and stock lists to
+// choose from, and the run that makes the new year's company database.
+class frmFirmaAktarim : public Screen {
+    Q_OBJECT
+
+public:
+    frmFirmaAktarim();
+
+    // Options, by index as the transfer reads them.
+    enum Secenek {
+        IlacBilgileri = 0, CariHesapBilgileri = 1, BankaHesaplari = 2, DepoBilgileri = 3, Kasa = 4,
+        IlaclariTemizle = 5, IlacMiktarlari = 6, CariBakiyeleri = 7, CarileriTemizle = 8, BankaBakiyeleri = 9,
+        BankalariTemizle = 10, KasayiTemizle = 11, DepolariTemizle = 12, KasaMiktarlari = 13, SatisFaturasi = 14,
+        VadeFarklari = 15
+    };
+
+    QGroupBox* fraChecks = nullptr;
+    std::array<QRadioButton*, 2> optOptions{}; // (0) year-end carry-over, (1) own choice
+    std::array<QCheckBox*, 16> chkChecks{};
+    std::array<QLabel*, 5> lblStatus{};        // step markers: stock, cash, warehouse, bank, accounts
+    QTabBar* tsTabs = nullptr;
+    QFrame* fraCari = nullptr;
+    QFrame* fraIlac = nullptr;
+    QTableWidget* msCariGrid = nullptr;
+    QTableWidget* msIlacGrid = nullptr;
+    std::array<QPushButton*, 2> cmdCommand{};  // (0) transfer, (1) close
+    QFrame* pbWait = nullptr;
+    QLabel* lblWait = nullptr;
+    QTimer* tmrWait = nullptr;
+
+    void CariGridTasarla();
+    void CariListesiDoldur();
+    void IlacGridTasarla();
+    void IlacListesiDoldur();
+    // Flips the mark of a data row (0-based).
+    void SatirIsaretle(int row, QTableWidget* grid);
+    // The run with the chosen file.
+    void AktarimYap(const QString& chosen);
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool& Cancel) override;
+    void Form_KeyPress(int& KeyAscii) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void optOptions_Click(int Index);
+    void chkChecks_Click(int Index);
+    void cmdCommand_Click(int Index);
+    void tsTabs_Click();
+    void tmrWait_Timer();
+    void Wait(bool on);
+    void CariBakiyeleriniGoster();
+    void LeaveCell(int row, int column);
+    void Marker(DevirAdimi adim, bool bitti);
+
+    bool m_running = false;
+};

@@ -1,0 +1,108 @@
+#include "yearend/mdlCariBakiyeleri.h"
+
+#include "platform/dao/Dates.h"
+#include "yearend/mdlDevirListeleri.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// Every account's rows of the balance engine, summed per account code as written and day. The
+// codes are grouped byte by byte and matched to the accounts afterwards: grouping or joining by the
+// Turkish collation costs a comparison function call per row.
+QString movementsSql()
+{
+    return QStringLiteral("WITH m(mCariID, mTarih, Borc, Alacak) AS (%1) "
+                          "SELECT mCariID, mTarih, SUM(Borc), SUM(Alacak), SUM(Borc - Alacak), "
+                          "CAST(julianday(mTarih) + 0.5 AS INTEGER) FROM m GROUP BY mCariID COLLATE BINARY, mTarih")
+        .arg(CariHareketleriSql());
+}
+
+// One day of an account: its sums and, for the interest walk, its Julian day.
+struct Gun {
+    dao::Currency borc;
+    dao::Currency alacak;
+    dao::Currency net;
+    qint64 julian = 0;
+};
+
+struct Hesap {
+    QString CariID;
+    float oran = 0;
+    std::map<QString, Gun> gunler; // by day, in date order; undated rows under ""
+};
+
+} // namespace
+
+CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                         bool blnVadeFarki, bool blnBilesik, const QDate& today)
+{
+    CariBakiyeleriSonucu r;
+    const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
+    const QString faizIlk = dao::isoDate(dtmBaslangic);
+    const QString faizSonrasi = dao::isoDate(faizBitis.addDays(1));
+
+    // The accounts by their codes as the collation compares them, with their daily rates.
+    std::vector<Hesap> hesaplar;
+    QHash<QString, std::size_t> hesapNo;
+    {
+        dao::Query q = db.query(QStringLiteral("SELECT CariID, GunlukFaiz, AylikFaiz FROM tblCari"));
+        while (q.next()) {
+            hesapNo.insert(DevirAnahtari(q.value(0).asString()), hesaplar.size());
+            hesaplar.push_back({q.value(0).asString(), GunlukFaizOrani(q.value(1).asDouble(), q.value(2).asDouble()), {}});
+        }
+        if (!q.lastError().isEmpty()) {
+            r.error = q.lastError();
+            return r;
+        }
+    }
+
+    {
+        static const QString sql = movementsSql();
+        dao::Query q = db.query(sql, CariHareketleriParams(dtmBaslangic, dtmBitis, today));
+        QString lastCode;
+        Hesap* h = nullptr;
+        while (q.next()) {
+            const QString code = q.value(0).asString();
+            if (!h || code != lastCode) {
+                const auto it = hesapNo.constFind(DevirAnahtari(code));
+                h = it == hesapNo.constEnd() ? nullptr : &hesaplar[*it];
+                lastCode = code;
+                if (!h)
+                    continue; // rows of no account
+            }
+            Gun& g = h->gunler[q.value(1).asString()];
+            g.borc += q.value(2).asCurrency();
+            g.alacak += q.value(3).asCurrency();
+            g.net += q.value(4).asCurrency();
+            g.julian = q.value(5).asLong();
+        }
+        if (!q.lastError().isEmpty()) {
+            r.error = q.lastError();
+            return r;
+        }
+    }
+
+    for (const Hesap& h : hesaplar) {
+        if (h.gunler.empty())
+            continue;
+        CariBakiyeSonucu s;
+        std::vector<VadeFarkiGrubu> walk;
+        for (const auto& [gun, g] : h.gunler) {
+            s.BorcToplam += g.borc;
+            s.AlacakToplam += g.alacak;
+            // The walk counts the days of the interest range only (undated rows never).
+            if (blnVadeFarki && gun >= faizIlk && gun < faizSonrasi)
+                walk.push_back({g.julian, g.net});
+        }
+        if (blnVadeFarki) {
+            const VadeFarkiSonucu faiz = VadeFarkiYuru(walk, faizBitis, h.oran, blnBilesik);
+            s.VadeFarki = faiz.FaizToplami;
+            s.OdenenVadeFarki = faiz.OdenenFaiz;
+        }
+        s.Bakiye = s.BorcToplam - s.AlacakToplam + s.VadeFarki;
+        r.bakiyeler.insert(h.CariID, s);
+    }
+    return r;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// What the year-end transfer's two selection lists show, read from the open company.
+
+// A stock code or batch as the Turkish collation compares it (capitals), for matching rows that
+// were grouped byte by byte: grouping by the collation costs a comparison function call per row.
+QString DevirAnahtari(const QString& text);
+
+// One account of the account list: its balance without and its late-payment interest apart, so
+// that the list can show the balance with or without the interest.
+struct DevirCariBilgisi {
+    QString CariID;
+    QString Adi;
+    QString Yetkili;
+    dao::Currency Bakiye;    // debit minus credit over every movement
+    dao::Currency VadeFarki; // interest up to today
+};
+
+struct DevirCariListesi {
+    std::vector<DevirCariBilgisi> satirlar; // by name
+    QString error;
+};
+
+// Every account by name with its balance, computed for all accounts in one pass.
+DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& today = QDate::currentDate());
+
+// One stock card and batch of the stock list, with the quantity on hand over every warehouse and
+// the plain average of its purchase prices.
+struct DevirIlacBilgisi {
+    QString StokID;
+    QString Adi;
+    QString Ambalaji;
+    dao::Currency Fiyat;
+    std::optional<double> Miktar; // none for a card without movement lines
+    QString SarjNo;
+};
+
+struct DevirIlacListesi {
+    std::vector<DevirIlacBilgisi> satirlar;
+    QString error;
+};
+
+// Every stock card (deleted ones included), one row per batch that ever appeared in its lines and
+// one row with no quantity for a card without lines.
+DevirIlacListesi IlacListesiOku(dao::Database& db);
+

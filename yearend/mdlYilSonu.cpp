@@ -1,0 +1,529 @@
+#include "yearend/mdlYilSonu.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "goods/LineTotal.h"
+#include "platform/dao/Dates.h"
+#include "platform/files/SafeFiles.h"
+#include "shell/mdlFirmaKayit.h"
+#include "yearend/mdlDevirListeleri.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+const QString kAyniVeritabaniMesaji = QStringLiteral("Seçtiğiniz veritabanı şu an kullanılan veritabanıyla aynı olamaz");
+
+namespace {
+
+const QString kCariKasaYok =
+    QStringLiteral("Tanıtılmış bir kasa hesabı bulunmadığından cari hesap bakiyeleri aktarılamıyor.");
+const QString kStokKasaYok = QStringLiteral("Tanıtılmış bir kasa hesabı bulunmadığından stok miktarları aktarılamıyor.");
+const QString kStokDepoYok = QStringLiteral("Tanıtılmış bir depo bulunmadığından stok miktarları aktarılamıyor.");
+const QString kDevirCarisi = QStringLiteral("DEV00001");
+constexpr int kBelgeSatiri = 24; // list rows per carried goods document
+constexpr int kOlayAraligi = 256; // rows between progress calls
+
+QVariant money(dao::Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+QString quotedColumns(const QStringList& names)
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << QLatin1Char('"') + n + QLatin1Char('"');
+    return q.join(QStringLiteral(", "));
+}
+
+// The carry-over on the new database hedef, which has the open company attached as "kaynak".
+class Devir {
+public:
+    Devir(dao::Database& kaynak, dao::Database& hedef, const DevirIstegi& istek)
+        : m_kaynak(kaynak), m_hedef(hedef), m_istek(istek), m_s(istek.secenekler)
+    {
+    }
+
+    QString error;
+    QStringList atlananlar;
+
+    // Every "tbl" table emptied except the own-company record, the bank names and the invoice layout.
+    bool bosalt()
+    {
+        static const QStringList kalanlar{QStringLiteral("tblSirketim"), QStringLiteral("tblBankalar"),
+                                          QStringLiteral("tblFaturaAyar")};
+        for (const QString& table : m_hedef.tableNames()) {
+            if (table.startsWith(QLatin1String("tbl"), Qt::CaseInsensitive) && !kalanlar.contains(table)
+                && !run(QStringLiteral("DELETE FROM main.\"%1\"").arg(table)))
+                return false;
+        }
+        return true;
+    }
+
+    bool kasa()
+    {
+        if (!m_s.kasa)
+            return true;
+        adim(DevirAdimi::Kasa, false);
+        if (m_s.kasaTemizle && !(run(QStringLiteral("DELETE FROM tblKasaIslem")) && run(QStringLiteral("DELETE FROM tblKasa"))))
+            return false;
+        if (!kopyala(QStringLiteral("tblKasa")))
+            return false;
+        if (m_s.kasaBakiye) {
+            dao::Statement ins = m_hedef.prepare(
+                QStringLiteral("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Aciklama, Gelir, Gider) "
+                               "VALUES (?, ?, 'DEVREDEN KASA', 'ÖNCEKİ FİRMADAN DEVREDEN KASA', ?, ?)"));
+            const std::optional<std::vector<qint64>> kutular = idler(QStringLiteral("SELECT KasaID FROM tblKasa ORDER BY KasaID"));
+            if (!kutular)
+                return false;
+            for (qint64 id : *kutular) {
+                QString e;
+                // Up to and including the day of the transfer.
+                const dao::Currency bakiye = CalcKasaBalance(m_kaynak, m_istek.gun.addDays(1), qint32(id), &e);
+                if (!e.isEmpty())
+                    return fail(e);
+                if (!bakiye.isZero() && !acilis(ins, id, bakiye))
+                    return false;
+            }
+        }
+        adim(DevirAdimi::Kasa, true);
+        return true;
+    }
+
+    bool depo()
+    {
+        if (!m_s.depo)
+            return true;
+        adim(DevirAdimi::Depo, false);
+        if (m_s.depoTemizle && !run(QStringLiteral("DELETE FROM tblDepo")))
+            return false;
+        if (!kopyala(QStringLiteral("tblDepo")))
+            return false;
+        adim(DevirAdimi::Depo, true);
+        return true;
+    }
+
+    bool banka()
+    {
+        if (!m_s.banka)
+            return true;
+        adim(DevirAdimi::Banka, false);
+        if (m_s.bankaTemizle
+            && !(run(QStringLiteral("DELETE FROM tblBankaHareket")) && run(QStringLiteral("DELETE FROM tblBanka"))))
+            return false;
+        if (!kopyala(QStringLiteral("tblBanka")))
+            return false;
+        if (m_s.bankaBakiye && !bankaBakiyeleri())
+            return false;
+        adim(DevirAdimi::Banka, true);
+        return true;
+    }
+
+    bool cari()
+    {
+        if (!m_s.cari)
+            return true;
+        adim(DevirAdimi::Cari, false);
+        if (m_s.cariTemizle
+            && !(run(QStringLiteral("DELETE FROM tblCari")) && run(QStringLiteral("DELETE FROM tblCariHareket"))
+                 && run(QStringLiteral("DELETE FROM tblStoksuzHareketUst"))))
+            return false;
+        if (!kopyala(QStringLiteral("tblCari")))
+            return false;
+        // The default due date one calendar year on; 29 February becomes 28 February.
+        if (!run(QStringLiteral("UPDATE tblCari SET Vade = CASE WHEN strftime('%m-%d', Vade) = '02-29' "
+                                "THEN date(Vade, '-1 day', '+1 year') ELSE date(Vade, '+1 year') END "
+                                "WHERE date(Vade) IS NOT NULL")))
+            return false;
+        if (m_s.cariBakiye && !cariBakiyeleri())
+            return false;
+        adim(DevirAdimi::Cari, true);
+        return true;
+    }
+
+    bool stok()
+    {
+        if (!m_s.stok)
+            return true;
+        adim(DevirAdimi::Stok, false);
+        if (m_s.stokTemizle && !(run(QStringLiteral("DELETE FROM tblStok")) && run(QStringLiteral("DELETE FROM tblMalHareketUst"))))
+            return false;
+        if (!kopyala(QStringLiteral("tblStok")))
+            return false;
+        if (m_s.stokMiktar && !stokMiktarlari())
+            return false;
+        adim(DevirAdimi::Stok, true);
+        return true;
+    }
+
+private:
+    bool fail(const QString& message)
+    {
+        error = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
+        return false;
+    }
+
+    bool run(const QString& sql, const dao::Params& params = {})
+    {
+        return m_hedef.execute(sql, params) || fail(m_hedef.lastError());
+    }
+
+    void adim(DevirAdimi a, bool bitti)
+    {
+        if (m_istek.ilerleme)
+            m_istek.ilerleme(a, bitti);
+    }
+
+    // Appends every row of the open company's table whose key is not in the new one yet; rows
+    // the new database rejects are skipped.
+    bool kopyala(const QString& table)
+    {
+        const QString columns = quotedColumns(m_hedef.fieldNames(table));
+        return run(QStringLiteral("INSERT OR IGNORE INTO main.\"%1\" (%2) SELECT %2 FROM kaynak.\"%1\"").arg(table, columns));
+    }
+
+    std::optional<std::vector<qint64>> idler(const QString& sql)
+    {
+        std::vector<qint64> ids;
+        dao::Query q = m_kaynak.query(sql);
+        while (q.next())
+            ids.push_back(q.value(0).asLong());
+        if (!q.lastError().isEmpty()) {
+            fail(q.lastError());
+            return std::nullopt;
+        }
+        return ids;
+    }
+
+    // The first default row of the new database's table, else its first row; 0 when it is empty.
+    std::optional<qint64> varsayilan(const QString& table, const QString& key, const QString& flag)
+    {
+        const QString sql = QStringLiteral("SELECT %2 FROM %1 ORDER BY CASE WHEN IFNULL(%3, 0) <> 0 THEN 0 ELSE 1 END, %2 LIMIT 1")
+                                .arg(table, key, flag);
+        dao::Query q = m_hedef.query(sql);
+        const qint64 id = q.next() ? q.value(0).asLong() : 0;
+        if (!q.lastError().isEmpty()) {
+            fail(q.lastError());
+            return std::nullopt;
+        }
+        return id;
+    }
+
+    // An opening row of money in (above zero) or out.
+    bool acilis(dao::Statement& ins, qint64 id, dao::Currency bakiye)
+    {
+        const dao::Currency giren = bakiye > dao::Currency() ? bakiye : dao::Currency();
+        const dao::Currency cikan = bakiye < dao::Currency() ? -bakiye : dao::Currency();
+        return ins.execute({id, dao::isoDate(m_istek.gun), money(giren), money(cikan)}) || fail(ins.lastError());
+    }
+
+    // Each bank account opens with its own balance; what belongs to no single account (a received
+    // cheque collected without a cash box) goes to the first one, so the rows sum to the total.
+    bool bankaBakiyeleri()
+    {
+        const std::optional<std::vector<qint64>> hesaplar = idler(QStringLiteral("SELECT BankaID FROM tblBanka ORDER BY BankaID"));
+        if (!hesaplar)
+            return false;
+        if (hesaplar->empty())
+            return true;
+        const QDate sonrasi = m_istek.gun.addDays(1);
+        QString e;
+        const dao::Currency toplam = CalcBankaBalance(m_kaynak, sonrasi, 0, &e);
+        if (!e.isEmpty())
+            return fail(e);
+        std::vector<dao::Currency> bakiyeler;
+        dao::Currency hesaplarToplami;
+        for (qint64 id : *hesaplar) {
+            bakiyeler.push_back(CalcBankaBalance(m_kaynak, sonrasi, qint32(id), &e));
+            if (!e.isEmpty())
+                return fail(e);
+            hesaplarToplami += bakiyeler.back();
+        }
+        bakiyeler.front() += toplam - hesaplarToplami;
+        dao::Statement ins = m_hedef.prepare(
+            QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih, Yatan, Cekilen, Aciklama, Tipi) "
+                           "VALUES (?, ?, ?, ?, 'DEVREDEN BANKA TOPLAMI', 1)"));
+        for (std::size_t i = 0; i < hesaplar->size(); ++i) {
+            if (!bakiyeler[i].isZero() && !acilis(ins, (*hesaplar)[i], bakiyeler[i]))
+                return false;
+        }
+        return true;
+    }
+
+    bool cariBakiyeleri()
+    {
+        const std::optional<qint64> kasaId = varsayilan(QStringLiteral("tblKasa"), QStringLiteral("KasaID"), QStringLiteral("DefaultKasa"));
+        if (!kasaId)
+            return false;
+        if (*kasaId == 0) {
+            atlananlar << kCariKasaYok;
+            return true;
+        }
+        dao::Statement ust = m_hedef.prepare(
+            QStringLiteral("INSERT INTO tblStoksuzHareketUst (HareketID, CariID, KasaID, Tarih, Vade, Aciklama, Tutar, Cikis, "
+                           "OdemeTipi) VALUES (?, ?, ?, ?, ?, 'DEVREDEN BAKİYE', ?, ?, 'AÇIK HESAP')"));
+        dao::Statement alt = m_hedef.prepare(
+            QStringLiteral("INSERT INTO tblStoksuzHareketAlt (HareketID, Adi, Adet, Fiyat) VALUES (?, 'DEVREDEN BAKİYE', 1, ?)"));
+        const QString gun = dao::isoDate(m_istek.gun);
+        int n = 0;
+        for (const DevirCariSatiri& r : m_istek.cariler) {
+            if (++n % kOlayAraligi == 0)
+                adim(DevirAdimi::Cari, false);
+            if (!r.secili || r.CariID.isEmpty() || r.Tutar.isZero())
+                continue;
+            QString e;
+            const qint32 no = YeniHareketNo(m_hedef, false, &e);
+            if (!e.isEmpty())
+                return fail(e);
+            if (!ust.execute({no, r.CariID, *kasaId, gun, gun, money(r.Tutar), r.Borclu}))
+                return fail(ust.lastError());
+            if (!alt.execute({no, money(r.Tutar)}))
+                return fail(alt.lastError());
+        }
+        return true;
+    }
+
+    // The first line of each item, and of each item and batch, in the open company: one pass over
+    // the lines in the order they were written.
+    bool ilkSatirlar(QHash<QString, QString>& zararlilar, QHash<QPair<QString, QString>, QPair<QString, QString>>& tarihler)
+    {
+        dao::Query q = m_kaynak.query(
+            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt ORDER BY HareketAltID"));
+        while (q.next()) {
+            const QString stok = DevirAnahtari(q.value(0).asString());
+            if (!zararlilar.contains(stok))
+                zararlilar.insert(stok, q.value(2).asString());
+            const dao::Value sarj = q.value(1);
+            if (sarj.isNull())
+                continue;
+            const QPair<QString, QString> key{stok, DevirAnahtari(sarj.asString())};
+            if (!tarihler.contains(key))
+                tarihler.insert(key, {q.value(3).asString(), q.value(4).asString()});
+        }
+        return q.lastError().isEmpty() || fail(q.lastError());
+    }
+
+    bool stokMiktarlari()
+    {
+        if (!run(QStringLiteral("INSERT OR IGNORE INTO tblCari (CariID, Adi, Yetkili) VALUES (?, ?, ?)"),
+                 {kDevirCarisi, m_istek.sirketAdi, m_istek.sirketYetkili}))
+            return false;
+        const std::optional<qint64> kasaId = varsayilan(QStringLiteral("tblKasa"), QStringLiteral("KasaID"), QStringLiteral("DefaultKasa"));
+        if (!kasaId)
+            return false;
+        if (*kasaId == 0) {
+            atlananlar << kStokKasaYok;
+            return true;
+        }
+        const std::optional<qint64> depoId = varsayilan(QStringLiteral("tblDepo"), QStringLiteral("DepoID"), QStringLiteral("DefaultDepo"));
+        if (!depoId)
+            return false;
+        if (*depoId == 0) {
+            atlananlar << kStokDepoYok;
+            return true;
+        }
+        QHash<QString, QString> zararlilar;
+        QHash<QPair<QString, QString>, QPair<QString, QString>> tarihler;
+        if (!ilkSatirlar(zararlilar, tarihler))
+            return false;
+
+        dao::Statement ust = m_hedef.prepare(QStringLiteral(
+            "INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, "
+            "Aciklama, Cikis, OdemeTipi, Resmi, Tutar) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '1', 'DEVREDEN MALLAR', 0, 'AÇIK HESAP', 1, ?)"));
+        dao::Statement alt = m_hedef.prepare(QStringLiteral(
+            "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo) "
+            "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"));
+        const QString gun = dao::isoDate(m_istek.gun);
+        const QString imalVarsayilan = dao::formatDate(m_istek.gun);
+        const QString miadVarsayilan = dao::formatDate(m_istek.gun.addYears(2));
+        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
+        for (std::size_t ilk = 0; ilk < satirlar.size(); ilk += kBelgeSatiri) {
+            const std::size_t son = std::min(satirlar.size(), ilk + kBelgeSatiri);
+            std::vector<const DevirIlacSatiri*> tasinan;
+            dao::Currency tutar;
+            for (std::size_t i = ilk; i < son; ++i) {
+                const DevirIlacSatiri& r = satirlar[i];
+                if (r.secili && !r.StokID.isEmpty() && r.Adet > 0) {
+                    tasinan.push_back(&r);
+                    tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
+                }
+            }
+            adim(DevirAdimi::Stok, false);
+            // A group without a carried row leaves no document.
+            if (tasinan.empty())
+                continue;
+            QString e;
+            const qint32 no = YeniHareketNo(m_hedef, true, &e);
+            if (!e.isEmpty())
+                return fail(e);
+            if (!ust.execute({no, kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
+                return fail(ust.lastError());
+            for (const DevirIlacSatiri* r : tasinan) {
+                const QString stok = DevirAnahtari(r->StokID);
+                const QString zararli = zararlilar.value(stok);
+                const QPair<QString, QString> tarih = tarihler.value({stok, DevirAnahtari(r->SarjNo)});
+                if (!alt.execute({no, r->StokID, r->Adet, money(r->Fiyat),
+                                  zararli.isEmpty() ? QStringLiteral("BELİRTİLMEMİŞ") : zararli,
+                                  tarih.first.isEmpty() ? imalVarsayilan : tarih.first,
+                                  tarih.second.isEmpty() ? miadVarsayilan : tarih.second,
+                                  r->SarjNo.isEmpty() ? QStringLiteral("0") : r->SarjNo}))
+                    return fail(alt.lastError());
+            }
+        }
+        return true;
+    }
+
+    dao::Database& m_kaynak;
+    dao::Database& m_hedef;
+    const DevirIstegi& m_istek;
+    const DevirSecenekleri& m_s;
+};
+
+DevirSonucu basarisiz(const QString& message)
+{
+    DevirSonucu r;
+    r.kind = DevirSonucu::Basarisiz;
+    r.message = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
+    return r;
+}
+
+// The new database written beside the target: copied, then emptied and filled in one transaction.
+DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
+{
+    QString why;
+    if (!kaynak.copyTo(staged, &why))
+        return basarisiz(why);
+    dao::OpenError e;
+    dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
+    if (!hedef.isOpen())
+        return basarisiz(e.message);
+    // A failed run removes the file, so its journal stays in memory; it is flushed once complete.
+    hedef.execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    // The open company is read by its file, attached before the transaction (it cannot be inside).
+    if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
+        return basarisiz(hedef.lastError());
+    Devir devir(kaynak, hedef, istek);
+    bool ok;
+    {
+        dao::Transaction tx(hedef);
+        ok = devir.bosalt()
+            && (!istek.aktar || (devir.kasa() && devir.depo() && devir.banka() && devir.cari() && devir.stok()));
+        if (ok && !tx.commit()) {
+            devir.error = hedef.lastError();
+            ok = false;
+        }
+    }
+    hedef.execute(QStringLiteral("DETACH DATABASE kaynak"));
+    if (!ok)
+        return basarisiz(devir.error);
+    hedef.close();
+    if (!files::syncFile(staged))
+        return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
+    atlananlar = devir.atlananlar;
+    DevirSonucu r;
+    r.kind = DevirSonucu::Aktarildi;
+    return r;
+}
+
+} // namespace
+
+QString DevirHedefYolu(const QString& path)
+{
+    const QString base = path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? path.chopped(4) : path;
+    return base + QStringLiteral(".mdb");
+}
+
+bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol)
+{
+    const QFileInfo kaynak(kaynakYol);
+    const QFileInfo hedef(hedefYol);
+    if (kaynak.absoluteFilePath().compare(hedef.absoluteFilePath(), Qt::CaseInsensitive) == 0)
+        return true;
+    return hedef.exists() && kaynak.canonicalFilePath() == hedef.canonicalFilePath();
+}
+
+qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error)
+{
+    const dao::Value v = db.scalar(
+        QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM %1")
+            .arg(malHareketi ? QStringLiteral("tblMalHareketUst") : QStringLiteral("tblStoksuzHareketUst")));
+    if (error)
+        *error = v.isNull() ? db.lastError() : QString();
+    return v.isNull() ? 0 : v.asInt();
+}
+
+DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
+{
+    const QString target = DevirHedefYolu(istek.hedefYol);
+    if (AyniVeritabani(kaynak.path(), target)) {
+        DevirSonucu r;
+        r.kind = DevirSonucu::Reddedildi;
+        r.message = kAyniVeritabaniMesaji;
+        return r;
+    }
+    const QFileInfo info(target);
+    const QString code = info.fileName().chopped(4);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
+    const bool kaydet = istek.kaydet && !istek.uzerineYaz;
+    if (info.exists() && !istek.uzerineYaz)
+        return basarisiz(QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(target)));
+
+    // Every check of the registry before any work.
+    dao::Database registry;
+    if (kaydet) {
+        if (!IsValidFirmaKodu(code))
+            return basarisiz(QStringLiteral("Firma kodu yalnızca harf, rakam, \"-\" ve \"_\" içerebilir."));
+        dao::OpenError e;
+        registry = dao::Database::open(istek.kayitDefteri, &e);
+        if (!registry.isOpen())
+            return basarisiz(e.message);
+        const dao::Value taken = registry.scalar(QStringLiteral("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?"), {code});
+        if (taken.isNull())
+            return basarisiz(registry.lastError());
+        if (taken.asLong() > 0)
+            return basarisiz(QStringLiteral("%1 kodlu firma zaten kayıtlı.").arg(code));
+    }
+
+    const QString staged = target + QStringLiteral(".tmp");
+    files::removeFile(staged);
+    QStringList atlananlar;
+    DevirSonucu r = hazirla(kaynak, istek, staged, atlananlar);
+    if (r.kind != DevirSonucu::Aktarildi) {
+        files::removeFile(staged);
+        return r;
+    }
+
+    // The file takes its place, and the registry row is stored once it has.
+    QString why;
+    if (istek.uzerineYaz) {
+        if (!files::replaceFile(staged, target, &why)) {
+            files::removeFile(staged);
+            return basarisiz(why);
+        }
+    } else {
+        std::optional<dao::Transaction> tx;
+        if (kaydet) {
+            tx.emplace(registry);
+            if (!registry.execute(QStringLiteral("INSERT INTO tblFirma (FirmaID, Adi, Path) VALUES (?, ?, ?)"),
+                                  {code, code, folder})) {
+                files::removeFile(staged);
+                return basarisiz(registry.lastError());
+            }
+        }
+        const bool placed = files::linkOrCopy(staged, target, &why); // never over a file that appeared meanwhile
+        files::removeFile(staged);
+        if (!placed)
+            return basarisiz(why);
+        if (tx && !tx->commit()) {
+            why = registry.lastError();
+            files::removeFile(target);
+            return basarisiz(why);
+        }
+    }
+    r.atlananlar = atlananlar;
+    r.hedefYol = target;
+    return r;
+}

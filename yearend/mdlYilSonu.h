@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The year-end transfer: a new year's company database made from the open one, emptied, and
+// filled with what is carried over, in one transaction; the file takes its place and the company
+// is registered only once all of it has succeeded.
+
+// The carry-over steps, in the order they run.
+enum class DevirAdimi { Kasa, Depo, Banka, Cari, Stok };
+
+struct DevirSecenekleri {
+    bool kasa = false, kasaTemizle = false, kasaBakiye = false;
+    bool depo = false, depoTemizle = false;
+    bool banka = false, bankaTemizle = false, bankaBakiye = false;
+    bool cari = false, cariTemizle = false, cariBakiye = false;
+    bool stok = false, stokTemizle = false, stokMiktar = false;
+};
+
+// A row of the account list as the user left it: the amount without its sign.
+struct DevirCariSatiri {
+    bool secili = true;
+    QString CariID;
+    dao::Currency Tutar;
+    bool Borclu = false;
+};
+
+// A row of the stock list as the user left it.
+struct DevirIlacSatiri {
+    bool secili = true;
+    QString StokID;
+    dao::Currency Fiyat;
+    double Adet = 0;
+    QString SarjNo;
+};
+
+struct DevirIstegi {
+    QString hedefYol;          // the new database's file (see DevirHedefYolu)
+    bool uzerineYaz = false;   // an existing file there is replaced (it is then not registered)
+    bool kaydet = false;       // the new company is registered in the registry
+    bool aktar = true;         // false: only the emptied copy is made
+    QString kayitDefteri;      // the registry file (Firma.mdb)
+    QDate gun;                 // the day of the transfer
+    QString sirketAdi;         // the own company, named in the carry-over supplier
+    QString sirketYetkili;
+    DevirSecenekleri secenekler;
+    std::vector<DevirCariSatiri> cariler;
+    std::vector<DevirIlacSatiri> ilaclar;
+    // Told when a step starts and ends (bitti), and now and then while it runs.
+    std::function<void(DevirAdimi adim, bool bitti)> ilerleme;
+};
+
+struct DevirSonucu {
+    enum Kind {
+        Aktarildi,   // stored; atlananlar lists the parts that could not be carried
+        Reddedildi,  // the target is the open company's own file: message; nothing was touched
+        Basarisiz,   // message tells why; the open company, the registry and the target are as before
+    };
+    Kind kind = Basarisiz;
+    QString message;
+    QStringList atlananlar;
+    QString hedefYol; // the file written
+};
+
+extern const QString kAyniVeritabaniMesaji;
+
+// The new database's file as it is written: the name ends in ".mdb" (added, or put in small letters),
+// so that the company code is the file's base name.
+QString DevirHedefYolu(const QString& path);
+
+// The target names the open company's own file (letter case aside).
+bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol);
+
+// The next number of a goods (true) or stockless document in db: the highest plus one, 1 first.
+qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error = nullptr);
+
+// Runs the transfer from the open company kaynak.
+DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek);

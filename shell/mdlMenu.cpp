@@ -1,6 +1,8 @@
 #include "shell/mdlMenu.h"
 
 #include "accounts/frmCariTanitimi.h"
+#include "communication/frmAramaEkrani.h"
+#include "communication/frmTopluSMS.h"
 #include "goods/frmMalHareket.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
@@ -167,8 +169,8 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, ChangeActiveCompany},
     {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, nullptr},
     {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
-    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, nullptr},
-    {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, nullptr},
+    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, ShowScreen<frmAramaEkrani>},
+    {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, ShowScreen<frmTopluSMS>},
 
     {K::Menu, "mnuIlacYardim", "&Yardim", "", "", false, false, nullptr},
     {K::Item, "mnuYardim", "Velmora Yardımı", "Ctrl+F1", "Yardim", false, false, ShowYardim},

@@ -96,7 +96,7 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
                                 "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
                                 "mnuCariHesapDuzeltme",
-                                "mnuYeniCariHareket"};
+                                "mnuYeniCariHareket", "mnuTelesekreterEkrani", "mnuTopluSmsGondermeEkrani"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -279,15 +280,23 @@ bool frmTopluSMS::EnsureGateway()
 {
     if (objSMS)
         return true;
+#ifdef Q_OS_WIN
+    const QString file = QDir(AppPath()).filePath(QStringLiteral("Pavlora.dll"));
+#else
+    const QString file = QDir(AppPath()).filePath(QStringLiteral("libPavlora.so"));
+#endif
     QLibrary& library = gatewayLibrary();
-    if (!library.isLoaded()) {
-        library.setFileName(QDir(AppPath()).filePath(QStringLiteral("Pavlora")));
-        if (!library.load()) {
+    static QString loadedFrom;
+    if (!library.isLoaded() || loadedFrom != file) {
+        library.setFileName(file);
+        if (!QFileInfo::exists(file) || !library.load()) {
             ui::NormalPointer();
-            ui::MsgBox(QStringLiteral("SMS kütüphanesi (Pavlora) yüklenemedi.\r\n") + library.errorString(),
+            ui::MsgBox(QStringLiteral("SMS kütüphanesi (Pavlora) yüklenemedi.\r\n")
+                           + (QFileInfo::exists(file) ? library.errorString() : file + QStringLiteral(" bulunamadı.")),
                        ui::Buttons::OK, ui::Icon::Critical);
             return false;
         }
+        loadedFrom = file;
     }
     const auto create = reinterpret_cast<CreateGatewayFunction>(library.resolve(CreateGatewaySymbol));
     const auto setAddress = reinterpret_cast<SetGatewayAddressFunction>(library.resolve(SetGatewayAddressSymbol));
@@ -420,7 +429,10 @@ void frmTopluSMS::SendMessages()
 {
     const bool genel = optRapor[0]->isChecked();
     const QString mesaj = txtSMS_0->toPlainText();
-    if (genel && RemoveLineBreaks(mesaj) == QString::fromUtf8(sms::kMesajYerTutucuDuz)) {
+    // The box keeps its line breaks as line feeds; the placeholder was written with CR LF.
+    QString flat = mesaj;
+    flat.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (genel && RemoveLineBreaks(flat) == QString::fromUtf8(sms::kMesajYerTutucuDuz)) {
         ui::MsgBox(QStringLiteral("Mesaj metnini girmediniz.."), ui::Buttons::OK, ui::Icon::Exclamation);
         return;
     }

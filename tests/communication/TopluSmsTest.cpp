@@ -19,9 +19,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace testing_ui;
@@ -175,7 +177,7 @@ TEST_F(TopluSmsTest, EachSendBuildsItsBasketFromTheListAndAFailedSendIsUnknown)
     EXPECT_EQ(lastShownText(), "Mesaj metnini girmediniz..");
 
     f->txtSMS_0->setPlainText(QStringLiteral("Kampanya & indirim\r\nbugün"));
-    EXPECT_EQ(f->lblCharekter->text(), "160 / 25");
+    EXPECT_EQ(f->lblCharekter->text(), "160 / 24");
     peer.answer(500, QStringLiteral("error page"));
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
@@ -195,8 +197,8 @@ TEST_F(TopluSmsTest, EachSendBuildsItsBasketFromTheListAndAFailedSendIsUnknown)
     ASSERT_GE(requests.size(), 2);
     const QByteArray send = requests.at(requests.size() - 2);
     EXPECT_EQ(send.count("<Message>"), 2);
-    EXPECT_TRUE(send.contains("<Message><Mesgbody>Kampanya &amp; indirim\r\nbugün</Mesgbody><Number>5331112233</Number>"
-                              "</Message><Message><Mesgbody>Kampanya &amp; indirim\r\nbugün</Mesgbody>"
+    EXPECT_TRUE(send.contains("<Message><Mesgbody>Kampanya &amp; indirim\nbugün</Mesgbody><Number>5331112233</Number>"
+                              "</Message><Message><Mesgbody>Kampanya &amp; indirim\nbugün</Mesgbody>"
                               "<Number>5321112233</Number></Message></Messages><Originator>VELMORA</Originator><SDate>"
                               + QDate::currentDate().toString("dd.MM.yyyy").toUtf8() + "</SDate>"));
     EXPECT_EQ(f->lblKredi->text(), "1498");

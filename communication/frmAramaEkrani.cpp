@@ -197,6 +197,8 @@ bool frmAramaEkrani::OpenPort(int port)
 // Asks the port for a modem: "ATZ", and up to two seconds for the answer.
 void frmAramaEkrani::ModemAra(int port)
 {
+    if (m_kapaniyor)
+        return;
     m_asama = Asama::PortArama;
     m_port = port;
     m_toplanan.clear();
@@ -374,6 +376,7 @@ void frmAramaEkrani::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmAramaEkrani::Form_Unload()
 {
+    m_kapaniyor = true;
     ui::Hourglass();
     tmrStarter->stop();
     tmrStatusColor->stop();

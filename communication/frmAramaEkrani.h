@@ -73,4 +73,5 @@ private:
     QString m_toplanan;   // answers collected for the probe or the command under test
     QString m_satir;      // data of a line not yet complete
     QTimer* m_bekleme = nullptr; // the time allowed for an answer
+    bool m_kapaniyor = false;    // closed: no port is probed any more
 };

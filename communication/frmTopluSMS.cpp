@@ -377,11 +377,15 @@ void frmTopluSMS::ShowResult(const QString& answer, int istek)
     ui::MsgBox(text, ui::Buttons::OK);
 }
 
+sms::Filtre frmTopluSMS::Filtreler() const
+{
+    return {dbcListe[0]->currentText(), dbcListe[1]->currentText(), dbcListe[2]->currentText(),
+            dbcListe[3]->currentText(), cmbHesapTipi->currentText()};
+}
+
 void frmTopluSMS::FiltreHazirla()
 {
-    strSQL = sms::FiltreHazirla({dbcListe[0]->currentText(), dbcListe[1]->currentText(), dbcListe[2]->currentText(),
-                                 dbcListe[3]->currentText(), cmbHesapTipi->currentText()})
-                 .sql;
+    strSQL = sms::FiltreHazirla(Filtreler()).sql;
 }
 
 void frmTopluSMS::tmrCariDoldur_Timer()
@@ -391,9 +395,7 @@ void frmTopluSMS::tmrCariDoldur_Timer()
         return;
     FiltreHazirla();
     const sms::HesapListesi liste = sms::SmsHesaplari(
-        dbAktifFirma,
-        {dbcListe[0]->currentText(), dbcListe[1]->currentText(), dbcListe[2]->currentText(), dbcListe[3]->currentText(),
-         cmbHesapTipi->currentText()},
+        dbAktifFirma, Filtreler(),
         sms::OnEkListesi(ReadProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::GsmOnEkleri)));
     if (!liste.error.isEmpty()) {
         ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
@@ -405,6 +407,7 @@ void frmTopluSMS::tmrCariDoldur_Timer()
     ui::Hourglass();
     pbBar->setRange(0, int(liste.hesaplar.size()));
     pbBar->setValue(0);
+    pbBar->setVisible(true);
     lwView->clear();
     for (const sms::Hesap& h : liste.hesaplar) {
         auto item = new QTreeWidgetItem(lwView, QStringList{h.Adi, h.Yetkili, h.Mobil, h.Adresi, h.CariID});

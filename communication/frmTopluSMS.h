@@ -22,6 +22,9 @@ class QTreeWidget;
 namespace data {
 class DataCombo;
 }
+namespace sms {
+struct Filtre;
+}
 namespace ui {
 class PanelBar;
 }
@@ -79,6 +82,7 @@ private:
     void cmdLogin_Click();
     void cmdLogOut_Click();
     void SetLoggedIn(bool on);
+    sms::Filtre Filtreler() const;
     void tmrCariDoldur_Timer();
     void SendMessages();
     void TickAll(bool on);

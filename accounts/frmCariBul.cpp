@@ -3,6 +3,9 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/frmCariTanitimi.h"
 #include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
+#include "goods/frmMalHareketBul.h"
+#include "platform/data/DataCombo.h"
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -51,6 +54,18 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmMalHareket>())
                  entry->LoadAccount(row.CariID);
+         }},
+        {"frmStoksuzCariHareket",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmStoksuzCariHareket>())
+                 entry->LoadAccount(row.CariID);
+         }},
+        {"frmMalHareketBul",
+         [](const ChosenRow& row) {
+             if (auto finder = Screens::find<frmMalHareketBul>()) {
+                 finder->dbcListe[0]->setEditText(row.Adi);
+                 finder->dbcListe_Click(0, 2);
+             }
          }},
     };
     return table;

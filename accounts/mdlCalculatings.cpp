@@ -204,3 +204,63 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
     r.Bakiye = r.BorcToplam - r.AlacakToplam + r.VadeFarki;
     return r;
 }
+
+namespace {
+
+// A dated row counts when its day is before the given one; empty dates never count.
+QString before(const QString& column)
+{
+    return QStringLiteral("(%1 <> '' AND %1 < :pGun)").arg(column);
+}
+
+dao::Currency sumOf(dao::Database& db, const QString& sql, const dao::Params& params, QString* error)
+{
+    dao::Query q = db.query(sql, params);
+    const dao::Currency total = q.next() ? q.value(0).asCurrency() : dao::Currency();
+    if (!q.lastError().isEmpty()) {
+        if (error)
+            *error = q.lastError();
+        return {};
+    }
+    return total;
+}
+
+} // namespace
+
+dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID, QString* error)
+{
+    const QString box = KasaID != 0 ? QStringLiteral(" AND KasaID = :pKasaID") : QString();
+    // Each source summed on its own: an empty one counts as 0 and cancels nothing.
+    const QString sql = QStringLiteral(
+        "SELECT "
+        "IFNULL((SELECT SUM(CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END) FROM tblCariHareket "
+        "WHERE IFNULL(Kasasiz, 0) = 0 AND (IFNULL(Tipi, 0) = 0 OR (Tipi IN (1, 2) AND Durumu = 'TAHSİL EDİLDİ')) AND %1%4), 0) "
+        "+ IFNULL((SELECT SUM(IFNULL(Gelir, 0) - IFNULL(Gider, 0)) FROM tblKasaIslem WHERE %2%4), 0) "
+        "+ IFNULL((SELECT SUM(IFNULL(Cekilen, 0) - IFNULL(Yatan, 0)) FROM tblBankaHareket WHERE Tipi = 3 AND %3%4), 0)")
+                            .arg(before(QStringLiteral("TahsilatTarihi")), before(QStringLiteral("Tarih")),
+                                 before(QStringLiteral("Tarih")), box);
+    return sumOf(db, sql,
+                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pKasaID"), KasaID),
+                 error);
+}
+
+dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error)
+{
+    const QString all = BankaID == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    const QString sql = QStringLiteral(
+        "SELECT "
+        // Movements of the account; a transfer between two own accounts is in at BankaID and out at
+        // KasaID, so over every account it nets to zero.
+        "IFNULL((SELECT SUM(CASE WHEN %2 OR BankaID = :pBankaID THEN IFNULL(Yatan, 0) ELSE 0 END "
+        "- CASE WHEN Tipi = 4 THEN (CASE WHEN %2 OR KasaID = :pBankaID THEN IFNULL(Yatan, 0) ELSE 0 END) "
+        "       WHEN %2 OR BankaID = :pBankaID THEN IFNULL(Cekilen, 0) ELSE 0 END) "
+        "FROM tblBankaHareket WHERE %1), 0) "
+        // Cheques that moved through the bank rather than a cash box.
+        "+ IFNULL((SELECT SUM(CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END) FROM tblCariHareket "
+        "WHERE Tipi = 1 AND Durumu = 'TAHSİL EDİLDİ' AND IFNULL(Kasasiz, 0) <> 0 AND %3 "
+        "AND (%2 OR (Cikis <> 0 AND BankalarID = :pBankaID))), 0)")
+                            .arg(before(QStringLiteral("Tarih")), all, before(QStringLiteral("TahsilatTarihi")));
+    return sumOf(db, sql,
+                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pBankaID"), BankaID),
+                 error);
+}

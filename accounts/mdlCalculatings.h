@@ -47,3 +47,17 @@ struct CariBakiyeSonucu {
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
                                  const QDate& today = QDate::currentDate());
+
+// The money in the cash boxes and at the banks at the start of a day: rows dated before dtmTarih
+// count, rows without a date never do. On failure both give 0 and set error (no partial figure).
+//
+// Cash of the box KasaID, or of every box when it is 0: cash movements, cheques and bonds collected
+// ("TAHSİL EDİLDİ") through a cash box, income and expense entries and cash carried between a box
+// and a bank account.
+dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID, QString* error = nullptr);
+// Money of the bank account BankaID, or of every account when it is 0: bank movements (a transfer
+// between two of the dealer's accounts counts in at the target and out at the source) and cheques
+// collected or paid without a cash box ("TAHSİL EDİLDİ" and Kasasiz). A given cheque belongs to the
+// account it is drawn on; a received cheque names only the drawer's bank, so it counts in the total
+// of every account and in no single account's figure.
+dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error = nullptr);

@@ -4,6 +4,8 @@
 #include "communication/frmAramaEkrani.h"
 #include "communication/frmTopluSMS.h"
 #include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
+#include "goods/frmMalHareketBul.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
@@ -114,8 +116,8 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, ShowCariTanitimiNew},
     {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, ShowCariTanitimiEdit},
     {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, ShowScreen<frmMalHareket>},
-    {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, nullptr},
-    {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, nullptr},
+    {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, ShowScreen<frmStoksuzCariHareket>},
+    {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, ShowScreen<frmMalHareketBul>},
     {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, nullptr},
     {K::Item, "mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", "", "YenidenFiyatlandir", true, true, nullptr},
     {K::Item, "mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F", "K12", true, true, nullptr},

@@ -96,7 +96,8 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
                                 "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
                                 "mnuCariHesapDuzeltme",
-                                "mnuYeniCariHareket", "mnuTelesekreterEkrani", "mnuTopluSmsGondermeEkrani"};
+                                "mnuYeniCariHareket", "mnuYeniStoksuzCariHareket", "mnuEskiCariHareketler",
+                                "mnuTelesekreterEkrani", "mnuTopluSmsGondermeEkrani"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

@@ -62,6 +62,11 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
           "MERKEZ DEPO TOPLAMI +7,50\n",
           "GENEL TOPLAM +1.242,07\n"}},
         {"rptCariGenel", "Select * from tblCari Order By Adi", {"7 +Çiftçi Ali +Ali +MÜŞTERİ +1.234,57\n"}},
+        {"rptEskiCariHareketlerRaporu",
+         "SELECT 1 AS HareketID, 'Çiftçi Ali' AS Adi, '' AS PersonelID, '2026-03-01' AS Tarih, 'Ç' AS Tipi, '55' AS FaturaNo, "
+         "12345678 AS KdvSiz, 1.18 AS KDV, 14567900 AS Tutar, 10 AS IskontoOrani, 50000 AS Iskonto, '2026-04-01' AS Vade, "
+         "'R1' AS Referans, '' AS Aciklama",
+         {"01.03.2026 +Çiftçi Ali +Ç +55 +1.234,57 +5,00 +1.456,79 +01.04.2026 +R1\n", "GENEL TOPLAM +1.234,57 +1.456,79\n"}},
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
     };

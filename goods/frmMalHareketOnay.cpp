@@ -2,6 +2,7 @@
 
 #include "accounts/AccountScreens.h"
 #include "goods/LineGrid.h"
+#include "payments/frmCariHareketOdemeKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/ui/Controls.h"
@@ -576,18 +577,19 @@ void frmMalHareketOnay::Confirm()
     }
 }
 
-// The cheque, bond and card documents are recorded by the payment document dialog; without it such
-// a document cannot be stored.
+// The cheque, bond and card documents are recorded by the invoice payment dialog, for the grand
+// total after the discount; the document is stored only when they were.
 bool frmMalHareketOnay::OdemeBelgeleri(int TypeOfDocument)
 {
-    blnEvrakKaydi = false;
-    if (ShowOdemeKayit)
-        return ShowOdemeKayit(*this, TypeOfDocument) && blnEvrakKaydi;
+    FaturaOdemeBilgisi fatura;
+    fatura.Tarih = dao::parseDate(mskText[0]->text());
+    fatura.CariID = DocumentInput().CariID;
+    fatura.Satis = cmbText[0]->currentIndex() == 0;
+    fatura.KasaAdi = dbcText[0]->currentText();
+    fatura.Toplam = DocumentFigures(EntryLines(), Rate()).curGenelToplam;
     ui::NormalPointer();
-    ui::MsgBox(QStringLiteral("ÇEK, SENET ve POS CİHAZI ile ödenen belgeler henüz kaydedilemiyor. "
-                              "Lütfen başka bir ödeme tipi seçiniz."),
-               ui::Buttons::OK, ui::Icon::Exclamation);
-    return false;
+    blnEvrakKaydi = frmCariHareketOdemeKayit::Ac(quint8(TypeOfDocument), fatura);
+    return blnEvrakKaydi;
 }
 
 GoodsDocumentInput frmMalHareketOnay::DocumentInput() const

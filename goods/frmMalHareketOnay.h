@@ -44,10 +44,6 @@ public:
     // when nothing was stored.
     bool HareketKaydet();
 
-    // The payment documents of a cheque (2), bond (3) or card (4) payment; true once they are
-    // recorded (blnEvrakKaydi). The payment document dialog connects here.
-    static inline std::function<bool(frmMalHareketOnay&, int TypeOfDocument)> ShowOdemeKayit;
-
     QToolBar* Toolbar = nullptr;
     QLabel* lblLabel_5 = nullptr;  // grand total
     QLabel* lblLabel_18 = nullptr; // total without VAT

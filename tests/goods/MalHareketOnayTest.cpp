@@ -208,19 +208,22 @@ TEST_F(MalHareketOnayTest, SaleChecksStopWithTheirMessages)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
     EXPECT_EQ(cell(1, colKod), "8690001");
 
-    // A cheque cannot be stored until its documents can be recorded: nothing is stored.
+    // A cheque: the invoice payment dialog records it first. Esc there stores nothing and keeps
+    // the confirmation open; F5 there records the cheque and the invoice is stored once.
     go(1, colAdet);
     type("1\r");
     confirm(
         [](Dialog* d) {
+            queueModal([](QWidget* w) { static_cast<Screen*>(w)->SendKey(KeyEscape); });
             d->cmbText[1]->setCurrentIndex(OdemeCek);
             press(d, KeyF5);
             EXPECT_NE(Screens::find<Dialog>(), nullptr);
-            press(d, KeyEscape);
+            queueModal([](QWidget* w) { static_cast<Screen*>(w)->SendKey(KeyF5); });
+            press(d, KeyF5);
         },
-        {Answer::OK});
-    EXPECT_TRUE(lastShownText().contains("ÇEK, SENET ve POS CİHAZI")) << lastShownText().toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
+        {});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Tipi = 1 AND CariID = 'C1' AND Durumu = 'VADEDE'"), 1);
 }
 
 TEST_F(MalHareketOnayTest, CashDiscountAndInvoiceAgreeWithTheBooks)

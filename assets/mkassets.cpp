@@ -51,27 +51,17 @@ void put32(QByteArray& b, quint32 v)
     b.append(c, 4);
 }
 
-// The warning sound: two short 880 Hz beeps, 16-bit mono PCM.
-bool writeWarningTone(const QString& path)
+// A 16-bit mono PCM wave file of the samples.
+bool writeWave(const QString& path, const QByteArray& samples, int rate)
 {
-    constexpr int Rate = 22050;
-    QByteArray samples;
-    for (int beep = 0; beep < 2; ++beep) {
-        for (int n = 0; n < Rate / 6; ++n) {
-            const double fade = std::min(1.0, std::min(n, Rate / 6 - n) / 200.0);
-            put16(samples, quint16(qint16(9000 * fade * std::sin(2 * M_PI * 880 * n / Rate))));
-        }
-        for (int n = 0; n < Rate / 12; ++n)
-            put16(samples, 0);
-    }
     QByteArray wav("RIFF");
     put32(wav, 36 + quint32(samples.size()));
     wav.append("WAVEfmt ");
     put32(wav, 16);
     put16(wav, 1);
     put16(wav, 1);
-    put32(wav, Rate);
-    put32(wav, Rate * 2);
+    put32(wav, quint32(rate));
+    put32(wav, quint32(rate * 2));
     put16(wav, 2);
     put16(wav, 16);
     wav.append("data");
@@ -79,6 +69,54 @@ bool writeWarningTone(const QString& path)
     wav.append(samples);
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+}
+
+// Beeps of one tone (or two tones mixed), each followed by a pause.
+QByteArray beeps(int rate, int count, double toneA, double toneB, int beepDiv, int pauseDiv)
+{
+    QByteArray samples;
+    for (int beep = 0; beep < count; ++beep) {
+        for (int n = 0; n < rate / beepDiv; ++n) {
+            const double fade = std::min(1.0, std::min(n, rate / beepDiv - n) / 200.0);
+            double wave = std::sin(2 * M_PI * toneA * n / rate);
+            if (toneB > 0)
+                wave = (wave + std::sin(2 * M_PI * toneB * n / rate)) / 2;
+            put16(samples, quint16(qint16(9000 * fade * wave)));
+        }
+        for (int n = 0; n < rate / pauseDiv; ++n)
+            put16(samples, 0);
+    }
+    return samples;
+}
+
+// The warning sound: two short 880 Hz beeps.
+bool writeWarningTone(const QString& path)
+{
+    constexpr int Rate = 22050;
+    return writeWave(path, beeps(Rate, 2, 880, 0, 6, 12), Rate);
+}
+
+// The caller-ID screen's ring: two short double-tone rings.
+bool writeRingTone(const QString& path)
+{
+    constexpr int Rate = 22050;
+    return writeWave(path, beeps(Rate, 2, 440, 480, 3, 5), Rate);
+}
+
+// The caller-ID screen's modem state: a modem box with a grey lamp (not ready) or a green one.
+void drawModem(const QString& path, bool ready, const char* format)
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(ready ? Qt::transparent : Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(QColor(200, 200, 205));
+    p.drawRoundedRect(QRectF(3, 12, 26, 12), 3, 3);
+    p.setBrush(ready ? QColor(40, 200, 60) : QColor(200, 40, 40));
+    p.drawEllipse(QRectF(7, 16, 5, 5));
+    p.end();
+    img.save(path, format);
 }
 
 // The splash picture: a green field under a sky with the program's name.
@@ -189,5 +227,8 @@ int main(int argc, char* argv[])
     bool ok = writeBackground(program.filePath("1.jpg"));
     ok = writeWarningTone(program.filePath("uyari.wav")) && ok;
     ok = writeListBackground(program.filePath("TALNIXOP.jpg")) && ok;
+    ok = writeRingTone(program.filePath("PhoneRing.wav")) && ok;
+    drawModem(program.filePath("ModemNotReady.jpg"), false, "JPG");
+    drawModem(program.filePath("ModemOK.ico"), true, "ICO");
     return ok ? 0 : 1;
 }

@@ -13,7 +13,7 @@ PKGS=(
   poppler-utils
   qt6-translations-l10n
   xvfb xauth openbox xdotool wmctrl
-  python3 zip unzip openssl
+  python3 zip unzip openssl socat
   qtkeychain-qt6-dev python3-pyftpdlib python3-openssl
 )
 missing=()

@@ -89,4 +89,18 @@ inline constexpr char FtpUser[] = "FtpUser";   // FTP user name; default "talnix
 inline constexpr char WebHost[] = "WebHost";   // host[:port] the packages are downloaded from over HTTP
 } // namespace Update
 
+// The SMS gateway account as the bulk SMS screen uses it.
+namespace Sms {
+inline constexpr char Section[] = "SMS";
+inline constexpr char Adres[] = "Adres";             // scheme, host and port of the gateway; default the library's
+inline constexpr char HesapEki[] = "HesapEki";       // added to the user name; default "-kx2408"
+inline constexpr char GsmOnEkleri[] = "GsmOnEkleri"; // accepted mobile prefixes, e.g. "532,533"; default list in mdlTopluSMS
+} // namespace Sms
+
+// The caller-ID modem.
+namespace Telesekreter {
+inline constexpr char Section[] = "Telesekreter";
+inline constexpr char Portlar[] = "Portlar"; // serial devices of ports 1 to 10, separated by ";"
+} // namespace Telesekreter
+
 } // namespace ProgramIni

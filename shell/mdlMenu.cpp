@@ -6,6 +6,8 @@
 #include "accounts/frmCariTanitimi.h"
 #include "accounts/frmCariYenidenFiyatlandir.h"
 #include "accounts/frmVadeliOdemeTahsilatlar.h"
+#include "communication/frmAramaEkrani.h"
+#include "communication/frmTopluSMS.h"
 #include "goods/frmMalHareket.h"
 #include "goods/frmStoksuzCariHareket.h"
 #include "goods/frmMalHareketBul.h"
@@ -215,8 +217,8 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, ChangeActiveCompany},
     {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, ShowScreen<frmFirmaAktarim>},
     {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
-    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, nullptr},
-    {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, nullptr},
+    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, ShowScreen<frmAramaEkrani>},
+    {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, ShowScreen<frmTopluSMS>},
 
     {K::Menu, "mnuIlacYardim", "&Yardim", "", "", false, false, nullptr},
     {K::Item, "mnuYardim", "Velmora Yardımı", "Ctrl+F1", "Yardim", false, false, ShowYardim},

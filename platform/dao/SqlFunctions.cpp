@@ -141,6 +141,18 @@ void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, int(textArg(argv[0]).size()));
 }
 
+// The ASCII digits of a text, in order (phone numbers compared without their separators).
+void fnDigits(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QString digits;
+    for (QChar c : textArg(argv[0]))
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    resultText(ctx, digits);
+}
+
 void datePart(sqlite3_context* ctx, sqlite3_value* v, int (QDate::*part)() const)
 {
     const QDate d = dateFromStored(textArg(v));
@@ -192,6 +204,7 @@ void registerSqlFunctions(sqlite3* db)
         {"Left", 2, fnLeft}, {"Right", 2, fnRight}, {"Mid", 2, fnMid}, {"Mid", 3, fnMid}, {"Len", 1, fnLen},
         {"Year", 1, fnYear}, {"Month", 1, fnMonth}, {"Day", 1, fnDay},
         {"like", 2, fnLike}, {"like", 3, fnLike},
+        {"Digits", 1, fnDigits},
     };
     for (const Fn& f : functions)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr, nullptr);

@@ -106,7 +106,8 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuStokDegerlendirmeRaporu", "mnuStokHarekatRaporu", "mnuStokMaliyetKarRaporu",
                                 "mnuIlacFiyatRaporu", "mnuIlacMiadRaporu", "mnuIlacSatisKayitlariRaporu",
                                 "mnuMalAktifMaddeListesi", "frmBakanlikKontrolFormu", "mnuVeriAktarimiHazirla",
-                                "mnuBaskaFirmayaBilgiAktar"};
+                                "mnuBaskaFirmayaBilgiAktar",
+                                "mnuTelesekreterEkrani", "mnuTopluSmsGondermeEkrani"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

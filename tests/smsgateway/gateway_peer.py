@@ -4,7 +4,8 @@
 Prints its port on the first line of its output. Every request is stored raw (request line,
 headers and body as received) in DIR/request-N.raw, numbered from 1, before it is answered.
 The answer is read from DIR/answer.json at each request when that file exists:
-{"status": 200, "body": "...", "delay_ms": 0}; otherwise it is 200 with the body "OK".
+{"status": 200, "body": "...", "delay_ms": 0}, or a list of such answers, which the requests take
+in turn (the last one answers every further request); otherwise it is 200 with the body "OK".
 With --cert and --key it speaks https. It stops when its standard input closes.
 """
 import argparse
@@ -66,9 +67,17 @@ class Peer(socketserver.TCPServer):
     def answer(self):
         try:
             with open(os.path.join(self.directory, "answer.json"), encoding="utf-8") as f:
-                return json.load(f)
+                answer = json.load(f)
         except FileNotFoundError:
             return {}
+        if not isinstance(answer, list):
+            return answer
+        # A new list starts again from its first answer.
+        if answer != getattr(self, "current_list", None):
+            self.current_list = answer
+            self.taken = 0
+        self.taken += 1
+        return answer[min(self.taken, len(answer)) - 1] if answer else {}
 
 
 def stop_when_stdin_closes():

@@ -1,0 +1,391 @@
+#include "communication/frmAramaEkrani.h"
+
+#include "communication/mdlArayan.h"
+#include "platform/sound/Sound.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/mdlPictures.h"
+#include "shell/mdlToolbar.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSerialPort>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kKomutlar[] = {"ATZ", "AT+GCI=B5", "AT+VCID=1"};
+constexpr int kProbeWaitMs = 2000;   // a modem answers "ATZ" well within this
+constexpr int kKomutWaitMs = 10000;  // for each command of the caller identification test
+constexpr qsizetype kSatirSiniri = 4096;
+
+enum Column { ColSaat, ColTelefon, ColKodu, ColAdi, ColGrubu, ColAdresi };
+
+QString programFile(const QString& name)
+{
+    return QDir(AppPath()).filePath(name);
+}
+
+} // namespace
+
+frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
+{
+    setWindowTitle(QStringLiteral(" "));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Label31->setText(QStringLiteral("TELEFON ARAMA GÜNLÜĞÜ"));
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct {
+        const char* caption;
+        const char* picture;
+        const char* tag;
+    } buttons[] = {
+        {"Liste Temizle-F4", "SecimiKaldir", "4"},
+        {"Hesap Kaydet-F5", "Kaydet", "5"},
+        {"Satış Kaydet-F6", "Mal Hareket", "6"},
+        {"Kapat- ESC", "Kapat", "ESC"},
+    };
+    for (const auto& b : buttons) {
+        QAction* a = ToolBar->addAction(ToolbarPicture(QString::fromLatin1(b.picture)), QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromUtf8(b.caption));
+        a->setData(QString::fromLatin1(b.tag));
+    }
+    connect(ToolBar, &QToolBar::actionTriggered, this,
+            [this](QAction* a) { SendKey(TagToKeyCode(a->data().toString()).value_or(0), 0); });
+
+    QFont big = font();
+    big.setPointSize(36);
+    big.setBold(true);
+    Label1 = ui::makeControl<QLabel>(this, QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("ARAYAN NUMARA : "));
+    Label1->setFont(big);
+    lblPhoneNumber = ui::makeControl<QLabel>(this, QStringLiteral("lblPhoneNumber"));
+    lblPhoneNumber->setFont(big);
+    shpStatus = ui::makeControl<QLabel>(this, QStringLiteral("shpStatus"));
+    shpStatus->setFixedSize(48, 48);
+    shpStatus->setScaledContents(true);
+
+    lswMonitor = ui::makeControl<QTreeWidget>(this, QStringLiteral("lswMonitor"));
+    lswMonitor->setHeaderLabels({QStringLiteral("ARAMA SAATİ"), QStringLiteral("TELEFON NO"),
+                                 QStringLiteral("MÜŞTERİ KODU"), QStringLiteral("ADI SOYADI"), QStringLiteral("GRUBU"),
+                                 QStringLiteral("ADRESİ")});
+    lswMonitor->setRootIsDecorated(false);
+    lswMonitor->setSelectionMode(QAbstractItemView::SingleSelection);
+    txtStatus = ui::makeControl<QPlainTextEdit>(this, QStringLiteral("txtStatus"));
+    txtStatus->setReadOnly(true);
+    txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtStatus->setMaximumHeight(140);
+
+    auto number = new QHBoxLayout;
+    number->addWidget(Label1);
+    number->addWidget(lblPhoneNumber, 1);
+    number->addWidget(shpStatus);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(Label31);
+    layout->addWidget(ToolBar);
+    layout->addLayout(number);
+    layout->addWidget(lswMonitor, 1);
+    layout->addWidget(txtStatus);
+
+    COM1 = new QSerialPort(this);
+    COM1->setObjectName(QStringLiteral("COM1"));
+    connect(COM1, &QSerialPort::readyRead, this, &frmAramaEkrani::COM1_OnComm);
+
+    tmrStarter = new QTimer(this);
+    tmrStarter->setObjectName(QStringLiteral("tmrStarter"));
+    tmrStarter->setInterval(10);
+    connect(tmrStarter, &QTimer::timeout, this, &frmAramaEkrani::tmrStarter_Timer);
+    tmrStatusColor = new QTimer(this);
+    tmrStatusColor->setObjectName(QStringLiteral("tmrStatusColor"));
+    tmrStatusColor->setInterval(1100);
+    connect(tmrStatusColor, &QTimer::timeout, this, [this] { shpStatus->setHidden(!shpStatus->isHidden()); });
+    m_bekleme = new QTimer(this);
+    m_bekleme->setSingleShot(true);
+    connect(m_bekleme, &QTimer::timeout, this, [this] {
+        if (m_asama == Asama::PortArama) {
+            ModemAraBitti();
+        } else if (m_asama == Asama::CIDTest) {
+            DurumYaz(m_toplanan);
+            CIDTestBitti(false);
+        }
+    });
+}
+
+frmAramaEkrani::~frmAramaEkrani() = default;
+
+QString frmAramaEkrani::GetCallerNumber(const QString& strData, const QString& strAranan)
+{
+    return arayan::GetCallerNumber(strData, strAranan);
+}
+
+void frmAramaEkrani::Form_Load()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    tmrStarter->start();
+    tmrStatusColor->start();
+}
+
+void frmAramaEkrani::Form_Activate()
+{
+    ui::NormalPointer();
+}
+
+void frmAramaEkrani::DurumYaz(const QString& text)
+{
+    txtStatus->moveCursor(QTextCursor::End);
+    txtStatus->insertPlainText(text + QStringLiteral("\r\n"));
+    txtStatus->moveCursor(QTextCursor::End);
+    txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum());
+}
+
+void frmAramaEkrani::tmrStarter_Timer()
+{
+    tmrStarter->stop();
+    ui::Hourglass();
+    shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemNotReady.jpg"))));
+
+    dao::OpenError error;
+    dbCaller = dao::Database::open(programFile(QStringLiteral("Caller.mdb")), &error);
+    if (dbCaller.isOpen()) {
+        QString why;
+        for (const arayan::Arama& a : arayan::GunlukAramalar(dbCaller, QDate::currentDate(), &why))
+            new QTreeWidgetItem(lswMonitor, QStringList{a.Saat, a.Telefon, a.Kodu, a.Adi, a.Grubu, a.Adresi});
+        if (!why.isEmpty())
+            DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ OKUNAMADI : ") + why);
+    } else {
+        DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ (Caller.mdb) AÇILAMADI, ARAMALAR KAYDEDİLMEYECEK : ") + error.message);
+    }
+
+    m_devices = arayan::PortAygitlari(ReadProgramIni(ProgramIni::Telesekreter::Section, ProgramIni::Telesekreter::Portlar));
+    ModemAra(1);
+}
+
+bool frmAramaEkrani::OpenPort(int port)
+{
+    COM1->close();
+    const QString device = m_devices.value(port - 1);
+    if (device.isEmpty())
+        return false;
+    COM1->setPortName(device);
+    COM1->setBaudRate(QSerialPort::Baud9600);
+    COM1->setDataBits(QSerialPort::Data8);
+    COM1->setParity(QSerialPort::NoParity);
+    COM1->setStopBits(QSerialPort::OneStop);
+    COM1->setFlowControl(QSerialPort::NoFlowControl);
+    if (!COM1->open(QIODevice::ReadWrite))
+        return false;
+    COM1->clear();
+    return true;
+}
+
+// Asks the port for a modem: "ATZ", and up to two seconds for the answer.
+void frmAramaEkrani::ModemAra(int port)
+{
+    if (m_kapaniyor)
+        return;
+    m_asama = Asama::PortArama;
+    m_port = port;
+    m_toplanan.clear();
+    if (!OpenPort(port)) {
+        ModemAraBitti();
+        return;
+    }
+    COM1->write("ATZ\r");
+    m_bekleme->start(kProbeWaitMs);
+}
+
+void frmAramaEkrani::ModemAraBitti()
+{
+    m_bekleme->stop();
+    COM1->close();
+    const QString answer = m_toplanan;
+    if (answer.isEmpty()) {
+        DurumYaz(QStringLiteral("ARANAN PORT :  ") + QString::number(m_port));
+        DurumYaz(QStringLiteral("BU PORTTA MODEM BULUNAMADI..."));
+        if (m_port < 10) {
+            QTimer::singleShot(0, this, [this] { ModemAra(m_port + 1); });
+            return;
+        }
+        m_asama = Asama::ModemYok;
+        DurumYaz(QStringLiteral("BU MODÜLÜN ÇALIŞABİLMESİ İÇİN GEREKLİ MODEM BULUNAMADI..."));
+        ui::NormalPointer();
+        return;
+    }
+    DurumYaz(QStringLiteral("ARANAN PORT : ") + QString::number(m_port));
+    DurumYaz(QStringLiteral("MODEM BULUNDU..."));
+    if (answer.size() >= 8)
+        DurumYaz(answer.mid(2, answer.size() - 8));
+    blnModemBulundu = true;
+    DurumYaz(QStringLiteral("BULUNAN MODEMİN CID ÖZELLİĞİ TEST EDİLİYOR"));
+    CIDTest();
+}
+
+void frmAramaEkrani::CIDTest()
+{
+    m_asama = Asama::CIDTest;
+    m_komut = 0;
+    if (!OpenPort(m_port)) {
+        CIDTestBitti(false);
+        return;
+    }
+    CIDKomutu();
+}
+
+void frmAramaEkrani::CIDKomutu()
+{
+    m_toplanan.clear();
+    COM1->write(QByteArray(kKomutlar[m_komut]) + '\r');
+    m_bekleme->start(kKomutWaitMs);
+}
+
+void frmAramaEkrani::CIDTestBitti(bool ok)
+{
+    m_bekleme->stop();
+    m_asama = Asama::Dinleme;
+    m_satir.clear();
+    if (ok) {
+        shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemOK.ico"))));
+        tmrStatusColor->stop();
+        shpStatus->setHidden(false);
+        DurumYaz(QStringLiteral("BULUNAN MODEMİN CID ÖZELLİĞİ BULUNDU VE GELEN ARAMALARI BEKLİYOR..."));
+    } else {
+        DurumYaz(QStringLiteral("BULUNAN MODEMİN CID ÖZELLİĞİ BULUNMAMAKTADIR. MODÜL ÇALIŞAMAZ..."));
+    }
+    ui::NormalPointer();
+}
+
+void frmAramaEkrani::COM1_OnComm()
+{
+    const QString data = QString::fromLatin1(COM1->readAll());
+    switch (m_asama) {
+    case Asama::PortArama:
+        m_toplanan += data;
+        if (m_toplanan.contains(QLatin1String("OK\r\n")) || m_toplanan.contains(QLatin1String("ERROR")))
+            ModemAraBitti();
+        break;
+    case Asama::CIDTest:
+        m_toplanan += data;
+        if (m_toplanan.contains(QLatin1String("OK\r\n"))) {
+            DurumYaz(m_toplanan);
+            if (++m_komut < int(std::size(kKomutlar)))
+                CIDKomutu();
+            else
+                CIDTestBitti(true);
+        } else if (m_toplanan.contains(QLatin1String("ERROR"))) {
+            DurumYaz(m_toplanan);
+            CIDTestBitti(false);
+        }
+        break;
+    case Asama::Dinleme:
+        SeriOlay(data);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whole lines of the modem's data: a caller-ID line shows and logs the caller, "RING" rings.
+void frmAramaEkrani::SeriOlay(const QString& data)
+{
+    m_satir += data;
+    qsizetype end;
+    while ((end = m_satir.indexOf(QLatin1Char('\n'))) >= 0) {
+        const QString line = m_satir.left(end + 1);
+        m_satir.remove(0, end + 1);
+        if (line.contains(QLatin1String(arayan::kNumaraIsareti))) {
+            const QString number = GetCallerNumber(line, QString::fromLatin1(arayan::kNumaraIsareti));
+            if (!number.isEmpty()) {
+                strArayanNumara = number;
+                lblPhoneNumber->setText(arayan::NumaraDeseni(number));
+                ArayanBul(number);
+            }
+        }
+        if (line.contains(QLatin1String("RING")))
+            Ring();
+    }
+    if (m_satir.size() > kSatirSiniri)
+        m_satir = m_satir.right(kSatirSiniri);
+}
+
+void frmAramaEkrani::Ring()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    raise();
+    activateWindow();
+    DurumYaz(QStringLiteral("ARANIYOR... ") + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    sound::PlayWave(programFile(QStringLiteral("PhoneRing.wav")));
+}
+
+void frmAramaEkrani::ArayanBul(const QString& number)
+{
+    const arayan::Musteri m = arayan::ArayanBul(dbAktifFirma, number);
+    const arayan::Arama call{QDate::currentDate(), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), number,
+                             m.Kodu, m.Adi, m.Grubu, m.Adresi};
+    auto item = new QTreeWidgetItem(lswMonitor, QStringList{call.Saat, call.Telefon, call.Kodu, call.Adi, call.Grubu,
+                                                            call.Adresi});
+    lswMonitor->setCurrentItem(item);
+    lswMonitor->scrollToItem(item);
+    QString error;
+    if (dbCaller.isOpen() && !arayan::AramaKaydet(dbCaller, call, &error))
+        DurumYaz(QStringLiteral("ARAMA KAYDEDİLEMEDİ : ") + error);
+}
+
+void frmAramaEkrani::Form_KeyDown(int& KeyCode, int Shift)
+{
+    switch (KeyCode) {
+    case KeyF4:
+        if (Shift == 0)
+            lswMonitor->clear();
+        KeyCode = 0;
+        break;
+    case KeyF5:
+        setWindowState(windowState() | Qt::WindowMinimized);
+        KeyCode = 0;
+        break;
+    case KeyF6:
+        if (QTreeWidgetItem* row = lswMonitor->currentItem();
+            row && row->isSelected() && row->text(ColKodu) != QString::fromUtf8(arayan::kBilinmeyenKod))
+            setWindowState(windowState() | Qt::WindowMinimized);
+        KeyCode = 0;
+        break;
+    case KeyEscape:
+        KeyCode = 0;
+        Unload();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmAramaEkrani::Form_Unload()
+{
+    m_kapaniyor = true;
+    ui::Hourglass();
+    tmrStarter->stop();
+    tmrStatusColor->stop();
+    m_bekleme->stop();
+    COM1->close();
+    if (dbCaller.isOpen()) {
+        dbCaller.close();
+        arayan::CallerSikistir(programFile(QStringLiteral("Caller.mdb")));
+    }
+    PrepareMainToolbar();
+    ui::NormalPointer();
+}

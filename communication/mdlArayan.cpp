@@ -1,0 +1,140 @@
+#include "communication/mdlArayan.h"
+
+#include "platform/dao/Dates.h"
+#include "platform/files/SafeFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace arayan {
+
+QString GetCallerNumber(const QString& data, const QString& marker)
+{
+    const qsizetype start = data.indexOf(marker);
+    if (start < 0)
+        return {};
+    const qsizetype end = data.indexOf(QLatin1String("\r\n"), start);
+    if (end < 0)
+        return {};
+    const qsizetype from = start + 7;
+    return end > from ? data.mid(from, end - from) : QString();
+}
+
+namespace {
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString NumaraDeseni(const QString& number)
+{
+    const QString trimmed = number.trimmed();
+    if (!allDigits(trimmed))
+        return number;
+    QString digits = trimmed;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    // Pattern groups from the right: ## ## ### and the rest in the brackets.
+    const int groups[] = {2, 2, 3};
+    QStringList parts;
+    for (int size : groups) {
+        parts.prepend(digits.right(size));
+        digits.chop(std::min<qsizetype>(size, digits.size()));
+    }
+    return QLatin1Char('(') + digits + QStringLiteral(") ") + parts.join(QLatin1Char(' '));
+}
+
+QString SonOnHane(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits.right(10);
+}
+
+Musteri ArayanBul(dao::Database& db, const QString& number)
+{
+    Musteri unknown{false, QString::fromUtf8(kBilinmeyenKod), QString::fromUtf8(kBilinmeyenMusteri),
+                    QString::fromUtf8(kBilinmeyenGrup), QString::fromUtf8(kBilinmeyenAdres)};
+    const QString key = SonOnHane(number);
+    if (key.isEmpty())
+        return unknown;
+    dao::Query q = db.query(QStringLiteral("Select MusteriID, FirmaAdi, grup, Adres from tblMusteri "
+                                           "where Telefon<>'' and substr(Digits(Telefon), -length(?1))=?1"),
+                            {key});
+    if (!q.isValid() || !q.next())
+        return unknown;
+    return {true, q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()};
+}
+
+bool AramaKaydet(dao::Database& callerDb, const Arama& arama, QString* error)
+{
+    const bool ok = callerDb.execute(
+        QStringLiteral("Insert into tblCaller (Tarih, Saat, Telefon, Kodu, Adi, Grubu, Adresi) values (?,?,?,?,?,?,?)"),
+        {arama.Tarih, arama.Saat, arama.Telefon, arama.Kodu, arama.Adi, arama.Grubu, arama.Adresi});
+    if (!ok && error)
+        *error = callerDb.lastError();
+    return ok;
+}
+
+QList<Arama> GunlukAramalar(dao::Database& callerDb, const QDate& gun, QString* error)
+{
+    QList<Arama> list;
+    dao::Query q = callerDb.query(
+        QStringLiteral("Select Tarih, Saat, Telefon, Kodu, Adi, Grubu, Adresi from tblCaller where Tarih=? order by rowid"),
+        {gun});
+    if (!q.isValid()) {
+        if (error)
+            *error = q.lastError().isEmpty() ? callerDb.lastError() : q.lastError();
+        return list;
+    }
+    while (q.next())
+        list.append({q.value(0).asDate(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString(),
+                     q.value(4).asString(), q.value(5).asString(), q.value(6).asString()});
+    return list;
+}
+
+bool CallerSikistir(const QString& path, QString* error)
+{
+    const QString compacted = QFileInfo(path).dir().filePath(QStringLiteral("Caller2.mdb"));
+    if (!files::removeFile(compacted)) {
+        if (error)
+            *error = QStringLiteral("Caller2.mdb silinemedi");
+        return false;
+    }
+    QString why;
+    dao::repairDatabase(path, &why);
+    if (!dao::compactDatabase(path, compacted, &why) || dao::checkDatabaseFile(compacted).kind != dao::OpenError::None
+        || !files::syncFile(compacted) || !files::replaceFile(compacted, path, &why)) {
+        files::removeFile(compacted);
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+QStringList PortAygitlari(const QString& setting)
+{
+    QStringList devices;
+    for (const QString& part : setting.split(QLatin1Char(';')))
+        if (!part.trimmed().isEmpty())
+            devices << part.trimmed();
+    if (devices.isEmpty())
+        devices = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyACM1"), QStringLiteral("/dev/ttyUSB0"),
+                   QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyS0"),   QStringLiteral("/dev/ttyS1"),
+                   QStringLiteral("/dev/ttyS2"),   QStringLiteral("/dev/ttyS3"),   QStringLiteral("/dev/ttyS4"),
+                   QStringLiteral("/dev/ttyS5")};
+    return devices.mid(0, 10);
+}
+
+} // namespace arayan

@@ -1,0 +1,211 @@
+#include "tests/support/CompanyFixture.h"
+
+#include "communication/frmAramaEkrani.h"
+#include "communication/mdlArayan.h"
+#include "platform/sound/Sound.h"
+#include "platform/ui/KeyCodes.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace testing_ui;
+
+namespace {
+
+// modem_peer.py: a modem on one end of a socat pseudo-terminal pair, the other end (port()) for
+// the screen. Stopped with this object.
+class ModemPeer {
+public:
+    ModemPeer(const QString& dir, const QString& name, const QString& mode)
+        : m_port(QDir(dir).filePath(name))
+    {
+        m_process.start(QStringLiteral(PYTHON3_PROGRAM),
+                        {QStringLiteral(MODEM_PEER_SCRIPT), "--dir", dir, "--name", name, "--mode", mode, "--socat",
+                         QStringLiteral(SOCAT_PROGRAM)});
+        while (m_process.waitForStarted() && !m_output.contains("ready\n") && m_process.waitForReadyRead(20000))
+            m_output += m_process.readAllStandardOutput();
+    }
+    ~ModemPeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool ready() const { return m_output.contains("ready\n"); }
+    QString port() const { return m_port; }
+
+    // Sends text to the screen; \r and \n written as escapes.
+    void send(const QString& escaped)
+    {
+        m_process.write(escaped.toLatin1() + '\n');
+        m_process.waitForBytesWritten();
+    }
+
+    // The commands the modem received so far.
+    QStringList commands()
+    {
+        m_output += m_process.readAllStandardOutput();
+        QStringList list;
+        for (const QByteArray& line : m_output.split('\n'))
+            if (line.startsWith("AT "))
+                list << QString::fromLatin1(line.mid(3));
+        return list;
+    }
+
+private:
+    QString m_port;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+const QString kWaiting = "BULUNAN MODEMİN CID ÖZELLİĞİ BULUNDU VE GELEN ARAMALARI BEKLİYOR...";
+const QString kNoCid = "BULUNAN MODEMİN CID ÖZELLİĞİ BULUNMAMAKTADIR. MODÜL ÇALIŞAMAZ...";
+const QString kNoModem = "BU MODÜLÜN ÇALIŞABİLMESİ İÇİN GEREKLİ MODEM BULUNAMADI...";
+
+class AramaEkraniTest : public CompanyTest {
+protected:
+    // A name of its own for each port, so that the serial port's lock files of tests that run at the
+    // same time never meet.
+    QString name(int port) const
+    {
+        return QFileInfo(ports.path()).fileName() + QStringLiteral("-com") + QString::number(port);
+    }
+
+    void configurePorts(const QStringList& devices)
+    {
+        WriteProgramIni(ProgramIni::Telesekreter::Section, ProgramIni::Telesekreter::Portlar, devices.join(';'));
+    }
+
+    frmAramaEkrani* open()
+    {
+        auto f = Screens::get<frmAramaEkrani>();
+        f->Show();
+        return f;
+    }
+
+    static QStringList statusLines(const frmAramaEkrani* f)
+    {
+        return f->txtStatus->toPlainText().split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    }
+
+    static bool waitForStatus(const frmAramaEkrani* f, const QString& line)
+    {
+        return QTest::qWaitFor([&] { return statusLines(f).contains(line); }, 30000);
+    }
+
+    QString callerLog() const { return QDir(programFolder()).filePath("Caller.mdb"); }
+
+    QTemporaryDir ports;
+};
+
+TEST_F(AramaEkraniTest, FindsTheModemOnPortThreeShowsEachCallAndLogsItWhenItArrives)
+{
+    ModemPeer silent(ports.path(), name(2), "silent");
+    ModemPeer modem(ports.path(), name(3), "ok");
+    ASSERT_TRUE(silent.ready() && modem.ready());
+    configurePorts({ports.filePath("missing"), silent.port(), modem.port(), ports.filePath("not-probed")});
+    ASSERT_TRUE(db().execute("INSERT INTO tblMusteri (MusteriID, FirmaAdi, grup, Adres, Telefon) VALUES "
+                             "('M7', 'AHMET ÇİFTÇİ', 'KÖY', 'ÇAY MAH.', '(0532) 111 22 33')"));
+
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kWaiting)) << statusLines(f).join(" | ").toStdString();
+    const QStringList lines = statusLines(f);
+    EXPECT_EQ(lines.mid(0, 6), QStringList({"ARANAN PORT :  1", "BU PORTTA MODEM BULUNAMADI...", "ARANAN PORT :  2",
+                                            "BU PORTTA MODEM BULUNAMADI...", "ARANAN PORT : 3", "MODEM BULUNDU..."}));
+    EXPECT_TRUE(lines.contains("BULUNAN MODEMİN CID ÖZELLİĞİ TEST EDİLİYOR"));
+    EXPECT_FALSE(lines.join('\n').contains("ARANAN PORT :  4"));
+    EXPECT_EQ(f->port(), 3);
+    EXPECT_TRUE(f->blnModemBulundu);
+    EXPECT_FALSE(f->tmrStatusColor->isActive());
+    EXPECT_FALSE(f->shpStatus->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.commands().size() == 4; }, 5000));
+    EXPECT_EQ(modem.commands(), QStringList({"ATZ", "ATZ", "AT+GCI=B5", "AT+VCID=1"}));
+
+    sound::clearPlayed();
+    modem.send("\\r\\nRING\\r\\n\\r\\nDATE = 1217\\r\\nTIME = 0930\\r\\nNMBR = 5321112233\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 1; }, 10000));
+    EXPECT_EQ(f->lblPhoneNumber->text(), "(532) 111 22 33");
+    EXPECT_EQ(f->strArayanNumara, "5321112233");
+    QStringList row;
+    for (int c = 1; c < 6; ++c)
+        row << cellText(f->lswMonitor, 0, c);
+    EXPECT_EQ(row, QStringList({"5321112233", "M7", "AHMET ÇİFTÇİ", "KÖY", "ÇAY MAH."}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sound::playedFiles().isEmpty(); }, 5000));
+    EXPECT_EQ(QFileInfo(sound::playedFiles().last()).fileName(), "PhoneRing.wav");
+    EXPECT_TRUE(statusLines(f).last().startsWith("ARANIYOR... "));
+
+    // A number of another area that shares the last seven digits is not this customer.
+    modem.send("\\r\\nRING\\r\\n\\r\\nNMBR = 2121112233\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 2; }, 10000));
+    EXPECT_EQ(cellText(f->lswMonitor, 1, 2), "BİLİNMEYEN KOD");
+    EXPECT_EQ(cellText(f->lswMonitor, 1, 5), "BİLİNMEYEN ADRES");
+    EXPECT_EQ(f->lswMonitor->currentItem(), f->lswMonitor->topLevelItem(1));
+
+    // F4 empties the list on the screen; the calls stay in the log, which is compacted at close.
+    pressKey(f, KeyF4);
+    EXPECT_EQ(rowCount(f->lswMonitor), 0);
+    pressKey(f, KeyEscape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmAramaEkrani>() == nullptr; }, 5000));
+    EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("Caller2.mdb")));
+    dao::Database log = dao::Database::open(callerLog());
+    ASSERT_TRUE(log.isOpen());
+    const QList<arayan::Arama> calls = arayan::GunlukAramalar(log, QDate::currentDate());
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].Telefon, "5321112233");
+    EXPECT_EQ(calls[0].Kodu, "M7");
+    EXPECT_EQ(calls[1].Adi, "BİLİNMEYEN MÜŞTERİ");
+}
+
+TEST_F(AramaEkraniTest, WithoutCallerIdARingStillBringsTheScreenBack)
+{
+    ModemPeer modem(ports.path(), name(1), "nocid");
+    ASSERT_TRUE(modem.ready());
+    configurePorts({modem.port()});
+
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kNoCid)) << statusLines(f).join(" | ").toStdString();
+    EXPECT_EQ(f->asama(), frmAramaEkrani::Asama::Dinleme);
+    EXPECT_TRUE(f->tmrStatusColor->isActive());
+
+    f->setWindowState(Qt::WindowMinimized);
+    modem.send("\\r\\nRING\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(f->windowState() & Qt::WindowMinimized); }, 10000));
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(rowCount(f->lswMonitor), 0);
+}
+
+TEST_F(AramaEkraniTest, WithoutAModemTheDaysCallsStillShow)
+{
+    {
+        dao::Database log = dao::Database::open(callerLog());
+        ASSERT_TRUE(log.isOpen());
+        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate().addDays(-1), "23:59:00", "5550000000", "K", "DÜN", "G", "A"}));
+        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate(), "08:00:00", "5321112233", "M7", "BUGÜN", "G", "A"}));
+    }
+    configurePorts({ports.filePath("missing")});
+
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kNoModem)) << statusLines(f).join(" | ").toStdString();
+    EXPECT_EQ(statusLines(f).count("BU PORTTA MODEM BULUNAMADI..."), 10);
+    EXPECT_EQ(statusLines(f).at(18), "ARANAN PORT :  10");
+    EXPECT_EQ(f->asama(), frmAramaEkrani::Asama::ModemYok);
+    EXPECT_EQ(columnTexts(f->lswMonitor, 0), QStringList({"08:00:00"}));
+    EXPECT_EQ(cellText(f->lswMonitor, 0, 3), "BUGÜN");
+}
+
+} // namespace

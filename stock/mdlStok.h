@@ -58,9 +58,6 @@ struct TransferResult {
 // card and warehouses, the quantity be above zero and on hand in the source warehouse.
 TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t);
 
-// Makes one warehouse the only default one, through the stored query Genel as the card does.
-bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error);
-
 
 // False while the program has no stock movement ledger: F12 of the stock card and of the stock
 // finder then opens nothing and changes nothing.

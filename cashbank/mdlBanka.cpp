@@ -167,7 +167,7 @@ bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, 
         insert
             // Cheques that moved through the bank: a given one on the account it is drawn on, a
             // received one (BankalarID names only the drawer's bank) on no single account.
-            + QStringLiteral("SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) ELSE '0' END, h.TahsilatTarihi, %1, "
+            + QStringLiteral("SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) END, h.TahsilatTarihi, %1, "
                              "CASE WHEN h.Cikis THEN 'ÖDENEN ÇEK' ELSE 'TAHSİL EDİLEN ÇEK' END, "
                              "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, "
                              "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, h.Aciklama, 1, h.HareketID "

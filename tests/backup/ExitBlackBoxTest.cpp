@@ -2,6 +2,8 @@
 // manager and driven from outside: start, choose the company, log in, close the main window and
 // confirm the exit question. Every confirmed exit must leave a freshly refreshed rolling copy.
 
+#include "tests/support/BlackBoxDesktop.h"
+
 #include "platform/dao/Database.h"
 
 #include <QDir>
@@ -17,121 +19,12 @@
 
 #include <memory>
 
+using testing_ui::Desktop;
+using testing_ui::startOn;
+
 namespace {
 
 const QString kCode = QStringLiteral("ACME");
-
-// A program run with the virtual display in its environment; ended when the object goes.
-std::unique_ptr<QProcess> startOn(const QString& display, const QString& program, const QStringList& args,
-                                  const QString& folder = {})
-{
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p->setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        p->setWorkingDirectory(folder);
-    p->start(program, args);
-    return p;
-}
-
-class Desktop {
-public:
-    ~Desktop()
-    {
-        for (QProcess* p : {m_wm.get(), m_server.get()}) {
-            if (p && p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-
-    // An X server with a free display number of its own. False when none can be started here.
-    bool startServer()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        // -displayfd 1: the server picks a free display and writes its number to its output.
-        m_server = std::make_unique<QProcess>();
-        m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray out;
-        const bool ready = QTest::qWaitFor([&] {
-            out += m_server->readAllStandardOutput();
-            return out.contains('\n') || m_server->state() == QProcess::NotRunning;
-        }, 20000);
-        if (!ready || !out.contains('\n'))
-            return false;
-        display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
-        return true;
-    }
-
-    // openbox on the display, ready once it announces itself to other clients.
-    bool startWindowManager()
-    {
-        m_wm = startOn(display, QStringLiteral("openbox"), {});
-        return QTest::qWaitFor([&] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, nullptr); }, 20000);
-    }
-
-    // Runs a tool on the display; false when it fails.
-    bool run(const QString& tool, const QStringList& args, QString* output = nullptr) const
-    {
-        auto p = startOn(display, tool, args);
-        if (!p->waitForFinished(10000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
-            return false;
-        if (output)
-            *output = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-        return true;
-    }
-
-    struct Window {
-        QString id;
-        QString title;
-    };
-    Window active() const
-    {
-        Window w;
-        if (run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &w.id))
-            run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w.id}, &w.title);
-        return w;
-    }
-    void pressReturn() const
-    {
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")});
-    }
-    // As the window manager's close button does.
-    void close(const QString& id) const
-    {
-        run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
-    }
-    // Waits until the active window is another than w.
-    bool waitForChange(const Window& w, int ms) const
-    {
-        return QTest::qWaitFor([&] { return active().id != w.id; }, ms);
-    }
-
-    QString display;
-
-private:
-    std::unique_ptr<QProcess> m_server;
-    std::unique_ptr<QProcess> m_wm;
-};
-
-// The staged program in a folder of its own with one company without a password.
-void makeWorld(const QString& root)
-{
-    const QString prog = root + QStringLiteral("/prog");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELMORA_PROGRAM_DIR "/."), prog}), 0);
-    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/firmalar")));
-    ASSERT_TRUE(QFile::copy(prog + QStringLiteral("/Bos.mdb"), root + QStringLiteral("/firmalar/") + kCode + QStringLiteral(".mdb")));
-    dao::Database registry = dao::Database::open(prog + QStringLiteral("/Firma.mdb"));
-    ASSERT_TRUE(registry.execute(QStringLiteral("DELETE FROM tblFirma")));
-    ASSERT_TRUE(registry.execute(QStringLiteral("INSERT INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, ?, '', ?, 0)"),
-                                 {kCode, kCode, root + QStringLiteral("/firmalar/")}));
-}
 
 // Starts the program, chooses the company, logs in, closes the main window and confirms the
 // question; gives the program's exit code, -1 when it did not end.
@@ -183,7 +76,7 @@ TEST(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
         GTEST_SKIP() << "no X server can be started here";
     ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
-    makeWorld(root.path());
+    testing_ui::makeWorld(root.path(), kCode);
     const QString prog = root.filePath(QStringLiteral("prog"));
     const QString firmalar = root.filePath(QStringLiteral("firmalar"));
     const QString database = firmalar + QStringLiteral("/") + kCode + QStringLiteral(".mdb");

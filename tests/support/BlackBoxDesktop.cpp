@@ -1,0 +1,114 @@
+#include "tests/support/BlackBoxDesktop.h"
+
+#include "platform/dao/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace testing_ui {
+
+std::unique_ptr<QProcess> startOn(const QString& display, const QString& program, const QStringList& args, const QString& folder)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p->setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p->setWorkingDirectory(folder);
+    p->start(program, args);
+    return p;
+}
+
+Desktop::~Desktop()
+{
+    for (QProcess* p : {m_wm.get(), m_server.get()}) {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->terminate();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+bool Desktop::startServer()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+    // -displayfd 1: the server picks a free display and writes its number to its output.
+    m_server = std::make_unique<QProcess>();
+    m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray out;
+    const bool ready = QTest::qWaitFor([&] {
+        out += m_server->readAllStandardOutput();
+        return out.contains('\n') || m_server->state() == QProcess::NotRunning;
+    }, 20000);
+    if (!ready || !out.contains('\n'))
+        return false;
+    display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    return true;
+}
+
+bool Desktop::startWindowManager()
+{
+    m_wm = startOn(display, QStringLiteral("openbox"), {});
+    return QTest::qWaitFor([&] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, nullptr); }, 20000);
+}
+
+bool Desktop::run(const QString& tool, const QStringList& args, QString* output) const
+{
+    auto p = startOn(display, tool, args);
+    if (!p->waitForFinished(10000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+        return false;
+    if (output)
+        *output = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    return true;
+}
+
+Desktop::Window Desktop::active() const
+{
+    Window w;
+    if (run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &w.id))
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w.id}, &w.title);
+    return w;
+}
+
+void Desktop::pressReturn() const
+{
+    pressKeys({QStringLiteral("Return")});
+}
+
+void Desktop::pressKeys(const QStringList& keys) const
+{
+    run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
+}
+
+void Desktop::close(const QString& id) const
+{
+    run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
+}
+
+bool Desktop::waitForChange(const Window& w, int ms) const
+{
+    return QTest::qWaitFor([&] { return active().id != w.id; }, ms);
+}
+
+void makeWorld(const QString& root, const QString& code)
+{
+    const QString prog = root + QStringLiteral("/prog");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELMORA_PROGRAM_DIR "/."), prog}), 0);
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/firmalar")));
+    ASSERT_TRUE(QFile::copy(prog + QStringLiteral("/Bos.mdb"), root + QStringLiteral("/firmalar/") + code + QStringLiteral(".mdb")));
+    dao::Database registry = dao::Database::open(prog + QStringLiteral("/Firma.mdb"));
+    ASSERT_TRUE(registry.execute(QStringLiteral("DELETE FROM tblFirma")));
+    ASSERT_TRUE(registry.execute(QStringLiteral("INSERT INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, ?, '', ?, 0)"),
+                                 {code, code, root + QStringLiteral("/firmalar/")}));
+}
+
+} // namespace testing_ui

@@ -6,6 +6,7 @@
 #include "cashbank/mdlGunlukKasa.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/RecordSource.h"
+#include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DatePicker.h"
 #include "shell/Globals.h"

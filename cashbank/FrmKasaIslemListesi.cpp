@@ -112,7 +112,7 @@ void FrmKasaIslemListesi::RunSearch()
 void FrmKasaIslemListesi::Form_KeyDown(int& KeyCode, int Shift)
 {
     Q_UNUSED(Shift)
-    if (TxtArama->isVisible() && TxtArama->hasFocus()) {
+    if (TxtArama->isVisible()) { // searching
         if (KeyCode == KeyEnter) {
             RunSearch();
             KeyCode = 0;

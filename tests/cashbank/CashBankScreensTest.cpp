@@ -10,6 +10,7 @@
 #include "cashbank/frmGunlukKasaRaporu.h"
 #include "cashbank/frmKasaIslemleri.h"
 #include "cashbank/frmKasaTanitimi.h"
+#include "cashbank/mdlBanka.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace cashbank_test;
@@ -121,6 +123,8 @@ TEST_F(CashBankScreensTest, BankCardLockDefaultsAndPosFrame)
 
     card->cmdDefault[1]->click(); // ZİRAAT becomes the only default bank account
     EXPECT_EQ(db().scalar("SELECT group_concat(BankaID) FROM tblBanka WHERE DefaultBanka").asString(), "1");
+    EXPECT_EQ(columnTexts(card->grBanka, 1), QStringList{"AKBANK"}); // the filter stays
+    pressKey(card, KeyF10);
     card->datBanka->moveTo(1);
     card->cmdDefault[0]->click();
     EXPECT_EQ(db().scalar("SELECT group_concat(BankaID) FROM tblBanka WHERE DefaultPos").asString(), "1");
@@ -213,6 +217,7 @@ TEST_F(CashBankScreensTest, IncomeAndExpenseRoundTrip)
     pressKey(entry, KeyF1);
     auto picker = Screens::find<FrmKasaIslemListesi>();
     ASSERT_NE(picker, nullptr);
+    QApplication::setActiveWindow(picker);
     EXPECT_EQ(picker->View->topLevelItemCount(), 2);
     picker->View->setFocus();
     pressKey(picker->View, 'K');
@@ -396,12 +401,12 @@ TEST_F(CashBankScreensTest, DailyCashReportHandsItsFiguresToTheReport)
     const QStringList expected{"PesinSatislar=\"0,00\"", "MusteriTahsilatlari=\"100,00\"", "AlisDisiGiderler=\"30,00\"",
                                "GunlukKasa=\"70,00\"",   "DevredenKasa=\"40,00\"",        "KasaToplami=\"110,00\"",
                                "GenelKasaToplami=\"110,00\""};
-    QStringList slots;
+    QStringList values;
     for (int i = 1; i <= 33; ++i)
-        slots << formula(i);
+        values << formula(i);
     for (const QString& f : expected)
-        EXPECT_TRUE(slots.contains(f)) << f.toStdString();
-    EXPECT_EQ(slots.value(27), "DevredenKasa=\"40,00\"");
+        EXPECT_TRUE(values.contains(f)) << f.toStdString();
+    EXPECT_EQ(values.value(27), "DevredenKasa=\"40,00\"");
     EXPECT_EQ(formula(34), "");
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("rptGunSonuRaporu.rpt"));
 

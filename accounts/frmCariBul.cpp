@@ -3,6 +3,10 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/frmCariTanitimi.h"
 #include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
+#include "goods/frmMalHareketBul.h"
+#include "platform/data/DataCombo.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -11,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 
+#include <QLineEdit>
 #include <map>
 
 namespace {
@@ -51,6 +56,26 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmMalHareket>())
                  entry->LoadAccount(row.CariID);
+         }},
+        {"frmStoksuzCariHareket",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmStoksuzCariHareket>())
+                 entry->LoadAccount(row.CariID);
+         }},
+        {"frmMalHareketBul",
+         [](const ChosenRow& row) {
+             if (auto finder = Screens::find<frmMalHareketBul>()) {
+                 finder->dbcListe[0]->setEditText(row.Adi);
+                 finder->dbcListe_Click(0, 2);
+             }
+         }},
+        {"frmOdemeTahsilatKayit",
+         [](const ChosenRow& row) {
+             if (auto entry = Screens::find<frmOdemeTahsilatKayit>()) {
+                 entry->txtFields[0]->setText(row.CariID);
+                 int key = 13;
+                 entry->txtFields_KeyPress(0, key);
+             }
          }},
     };
     return table;

@@ -1,5 +1,7 @@
 #include "cashbank/KasaDispatch.h"
 
+#include "payments/frmOdemeTahsilatKayit.h"
+
 namespace {
 
 PaymentOpener& opener()
@@ -15,10 +17,14 @@ void SetPaymentOpener(PaymentOpener o)
     opener() = std::move(o);
 }
 
-bool OpenPaymentForEdit(qint32 HareketID)
+void OpenPaymentForEdit(qint32 HareketID)
 {
-    if (!opener())
-        return false;
-    opener()(HareketID);
-    return true;
+    if (opener()) {
+        opener()(HareketID);
+        return;
+    }
+    frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
+    payment->strOdemeTahsilatKaynak = QStringLiteral("frmKasaIslemleri");
+    payment->LoadPayment(HareketID);
+    payment->Show();
 }

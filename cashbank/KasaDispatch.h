@@ -4,9 +4,9 @@
 
 #include <functional>
 
-// Where the cash ledger opens a money movement of an account for correction: the payment screen
-// registers itself here; until one does, nothing opens.
+// Where the cash ledger opens a money movement of an account for correction: the payment screen,
+// unless another opener is set here (tests).
 using PaymentOpener = std::function<void(qint32 HareketID)>;
 void SetPaymentOpener(PaymentOpener opener);
-// Opens the movement in the payment screen; false when no payment screen is registered.
-bool OpenPaymentForEdit(qint32 HareketID);
+// Opens the movement for correction, not modally; the cash ledger is refreshed when it closes.
+void OpenPaymentForEdit(qint32 HareketID);

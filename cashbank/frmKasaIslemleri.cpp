@@ -5,6 +5,7 @@
 #include "cashbank/KasaDispatch.h"
 #include "cashbank/frmGelirGiderKaydi.h"
 #include "cashbank/mdlKasa.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -120,6 +121,13 @@ frmKasaIslemleri::frmKasaIslemleri() : Screen(ScreenKind::MdiChild)
         connect(option, &QRadioButton::clicked, this, &frmKasaIslemleri::SuckDatas);
     connect(grKasa, &data::DataGrid::HeadClick, this, &frmKasaIslemleri::HeadClick);
     connect(grKasa, &data::DataGrid::DblClick, this, &frmKasaIslemleri::OpenRow);
+    // The payment screen opened from here refreshes the ledger when it closes, opening it again
+    // when it was closed meanwhile.
+    frmOdemeTahsilatKayit::KaynakYenileyiciler()[QStringLiteral("frmKasaIslemleri")] = [] {
+        frmKasaIslemleri* ledger = Screens::get<frmKasaIslemleri>();
+        ledger->Load();
+        ledger->SuckDatas();
+    };
 }
 
 void frmKasaIslemleri::Form_Load()

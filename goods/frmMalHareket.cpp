@@ -2,6 +2,7 @@
 
 #include "accounts/AccountScreens.h"
 #include "accounts/frmCariBul.h"
+#include "goods/AccountPanel.h"
 #include "goods/LineGrid.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
@@ -40,17 +41,6 @@ const char* const kTitles[kGoodsColumns] = {"BARKOD/KODU", "İLAÇ ADI", "ADET",
                                             "TUTARI", "ZARARLI ADI", "İMAL TAR", "MİADI", "ŞARJI", "SERİ NO"};
 const int kWidths[kGoodsColumns] = {1250, 3090, 750, 800, 1150, 500, 400, 1250, 2000, 1100, 1100, 1000, 1};
 constexpr int kRowHeight = 300;
-
-const QList<data::GridColumn> kEskiColumns = {
-    {"mTarih", "TARİH", true, data::Format::ShortDate},
-    {"mIslem", "İŞLEM"},
-    {"mAdet", "ADET", true, data::Format::Grouped2},
-    {"Borc", "BORÇ", true, data::Format::Money2},
-    {"Alacak", "ALACAK", true, data::Format::Money2},
-    {"mIslemTipi", {}, false},
-    {"mIslemKodu", {}, false},
-};
-const int kEskiWidths[] = {1200, 2595, 900, 1995, 1995};
 
 // The pick lists of the editor of columns 9 to 12: what was stored for the item before.
 const char* const kHistoryFields[] = {"Zararli", "ImalTarihi", "Miadi", "SarjNo"};
@@ -117,11 +107,7 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
     auto earlier = new QGroupBox(QStringLiteral("DAHA ÖNCE YAPILMIŞ OLAN İŞLEMLER"), this);
     datDefter = new data::RecordSource(this);
     dbStok = ui::makeControl<data::DataGrid>(earlier, QStringLiteral("dbStok"));
-    dbStok->setSource(datDefter);
-    dbStok->setColumns(kEskiColumns);
-    dbStok->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int i = 0; i < int(std::size(kEskiWidths)); ++i)
-        dbStok->setColumnWidth(i, Twips(kEskiWidths[i]));
+    SetupEarlierMovementsGrid(dbStok, datDefter);
     lblAdet = valueLabel(earlier, QStringLiteral("lblAdet"), Qt::AlignRight);
     lblBorc = valueLabel(earlier, QStringLiteral("lblBorc"), Qt::AlignRight);
     lblAlacak = valueLabel(earlier, QStringLiteral("lblAlacak"), Qt::AlignRight);
@@ -757,11 +743,8 @@ void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
     if (!rstCari.isOpen() || rstCari.recordCount() == 0)
         return;
     ShowEskiHareketler();
-    QString error;
-    const dao::Currency bakiye =
-        CalcCariBalance(rstCari.value(QStringLiteral("CariID")).asString(), kAcikBaslangic, kAcikBitis, true, &error);
-    if (const std::optional<dao::Currency> balance = error.isEmpty() ? std::optional(bakiye) : std::nullopt) {
-        LblBakiye->setText(dao::formatAmount(*balance < dao::Currency() ? -*balance : *balance, strTutarFormat));
+    if (const std::optional<dao::Currency> balance = EntryScreenBalance(rstCari.value(QStringLiteral("CariID")).asString())) {
+        LblBakiye->setText(BalanceMagnitude(*balance));
         Label1_16->setText(*balance > dao::Currency() ? QStringLiteral("BAKİYE(BORÇLU)") : QStringLiteral("BAKİYE(ALACAKLI)"));
         const dao::Value limit = rstCari.value(QStringLiteral("MaxBakiye"));
         const std::optional<dao::Currency> maxBakiye = limit.isNull() ? std::nullopt : std::optional(limit.asCurrency());

@@ -74,9 +74,9 @@ public:
     void Form_KeyDown(int& KeyCode, int Shift) override;
     void Form_KeyPress(int& KeyAscii) override;
 
-    // The confirmation dialog F5 hands over to, set by it once it exists; without one F5 stops
-    // after its checks.
-    static inline std::function<void(const GoodsHandover&)> ShowConfirmation;
+    // The confirmation dialog F5 hands over to (frmMalHareketOnay); without one F5 stops after its
+    // checks.
+    static std::function<void(const GoodsHandover&)> ShowConfirmation;
 
     // How long the look-up messages stand before the stock finder opens.
     static inline int FinderDelayMs = 1000;

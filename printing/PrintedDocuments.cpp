@@ -32,24 +32,27 @@ std::optional<GoodsDocumentFigures> GoodsDocumentForPrint(dao::Database& db, qin
             *error = q.lastError();
         return std::nullopt;
     }
-    const double iskontoOrani = rate.asDouble();
-    GoodsDocumentFigures doc;
-    while (q.next()) {
-        const double adet = q.value(1).asDouble();
-        const dao::Currency fiyat = q.value(2).asCurrency();
-        const double kdv = q.value(3).asDouble();
-        const bool kdvDahil = q.value(4).asBool();
-        const double net = kdvDahil ? double(fiyat.raw()) / (1 + kdv / 100) : double(fiyat.raw());
-        PrintLine line{q.value(0).asString(), adet, dao::Currency::fromRaw(std::llround(net)),
-                       dao::Currency::fromRaw(std::llround(net * adet))};
-        doc.curBrut += line.Tutar;
-        doc.curGenelToplam += GoodsLineTotal(fiyat, kdv, kdvDahil, iskontoOrani, adet);
-        doc.lines.push_back(std::move(line));
-    }
+    std::vector<GoodsFigureLine> lines;
+    while (q.next())
+        lines.push_back({q.value(0).asString(), q.value(1).asDouble(), q.value(2).asCurrency(), q.value(3).asDouble(),
+                         q.value(4).asBool()});
     if (!q.lastError().isEmpty()) {
         if (error)
             *error = q.lastError();
         return std::nullopt;
+    }
+    return GoodsFiguresOf(lines, rate.asDouble());
+}
+
+GoodsDocumentFigures GoodsFiguresOf(const std::vector<GoodsFigureLine>& lines, double iskontoOrani)
+{
+    GoodsDocumentFigures doc;
+    for (const GoodsFigureLine& l : lines) {
+        const double net = l.KdvDahil ? double(l.Fiyat.raw()) / (1 + l.Kdv / 100) : double(l.Fiyat.raw());
+        PrintLine line{l.Adi, l.Adet, dao::Currency::fromRaw(std::llround(net)), dao::Currency::fromRaw(std::llround(net * l.Adet))};
+        doc.curBrut += line.Tutar;
+        doc.curGenelToplam += GoodsLineTotal(l.Fiyat, l.Kdv, l.KdvDahil, iskontoOrani, l.Adet);
+        doc.lines.push_back(std::move(line));
     }
     doc.curIskonto = dao::Currency::product(doc.curBrut, iskontoOrani / 100);
     doc.curKdv = doc.curGenelToplam - doc.curBrut + doc.curIskonto;

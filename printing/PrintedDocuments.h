@@ -90,6 +90,16 @@ struct GoodsDocumentFigures {
     dao::Currency curGenelToplam;
     QString strKdvOrani;
 };
+// One goods line as the figures count it.
+struct GoodsFigureLine {
+    QString Adi;
+    double Adet = 0;
+    dao::Currency Fiyat;
+    double Kdv = 0;
+    bool KdvDahil = false;
+};
+// The same figures from lines held in memory (a document not stored, or read back).
+GoodsDocumentFigures GoodsFiguresOf(const std::vector<GoodsFigureLine>& lines, double iskontoOrani);
 // nullopt when the document is not stored (error empty) or the database fails (error set).
 std::optional<GoodsDocumentFigures> GoodsDocumentForPrint(dao::Database& db, qint32 HareketID, QString* error = nullptr);
 

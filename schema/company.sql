@@ -206,7 +206,9 @@ CREATE TABLE tblMalHareketUst (
   Pesinat CURRENCY DEFAULT 0,
   Resmi YESNO DEFAULT 0,
   Tutar CURRENCY,
-  Taksitli YESNO DEFAULT 0
+  Taksitli YESNO DEFAULT 0,
+  -- tblCariHareket.HareketID of the document's down-payment movement, 0 when it has none
+  PesinatID INTEGER DEFAULT 0
 );
 CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID);
 CREATE INDEX ix_tblMalHareketUst_Tarih ON tblMalHareketUst (Tarih);
@@ -256,6 +258,7 @@ CREATE TABLE tblStoksuzHareketAlt (
   Fiyat CURRENCY
 );
 CREATE INDEX ix_tblStoksuzHareketAlt_HareketID ON tblStoksuzHareketAlt (HareketID);
+CREATE INDEX ix_tblStoksuzHareketAlt_Adi ON tblStoksuzHareketAlt (Adi);
 
 -- Money movements: unset numbers hold 0, unset Yes/No hold no.
 CREATE TABLE tblCariHareket (

@@ -9,6 +9,11 @@
 #include "cashbank/frmKasaIslemleri.h"
 #include "cashbank/frmKasaTanitimi.h"
 #include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
+#include "goods/frmMalHareketBul.h"
+#include "payments/frmCekSenetIslemleri.h"
+#include "payments/frmEvrakAmortisman.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
@@ -100,6 +105,16 @@ void ShowBankaYeniHareket()
     Screens::get<frmBankaYeniHareket>()->ShowModal();
 }
 
+// The cheque and bond register; the five status reports preselect their status, the sixth shows
+// every document.
+template <int Index>
+void ShowCekSenetRapor()
+{
+    frmCekSenetIslemleri* reg = Screens::get<frmCekSenetIslemleri>();
+    reg->Show();
+    reg->SelectStatus(Index < 5 ? Index : -1);
+}
+
 void ChangeActiveCompany()
 {
     if (!CloseActiveCompany())
@@ -132,9 +147,9 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuCariHesapTanitimi", "Yeni Cari Hesap Tanıtımı", "Ctrl+A", "Kullanicilar", true, true, ShowCariTanitimiNew},
     {K::Item, "mnuCariHesapDuzeltme", "Cari Hesap Düzeltme", "", "Duzelt", true, true, ShowCariTanitimiEdit},
     {K::Item, "mnuYeniCariHareket", "Stoklu Mal Alış/Satış İşlemi", "Ctrl+H", "K7", true, true, ShowScreen<frmMalHareket>},
-    {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, nullptr},
-    {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, nullptr},
-    {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, nullptr},
+    {K::Item, "mnuYeniStoksuzCariHareket", "Stoksuz Mal Alış/Satış İşlemi", "", "K19", true, true, ShowScreen<frmStoksuzCariHareket>},
+    {K::Item, "mnuEskiCariHareketler", "Eski Cari Hareketler", "", "K8", true, true, ShowScreen<frmMalHareketBul>},
+    {K::Item, "mnuYeniOdemeTahsilat", "Yeni Ödeme Tahsilat", "", "K10", true, true, ShowScreen<frmOdemeTahsilatKayit>},
     {K::Item, "mnuHesapYenidenDegerlendir", "Hesap Yeniden Fiyatlandır", "", "YenidenFiyatlandir", true, true, nullptr},
     {K::Item, "mnuCariHesapDefteri", "Cari Hesap Defteri", "Ctrl+F", "K12", true, true, nullptr},
     {K::Item, "mnuGecikenOdemeTahsilatlar", "Geciken Ödeme Tahsilatlar", "", "", false, true, ShowGecikenOdemeler},
@@ -157,13 +172,13 @@ constexpr MenuEntry kMenu[] = {
 
     // The six reports show the cheque register, then select its status filter 0 to 4 (5: none).
     {K::Menu, "CekSenet", "C&ek Senet", "", "", false, true, nullptr},
-    {K::Item, "mnuCekSenetRapor_0", "Tahsil Edilmiş Çek Senetler Raporu", "", "K24", true, true, nullptr},
-    {K::Item, "mnuCekSenetRapor_1", "Vadedeki Çek Senetler Raporu", "Ctrl+W", "K25", true, true, nullptr},
-    {K::Item, "mnuCekSenetRapor_2", "Bankadaki Çek Senetler Raporu", "", "K26", true, true, nullptr},
-    {K::Item, "mnuCekSenetRapor_3", "Ciro Edilmiş Çek Senetler Raporu", "", "K27", true, true, nullptr},
-    {K::Item, "mnuCekSenetRapor_4", "Karşılıksız Çek Senetler Raporu", "Ctrl+U", "K28", true, true, nullptr},
-    {K::Item, "mnuCekSenetRapor_5", "Bütün Çek Senetler Raporu", "", "K29", true, true, nullptr},
-    {K::Item, "mnuValor", "Evrak Valör Tarihi Hesaplama", "", "", false, true, nullptr},
+    {K::Item, "mnuCekSenetRapor_0", "Tahsil Edilmiş Çek Senetler Raporu", "", "K24", true, true, ShowCekSenetRapor<0>},
+    {K::Item, "mnuCekSenetRapor_1", "Vadedeki Çek Senetler Raporu", "Ctrl+W", "K25", true, true, ShowCekSenetRapor<1>},
+    {K::Item, "mnuCekSenetRapor_2", "Bankadaki Çek Senetler Raporu", "", "K26", true, true, ShowCekSenetRapor<2>},
+    {K::Item, "mnuCekSenetRapor_3", "Ciro Edilmiş Çek Senetler Raporu", "", "K27", true, true, ShowCekSenetRapor<3>},
+    {K::Item, "mnuCekSenetRapor_4", "Karşılıksız Çek Senetler Raporu", "Ctrl+U", "K28", true, true, ShowCekSenetRapor<4>},
+    {K::Item, "mnuCekSenetRapor_5", "Bütün Çek Senetler Raporu", "", "K29", true, true, ShowCekSenetRapor<5>},
+    {K::Item, "mnuValor", "Evrak Valör Tarihi Hesaplama", "", "", false, true, ShowScreen<frmEvrakAmortisman>},
 
     {K::Menu, "mnuDepoIslemleri", "Depo İşlemleri", "", "", false, true, nullptr},
     {K::Item, "mnuDepoTanitimi", "Depo Tanıtımı", "Ctrl+D", "K30", true, true, ShowScreen<frmDepoTanitimi>},

@@ -1,6 +1,7 @@
 #include "stock/frmStokBul.h"
 
 #include "goods/frmMalHareket.h"
+#include "goods/frmMalHareketBul.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -62,6 +63,13 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
          [](const ChosenRow& row) {
              if (auto entry = Screens::find<frmMalHareket>())
                  entry->TakeChosenStock(row.intGridSatir, row.StokID, row.Adi);
+         }},
+        {"frmMalHareketBul",
+         [](const ChosenRow& row) {
+             if (auto finder = Screens::find<frmMalHareketBul>()) {
+                 finder->dbcListe[2]->setEditText(row.Adi);
+                 finder->dbcListe_Click(2, 2);
+             }
          }},
     };
     return table;

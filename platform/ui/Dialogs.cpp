@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -126,6 +128,31 @@ QString runFileDialog(QWidget* parent, const FileDialog& d, bool save)
 }
 
 // Quits a local event loop when the watched widget is hidden or destroyed.
+int g_modalDepth = 0;
+
+QList<QPointer<QWidget>>& closedInModalLoops()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+// Counts the running modal loops; the last one to return hands the windows closed meanwhile to
+// the event loop for deletion.
+struct ModalDepth {
+    ModalDepth() { ++g_modalDepth; }
+    ~ModalDepth()
+    {
+        if (--g_modalDepth > 0)
+            return;
+        const QList<QPointer<QWidget>> closed = std::exchange(closedInModalLoops(), {});
+        for (const QPointer<QWidget>& w : closed)
+            if (w && !w->isVisible())
+                w->deleteLater();
+    }
+    ModalDepth(const ModalDepth&) = delete;
+    ModalDepth& operator=(const ModalDepth&) = delete;
+};
+
 class CloseWatcher : public QObject {
 public:
     CloseWatcher(QWidget* w, QEventLoop* loop) : m_loop(loop)
@@ -266,6 +293,7 @@ int ShowModal(QWidget* w)
         return guard ? resultOf(guard) : 0;
     }
 
+    const ModalDepth depth;
     if (auto dialog = qobject_cast<QDialog*>(w))
         return dialog->exec();
     QEventLoop loop;
@@ -279,6 +307,15 @@ int ShowModal(QWidget* w)
     if (guard)
         guard->setWindowModality(Qt::NonModal);
     return guard ? resultOf(guard) : 0;
+}
+
+bool DeleteAfterModalLoops(QWidget* w)
+{
+    if (g_modalDepth == 0)
+        return false;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    closedInModalLoops().append(w);
+    return true;
 }
 
 } // namespace ui

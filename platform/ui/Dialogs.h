@@ -48,4 +48,10 @@ QString GetFolder(QWidget* parent, const QString& title, const QString& startDir
 // Shows w modally and returns once it is closed or hidden; a QDialog gives its result code.
 int ShowModal(QWidget* w);
 
+// A top-level window closed while a modal loop runs is kept, hidden, until the outermost modal
+// loop has returned, and deleted from there: the window system may still hold events for it that
+// the running loops deliver, and a window deleted under them leaves them with a dangling pointer.
+// False when no modal loop runs (the caller deletes as usual).
+bool DeleteAfterModalLoops(QWidget* w);
+
 } // namespace ui

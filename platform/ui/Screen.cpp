@@ -258,6 +258,8 @@ void Screen::closeEvent(QCloseEvent* event)
     event->accept();
     if (QMdiSubWindow* sub = subWindow())
         sub->close();
+    else if (isWindow())
+        ui::DeleteAfterModalLoops(this);
 }
 
 void Screen::watch(QObject* object)

@@ -2,9 +2,8 @@
 // manager and driven from outside: start, choose the company, log in, close the main window and
 // confirm the exit question. Every confirmed exit must leave a freshly refreshed rolling copy.
 
-#include "tests/support/BlackBoxDesktop.h"
-
 #include "platform/dao/Database.h"
+#include "tests/support/BlackBoxDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,12 +18,17 @@
 
 #include <memory>
 
-using testing_ui::Desktop;
-using testing_ui::startOn;
-
 namespace {
 
 const QString kCode = QStringLiteral("ACME");
+
+using blackbox::Desktop;
+using blackbox::startOn;
+
+void makeWorld(const QString& root)
+{
+    blackbox::makeWorld(root, kCode);
+}
 
 // Starts the program, chooses the company, logs in, closes the main window and confirms the
 // question; gives the program's exit code, -1 when it did not end.
@@ -76,7 +80,7 @@ TEST(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
         GTEST_SKIP() << "no X server can be started here";
     ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
-    testing_ui::makeWorld(root.path(), kCode);
+    makeWorld(root.path());
     const QString prog = root.filePath(QStringLiteral("prog"));
     const QString firmalar = root.filePath(QStringLiteral("firmalar"));
     const QString database = firmalar + QStringLiteral("/") + kCode + QStringLiteral(".mdb");

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using testing_ui::Desktop;
+using blackbox::Desktop;
 
 namespace {
 
@@ -46,17 +46,17 @@ TEST(CashBankBlackBoxTest, ShortcutsOpenTheCashBoxAndBankCards)
         GTEST_SKIP() << "no X server can be started here";
     ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
-    testing_ui::makeWorld(root.path(), kCode);
+    blackbox::makeWorld(root.path(), kCode);
     const QString prog = root.filePath(QStringLiteral("prog"));
-    auto fendra = testing_ui::startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
+    auto fendra = blackbox::startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
     ASSERT_TRUE(fendra->waitForStarted()) << fendra->errorString().toStdString();
     ASSERT_TRUE(logIn(desktop, *fendra)) << "last window: " << desktop.active().title.toStdString();
 
-    desktop.pressKeys({QStringLiteral("ctrl+k")});
+    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+k")});
     EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora - [KASA HESABI TANITIMI]"))) << desktop.active().title.toStdString();
-    desktop.pressKeys({QStringLiteral("Escape")});
+    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora"))) << desktop.active().title.toStdString();
-    desktop.pressKeys({QStringLiteral("ctrl+b")});
+    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+b")});
     EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora - [BANKA HESABI TANITIMI]"))) << desktop.active().title.toStdString();
 
     fendra->kill();

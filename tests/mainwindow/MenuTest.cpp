@@ -96,7 +96,10 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuAktifFirmaDegistir", "mnuDepoTanitimi", "mnuDepodanDepoyaTransfer",
                                 "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
                                 "mnuCariHesapDuzeltme",
-                                "mnuYeniCariHareket"};
+                                "mnuYeniCariHareket", "mnuYeniStoksuzCariHareket", "mnuEskiCariHareketler",
+                                "mnuYeniOdemeTahsilat", "mnuCekSenetRapor_0",
+                                "mnuCekSenetRapor_1", "mnuCekSenetRapor_2", "mnuCekSenetRapor_3", "mnuCekSenetRapor_4",
+                                "mnuCekSenetRapor_5", "mnuValor"};
 
 QStringList itemsInOrder(const QMenu* menu)
 {

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -237,4 +238,33 @@ TEST_F(ScreenTest, ControlArraysCarryTheirNames)
     EXPECT_EQ(s->txtFields[2]->objectName(), "txtFields_2");
     EXPECT_EQ(findControl<QLineEdit>(s, "txtFields(2)"), s->txtFields[2]);
     EXPECT_EQ(findControl<QLabel>(s, "Label31"), s->Label31);
+}
+
+// Windows closed under a running modal loop stay until the outermost loop has returned: the
+// window system may still deliver their events to the loops. Real loops here, not the script.
+TEST_F(ScreenTest, AWindowClosedUnderAModalLoopLivesUntilTheLoopsReturn)
+{
+    ui::script::setEnabled(false);
+    auto outer = Screens::get<ProbeScreen>();
+    QPointer<Screen> inner = new ChildScreen; // a top-level window here: no MDI area is set
+    QPointer<Screen> outerGuard = outer;
+    bool innerAliveWhileOuterRuns = false;
+    QTimer::singleShot(0, outer, [&] {
+        inner->Show();
+        inner->Unload();
+        flushDeletes();
+        innerAliveWhileOuterRuns = !inner.isNull() && !inner->isVisible();
+        outer->Unload();
+    });
+    outer->ShowModal();
+    ui::script::setEnabled(true);
+    EXPECT_TRUE(innerAliveWhileOuterRuns);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inner.isNull() && outerGuard.isNull(); }, 5000));
+
+    // Without a modal loop a closed window goes at once.
+    QPointer<Screen> alone = new ChildScreen;
+    alone->Show();
+    alone->Unload();
+    flushDeletes();
+    EXPECT_TRUE(alone.isNull());
 }

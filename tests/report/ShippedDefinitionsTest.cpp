@@ -2,6 +2,8 @@
 
 #include "tests/support/CompanyFixture.h"
 
+#include "payments/mdlCekSenet.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,6 +31,9 @@ INSERT INTO tblDepoIslem (IslemID, Tarih, KaynakDepoID, HedefDepoID, StokID, Mik
   (2, '2026-03-02', 1, 2, '8690002', 25000, 'iki buçuk'),
   (3, '2026-03-03', 2, 1, '8690001', 12345678, 'iade');
 INSERT INTO tblCari (CariID, Adi, Yetkili, Tipi, MaxBakiye) VALUES ('7', 'Çiftçi Ali', 'Ali', 'MÜŞTERİ', 12345678);
+INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, BelgeNo, BankalarID, Cikis, Tipi) VALUES
+  ('2026-03-04', '7', 12345678, '2026-05-01', 'VADEDE', 'CK-1', 1, 0, 1),
+  ('2026-03-05', '7', 4000000, '2026-06-01', 'BANKADA', 'SN-2', 0, 1, 2);
 )")) << db.lastError().toStdString();
     }
 };
@@ -62,6 +67,14 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
           "MERKEZ DEPO TOPLAMI +7,50\n",
           "GENEL TOPLAM +1.242,07\n"}},
         {"rptCariGenel", "Select * from tblCari Order By Adi", {"7 +Çiftçi Ali +Ali +MÜŞTERİ +1.234,57\n"}},
+        {"rptEskiCariHareketlerRaporu",
+         "SELECT 1 AS HareketID, 'Çiftçi Ali' AS Adi, '' AS PersonelID, '2026-03-01' AS Tarih, 'Ç' AS Tipi, '55' AS FaturaNo, "
+         "12345678 AS KdvSiz, 1.18 AS KDV, 14567900 AS Tutar, 10 AS IskontoOrani, 50000 AS Iskonto, '2026-04-01' AS Vade, "
+         "'R1' AS Referans, '' AS Aciklama",
+         {"01.03.2026 +Çiftçi Ali +Ç +55 +1.234,57 +5,00 +1.456,79 +01.04.2026 +R1\n", "GENEL TOPLAM +1.234,57 +1.456,79\n"}},
+        {"rptCekSenetGenel", CekSenetSql({}),
+         {"04.03.2026 +Çiftçi Ali +CK-1 +ÇEK +VADEDE +01.05.2026 +1.234,57 +0,00 +AKBANK\n",
+          "05.03.2026 +Çiftçi Ali +SN-2 +SENET +BANKADA +01.06.2026 +0,00 +400,00", "GENEL TOPLAM +1.234,57 +400,00"}},
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
     };

@@ -118,7 +118,7 @@ const TableCase kTables[] = {
      "AciklamaV AciklamaSat AciklamaSut"},
     {Db::Company, "tblMalHareketUst",
      "HareketID CariID DepoID KasaID PersonelID Tarih FaturaNo IrsaliyeTarihi IrsaliyeNo IskontoOrani Iskonto Vade "
-     "Referans Aciklama Cikis OdemeTipi Donum Urun Pesinat Resmi Tutar Taksitli"},
+     "Referans Aciklama Cikis OdemeTipi Donum Urun Pesinat Resmi Tutar Taksitli PesinatID"},
     {Db::Company, "tblMalHareketAlt",
      "HareketAltID HareketID StokID Adet FiyatSeviyesi Fiyat Kdv KDVDahil Zararli ImalTarihi Miadi SarjNo SeriNo"},
     {Db::Company, "tblStoksuzHareketUst",

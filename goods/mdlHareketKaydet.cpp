@@ -1,0 +1,378 @@
+#include "goods/mdlHareketKaydet.h"
+
+#include "platform/dao/Dates.h"
+#include "shell/NameLookup.h"
+#include "shell/mdlYaziyla.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+const char* const kOdemeTipleri[] = {"AÇIK HESAP", "NAKİT", "ÇEK", "SENET", "POS CİHAZI"};
+
+// The quantities of a document compare with the stock exactly; only the binary fractions of sums
+// of decimal quantities are forgiven.
+constexpr double kQuantityEpsilon = 1e-9;
+
+QString lineName(const GoodsLine& line)
+{
+    return line[colAdi];
+}
+
+// Looks a name up, 0 / "0" when the field is empty.
+template <class F>
+auto idOf(F lookup, dao::Database& db, const QString& name) -> decltype(lookup(db, name))
+{
+    using R = decltype(lookup(db, name));
+    if (name.isEmpty()) {
+        if constexpr (std::is_same_v<R, QString>)
+            return QStringLiteral("0");
+        else
+            return 0;
+    }
+    return lookup(db, name);
+}
+
+} // namespace
+
+QString OdemeTipiText(int index)
+{
+    if (index < 0 || index >= int(std::size(kOdemeTipleri)))
+        return {};
+    return QString::fromUtf8(kOdemeTipleri[index]);
+}
+
+std::vector<GoodsLine> DocumentLines(const std::vector<GoodsLine>& rows)
+{
+    std::vector<GoodsLine> lines;
+    for (const GoodsLine& row : rows) {
+        if (row[colKod].isEmpty())
+            break;
+        lines.push_back(row);
+    }
+    return lines;
+}
+
+GoodsDocumentFigures DocumentFigures(const std::vector<GoodsLine>& lines, double iskontoOrani)
+{
+    std::vector<GoodsFigureLine> figures;
+    for (const GoodsLine& line : lines) {
+        if (!IsCompleteLine(line))
+            break;
+        figures.push_back({lineName(line), dao::parseNumber(line[colAdet]).value_or(0),
+                           dao::parseAmount(line[colFiyat]).value_or(dao::Currency()), dao::parseNumber(line[colKdv]).value_or(0),
+                           line[colKD] == QLatin1String("D")});
+    }
+    return GoodsFiguresOf(figures, iskontoOrani);
+}
+
+double DiscountRateOf(dao::Currency amount, dao::Currency base)
+{
+    const double b = base.isZero() ? 1.0 : base.toDouble();
+    return std::nearbyint(amount.toDouble() / b * 100 * 100) / 100;
+}
+
+BelgeNumaralari ProposeBelgeNo(dao::Database& db)
+{
+    BelgeNumaralari r;
+    // CAST takes the leading digits of a text, 0 when it has none.
+    dao::Query q = db.query(QStringLiteral(
+        "SELECT (SELECT MAX(CAST(FaturaNo AS INTEGER)) FROM tblMalHareketUst WHERE IFNULL(FaturaNo, '') <> ''),"
+        " (SELECT MAX(CAST(IrsaliyeNo AS INTEGER)) FROM tblMalHareketUst WHERE IFNULL(IrsaliyeNo, '') <> '')"));
+    if (!q.next()) {
+        r.error = q.lastError();
+        r.FaturaNo = r.IrsaliyeNo = QStringLiteral("1");
+        return r;
+    }
+    const auto next = [](const dao::Value& v) { return QString::number(v.isNull() ? 1 : v.asLong() + 1); };
+    r.FaturaNo = next(q.value(0));
+    r.IrsaliyeNo = next(q.value(1));
+    return r;
+}
+
+TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QString& cardTarla, const QString& cardUrun)
+{
+    TarlaBilgisi t;
+    QString donum = cardTarla;
+    QString urun = cardUrun;
+    dao::Query q = db.query(QStringLiteral("SELECT Donum, Urun FROM tblMalHareketUst WHERE CariID = ? ORDER BY HareketID DESC LIMIT 1"),
+                            {CariID});
+    if (q.next()) {
+        if (!q.value(0).isNull() && !q.value(0).asString().isEmpty())
+            donum = q.value(0).asString();
+        if (!q.value(1).isNull() && !q.value(1).asString().isEmpty())
+            urun = q.value(1).asString();
+    } else {
+        t.error = q.lastError();
+    }
+    const QString none = QString::fromUtf8(kBelirtilmemis);
+    t.Donum = donum.isEmpty() ? none : donum;
+    t.Urun = urun.isEmpty() ? none : urun;
+    return t;
+}
+
+std::optional<double> BatchStock(dao::Database& db, const QString& StokID, const QString& SarjNo, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral(
+        "SELECT SUM(CASE WHEN u.Cikis THEN 0 ELSE 1 END), TOTAL(CASE WHEN u.Cikis THEN 0 ELSE a.Adet END),"
+        " TOTAL(CASE WHEN u.Cikis THEN a.Adet ELSE 0 END)"
+        " FROM tblMalHareketAlt AS a JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
+        " WHERE a.StokID = ? AND a.SarjNo = ?"),
+        {StokID, SarjNo});
+    if (!q.next()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    if (q.value(0).isNull() || q.value(0).asLong() == 0)
+        return std::nullopt;
+    return q.value(1).asDouble() - q.value(2).asDouble();
+}
+
+GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input)
+{
+    GoodsCheckResult r;
+    if (input.editMode)
+        return r;
+    if (!input.satis) {
+        for (int i = 0; i < int(input.lines.size()); ++i) {
+            const GoodsLine& line = input.lines[i];
+            if (line[colSarj] == QLatin1String("0")) {
+                r.outcome = GoodsCheckResult::Close;
+                r.information = true;
+                r.row = i + 1;
+                r.message = lineName(line) + QStringLiteral(" isimli ve ") + line[colSarj]
+                    + QStringLiteral(" kaleminin şar numarasını '0' giremezsiniz.");
+                return r;
+            }
+        }
+        return r;
+    }
+    if (input.Donum.isEmpty()) {
+        r.outcome = GoodsCheckResult::StayOpen;
+        r.message = QStringLiteral("Dönümü Bilgisi girilmesi zorunludur");
+        return r;
+    }
+    if (input.Urun.isEmpty()) {
+        r.outcome = GoodsCheckResult::StayOpen;
+        r.message = QStringLiteral("Ürün Adı Bilgisi girilmesi zorunludur");
+        return r;
+    }
+    if (input.lines.empty())
+        return r;
+
+    // One statement for the whole document: each line with the quantity its item and batch need up
+    // to and including it, against the batch's purchases and sales. A batch left empty is stored as
+    // "0", and is checked as such.
+    QStringList rows;
+    dao::Params params;
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < int(input.lines.size()); ++i) {
+        const MalHareketAltKaydi stored = StoredValuesOf(input.lines[i], today);
+        rows << QStringLiteral("(?, ?, ?, ?)");
+        params.add(i).add(stored.StokID).add(stored.SarjNo).add(stored.Adet);
+    }
+    dao::Query q = db.query(
+        QStringLiteral(
+            "WITH d(i, StokID, SarjNo, Adet) AS (VALUES %1)"
+            " SELECT d.i,"
+            " (SELECT TOTAL(e.Adet) FROM d AS e WHERE e.StokID = d.StokID COLLATE TURKISH"
+            "   AND e.SarjNo = d.SarjNo COLLATE TURKISH AND e.i <= d.i),"
+            " (SELECT SUM(CASE WHEN u.Cikis THEN 0 ELSE 1 END) FROM tblMalHareketAlt AS a"
+            "   JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo),"
+            " (SELECT TOTAL(CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END) FROM tblMalHareketAlt AS a"
+            "   JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo)"
+            " FROM d ORDER BY d.i")
+            .arg(rows.join(QStringLiteral(", "))),
+        params);
+    if (!q.isValid()) {
+        r.error = q.lastError();
+        return r;
+    }
+    while (q.next()) {
+        const int i = q.value(0).asInt();
+        const double needed = q.value(1).asDouble();
+        const bool bought = !q.value(2).isNull() && q.value(2).asLong() > 0;
+        const double onHand = q.value(3).asDouble();
+        if (bought && onHand - needed >= -kQuantityEpsilon)
+            continue;
+        const GoodsLine& line = input.lines[i];
+        r.outcome = GoodsCheckResult::Close;
+        r.information = true;
+        r.row = i + 1;
+        r.message = lineName(line) + QStringLiteral(" isimli ve ") + line[colSarj]
+            + QStringLiteral(" şarj numaralı maldan elinizde ") + line[colAdet]
+            + QStringLiteral(" adet bulunmamaktadır. Lütfen bu kalemin şarj numrasını veya miktarını değiştiriniz");
+        return r;
+    }
+    r.error = q.lastError();
+    return r;
+}
+
+GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& doc)
+{
+    GoodsSaveResult r;
+    const auto fail = [&r, &db](const QString& message = {}) {
+        r.ok = false;
+        r.error = message.isEmpty() ? db.lastError() : message;
+        return r;
+    };
+    dao::Transaction tx(db);
+
+    qint32 kasaID = 0, depoID = 0;
+    QString personelID;
+    try {
+        kasaID = idOf(GetKasaID, db, doc.KasaAdi);
+        depoID = idOf(GetDepoID, db, doc.DepoAdi);
+        personelID = idOf(GetCariID, db, doc.PersonelAdi);
+    } catch (const LookupError& e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+
+    qint32 number = doc.HareketID;
+    if (doc.editMode) {
+        const dao::Value old = db.scalar(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"),
+                                         {number});
+        if (old.isNull())
+            return fail(db.lastError().isEmpty() ? QStringLiteral("Düzeltilen belge bulunamadı.") : db.lastError());
+        if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketID = ?"), {number}))
+            return fail();
+        if (old.asLong() != 0
+            && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {old.asLong()}))
+            return fail();
+    } else {
+        QString error;
+        number = GetNextHareketID(db, &error);
+        if (!error.isEmpty())
+            return fail(error);
+    }
+
+    // A cash document is paid in full: its down payment is the grand total as booked.
+    const GoodsDocumentFigures figures = DocumentFigures(doc.lines, doc.IskontoOrani);
+    r.Pesinat = doc.odemeTipi == OdemeNakit ? figures.curGenelToplam : doc.Pesinat;
+    qint64 pesinatID = 0;
+    if (r.Pesinat > dao::Currency() && (doc.odemeTipi == OdemeAcikHesap || doc.odemeTipi == OdemeNakit)) {
+        if (!db.execute(QStringLiteral("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Durumu, TahsilatTarihi, Aciklama,"
+                                       " KasaID, Cikis, Tipi, Kasasiz) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                        {doc.Tarih, doc.CariID, QVariant::fromValue(r.Pesinat),
+                         doc.satis ? QStringLiteral("TAHSİL EDİLDİ") : QStringLiteral("ÖDEME YAPILDI"), doc.Tarih,
+                         doc.Aciklama, kasaID, !doc.satis, doc.Kasasiz}))
+            return fail();
+        pesinatID = db.lastInsertId();
+    }
+
+    const bool purchaseNew = !doc.satis && !doc.editMode;
+    const QString none = QString::fromUtf8(kBelirtilmemis);
+    const QVariant vade = doc.odemeTipi == OdemeNakit ? doc.Tarih : doc.Vade;
+    const QVariant aciklama = RemoveLineBreaks(doc.Aciklama);
+    // An id that names nothing leaves the stored one (none on a new document).
+    const QString keep = QStringLiteral("CASE WHEN ? = 0 THEN %1 ELSE ? END");
+    dao::Params p;
+    p.add(doc.CariID)
+        .add(depoID).add(depoID)
+        .add(kasaID).add(kasaID)
+        .add(personelID == QLatin1String("0") ? 0 : 1).add(personelID)
+        .add(doc.Tarih).add(doc.FaturaNo).add(doc.IrsaliyeTarihi).add(doc.IrsaliyeNo)
+        .add(doc.IskontoOrani).add(QVariant::fromValue(doc.Iskonto)).add(vade).add(doc.Referans).add(aciklama)
+        .add(doc.satis).add(OdemeTipiText(doc.odemeTipi))
+        .add(purchaseNew ? none : doc.Donum).add(purchaseNew ? none : doc.Urun)
+        .add(QVariant::fromValue(r.Pesinat)).add(doc.Resmi).add(pesinatID).add(number);
+    bool written;
+    if (doc.editMode) {
+        written = db.execute(QStringLiteral("UPDATE tblMalHareketUst SET CariID = ?, DepoID = %1, KasaID = %2, PersonelID = %3,"
+                                            " Tarih = ?, FaturaNo = ?, IrsaliyeTarihi = ?, IrsaliyeNo = ?, IskontoOrani = ?,"
+                                            " Iskonto = ?, Vade = ?, Referans = ?, Aciklama = ?, Cikis = ?, OdemeTipi = ?,"
+                                            " Donum = ?, Urun = ?, Pesinat = ?, Resmi = ?, PesinatID = ? WHERE HareketID = ?")
+                                 .arg(keep.arg(QStringLiteral("DepoID")), keep.arg(QStringLiteral("KasaID")),
+                                      keep.arg(QStringLiteral("PersonelID"))),
+                             p);
+    } else {
+        written = db.execute(QStringLiteral("INSERT INTO tblMalHareketUst (CariID, DepoID, KasaID, PersonelID, Tarih, FaturaNo,"
+                                            " IrsaliyeTarihi, IrsaliyeNo, IskontoOrani, Iskonto, Vade, Referans, Aciklama, Cikis,"
+                                            " OdemeTipi, Donum, Urun, Pesinat, Resmi, PesinatID, HareketID)"
+                                            " VALUES (?, %1, %2, %3, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                 .arg(keep.arg(QStringLiteral("NULL")), keep.arg(QStringLiteral("NULL")),
+                                      keep.arg(QStringLiteral("NULL"))),
+                             p);
+    }
+    if (!written)
+        return fail();
+
+    dao::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, FiyatSeviyesi, Fiyat, Kdv, KDVDahil, Zararli, ImalTarihi,"
+        " Miadi, SarjNo, SeriNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!insert.isValid())
+        return fail(insert.lastError());
+    for (const GoodsLine& line : doc.lines) {
+        const MalHareketAltKaydi l = StoredValuesOf(line, doc.today);
+        if (!insert.execute({number, l.StokID, l.Adet, l.FiyatSeviyesi, QVariant::fromValue(l.Fiyat), l.Kdv, l.KDVDahil,
+                             l.Zararli, l.ImalTarihi, l.Miadi, l.SarjNo, l.SeriNo}))
+            return fail(insert.lastError());
+    }
+    if (!tx.commit())
+        return fail();
+    r.ok = true;
+    r.HareketID = number;
+    return r;
+}
+
+StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID)
+{
+    StoredHeader h;
+    dao::Query q = db.query(QStringLiteral(
+        "SELECT u.Cikis, u.OdemeTipi, u.Tarih, u.IrsaliyeTarihi, u.Vade, u.FaturaNo, u.IrsaliyeNo, u.Referans, u.Aciklama,"
+        " u.PersonelID, u.IskontoOrani, u.Iskonto, u.Pesinat, u.Resmi,"
+        " (SELECT Adi FROM tblKasa WHERE KasaID = u.KasaID), (SELECT Adi FROM tblCari WHERE CariID = u.PersonelID),"
+        " (SELECT Adi FROM tblDepo WHERE DepoID = u.DepoID)"
+        " FROM tblMalHareketUst AS u WHERE u.HareketID = ?"),
+        {HareketID});
+    if (!q.next()) {
+        h.error = q.lastError();
+        return h;
+    }
+    h.found = true;
+    h.Cikis = q.value(0).asBool();
+    h.OdemeTipi = q.value(1).asString();
+    h.Tarih = q.value(2).asDate();
+    h.IrsaliyeTarihi = q.value(3).asDate();
+    h.Vade = q.value(4).asDate();
+    h.FaturaNo = q.value(5).asString();
+    h.IrsaliyeNo = q.value(6).asString();
+    h.Referans = q.value(7).asString();
+    h.Aciklama = q.value(8).asString();
+    h.PersonelID = q.value(9).asString();
+    h.IskontoOrani = q.value(10).asDouble();
+    h.Iskonto = q.value(11).asCurrency();
+    h.Pesinat = q.value(12).asCurrency();
+    h.Resmi = q.value(13).asBool();
+    h.KasaAdi = q.value(14).asString();
+    h.PersonelAdi = q.value(15).asString();
+    h.DepoAdi = q.value(16).asString();
+    return h;
+}
+
+bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
+{
+    const auto fail = [&] {
+        if (error)
+            *error = db.lastError();
+        return false;
+    };
+    dao::Transaction tx(db);
+    const dao::Value pesinat = db.scalar(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"),
+                                         {HareketID});
+    if (pesinat.isNull() && !db.lastError().isEmpty())
+        return fail();
+    if (!pesinat.isNull() && pesinat.asLong() != 0
+        && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {pesinat.asLong()}))
+        return fail();
+    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketID = ?"), {HareketID})
+        || !db.execute(QStringLiteral("DELETE FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID}))
+        return fail();
+    if (!tx.commit())
+        return fail();
+    if (error)
+        error->clear();
+    return true;
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "goods/mdlMalHareket.h"
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+#include "printing/PrintedDocuments.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// Confirming, storing and removing a goods document: the figures of the confirmation, its checks,
+// the save of header, lines and down payment in one transaction, and the delete of a document.
+
+// Payment types in list order.
+enum OdemeTipiIndex : int { OdemeAcikHesap = 0, OdemeNakit, OdemeCek, OdemeSenet, OdemePos };
+QString OdemeTipiText(int index);
+
+// The lines of the entry grid that a document consists of: row 1 down to the first row whose code
+// cell is empty.
+std::vector<GoodsLine> DocumentLines(const std::vector<GoodsLine>& rows);
+
+// The document's figures as the books count them (GoodsLineTotal at the discount rate), with each
+// line named by the grid's name cell: what the confirmation shows, the invoice and the delivery note
+// print and the balance counts. Lines are taken down to the first incomplete one.
+GoodsDocumentFigures DocumentFigures(const std::vector<GoodsLine>& lines, double iskontoOrani);
+
+// The discount rate for an amount typed on a base (the net total, 1 when it is 0): amount / base x
+// 100, rounded to 2 decimals, halves to even.
+double DiscountRateOf(dao::Currency amount, dao::Currency base);
+
+// Next invoice and waybill numbers: the largest number formed by the leading digits of the stored
+// ones, plus 1; "1" when there is none.
+struct BelgeNumaralari {
+    QString FaturaNo;
+    QString IrsaliyeNo;
+    QString error;
+};
+BelgeNumaralari ProposeBelgeNo(dao::Database& db);
+
+// Field size and crop proposed for an account: those of its latest goods document, each falling back
+// to the card's value and then to "BELİRTİLMEMİŞ".
+struct TarlaBilgisi {
+    QString Donum;
+    QString Urun;
+    QString error;
+};
+TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QString& cardTarla, const QString& cardUrun);
+
+// What the confirmation's checks decide before a document is stored.
+struct GoodsCheckResult {
+    enum Outcome {
+        Pass,     // store it
+        StayOpen, // a required field is missing: the confirmation stays open
+        Close,    // a line is refused: the confirmation closes, nothing is stored
+    };
+    Outcome outcome = Pass;
+    QString message;
+    bool information = false; // the message carries the information icon
+    int row = 0;              // the refused line (1-based), 0 for a field
+    QString error;            // the database could not answer
+};
+struct GoodsCheckInput {
+    bool editMode = false;
+    bool satis = true;
+    QString Donum;
+    QString Urun;
+    std::vector<GoodsLine> lines; // DocumentLines of the grid
+};
+// A new purchase refuses a line whose batch cell holds "0"; a new sale needs field size and crop and
+// enough stock of every line's batch, the document's quantities of one item and batch summed; an
+// edited document passes.
+GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input);
+
+// Purchases less sales of one item's batch over all warehouses; nullopt when the batch was never
+// bought (or the database failed, with error set).
+std::optional<double> BatchStock(dao::Database& db, const QString& StokID, const QString& SarjNo, QString* error = nullptr);
+
+// A goods document as the confirmation describes it.
+struct GoodsDocumentInput {
+    QString CariID;
+    bool editMode = false;
+    qint32 HareketID = 0; // the stored document's number (edit mode)
+    bool satis = true;
+    int odemeTipi = OdemeAcikHesap;
+    QDate Tarih;
+    QDate IrsaliyeTarihi;
+    QDate Vade;
+    QString FaturaNo;
+    QString IrsaliyeNo;
+    double IskontoOrani = 0;
+    dao::Currency Iskonto;
+    QString Referans;
+    QString Aciklama;
+    QString Donum;
+    QString Urun;
+    dao::Currency Pesinat; // as typed; a cash document books its grand total instead
+    bool Resmi = true;
+    bool Kasasiz = false;
+    QString KasaAdi;
+    QString PersonelAdi;
+    QString DepoAdi;
+    std::vector<GoodsLine> lines; // DocumentLines of the grid
+    QDate today;
+};
+struct GoodsSaveResult {
+    bool ok = false;
+    qint32 HareketID = 0;
+    dao::Currency Pesinat; // the down payment booked
+    QString error;
+};
+// Stores the document in one transaction: for an edited one its old lines and its old down-payment
+// movement go; the down-payment movement (open account or cash, above 0), the header and the lines
+// are written. All of it is stored, or nothing.
+GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& doc);
+
+// The stored header as the confirmation shows it when a document is corrected.
+struct StoredHeader {
+    bool found = false;
+    bool Cikis = true;
+    QString OdemeTipi;
+    QDate Tarih, IrsaliyeTarihi, Vade;
+    QString FaturaNo, IrsaliyeNo, Referans, Aciklama, PersonelID;
+    double IskontoOrani = 0;
+    dao::Currency Iskonto;
+    dao::Currency Pesinat;
+    bool Resmi = false;
+    QString KasaAdi, PersonelAdi, DepoAdi; // empty when the row named by the header is gone
+    QString error;
+};
+StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID);
+
+// Removes a goods document: its header, its lines and its down-payment movement, in one
+// transaction. False with the database's message when nothing could be removed.
+bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error = nullptr);

@@ -1,0 +1,275 @@
+#include "goods/mdlStoksuzHareket.h"
+
+#include "shell/mdlYaziyla.h"
+
+namespace {
+
+// The stored header's fields that find its down payment row again.
+struct DownPaymentKey {
+    QString CariID;
+    QString Tarih; // as stored
+    dao::Currency Pesinat;
+    bool Cikis = true;
+};
+
+std::optional<DownPaymentKey> downPaymentOf(dao::Database& db, qint32 HareketID, bool* found, QString* error)
+{
+    *found = false;
+    dao::Query q = db.query(QStringLiteral("SELECT CariID, Tarih, IFNULL(Pesinat, 0), IFNULL(Cikis, 0)"
+                                           " FROM tblStoksuzHareketUst WHERE HareketID = ?"),
+                            {HareketID});
+    if (!q.next()) {
+        *error = q.lastError();
+        return std::nullopt;
+    }
+    *found = true;
+    DownPaymentKey key{q.value(0).asString(), q.value(1).asString(), q.value(2).asCurrency(), q.value(3).asBool()};
+    if (key.Pesinat <= dao::Currency())
+        return std::nullopt;
+    return key;
+}
+
+// Removes the cash row the document's down payment was stored as: the first one of the account,
+// date, amount and direction with nothing else set.
+bool deleteDownPayment(dao::Database& db, const DownPaymentKey& key)
+{
+    return db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ("
+                                     " SELECT MIN(HareketID) FROM tblCariHareket WHERE IFNULL(Tipi, 0) = 0 AND CariID = ?"
+                                     " AND Tarih = ? AND Miktar = ? AND IFNULL(Cikis, 0) = ? AND Durumu = ?"
+                                     " AND IFNULL(Iskonto, 0) = 0 AND IFNULL(PosID, 0) = 0 AND IFNULL(Maas, 0) = 0"
+                                     " AND IFNULL(VadeFarki, 0) = 0)"),
+                      {key.CariID, key.Tarih, QVariant::fromValue(key.Pesinat), !key.Cikis,
+                       QString::fromUtf8(key.Cikis ? kTahsilEdildi : kOdemeYapildi)});
+}
+
+StoksuzKayitSonucu failed(const QString& error)
+{
+    StoksuzKayitSonucu r;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+bool IsCompleteStoksuzLine(const StoksuzLine& line)
+{
+    for (int c = colStkAdi; c <= colStkTutar; ++c)
+        if (line[c].isEmpty())
+            return false;
+    return true;
+}
+
+bool IsEmptyStoksuzLine(const StoksuzLine& line)
+{
+    for (int c = colStkAdi; c <= colStkTutar; ++c)
+        if (!line[c].isEmpty())
+            return false;
+    return true;
+}
+
+QString CommitStoksuzText(int column, const QString& text, const QString& tutarFormat)
+{
+    switch (column) {
+    case colStkMiktar:
+        return dao::parseNumber(text) ? text : QStringLiteral("1,00");
+    case colStkFiyat:
+        return dao::formatAmount(dao::parseAmount(text).value_or(dao::Currency()), tutarFormat);
+    default:
+        return text;
+    }
+}
+
+QString StoksuzLineAmount(const QString& adet, const QString& fiyat, const QString& tutarFormat)
+{
+    const dao::Currency price = dao::parseAmount(fiyat).value_or(dao::Currency());
+    return dao::formatAmount(dao::Currency::product(price, dao::parseNumber(adet).value_or(0)), tutarFormat);
+}
+
+StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines)
+{
+    StoksuzTotals t;
+    for (const StoksuzLine& line : lines) {
+        if (!IsCompleteStoksuzLine(line))
+            break;
+        t.adet += float(dao::parseAmount(line[colStkMiktar]).value_or(dao::Currency()).toDouble());
+        t.tutar += dao::parseAmount(line[colStkTutar]).value_or(dao::Currency());
+    }
+    return t;
+}
+
+std::optional<dao::Currency> FindLastPrice(dao::Database& db, const QString& Adi, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral("SELECT IFNULL(a.Fiyat, 0) FROM tblStoksuzHareketAlt AS a"
+                                           " INNER JOIN tblStoksuzHareketUst AS u ON u.HareketID = a.HareketID"
+                                           " WHERE a.Adi = ? ORDER BY u.Tarih DESC, a.HareketID DESC, a.rowid DESC LIMIT 1"),
+                            {Adi});
+    if (q.next())
+        return q.value(0).asCurrency();
+    if (error)
+        *error = q.lastError();
+    return std::nullopt;
+}
+
+std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& lines)
+{
+    std::vector<StoksuzAltKaydi> out;
+    for (const StoksuzLine& line : lines) {
+        if (line[colStkAdi].isEmpty())
+            break;
+        out.push_back({line[colStkAdi], dao::parseNumber(line[colStkMiktar]).value_or(0),
+                       dao::parseAmount(line[colStkFiyat]).value_or(dao::Currency())});
+    }
+    return out;
+}
+
+StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
+{
+    StoredStoksuzBelge d;
+    dao::Query head = db.query(QStringLiteral("SELECT HareketID, CariID, KasaID, Tarih, Vade, Referans, Aciklama,"
+                                              " IFNULL(Cikis, 0), OdemeTipi, IFNULL(Tutar, 0), IFNULL(Pesinat, 0)"
+                                              " FROM tblStoksuzHareketUst WHERE HareketID = ?"),
+                               {HareketID});
+    if (!head.next()) {
+        d.error = head.lastError();
+        return d;
+    }
+    d.found = true;
+    d.HareketID = head.value(0).asInt();
+    StoksuzBelge& b = d.belge;
+    b.CariID = head.value(1).asString();
+    if (!head.value(2).isNull())
+        b.KasaID = head.value(2).asInt();
+    b.Tarih = head.value(3).asDate();
+    b.Vade = head.value(4).asDate();
+    b.Referans = head.value(5).asString();
+    b.Aciklama = head.value(6).asString();
+    b.Cikis = head.value(7).asBool();
+    b.OdemeTipi = head.value(8).asString();
+    b.Tutar = head.value(9).asCurrency();
+    b.Pesinat = head.value(10).asCurrency();
+    dao::Query lines = db.query(QStringLiteral("SELECT Adi, IFNULL(Adet, 0), IFNULL(Fiyat, 0) FROM tblStoksuzHareketAlt"
+                                               " WHERE HareketID = ? ORDER BY rowid"),
+                                {d.HareketID});
+    while (lines.next())
+        b.lines.push_back({lines.value(0).asString(), lines.value(1).asDouble(), lines.value(2).asCurrency()});
+    d.error = lines.lastError();
+    return d;
+}
+
+qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error)
+{
+    const dao::Value next = db.scalar(QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM tblStoksuzHareketUst"));
+    if (next.isNull()) {
+        if (error)
+            *error = db.lastError();
+        return 1;
+    }
+    return qint32(next.asLong());
+}
+
+StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID)
+{
+    dao::Transaction transaction(db);
+    QString error;
+    qint32 id = HareketID;
+    if (HareketID != 0) {
+        bool found = false;
+        const std::optional<DownPaymentKey> earlier = downPaymentOf(db, HareketID, &found, &error);
+        if (!found)
+            return failed(error.isEmpty() ? QStringLiteral("Düzeltilecek belge artık kayıtlı değil.") : error);
+        if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID}))
+            return failed(db.lastError());
+        if (earlier && !deleteDownPayment(db, *earlier))
+            return failed(db.lastError());
+    } else {
+        id = GetNextStoksuzHareketID(db, &error);
+        if (!error.isEmpty())
+            return failed(error);
+    }
+
+    if (belge.Pesinat > dao::Currency()
+        && !db.execute(QStringLiteral("INSERT INTO tblCariHareket (Tipi, Tarih, TahsilatTarihi, CariID, Miktar, Durumu,"
+                                      " Cikis, KasaID, Aciklama) VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {belge.Tarih, belge.Tarih, belge.CariID, QVariant::fromValue(belge.Pesinat),
+                        QString::fromUtf8(belge.Cikis ? kTahsilEdildi : kOdemeYapildi), !belge.Cikis,
+                        belge.KasaID.value_or(0), belge.Aciklama}))
+        return failed(db.lastError());
+
+    const dao::Params fields{belge.CariID,
+                             belge.Tarih,
+                             belge.Referans,
+                             RemoveLineBreaks(belge.Aciklama),
+                             belge.Cikis,
+                             belge.OdemeTipi,
+                             QVariant::fromValue(belge.Tutar),
+                             QVariant::fromValue(belge.Pesinat)};
+    const bool stored = HareketID == 0
+        ? db.execute(QStringLiteral("INSERT INTO tblStoksuzHareketUst (CariID, Tarih, Referans, Aciklama, Cikis, OdemeTipi,"
+                                    " Tutar, Pesinat, HareketID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     dao::Params(fields).add(id))
+        : db.execute(QStringLiteral("UPDATE tblStoksuzHareketUst SET CariID = ?, Tarih = ?, Referans = ?, Aciklama = ?,"
+                                    " Cikis = ?, OdemeTipi = ?, Tutar = ?, Pesinat = ? WHERE HareketID = ?"),
+                     dao::Params(fields).add(id));
+    if (!stored)
+        return failed(db.lastError());
+    // The cash box and the due date only where there is one: an edited document keeps its own.
+    if (belge.KasaID && *belge.KasaID != 0
+        && !db.execute(QStringLiteral("UPDATE tblStoksuzHareketUst SET KasaID = ? WHERE HareketID = ?"), {*belge.KasaID, id}))
+        return failed(db.lastError());
+    if (belge.Vade.isValid()
+        && !db.execute(QStringLiteral("UPDATE tblStoksuzHareketUst SET Vade = ? WHERE HareketID = ?"), {belge.Vade, id}))
+        return failed(db.lastError());
+
+    dao::Statement insert = db.prepare(QStringLiteral("INSERT INTO tblStoksuzHareketAlt (HareketID, Adi, Adet, Fiyat) VALUES (?, ?, ?, ?)"));
+    if (!insert.isValid())
+        return failed(insert.lastError());
+    for (const StoksuzAltKaydi& line : belge.lines)
+        if (!insert.execute({id, line.Adi, line.Adet, QVariant::fromValue(line.Fiyat)}))
+            return failed(insert.lastError());
+    if (!transaction.commit())
+        return failed(db.lastError());
+    StoksuzKayitSonucu r;
+    r.ok = true;
+    r.HareketID = id;
+    return r;
+}
+
+StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
+{
+    dao::Transaction transaction(db);
+    bool found = false;
+    QString error;
+    const std::optional<DownPaymentKey> downPayment = downPaymentOf(db, HareketID, &found, &error);
+    if (!found)
+        return failed(error.isEmpty() ? QStringLiteral("Silinecek belge kayıtlı değil.") : error);
+    if (downPayment && !deleteDownPayment(db, *downPayment))
+        return failed(db.lastError());
+    if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID})
+        || !db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketUst WHERE HareketID = ?"), {HareketID}))
+        return failed(db.lastError());
+    if (!transaction.commit())
+        return failed(db.lastError());
+    StoksuzKayitSonucu r;
+    r.ok = true;
+    r.HareketID = HareketID;
+    return r;
+}
+
+PrintLines StoksuzPrintLines(dao::Database& db, qint32 HareketID, QString* error)
+{
+    PrintLines lines;
+    dao::Query q = db.query(QStringLiteral("SELECT Adi, IFNULL(Adet, 0), IFNULL(Fiyat, 0) FROM tblStoksuzHareketAlt"
+                                           " WHERE HareketID = ? ORDER BY rowid"),
+                            {HareketID});
+    while (q.next()) {
+        PrintLine line;
+        line.Adi = q.value(0).asString();
+        line.Adet = q.value(1).asDouble();
+        line.Fiyat = q.value(2).asCurrency();
+        line.Tutar = dao::Currency::product(line.Fiyat, line.Adet);
+        lines.push_back(line);
+    }
+    if (error)
+        *error = q.lastError();
+    return lines;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+#include "printing/PrintedDocuments.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// Data procedures of the stockless sales and purchases: the line rules of the entry grid, the last
+// price of an item name, reading, storing and deleting a stockless document (tblStoksuzHareketUst,
+// its lines in tblStoksuzHareketAlt and its down payment in tblCariHareket).
+
+// A line of the stockless grid as its four cell texts, numbered as the grid numbers its columns
+// (index 0 is unused).
+enum StoksuzColumn : int {
+    colStkAdi = 1, // "STOK ADI": free-text item name
+    colStkMiktar,  // "MİKTAR"
+    colStkFiyat,   // "BİRİM FİYATI"
+    colStkTutar,   // "TUTARI": quantity x unit price, never typed
+};
+inline constexpr int kStoksuzColumns = 4;
+inline constexpr int kStoksuzRows = 250;
+using StoksuzLine = std::array<QString, kStoksuzColumns + 1>;
+
+// Payment types of a stockless document.
+inline constexpr char kAcikHesap[] = "AÇIK HESAP";
+inline constexpr char kNakit[] = "NAKİT";
+// Status of a down payment: the dealer collected (sale) or paid (purchase).
+inline constexpr char kTahsilEdildi[] = "TAHSİL EDİLDİ";
+inline constexpr char kOdemeYapildi[] = "ÖDEME YAPILDI";
+
+// All four cells hold text.
+bool IsCompleteStoksuzLine(const StoksuzLine& line);
+bool IsEmptyStoksuzLine(const StoksuzLine& line);
+
+// The text an editor leaves in its cell: a quantity that is not a number becomes "1,00" (a number
+// stays as typed), a unit price that is not a number "0,00", a number in the money format; the
+// name as typed.
+QString CommitStoksuzText(int column, const QString& text, const QString& tutarFormat);
+// Quantity x unit price of two cell texts, in the money format; a text that is not a number
+// counts as 0.
+QString StoksuzLineAmount(const QString& adet, const QString& fiyat, const QString& tutarFormat);
+
+// Totals of the lines from the first down to the first one that is not complete: the quantities
+// (a running single-precision sum of the quantities as money values) and the line amounts as
+// shown.
+struct StoksuzTotals {
+    float adet = 0;
+    dao::Currency tutar;
+};
+StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines);
+
+// The unit price of the item name's line on the latest stored document (of several lines on the
+// same day the most recently stored one); nullopt when no stored line has exactly this name. An
+// empty stored price gives 0.
+std::optional<dao::Currency> FindLastPrice(dao::Database& db, const QString& Adi, QString* error = nullptr);
+
+// One stored line.
+struct StoksuzAltKaydi {
+    QString Adi;
+    double Adet = 0;
+    dao::Currency Fiyat;
+};
+// The stored lines of grid lines: from the first row down to the first one without a name; a
+// quantity or price that is not a number is stored as 0.
+std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& lines);
+
+// A stockless document as it is stored.
+struct StoksuzBelge {
+    QString CariID;
+    std::optional<qint32> KasaID; // none: a new document has none, an edited one keeps its own
+    QDate Tarih;
+    QDate Vade;                   // invalid: not written
+    QString Referans;
+    QString Aciklama;             // as typed; the header keeps it without line breaks
+    bool Cikis = true;            // a sale
+    QString OdemeTipi = QString::fromUtf8(kAcikHesap);
+    dao::Currency Tutar;
+    dao::Currency Pesinat;        // a cash down payment row is written when above 0
+    std::vector<StoksuzAltKaydi> lines;
+};
+
+// A stored document read back: its header, its lines in stored order.
+struct StoredStoksuzBelge {
+    bool found = false;
+    qint32 HareketID = 0;
+    StoksuzBelge belge;
+    QString error; // the database's message when it could not answer
+};
+StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID);
+
+// The number of a new stockless document: the highest HareketID plus 1, or 1.
+qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error = nullptr);
+
+// What a save or a delete did.
+struct StoksuzKayitSonucu {
+    bool ok = false;
+    qint32 HareketID = 0; // the document stored
+    QString error;        // the database's message, or why nothing was stored
+};
+
+// Stores a document in one transaction: all of it or nothing. A new one (HareketID 0) gets the
+// next number and, with a down payment, its down payment row. A stored one (HareketID given) keeps
+// its number: its lines are replaced, and its earlier down payment row (the cash row of its
+// account, date and amount as the header kept them) is replaced by one for the down payment now
+// given; a document that is no longer stored is refused.
+StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID = 0);
+
+// Deletes a stored document, its lines and its down payment row in one transaction.
+StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID);
+
+// The lines of a stored document as its delivery or waybill note prints them.
+PrintLines StoksuzPrintLines(dao::Database& db, qint32 HareketID, QString* error = nullptr);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <array>
+
+class QComboBox;
+class QRadioButton;
+class QToolBar;
+
+namespace data {
+class DataCombo;
+class DataGrid;
+class RecordSource;
+} // namespace data
+namespace ui {
+class DatePicker;
+class PanelBar;
+} // namespace ui
+
+// The register of every cheque and bond, received or given: filters, totals, delete, correction
+// in the payment screen, status change and the report.
+class frmCekSenetIslemleri : public Screen {
+    Q_OBJECT
+
+public:
+    frmCekSenetIslemleri();
+
+    // Rebuilds the list from the filters: the statement into Genel, the totals and the grid.
+    void PrepareSQL();
+    // Selects entry n (0 to 4) of the status list, or none for -1, and rebuilds the list.
+    void SelectStatus(int n);
+    void LocalToolBar() override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    // (0) account group, (1) account name, (2) district, (3) bank
+    std::array<data::DataCombo*, 4> dbcListe{};
+    // (0) account type, (1) document status
+    std::array<QComboBox*, 2> cmpTipi{};
+    // (0) cheques, (1) bonds, (2) both
+    std::array<QRadioButton*, 3> optEvrak{};
+    // movement date from, to; due date from, to
+    std::array<ui::DatePicker*, 4> dtTarih{};
+    data::DataGrid* grCekSenet = nullptr;
+    data::RecordSource* datCekSenet = nullptr;
+    QLabel* lblAlinan = nullptr;
+    QLabel* lblVerilen = nullptr;
+    QLabel* lblNet = nullptr;
+    ui::PanelBar* sbBar = nullptr;
+    QToolBar* ToolBar = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    QString ListSql() const;
+    QString PrepareCriteria() const;
+    void grCekSenet_HeadClick(int ColIndex);
+    void ShowCurrent();
+    void EditDocument();
+    void NewPayment();
+    void DeleteDocument();
+    void ChangeStatus();
+    void PrintReport();
+    bool Empty() const;
+    void ShowError(const QString& description);
+
+    QString strSQL;
+};

@@ -1,0 +1,363 @@
+// The confirmation's checks, the goods save and the document delete, on a company database.
+
+#include "tests/goods/GoodsData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "goods/mdlHareketKaydet.h"
+#include "platform/dao/Dates.h"
+
+using namespace goods_test;
+
+namespace {
+
+dao::Currency money(double v)
+{
+    return dao::Currency::fromDouble(v);
+}
+
+// A grid line as the entry screen holds it.
+GoodsLine gridLine(const QString& code, const QString& name, const QString& adet, const QString& fiyat, const QString& kdv = "18",
+                   const QString& kd = "D", const QString& sarj = {})
+{
+    GoodsLine l;
+    l[colKod] = code;
+    l[colAdi] = name;
+    l[colAdet] = adet;
+    l[colFiyatNo] = "1";
+    l[colFiyat] = fiyat;
+    l[colKdv] = kdv;
+    l[colKD] = kd;
+    l[colSarj] = sarj;
+    return l;
+}
+
+class GoodsSaveTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        addCard(db, {"8690001", "ZEHİR", 8, 10, 20, 30, 40, 18, true});
+        addCard(db, {"8690002", "GÜBRE", 4, 5, 6, 7, 8, 8, false});
+        addAccount(db, "C1", "ALİ VELİ");
+        // Batch A of ZEHİR: 5 bought, 3 sold; batch B: 3 bought.
+        addDocument(db, "TEDARİK", false, {{"8690001", 5, "A"}, {"8690001", 3, "B"}}, "2026-01-05");
+        addDocument(db, "C1", true, {{"8690001", 3, "A"}}, "2026-01-06");
+    }
+
+    GoodsDocumentInput sale(std::vector<GoodsLine> lines, int odeme = OdemeAcikHesap, double pesinat = 0)
+    {
+        GoodsDocumentInput d;
+        d.CariID = "C1";
+        d.satis = true;
+        d.odemeTipi = odeme;
+        d.Tarih = d.IrsaliyeTarihi = QDate(2026, 12, 14);
+        d.Vade = QDate(2027, 1, 14);
+        d.FaturaNo = d.IrsaliyeNo = "7";
+        d.Donum = "20";
+        d.Urun = "PAMUK";
+        d.Pesinat = money(pesinat);
+        d.KasaAdi = "MERKEZ KASA";
+        d.DepoAdi = "MERKEZ DEPO";
+        d.Aciklama = "İLK SATIŞ\r\nTESLİM EDİLDİ";
+        d.lines = std::move(lines);
+        d.today = QDate(2026, 12, 14);
+        return d;
+    }
+
+    qint64 count(const QString& sql, const dao::Params& params = {}) { return db.scalar(sql, params).asLong(); }
+    dao::Currency balance(const QString& code = "C1")
+    {
+        return CalcCariBalance(db, code, QDate(1899, 12, 29), QDate(2050, 1, 1), false, false).Bakiye;
+    }
+};
+
+TEST_F(GoodsSaveTest, NewCashSaleStoresHeaderLinesAndItsGrandTotalAsDownPayment)
+{
+    const auto lines = std::vector<GoodsLine>{gridLine("8690001", "ZEHİR", "2", "59,00"), gridLine("8690002", "GÜBRE", "1,5", "10,00", "8", "H")};
+    GoodsDocumentInput d = sale(lines, OdemeNakit, 1); // a stale typed amount: cash books the grand total
+    d.IskontoOrani = 10;
+    const dao::Currency before = balance();
+    const GoodsSaveResult r = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.HareketID, 3);
+
+    const GoodsDocumentFigures f = DocumentFigures(lines, 10);
+    EXPECT_EQ(f.curGenelToplam, r.Pesinat);
+    EXPECT_EQ(f.curBrut - f.curIskonto + f.curKdv, f.curGenelToplam);
+    // The account owes the document and has paid it in full: its balance does not move.
+    EXPECT_EQ(balance(), before);
+
+    dao::Query h = db.query("SELECT CariID, Vade, Tarih, Cikis, OdemeTipi, Pesinat, Aciklama, KasaID, DepoID, PesinatID, Donum "
+                            "FROM tblMalHareketUst WHERE HareketID = 3");
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(1).asDate(), QDate(2026, 12, 14)) << "cash: due on its own date";
+    EXPECT_TRUE(h.value(3).asBool());
+    EXPECT_EQ(h.value(4).asString(), "NAKİT");
+    EXPECT_EQ(h.value(5).asCurrency(), f.curGenelToplam);
+    EXPECT_EQ(h.value(6).asString(), "İLK SATIŞ  TESLİM EDİLDİ");
+    EXPECT_EQ(h.value(7).asInt(), 1);
+    EXPECT_EQ(h.value(8).asInt(), 1);
+    EXPECT_EQ(h.value(10).asString(), "20");
+
+    dao::Query m = db.query("SELECT Miktar, Durumu, Cikis, Tipi, Kasasiz, Aciklama, Tarih, TahsilatTarihi FROM tblCariHareket WHERE HareketID = ?",
+                            {h.value(9).asLong()});
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).asCurrency(), f.curGenelToplam);
+    EXPECT_EQ(m.value(1).asString(), "TAHSİL EDİLDİ");
+    EXPECT_FALSE(m.value(2).asBool());
+    EXPECT_EQ(m.value(3).asInt(), 0);
+    EXPECT_EQ(m.value(5).asString(), "İLK SATIŞ\r\nTESLİM EDİLDİ") << "the movement keeps the line breaks";
+    EXPECT_EQ(m.value(7).asDate(), QDate(2026, 12, 14));
+
+    dao::Query l = db.query("SELECT StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo, SeriNo FROM tblMalHareketAlt "
+                            "WHERE HareketID = 3 ORDER BY HareketAltID");
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.value(0).asString(), "8690001");
+    EXPECT_EQ(l.value(2).asCurrency(), money(59));
+    EXPECT_TRUE(l.value(3).asBool());
+    EXPECT_EQ(l.value(4).asString(), "BELİRTİLMEMİŞ");
+    EXPECT_EQ(l.value(5).asString(), "14.12.2026");
+    EXPECT_EQ(l.value(6).asString(), "14.12.2028");
+    EXPECT_EQ(l.value(7).asString(), "0");
+    EXPECT_EQ(l.value(8).asString(), "0");
+    ASSERT_TRUE(l.next());
+    EXPECT_DOUBLE_EQ(l.value(1).asDouble(), 1.5);
+    EXPECT_FALSE(l.next());
+}
+
+TEST_F(GoodsSaveTest, DownPaymentMovementByPaymentType)
+{
+    struct Case {
+        const char* name;
+        bool satis;
+        int odeme;
+        double pesinat;
+        int movements;
+        const char* durumu;
+    };
+    const Case cases[] = {
+        {"open account without down payment", true, OdemeAcikHesap, 0, 0, nullptr},
+        {"open account sale with down payment", true, OdemeAcikHesap, 50, 1, "TAHSİL EDİLDİ"},
+        {"open account purchase with down payment", false, OdemeAcikHesap, 50, 1, "ÖDEME YAPILDI"},
+        {"cheque", true, OdemeCek, 50, 0, nullptr},
+        {"bond", true, OdemeSenet, 50, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblCariHareket");
+        GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "1", "118,00")}, c.odeme, c.pesinat);
+        d.satis = c.satis;
+        const GoodsSaveResult r = SaveGoodsDocument(db, d);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), c.movements);
+        if (c.movements) {
+            dao::Query m = db.query("SELECT Miktar, Durumu, Cikis FROM tblCariHareket");
+            ASSERT_TRUE(m.next());
+            EXPECT_EQ(m.value(0).asCurrency(), money(c.pesinat));
+            EXPECT_EQ(m.value(1).asString(), QString::fromUtf8(c.durumu));
+            EXPECT_EQ(m.value(2).asBool(), !c.satis);
+        }
+        if (!c.satis) {
+            dao::Query h = db.query("SELECT Donum, Urun FROM tblMalHareketUst WHERE HareketID = ?", {r.HareketID});
+            ASSERT_TRUE(h.next());
+            EXPECT_EQ(h.value(0).asString(), "BELİRTİLMEMİŞ");
+            EXPECT_EQ(h.value(1).asString(), "BELİRTİLMEMİŞ");
+        }
+    }
+}
+
+TEST_F(GoodsSaveTest, EditKeepsTheNumberReplacesLinesAndSwapsTheDownPayment)
+{
+    // An unrelated payment with the same account, date and amount as the down payment.
+    exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Durumu, TahsilatTarihi, KasaID, Cikis, Tipi) "
+         "VALUES ('2026-12-14', 'C1', ?, 'TAHSİL EDİLDİ', '2026-12-14', 1, 0, 0)",
+         {QVariant::fromValue(money(40))});
+    GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "2", "59,00"), gridLine("8690002", "GÜBRE", "1", "10,00")},
+                                OdemeAcikHesap, 40);
+    const GoodsSaveResult first = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    const dao::Currency afterFirst = balance();
+
+    d.editMode = true;
+    d.HareketID = first.HareketID;
+    d.lines = {gridLine("8690002", "GÜBRE", "3", "10,00")};
+    d.Pesinat = money(25);
+    d.DepoAdi.clear(); // an empty warehouse keeps the stored one
+    const GoodsSaveResult edited = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(edited.ok) << edited.error.toStdString();
+    EXPECT_EQ(edited.HareketID, first.HareketID);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {first.HareketID}), 1);
+    EXPECT_EQ(count("SELECT DepoID FROM tblMalHareketUst WHERE HareketID = ?", {first.HareketID}), 1);
+    EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {first.HareketID}).asCurrency(), money(25));
+    // The old down payment went, the unrelated payment stayed, the new one came.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(40))}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(25))}), 1);
+    const dao::Currency gube3 = DocumentFigures(d.lines, 0).curGenelToplam;
+    const dao::Currency firstTotal = DocumentFigures({gridLine("8690001", "ZEHİR", "2", "59,00"), gridLine("8690002", "GÜBRE", "1", "10,00")}, 0).curGenelToplam;
+    EXPECT_EQ(balance() - afterFirst, (gube3 - money(25)) - (firstTotal - money(40)));
+}
+
+TEST_F(GoodsSaveTest, AFailureAfterTheHeaderLeavesNothingStored)
+{
+    // The third line cannot be written, as a full disk would refuse it.
+    exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblMalHareketAlt WHEN NEW.StokID = '8690002' "
+         "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    const qint64 headers = count("SELECT COUNT(*) FROM tblMalHareketUst");
+    const qint64 lines = count("SELECT COUNT(*) FROM tblMalHareketAlt");
+    GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "1", "10,00"), gridLine("8690001", "ZEHİR", "1", "10,00"),
+                                 gridLine("8690002", "GÜBRE", "1", "10,00")},
+                                OdemeAcikHesap, 5);
+    const GoodsSaveResult r = SaveGoodsDocument(db, d);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("disk dolu")) << r.error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), lines);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
+
+    // An edit that fails keeps the stored document as it was.
+    exec("DROP TRIGGER refuse");
+    const GoodsSaveResult stored = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 5));
+    ASSERT_TRUE(stored.ok);
+    exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblMalHareketAlt WHEN NEW.StokID = '8690002' "
+         "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    d.editMode = true;
+    d.HareketID = stored.HareketID;
+    d.Pesinat = money(9);
+    EXPECT_FALSE(SaveGoodsDocument(db, d).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {stored.HareketID}), 1);
+    EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {stored.HareketID}).asCurrency(), money(5));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(5))}), 1);
+}
+
+TEST_F(GoodsSaveTest, DeleteRemovesHeaderLinesAndDownPaymentOnly)
+{
+    exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Durumu, Cikis, Tipi) VALUES ('2026-12-14', 'C1', ?, 'TAHSİL EDİLDİ', 0, 0)",
+         {QVariant::fromValue(money(30))});
+    const GoodsSaveResult r = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 30));
+    ASSERT_TRUE(r.ok);
+    const dao::Currency withDocument = balance();
+    QString error;
+    ASSERT_TRUE(DeleteGoodsDocument(db, r.HareketID, &error)) << error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = ?", {r.HareketID}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {r.HareketID}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1) << "the unrelated payment stays";
+    EXPECT_EQ(withDocument - balance(), DocumentFigures({gridLine("8690001", "ZEHİR", "1", "10,00")}, 0).curGenelToplam - money(30));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2) << "the other documents stay";
+}
+
+TEST_F(GoodsSaveTest, ChecksOfANewSaleAndANewPurchase)
+{
+    struct Case {
+        const char* name;
+        bool satis;
+        QString donum, urun;
+        std::vector<GoodsLine> lines;
+        GoodsCheckResult::Outcome outcome;
+        const char* message;
+    };
+    const auto zehir = [](const char* adet, const char* sarj) { return gridLine("8690001", "ZEHİR", adet, "10,00", "18", "D", sarj); };
+    const Case cases[] = {
+        {"field size missing", true, "", "PAMUK", {zehir("1", "A")}, GoodsCheckResult::StayOpen, "Dönümü Bilgisi girilmesi zorunludur"},
+        {"crop missing", true, "20", "", {zehir("1", "A")}, GoodsCheckResult::StayOpen, "Ürün Adı Bilgisi girilmesi zorunludur"},
+        {"2 of 2 on hand", true, "20", "PAMUK", {zehir("2", "A")}, GoodsCheckResult::Pass, ""},
+        {"3 of 2 on hand", true, "20", "PAMUK", {zehir("3", "A")}, GoodsCheckResult::Close,
+         "ZEHİR isimli ve A şarj numaralı maldan elinizde 3 adet bulunmamaktadır. Lütfen bu kalemin şarj numrasını veya miktarını değiştiriniz"},
+        {"two lines of 2 against 3", true, "20", "PAMUK", {zehir("2", "B"), zehir("2", "B")}, GoodsCheckResult::Close,
+         "ZEHİR isimli ve B şarj numaralı maldan elinizde 2 adet bulunmamaktadır. Lütfen bu kalemin şarj numrasını veya miktarını değiştiriniz"},
+        {"2,5 is more than 2", true, "20", "PAMUK", {zehir("2,5", "A")}, GoodsCheckResult::Close, nullptr},
+        {"1,5 and batch b of another case", true, "20", "PAMUK", {zehir("1,5", "a"), zehir("3", "B")}, GoodsCheckResult::Pass, ""},
+        {"never bought, even 0", true, "20", "PAMUK", {zehir("0", "X")}, GoodsCheckResult::Close, nullptr},
+        {"purchase with batch 0", false, "", "", {zehir("1", "A"), zehir("1", "0")}, GoodsCheckResult::Close,
+         "ZEHİR isimli ve 0 kaleminin şar numarasını '0' giremezsiniz."},
+        {"purchase with an empty batch", false, "", "", {zehir("1", "")}, GoodsCheckResult::Pass, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GoodsCheckResult r = CheckGoodsDocument(db, {false, c.satis, c.donum, c.urun, c.lines});
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.message) {
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        }
+    }
+    // An edited document is stored without checks.
+    EXPECT_EQ(CheckGoodsDocument(db, {true, true, "", "", {zehir("99", "X")}}).outcome, GoodsCheckResult::Pass);
+}
+
+TEST_F(GoodsSaveTest, ProposalsAndDefaults)
+{
+    EXPECT_EQ(ProposeBelgeNo(db).FaturaNo, "1");
+    exec("UPDATE tblMalHareketUst SET FaturaNo = '12A', IrsaliyeNo = 'X9' WHERE HareketID = 1");
+    exec("UPDATE tblMalHareketUst SET FaturaNo = '3', IrsaliyeNo = '4' WHERE HareketID = 2");
+    const BelgeNumaralari no = ProposeBelgeNo(db);
+    EXPECT_EQ(no.FaturaNo, "13");
+    EXPECT_EQ(no.IrsaliyeNo, "5");
+
+    EXPECT_EQ(FieldDefaults(db, "YOK", "", "").Donum, "BELİRTİLMEMİŞ");
+    TarlaBilgisi t = FieldDefaults(db, "C1", "15", "BUĞDAY");
+    EXPECT_EQ(t.Donum, "15");
+    exec("UPDATE tblMalHareketUst SET Donum = '40' WHERE HareketID = 2");
+    t = FieldDefaults(db, "C1", "15", "BUĞDAY");
+    EXPECT_EQ(t.Donum, "40");
+    EXPECT_EQ(t.Urun, "BUĞDAY");
+
+    EXPECT_DOUBLE_EQ(DiscountRateOf(money(10), money(333)), 3);
+    EXPECT_DOUBLE_EQ(DiscountRateOf(money(50), money(1000)), 5);
+    EXPECT_DOUBLE_EQ(DiscountRateOf(money(5), money(0)), 500);
+}
+
+} // namespace
+
+// --- A save killed outright -------------------------------------------------------------------------
+
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+
+class GoodsSaveKillTest : public GoodsSaveTest {
+protected:
+    // Runs the child until it stops where asked, kills it, and opens the database again.
+    void killChildAt(const char* where)
+    {
+        const QString path = db.path();
+        db.close();
+        QProcess child;
+        child.start(GOODS_SAVE_CHILD, {path, QString::fromLatin1(where)});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray out;
+        while (!out.contains("paused\n") && child.waitForReadyRead(30000))
+            out += child.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("paused\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        dao::OpenError error;
+        ASSERT_TRUE(db.reopen(path, &error)) << error.message.toStdString();
+    }
+};
+
+TEST_F(GoodsSaveKillTest, KilledInTheMiddleOfASaveNothingIsStored)
+{
+    killChildAt("middle");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID > 2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").asString(), "ok");
+}
+
+TEST_F(GoodsSaveKillTest, KilledAfterASaveTheWholeDocumentStays)
+{
+    killChildAt("after");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3"), 20);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket c JOIN tblMalHareketUst u ON u.PesinatID = c.HareketID"
+                    " WHERE u.HareketID = 3 AND c.Miktar = ?",
+                    {QVariant::fromValue(dao::Currency::fromUnits(100))}),
+              1);
+}
+
+} // namespace

@@ -1,0 +1,385 @@
+// The goods confirmation on the entry screen: typed sales and purchases stored, printed and booked,
+// corrections, the checks' messages, and the finder of stored documents.
+
+#include "tests/goods/MalHareketFixture.h"
+
+#include "goods/LineGrid.h"
+#include "goods/frmMalHareketBul.h"
+#include "goods/frmMalHareketOnay.h"
+#include "platform/dao/Dates.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/printer/CharPrinter.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/KeyCodes.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace goods_test;
+using namespace testing_ui;
+
+namespace {
+
+using Dialog = frmMalHareketOnay;
+
+class MalHareketOnayTest : public MalHareketTest {
+protected:
+    void SetUp() override
+    {
+        MalHareketTest::SetUp();
+        frmMalHareket::ShowConfirmation = ShowMalHareketOnay;
+        printer::defaultPrinter().setOutput(printer::CharPrinter::Output::Recording);
+        printer::defaultPrinter().clearRecording();
+    }
+    void TearDown() override
+    {
+        printer::defaultPrinter().setOutput(printer::CharPrinter::Output::DefaultPrinter);
+        printer::defaultPrinter().clearRecording();
+        MalHareketTest::TearDown();
+    }
+
+    // F5 on the entry screen, with the dialog worked by fill while it is open; answers go to the
+    // boxes it shows.
+    void confirm(const std::function<void(Dialog*)>& fill, std::initializer_list<Answer> answers = {})
+    {
+        queueModal([fill](QWidget* w) { fill(static_cast<Dialog*>(w)); });
+        for (Answer a : answers)
+            queueAnswer(a);
+        pressKey(f->Grid, KeyF5);
+    }
+    static void press(Dialog* d, int key)
+    {
+        QWidget* target = d->focusWidget() ? d->focusWidget() : d->txtFields[2];
+        pressKey(target, key);
+    }
+    static void typeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        typeText(box, text);
+    }
+
+    qint64 count(const QString& sql, const dao::Params& params = {}) { return db().scalar(sql, params).asLong(); }
+    QString printed() const
+    {
+        QStringList texts;
+        for (const printer::PrintedItem& item : printer::defaultPrinter().recorded())
+            texts << item.text;
+        return texts.join(QLatin1Char('|'));
+    }
+};
+
+TEST_F(MalHareketOnayTest, TypicalSaleFromTheKeysToTheRowsTheNoteAndTheNewBalance)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    main->SetCompanyMenusEnabled(true);
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmMalHareket>() != nullptr; }));
+    f = Screens::find<frmMalHareket>();
+    f->txtFields_0->setFocus();
+    type("C1\r");
+    EXPECT_EQ(f->LblFirma->text(), "ALİ VELİ");
+    type("8690001\r");
+    go(1, colAdet);
+    type("2\r");
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 40,00");
+
+    confirm([this](Dialog* d) {
+        EXPECT_EQ(d->lblLabel_5->text(), "40,00");
+        EXPECT_EQ(d->cmbText[0]->currentText(), "SATIŞ");
+        EXPECT_EQ(d->cmbText[1]->currentText(), "AÇIK HESAP");
+        EXPECT_EQ(d->txtFields[7]->text(), "BELİRTİLMEMİŞ") << "no earlier document, no field size on the card";
+        EXPECT_EQ(d->dbcText[0]->currentText(), "MERKEZ KASA");
+        EXPECT_EQ(d->dbcText[2]->currentText(), "MERKEZ DEPO");
+        typeInto(d->txtFields[6], "15");
+        typeInto(d->txtFields[7], "12");
+        typeInto(d->txtFields[8], "PAMUK");
+        d->optYazici[2]->setChecked(true);
+        EXPECT_TRUE(d->txtFields[9]->isEnabled());
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(Screens::find<Dialog>(), nullptr);
+
+    dao::Query h = db().query("SELECT HareketID, CariID, Cikis, OdemeTipi, Pesinat, Donum, Urun, DepoID, KasaID, PesinatID "
+                              "FROM tblMalHareketUst WHERE HareketID = 3");
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(1).asString(), "C1");
+    EXPECT_TRUE(h.value(2).asBool());
+    EXPECT_EQ(h.value(3).asString(), "AÇIK HESAP");
+    EXPECT_EQ(h.value(4).asCurrency(), dao::Currency::fromUnits(15));
+    EXPECT_EQ(h.value(5).asString(), "12");
+    EXPECT_EQ(h.value(6).asString(), "PAMUK");
+    EXPECT_EQ(h.value(7).asInt(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3 AND StokID = '8690001' AND Adet = 2 AND SarjNo = 'B'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE HareketID = ? AND Miktar = ? AND Durumu = 'TAHSİL EDİLDİ'",
+                    {h.value(9).asLong(), QVariant::fromValue(dao::Currency::fromUnits(15))}),
+              1);
+
+    // The note was printed with the balance after the sale; the account shows it; the grid is empty.
+    EXPECT_TRUE(printed().contains("MAL TESLİM FİŞİ")) << printed().toStdString();
+    EXPECT_TRUE(printed().contains("25,00")) << printed().toStdString();
+    EXPECT_EQ(f->LblBakiye->text(), "25,00");
+    EXPECT_EQ(f->Label1_16->text(), "BAKİYE(BORÇLU)");
+    EXPECT_EQ(cell(1, colKod), "");
+    EXPECT_EQ(ReadFirmaIni(FirmaIni::SellPrintings::Section, FirmaIni::SellPrintings::PrintKind), "2");
+    EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(1, 1));
+
+    // The next document opens with the remembered print choice and this account's field size.
+    type("8690001\r");
+    confirm([](Dialog* d) {
+        EXPECT_TRUE(d->optYazici[2]->isChecked());
+        EXPECT_EQ(d->txtFields[7]->text(), "12");
+        press(d, KeyEscape);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3) << "Esc stores nothing";
+    EXPECT_EQ(cell(1, colKod), "8690001") << "and keeps the lines";
+    FrmAnaMenu::destroy();
+}
+
+TEST_F(MalHareketOnayTest, PurchaseRefusesBatchZeroThenStoresWithoutFieldSizeAndCrop)
+{
+    open("C2");
+    type("8690002\r"); // never bought: batch "0"
+    confirm(
+        [](Dialog* d) {
+            d->cmbText[0]->setCurrentIndex(1);
+            EXPECT_FALSE(d->txtFields[7]->isEnabled());
+            EXPECT_FALSE(d->optYazici[1]->isEnabled());
+            press(d, KeyF5);
+        },
+        {Answer::OK});
+    EXPECT_EQ(lastShownText(), "ZEHİR FORTE isimli ve 0 kaleminin şar numarasını '0' giremezsiniz.");
+    EXPECT_EQ(ui::script::log().at(ui::script::log().size() - 1).icon, ui::Icon::Information);
+    EXPECT_EQ(Screens::find<Dialog>(), nullptr) << "the dialog closes";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
+
+    f->Grid->setTextMatrix(1, colSarj, "K1");
+    confirm([](Dialog* d) {
+        d->cmbText[0]->setCurrentIndex(1);
+        d->txtFields[7]->setText("30");
+        press(d, KeyF5);
+    });
+    dao::Query h = db().query("SELECT Cikis, Donum, Urun FROM tblMalHareketUst WHERE HareketID = 3");
+    ASSERT_TRUE(h.next());
+    EXPECT_FALSE(h.value(0).asBool());
+    EXPECT_EQ(h.value(1).asString(), "BELİRTİLMEMİŞ");
+    EXPECT_EQ(h.value(2).asString(), "BELİRTİLMEMİŞ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3 AND SarjNo = 'K1'"), 1);
+}
+
+TEST_F(MalHareketOnayTest, SaleChecksStopWithTheirMessages)
+{
+    open("C1");
+    type("8690001\r");
+    confirm(
+        [](Dialog* d) {
+            d->txtFields[7]->clear();
+            press(d, KeyF5);
+            EXPECT_EQ(lastShownText(), "Dönümü Bilgisi girilmesi zorunludur");
+            EXPECT_NE(Screens::find<Dialog>(), nullptr) << "the dialog stays open";
+            d->txtFields[7]->setText("5");
+            d->txtFields[8]->clear();
+            press(d, KeyF5);
+            EXPECT_EQ(lastShownText(), "Ürün Adı Bilgisi girilmesi zorunludur");
+            press(d, KeyEscape);
+        },
+        {Answer::OK, Answer::OK});
+    // Six of batch B, with five on hand.
+    go(1, colAdet);
+    type("6\r");
+    confirm([](Dialog* d) { press(d, KeyF5); }, {Answer::OK});
+    EXPECT_EQ(lastShownText(), "ZEHİR isimli ve B şarj numaralı maldan elinizde 6 adet bulunmamaktadır. Lütfen bu kalemin "
+                               "şarj numrasını veya miktarını değiştiriniz");
+    EXPECT_EQ(Screens::find<Dialog>(), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
+    EXPECT_EQ(cell(1, colKod), "8690001");
+
+    // A cheque cannot be stored until its documents can be recorded: nothing is stored.
+    go(1, colAdet);
+    type("1\r");
+    confirm(
+        [](Dialog* d) {
+            d->cmbText[1]->setCurrentIndex(OdemeCek);
+            press(d, KeyF5);
+            EXPECT_NE(Screens::find<Dialog>(), nullptr);
+            press(d, KeyEscape);
+        },
+        {Answer::OK});
+    EXPECT_TRUE(lastShownText().contains("ÇEK, SENET ve POS CİHAZI")) << lastShownText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
+}
+
+TEST_F(MalHareketOnayTest, CashDiscountAndInvoiceAgreeWithTheBooks)
+{
+    open("C1");
+    type("8690001\r8690001\r");
+    confirm([this](Dialog* d) {
+        d->cmbText[1]->setCurrentIndex(OdemeNakit);
+        typeInto(d->txtFields[4], "10");
+        // Two lines of 20,00 with 18 % VAT included: net 2 x 16,9492; discount 3,3898.
+        EXPECT_EQ(d->lblLabel_18->text(), "33,90");
+        EXPECT_EQ(d->lblLabel_21->text(), "3,39");
+        EXPECT_EQ(d->lblLabel_5->text(), "36,00");
+        EXPECT_EQ(d->txtFields[6]->text(), "36,00") << "cash pays the final total";
+        d->optYazici[1]->setChecked(true);
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(db().scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = 3").asCurrency(), dao::Currency::fromUnits(36));
+    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblCariHareket").asCurrency(), dao::Currency::fromUnits(36));
+    EXPECT_EQ(f->LblBakiye->text(), "0,00") << "the cash sale leaves the balance where it was";
+    EXPECT_TRUE(printed().contains("36,00")) << printed().toStdString();
+}
+
+TEST_F(MalHareketOnayTest, InvoiceOnlyPrintsFromTheLinesAndStoresNothing)
+{
+    open("C1");
+    type("8690001\r");
+    confirm(
+        [](Dialog* d) {
+            d->chkFatura->setChecked(true);
+            EXPECT_TRUE(d->optYazici[1]->isChecked());
+            EXPECT_EQ(d->cmbText[1]->currentText(), "NAKİT");
+            EXPECT_EQ(d->txtFields[6]->text(), "0");
+            press(d, KeyF5);
+        },
+        {Answer::Yes});
+    EXPECT_TRUE(ui::script::texts().join("|").contains("Eğer bu seçeneği seçerseniz")) << ui::script::texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
+    EXPECT_TRUE(printed().contains("20,00")) << printed().toStdString();
+    EXPECT_EQ(cell(1, colKod), "");
+
+    // No to the question leaves the box clear.
+    type("8690001\r");
+    confirm(
+        [](Dialog* d) {
+            d->chkFatura->setChecked(true);
+            EXPECT_FALSE(d->chkFatura->isChecked());
+            EXPECT_EQ(d->cmbText[1]->currentText(), "NAKİT");
+            press(d, KeyEscape);
+        },
+        {Answer::No});
+}
+
+TEST_F(MalHareketOnayTest, CorrectionKeepsTheNumberAndTheDownPayment)
+{
+    open("C1");
+    type("8690001\r8690001\r");
+    confirm([this](Dialog* d) {
+        typeInto(d->txtFields[6], "10");
+        d->txtFields[2]->setText("İLK");
+        press(d, KeyF5);
+    });
+    ASSERT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
+    f->EditDocument(3);
+    EXPECT_EQ(lines(), (QStringList{"8690001 x 1,00", "8690001 x 1,00"}));
+    f->ClearRow(2);
+    confirm([this](Dialog* d) {
+        EXPECT_EQ(d->txtFields[6]->text(), "10,00") << "the stored down payment";
+        EXPECT_EQ(d->txtFields[2]->text(), "İLK");
+        typeInto(d->txtFields[6], "12");
+        d->txtFields[2]->setFocus();
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1);
+    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblCariHareket").asCurrency(), dao::Currency::fromUnits(12));
+    EXPECT_FALSE(f->blnEditMode);
+    EXPECT_EQ(f->LblBakiye->text(), "8,00"); // 20,00 less 12,00
+}
+
+// --- The finder of stored documents -----------------------------------------------------------------
+
+class MalHareketBulTest : public MalHareketOnayTest {
+protected:
+    void SetUp() override
+    {
+        MalHareketOnayTest::SetUp();
+        today = dao::isoDate(QDate::currentDate());
+        sale = addDocument(db(), "C1", true, {{"8690001", 2, "B", nullptr, nullptr, "01.06.2027", 11.8}}, today);
+        purchase = addDocument(db(), "C2", false, {{"8690001", 1, "B", nullptr, nullptr, "01.06.2028", 11.8}}, today);
+        // Two VAT rates in one document: two rows.
+        mixed = addDocument(db(), "C1", true, {{"8690004", 1, "B"}, {"8690001", 1, "B"}}, today);
+        exec("UPDATE tblMalHareketAlt SET Kdv = 8, KDVDahil = 0 WHERE HareketID = ? AND StokID = '8690004'", {mixed});
+        exec("UPDATE tblMalHareketUst SET FaturaNo = '55' WHERE HareketID = ?", {purchase});
+        b = Screens::get<frmMalHareketBul>();
+        b->Show();
+    }
+    void exec(const QString& sql, const dao::Params& params)
+    {
+        ASSERT_TRUE(db().execute(sql, params)) << db().lastError().toStdString();
+    }
+    QStringList column(int c) const { return columnTexts(b->grCari, c); }
+
+    QString today;
+    int sale = 0, purchase = 0, mixed = 0;
+    frmMalHareketBul* b = nullptr;
+};
+
+TEST_F(MalHareketBulTest, CriteriaNarrowTheListOfTodaysDocuments)
+{
+    // The fixture's documents of January are not listed.
+    EXPECT_EQ(column(0), (QStringList{"ALİ VELİ", "AYŞE YILMAZ", "ALİ VELİ", "ALİ VELİ"}));
+    EXPECT_EQ(column(3), (QStringList{"Ç", "G", "Ç", "Ç"}));
+    EXPECT_EQ(column(5).at(0), "20,00"); // 2 x 11,80 less its 18 % VAT
+    EXPECT_EQ(column(7).at(0), "23,60");
+
+    b->dbcListe[0]->setEditText("ALİ VELİ");
+    EXPECT_EQ(rowCount(b->grCari), 3);
+    b->dbcListe[0]->setEditText("KİMSE");
+    EXPECT_EQ(rowCount(b->grCari), 0) << "a name that matches nothing";
+    b->dbcListe[0]->setEditText("");
+    b->txtFields[0]->setText("55");
+    EXPECT_EQ(column(0), QStringList{"AYŞE YILMAZ"});
+    b->txtFields[0]->clear();
+    b->optOptions[1]->click();
+    EXPECT_EQ(rowCount(b->grCari), 3);
+    b->optOptions[2]->click();
+    b->dbcListe[2]->setEditText("GÜBRE");
+    EXPECT_EQ(column(0), QStringList{"ALİ VELİ"}) << "only that item's lines";
+    EXPECT_EQ(column(5), QStringList{"10,00"});
+    b->dbcListe[2]->setEditText("");
+    b->dtTarih[3]->setDate(QDate(2027, 12, 31));
+    b->dtTarih[3]->checkBox()->click();
+    EXPECT_EQ(rowCount(b->grCari), 1) << "the expiry bound applies at once";
+}
+
+TEST_F(MalHareketBulTest, DeleteRemovesTheWholeDocumentAndReopenEditsIt)
+{
+    pressKey(b->grCari, KeyF4, ShiftMask);
+    EXPECT_EQ(rowCount(b->grCari), 4) << "F4 with Shift does nothing";
+    b->grCari->setFocus();
+    queueAnswer(Answer::Yes);
+    pressKey(b->grCari, KeyF4);
+    EXPECT_EQ(lastShownText(), "Bu kaydı silmek istediğinize emin misiniz?");
+    EXPECT_EQ(rowCount(b->grCari), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = ?", {sale}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {sale}), 0);
+
+    b->datHareketUst->moveFirst();
+    pressKey(b->grCari, KeyF5);
+    f = Screens::find<frmMalHareket>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->blnEditMode);
+    EXPECT_EQ(f->lngRecordNumber, purchase);
+    EXPECT_EQ(f->txtFields_0->text(), "C2");
+    EXPECT_EQ(lines(), QStringList{"8690001 x 1,00"});
+}
+
+} // namespace

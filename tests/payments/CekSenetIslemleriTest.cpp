@@ -1,0 +1,250 @@
+#include "tests/payments/OdemeFixture.h"
+
+#include "tests/accounts/AccountData.h"
+
+#include "payments/frmCekSenetIslemleri.h"
+#include "payments/frmCekSenetSecenek.h"
+#include "payments/frmOdemeTahsilatKayit.h"
+#include "platform/dao/Dates.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/report/ReportControl.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/PanelBar.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlMenu.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace payments_test;
+using namespace testing_ui;
+
+namespace {
+
+class CekSenetIslemleriTest : public OdemeTest {
+protected:
+    void SetUp() override
+    {
+        OdemeTest::SetUp();
+        const QDir reports(programFolder() + "/Reports");
+        ASSERT_TRUE(reports.mkpath("."));
+        ASSERT_TRUE(QFile::copy(VELMORA_SOURCE_DIR "/assets/Reports/rptCekSenetGenel.rpt", reports.filePath("rptCekSenetGenel.rpt")));
+        account_test::addAccount(db(), "P1", "VELİ USTA", "PERSONEL");
+        add("C1", 1, false, 1000, "VADEDE", 1, "R-1000");
+        add("C2", 2, true, 400, "BANKAYA VERİLDİ", 8, "G-400");
+        add("C2", 1, false, 250, "KARŞILIKSIZ EVRAK", 0, "R-KARSI");
+        add("C1", 1, false, 75, "BANKADA", 0, "R-BANKADA");
+        add("C1", 0, false, 999, "", 0, "NAKIT");
+    }
+    qint32 add(const QString& cari, int tipi, bool cikis, double miktar, const QString& durum, int bank, const QString& no)
+    {
+        EXPECT_TRUE(db().execute("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, BelgeNo, BankalarID, Cikis, Tipi, "
+                                 "Aciklama) VALUES ('2026-03-01', ?, ?, '2026-06-01', ?, ?, ?, ?, ?, ?)",
+                                 {cari, QVariant::fromValue(dao::Currency::fromDouble(miktar)), durum, no, bank, cikis, tipi,
+                                  no == "R-1000" ? QVariant("ilk çek") : QVariant()}));
+        return qint32(db().lastInsertId());
+    }
+    void runMenu(const char* name)
+    {
+        for (const MenuEntry& e : MainMenuTable())
+            if (QString::fromLatin1(e.name) == QLatin1String(name)) {
+                ASSERT_NE(e.command, nullptr) << name;
+                e.command();
+            }
+        r = Screens::find<frmCekSenetIslemleri>();
+        ASSERT_NE(r, nullptr);
+    }
+    QStringList numbers() { return columnTexts(r->grCekSenet, 2); }
+    void select(const QString& belgeNo)
+    {
+        const int row = int(numbers().indexOf(belgeNo));
+        ASSERT_GE(row, 0) << belgeNo.toStdString();
+        r->grCekSenet->setCurrentIndex(r->grCekSenet->model()->index(row, 0));
+    }
+    QString status(const QString& belgeNo)
+    {
+        return db().scalar("SELECT Durumu FROM tblCariHareket WHERE BelgeNo = ?", {belgeNo}).asString();
+    }
+    frmCekSenetIslemleri* r = nullptr;
+};
+
+TEST_F(CekSenetIslemleriTest, StatusReportsFromTheMenuAndTheAllDocumentsReportClearsThem)
+{
+    runMenu("mnuCekSenetRapor_4");
+    EXPECT_EQ(r->cmpTipi[1]->currentText(), "KARŞILIKSIZLAR");
+    EXPECT_EQ(numbers(), QStringList{"R-KARSI"});
+    runMenu("mnuCekSenetRapor_2");
+    EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA"}));
+    runMenu("mnuCekSenetRapor_5");
+    EXPECT_EQ(r->cmpTipi[1]->currentText(), "");
+    EXPECT_EQ(numbers(), (QStringList{"R-1000", "G-400", "R-KARSI", "R-BANKADA"}));
+}
+
+TEST_F(CekSenetIslemleriTest, ListShowsBanksByDirectionTotalsAndTheCurrentRowsStatus)
+{
+    runMenu("mnuCekSenetRapor_5");
+    EXPECT_EQ(columnTexts(r->grCekSenet, 8), (QStringList{"AKBANK", "HALK BANKASI", "", ""}));
+    EXPECT_EQ(columnTexts(r->grCekSenet, 3), (QStringList{" ÇEK", " SENET", " ÇEK", " ÇEK"}));
+    EXPECT_EQ(columnTexts(r->grCekSenet, 6).first(), "1.000,00");
+    EXPECT_EQ(r->lblAlinan->text(), "1.325,00");
+    EXPECT_EQ(r->lblVerilen->text(), "400,00");
+    EXPECT_EQ(r->lblNet->text(), "925,00");
+    EXPECT_EQ(r->sbBar->panelText(1), "DURUMU : VADEDE");
+    EXPECT_EQ(r->sbBar->panelText(2), "ilk çek");
+    select("G-400");
+    EXPECT_EQ(r->sbBar->panelText(2), "-");
+
+    r->cmpTipi[1]->setEditText("VADE");
+    EXPECT_TRUE(numbers().isEmpty()) << "a status shorter than five letters matches nothing";
+    EXPECT_EQ(r->lblNet->text(), "0,00");
+    r->cmpTipi[1]->setEditText("");
+    r->cmpTipi[0]->setEditText("MÜŞTERİ");
+    r->optEvrak[1]->click();
+    EXPECT_EQ(numbers(), QStringList{"G-400"});
+}
+
+TEST_F(CekSenetIslemleriTest, DeleteAsksAndShiftF4DoesNothing)
+{
+    runMenu("mnuCekSenetRapor_5");
+    select("R-BANKADA");
+    pressKey(r->grCekSenet, KeyF4, ShiftMask);
+    EXPECT_TRUE(shownTexts().isEmpty());
+    queueAnswer(Answer::No);
+    pressKey(r->grCekSenet, KeyF4);
+    EXPECT_EQ(lastShownText(), "Seçili evrağı silmek istediğinize emin misiniz?");
+    EXPECT_EQ(numbers().size(), 4);
+    select("R-BANKADA");
+    queueAnswer(Answer::Yes);
+    pressKey(r->grCekSenet, KeyF4);
+    EXPECT_EQ(numbers(), (QStringList{"R-1000", "G-400", "R-KARSI"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 4);
+}
+
+TEST_F(CekSenetIslemleriTest, StatusChangeAsksAboutTheDocumentAndRefreshesTheList)
+{
+    runMenu("mnuCekSenetRapor_5");
+    select("R-1000");
+    pressKey(r->grCekSenet, KeyF8);
+    auto d = Screens::find<frmCekSenetSecenek>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->optEvrak[0]->isChecked());
+    EXPECT_TRUE(d->optEvrak[3]->isEnabled());
+    EXPECT_FALSE(d->dbcListe->isVisibleTo(d));
+
+    queueAnswer(Answer::No);
+    pressKey(d, KeyF5);
+    EXPECT_EQ(lastShownText(), "R-1000 nolu evrak üzerinde yaptığınız işlemi kaydetmek istiyormusunuz?");
+    EXPECT_EQ(status("R-1000"), "VADEDE");
+    EXPECT_TRUE(d->isVisible());
+
+    queueAnswer(Answer::Yes);
+    pressKey(d, KeyF5);
+    EXPECT_EQ(db().scalar("SELECT Durumu || ' ' || TahsilatTarihi FROM tblCariHareket WHERE BelgeNo = 'R-1000'").asString(),
+              "TAHSİL EDİLDİ " + dao::isoDate(QDate::currentDate()));
+    EXPECT_EQ(columnTexts(r->grCekSenet, 4).first(), "TAHSİL EDİLDİ") << "the register was rebuilt";
+    EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmCekSenetSecenek>() == nullptr; }));
+
+    // A given document cannot be endorsed.
+    select("G-400");
+    pressKey(r->grCekSenet, KeyF8);
+    d = Screens::find<frmCekSenetSecenek>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->optEvrak[3]->isEnabled());
+    pressKey(d, KeyEscape);
+}
+
+TEST_F(CekSenetIslemleriTest, EndorsementWorksOnTheDocumentTheDialogWasOpenedFor)
+{
+    runMenu("mnuCekSenetRapor_5");
+    select("R-1000");
+    pressKey(r->grCekSenet, KeyF8);
+    auto d = Screens::find<frmCekSenetSecenek>();
+    ASSERT_NE(d, nullptr);
+    d->optEvrak[3]->click();
+    EXPECT_TRUE(d->dbcListe->isVisibleTo(d));
+    queueAnswer(Answer::OK);
+    pressKey(d, KeyF5);
+    EXPECT_EQ(lastShownText(), "Lütfen evrağı ciro ettiğiniz cari hesabı belirleyiniz!");
+
+    d->dbcListe->setEditText("KİMSE");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    pressKey(d, KeyF5);
+    EXPECT_EQ(lastShownText(), "Seçtiğiniz cari hesap adına uygun bir cari hesap bulunamadı");
+
+    // The user moves on in the register; the dialog keeps its document.
+    select("R-BANKADA");
+    d->dbcListe->setEditText("VELİ USTA");
+    queueAnswer(Answer::Yes);
+    pressKey(d, KeyF5);
+    EXPECT_EQ(status("R-1000"), "CİRO EDİLDİ");
+    EXPECT_EQ(status("R-BANKADA"), "BANKADA");
+    EXPECT_EQ(db().scalar("SELECT CariID || ' ' || Durumu || ' ' || Cikis || ' ' || Maas FROM tblCariHareket WHERE CariID = 'P1'")
+                  .asString(),
+              "P1 VADEDE 1 1");
+
+    // Endorsing it again is refused by the save, which reads the document afresh.
+    select("R-1000");
+    pressKey(r->grCekSenet, KeyF8);
+    d = Screens::find<frmCekSenetSecenek>();
+    ASSERT_NE(d, nullptr);
+    d->optEvrak[3]->click();
+    d->dbcListe->setEditText("AYŞE YILMAZ");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    pressKey(d, KeyF5);
+    EXPECT_EQ(lastShownText(), "Bu evrak daha önce ciro edilmiş.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE CariID = 'C2' AND BelgeNo = 'R-1000'"), 0);
+    pressKey(d, KeyEscape);
+}
+
+TEST_F(CekSenetIslemleriTest, EnterOpensTheDocumentForCorrectionAndHeaderClicksSort)
+{
+    runMenu("mnuCekSenetRapor_5");
+    select("G-400");
+    bool shown = false;
+    queueModal([&](QWidget* w) {
+        auto payment = qobject_cast<frmOdemeTahsilatKayit*>(w);
+        ASSERT_NE(payment, nullptr);
+        shown = true;
+        EXPECT_TRUE(payment->blnEditMode);
+        EXPECT_EQ(payment->strOdemeTahsilatKaynak, "frmCekSenetIslemleri");
+        EXPECT_EQ(payment->txtFields[0]->text(), "C2");
+        EXPECT_EQ(payment->txtFields[1]->text(), "400,00");
+        EXPECT_EQ(payment->cmbTipi->currentText(), "SENET");
+        EXPECT_TRUE(payment->optCikis[1]->isChecked());
+        pressKey(payment, KeyEscape);
+    });
+    r->grCekSenet->setFocus();
+    pressKey(r->grCekSenet, KeyEnter);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmOdemeTahsilatKayit>() == nullptr; }));
+
+    emit r->grCekSenet->HeadClick(6); // ALINAN
+    EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA", "R-KARSI", "R-1000"}));
+    r->optEvrak[0]->click();
+    EXPECT_EQ(numbers(), (QStringList{"R-1000", "R-KARSI", "R-BANKADA"})) << "a filter change returns to the entry order";
+}
+
+TEST_F(CekSenetIslemleriTest, ReportCaptionNamesTheFilters)
+{
+    runMenu("mnuCekSenetRapor_1");
+    r->dbcListe[1]->setEditText("ali çiftçi");
+    r->dtTarih[2]->setDate(QDate(2026, 5, 1));
+    r->dtTarih[2]->setChecked(true);
+    emit r->dtTarih[2]->Click();
+    r->optEvrak[0]->click();
+    pressKey(r->grCekSenet, KeyF9);
+    EXPECT_EQ(RptGenel().formula(0), "Criteria=\"HESAP ADI : ALİ ÇİFTÇİ ; 01.05.2026 DEN SONRAKİ VADELİ ; ÇEKLER ;"
+                                     "EVRAK DURUMU : VADEDEKİLER ; \"");
+    EXPECT_TRUE(db().queryDef("Genel").sql().contains("c.Adi = 'ali çiftçi'"));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "tests/support/CompanyFixture.h"
+
+#include "payments/frmEvrakAmortisman.h"
+#include "payments/mdlValor.h"
+#include "shell/Globals.h"
+#include "shell/mdlMenu.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace testing_ui;
+
+namespace {
+
+class ValorEkraniTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        strTutarFormat = QStringLiteral("##,##0.00");
+        for (const MenuEntry& e : MainMenuTable())
+            if (QString::fromLatin1(e.name) == QLatin1String("mnuValor"))
+                e.command();
+        s = Screens::find<frmEvrakAmortisman>();
+        ASSERT_NE(s, nullptr);
+    }
+    void add(int days, const QString& amount)
+    {
+        s->mskTarih->setText(QDate::currentDate().addDays(days).toString("dd.MM.yyyy"));
+        s->txtMiktar->setText(amount);
+        s->btnButtons[0]->click();
+    }
+    frmEvrakAmortisman* s = nullptr;
+};
+
+TEST_F(ValorEkraniTest, AddingDocumentsShowsTheAverageDaysAndItsDate)
+{
+    add(30, "1.000");
+    add(10, "3000");
+    ASSERT_EQ(s->Grid->rowCount(), 2);
+    EXPECT_EQ(cellText(s->Grid, 1, 0), "2");
+    EXPECT_EQ(cellText(s->Grid, 0, 2), "1.000,00");
+    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : 15");
+    EXPECT_EQ(s->lblTarih->text(), "Hesaplanan Tarih : " + UzunTarih(QDate::currentDate().addDays(15)));
+    EXPECT_EQ(s->txtMiktar->text(), "0,00");
+    EXPECT_EQ(s->mskTarih->text(), "..");
+
+    s->Grid->setCurrentCell(0, 1);
+    s->btnButtons[1]->click();
+    EXPECT_EQ(s->Grid->rowCount(), 1);
+    EXPECT_EQ(cellText(s->Grid, 0, 0), "1");
+    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : 10");
+
+    add(-20, "-3000"); // sums to zero: no result
+    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : ");
+    EXPECT_EQ(s->lblTarih->text(), "Hesaplanan Tarih : ");
+
+    s->btnButtons[2]->click();
+    EXPECT_EQ(s->Grid->rowCount(), 0);
+    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : ");
+}
+
+TEST_F(ValorEkraniTest, AddNeedsADateAndAnAmount)
+{
+    s->txtMiktar->setText("100");
+    queueAnswer(Answer::OK);
+    s->btnButtons[0]->click();
+    EXPECT_EQ(lastShownText(), "Evrak tarihi girilmemiş");
+    s->mskTarih->setText("01.01.2027");
+    s->txtMiktar->setText("abc");
+    queueAnswer(Answer::OK);
+    s->btnButtons[0]->click();
+    EXPECT_EQ(lastShownText(), "Evrak tutarı girilmemiş");
+    EXPECT_EQ(s->Grid->rowCount(), 0);
+
+    s->mskTarih->setText("12.");
+    s->txtMiktar->setText("5");
+    s->btnButtons[0]->click();
+    EXPECT_EQ(s->Grid->rowCount(), 1) << "a half-typed date is listed";
+    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : ");
+}
+
+} // namespace

@@ -97,7 +97,9 @@ const QStringList kWithCompany{"mnuProgramSayaci", "mnuStokTanitimi", "mnuIlacBi
                                 "mnuDepoHareketleriDefteri", "mnuSatisFaturasiAyari", "mnuCariHesapTanitimi",
                                 "mnuCariHesapDuzeltme",
                                 "mnuYeniCariHareket", "mnuYeniStoksuzCariHareket", "mnuEskiCariHareketler",
-                                "mnuYeniOdemeTahsilat", "mnuCekSenetRapor_0",
+                                "mnuYeniOdemeTahsilat", "mnuKasaHesabiTanitimi", "mnuKasaGelirGiderKaydi",
+                                "mnuKasaIslemleriTakibi", "mnuGunlukKasaRaporu", "mnuBankaHesabiTanitimi",
+                                "mnuYeniBankaHareketi", "mnuBankaHesapDefteri", "mnuCekSenetRapor_0",
                                 "mnuCekSenetRapor_1", "mnuCekSenetRapor_2", "mnuCekSenetRapor_3", "mnuCekSenetRapor_4",
                                 "mnuCekSenetRapor_5", "mnuValor"};
 

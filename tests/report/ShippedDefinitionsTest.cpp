@@ -77,6 +77,20 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
           "05.03.2026 +Çiftçi Ali +SN-2 +SENET +BANKADA +01.06.2026 +0,00 +400,00", "GENEL TOPLAM +1.234,57 +400,00"}},
         {"rptDepoGenel", "SELECT * FROM tblDepo",
          {"MERKEZ DEPO +HAYIR +EVET\n", "ARAÇ 1 +Mehmet +EVET +HAYIR\n", "DEPO SAYISI : 2"}},
+        {"rptBankaGenel",
+         "SELECT 'AKBANK' AS Adi, '111' AS HesapNo, 'Veli' AS Mudur, 'Ali' AS Yetkili, '0212' AS Telefon, 1 AS Pos, "
+         "2 AS KesintiOrani, 3 AS Gun, 1 AS DefaultPos, 0 AS DefaultBanka",
+         {"AKBANK +111 +Veli +Ali +0212 +EVET +2[,0]* +3 +EVET +HAYIR\n", "HESAP SAYISI : 1"}},
+        {"rptkasadefteri",
+         "SELECT '2026-03-04' AS mTarih, 'ÇARŞAMBA' AS Gun, 'KİRA' AS mIslem, 'ocak' AS mAciklama, 12345678 AS mOdeme, "
+         "0 AS mTahsilat",
+         {"04.03.2026 +ÇARŞAMBA +KİRA +ocak +1.234,57 +0,00\n"}},
+        {"rptBankaDefteri",
+         "SELECT '2026-03-04' AS mTarih, 'ÇARŞAMBA' AS mIslem, 'POS CİHAZI HAREKETİ' AS mHesapAdi, 'not' AS mAciklama, "
+         "0 AS Borc, 12345678 AS Alacak",
+         {"04.03.2026 +ÇARŞAMBA +POS CİHAZI HAREKETİ +not +0,00 +1.234,57\n"}},
+        // It reads no table: its lines are the formulas the daily cash report gives.
+        {"rptGunSonuRaporu", "SELECT 1", {"GÜNLÜK KASA RAPORU"}},
     };
 
     QStringList tested;

@@ -8,6 +8,13 @@
 #include "accounts/frmVadeliOdemeTahsilatlar.h"
 #include "communication/frmAramaEkrani.h"
 #include "communication/frmTopluSMS.h"
+#include "cashbank/frmBankaDefteri.h"
+#include "cashbank/frmBankaTanitimi.h"
+#include "cashbank/frmBankaYeniHareket.h"
+#include "cashbank/frmGelirGiderKaydi.h"
+#include "cashbank/frmGunlukKasaRaporu.h"
+#include "cashbank/frmKasaIslemleri.h"
+#include "cashbank/frmKasaTanitimi.h"
 #include "goods/frmMalHareket.h"
 #include "goods/frmStoksuzCariHareket.h"
 #include "goods/frmMalHareketBul.h"
@@ -120,6 +127,19 @@ void ShowGecikenOdemeler()
     Screens::get<frmWarnings>()->Show();
 }
 
+void ShowGelirGiderKaydi()
+{
+    frmGelirGiderKaydi* entry = Screens::get<frmGelirGiderKaydi>();
+    if (!entry->isLoaded())
+        entry->strKasaKaynak.clear();
+    entry->Show();
+}
+
+void ShowBankaYeniHareket()
+{
+    Screens::get<frmBankaYeniHareket>()->ShowModal();
+}
+
 // The cheque and bond register; the five status reports preselect their status, the sixth shows
 // every document.
 template <int Index>
@@ -175,15 +195,15 @@ constexpr MenuEntry kMenu[] = {
     {K::SubItem, "mnuVadeliTahsilatlar", "Vadeli Ödeme ve Tahsiltlar Raporu", "", "K5", true, true, ShowScreen<frmVadeliOdemeTahsilatlar>},
 
     {K::Menu, "mnuKasaIslemleri", "&Kasa İşlemleri", "", "", false, true, nullptr},
-    {K::Item, "mnuKasaHesabiTanitimi", "Kasa Hesabı Tanıtımı", "Ctrl+K", "K16", true, true, nullptr},
-    {K::Item, "mnuKasaGelirGiderKaydi", "Kasa Gelir Gider Kaydı", "", "K17", true, true, nullptr},
-    {K::Item, "mnuKasaIslemleriTakibi", "Kasa İşlemleri Takibi", "", "K18", true, true, nullptr},
-    {K::Item, "mnuGunlukKasaRaporu", "Günlük Kasa Raporu", "Ctrl+G", "K19", false, true, nullptr},
+    {K::Item, "mnuKasaHesabiTanitimi", "Kasa Hesabı Tanıtımı", "Ctrl+K", "K16", true, true, ShowScreen<frmKasaTanitimi>},
+    {K::Item, "mnuKasaGelirGiderKaydi", "Kasa Gelir Gider Kaydı", "", "K17", true, true, ShowGelirGiderKaydi},
+    {K::Item, "mnuKasaIslemleriTakibi", "Kasa İşlemleri Takibi", "", "K18", true, true, ShowScreen<frmKasaIslemleri>},
+    {K::Item, "mnuGunlukKasaRaporu", "Günlük Kasa Raporu", "Ctrl+G", "K19", false, true, ShowScreen<frmGunlukKasaRaporu>},
 
     {K::Menu, "mnuBankaIslemleri", "&Banka İşlemleri", "", "", false, true, nullptr},
-    {K::Item, "mnuBankaHesabiTanitimi", "Banka Hesabı Tanıtımı", "Ctrl+B", "K20", false, true, nullptr},
-    {K::Item, "mnuYeniBankaHareketi", "Yeni Banka Hareketi", "", "K21", true, true, nullptr},
-    {K::Item, "mnuBankaHesapDefteri", "Banka Hesap Defteri", "Ctrl+R", "K23", true, true, nullptr},
+    {K::Item, "mnuBankaHesabiTanitimi", "Banka Hesabı Tanıtımı", "Ctrl+B", "K20", false, true, ShowScreen<frmBankaTanitimi>},
+    {K::Item, "mnuYeniBankaHareketi", "Yeni Banka Hareketi", "", "K21", true, true, ShowBankaYeniHareket},
+    {K::Item, "mnuBankaHesapDefteri", "Banka Hesap Defteri", "Ctrl+R", "K23", true, true, ShowScreen<frmBankaDefteri>},
 
     // The six reports show the cheque register, then select its status filter 0 to 4 (5: none).
     {K::Menu, "CekSenet", "C&ek Senet", "", "", false, true, nullptr},

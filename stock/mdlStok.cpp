@@ -150,14 +150,3 @@ TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t)
     return {TransferResult::Saved, {}, TransferField::None, t.IslemID};
 }
 
-bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error)
-{
-    dao::Transaction tx(db);
-    dao::QueryDef genel = db.queryDef(QStringLiteral("Genel"));
-    const bool ok = genel.setSql(QStringLiteral("Update tblDepo set DefaultDepo=False")) && genel.execute()
-        && genel.setSql(QStringLiteral("Update tblDepo set DefaultDepo=True where DepoID=%1").arg(DepoID)) && genel.execute()
-        && tx.commit();
-    if (!ok && error)
-        *error = db.lastError();
-    return ok;
-}

@@ -58,9 +58,6 @@ struct TransferResult {
 // card and warehouses, the quantity be above zero and on hand in the source warehouse.
 TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t);
 
-// Makes one warehouse the only default one, through the stored query Genel as the card does.
-bool SetDefaultDepo(dao::Database& db, qint64 DepoID, QString* error);
-
 
 // The stock movement ledger for F12 of the stock card and of the stock finder. A screen above the
 // engine: both are defined with the ledger (stockreports/frmStokDefteri.cpp), never called here.

@@ -159,6 +159,20 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
          {"Bayi Veli 0,00 500,00 0,00 500,00 ALACAKLI\n", "Çiftçi Ali 2.913,58 1.000,00 1,23 1.914,81 BORÇLU\n",
           "TOPLAM 2 HESAP 2.913,58 1.500,00 1,23 2.414,81\n"},
          trialRows},
+        {"rptBankaGenel",
+         "SELECT 'AKBANK' AS Adi, '111' AS HesapNo, 'Veli' AS Mudur, 'Ali' AS Yetkili, '0212' AS Telefon, 1 AS Pos, "
+         "2 AS KesintiOrani, 3 AS Gun, 1 AS DefaultPos, 0 AS DefaultBanka",
+         {"AKBANK +111 +Veli +Ali +0212 +EVET +2[,0]* +3 +EVET +HAYIR\n", "HESAP SAYISI : 1"}},
+        {"rptkasadefteri",
+         "SELECT '2026-03-04' AS mTarih, 'ÇARŞAMBA' AS Gun, 'KİRA' AS mIslem, 'ocak' AS mAciklama, 12345678 AS mOdeme, "
+         "0 AS mTahsilat",
+         {"04.03.2026 +ÇARŞAMBA +KİRA +ocak +1.234,57 +0,00\n"}},
+        {"rptBankaDefteri",
+         "SELECT '2026-03-04' AS mTarih, 'ÇARŞAMBA' AS mIslem, 'POS CİHAZI HAREKETİ' AS mHesapAdi, 'not' AS mAciklama, "
+         "0 AS Borc, 12345678 AS Alacak",
+         {"04.03.2026 +ÇARŞAMBA +POS CİHAZI HAREKETİ +not +0,00 +1.234,57\n"}},
+        // It reads no table: its lines are the formulas the daily cash report gives.
+        {"rptGunSonuRaporu", "SELECT 1", {"GÜNLÜK KASA RAPORU"}},
     };
 
     QStringList tested = runCases(cases);

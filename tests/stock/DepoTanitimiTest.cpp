@@ -92,8 +92,9 @@ TEST_F(DepoTanitimiTest, NewAndCorrectedWarehousesAreStoredByF5)
     card->chkDefault->setChecked(true);
     pressKey(card, KeyF5);
     EXPECT_EQ(db().scalar("SELECT Arac FROM tblDepo WHERE Adi = 'ARAÇ 1'").asBool(), true);
-    // A ticked default is stored as it is: the check box can make a second default.
-    EXPECT_EQ(defaults(), 2);
+    // The check box only shows the flag: a tick by hand makes no second default.
+    EXPECT_EQ(defaults(), 1);
+    EXPECT_FALSE(db().scalar("SELECT DefaultDepo FROM tblDepo WHERE Adi = 'ARAÇ 1'").asBool());
     EXPECT_EQ(card->datDepo->editMode(), data::RecordSource::EditNone);
     EXPECT_EQ(counter(card), "KAYIT : 1 / 2");
 

@@ -1,0 +1,30 @@
+#include "cashbank/KasaDispatch.h"
+
+#include "payments/frmOdemeTahsilatKayit.h"
+
+namespace {
+
+PaymentOpener& opener()
+{
+    static PaymentOpener o;
+    return o;
+}
+
+} // namespace
+
+void SetPaymentOpener(PaymentOpener o)
+{
+    opener() = std::move(o);
+}
+
+void OpenPaymentForEdit(qint32 HareketID)
+{
+    if (opener()) {
+        opener()(HareketID);
+        return;
+    }
+    frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
+    payment->strOdemeTahsilatKaynak = QStringLiteral("frmKasaIslemleri");
+    payment->LoadPayment(HareketID);
+    payment->Show();
+}

@@ -1,0 +1,281 @@
+#include "cashbank/frmBankaDefteri.h"
+
+#include "cashbank/frmBankaYeniHareket.h"
+#include "cashbank/mdlBanka.h"
+#include "platform/dao/Dates.h"
+#include "platform/data/DataCombo.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLocale>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<data::GridColumn> kColumns = {
+    {"mCariID", "mCariID", false},
+    {"mTarih", "TARİH", true, data::Format::ShortDate},
+    {"mIslem", "GÜNÜ"},
+    {"mHesapAdi", "İŞLEM"},
+    {"mAdet", "mAdet", false},
+    {"mTipi", "mTipi", false},
+    {"mIskonto", "mIskonto", false},
+    {"Kdvsiz", "Kdvsiz", false},
+    {"Kdv", "Kdv", false},
+    {"Borc", "YATAN", true, data::Format::Grouped2},
+    {"Alacak", "ÇEKİLEN", true, data::Format::Grouped2},
+    {"mAciklama", "AÇIKLAMA"},
+    {"mIslemTipi", "mIslemTipi", false},
+    {"mIslemKodu", "mIslemKodu", false}};
+
+const char* const kTags[] = {"SADECE YATANLAR", "SADECE ÇEKİLENLER", "YATANLAR VE ÇEKİLENLER"};
+
+dao::Currency shown(const QLabel* label)
+{
+    return dao::parseAmount(label->text()).value_or(dao::Currency());
+}
+
+} // namespace
+
+frmBankaDefteri::frmBankaDefteri() : Screen(ScreenKind::MdiChild)
+{
+    Label31->setText(QStringLiteral("BANKA HESAP DEFTERİ"));
+    setWindowTitle(QStringLiteral("BANKA HESAP DEFTERİ"));
+    ToolBar = CreateScreenToolbar(this);
+    ui::makeControls(dbcListe, this, QStringLiteral("dbcListe"));
+    ui::makeControls(dtTarih, this, QStringLiteral("dtTarih"));
+    ui::makeControls(optKriter, this, QStringLiteral("optKriter"));
+    optKriter[0]->setText(QStringLiteral("&YATANLAR"));
+    optKriter[1]->setText(QStringLiteral("&ÇEKİLENLER"));
+    optKriter[2]->setText(QStringLiteral("&BÜTÜN KAYITLAR"));
+    optKriter[2]->setChecked(true);
+    datDefter = new data::RecordSource(this);
+    datDefter->setObjectName(QStringLiteral("datDefter"));
+    grKasa = ui::makeControl<data::DataGrid>(this, QStringLiteral("grKasa"));
+    grKasa->setSource(datDefter);
+    grKasa->setColumns(kColumns);
+    lblYatan = ui::makeControl<QLabel>(this, QStringLiteral("lblYatan"));
+    lblCekilen = ui::makeControl<QLabel>(this, QStringLiteral("lblCekilen"));
+    lblToplam = ui::makeControl<QLabel>(this, QStringLiteral("lblToplam"));
+
+    auto criteria = new QGroupBox(QStringLiteral("BANKA HESABI İŞLEMLERİ ARAMA"), this);
+    auto grid = new QGridLayout(criteria);
+    grid->addWidget(new QLabel(QStringLiteral("BANKA HESABI"), criteria), 0, 0);
+    grid->addWidget(dbcListe[0], 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("İLK TARİH"), criteria), 0, 2);
+    grid->addWidget(dtTarih[0], 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("SON TARİH"), criteria), 1, 2);
+    grid->addWidget(dtTarih[1], 1, 3);
+    for (int i = 0; i < 3; ++i)
+        grid->addWidget(optKriter[i], i, 4);
+    auto list = new QGroupBox(QStringLiteral("KASA İŞLEMLERİ DÖKÜMÜ"), this);
+    auto listLayout = new QVBoxLayout(list);
+    listLayout->addWidget(grKasa);
+    auto totals = new QGridLayout;
+    totals->addWidget(new QLabel(QStringLiteral("TOPLAM "), this), 0, 0);
+    totals->addWidget(lblYatan, 0, 1);
+    totals->addWidget(lblCekilen, 0, 2);
+    totals->addWidget(new QLabel(QStringLiteral("NET KASA TOPLAMI"), this), 1, 0);
+    totals->addWidget(lblToplam, 1, 2);
+    auto layout = new QVBoxLayout(this);
+    layout->addWidget(Label31);
+    layout->addWidget(ToolBar);
+    layout->addWidget(criteria);
+    layout->addWidget(list, 1);
+    layout->addLayout(totals);
+
+    // Only the dates change which lines are gathered; the other filters read the gathered lines.
+    connect(dbcListe[0], &data::DataCombo::Change, this, &frmBankaDefteri::ShowLines);
+    connect(dbcListe[0], &data::DataCombo::Click, this, &frmBankaDefteri::ShowLines);
+    for (ui::DatePicker* date : dtTarih)
+        connect(date, &ui::DatePicker::Click, this, &frmBankaDefteri::SuckDatas);
+    for (QRadioButton* option : optKriter)
+        connect(option, &QRadioButton::clicked, this, &frmBankaDefteri::ShowLines);
+    connect(grKasa, &data::DataGrid::HeadClick, this, &frmBankaDefteri::HeadClick);
+}
+
+void frmBankaDefteri::Form_Load()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    CenterForm(this, 7);
+    const QSignalBlocker quiet(dbcListe[0]);
+    if (!dbcListe[0]->setRowSource(dbAktifFirma, QStringLiteral("Select %1 as Hesap from tblBanka Order by Adi").arg(BankaHesapSql())))
+        ShowError(dbAktifFirma.lastError());
+    dbcListe[0]->setEditText(QString());
+    for (ui::DatePicker* date : dtTarih) {
+        const QSignalBlocker quietDate(date);
+        date->setDate(QDate::currentDate());
+        date->setChecked(false);
+    }
+    if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
+        box->hide();
+}
+
+void frmBankaDefteri::Form_Activate()
+{
+    ShowLocalToolbar(this, ToolBar);
+    if (!m_showingError)
+        SuckDatas();
+    ui::NormalPointer();
+}
+
+void frmBankaDefteri::Form_Unload()
+{
+    PrepareMainToolbar();
+}
+
+void frmBankaDefteri::LocalToolBar()
+{
+    strToolBarKeys = QStringList{"separator", "Yeni Kayit", "separator", "Sil", "separator", "Rapor",
+                                 "separator", "Detay", "separator", "Kapat"};
+}
+
+void frmBankaDefteri::ShowError(const QString& description)
+{
+    ui::NormalPointer();
+    m_showingError = true;
+    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    m_showingError = false;
+}
+
+void frmBankaDefteri::SuckDatas()
+{
+    if (!isLoaded())
+        return;
+    const QDate first = dtTarih[0]->isChecked() ? dtTarih[0]->date() : QDate(1900, 1, 1);
+    const QDate last = dtTarih[1]->isChecked() ? dtTarih[1]->date() : QDate::currentDate();
+    QString error;
+    if (!FillBankaDefteri(dbAktifFirma, first, last, &error)) {
+        ShowError(error);
+        return;
+    }
+    ShowLines();
+}
+
+void frmBankaDefteri::ShowLines()
+{
+    if (!isLoaded())
+        return;
+    BankaDefteriKriter k;
+    k.Hesap = dbcListe[0]->currentText();
+    if (dtTarih[0]->isChecked())
+        k.IlkTarih = dtTarih[0]->date();
+    if (dtTarih[1]->isChecked())
+        k.SonTarih = dtTarih[1]->date();
+    k.Yon = optKriter[0]->isChecked() ? BankaYonu::Yatanlar : optKriter[1]->isChecked() ? BankaYonu::Cekilenler : BankaYonu::Butun;
+    QString clause;
+    try {
+        clause = BankaDefteriWhere(dbAktifFirma, k);
+    } catch (const LookupError& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    QString error;
+    const std::optional<BankaDefteriToplam> sums = BankaDefteriToplamlari(dbAktifFirma, clause, &error);
+    if (!sums) {
+        ShowError(error);
+        return;
+    }
+    lblYatan->setText(dao::formatAmount(sums->Yatan, strTutarFormat));
+    lblCekilen->setText(dao::formatAmount(sums->Cekilen, strTutarFormat));
+    lblToplam->setText(dao::formatAmount(shown(lblYatan) - shown(lblCekilen), strTutarFormat));
+    m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
+    if (!datDefter->open(dbAktifFirma, m_genelSql, dao::Database::Snapshot))
+        ShowError(datDefter->lastError());
+    ui::NormalPointer();
+}
+
+void frmBankaDefteri::HeadClick(int ColIndex)
+{
+    if (datDefter->recordCount() == 0)
+        return;
+    const QString field = grKasa->columnField(ColIndex);
+    if (field.isEmpty())
+        return;
+    m_sort = QStringLiteral(" order by ") + field;
+    ShowLines();
+}
+
+void frmBankaDefteri::Form_KeyDown(int& KeyCode, int Shift)
+{
+    switch (KeyCode) {
+    case KeyEnter:
+        SendTab();
+        KeyCode = 0;
+        break;
+    case KeyF3:
+        ui::Hourglass();
+        Screens::get<frmBankaYeniHareket>()->Show();
+        break;
+    case KeyF4:
+        if (!(Shift & ShiftMask))
+            Delete();
+        break;
+    case KeyF9:
+        PrintList();
+        break;
+    case KeyEscape:
+        Unload();
+        break;
+    default:
+        break;
+    }
+}
+
+// Only a bank movement is deleted here (both lines of a transfer go with it); cheques and card
+// instalments are changed on their own screens.
+void frmBankaDefteri::Delete()
+{
+    if (datDefter->recordCount() == 0 || !datDefter->hasCurrent())
+        return;
+    if (datDefter->value(QStringLiteral("mIslemTipi")).asInt() != 0) {
+        ui::MsgBox(QStringLiteral("Çek ve kredi kartı hareketleri kendi ekranlarından değiştirilebilir."), ui::Buttons::OK,
+                   ui::Icon::Exclamation);
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("Aktif banka işlemini silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical)
+        != ui::Answer::Yes)
+        return;
+    if (!dbAktifFirma.execute(QStringLiteral("DELETE FROM tblBankaHareket WHERE HareketID = ?"),
+                              {datDefter->value(QStringLiteral("mIslemKodu")).asLong()})) {
+        ShowError(dbAktifFirma.lastError());
+        return;
+    }
+    SuckDatas();
+}
+
+// The report prints the lines as the screen lists them: its filter and its order.
+void frmBankaDefteri::PrintList()
+{
+    QString criteria;
+    if (!dbcListe[0]->currentText().isEmpty())
+        criteria += QStringLiteral("BANKA HESABI : ") + QLocale(QLocale::Turkish).toUpper(dbcListe[0]->currentText())
+            + QStringLiteral(" ; ");
+    if (dtTarih[0]->isChecked())
+        criteria += dao::formatDate(dtTarih[0]->date()) + QStringLiteral(" DEN SONRA ; ");
+    if (dtTarih[1]->isChecked())
+        criteria += dao::formatDate(dtTarih[1]->date()) + QStringLiteral(" DEN ÖNCE ; ");
+    for (int i = 0; i < 3; ++i)
+        if (optKriter[i]->isChecked())
+            criteria += QString::fromUtf8(kTags[i]);
+    try {
+        RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);
+    } catch (const LookupError& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    ui::NormalPointer();
+}

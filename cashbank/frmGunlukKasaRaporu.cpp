@@ -1,0 +1,133 @@
+#include "cashbank/frmGunlukKasaRaporu.h"
+
+#include "cashbank/mdlGunlukKasa.h"
+#include "platform/dao/Dates.h"
+#include "platform/data/DataCombo.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+frmGunlukKasaRaporu::frmGunlukKasaRaporu() : Screen(ScreenKind::MdiChild)
+{
+    Label31->hide();
+    setWindowTitle(QStringLiteral("Günlük Kasa Raporu"));
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    setFont(f);
+    dtTarih = ui::makeControl<QDateEdit>(this, QStringLiteral("dtTarih"));
+    dtTarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtTarih->setCalendarPopup(true);
+    dbcListe = ui::makeControl<data::DataCombo>(this, QStringLiteral("dbcListe"));
+    pbBar = ui::makeControl<QProgressBar>(this, QStringLiteral("pbBar"));
+    pbBar->setRange(0, 1000); // tenths, so that steps of 5,8 show
+    pbBar->setTextVisible(false);
+    cmdRapor = ui::makeControl<QPushButton>(this, QStringLiteral("cmdRapor"));
+    cmdRapor->setText(QStringLiteral("&Rapor"));
+    cmdRapor->setDefault(true);
+    cmdKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmdKapat"));
+    cmdKapat->setText(QStringLiteral("&Kapat"));
+    QFont buttons(QStringLiteral("MS Sans Serif"));
+    buttons.setPointSizeF(8.25);
+    cmdRapor->setFont(buttons);
+    cmdKapat->setFont(buttons);
+
+    auto form = new QFormLayout;
+    form->addRow(QStringLiteral("İŞLEM TARİHİ"), dtTarih);
+    form->addRow(QStringLiteral("KASA ADI"), dbcListe);
+    auto buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cmdRapor);
+    buttonRow->addWidget(cmdKapat);
+    auto layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(pbBar);
+    layout->addLayout(buttonRow);
+    resize(Twips(6120), Twips(2595));
+
+    connect(cmdRapor, &QPushButton::clicked, this, &frmGunlukKasaRaporu::cmdRapor_Click);
+    connect(cmdKapat, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frmGunlukKasaRaporu::Form_Load()
+{
+    dtTarih->setDate(QDate::currentDate());
+    CenterForm(this, 7);
+    if (!dbcListe->setRowSource(dbAktifFirma, QStringLiteral("Select Adi from tblKasa order by Adi")))
+        ui::MsgBox(dbAktifFirma.lastError(), ui::Buttons::OK, ui::Icon::Critical);
+    dbcListe->setEditText(QString());
+}
+
+// Esc is the cancel button.
+void frmGunlukKasaRaporu::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Q_UNUSED(Shift)
+    if (KeyCode == KeyEscape) {
+        KeyCode = 0;
+        Unload();
+    }
+}
+
+void frmGunlukKasaRaporu::Form_Activate()
+{
+    ui::NormalPointer();
+}
+
+// A run in progress keeps the screen open.
+void frmGunlukKasaRaporu::Form_QueryUnload(bool& Cancel)
+{
+    if (m_running)
+        Cancel = true;
+}
+
+void frmGunlukKasaRaporu::cmdRapor_Click()
+{
+    if (m_running)
+        return; // a second click while the figures are gathered
+    m_running = true;
+    const auto done = qScopeGuard([this] {
+        m_running = false;
+        ui::NormalPointer();
+    });
+    ui::Hourglass();
+    pbBar->setValue(0);
+    const QDate day = dtTarih->date();
+    const QString kasa = dbcListe->currentText();
+    GunlukKasaRaporu r;
+    try {
+        r = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this] {
+            pbBar->setValue(std::min(pbBar->maximum(), pbBar->value() + 58));
+            QCoreApplication::processEvents();
+        });
+    } catch (const std::exception& e) {
+        ui::NormalPointer();
+        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    pbBar->setValue(1);
+    ReportFormulas formulas;
+    formulas.emplace_back(QStringLiteral("Criteria"),
+                          QStringLiteral("KASA TARİHİ : ") + dao::formatDate(day) + QStringLiteral("; ")
+                              + (kasa.isEmpty() ? QStringLiteral("TÜM KASALAR; ")
+                                                : QStringLiteral("KASA ADI : ") + kasa + QStringLiteral(";")));
+    for (const auto& [name, value] : GunlukKasaFormulleri(r))
+        formulas.emplace_back(name, dao::formatAmount(value, strTutarFormat));
+    try {
+        RunReport(QStringLiteral("rptGunSonuRaporu.rpt"), formulas);
+    } catch (const LookupError& e) {
+        ui::NormalPointer();
+        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    }
+}

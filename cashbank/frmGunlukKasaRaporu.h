@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+class QDateEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace data {
+class DataCombo;
+}
+
+// The daily cash report: one day's sales, purchases, collections, payments, income and expense
+// entries, bank movements and card collections with the cash and bank carried over, printed by
+// the report rptGunSonuRaporu.
+class frmGunlukKasaRaporu : public Screen {
+    Q_OBJECT
+
+public:
+    frmGunlukKasaRaporu();
+
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+    QDateEdit* dtTarih = nullptr;
+    data::DataCombo* dbcListe = nullptr;
+    QProgressBar* pbBar = nullptr;
+    QPushButton* cmdRapor = nullptr;
+    QPushButton* cmdKapat = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& Cancel) override;
+
+private:
+    void cmdRapor_Click();
+    bool m_running = false;
+};

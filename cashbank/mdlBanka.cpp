@@ -1,0 +1,221 @@
+#include "cashbank/mdlBanka.h"
+
+#include "platform/dao/Dates.h"
+#include "shell/NameLookup.h"
+
+namespace {
+
+BankaHareketResult refused(const QString& message, BankaHareketField field)
+{
+    return {BankaHareketResult::Refused, message, field, 0};
+}
+
+BankaHareketResult failed(const QString& message)
+{
+    return {BankaHareketResult::Failed, message, BankaHareketField::None, 0};
+}
+
+// An amount box: empty is 0.
+std::optional<dao::Currency> amount(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return dao::Currency();
+    return dao::parseAmount(text);
+}
+
+// The full weekday name of a stored date, in capitals.
+QString weekday(const QString& column)
+{
+    return QStringLiteral("CASE strftime('%w', %1) WHEN '0' THEN 'PAZAR' WHEN '1' THEN 'PAZARTESİ' WHEN '2' THEN 'SALI' "
+                          "WHEN '3' THEN 'ÇARŞAMBA' WHEN '4' THEN 'PERŞEMBE' WHEN '5' THEN 'CUMA' WHEN '6' THEN 'CUMARTESİ' END")
+        .arg(column);
+}
+
+struct Amounts {
+    dao::Currency yatan, cekilen, masraf;
+};
+
+} // namespace
+
+QString BankaHesapSql(const QString& table)
+{
+    return QStringLiteral("IFNULL(%1.Adi, '') || ' ' || IFNULL(%1.HesapNo, '')").arg(table);
+}
+
+qint32 GetBankaID(dao::Database& db, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!db.isOpen())
+        throw LookupError(QStringLiteral("Veritabanı açık değil."));
+    dao::Query q = db.query(QStringLiteral("SELECT BankaID FROM tblBanka WHERE %1 = ? ORDER BY BankaID").arg(BankaHesapSql()), {text});
+    if (!q.isValid())
+        throw LookupError(q.lastError());
+    return q.next() ? qint32(q.value(0).asLong()) : 0;
+}
+
+BankaHareketResult CheckBankaHareket(dao::Database& db, const BankaHareketInput& in)
+{
+    if (in.Banka.isEmpty())
+        return refused(QStringLiteral("Banka hesabını seçmeden işleminizi kaydedemezsiniz."), BankaHareketField::Banka);
+    const bool transfer = in.Tipi == BankaHesaptan;
+    const std::optional<dao::Currency> yatan = amount(in.Yatan);
+    const std::optional<dao::Currency> cekilen = transfer ? dao::Currency() : amount(in.Cekilen);
+    if (!yatan || !cekilen || !amount(in.Masraf))
+        return failed(QStringLiteral("Tutar sayı değil."));
+    if (yatan->isZero() && cekilen->isZero())
+        return refused(QStringLiteral("İşlem miktarını belirlemeden işleminizi kaydedemezsiniz."),
+                       transfer ? BankaHareketField::Yatan : BankaHareketField::Cekilen);
+    if (transfer && in.Kaynak == in.Banka)
+        return refused(QStringLiteral("Para transferi için kaynak banka hesabı ile hedef banka hesabı aynı olamaz."),
+                       BankaHareketField::Kaynak);
+    if (in.Tipi == BankaCari && in.Cari.isEmpty())
+        return refused(QStringLiteral("Cari hesap adı belirtilmesi zorunludur."), BankaHareketField::Cari);
+    if (in.Tipi == BankaKasa && in.Kasa.isEmpty())
+        return refused(QStringLiteral("Kasa adı belirtilmesi zorunludur."), BankaHareketField::Kasa);
+    if (transfer && in.Kaynak.isEmpty())
+        return refused(QStringLiteral("Kaynak banka hesabı belirtilmesi zorunludur."), BankaHareketField::Kaynak);
+    try {
+        if (GetBankaID(db, in.Banka) == 0)
+            return refused(QStringLiteral("Seçilen banka hesabı bulunamadı."), BankaHareketField::Banka);
+        if (transfer && GetBankaID(db, in.Kaynak) == 0)
+            return refused(QStringLiteral("Seçilen kaynak banka hesabı bulunamadı."), BankaHareketField::Kaynak);
+        if (in.Tipi == BankaKasa && GetKasaID(db, in.Kasa) == 0)
+            return refused(QStringLiteral("Seçilen kasa bulunamadı."), BankaHareketField::Kasa);
+        if (in.Tipi == BankaCari && GetCariID(db, in.Cari) == QStringLiteral("0"))
+            return refused(QStringLiteral("Seçilen cari hesap bulunamadı."), BankaHareketField::Cari);
+    } catch (const LookupError& e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+BankaHareketResult SaveBankaHareket(dao::Database& db, const BankaHareketInput& in)
+{
+    const BankaHareketResult check = CheckBankaHareket(db, in);
+    if (check.kind != BankaHareketResult::Saved)
+        return check;
+    if (!in.Tarih.isValid())
+        return failed(QStringLiteral("Tarih geçerli değil."));
+    const bool transfer = in.Tipi == BankaHesaptan;
+    try {
+        QVariant hesapNo, cariId, kasaId;
+        if (in.Tipi == BankaHavale || in.Tipi == BankaCari)
+            hesapNo = in.HesapNo;
+        if (in.Tipi == BankaCari)
+            cariId = GetCariID(db, in.Cari);
+        if (in.Tipi == BankaKasa)
+            kasaId = GetKasaID(db, in.Kasa);
+        if (transfer)
+            kasaId = GetBankaID(db, in.Kaynak);
+        const dao::Params values{in.Tarih,
+                                 GetBankaID(db, in.Banka),
+                                 QVariant::fromValue(*amount(in.Yatan)),
+                                 QVariant::fromValue(transfer ? dao::Currency() : *amount(in.Cekilen)),
+                                 QVariant::fromValue(*amount(in.Masraf)),
+                                 in.Aciklama,
+                                 in.Tipi,
+                                 hesapNo,
+                                 cariId,
+                                 kasaId};
+        if (!db.execute(QStringLiteral("INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi, "
+                                       "HesapNo, CariID, KasaID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        values))
+            return failed(db.lastError());
+    } catch (const LookupError& e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+    return {BankaHareketResult::Saved, {}, BankaHareketField::None, qint32(db.lastInsertId())};
+}
+
+bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, QString* error)
+{
+    const QString insert = QStringLiteral("INSERT INTO tblCariDefter (mCariID, mTarih, mIslem, mHesapAdi, Borc, Alacak, "
+                                          "mAciklama, mIslemTipi, mIslemKodu) ");
+    // Bank movements, dated by Tarih: kind, join, account column, text, paid in, withdrawn.
+    const QString movement = insert
+        + QStringLiteral("SELECT CAST(%1 AS TEXT), b.Tarih, %2, %3, IFNULL(%4, 0), IFNULL(%5, 0), b.Aciklama, 0, b.HareketID "
+                         "FROM tblBankaHareket AS b %6 WHERE b.Tipi = %7");
+    const QString day = weekday(QStringLiteral("b.Tarih"));
+    const QStringList statements{
+        QStringLiteral("DELETE FROM tblCariDefter"),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA NAKİT YATAN/ÇEKİLEN'"), QStringLiteral("b.Yatan"),
+                     QStringLiteral("b.Cekilen"), QString(), QStringLiteral("0")),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA HAVALE YATAN/ÇEKİLEN'"), QStringLiteral("b.Yatan"),
+                     QStringLiteral("b.Cekilen"), QString(), QStringLiteral("1")),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("c.Adi || ' YATAN/ÇEKİLEN'"), QStringLiteral("b.Yatan"),
+                     QStringLiteral("b.Cekilen"), QStringLiteral("INNER JOIN tblCari AS c ON c.CariID = b.CariID"),
+                     QStringLiteral("2")),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("k.Adi || ' KASASINDAN YATAN/ÇEKİLEN'"),
+                     QStringLiteral("b.Yatan"), QStringLiteral("b.Cekilen"),
+                     QStringLiteral("INNER JOIN tblKasa AS k ON k.KasaID = b.KasaID"), QStringLiteral("3")),
+        // A transfer between two accounts: out of the source (KasaID), into the target (BankaID).
+        movement.arg(QStringLiteral("b.KasaID"), day,
+                     QStringLiteral("IFNULL(s.Adi, '') || '-' || IFNULL(s.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"),
+                     QStringLiteral("b.Cekilen"), QStringLiteral("b.Yatan"),
+                     QStringLiteral("INNER JOIN tblBanka AS s ON s.BankaID = b.KasaID"), QStringLiteral("4")),
+        movement.arg(QStringLiteral("b.BankaID"), day,
+                     QStringLiteral("IFNULL(t.Adi, '') || '-' || IFNULL(t.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"),
+                     QStringLiteral("b.Yatan"), QStringLiteral("b.Cekilen"),
+                     QStringLiteral("INNER JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("4")),
+        insert
+            + QStringLiteral("SELECT CAST(p.BankaID AS TEXT), h.TahsilatTarihi, %1, 'POS CİHAZI HAREKETİ', "
+                             "IFNULL(h.Miktar, 0) - IFNULL(h.Iskonto, 0), 0, h.Aciklama, 1, h.HareketID "
+                             "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
+                             "WHERE h.TahsilatTarihi >= :pIlk AND h.TahsilatTarihi < :pSon")
+                  .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
+        insert
+            // Cheques that moved through the bank: a given one on the account it is drawn on, a
+            // received one (BankalarID names only the drawer's bank) on no single account.
+            + QStringLiteral("SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) END, h.TahsilatTarihi, %1, "
+                             "CASE WHEN h.Cikis THEN 'ÖDENEN ÇEK' ELSE 'TAHSİL EDİLEN ÇEK' END, "
+                             "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, "
+                             "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, h.Aciklama, 1, h.HareketID "
+                             "FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
+                             "AND h.TahsilatTarihi IS NOT NULL")
+                  .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
+    };
+    dao::Transaction tx(db);
+    dao::Params range;
+    range.set(QStringLiteral("pIlk"), dao::isoDate(first)).set(QStringLiteral("pSon"), dao::isoDate(last.addDays(1)));
+    for (const QString& sql : statements) {
+        if (!db.execute(sql, sql.contains(QStringLiteral(":pIlk")) ? range : dao::Params())) {
+            if (error)
+                *error = db.lastError();
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+QString BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k)
+{
+    QStringList conditions;
+    if (!k.Hesap.isEmpty())
+        conditions << QStringLiteral("mCariID=") + dao::quote(QString::number(GetBankaID(db, k.Hesap)));
+    if (k.IlkTarih)
+        conditions << QStringLiteral("mTarih>=DateValue('%1')").arg(dao::formatDate(*k.IlkTarih));
+    if (k.SonTarih)
+        conditions << QStringLiteral("mTarih<=DateValue('%1')").arg(dao::formatDate(*k.SonTarih));
+    if (k.Yon == BankaYonu::Yatanlar)
+        conditions << QStringLiteral("Borc > 0");
+    else if (k.Yon == BankaYonu::Cekilenler)
+        conditions << QStringLiteral("Alacak > 0");
+    return conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" AND "));
+}
+
+std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error)
+{
+    dao::Query q = db.query(QStringLiteral("Select sum(Borc) as Yatan, sum(Alacak) as Cekilen from tblCariDefter") + clause);
+    if (!q.isValid() || !q.next()) {
+        if (error)
+            *error = q.isValid() ? db.lastError() : q.lastError();
+        return std::nullopt;
+    }
+    return BankaDefteriToplam{q.value(0).asCurrency(), q.value(1).asCurrency()};
+}

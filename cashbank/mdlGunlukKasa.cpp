@@ -1,0 +1,219 @@
+#include "cashbank/mdlGunlukKasa.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "goods/LineTotal.h"
+#include "platform/dao/Dates.h"
+#include "shell/NameLookup.h"
+
+#include <stdexcept>
+
+namespace {
+
+// One row of sums; a sum over no rows is 0.
+std::vector<dao::Currency> sums(dao::Database& db, const QString& sql, const dao::Params& params, int count)
+{
+    dao::Query q = db.query(sql, params);
+    if (!q.isValid())
+        throw std::runtime_error(q.lastError().toStdString());
+    std::vector<dao::Currency> values(count);
+    if (q.next())
+        for (int i = 0; i < count; ++i)
+            values[i] = q.value(i).asCurrency();
+    else if (!db.lastError().isEmpty())
+        throw std::runtime_error(db.lastError().toStdString());
+    return values;
+}
+
+// A figure of cash: limited to the box when one is named.
+QString box(const QString& column)
+{
+    return QStringLiteral("(:pSinirli = 0 OR %1 = :pKasaID)").arg(column);
+}
+
+// A cash movement, or a cheque or bond collected through the box; types are those of the figure.
+QString cash(const QString& chequeTypes)
+{
+    return QStringLiteral("(h.Tipi = 0 OR (h.Tipi IN (%1) AND h.Durumu = 'TAHSİL EDİLDİ'))").arg(chequeTypes);
+}
+
+} // namespace
+
+GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
+                                          const std::function<void()>& step)
+{
+    const auto next = [&step] {
+        if (step)
+            step();
+    };
+    const qint32 kasaId = kasaAdi.isEmpty() ? 0 : GetKasaID(db, kasaAdi);
+    dao::Params p;
+    p.set(QStringLiteral("pGun"), dao::isoDate(gun))
+        .set(QStringLiteral("pErtesi"), dao::isoDate(gun.addDays(1)))
+        .set(QStringLiteral("pSinirli"), kasaAdi.isEmpty() ? 0 : 1)
+        .set(QStringLiteral("pKasaID"), kasaId);
+    const QString onDay = QStringLiteral("%1 >= :pGun AND %1 < :pErtesi");
+    GunlukKasaRaporu r;
+
+    // Goods documents of the day: each line counted as the books count it, so a document's
+    // discount counts once, through its rate.
+    const QString line = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
+                                           QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
+    const QString pesin = QStringLiteral("IFNULL(u.OdemeTipi, '') = 'NAKİT'");
+    const std::vector<dao::Currency> goods = sums(
+        db,
+        QStringLiteral("SELECT SUM(CASE WHEN u.Cikis AND %2 THEN %1 END), SUM(CASE WHEN NOT u.Cikis AND %2 THEN %1 END), "
+                       "SUM(CASE WHEN u.Cikis AND NOT %2 THEN %1 END), SUM(CASE WHEN NOT u.Cikis AND NOT %2 THEN %1 END) "
+                       "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+                       "INNER JOIN tblStok AS s ON s.StokID = a.StokID INNER JOIN tblKasa AS k ON k.KasaID = u.KasaID "
+                       "WHERE %3 AND %4")
+            .arg(line, pesin, onDay.arg(QStringLiteral("u.Tarih")), box(QStringLiteral("u.KasaID"))),
+        p, 4);
+    next();
+    const std::vector<dao::Currency> stockless = sums(
+        db,
+        QStringLiteral("SELECT SUM(CASE WHEN u.Cikis THEN u.Tutar END), SUM(CASE WHEN NOT u.Cikis THEN u.Tutar END) "
+                       "FROM tblStoksuzHareketUst AS u INNER JOIN tblKasa AS k ON k.KasaID = u.KasaID "
+                       "WHERE u.OdemeTipi = 'NAKİT' AND %1 AND %2")
+            .arg(onDay.arg(QStringLiteral("u.Tarih")), box(QStringLiteral("u.KasaID"))),
+        p, 2);
+    next();
+    r.PesinSatislar = goods[0] + stockless[0];
+    r.PesinAlislar = goods[1] + stockless[1];
+    r.KrediliSatislar = goods[2];
+    r.KrediliAlislar = goods[3];
+    next();
+    next();
+
+    // Money movements of the day, by their collection date. A cheque or bond counts in one place:
+    // through the cash box (Kasasiz no) in the cash figures, through the bank in the bank figures.
+    const QString amount = QStringLiteral("IFNULL(h.Miktar, 0) - IFNULL(h.Iskonto, 0)");
+    const std::vector<dao::Currency> money = sums(
+        db,
+        QStringLiteral(
+            "SELECT "
+            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND NOT h.Cikis AND NOT h.Maas AND NOT h.VadeFarki AND %2 THEN %1 END), "
+            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND h.Cikis AND NOT h.Maas AND NOT h.VadeFarki AND %2 THEN %1 END), "
+            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND NOT h.Cikis AND NOT h.Maas AND h.VadeFarki AND %2 THEN %1 END), "
+            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND h.Cikis AND NOT h.Maas AND h.VadeFarki AND %2 THEN %1 END), "
+            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND h.Cikis AND h.Maas AND %2 THEN %1 END), "
+            "SUM(CASE WHEN h.Kasasiz <> 0 AND h.Cikis AND h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' THEN %1 END), "
+            "SUM(CASE WHEN h.Kasasiz <> 0 AND NOT h.Cikis AND h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' THEN %1 END) "
+            "FROM tblCariHareket AS h LEFT JOIN tblKasa AS k ON k.KasaID = h.KasaID WHERE %4")
+            .arg(amount, cash(QStringLiteral("1, 2")), QStringLiteral("k.KasaID IS NOT NULL AND ") + box(QStringLiteral("h.KasaID")),
+                 onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
+        p, 7);
+    r.MusteriTahsilatlari = money[0];
+    r.CariHesapOdemeleri = money[1];
+    r.VadeFarkiTahsilatlari = money[2];
+    r.VadeFarkiOdemeleri = money[3];
+    r.PersonelOdemeleri = money[4];
+    r.CekOdemeleri = money[5];
+    const dao::Currency bankayaCekler = money[6];
+    for (int i = 0; i < 5; ++i)
+        next();
+
+    const std::vector<dao::Currency> entries =
+        sums(db,
+             QStringLiteral("SELECT SUM(Gelir), SUM(Gider) FROM tblKasaIslem WHERE %1 AND %2")
+                 .arg(onDay.arg(QStringLiteral("Tarih")), box(QStringLiteral("KasaID"))),
+             p, 2);
+    r.SatisDisiGelirler = entries[0];
+    r.AlisDisiGiderler = entries[1];
+    next();
+
+    const std::vector<dao::Currency> bank = sums(
+        db,
+        QStringLiteral("SELECT SUM(CASE WHEN Tipi = 4 THEN IFNULL(Yatan, 0) - IFNULL(Masraf, 0) ELSE IFNULL(Yatan, 0) END), "
+                       "SUM(CASE WHEN Tipi = 4 THEN IFNULL(Yatan, 0) ELSE IFNULL(Cekilen, 0) END), "
+                       "SUM(CASE WHEN Tipi = 4 THEN 0 ELSE IFNULL(Masraf, 0) END) FROM tblBankaHareket WHERE %1")
+            .arg(onDay.arg(QStringLiteral("Tarih"))),
+        p, 3);
+    // The charges lower what went in and what went out alike, and leave the bank figure as the
+    // bank balance counts it.
+    r.HesabaGirenler = bank[0] - bank[2] + bankayaCekler;
+    r.HesaptanCikanlar = bank[1] - bank[2];
+    r.HesapGiderleri = dao::Currency();
+    next();
+    next();
+
+    // Card instalments of the day, net of their voucher's commission, which counts once per
+    // voucher: on the day of its first instalment.
+    const std::vector<dao::Currency> cards = sums(
+        db,
+        QStringLiteral("SELECT (SELECT SUM(IFNULL(h.Miktar, 0) - IFNULL(h.Iskonto, 0)) FROM tblCariHareket AS h "
+                       "INNER JOIN tblKasa AS k ON k.KasaID = h.KasaID INNER JOIN tblPos AS p ON p.PosID = h.PosID "
+                       "WHERE h.Tipi = 3 AND %1), "
+                       "(SELECT SUM(IFNULL(p.KesintiMiktari, 0)) FROM tblPos AS p WHERE p.PosID IN ("
+                       "SELECT h.PosID FROM tblCariHareket AS h INNER JOIN tblKasa AS k ON k.KasaID = h.KasaID "
+                       "WHERE h.Tipi = 3 AND %1) "
+                       "AND (SELECT MIN(x.TahsilatTarihi) FROM tblCariHareket AS x WHERE x.PosID = p.PosID AND x.Tipi = 3) >= :pGun)")
+            .arg(onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
+        p, 2);
+    r.PosCihaziGelirleri = cards[0] - cards[1];
+    next();
+    next();
+
+    r.SatislarToplami = r.PesinSatislar + r.KrediliSatislar;
+    r.AlislarToplami = r.PesinAlislar + r.KrediliAlislar;
+    r.TahsilatlarToplami = r.TaksitTahsilatlari + r.MusteriTahsilatlari + r.VadeFarkiTahsilatlari + r.SatisDisiGelirler;
+    r.OdemelerToplami =
+        r.TaksitOdemeleri + r.CariHesapOdemeleri + r.VadeFarkiOdemeleri + r.AlisDisiGiderler + r.PersonelOdemeleri;
+    r.BankaGelirleriToplami = r.HesabaGirenler + r.PosCihaziGelirleri;
+    r.BankaGiderleriToplami = r.HesaptanCikanlar + r.CekOdemeleri + r.HesapGiderleri;
+    r.GelirlerToplami = r.TahsilatlarToplami;
+    r.GiderlerToplami = r.OdemelerToplami;
+    r.GunlukKasa = r.GelirlerToplami - r.GiderlerToplami;
+
+    QString error;
+    r.DevredenKasa = CalcKasaBalance(db, gun, kasaId, &error);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    next();
+    r.DevredenBanka = CalcBankaBalance(db, gun, 0, &error);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    next();
+    r.KasaToplami = r.GunlukKasa + r.DevredenKasa;
+    r.BrutBanka = r.BankaGelirleriToplami - r.BankaGiderleriToplami;
+    r.BankaToplami = r.BrutBanka + r.DevredenBanka;
+    r.GenelKasaToplami = r.KasaToplami + r.BankaToplami;
+    next();
+    return r;
+}
+
+QList<QPair<QString, dao::Currency>> GunlukKasaFormulleri(const GunlukKasaRaporu& r)
+{
+    return {{"PesinSatislar", r.PesinSatislar},
+            {"PesinAlislar", r.PesinAlislar},
+            {"KrediliSatislar", r.KrediliSatislar},
+            {"KrediliAlislar", r.KrediliAlislar},
+            {"SatislarToplami", r.SatislarToplami},
+            {"AlislarToplami", r.AlislarToplami},
+            {"TaksitTahsilatlari", r.TaksitTahsilatlari},
+            {"TaksitOdemeleri", r.TaksitOdemeleri},
+            {"MusteriTahsilatlari", r.MusteriTahsilatlari},
+            {"CariHesapOdemeleri", r.CariHesapOdemeleri},
+            {"VadeFarkiTahsilatlari", r.VadeFarkiTahsilatlari},
+            {"VadeFarkiOdemeleri", r.VadeFarkiOdemeleri},
+            {"SatisDisiGelirler", r.SatisDisiGelirler},
+            {"AlisDisiGiderler", r.AlisDisiGiderler},
+            {"PersonelOdemeleri", r.PersonelOdemeleri},
+            {"TahsilatlarToplami", r.TahsilatlarToplami},
+            {"OdemelerToplami", r.OdemelerToplami},
+            {"HesabaGirenler", r.HesabaGirenler},
+            {"HesaptanCikanlar", r.HesaptanCikanlar},
+            {"PosCihaziGelirleri", r.PosCihaziGelirleri},
+            {"CekOdemeleri", r.CekOdemeleri},
+            {"HesapGiderleri", r.HesapGiderleri},
+            {"BankaGelirleriToplami", r.BankaGelirleriToplami},
+            {"BankaGiderleriToplami", r.BankaGiderleriToplami},
+            {"GelirlerToplami", r.GelirlerToplami},
+            {"GiderlerToplami", r.GiderlerToplami},
+            {"GunlukKasa", r.GunlukKasa},
+            {"DevredenKasa", r.DevredenKasa},
+            {"KasaToplami", r.KasaToplami},
+            {"BrutBanka", r.BrutBanka},
+            {"DevredenBanka", r.DevredenBanka},
+            {"BankaToplami", r.BankaToplami},
+            {"GenelKasaToplami", r.GenelKasaToplami}};
+}

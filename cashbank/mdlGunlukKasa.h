@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/dao/Currency.h"
+#include "platform/dao/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+// Every figure of one day's cash report, in the order of the report's formulas.
+struct GunlukKasaRaporu {
+    dao::Currency PesinSatislar, PesinAlislar, KrediliSatislar, KrediliAlislar, SatislarToplami, AlislarToplami,
+        TaksitTahsilatlari, TaksitOdemeleri, MusteriTahsilatlari, CariHesapOdemeleri, VadeFarkiTahsilatlari,
+        VadeFarkiOdemeleri, SatisDisiGelirler, AlisDisiGiderler, PersonelOdemeleri, TahsilatlarToplami,
+        OdemelerToplami, HesabaGirenler, HesaptanCikanlar, PosCihaziGelirleri, CekOdemeleri, HesapGiderleri,
+        BankaGelirleriToplami, BankaGiderleriToplami, GelirlerToplami, GiderlerToplami, GunlukKasa, DevredenKasa,
+        KasaToplami, BrutBanka, DevredenBanka, BankaToplami, GenelKasaToplami;
+};
+
+// The day's figures; with a cash box name every cash figure concerns that box alone (a name that
+// names no box gives no cash movement and the carried cash of every box), the bank figures every
+// account. step is called after each gathering step (17 in all). Errors propagate (LookupError,
+// std::runtime_error with the database's message).
+GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
+                                          const std::function<void()>& step = {});
+// The 33 formula names, slot 1 to 33, and the figure of each.
+QList<QPair<QString, dao::Currency>> GunlukKasaFormulleri(const GunlukKasaRaporu& r);

@@ -1,0 +1,66 @@
+// The real program on a virtual desktop: after the login, Ctrl+K opens the cash box card and
+// Ctrl+B the bank account card, each maximised inside the main window, whose caption names it.
+
+#include "tests/support/BlackBoxDesktop.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using blackbox::Desktop;
+
+namespace {
+
+const QString kCode = QStringLiteral("ACME");
+
+// Answers the company choice and the login with Enter until the main window is the active one.
+bool logIn(const Desktop& desktop, const QProcess& fendra)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (fendra.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
+        const Desktop::Window w = desktop.active();
+        if (w.title.contains(QStringLiteral("Aktif Firma Seçimi")) || w.title.contains(QStringLiteral("Kullanıcı Adınızı"))) {
+            desktop.pressReturn();
+            desktop.waitForChange(w, 3000);
+        } else if (w.title == QStringLiteral("Velmora")) {
+            return true;
+        } else {
+            desktop.waitForChange(w, 1000);
+        }
+    }
+    return false;
+}
+
+bool waitForTitle(const Desktop& desktop, const QString& title)
+{
+    return QTest::qWaitFor([&] { return desktop.active().title == title; }, 20000);
+}
+
+TEST(CashBankBlackBoxTest, ShortcutsOpenTheCashBoxAndBankCards)
+{
+    Desktop desktop;
+    if (!desktop.startServer())
+        GTEST_SKIP() << "no X server can be started here";
+    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
+    QTemporaryDir root;
+    blackbox::makeWorld(root.path(), kCode);
+    const QString prog = root.filePath(QStringLiteral("prog"));
+    auto fendra = blackbox::startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
+    ASSERT_TRUE(fendra->waitForStarted()) << fendra->errorString().toStdString();
+    ASSERT_TRUE(logIn(desktop, *fendra)) << "last window: " << desktop.active().title.toStdString();
+
+    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+k")});
+    EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora - [KASA HESABI TANITIMI]"))) << desktop.active().title.toStdString();
+    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora"))) << desktop.active().title.toStdString();
+    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+b")});
+    EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora - [BANKA HESABI TANITIMI]"))) << desktop.active().title.toStdString();
+
+    fendra->kill();
+    fendra->waitForFinished(10000);
+}
+
+} // namespace

@@ -1,0 +1,424 @@
+#include "tests/cashbank/CashBankData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "accounts/mdlCalculatings.h"
+#include "cashbank/mdlBanka.h"
+#include "cashbank/mdlGunlukKasa.h"
+#include "cashbank/mdlKasa.h"
+#include "platform/dao/Dates.h"
+#include "shell/CardRecords.h"
+
+using dao::Currency;
+using namespace cashbank_test;
+
+namespace {
+
+const QDate kGun(2025, 6, 10);
+
+Currency c(double v)
+{
+    return Currency::fromDouble(v);
+}
+
+class CashBankEngineTest : public testing_engine::CompanyDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDatabaseTest::SetUp();
+        addKasa(db, 2, "ŞUBE KASA");
+        addBanka(db, 1, "AKBANK", "111", true);
+        addBanka(db, 2, "İŞ BANKASI", "222");
+        exec("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ VELİ')");
+    }
+    qint64 count(const QString& sql) { return db.scalar(sql).asLong(); }
+};
+
+// ---------------------------------------------------------------- income and expense
+
+TEST_F(CashBankEngineTest, IncomeAndExpenseChecksAndStores)
+{
+    KasaIslemInput in;
+    in.Tarih = kGun;
+    EXPECT_EQ(SaveKasaIslem(db, in).message, "Ödeme veya tahsilat belirleyiniz."); // even without a name
+    in.Odeme = "150";
+    const KasaIslemResult noName = SaveKasaIslem(db, in);
+    EXPECT_EQ(noName.kind, KasaIslemResult::Refused);
+    EXPECT_EQ(noName.message, "Kasa İşlemi Adı kısmını boş geçemezsiniz.");
+    EXPECT_EQ(noName.field, KasaIslemField::Islem);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblKasaIslem"), 0);
+
+    in.Islem = "KİRA";
+    in.KasaAdi = "şube kasa"; // names compare with Turkish case folding
+    in.Maliyet = true;
+    const KasaIslemResult saved = SaveKasaIslem(db, in);
+    ASSERT_EQ(saved.kind, KasaIslemResult::Saved) << saved.message.toStdString();
+    dao::Query q = db.query("SELECT Tarih, Islem, Aciklama, Gelir, Gider, Maliyet, KasaID FROM tblKasaIslem WHERE KasaIslemID = ?",
+                            {saved.KasaIslemID});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asDate(), kGun);
+    EXPECT_EQ(q.value(1).asString(), "KİRA");
+    EXPECT_EQ(q.value(2).asString(), "-");
+    EXPECT_EQ(q.value(3).asCurrency(), Currency());
+    EXPECT_EQ(q.value(4).asCurrency(), c(150));
+    EXPECT_TRUE(q.value(5).asBool());
+    EXPECT_EQ(q.value(6).asInt(), 2);
+
+    // A correction changes that entry alone; a box name that names no box gives 0.
+    in.KasaIslemID = saved.KasaIslemID;
+    in.Tahsilat = "1.234,5";
+    in.KasaAdi = "YOK";
+    ASSERT_EQ(SaveKasaIslem(db, in).kind, KasaIslemResult::Saved);
+    EXPECT_EQ(db.scalar("SELECT Gelir FROM tblKasaIslem").asCurrency(), c(1234.5));
+    EXPECT_EQ(db.scalar("SELECT KasaID FROM tblKasaIslem").asInt(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblKasaIslem"), 1);
+
+    in.KasaIslemID = 999; // gone meanwhile
+    EXPECT_EQ(SaveKasaIslem(db, in).kind, KasaIslemResult::Failed);
+    in.KasaIslemID = 0;
+    in.Odeme = "on beş";
+    EXPECT_EQ(SaveKasaIslem(db, in).kind, KasaIslemResult::Failed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblKasaIslem"), 1);
+}
+
+// ---------------------------------------------------------------- bank movements
+
+TEST_F(CashBankEngineTest, EachMovementKindStoresTheFieldsItUses)
+{
+    struct Case {
+        int tipi;
+        QVariant hesapNo, cariId, kasaId;
+        double cekilen;
+    };
+    const Case cases[] = {
+        {BankaNakit, {}, {}, {}, 30},
+        {BankaHavale, "TR99", {}, {}, 30},
+        {BankaCari, "TR99", "C1", {}, 30},
+        {BankaKasa, {}, {}, 2, 30},
+        {BankaHesaptan, {}, {}, 2, 0}, // the source account; a withdrawn amount typed before stays out
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tipi);
+        BankaHareketInput in;
+        in.Tarih = kGun;
+        in.Tipi = k.tipi;
+        in.Banka = "AKBANK 111";
+        in.Kaynak = "İŞ BANKASI 222";
+        in.Kasa = "ŞUBE KASA";
+        in.Cari = "ALİ VELİ";
+        in.HesapNo = "TR99";
+        in.Yatan = "100,00";
+        in.Cekilen = "30,00";
+        in.Masraf = "2,00";
+        in.Aciklama = "NOT";
+        const BankaHareketResult r = SaveBankaHareket(db, in);
+        ASSERT_EQ(r.kind, BankaHareketResult::Saved) << r.message.toStdString();
+        dao::Query q = db.query("SELECT Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi, HesapNo, CariID, KasaID "
+                                "FROM tblBankaHareket WHERE HareketID = ?",
+                                {r.HareketID});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).asDate(), kGun);
+        EXPECT_EQ(q.value(1).asInt(), 1);
+        EXPECT_EQ(q.value(2).asCurrency(), c(100));
+        EXPECT_EQ(q.value(3).asCurrency(), c(k.cekilen));
+        EXPECT_EQ(q.value(4).asCurrency(), c(2));
+        EXPECT_EQ(q.value(5).asString(), "NOT");
+        EXPECT_EQ(q.value(6).asInt(), k.tipi);
+        for (const auto& [column, expected] : {std::pair{7, k.hesapNo}, {8, k.cariId}, {9, k.kasaId}}) {
+            EXPECT_EQ(q.value(column).isNull(), expected.isNull()) << column;
+            EXPECT_EQ(q.value(column).asString(), expected.toString()) << column;
+        }
+    }
+}
+
+TEST_F(CashBankEngineTest, MovementsThatNameNothingAreRefused)
+{
+    struct Case {
+        const char* what;
+        int tipi;
+        QString banka, kaynak, kasa, cari, yatan, cekilen;
+        const char* message;
+        BankaHareketField field;
+    };
+    const Case cases[] = {
+        {"no account", BankaNakit, "", "", "", "", "10", "0", "Banka hesabını seçmeden işleminizi kaydedemezsiniz.",
+         BankaHareketField::Banka},
+        {"a charge alone", BankaNakit, "AKBANK 111", "", "", "", "0,00", "0,00",
+         "İşlem miktarını belirlemeden işleminizi kaydedemezsiniz.", BankaHareketField::Cekilen},
+        {"transfer without amount", BankaHesaptan, "AKBANK 111", "İŞ BANKASI 222", "", "", "0", "50",
+         "İşlem miktarını belirlemeden işleminizi kaydedemezsiniz.", BankaHareketField::Yatan},
+        {"same accounts", BankaHesaptan, "AKBANK 111", "AKBANK 111", "", "", "10", "0",
+         "Para transferi için kaynak banka hesabı ile hedef banka hesabı aynı olamaz.", BankaHareketField::Kaynak},
+        {"no current account", BankaCari, "AKBANK 111", "", "", "", "10", "0", "Cari hesap adı belirtilmesi zorunludur.",
+         BankaHareketField::Cari},
+        {"unknown current account", BankaCari, "AKBANK 111", "", "", "KİMSE", "10", "0", "Seçilen cari hesap bulunamadı.",
+         BankaHareketField::Cari},
+        {"unknown account", BankaNakit, "AKBANK 999", "", "", "", "10", "0", "Seçilen banka hesabı bulunamadı.",
+         BankaHareketField::Banka},
+        {"unknown cash box", BankaKasa, "AKBANK 111", "", "YOK KASA", "", "10", "0", "Seçilen kasa bulunamadı.",
+         BankaHareketField::Kasa},
+        {"no source account", BankaHesaptan, "AKBANK 111", "", "", "", "10", "0",
+         "Kaynak banka hesabı belirtilmesi zorunludur.", BankaHareketField::Kaynak},
+        {"unknown source account", BankaHesaptan, "AKBANK 111", "YOK 1", "", "", "10", "0",
+         "Seçilen kaynak banka hesabı bulunamadı.", BankaHareketField::Kaynak},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BankaHareketInput in;
+        in.Tarih = kGun;
+        in.Tipi = k.tipi;
+        in.Banka = k.banka;
+        in.Kaynak = k.kaynak;
+        in.Kasa = k.kasa;
+        in.Cari = k.cari;
+        in.Yatan = k.yatan;
+        in.Cekilen = k.cekilen;
+        in.Masraf = "5";
+        const BankaHareketResult r = SaveBankaHareket(db, in);
+        EXPECT_EQ(r.kind, BankaHareketResult::Refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(k.message));
+        EXPECT_EQ(r.field, k.field);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblBankaHareket"), 0);
+}
+
+// ---------------------------------------------------------------- bank ledger
+
+TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
+{
+    const QDate d1(2025, 6, 2);
+    addBankaHareket(db, d1, BankaNakit, 1, 100, 0, 3);
+    addBankaHareket(db, d1, BankaHavale, 1, 0, 40);
+    addBankaHareket(db, d1, BankaCari, 1, 25, 0, 0, {}, "C1");
+    addBankaHareket(db, d1, BankaCari, 1, 25, 0, 0, {}, "YOK"); // no such account: no line
+    addBankaHareket(db, d1, BankaKasa, 2, 60, 0, 0, 1);
+    const qint64 transfer = addBankaHareket(db, d1, BankaHesaptan, 2, 70, 0, 0, 1);
+    const qint64 pos = addPos(db, 1, 300, 6);
+    Money card{d1, 3, false, 100, 1, {}, QDate(2025, 6, 5), 1, false, false, false, 0, int(pos)};
+    addMoney(db, card);
+    card.tahsilat = QDate(2025, 8, 5); // after the last date
+    addMoney(db, card);
+    // Cheques through the bank: a given one on its account, a received one on no single account.
+    addMoney(db, {d1, 1, true, 80, 0, "TAHSİL EDİLDİ", d1, 0, true, false, false, 2});
+    addMoney(db, {d1, 1, false, 90, 0, "TAHSİL EDİLDİ", d1, 0, true, false, false, 14});
+    addMoney(db, {d1, 1, false, 500, 0, "TAHSİL EDİLDİ", d1, 1, false}); // through the cash box
+    addMoney(db, {d1, 2, false, 500, 0, "TAHSİL EDİLDİ", d1, 0, true});  // a bond
+
+    QString error;
+    ASSERT_TRUE(FillBankaDefteri(db, QDate(1900, 1, 1), QDate(2025, 6, 30), &error)) << error.toStdString();
+    dao::Query q = db.query("SELECT mCariID, mHesapAdi, mIslem, Borc, Alacak, mIslemTipi, mIslemKodu FROM tblCariDefter "
+                            "ORDER BY mIslemTipi, mIslemKodu, mCariID");
+    QStringList lines;
+    while (q.next())
+        lines << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(q.value(0).asString(), q.value(1).asString(), q.value(2).asString())
+                     .arg(q.value(3).asCurrency().toDouble())
+                     .arg(q.value(4).asCurrency().toDouble())
+                     .arg(q.value(5).asInt());
+    EXPECT_EQ(lines, (QStringList{
+                         "1|HESABA NAKİT YATAN/ÇEKİLEN|PAZARTESİ|100|0|0",
+                         "1|HESABA HAVALE YATAN/ÇEKİLEN|PAZARTESİ|0|40|0",
+                         "1|ALİ VELİ YATAN/ÇEKİLEN|PAZARTESİ|25|0|0",
+                         "2|MERKEZ KASA KASASINDAN YATAN/ÇEKİLEN|PAZARTESİ|60|0|0",
+                         "1|AKBANK-111 HESABINDAN YATAN/ÇEKİLEN|PAZARTESİ|0|70|0",
+                         "2|İŞ BANKASI-222 HESABINDAN YATAN/ÇEKİLEN|PAZARTESİ|70|0|0",
+                         "1|POS CİHAZI HAREKETİ|PERŞEMBE|99|0|1",
+                         "2|ÖDENEN ÇEK|PAZARTESİ|0|80|1",
+                         "|TAHSİL EDİLEN ÇEK|PAZARTESİ|90|0|1",
+                     }));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mIslemKodu = ?", {transfer}).asInt(), 2);
+
+    // The filters: one account, paid in only; a text that names no account lists nothing.
+    BankaDefteriKriter k;
+    k.Hesap = "İŞ BANKASI 222";
+    std::optional<BankaDefteriToplam> t = BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Yatan, c(130));
+    EXPECT_EQ(t->Cekilen, c(80));
+    k.Yon = BankaYonu::Yatanlar;
+    EXPECT_EQ(BankaDefteriWhere(db, k), " Where mCariID='2' AND Borc > 0");
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Cekilen, Currency());
+    k = {};
+    k.Hesap = "AKBANK";
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, Currency());
+    k = {};
+    k.IlkTarih = QDate(2025, 6, 3);
+    k.SonTarih = QDate(2025, 6, 30);
+    EXPECT_EQ(BankaDefteriWhere(db, k), " Where mTarih>=DateValue('03.06.2025') AND mTarih<=DateValue('30.06.2025')");
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, c(99));
+}
+
+// ---------------------------------------------------------------- cash ledger
+
+TEST_F(CashBankEngineTest, CashLedgerCarriesItsBalanceAndTotals)
+{
+    const QDate before(2025, 6, 1);
+    addMoney(db, {before, 0, false, 1000, 0, {}, before});                        // carried
+    addMoney(db, {kGun, 0, false, 200, 0, {}, kGun});                             // cash collected
+    addMoney(db, {kGun, 1, false, 300, 0, "TAHSİL EDİLDİ", kGun});                // cheque collected
+    addMoney(db, {kGun, 1, false, 999, 0, "VADEDE", kGun});                       // not collected
+    addMoney(db, {kGun, 0, true, 50, 0, {}, kGun, 2});                            // other box
+    addKasaIslem(db, kGun, 1, "KİRA", 0, 120);
+    addBankaHareket(db, kGun, BankaKasa, 1, 400, 0, 0, 1);                        // to the bank
+
+    KasaDefteriKriter k;
+    k.KasaAdi = "MERKEZ KASA";
+    k.IlkTarih = kGun;
+    const KasaDefteriFiltre f = KasaDefteriWhere(db, k);
+    EXPECT_EQ(f.KasaID, 1);
+    EXPECT_EQ(f.clause, " Where mKasaID=1 AND mTarih>=dateValue('10.06.2025')");
+    QString error;
+    const std::optional<KasaDefteriToplam> t = KasaDefteriToplamlari(db, f.clause, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->Tahsilat, c(500));
+    EXPECT_EQ(t->Odeme, c(520));
+    const Currency carried = CalcKasaBalance(db, kGun, 1, &error);
+    EXPECT_EQ(carried, c(1000));
+    // The carried cash plus the period's net is the cash at the end of the period.
+    EXPECT_EQ(carried + t->Tahsilat - t->Odeme, CalcKasaBalance(db, kGun.addDays(1), 1, &error));
+
+    k = {};
+    k.Islem = "KİRA";
+    k.Yon = KasaYonu::Odemeler;
+    EXPECT_EQ(KasaDefteriWhere(db, k).clause, " Where mIslem='KİRA' AND mOdeme > 0");
+    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).clause, &error)->Odeme, c(120));
+    k = {};
+    k.Islem = "O'NUN"; // a quote stays inside its literal
+    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).clause, &error)->Odeme, Currency());
+}
+
+TEST_F(CashBankEngineTest, CashLedgerDeleteKeepsDocumentsWhole)
+{
+    const qint64 cash = addMoney(db, {kGun, 0, false, 200, 0, {}, kGun});
+    const qint64 cheque = addMoney(db, {kGun, 2, false, 300, 0, "TAHSİL EDİLDİ", kGun});
+    const qint64 downPayment = addMoney(db, {kGun, 0, false, 75, 0, "TAHSİL EDİLDİ", kGun});
+    const qint64 entry = addKasaIslem(db, kGun, 1, "KİRA", 0, 120);
+    const qint64 bank = addBankaHareket(db, kGun, BankaKasa, 1, 400, 0, 0, 1);
+
+    EXPECT_EQ(DeleteKasaHareketi(db, 0, qint32(cheque)).kind, KasaSilResult::Reverted);
+    dao::Query q = db.query("SELECT Durumu, TahsilatTarihi FROM tblCariHareket WHERE HareketID = ?", {cheque});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).asString(), "VADEDE");
+    EXPECT_TRUE(q.value(1).isNull());
+    const KasaSilResult refused = DeleteKasaHareketi(db, 0, qint32(downPayment));
+    EXPECT_EQ(refused.kind, KasaSilResult::Refused);
+    EXPECT_FALSE(refused.message.isEmpty());
+    EXPECT_EQ(DeleteKasaHareketi(db, 0, qint32(cash)).kind, KasaSilResult::Deleted);
+    EXPECT_EQ(DeleteKasaHareketi(db, 1, qint32(entry)).kind, KasaSilResult::Deleted);
+    EXPECT_EQ(DeleteKasaHareketi(db, 2, qint32(bank)).kind, KasaSilResult::Deleted);
+    EXPECT_EQ(DeleteKasaHareketi(db, 0, qint32(cash)).kind, KasaSilResult::Deleted); // already gone: nothing to do
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblKasaIslem") + count("SELECT COUNT(*) FROM tblBankaHareket"), 0);
+}
+
+// ---------------------------------------------------------------- daily cash report
+
+class DailyCashReportTest : public CashBankEngineTest {
+protected:
+    void SetUp() override
+    {
+        CashBankEngineTest::SetUp();
+        exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'İLAÇ')");
+        // A cash sale at two VAT rates with a 10 % discount: (100 + 50) x 0,9 + VAT.
+        document(1, 1, true, "NAKİT", 10, {{2, 50, 18}, {1, 50, 8}});
+        document(2, 2, true, "NAKİT", 0, {{1, 10, 0}});          // other box
+        document(3, 1, true, "AÇIK HESAP", 0, {{1, 40, 0}});     // on credit
+        document(4, 1, false, "NAKİT", 0, {{3, 20, 0}});         // cash purchase
+        exec("INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, Tarih, Cikis, OdemeTipi, IskontoOrani) "
+             "VALUES (5, 'C1', 1, '2025-06-10', 1, 'NAKİT', 0)");
+        exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil) VALUES (5, 'YOK', 1, 99990000, 0, 0)");
+        exec("INSERT INTO tblStoksuzHareketUst (HareketID, CariID, KasaID, Tarih, Cikis, OdemeTipi, Tutar) VALUES "
+             "(1, 'C1', 1, '2025-06-10', 1, 'NAKİT', 250000), (2, 'C1', 1, '2025-06-10', 1, 'AÇIK HESAP', 990000)");
+        addMoney(db, {kGun, 0, false, 100, 5, {}, kGun});                              // M1: 95
+        addMoney(db, {kGun, 1, false, 40, 0, "TAHSİL EDİLDİ", kGun});                 // M1 cheque
+        addMoney(db, {kGun, 0, true, 30, 0, {}, kGun});                                // M2
+        addMoney(db, {kGun, 2, true, 20, 0, "TAHSİL EDİLDİ", kGun});                  // M2 bond
+        addMoney(db, {kGun, 0, false, 7, 0, {}, kGun, 1, false, false, true});        // M3
+        addMoney(db, {kGun, 0, true, 3, 0, {}, kGun, 1, false, false, true});         // M4
+        addMoney(db, {kGun, 0, true, 500, 0, {}, kGun, 1, false, true, true});        // M5, also interest
+        addMoney(db, {kGun, 0, false, 60, 0, {}, kGun, 2});                            // M1 of box 2
+        addMoney(db, {kGun, 1, true, 45, 0, "TAHSİL EDİLDİ", kGun, 0, true, false, false, 1}); // M6 through the bank
+        addMoney(db, {QDate(2025, 6, 1), 0, false, 1000, 0, {}, kGun.addDays(-1)});    // carried cash
+        addKasaIslem(db, kGun, 1, "KİRA", 15, 120);
+        addKasaIslem(db, kGun, 2, "SU", 0, 9);
+        addBankaHareket(db, kGun, BankaNakit, 1, 200, 50, 4);
+        addBankaHareket(db, kGun, BankaHesaptan, 2, 70, 0, 1, 1);
+        // A card voucher of 3 instalments with a commission of 6: it counts once, on the first one.
+        const int pos = int(addPos(db, 1, 300, 6));
+        for (int i = 0; i < 3; ++i)
+            addMoney(db, {kGun, 3, false, 100, 0, {}, kGun.addMonths(i), 1, false, false, false, 0, pos});
+    }
+    struct Line {
+        double adet, fiyat, kdv;
+    };
+    void document(int id, int kasa, bool cikis, const QString& odeme, double oran, std::initializer_list<Line> lines)
+    {
+        exec("INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, Tarih, Cikis, OdemeTipi, IskontoOrani, Iskonto) "
+             "VALUES (?, 'C1', ?, '2025-06-10', ?, ?, ?, 0)",
+             {id, kasa, cikis, odeme, oran});
+        for (const Line& l : lines)
+            exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil) VALUES (?, 'S1', ?, ?, ?, 0)",
+                 {id, l.adet, money(l.fiyat), l.kdv});
+    }
+};
+
+TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
+{
+    const GunlukKasaRaporu all = GunlukKasaRaporuHesapla(db, kGun, {});
+    EXPECT_EQ(all.PesinSatislar, c(90 * 1.18 + 45 * 1.08 + 10 + 25));
+    EXPECT_EQ(all.PesinAlislar, c(60));
+    EXPECT_EQ(all.KrediliSatislar, c(40));
+    EXPECT_EQ(all.MusteriTahsilatlari, c(95 + 40 + 60));
+    EXPECT_EQ(all.CariHesapOdemeleri, c(50));
+    EXPECT_EQ(all.VadeFarkiTahsilatlari, c(7));
+    EXPECT_EQ(all.VadeFarkiOdemeleri, c(3));
+    EXPECT_EQ(all.PersonelOdemeleri, c(500));
+    EXPECT_EQ(all.CekOdemeleri, c(45));
+    EXPECT_EQ(all.SatisDisiGelirler, c(15));
+    EXPECT_EQ(all.AlisDisiGiderler, c(129));
+    EXPECT_EQ(all.HesabaGirenler, c(200 - 4 + 70 - 1));
+    EXPECT_EQ(all.HesaptanCikanlar, c(50 + 70 - 4));
+    EXPECT_EQ(all.PosCihaziGelirleri, c(100 - 6));
+    EXPECT_EQ(all.DevredenKasa, c(1000));
+    EXPECT_EQ(all.GunlukKasa, all.TahsilatlarToplami - all.OdemelerToplami);
+    // The day's cash plus the carried cash is the cash at the start of the next day, but for the
+    // discount of 5 granted with a collection, which the report takes off the money.
+    QString error;
+    EXPECT_EQ(all.KasaToplami + c(5), CalcKasaBalance(db, kGun.addDays(1), 0, &error));
+    EXPECT_EQ(all.GenelKasaToplami, all.KasaToplami + all.BankaToplami);
+
+    // The next instalment's day carries no commission.
+    EXPECT_EQ(GunlukKasaRaporuHesapla(db, kGun.addMonths(1), {}).PosCihaziGelirleri, c(100));
+
+    const GunlukKasaRaporu one = GunlukKasaRaporuHesapla(db, kGun, "ŞUBE KASA");
+    EXPECT_EQ(one.PesinSatislar, c(10));
+    EXPECT_EQ(one.MusteriTahsilatlari, c(60));
+    EXPECT_EQ(one.AlisDisiGiderler, c(9));
+    EXPECT_EQ(one.CekOdemeleri, c(45));         // bank figures cover every account
+    EXPECT_EQ(one.HesabaGirenler, all.HesabaGirenler);
+    EXPECT_EQ(one.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 2, &error));
+
+    const GunlukKasaRaporu nobody = GunlukKasaRaporuHesapla(db, kGun, "YOK KASA");
+    EXPECT_EQ(nobody.PesinSatislar, Currency());
+    EXPECT_EQ(nobody.GunlukKasa, Currency());
+    EXPECT_EQ(nobody.DevredenKasa, c(1000));
+
+    const QList<QPair<QString, Currency>> formulas = GunlukKasaFormulleri(all);
+    ASSERT_EQ(formulas.size(), 33);
+    EXPECT_EQ(formulas.first().first, "PesinSatislar");
+    EXPECT_EQ(formulas.last().first, "GenelKasaToplami");
+}
+
+TEST_F(CashBankEngineTest, OnlyDefaultLeavesExactlyOneAndFailsWhole)
+{
+    exec("UPDATE tblBanka SET DefaultBanka = 1");
+    QString error;
+    ASSERT_TRUE(SetOnlyDefault(db, "tblBanka", "BankaID", "DefaultBanka", 2, &error)) << error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblBanka WHERE DefaultBanka"), 1);
+    EXPECT_EQ(count("SELECT BankaID FROM tblBanka WHERE DefaultBanka"), 2);
+    // A second statement that fails leaves the flags as they were.
+    EXPECT_FALSE(SetOnlyDefault(db, "tblBanka", "YokAlan", "DefaultBanka", 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(count("SELECT BankaID FROM tblBanka WHERE DefaultBanka"), 2);
+}
+
+} // namespace

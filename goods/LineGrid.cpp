@@ -3,8 +3,10 @@
 #include "platform/dao/Currency.h"
 #include "platform/ui/KeyCodes.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
 {
@@ -88,4 +90,18 @@ void LineGrid::focusInEvent(QFocusEvent* event)
 {
     QTableWidget::focusInEvent(event);
     emit GotFocus();
+}
+
+void FillCellEditor(QWidget* editor, const QString& text)
+{
+    if (auto box = qobject_cast<QLineEdit*>(editor)) {
+        box->setText(text);
+        box->deselect();
+        box->setCursorPosition(int(text.size()));
+    } else if (auto combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+        combo->lineEdit()->deselect();
+        combo->lineEdit()->setCursorPosition(int(text.size()));
+    }
 }

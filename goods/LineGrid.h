@@ -30,3 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };
+
+// Puts the text into a cell editor laid over the grid (a line box, or a combo box with no row
+// chosen), the caret at its end and nothing selected.
+void FillCellEditor(QWidget* editor, const QString& text);

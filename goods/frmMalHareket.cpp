@@ -366,16 +366,7 @@ void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     }
     if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
         Grid_LeaveCell(m_editRow, m_editCol);
-    if (auto box = qobject_cast<QLineEdit*>(editor)) {
-        box->setText(text);
-        box->deselect();
-        box->setCursorPosition(int(text.size()));
-    } else if (auto combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentIndex(-1);
-        combo->setEditText(text);
-        combo->lineEdit()->deselect();
-        combo->lineEdit()->setCursorPosition(int(text.size()));
-    }
+    FillCellEditor(editor, text);
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;

@@ -2,7 +2,7 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "platform/dao/Schema.h"
-#include "yearend/mdlCariBakiyeleri.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
 

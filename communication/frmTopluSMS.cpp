@@ -1,6 +1,7 @@
 #include "communication/frmTopluSMS.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "communication/mdlTopluSMS.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
@@ -470,6 +471,16 @@ void frmTopluSMS::SendMessages()
     // The basket is built anew from the list, so nothing of an earlier send goes out again.
     objSMS->clearsmsbasket();
     const QDate today = QDate::currentDate();
+    // Every account's balance in one pass over the movements, as the engine gives each.
+    CariBakiyeleriSonucu bakiyeler;
+    if (!genel) {
+        bakiyeler = CalcAllCariBalances(dbAktifFirma, kAcikBaslangic, kAcikBitis, true, blnBilesikFaiz, today);
+        if (!bakiyeler.ok()) {
+            finish();
+            ui::MsgBox(bakiyeler.error, ui::Buttons::OK, ui::Icon::Critical);
+            return;
+        }
+    }
     try {
         for (int i = 0; i < rows; ++i) {
             QTreeWidgetItem* row = lwView->topLevelItem(i);
@@ -479,13 +490,7 @@ void frmTopluSMS::SendMessages()
                 if (genel) {
                     objSMS->addtosmsbasket(mesaj, row->text(2));
                 } else {
-                    QString error;
-                    const dao::Currency bakiye = CalcCariBalance(row->text(ColCariID), kAcikBaslangic, kAcikBitis, true, &error);
-                    if (!error.isEmpty()) {
-                        finish();
-                        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
-                        return;
-                    }
+                    const dao::Currency bakiye = bakiyeler.bakiyeler.value(row->text(ColCariID)).Bakiye;
                     if (!(chkHesapAdi->isChecked() && bakiye.isZero()))
                         objSMS->addtosmsbasket(sms::BakiyeMesaji(row->text(0), bakiye, today, strTutarFormat),
                                                row->text(2));

@@ -1,21 +1,12 @@
 #include "yearend/mdlDevirListeleri.h"
 
-#include "yearend/mdlCariBakiyeleri.h"
+#include "accounts/mdlCariBakiyeleri.h"
 
 #include "platform/dao/Turkish.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-
-QString DevirAnahtari(const QString& text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() >= 0x80 || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
-            return dao::trUpper(text);
-    }
-    return text;
-}
 
 DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& today)
 {
@@ -60,9 +51,9 @@ DevirIlacListesi IlacListesiOku(dao::Database& db)
             "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
             "GROUP BY 1, 2 ORDER BY 1, 2"));
         while (q.next()) {
-            std::vector<Parti>& list = partiler[DevirAnahtari(q.value(0).asString())];
+            std::vector<Parti>& list = partiler[dao::trKey(q.value(0).asString())];
             const dao::Value sarj = q.value(1);
-            const QString anahtar = DevirAnahtari(sarj.asString());
+            const QString anahtar = dao::trKey(sarj.asString());
             const auto same = std::find_if(list.begin(), list.end(),
                                            [&](const Parti& p) { return p.bos == sarj.isNull() && p.anahtar == anahtar; });
             if (same != list.end())
@@ -81,7 +72,7 @@ DevirIlacListesi IlacListesiOku(dao::Database& db)
             "SELECT a.StokID COLLATE BINARY, SUM(a.Fiyat), COUNT(a.Fiyat) FROM tblMalHareketAlt AS a "
             "INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE NOT IFNULL(u.Cikis, 0) GROUP BY 1"));
         while (q.next()) {
-            QPair<double, qint64>& f = fiyatlar[DevirAnahtari(q.value(0).asString())];
+            QPair<double, qint64>& f = fiyatlar[dao::trKey(q.value(0).asString())];
             f.first += q.value(1).asDouble();
             f.second += q.value(2).asLong();
         }
@@ -96,7 +87,7 @@ DevirIlacListesi IlacListesiOku(dao::Database& db)
         s.StokID = q.value(0).asString();
         s.Adi = q.value(1).asString();
         s.Ambalaji = q.value(2).asString();
-        const QString key = DevirAnahtari(s.StokID);
+        const QString key = dao::trKey(s.StokID);
         const QPair<double, qint64> f = fiyatlar.value(key);
         if (f.second > 0)
             s.Fiyat = dao::Currency::fromRaw(std::llround(f.first / double(f.second)));

@@ -10,10 +10,6 @@
 
 // What the year-end transfer's two selection lists show, read from the open company.
 
-// A stock code or batch as the Turkish collation compares it (capitals), for matching rows that
-// were grouped byte by byte: grouping by the collation costs a comparison function call per row.
-QString DevirAnahtari(const QString& text);
-
 // One account of the account list: its balance without and its late-payment interest apart, so
 // that the list can show the balance with or without the interest.
 struct DevirCariBilgisi {

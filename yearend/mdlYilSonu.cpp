@@ -3,6 +3,7 @@
 #include "accounts/mdlCalculatings.h"
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
 #include "platform/files/SafeFiles.h"
 #include "shell/mdlFirmaKayit.h"
 #include "yearend/mdlDevirListeleri.h"
@@ -292,13 +293,13 @@ private:
         dao::Query q = m_kaynak.query(
             QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt ORDER BY HareketAltID"));
         while (q.next()) {
-            const QString stok = DevirAnahtari(q.value(0).asString());
+            const QString stok = dao::trKey(q.value(0).asString());
             if (!zararlilar.contains(stok))
                 zararlilar.insert(stok, q.value(2).asString());
             const dao::Value sarj = q.value(1);
             if (sarj.isNull())
                 continue;
-            const QPair<QString, QString> key{stok, DevirAnahtari(sarj.asString())};
+            const QPair<QString, QString> key{stok, dao::trKey(sarj.asString())};
             if (!tarihler.contains(key))
                 tarihler.insert(key, {q.value(3).asString(), q.value(4).asString()});
         }
@@ -361,9 +362,9 @@ private:
             if (!ust.execute({no, kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
                 return fail(ust.lastError());
             for (const DevirIlacSatiri* r : tasinan) {
-                const QString stok = DevirAnahtari(r->StokID);
+                const QString stok = dao::trKey(r->StokID);
                 const QString zararli = zararlilar.value(stok);
-                const QPair<QString, QString> tarih = tarihler.value({stok, DevirAnahtari(r->SarjNo)});
+                const QPair<QString, QString> tarih = tarihler.value({stok, dao::trKey(r->SarjNo)});
                 if (!alt.execute({no, r->StokID, r->Adet, money(r->Fiyat),
                                   zararli.isEmpty() ? QStringLiteral("BELİRTİLMEMİŞ") : zararli,
                                   tarih.first.isEmpty() ? imalVarsayilan : tarih.first,

@@ -4,6 +4,15 @@
 
 namespace dao {
 
+QString trKey(const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80 || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+            return trUpper(text);
+    }
+    return text;
+}
+
 QString trUpper(const QString& text)
 {
     QString out;

@@ -3,7 +3,7 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "platform/dao/Dates.h"
-#include "yearend/mdlCariBakiyeleri.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
 

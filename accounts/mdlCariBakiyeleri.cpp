@@ -1,7 +1,7 @@
-#include "yearend/mdlCariBakiyeleri.h"
+#include "accounts/mdlCariBakiyeleri.h"
 
 #include "platform/dao/Dates.h"
-#include "yearend/mdlDevirListeleri.h"
+#include "platform/dao/Turkish.h"
 
 #include <map>
 #include <vector>
@@ -49,7 +49,7 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
     {
         dao::Query q = db.query(QStringLiteral("SELECT CariID, GunlukFaiz, AylikFaiz FROM tblCari"));
         while (q.next()) {
-            hesapNo.insert(DevirAnahtari(q.value(0).asString()), hesaplar.size());
+            hesapNo.insert(dao::trKey(q.value(0).asString()), hesaplar.size());
             hesaplar.push_back({q.value(0).asString(), GunlukFaizOrani(q.value(1).asDouble(), q.value(2).asDouble()), {}});
         }
         if (!q.lastError().isEmpty()) {
@@ -66,7 +66,7 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
         while (q.next()) {
             const QString code = q.value(0).asString();
             if (!h || code != lastCode) {
-                const auto it = hesapNo.constFind(DevirAnahtari(code));
+                const auto it = hesapNo.constFind(dao::trKey(code));
                 h = it == hesapNo.constEnd() ? nullptr : &hesaplar[*it];
                 lastCode = code;
                 if (!h)

@@ -1,6 +1,7 @@
 #include "accounts/mdlCariRaporlari.h"
 
 #include "accounts/mdlCalculatings.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 
@@ -60,20 +61,15 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
 
     struct Row {
         QString CariID, Adi, Adres;
-        float oran = 0;
         dao::Currency borc, alacak, faiz;
     };
     std::vector<Row> rows;
-    QHash<QString, int> byCode;
     {
-        dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Adres, GunlukFaiz, AylikFaiz FROM tblCari%1 ORDER BY CariID")
+        dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Adres FROM tblCari%1 ORDER BY CariID")
                                     .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
                                 selection);
-        while (q.next()) {
-            byCode.insert(q.value(0).asString(), int(rows.size()));
-            rows.push_back(Row{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
-                               GunlukFaizOrani(q.value(3).asDouble(), q.value(4).asDouble()), {}, {}, {}});
-        }
+        while (q.next())
+            rows.push_back(Row{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), {}, {}, {}});
         if (!q.lastError().isEmpty())
             return fail(q.lastError());
     }
@@ -81,48 +77,18 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
     if (r.Secilen == 0)
         return r;
 
-    // One grouped pass over the movements: per account and day the debit and credit, each group
-    // named by its account's own code, in account and day order.
-    const QString sql = QStringLiteral(
-                            "WITH m(mCariID, mTarih, Borc, Alacak) AS (%1), "
-                            "g AS (SELECT mCariID, mTarih, SUM(Borc) AS B, SUM(Alacak) AS A FROM m GROUP BY mCariID, mTarih) "
-                            "SELECT c.CariID, g.mTarih, CAST(julianday(g.mTarih) + 0.5 AS INTEGER), g.B, g.A "
-                            "FROM g CROSS JOIN tblCari AS c ON c.CariID = g.mCariID ORDER BY c.CariID, g.mTarih")
-                            .arg(CariHareketleriSql());
-    const QString faizIlk = dao::isoDate(kAcikBaslangic);
-    const QString faizSonrasi = dao::isoDate(k.Bugun.addDays(1));
-    {
-        dao::Query q = db.query(sql, CariHareketleriParams(kAcikBaslangic, kAcikBitis, k.Bugun));
-        std::vector<VadeFarkiGrubu> groups;
-        Row* current = nullptr;
-        auto close = [&] {
-            if (current && k.VadeFarki)
-                current->faiz = VadeFarkiYuru(groups, k.Bugun, current->oran, k.Bilesik).FaizToplami;
-            groups.clear();
-        };
-        QString code;
-        while (q.next()) {
-            if (q.value(0).asString() != code) {
-                close();
-                code = q.value(0).asString();
-                const auto it = byCode.constFind(code);
-                current = it == byCode.constEnd() ? nullptr : &rows[*it];
-            }
-            if (!current)
-                continue; // an account the criteria leave out
-            const dao::Currency b = q.value(3).asCurrency();
-            const dao::Currency a = q.value(4).asCurrency();
-            current->borc += b;
-            current->alacak += a;
-            const QString day = q.value(1).asString();
-            if (!q.value(1).isNull() && day >= faizIlk && day < faizSonrasi)
-                groups.push_back({q.value(2).asLong(), b - a});
-        }
-        if (!q.lastError().isEmpty())
-            return fail(q.lastError());
-        close();
+    // Every account's figures from one grouped pass over the movements, as the engine gives each.
+    const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, k.VadeFarki, k.Bilesik, k.Bugun);
+    if (!all.ok())
+        return fail(all.error);
+    for (Row& row : rows) {
+        const auto it = all.bakiyeler.constFind(row.CariID);
+        if (it == all.bakiyeler.constEnd())
+            continue;
+        row.borc = it->BorcToplam;
+        row.alacak = it->AlacakToplam;
+        row.faiz = it->VadeFarki;
     }
-
 
     if (!ensureInterestColumn(db))
         return fail(db.lastError());

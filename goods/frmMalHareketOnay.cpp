@@ -641,7 +641,10 @@ bool frmMalHareketOnay::HareketKaydet()
             }
         }
     } else {
-        const GoodsSaveResult saved = SaveGoodsDocument(dbAktifFirma, doc);
+        GoodsDocumentInput withPayment = doc;
+        if (!doc.editMode && blnEvrakKaydi && doc.odemeTipi > OdemeNakit)
+            withPayment.OdemeBelgesi = frmCariHareketOdemeKayit::SonOdeme;
+        const GoodsSaveResult saved = SaveGoodsDocument(dbAktifFirma, withPayment);
         if (!saved.ok) {
             ShowError(saved.error);
             return false;

@@ -310,6 +310,11 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
                              l.Zararli, l.ImalTarihi, l.Miadi, l.SarjNo, l.SeriNo}))
             return fail(insert.lastError());
     }
+    if (doc.OdemeBelgesi) {
+        const OdemeSonucu odeme = SaveFaturaOdeme(db, *doc.OdemeBelgesi);
+        if (!odeme.ok())
+            return fail(odeme.message);
+    }
     if (!tx.commit())
         return fail();
     r.ok = true;

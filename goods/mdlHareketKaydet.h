@@ -1,12 +1,14 @@
 #pragma once
 
 #include "goods/mdlMalHareket.h"
+#include "payments/mdlOdeme.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
 #include "printing/PrintedDocuments.h"
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include <vector>
 
@@ -103,6 +105,9 @@ struct GoodsDocumentInput {
     QString DepoAdi;
     std::vector<GoodsLine> lines; // DocumentLines of the grid
     QDate today;
+    // The cheque, bond or card documents of the invoice, confirmed in the invoice payment dialog:
+    // written with the document, in its transaction.
+    std::optional<FaturaOdemeGirdisi> OdemeBelgesi;
 };
 struct GoodsSaveResult {
     bool ok = false;

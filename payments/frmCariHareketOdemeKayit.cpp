@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 bool frmCariHareketOdemeKayit::SonEvrakKaydi = false;
+std::optional<FaturaOdemeGirdisi> frmCariHareketOdemeKayit::SonOdeme;
 
 frmCariHareketOdemeKayit::frmCariHareketOdemeKayit()
 {
@@ -18,6 +19,7 @@ frmCariHareketOdemeKayit::frmCariHareketOdemeKayit()
 bool frmCariHareketOdemeKayit::Ac(quint8 TypeOfDocument, const FaturaOdemeBilgisi& fatura)
 {
     SonEvrakKaydi = false;
+    SonOdeme.reset();
     frmCariHareketOdemeKayit* dialog = Screens::get<frmCariHareketOdemeKayit>();
     dialog->TypeOfDocument = TypeOfDocument;
     dialog->Fatura = fatura;
@@ -54,12 +56,13 @@ bool frmCariHareketOdemeKayit::HareketKaydet()
         g.BankaAdi = dbcBanka->currentText();
         g.Aciklama = txtBelgeNot->toPlainText();
     }
-    const OdemeSonucu r = SaveFaturaOdeme(dbAktifFirma, g);
+    const OdemeSonucu r = CheckFaturaOdeme(dbAktifFirma, g);
     if (!r.ok()) {
         ShowError(r.message);
         return false;
     }
     blnEvrakKaydi = true;
     SonEvrakKaydi = true;
+    SonOdeme = g;
     return true;
 }

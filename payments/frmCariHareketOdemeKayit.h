@@ -11,12 +11,12 @@ struct FaturaOdemeBilgisi {
     dao::Currency Toplam;  // the grand total after the confirmation's discount
 };
 
-// The document dialog of an invoice paid by cheque, bond or card: writes the payment rows (for a
-// card the voucher, its instalments and the commission) itself, in one transaction, and reports
-// through blnEvrakKaydi that they are recorded; the caller then stores the invoice once.
+// The document dialog of an invoice paid by cheque, bond or card: checks the payment documents
+// (for a card the voucher, its instalments and the commission) and reports through blnEvrakKaydi
+// that they are confirmed; the caller stores the invoice and them together (SonOdeme).
 //
 // The goods confirmation opens it with Ac(TypeOfDocument, values): true when the payment
-// documents were recorded (store the invoice), false when the dialog was closed without.
+// documents were confirmed (store the invoice), false when the dialog was closed without.
 class frmCariHareketOdemeKayit : public BelgeKayitEkrani {
     Q_OBJECT
 
@@ -31,6 +31,9 @@ public:
     bool blnEvrakKaydi = false;
     // The result of the last dialog, kept for the caller after the dialog has closed.
     static bool SonEvrakKaydi;
+    // The payment documents it confirmed: checked, not yet written; the goods save writes them in
+    // the document's transaction.
+    static std::optional<FaturaOdemeGirdisi> SonOdeme;
 
 protected:
     dao::Currency ProposalAmount() const override { return Fatura.Toplam; }

@@ -451,7 +451,7 @@ std::optional<OdemeToplamlari> ReadOdemeToplamlari(dao::Database& db, const QStr
     return OdemeToplamlari{q.value(0).asCurrency(), q.value(1).asCurrency()};
 }
 
-OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
+OdemeSonucu CheckFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
 {
     const bool kart = g.TypeOfDocument == 4;
     if (g.TypeOfDocument < 2 || g.TypeOfDocument > 4)
@@ -469,6 +469,14 @@ OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
     if (kart && (g.TaksitAdedi < 1 || g.TaksitAdedi > kEnFazlaTaksit))
         return refuse(kTaksitHatali, OdemeAlani::Belge);
 
+    return {};
+}
+
+OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
+{
+    if (const OdemeSonucu c = CheckFaturaOdeme(db, g); !c.ok())
+        return c;
+    const bool kart = g.TypeOfDocument == 4;
     dao::Transaction t(db);
     Satir s;
     s.Tarih = g.Tarih;

@@ -186,6 +186,9 @@ struct FaturaOdemeGirdisi {
     QString Aciklama; // the note of the frame in use
 };
 
+// The checks of an invoice's payment documents, before anything is written: a refusal with its
+// message and field, or ok.
+OdemeSonucu CheckFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g);
 // Writes the payment rows of an invoice (and for a card the voucher and the commission) in one
-// transaction, on the same total.
+// transaction, on the same total, after CheckFaturaOdeme; inside a caller's transaction it joins it.
 OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g);

@@ -231,6 +231,42 @@ TEST_F(GoodsSaveTest, AFailureAfterTheHeaderLeavesNothingStored)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(5))}), 1);
 }
 
+// A cheque or card confirmed in the invoice payment dialog is written with the document: both or
+// neither.
+TEST_F(GoodsSaveTest, PaymentDocumentsAreStoredWithTheInvoiceOrNotAtAll)
+{
+    FaturaOdemeGirdisi cek;
+    cek.TypeOfDocument = 2;
+    cek.Tarih = QDate(2026, 12, 14);
+    cek.CariID = "C1";
+    cek.KasaAdi = "MERKEZ KASA";
+    cek.Toplam = money(23.6);
+    cek.Vade = QDate(2027, 2, 1);
+    cek.BelgeNo = "CK-9";
+    cek.Durumu = "VADEDE";
+    GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "1", "20,00"), gridLine("8690002", "GÜBRE", "1", "10,00")}, 2);
+    d.OdemeBelgesi = cek;
+
+    exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblMalHareketAlt WHEN NEW.StokID = '8690002' "
+         "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    const qint64 headers = count("SELECT COUNT(*) FROM tblMalHareketUst");
+    EXPECT_FALSE(SaveGoodsDocument(db, d).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
+
+    exec("DROP TRIGGER refuse");
+    // A refused payment document stores no invoice either.
+    GoodsDocumentInput noDue = d;
+    noDue.OdemeBelgesi->Vade = QDate();
+    EXPECT_FALSE(SaveGoodsDocument(db, noDue).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
+
+    const GoodsSaveResult r = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Tipi = 1 AND BelgeNo = 'CK-9' AND CariID = 'C1'"), 1);
+}
+
 TEST_F(GoodsSaveTest, DeleteRemovesHeaderLinesAndDownPaymentOnly)
 {
     exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Durumu, Cikis, Tipi) VALUES ('2026-12-14', 'C1', ?, 'TAHSİL EDİLDİ', 0, 0)",

@@ -30,7 +30,15 @@ protected:
             ASSERT_NE(dialog, nullptr);
             action(dialog);
         });
-        return frmCariHareketOdemeKayit::Ac(type, fatura);
+        // The dialog writes nothing; what it confirmed is written as the goods save writes it.
+        const bool confirmed = frmCariHareketOdemeKayit::Ac(type, fatura);
+        EXPECT_EQ(rows(), 0);
+        if (confirmed) {
+            EXPECT_TRUE(frmCariHareketOdemeKayit::SonOdeme.has_value());
+            const OdemeSonucu written = SaveFaturaOdeme(db(), *frmCariHareketOdemeKayit::SonOdeme);
+            EXPECT_TRUE(written.ok()) << written.message.toStdString();
+        }
+        return confirmed;
     }
     qint64 rows() { return count("SELECT COUNT(*) FROM tblCariHareket") + count("SELECT COUNT(*) FROM tblPos"); }
 };

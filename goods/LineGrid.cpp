@@ -92,7 +92,16 @@ void LineGrid::focusInEvent(QFocusEvent* event)
     emit GotFocus();
 }
 
-void FillCellEditor(QWidget* editor, const QString& text)
+QString CellEditorText(QWidget* editor)
+{
+    if (auto box = qobject_cast<QLineEdit*>(editor))
+        return box->text();
+    if (auto combo = qobject_cast<QComboBox*>(editor))
+        return combo->currentText();
+    return {};
+}
+
+void ShowCellEditor(LineGrid* grid, QWidget* editor, int row, int col, const QString& text)
 {
     if (auto box = qobject_cast<QLineEdit*>(editor)) {
         box->setText(text);
@@ -104,4 +113,26 @@ void FillCellEditor(QWidget* editor, const QString& text)
         combo->lineEdit()->deselect();
         combo->lineEdit()->setCursorPosition(int(text.size()));
     }
+    const QRect cell = grid->cellRect(row, col);
+    editor->setGeometry(cell.left(), cell.top(), cell.width(), editor->height());
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* FocusedCellEditor(const QWidget* screen, std::initializer_list<QWidget*> editors)
+{
+    QWidget* focus = screen->focusWidget();
+    for (QWidget* e : editors)
+        if (e->isVisible() && focus && (focus == e || e->isAncestorOf(focus)))
+            return e;
+    return nullptr;
+}
+
+void HideCellEditor(const QWidget* screen, LineGrid* grid, QWidget* editor)
+{
+    const bool hadFocus = FocusedCellEditor(screen, {editor}) != nullptr;
+    editor->hide();
+    if (hadFocus)
+        grid->setFocus();
 }

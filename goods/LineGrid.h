@@ -2,6 +2,8 @@
 
 #include <QTableWidget>
 
+#include <initializer_list>
+
 // The goods entry's line grid: 250 line rows of 13 text cells, numbered from 1 as the screen numbers
 // them (the row numbers and the column titles are the headers). Cells are never edited in place:
 // typed characters, Enter and Delete are handed to the screen, which lays its own editor over the
@@ -31,6 +33,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
-// Puts the text into a cell editor laid over the grid (a line box, or a combo box with no row
-// chosen), the caret at its end and nothing selected.
-void FillCellEditor(QWidget* editor, const QString& text);
+// The floating cell editors laid over the grid (line boxes and combo boxes).
+// The text an editor holds.
+QString CellEditorText(QWidget* editor);
+// Shows the editor over the cell with the text, the caret at its end, nothing selected (a combo
+// box with no row chosen), and gives it the focus.
+void ShowCellEditor(LineGrid* grid, QWidget* editor, int row, int col, const QString& text);
+// The one of the editors that is shown and holds the screen's focus, or none.
+QWidget* FocusedCellEditor(const QWidget* screen, std::initializer_list<QWidget*> editors);
+// Hides the editor; the focus it held goes back to the grid.
+void HideCellEditor(const QWidget* screen, LineGrid* grid, QWidget* editor);

@@ -45,15 +45,6 @@ constexpr int kRowHeight = 300;
 // The pick lists of the editor of columns 9 to 12: what was stored for the item before.
 const char* const kHistoryFields[] = {"Zararli", "ImalTarihi", "Miadi", "SarjNo"};
 
-QString editorText(QWidget* editor)
-{
-    if (auto box = qobject_cast<QLineEdit*>(editor))
-        return box->text();
-    if (auto combo = qobject_cast<QComboBox*>(editor))
-        return combo->currentText();
-    return {};
-}
-
 QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Qt::AlignLeft)
 {
     auto label = ui::makeControl<QLabel>(parent, name);
@@ -326,11 +317,7 @@ QWidget* frmMalHareket::CellEditor() const
 
 QWidget* frmMalHareket::EditorWithFocus() const
 {
-    QWidget* focus = focusWidget();
-    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(cmbCell), static_cast<QWidget*>(dbcCell)})
-        if (e->isVisible() && focus && (focus == e || e->isAncestorOf(focus)))
-            return e;
-    return nullptr;
+    return FocusedCellEditor(this, {txtCell, cmbCell, dbcCell});
 }
 
 void frmMalHareket::Grid_KeyDown(int KeyCode)
@@ -366,46 +353,27 @@ void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     }
     if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
         Grid_LeaveCell(m_editRow, m_editCol);
-    FillCellEditor(editor, text);
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
-    PlaceEditor(editor, row, col);
-    editor->show();
-    editor->raise();
-    editor->setFocus(Qt::OtherFocusReason);
-}
-
-void frmMalHareket::PlaceEditor(QWidget* editor, int row, int col)
-{
-    const QRect cell = Grid->cellRect(row, col);
-    editor->setGeometry(cell.left(), cell.top(), cell.width(), editor->height());
+    ShowCellEditor(Grid, editor, row, col, text);
 }
 
 void frmMalHareket::HideEditor()
 {
     if (!m_editor)
         return;
-    const bool hadFocus = EditorWithFocus() != nullptr;
-    m_editor->hide();
-    m_editor = nullptr;
-    if (hadFocus)
-        Grid->setFocus();
+    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
 }
 
 bool frmMalHareket::CommitEditor(int* row, int* col)
 {
     if (!m_editor || !m_editor->isVisible())
         return false;
-    const QString text = editorText(m_editor);
+    const QString text = CellEditorText(m_editor);
     const int r = m_editRow, c = m_editCol;
     // Hidden first: the focus moving back to the grid must not commit it a second time.
-    QWidget* editor = m_editor;
-    m_editor = nullptr;
-    const bool hadFocus = focusWidget() == editor || editor->isAncestorOf(focusWidget());
-    editor->hide();
-    if (hadFocus)
-        Grid->setFocus();
+    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
     CommitCell(r, c, text);
     if (row)
         *row = r;

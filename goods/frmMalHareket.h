@@ -122,7 +122,6 @@ private:
     QWidget* CellEditor() const;
     QWidget* EditorWithFocus() const;
     void StartCellEdit(QWidget* editor, int KeyAscii);
-    void PlaceEditor(QWidget* editor, int row, int col);
     bool CommitEditor(int* row = nullptr, int* col = nullptr);
     void HideEditor();
     void CommitCell(int row, int col, const QString& text);

@@ -42,15 +42,6 @@ const char* const kTitles[kStoksuzColumns] = {"STOK ADI", "MİKTAR", "BİRİM F�
 const int kWidths[kStoksuzColumns] = {5000, 1300, 2000, 2200};
 constexpr int kRowHeight = 300;
 
-QString editorText(QWidget* editor)
-{
-    if (auto box = qobject_cast<QLineEdit*>(editor))
-        return box->text();
-    if (auto combo = qobject_cast<QComboBox*>(editor))
-        return combo->currentText();
-    return {};
-}
-
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name)
 {
     auto box = ui::makeControl<QLineEdit>(parent, name);
@@ -449,11 +440,7 @@ QWidget* frmStoksuzCariHareket::CellEditor() const
 
 QWidget* frmStoksuzCariHareket::EditorWithFocus() const
 {
-    QWidget* focus = focusWidget();
-    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(dbcCell)})
-        if (e->isVisible() && focus && (focus == e || e->isAncestorOf(focus)))
-            return e;
-    return nullptr;
+    return FocusedCellEditor(this, {txtCell, dbcCell});
 }
 
 void frmStoksuzCariHareket::Grid_KeyDown(int KeyCode)
@@ -489,26 +476,17 @@ void frmStoksuzCariHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     }
     if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
         Grid_LeaveCell(m_editRow, m_editCol);
-    FillCellEditor(editor, text);
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
-    const QRect cell = Grid->cellRect(row, col);
-    editor->setGeometry(cell.left(), cell.top(), cell.width(), editor->height());
-    editor->show();
-    editor->raise();
-    editor->setFocus(Qt::OtherFocusReason);
+    ShowCellEditor(Grid, editor, row, col, text);
 }
 
 void frmStoksuzCariHareket::HideEditor()
 {
     if (!m_editor)
         return;
-    const bool hadFocus = EditorWithFocus() != nullptr;
-    m_editor->hide();
-    m_editor = nullptr;
-    if (hadFocus)
-        Grid->setFocus();
+    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
 }
 
 // Puts an open editor's text into its cell.
@@ -516,14 +494,9 @@ bool frmStoksuzCariHareket::CommitEditor()
 {
     if (!m_editor || !m_editor->isVisible())
         return false;
-    const QString text = editorText(m_editor);
+    const QString text = CellEditorText(m_editor);
     // Hidden first: the focus moving back to the grid must not commit it a second time.
-    QWidget* editor = m_editor;
-    m_editor = nullptr;
-    const bool hadFocus = focusWidget() == editor || editor->isAncestorOf(focusWidget());
-    editor->hide();
-    if (hadFocus)
-        Grid->setFocus();
+    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
     SetText(m_editRow, m_editCol, CommitStoksuzText(m_editCol, text, strTutarFormat));
     return true;
 }

@@ -1,9 +1,14 @@
 #include "stockreports/Criteria.h"
 
+#include "goods/frmMalHareket.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/Screen.h"
 #include "shell/Globals.h"
+#include "stockreports/mdlStokRaporlari.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -41,4 +46,17 @@ QString CriteriaCaption(const std::vector<data::DataCombo*>& boxes, const std::v
             caption += dao::trUpper(QString::fromUtf8(combos[i].tag)) + QStringLiteral(" : ") + dao::trUpper(text) + QStringLiteral(" ; ");
     }
     return caption.isEmpty() ? QStringLiteral("BÜTÜN KAYITLAR") : caption;
+}
+
+bool OpenDocumentOfLine(qint64 HareketAltID)
+{
+    ui::Hourglass();
+    const qint32 id = HareketOfSatir(dbAktifFirma, HareketAltID);
+    if (id == 0) {
+        ui::NormalPointer();
+        ui::MsgBox(QStringLiteral("Satırın belgesi bulunamadı."), ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    Screens::get<frmMalHareket>()->EditDocument(id);
+    return true;
 }

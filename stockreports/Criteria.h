@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 class QGridLayout;
@@ -25,3 +26,6 @@ void FillCriteriaCombos(const std::vector<data::DataCombo*>& boxes, const std::v
 // The caption of the filled combos: tag in upper case, " : ", text in upper case, " ; " each;
 // "BÜTÜN KAYITLAR" when none is filled.
 QString CriteriaCaption(const std::vector<data::DataCombo*>& boxes, const std::vector<CriteriaCombo>& combos);
+// Opens the goods document of a stored line (HareketAltID) in the goods entry for correction;
+// false, after saying so, when the line has no document.
+bool OpenDocumentOfLine(qint64 HareketAltID);

@@ -206,11 +206,5 @@ void frmIlacSatisKayitRaporu::OpenSale()
 {
     if (!blnAranmis || datDefter->recordCount() == 0)
         return;
-    ui::Hourglass();
-    const qint32 id = HareketOfSatir(dbAktifFirma, datDefter->value(QStringLiteral("HareketAltID")).asLong());
-    if (id == 0) {
-        ShowError(QStringLiteral("Satırın belgesi bulunamadı."));
-        return;
-    }
-    Screens::get<frmMalHareket>()->EditDocument(id);
+    OpenDocumentOfLine(datDefter->value(QStringLiteral("HareketAltID")).asLong());
 }

@@ -261,14 +261,8 @@ void frmStokDefteri::OpenDocument()
 {
     if (!blnHazir || datDefter->recordCount() == 0)
         return;
-    ui::Hourglass();
-    const qint32 id = HareketOfSatir(dbAktifFirma, datDefter->value(QStringLiteral("HareketAltID")).asLong());
-    if (id == 0) {
-        ShowError(QStringLiteral("Satırın belgesi bulunamadı."));
-        return;
-    }
-    Screens::get<frmMalHareket>()->EditDocument(id);
-    PrepareSQL();
+    if (OpenDocumentOfLine(datDefter->value(QStringLiteral("HareketAltID")).asLong()))
+        PrepareSQL();
 }
 
 void frmStokDefteri::DeleteLine()

@@ -285,7 +285,7 @@ DefterSilmeSonucu DeleteDefterKaynagi(dao::Database& db, int mIslemTipi, qint64 
     case DefterStoksuz: {
         // The stockless document's own delete; one that is gone already leaves nothing to do.
         const StoksuzKayitSonucu r = DeleteStoksuzHareket(db, qint32(mIslemKodu));
-        if (r.ok || db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStoksuzHareketUst WHERE HareketID = ?"), {mIslemKodu}).asInt() == 0)
+        if (r.ok || r.missing)
             return {};
         return failed(r.error);
     }

@@ -1,6 +1,5 @@
 #include "communication/frmTopluSMS.h"
 
-#include "accounts/AccountScreens.h"
 #include "accounts/mdlCariBakiyeleri.h"
 #include "communication/mdlTopluSMS.h"
 #include "platform/dao/Dates.h"

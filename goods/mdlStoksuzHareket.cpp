@@ -42,10 +42,11 @@ bool deleteDownPayment(dao::Database& db, const DownPaymentKey& key)
                        QString::fromUtf8(key.Cikis ? kTahsilEdildi : kOdemeYapildi)});
 }
 
-StoksuzKayitSonucu failed(const QString& error)
+StoksuzKayitSonucu failed(const QString& error, bool missing = false)
 {
     StoksuzKayitSonucu r;
     r.error = error;
+    r.missing = missing;
     return r;
 }
 
@@ -176,7 +177,7 @@ StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& bel
         bool found = false;
         const std::optional<DownPaymentKey> earlier = downPaymentOf(db, HareketID, &found, &error);
         if (!found)
-            return failed(error.isEmpty() ? QStringLiteral("Düzeltilecek belge artık kayıtlı değil.") : error);
+            return error.isEmpty() ? failed(QStringLiteral("Düzeltilecek belge artık kayıtlı değil."), true) : failed(error);
         if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID}))
             return failed(db.lastError());
         if (earlier && !deleteDownPayment(db, *earlier))
@@ -241,7 +242,7 @@ StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
     QString error;
     const std::optional<DownPaymentKey> downPayment = downPaymentOf(db, HareketID, &found, &error);
     if (!found)
-        return failed(error.isEmpty() ? QStringLiteral("Silinecek belge kayıtlı değil.") : error);
+        return error.isEmpty() ? failed(QStringLiteral("Silinecek belge kayıtlı değil."), true) : failed(error);
     if (downPayment && !deleteDownPayment(db, *downPayment))
         return failed(db.lastError());
     if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID})

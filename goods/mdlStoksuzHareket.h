@@ -102,6 +102,7 @@ struct StoksuzKayitSonucu {
     bool ok = false;
     qint32 HareketID = 0; // the document stored
     QString error;        // the database's message, or why nothing was stored
+    bool missing = false; // the document to correct or delete is not stored
 };
 
 // Stores a document in one transaction: all of it or nothing. A new one (HareketID 0) gets the

@@ -1,6 +1,7 @@
 #include "yearend/mdlYilSonu.h"
 
 #include "accounts/mdlCalculatings.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
@@ -79,13 +80,29 @@ public:
             const std::optional<std::vector<qint64>> kutular = idler(QStringLiteral("SELECT KasaID FROM tblKasa ORDER BY KasaID"));
             if (!kutular)
                 return false;
+            const std::optional<qint64> varsayilanKasa =
+                varsayilan(QStringLiteral("tblKasa"), QStringLiteral("KasaID"), QStringLiteral("DefaultKasa"));
+            if (!varsayilanKasa)
+                return false;
+            // Each box opens with its cash before the day of the transfer; cash that names no box
+            // (an income, an expense or a payment stored without one) goes to the default box, so
+            // that the openings make up the cash of every box together.
+            QString e;
+            const dao::Currency toplam = CalcKasaBalance(m_kaynak, m_istek.gun, 0, &e);
+            if (!e.isEmpty())
+                return fail(e);
+            std::vector<dao::Currency> bakiyeler;
+            dao::Currency kutularToplami;
             for (qint64 id : *kutular) {
-                QString e;
-                // Up to and including the day of the transfer.
-                const dao::Currency bakiye = CalcKasaBalance(m_kaynak, m_istek.gun.addDays(1), qint32(id), &e);
+                bakiyeler.push_back(CalcKasaBalance(m_kaynak, m_istek.gun, qint32(id), &e));
                 if (!e.isEmpty())
                     return fail(e);
-                if (!bakiye.isZero() && !acilis(ins, id, bakiye))
+                kutularToplami += bakiyeler.back();
+            }
+            for (std::size_t i = 0; i < kutular->size(); ++i) {
+                if ((*kutular)[i] == *varsayilanKasa)
+                    bakiyeler[i] += toplam - kutularToplami;
+                if (!bakiyeler[i].isZero() && !acilis(ins, (*kutular)[i], bakiyeler[i]))
                     return false;
             }
         }
@@ -159,7 +176,46 @@ public:
         return true;
     }
 
+    DevirToplamlari eski, yeni;
+
+    // The old company before the day of the transfer; its accounts as the list shows them.
+    bool eskiToplamlar()
+    {
+        for (const DevirCariSatiri& r : m_istek.cariler) {
+            if (!r.CariID.isEmpty())
+                eski.cari += r.Borclu ? r.Tutar : -r.Tutar;
+        }
+        return toplamlar(m_kaynak, m_istek.gun, eski);
+    }
+
+    // The new company's accounts as the account step opened them.
+    bool yeniCariToplami()
+    {
+        const CariBakiyeleriSonucu b = CalcAllCariBalances(m_hedef, kAcikBaslangic, kAcikBitis, false, false, m_istek.gun);
+        if (!b.ok())
+            return fail(b.error);
+        for (const CariBakiyeSonucu& s : b.bakiyeler)
+            yeni.cari += s.Bakiye;
+        return true;
+    }
+
+    // Everything the new company holds: its rows are dated on the day of the transfer.
+    bool yeniToplamlar() { return toplamlar(m_hedef, m_istek.gun.addDays(1), yeni); }
+
 private:
+    bool toplamlar(dao::Database& db, const QDate& gun, DevirToplamlari& t)
+    {
+        QString e;
+        t.kasa = CalcKasaBalance(db, gun, 0, &e);
+        if (e.isEmpty())
+            t.banka = CalcBankaBalance(db, gun, 0, &e);
+        const std::optional<double> stok = e.isEmpty() ? StokToplami(db, gun, &e) : std::nullopt;
+        if (!stok)
+            return fail(e);
+        t.stok = *stok;
+        return true;
+    }
+
     bool fail(const QString& message)
     {
         error = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
@@ -220,8 +276,9 @@ private:
         return ins.execute({id, dao::isoDate(m_istek.gun), money(giren), money(cikan)}) || fail(ins.lastError());
     }
 
-    // Each bank account opens with its own balance; what belongs to no single account (a received
-    // cheque collected without a cash box) goes to the first one, so the rows sum to the total.
+    // Each bank account opens with its own balance before the day of the transfer; what belongs to
+    // no single account (a received cheque collected without a cash box) goes to the first one, so
+    // the rows sum to the total.
     bool bankaBakiyeleri()
     {
         const std::optional<std::vector<qint64>> hesaplar = idler(QStringLiteral("SELECT BankaID FROM tblBanka ORDER BY BankaID"));
@@ -229,15 +286,14 @@ private:
             return false;
         if (hesaplar->empty())
             return true;
-        const QDate sonrasi = m_istek.gun.addDays(1);
         QString e;
-        const dao::Currency toplam = CalcBankaBalance(m_kaynak, sonrasi, 0, &e);
+        const dao::Currency toplam = CalcBankaBalance(m_kaynak, m_istek.gun, 0, &e);
         if (!e.isEmpty())
             return fail(e);
         std::vector<dao::Currency> bakiyeler;
         dao::Currency hesaplarToplami;
         for (qint64 id : *hesaplar) {
-            bakiyeler.push_back(CalcBankaBalance(m_kaynak, sonrasi, qint32(id), &e));
+            bakiyeler.push_back(CalcBankaBalance(m_kaynak, m_istek.gun, qint32(id), &e));
             if (!e.isEmpty())
                 return fail(e);
             hesaplarToplami += bakiyeler.back();
@@ -411,7 +467,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     {
         dao::Transaction tx(hedef);
         ok = devir.bosalt()
-            && (!istek.aktar || (devir.kasa() && devir.depo() && devir.banka() && devir.cari() && devir.stok()));
+            && (!istek.aktar
+                || (devir.eskiToplamlar() && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
+                    && devir.yeniCariToplami() && devir.stok() && devir.yeniToplamlar()));
         if (ok && !tx.commit()) {
             devir.error = hedef.lastError();
             ok = false;
@@ -426,6 +484,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     atlananlar = devir.atlananlar;
     DevirSonucu r;
     r.kind = DevirSonucu::Aktarildi;
+    r.eski = devir.eski;
+    r.yeni = devir.yeni;
     return r;
 }
 

@@ -84,27 +84,12 @@ public:
                 varsayilan(QStringLiteral("tblKasa"), QStringLiteral("KasaID"), QStringLiteral("DefaultKasa"));
             if (!varsayilanKasa)
                 return false;
-            // Each box opens with its cash before the day of the transfer; cash that names no box
-            // (an income, an expense or a payment stored without one) goes to the default box, so
-            // that the openings make up the cash of every box together.
-            QString e;
-            const dao::Currency toplam = CalcKasaBalance(m_kaynak, m_istek.gun, 0, &e);
-            if (!e.isEmpty())
-                return fail(e);
-            std::vector<dao::Currency> bakiyeler;
-            dao::Currency kutularToplami;
-            for (qint64 id : *kutular) {
-                bakiyeler.push_back(CalcKasaBalance(m_kaynak, m_istek.gun, qint32(id), &e));
-                if (!e.isEmpty())
-                    return fail(e);
-                kutularToplami += bakiyeler.back();
-            }
-            for (std::size_t i = 0; i < kutular->size(); ++i) {
-                if ((*kutular)[i] == *varsayilanKasa)
-                    bakiyeler[i] += toplam - kutularToplami;
-                if (!bakiyeler[i].isZero() && !acilis(ins, (*kutular)[i], bakiyeler[i]))
-                    return false;
-            }
+            // Cash that names no box (an income, an expense or a payment stored without one) goes
+            // to the default box.
+            if (!acilislar(ins, *kutular, *varsayilanKasa, [this](qint32 id, QString* e) {
+                    return CalcKasaBalance(m_kaynak, m_istek.gun, id, e);
+                }))
+                return false;
         }
         adim(DevirAdimi::Kasa, true);
         return true;
@@ -276,9 +261,35 @@ private:
         return ins.execute({id, dao::isoDate(m_istek.gun), money(giren), money(cikan)}) || fail(ins.lastError());
     }
 
-    // Each bank account opens with its own balance before the day of the transfer; what belongs to
-    // no single account (a received cheque collected without a cash box) goes to the first one, so
-    // the rows sum to the total.
+    // Each row of ids opens with its own balance before the day of the transfer (bakiye of an id; of
+    // all of them for 0); the part of the total that none of them holds goes to kalanId, so that the
+    // opening rows make up the total.
+    bool acilislar(dao::Statement& ins, const std::vector<qint64>& ids, qint64 kalanId,
+                   const std::function<dao::Currency(qint32, QString*)>& bakiye)
+    {
+        QString e;
+        const dao::Currency toplam = bakiye(0, &e);
+        if (!e.isEmpty())
+            return fail(e);
+        std::vector<dao::Currency> bakiyeler;
+        dao::Currency paylar;
+        for (qint64 id : ids) {
+            bakiyeler.push_back(bakiye(qint32(id), &e));
+            if (!e.isEmpty())
+                return fail(e);
+            paylar += bakiyeler.back();
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == kalanId)
+                bakiyeler[i] += toplam - paylar;
+            if (!bakiyeler[i].isZero() && !acilis(ins, ids[i], bakiyeler[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // Each bank account opens with its own balance; what belongs to no single account (a received
+    // cheque collected without a cash box) goes to the first one.
     bool bankaBakiyeleri()
     {
         const std::optional<std::vector<qint64>> hesaplar = idler(QStringLiteral("SELECT BankaID FROM tblBanka ORDER BY BankaID"));
@@ -286,27 +297,11 @@ private:
             return false;
         if (hesaplar->empty())
             return true;
-        QString e;
-        const dao::Currency toplam = CalcBankaBalance(m_kaynak, m_istek.gun, 0, &e);
-        if (!e.isEmpty())
-            return fail(e);
-        std::vector<dao::Currency> bakiyeler;
-        dao::Currency hesaplarToplami;
-        for (qint64 id : *hesaplar) {
-            bakiyeler.push_back(CalcBankaBalance(m_kaynak, m_istek.gun, qint32(id), &e));
-            if (!e.isEmpty())
-                return fail(e);
-            hesaplarToplami += bakiyeler.back();
-        }
-        bakiyeler.front() += toplam - hesaplarToplami;
         dao::Statement ins = m_hedef.prepare(
             QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih, Yatan, Cekilen, Aciklama, Tipi) "
                            "VALUES (?, ?, ?, ?, 'DEVREDEN BANKA TOPLAMI', 1)"));
-        for (std::size_t i = 0; i < hesaplar->size(); ++i) {
-            if (!bakiyeler[i].isZero() && !acilis(ins, (*hesaplar)[i], bakiyeler[i]))
-                return false;
-        }
-        return true;
+        return acilislar(ins, *hesaplar, hesaplar->front(),
+                         [this](qint32 id, QString* e) { return CalcBankaBalance(m_kaynak, m_istek.gun, id, e); });
     }
 
     bool cariBakiyeleri()

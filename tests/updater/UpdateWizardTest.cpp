@@ -437,7 +437,8 @@ TEST_F(UpdateWizardTest, TheFtpPasswordComesFromTheSecretStore)
     w.reset();
     store.values.insert(update::PasswordKey, "87654321");
     press(0);
-    EXPECT_THAT(wizard().lblStatus->text().toStdString(), StartsWith("Hata Oluştu, Hata Kodu : 530\r Hata Tanımı : "));
+    EXPECT_THAT(wizard().lblStatus->text().toStdString(), StartsWith("Hata Oluştu, Hata Kodu : 530\r Hata Tanımı : Sunucu kullanıcı adını ya da "
+                                                                "şifreyi kabul etmedi. ("));
     EXPECT_EQ(store.values.value(update::PasswordKey), "");
     EXPECT_EQ(wizard().cmdButtons[0]->text(), "&Son");
 

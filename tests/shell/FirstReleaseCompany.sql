@@ -1,3 +1,6 @@
+-- The company schema as the first release shipped it, kept unchanged: the upgrade tests make
+-- their old company files from it.
+
 -- Empty company database (Bos.mdb).
 -- Money columns hold ten-thousandths as integers, dates ISO text, Yes/No 0 or 1.
 

@@ -456,8 +456,13 @@ bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QStrin
 {
     const QString& table = model.name;
     const QStringList had = db.fieldNames(table);
+    const QStringList wanted = dao::columnNames(templatePath, table);
+    // A column this release does not know would be lost: such a file is not touched.
+    for (const QString& column : had)
+        if (!wanted.contains(column, Qt::CaseInsensitive))
+            return fail(error, QStringLiteral("%1 tablosunda programın bu sürümünün tanımadığı %2 alanı var.").arg(table, column));
     QStringList kept;
-    for (const QString& column : dao::columnNames(templatePath, table))
+    for (const QString& column : wanted)
         if (had.contains(column, Qt::CaseInsensitive))
             kept << quotedName(column);
     const bool sequenced = db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).asLong() > 0;

@@ -146,8 +146,17 @@ TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
     EXPECT_EQ(number("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%eski%'"), 0);
     EXPECT_TRUE(QFile::exists(copyPath));
 
-    // Without a template nothing is touched either.
+    // A column this release does not know is not dropped.
     exec("DELETE FROM tblStok WHERE StokID = 'ALİ'");
+    exec("ALTER TABLE tblStok ADD COLUMN Raf TEXT");
+    const UpgradeResult unknown = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_THAT(unknown.error.toStdString(),
+                ::testing::EndsWith("\ntblStok tablosunda programın bu sürümünün tanımadığı Raf alanı var."));
+    EXPECT_EQ(number("PRAGMA user_version"), 0);
+    EXPECT_TRUE(db.fieldNames("tblStok").contains("Raf"));
+
+    // Without a template nothing is touched either.
     const UpgradeResult missing = UpgradeCompanyDatabase(db, dir.filePath("yok.mdb"));
     EXPECT_FALSE(missing.ok);
     EXPECT_THAT(missing.error.toStdString(), ::testing::HasSubstr("yok.mdb okunamadı."));

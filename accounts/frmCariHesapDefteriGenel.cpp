@@ -42,8 +42,7 @@ frmCariHesapDefteriGenel::Openers defaultOpeners()
     frmCariHesapDefteriGenel::Openers o;
     o.OdemeTahsilat = [](qint32 HareketID) {
         frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-        payment->blnEditMode = true;
-        payment->lngRecordNumber = HareketID;
+        payment->LoadPayment(HareketID, QStringLiteral("frmCariHesapDefteriGenel"));
         payment->ShowModal();
     };
     o.Stoksuz = [](qint32 HareketID) { Screens::get<frmStoksuzCariHareket>()->EditDocument(HareketID); };

@@ -24,7 +24,6 @@ void OpenPaymentForEdit(qint32 HareketID)
         return;
     }
     frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-    payment->strOdemeTahsilatKaynak = QStringLiteral("frmKasaIslemleri");
-    payment->LoadPayment(HareketID);
+    payment->LoadPayment(HareketID, QStringLiteral("frmKasaIslemleri"));
     payment->Show();
 }

@@ -332,8 +332,7 @@ void frmCekSenetIslemleri::Form_KeyDown(int& KeyCode, int Shift)
 void frmCekSenetIslemleri::EditDocument()
 {
     frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-    payment->strOdemeTahsilatKaynak = QStringLiteral("frmCekSenetIslemleri");
-    payment->LoadPayment(qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()));
+    payment->LoadPayment(qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()), QStringLiteral("frmCekSenetIslemleri"));
     payment->ShowModal();
     PrepareSQL();
 }

@@ -31,6 +31,10 @@
 namespace {
 
 const QString kKasasiz = QStringLiteral("KASASIZ İŞLEM");
+const QString kGirdiSilinsinMi =
+    QStringLiteral("Ekranda kaydedilmemiş bilgiler var. Bu bilgiler silinip seçtiğiniz kayıt açılsın mı?");
+// The entry's fields in EntryTexts().
+enum Alan { kYon, kTutar, kTip, kIskonto, kKasa, kTarih, kReferans, kNot, kKasasizAlan, kMaas, kFaiz, kAlanSayisi };
 const QString kAlacakli = QStringLiteral("BAKİYE (ALACAKLI)");
 const QString kBorclu = QStringLiteral("BAKİYE (BORÇLU)");
 
@@ -216,16 +220,41 @@ void frmOdemeTahsilatKayit::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
-void frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID)
+bool frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID, const QString& kaynak)
 {
+    if (isLoaded() && EntryTexts() != m_shown) {
+        ui::NormalPointer();
+        if (ui::MsgBox(kGirdiSilinsinMi, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+            return false;
+    }
     blnEditMode = true;
     lngRecordNumber = HareketID;
+    strOdemeTahsilatKaynak = kaynak;
     if (!isLoaded()) {
         Load();
-        return;
+        return true;
     }
     ResetEntry();
     LoadHareket();
+    return true;
+}
+
+QStringList frmOdemeTahsilatKayit::EntryTexts() const
+{
+    const auto tick = [](const QAbstractButton* b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    QStringList t(kAlanSayisi);
+    t[kYon] = tick(optCikis[1]);
+    t[kTutar] = txtFields[1]->text();
+    t[kTip] = QString::number(cmbTipi->currentIndex());
+    t[kIskonto] = txtFields[2]->text();
+    t[kKasa] = dbcKasa->currentText();
+    t[kTarih] = mskTarih->text();
+    t[kReferans] = txtFields[3]->text();
+    t[kNot] = txtNot->toPlainText();
+    t[kKasasizAlan] = tick(chkKasasiz);
+    t[kMaas] = tick(chkMaas);
+    t[kFaiz] = tick(chkFaiz);
+    return t;
 }
 
 void frmOdemeTahsilatKayit::ResetEntry()
@@ -250,6 +279,7 @@ void frmOdemeTahsilatKayit::ResetEntry()
         box->setChecked(false);
     intTaksitSayisi = 1;
     BekleyenFis = {};
+    m_shown = EntryTexts();
 }
 
 void frmOdemeTahsilatKayit::txtFields_KeyPress(int Index, int& KeyAscii)
@@ -347,6 +377,7 @@ void frmOdemeTahsilatKayit::LoadHareket()
         strBelgeDurumu = o.Belge.Durumu;
         dtmBelgeVade = o.Belge.Vade;
     }
+    m_shown = EntryTexts();
 }
 
 OdemeGirdisi frmOdemeTahsilatKayit::Girdi() const
@@ -371,6 +402,18 @@ OdemeGirdisi frmOdemeTahsilatKayit::Girdi() const
         g.Pos = BekleyenFis;
         g.Pos.TaksitAdedi = intTaksitSayisi;
         g.Pos.HesapTarihi = dtmBelgeVade;
+    }
+    if (g.HareketID > 0) {
+        // A box left as it was shown keeps the stored value, which its text may only round.
+        const QStringList now = EntryTexts();
+        if (now[kTutar] == m_shown[kTutar])
+            g.Miktar = m_stored->Miktar;
+        if (now[kIskonto] == m_shown[kIskonto])
+            g.Iskonto = m_stored->Iskonto;
+        if (now[kReferans] == m_shown[kReferans])
+            g.BelgeNo = m_stored->BelgeNo;
+        if (now[kNot] == m_shown[kNot])
+            g.Aciklama = m_stored->Aciklama;
     }
     return g;
 }

@@ -284,7 +284,7 @@ TEST_F(OdemeTahsilatTest, CorrectingAChequeKeepsItsStatusAndThenLeavesEditMode)
     const qint32 id = qint32(db().scalar("SELECT HareketID FROM tblCariHareket").asLong());
     ASSERT_TRUE(db().execute("UPDATE tblCariHareket SET Vade = '2026-05-05', BelgeNo = 'OLD', BankalarID = 3"));
     f = Screens::get<frmOdemeTahsilatKayit>();
-    f->LoadPayment(id);
+    f->LoadPayment(id, {});
     f->Show();
     EXPECT_EQ(f->txtFields[0]->text(), "C1");
     EXPECT_EQ(f->txtFields[1]->text(), "300,00");
@@ -325,7 +325,7 @@ TEST_F(OdemeTahsilatTest, CorrectingACardInstalmentShowsTheVoucherAndReplacesIt)
     ASSERT_TRUE(first.ok());
 
     f = Screens::get<frmOdemeTahsilatKayit>();
-    f->LoadPayment(first.HareketIDs[2]);
+    f->LoadPayment(first.HareketIDs[2], {});
     f->Show();
     EXPECT_EQ(f->txtFields[1]->text(), "900,00");
     EXPECT_EQ(f->txtFields[2]->text(), "9,00") << "the voucher's whole discount";
@@ -344,6 +344,89 @@ TEST_F(OdemeTahsilatTest, CorrectingACardInstalmentShowsTheVoucherAndReplacesIt)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPos"), 1);
     EXPECT_EQ(db().scalar("SELECT group_concat(Cekilen) FROM tblBankaHareket").asString(), "120000");
     EXPECT_EQ(db().scalar("SELECT SUM(Iskonto) FROM tblCariHareket").asCurrency(), tl(9));
+}
+
+// Every row of the money tables, one a line, each column shown with a mark for null.
+std::string storedRows(dao::Database& db)
+{
+    QStringList rows;
+    for (const char* table : {"tblCariHareket", "tblPos", "tblBankaHareket"}) {
+        dao::Query q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromLatin1(table)));
+        EXPECT_TRUE(q.isValid()) << db.lastError().toStdString();
+        while (q.next()) {
+            QStringList row{QString::fromLatin1(table)};
+            for (int i = 0; i < q.columnCount(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).variant().toString());
+            rows << row.join(u'|');
+        }
+    }
+    return rows.join(u'\n').toStdString();
+}
+
+TEST_F(OdemeTahsilatTest, ACorrectionWithoutChangeKeepsEveryStoredValue)
+{
+    const auto add = [this](const QString& sql, const dao::Params& p) {
+        EXPECT_TRUE(db().execute(sql, p)) << db().lastError().toStdString();
+        return qint32(db().lastInsertId());
+    };
+    const QString columns = "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Iskonto, Vade, Durumu, TahsilatTarihi, Aciklama, "
+                            "BelgeNo, BankalarID, KasaID, Cikis, Tipi, Kasasiz, VadeFarki, Maas) "
+                            "VALUES (?, 'C1', ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)";
+    const auto money = [](double v) { return QVariant::fromValue(tl(v)); };
+    const qint32 akbank = qint32(db().scalar("SELECT BankalarID FROM tblBankalar WHERE Adi = 'AKBANK'").asLong());
+    struct Case {
+        const char* what;
+        qint32 id;
+    };
+    const Case cases[] = {
+        {"a sale's down payment: its status, an amount finer than shown, a note of two lines",
+         add(columns, {"2026-02-01", money(123.4567), money(0), QVariant(), "TAHSİL EDİLDİ", "2026-02-01", "peşinat\r\nikinci satır",
+                       QVariant(), 0, false, 0, true, false, false})},
+        {"a collected cheque without a bank: its collection date, no bank",
+         add(columns, {"2026-02-03", money(500), money(5), "2026-03-01", "TAHSİL EDİLDİ", "2026-03-02", "tahsil", "CK-1", 0, false, 1,
+                       false, true, false})},
+        {"a given bond on the dealer's account",
+         add(columns, {"2026-02-04", money(80), money(0), "2026-04-01", "BANKAYA VERİLDİ", QVariant(), "senet", "S-1", 8, true, 2,
+                       false, false, true})},
+        {"an endorsed copy: a given cheque with the bank list's name",
+         add(columns, {"2026-02-05", money(300), money(0), "2026-05-01", "VADEDE", "2026-02-06",
+                       "AYŞE YILMAZ HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK", "CK-2", akbank, true, 1, false, false, false})},
+    };
+    FaturaOdemeGirdisi card;
+    card.TypeOfDocument = 4;
+    card.Tarih = QDate(2026, 2, 6);
+    card.CariID = "C1";
+    card.KasaAdi = "MERKEZ KASA";
+    card.Toplam = tl(1000.01);
+    card.KartNo = "4543";
+    card.HesapTarihi = QDate(2026, 2, 28);
+    card.TaksitAdedi = 3;
+    card.PosBankaAdi = "ZİRAAT POS";
+    card.Kesinti = tl(20);
+    card.Aciklama = "fatura kartı";
+    const OdemeSonucu voucher = SaveFaturaOdeme(db(), card);
+    ASSERT_TRUE(voucher.ok()) << voucher.message.toStdString();
+
+    const std::string before = storedRows(db());
+    f = Screens::get<frmOdemeTahsilatKayit>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(f->LoadPayment(c.id, {}));
+        f->Show();
+        if (f->cmbTipi->currentIndex() == HareketNakit) {
+            queueAnswer(Answer::Yes);
+            pressKey(f, KeyF5);
+        } else {
+            confirmWithDialog([](frmOdemeTahsilatBelgeKayit* d) { d->SendKey(KeyF5); });
+        }
+        EXPECT_FALSE(f->blnEditMode) << "saved";
+        EXPECT_EQ(storedRows(db()), before);
+    }
+    // A card instalment: the voucher, all its instalments and its commission.
+    ASSERT_TRUE(f->LoadPayment(voucher.HareketIDs[1], {}));
+    confirmWithDialog([](frmOdemeTahsilatBelgeKayit* d) { d->SendKey(KeyF5); });
+    EXPECT_FALSE(f->blnEditMode) << "saved";
+    EXPECT_EQ(storedRows(db()), before);
 }
 
 TEST_F(OdemeTahsilatTest, AnInstalmentCountOutOfRangeKeepsTheDialogOpen)

@@ -1,5 +1,6 @@
 #include "payments/frmCekSenetIslemleri.h"
 
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "payments/frmCekSenetSecenek.h"
 #include "payments/frmOdemeTahsilatKayit.h"
@@ -356,6 +357,7 @@ void frmCekSenetIslemleri::DeleteDocument()
         ShowError(error);
         return;
     }
+    CariBildirimi::HareketlerDegisti({QString()});
     PrepareSQL();
 }
 

@@ -1,6 +1,7 @@
 #include "payments/frmOdemeTahsilatKayit.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "payments/frmOdemeTahsilatBelgeKayit.h"
 #include "platform/dao/Dates.h"
@@ -179,6 +180,11 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
         });
     }
     connect(chkKasasiz, &QCheckBox::clicked, this, [this](bool on) { txtNot->setPlainText(on ? kKasasiz : QString()); });
+    // A save anywhere in the program changes the loaded account's figures.
+    CariBildirimi::Dinle(this, [this] { return m_cariID; }, [this] {
+        ShowTotals();
+        ShowBalance();
+    });
 }
 
 void frmOdemeTahsilatKayit::Form_Load()
@@ -327,13 +333,18 @@ void frmOdemeTahsilatKayit::LoadCari(const QString& field, const QString& value)
     lblMobil->setText(q.value(5).asString());
     ShowTotals();
     optCikis[0]->setFocus();
+    ShowBalance();
+    ui::NormalPointer();
+}
+
+void frmOdemeTahsilatKayit::ShowBalance()
+{
     QString error;
     const dao::Currency bakiye = CalcCariBalance(m_cariID, kAcikBaslangic, kAcikBitis, false, &error);
     if (error.isEmpty()) {
         lblBakiye->setText(dao::formatAmount(bakiye < dao::Currency() ? -bakiye : bakiye, strTutarFormat));
         lblBakiyeBaslik->setText(bakiye > dao::Currency() ? kBorclu : kAlacakli);
     }
-    ui::NormalPointer();
 }
 
 void frmOdemeTahsilatKayit::ShowTotals()
@@ -486,6 +497,10 @@ bool frmOdemeTahsilatKayit::OdemeKaydet()
     }
     lngPosID = r.PosID;
     blnBelgeOnaylandi = false;
+    QStringList changed{g.CariID};
+    if (m_stored && !m_stored->CariID.isEmpty())
+        changed << m_stored->CariID;
+    CariBildirimi::HareketlerDegisti(changed);
     // A corrected movement is done with: the next entry is a new one.
     blnEditMode = false;
     m_stored.reset();

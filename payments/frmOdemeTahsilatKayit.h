@@ -87,6 +87,7 @@ private:
     void ResetEntry();
     void LoadCari(const QString& field, const QString& value);
     void ShowTotals();
+    void ShowBalance();
     void LoadHareket();
     void Kaydet();
     bool OdemeKaydet();

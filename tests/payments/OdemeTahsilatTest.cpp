@@ -2,6 +2,10 @@
 
 #include "tests/accounts/AccountData.h"
 
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "accounts/frmCariTanitimi.h"
+#include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
 #include "payments/frmOdemeTahsilatBelgeKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
@@ -344,6 +348,47 @@ TEST_F(OdemeTahsilatTest, CorrectingACardInstalmentShowsTheVoucherAndReplacesIt)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPos"), 1);
     EXPECT_EQ(db().scalar("SELECT group_concat(Cekilen) FROM tblBankaHareket").asString(), "120000");
     EXPECT_EQ(db().scalar("SELECT SUM(Iskonto) FROM tblCariHareket").asCurrency(), tl(9));
+}
+
+TEST_F(OdemeTahsilatTest, ASavedPaymentShowsTheNewBalanceOnEveryOpenScreenOfTheAccount)
+{
+    account_test::addMoney(db(), "C1", QDate(2026, 1, 2), 0, true, 250);
+    auto goods = Screens::get<frmMalHareket>();
+    goods->LoadAccount("C1");
+    auto stockless = Screens::get<frmStoksuzCariHareket>();
+    stockless->LoadAccount("C1");
+    auto ledger = Screens::get<frmCariHesapDefteriGenel>();
+    ledger->LoadAccount("C1");
+    auto card = Screens::get<frmCariTanitimi>();
+    card->Show();
+    card->FindPerson("C1");
+    ASSERT_EQ(goods->LblBakiye->text(), "250,00");
+    ASSERT_EQ(stockless->txtBakiye->text(), "250,00 (B)");
+    ASSERT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 250,00");
+    ASSERT_EQ(card->stbBar->panelText(3), "NET BAKİYE (B) : 250,00");
+
+    open("C1");
+    ASSERT_EQ(f->lblBakiye->text(), "250,00");
+    fill(f->txtFields[1], "100");
+    queueAnswer(Answer::Yes);
+    pressKey(f, KeyF5);
+    ASSERT_EQ(balance(), tl(150));
+    EXPECT_EQ(f->lblBakiye->text(), "150,00");
+    EXPECT_EQ(bar(2), "TAHSİLAT : 100,00");
+    EXPECT_EQ(goods->LblBakiye->text(), "150,00");
+    EXPECT_EQ(stockless->txtBakiye->text(), "150,00 (B)");
+    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 150,00");
+    EXPECT_EQ(card->stbBar->panelText(3), "NET BAKİYE (B) : 150,00");
+
+    // Another account's save leaves them as they are.
+    goods->LblBakiye->setText("-");
+    f->txtFields[0]->setFocus();
+    f->txtFields[0]->clear();
+    type(f, "C2\r");
+    fill(f->txtFields[1], "5");
+    queueAnswer(Answer::Yes);
+    pressKey(f, KeyF5);
+    EXPECT_EQ(goods->LblBakiye->text(), "-");
 }
 
 // Every row of the money tables, one a line, each column shown with a mark for null.

@@ -437,18 +437,10 @@ TEST_F(OdemeTahsilatTest, ACorrectionWithoutChangeKeepsEveryStoredValue)
          add(columns, {"2026-02-05", money(300), money(0), "2026-05-01", "VADEDE", "2026-02-06",
                        "AYŞE YILMAZ HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK", "CK-2", akbank, true, 1, false, false, false})},
     };
-    FaturaOdemeGirdisi card;
-    card.TypeOfDocument = 4;
-    card.Tarih = QDate(2026, 2, 6);
-    card.CariID = "C1";
-    card.KasaAdi = "MERKEZ KASA";
-    card.Toplam = tl(1000.01);
-    card.KartNo = "4543";
-    card.HesapTarihi = QDate(2026, 2, 28);
-    card.TaksitAdedi = 3;
-    card.PosBankaAdi = "ZİRAAT POS";
-    card.Kesinti = tl(20);
-    card.Aciklama = "fatura kartı";
+    // An invoice paid by card in three instalments, with a commission.
+    const FaturaOdemeGirdisi card{.TypeOfDocument = 4, .Tarih = QDate(2026, 2, 6), .CariID = "C1", .KasaAdi = "MERKEZ KASA",
+                                  .Toplam = tl(1000.01), .KartNo = "4543", .HesapTarihi = QDate(2026, 2, 28), .TaksitAdedi = 3,
+                                  .PosBankaAdi = "ZİRAAT POS", .Kesinti = tl(20), .Aciklama = "fatura kartı"};
     const OdemeSonucu voucher = SaveFaturaOdeme(db(), card);
     ASSERT_TRUE(voucher.ok()) << voucher.message.toStdString();
 

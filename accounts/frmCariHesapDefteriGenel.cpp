@@ -43,9 +43,7 @@ frmCariHesapDefteriGenel::Openers defaultOpeners()
 {
     frmCariHesapDefteriGenel::Openers o;
     o.OdemeTahsilat = [](qint32 HareketID) {
-        frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-        payment->LoadPayment(HareketID, QStringLiteral("frmCariHesapDefteriGenel"));
-        payment->ShowModal();
+        Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(HareketID, QStringLiteral("frmCariHesapDefteriGenel"), true);
     };
     o.Stoksuz = [](qint32 HareketID) { Screens::get<frmStoksuzCariHareket>()->EditDocument(HareketID); };
     o.YeniOdemeTahsilat = [](const QString& CariID) {

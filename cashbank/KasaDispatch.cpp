@@ -23,7 +23,5 @@ void OpenPaymentForEdit(qint32 HareketID)
         opener()(HareketID);
         return;
     }
-    frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-    payment->LoadPayment(HareketID, QStringLiteral("frmKasaIslemleri"));
-    payment->Show();
+    Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(HareketID, QStringLiteral("frmKasaIslemleri"), false);
 }

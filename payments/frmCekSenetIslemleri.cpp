@@ -332,9 +332,8 @@ void frmCekSenetIslemleri::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmCekSenetIslemleri::EditDocument()
 {
-    frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-    payment->LoadPayment(qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()), QStringLiteral("frmCekSenetIslemleri"));
-    payment->ShowModal();
+    Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()),
+                                                       QStringLiteral("frmCekSenetIslemleri"), true);
     PrepareSQL();
 }
 

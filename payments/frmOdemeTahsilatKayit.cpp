@@ -245,6 +245,16 @@ bool frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID, const QString& kaynak)
     return true;
 }
 
+void frmOdemeTahsilatKayit::OpenPayment(qint32 HareketID, const QString& kaynak, bool modal)
+{
+    const bool open = isVisible();
+    LoadPayment(HareketID, kaynak);
+    if (modal && !open)
+        ShowModal();
+    else
+        Show();
+}
+
 QStringList frmOdemeTahsilatKayit::EntryTexts() const
 {
     const auto tick = [](const QAbstractButton* b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };

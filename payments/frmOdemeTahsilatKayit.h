@@ -44,6 +44,9 @@ public:
     // not, and remembers the screen to refresh on closing. Input typed on the open screen and not
     // saved is dropped only when the user agrees; false when he keeps it (nothing changes).
     bool LoadPayment(qint32 HareketID, const QString& kaynak);
+    // LoadPayment, then shows the screen: modally when asked and the screen is not open yet, else
+    // brought to the front (a window already open cannot become modal).
+    void OpenPayment(qint32 HareketID, const QString& kaynak, bool modal);
 
     // Enter (13) in the account code box (Index 0) loads the account whose code it holds.
     void txtFields_KeyPress(int Index, int& KeyAscii);

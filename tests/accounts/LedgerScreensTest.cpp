@@ -214,40 +214,32 @@ TEST_F(LedgerScreensTest, ACorrectionFromTheLedgerReplacesWhatThePaymentScreenHo
     };
 
     // Kept: the typing stays and nothing is loaded.
-    openPayment();
+    auto payment = openPayment();
     queueAnswer(Answer::No);
-    queueModal([](QWidget* w) {
-        auto payment = qobject_cast<frmOdemeTahsilatKayit*>(w);
-        ASSERT_NE(payment, nullptr);
-        EXPECT_EQ(payment->LoadedCariID(), "C2");
-        EXPECT_EQ(payment->txtFields[1]->text(), "75");
-        EXPECT_FALSE(payment->StoredPayment().has_value());
-        EXPECT_FALSE(payment->blnEditMode);
-    });
     openLine();
-    EXPECT_EQ(shownTexts().count(question), 1);
+    EXPECT_EQ(lastShownText(), question);
+    EXPECT_EQ(payment->LoadedCariID(), "C2");
+    EXPECT_EQ(payment->txtFields[1]->text(), "75");
+    EXPECT_FALSE(payment->StoredPayment().has_value());
+    EXPECT_FALSE(payment->blnEditMode);
 
-    // Replaced: the stored collection is shown, F5 corrects it and the ledger shows the new amount.
-    openPayment();
+    // Replaced: the stored collection is shown, F5 corrects it and, when the payment screen closes,
+    // the ledger shows the new amount.
     queueAnswer(Answer::Yes);
-    queueModal([id](QWidget* w) {
-        auto payment = qobject_cast<frmOdemeTahsilatKayit*>(w);
-        ASSERT_NE(payment, nullptr);
-        ASSERT_TRUE(payment->StoredPayment().has_value());
-        EXPECT_EQ(payment->StoredPayment()->HareketID, id);
-        EXPECT_EQ(payment->LoadedCariID(), "C1");
-        EXPECT_EQ(payment->txtFields[1]->text(), "50,00");
-        EXPECT_EQ(payment->strOdemeTahsilatKaynak, "frmCariHesapDefteriGenel");
-        payment->txtFields[1]->setFocus();
-        payment->txtFields[1]->selectAll();
-        typeText(payment->txtFields[1], "60");
-        queueAnswer(Answer::Yes);
-        pressKey(payment, KeyF5);
-        payment->Unload();
-    });
     auto l = openLine();
-    EXPECT_EQ(shownTexts().count(question), 2);
+    EXPECT_EQ(lastShownText(), question);
+    ASSERT_TRUE(payment->StoredPayment().has_value());
+    EXPECT_EQ(payment->StoredPayment()->HareketID, id);
+    EXPECT_EQ(payment->LoadedCariID(), "C1");
+    EXPECT_EQ(payment->txtFields[1]->text(), "50,00");
+    EXPECT_EQ(payment->strOdemeTahsilatKaynak, "frmCariHesapDefteriGenel");
+    payment->txtFields[1]->setFocus();
+    payment->txtFields[1]->selectAll();
+    typeText(payment->txtFields[1], "60");
+    queueAnswer(Answer::Yes);
+    pressKey(payment, KeyF5);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) || ' ' || Miktar FROM tblCariHareket WHERE CariID = 'C1'").asString(), "1 600000");
+    pressKey(payment, KeyEscape);
     EXPECT_EQ(columnTexts(l->grCari, 9).value(1), "60,00");
 }
 

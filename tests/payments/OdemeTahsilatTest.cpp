@@ -422,20 +422,25 @@ TEST_F(OdemeTahsilatTest, ACorrectionWithoutChangeKeepsEveryStoredValue)
     struct Case {
         const char* what;
         qint32 id;
+        QString bank; // as the document dialog shows it
     };
     const Case cases[] = {
         {"a sale's down payment: its status, an amount finer than shown, a note of two lines",
          add(columns, {"2026-02-01", money(123.4567), money(0), QVariant(), "TAHSİL EDİLDİ", "2026-02-01", "peşinat\r\nikinci satır",
-                       QVariant(), 0, false, 0, true, false, false})},
+                       QVariant(), 0, false, 0, true, false, false}),
+         ""},
         {"a collected cheque without a bank: its collection date, no bank",
          add(columns, {"2026-02-03", money(500), money(5), "2026-03-01", "TAHSİL EDİLDİ", "2026-03-02", "tahsil", "CK-1", 0, false, 1,
-                       false, true, false})},
+                       false, true, false}),
+         ""},
         {"a given bond on the dealer's account",
          add(columns, {"2026-02-04", money(80), money(0), "2026-04-01", "BANKAYA VERİLDİ", QVariant(), "senet", "S-1", 8, true, 2,
-                       false, false, true})},
+                       false, false, true}),
+         "HALK BANKASI"},
         {"an endorsed copy: a given cheque with the bank list's name",
          add(columns, {"2026-02-05", money(300), money(0), "2026-05-01", "VADEDE", "2026-02-06",
-                       "AYŞE YILMAZ HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK", "CK-2", akbank, true, 1, false, false, false})},
+                       "AYŞE YILMAZ HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK", "CK-2", akbank, true, 1, false, false, false}),
+         "AKBANK"},
     };
     // An invoice paid by card in three instalments, with a commission.
     const FaturaOdemeGirdisi card{.TypeOfDocument = 4, .Tarih = QDate(2026, 2, 6), .CariID = "C1", .KasaAdi = "MERKEZ KASA",
@@ -454,7 +459,10 @@ TEST_F(OdemeTahsilatTest, ACorrectionWithoutChangeKeepsEveryStoredValue)
             queueAnswer(Answer::Yes);
             pressKey(f, KeyF5);
         } else {
-            confirmWithDialog([](frmOdemeTahsilatBelgeKayit* d) { d->SendKey(KeyF5); });
+            confirmWithDialog([&c](frmOdemeTahsilatBelgeKayit* d) {
+                EXPECT_EQ(d->dbcBanka->currentText(), c.bank);
+                d->SendKey(KeyF5);
+            });
         }
         EXPECT_FALSE(f->blnEditMode) << "saved";
         EXPECT_EQ(storedRows(db()), before);

@@ -1,6 +1,7 @@
 #include "goods/frmMalHareketOnay.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "goods/LineGrid.h"
 #include "payments/frmCariHareketOdemeKayit.h"
 #include "platform/dao/Dates.h"
@@ -651,6 +652,8 @@ bool frmMalHareketOnay::HareketKaydet()
         }
         number = saved.HareketID;
     }
+    // A corrected document may have left another account.
+    CariBildirimi::HareketlerDegisti({doc.editMode ? QString() : doc.CariID});
     frmMalHareket* entry = Screens::find<frmMalHareket>();
     if (entry)
         entry->blnEditMode = false;

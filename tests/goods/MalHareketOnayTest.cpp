@@ -6,6 +6,7 @@
 #include "goods/LineGrid.h"
 #include "goods/frmMalHareketBul.h"
 #include "goods/frmMalHareketOnay.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -148,6 +149,25 @@ TEST_F(MalHareketOnayTest, TypicalSaleFromTheKeysToTheRowsTheNoteAndTheNewBalanc
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3) << "Esc stores nothing";
     EXPECT_EQ(cell(1, colKod), "8690001") << "and keeps the lines";
     FrmAnaMenu::destroy();
+}
+
+TEST_F(MalHareketOnayTest, AStoredSaleShowsTheNewBalanceOnAnOpenPaymentScreen)
+{
+    auto payment = Screens::get<frmOdemeTahsilatKayit>();
+    payment->Show();
+    payment->txtFields[0]->setText("C1");
+    int enter = KeyEnter;
+    payment->txtFields_KeyPress(0, enter);
+    ASSERT_EQ(payment->lblBakiye->text(), "0,00");
+
+    open("C1");
+    type("8690001\r");
+    go(1, colAdet);
+    type("2\r");
+    confirm([](Dialog* d) { press(d, KeyF5); });
+    ASSERT_EQ(f->LblBakiye->text(), "40,00");
+    EXPECT_EQ(payment->lblBakiye->text(), "40,00");
+    EXPECT_EQ(payment->lblBakiyeBaslik->text(), "BAKİYE (BORÇLU)");
 }
 
 TEST_F(MalHareketOnayTest, PurchaseRefusesBatchZeroThenStoresWithoutFieldSizeAndCrop)

@@ -70,6 +70,16 @@ void ShowScreen()
     Screens::get<T>()->Show();
 }
 
+// The caller-ID screen opened again while open probes the ports again when it has no modem.
+void ShowAramaEkrani()
+{
+    frmAramaEkrani* f = Screens::get<frmAramaEkrani>();
+    const bool open = f->isLoaded();
+    f->Show();
+    if (open)
+        f->YenidenAc();
+}
+
 void ShowStokTanitimiNew()
 {
     Screens::get<frmStokTanitimi>()->blnAddNewMode = true;
@@ -237,7 +247,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, ChangeActiveCompany},
     {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, ShowScreen<frmFirmaAktarim>},
     {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
-    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, ShowScreen<frmAramaEkrani>},
+    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, ShowAramaEkrani},
     {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, ShowScreen<frmTopluSMS>},
 
     {K::Menu, "mnuIlacYardim", "&Yardim", "", "", false, false, nullptr},

@@ -106,9 +106,7 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
     COM1 = new QSerialPort(this);
     COM1->setObjectName(QStringLiteral("COM1"));
     connect(COM1, &QSerialPort::readyRead, this, &frmAramaEkrani::COM1_OnComm);
-    // Handled after the port's own handler has returned, since the port is closed then.
-    connect(COM1, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { COM1_Error(int(e)); },
-            Qt::QueuedConnection);
+    connect(COM1, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { COM1_Error(int(e)); });
 
     tmrStarter = new QTimer(this);
     tmrStarter->setObjectName(QStringLiteral("tmrStarter"));
@@ -204,15 +202,20 @@ void frmAramaEkrani::COM1_Error(int error)
         || (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError))
         return;
     m_bekleme->stop();
-    COM1->close();
     m_asama = Asama::PortKayip;
     blnModemBulundu = false;
     m_satir.clear();
-    shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemNotReady.jpg"))));
-    tmrStatusColor->start();
-    DurumYaz(QStringLiteral("MODEM BAĞLANTISI KOPTU : PORT %1 KAYBEDİLDİ, GELEN ARAMALAR ALINAMIYOR...").arg(m_port));
-    DurumYaz(QStringLiteral("MODEMİ TAKIP BU EKRANI YENİDEN AÇTIĞINIZDA PORTLAR YENİDEN ARANACAK..."));
-    ui::NormalPointer();
+    // The port is closed once its own handler has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (m_asama != Asama::PortKayip)
+            return;
+        COM1->close();
+        shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemNotReady.jpg"))));
+        tmrStatusColor->start();
+        DurumYaz(QStringLiteral("MODEM BAĞLANTISI KOPTU : PORT %1 KAYBEDİLDİ, GELEN ARAMALAR ALINAMIYOR...").arg(m_port));
+        DurumYaz(QStringLiteral("MODEMİ TAKIP BU EKRANI YENİDEN AÇTIĞINIZDA PORTLAR YENİDEN ARANACAK..."));
+        ui::NormalPointer();
+    });
 }
 
 bool frmAramaEkrani::OpenPort(int port)

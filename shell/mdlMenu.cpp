@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 #include "printing/frmFaturaAyar.h"
+#include "printing/mdlInitalizePrinter.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/FrmSayac.h"
 #include "shell/Globals.h"
@@ -316,8 +317,12 @@ void ShowYaziciAyarlari()
     // The printer chosen here, or the PDF file, is where the printed documents go from now on.
     printer::CharPrinter& documents = printer::defaultPrinter();
     QPrinter printer;
-    if (!documents.printerName().isEmpty())
+    if (documents.output() == printer::CharPrinter::Output::PdfFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(documents.pdfPath());
+    } else if (!documents.printerName().isEmpty()) {
         printer.setPrinterName(documents.printerName());
+    }
     QPrintDialog dialog(&printer, FrmAnaMenu::instance());
     dialog.setObjectName(QStringLiteral("Dialog"));
     if (ui::ShowModal(&dialog) != QDialog::Accepted)
@@ -328,6 +333,7 @@ void ShowYaziciAyarlari()
         documents.setOutput(printer::CharPrinter::Output::DefaultPrinter);
         documents.setPrinterName(printer.printerName());
     }
+    SaveYaziciAyari();
 }
 
 void ShowYardim()

@@ -92,7 +92,7 @@ QString BelgeYazdirilamadi(const QString& reason, BelgeYeri yer)
 {
     const QString how = yer == BelgeYeri::EskiCariHareketler
         ? QStringLiteral("\"Eski Cari Hareketler\" ekranında belgeyi bulup F5 ile açın ve F5 ile yeniden onaylayın")
-        : QStringLiteral("\"Cari Hesap Defteri\"nde hesabı açın, belgenin satırını çift tıklayarak açın ve yeniden kaydedin");
+        : QStringLiteral("\"Cari Hesap Defteri\"nde hesabı açın, belgenin satırını çift tıklayarak açın ve yazdırma seçeneği işaretliyken yeniden kaydedin");
     return QStringLiteral("Belge kaydedildi, ancak yazdırılamadı: %1\n\nYazıcıyı ya da \"Yazıcı Ayarları\"nı kontrol "
                           "ettikten sonra belgeyi yeniden yazdırmak için %2; belge aynı numarasıyla yeniden yazdırılır.")
         .arg(reason, how);

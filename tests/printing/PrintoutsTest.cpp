@@ -447,8 +447,8 @@ TEST_F(PrintoutTest, WithoutAPrinterTheUserIsToldAndTheCallerGoesOn)
     // The receipt is stored: the failed printout says so, and where it is printed again.
     EXPECT_EQ(shownTexts().at(1), "Belge kaydedildi, ancak yazdırılamadı: Sistemde tanımlı yazıcı yok.\n\nYazıcıyı ya da "
                                   "\"Yazıcı Ayarları\"nı kontrol ettikten sonra belgeyi yeniden yazdırmak için \"Cari Hesap "
-                                  "Defteri\"nde hesabı açın, belgenin satırını çift tıklayarak açın ve yeniden kaydedin; belge "
-                                  "aynı numarasıyla yeniden yazdırılır.");
+                                  "Defteri\"nde hesabı açın, belgenin satırını çift tıklayarak açın ve yazdırma seçeneği "
+                                  "işaretliyken yeniden kaydedin; belge aynı numarasıyla yeniden yazdırılır.");
     EXPECT_FALSE(printer().lastError().isEmpty());
 }
 

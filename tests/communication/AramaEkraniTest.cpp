@@ -4,10 +4,12 @@
 #include "communication/mdlArayan.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -221,10 +223,13 @@ TEST_F(AramaEkraniTest, AModemPulledOutIsSaidAndTheScreenOpenedAgainFindsItAgain
     EXPECT_FALSE(f->blnModemBulundu);
     EXPECT_TRUE(f->tmrStatusColor->isActive()); // the not-ready picture blinks again
 
-    // Plugged in again and the screen opened again while open: the ports are probed again.
+    // Plugged in again and the screen opened again from the menu while open: the ports are probed again.
     modem = std::make_unique<ModemPeer>(ports.path(), name(1), "ok");
     ASSERT_TRUE(modem->ready());
-    f->YenidenAc();
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->SetCompanyMenusEnabled(true);
+    main->menuItem("mnuTelesekreterEkrani")->trigger();
+    EXPECT_EQ(Screens::find<frmAramaEkrani>(), f);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines(f).count(kWaiting) == 2; }, 30000))
         << statusLines(f).join(" | ").toStdString();
     EXPECT_EQ(f->asama(), frmAramaEkrani::Asama::Dinleme);
@@ -232,7 +237,7 @@ TEST_F(AramaEkraniTest, AModemPulledOutIsSaidAndTheScreenOpenedAgainFindsItAgain
     modem->send("\\r\\nRING\\r\\n\\r\\nNMBR = 5321112233\\r\\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 1; }, 10000));
     // A screen open and listening is not probed again.
-    f->YenidenAc();
+    main->menuItem("mnuTelesekreterEkrani")->trigger();
     EXPECT_EQ(statusLines(f).count("PORTLAR YENİDEN ARANIYOR..."), 1);
 
     // Pulled out again, closed and opened: a new screen finds the modem once it is back.

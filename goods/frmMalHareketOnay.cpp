@@ -687,6 +687,7 @@ void frmMalHareketOnay::PrintDocument(const GoodsDocumentFigures& figures, qint3
         f.curGenelToplam = figures.curGenelToplam;
         f.strKdvOrani = figures.strKdvOrani;
         f.strAciklama = txtFields_5->toPlainText();
+        f.blnKayitli = !chkFatura->isChecked();
         PrintFatura(f);
     } else if (optYazici[2]->isChecked()) {
         const QString code = entry ? entry->txtFields_0->text() : QString();

@@ -403,6 +403,7 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
         fis.dtmVade = belge.Vade;
         fis.bytKopya = *copies;
         fis.blnSatis = belge.Cikis;
+        fis.yer = BelgeYeri::CariHesapDefteri;
         PrintTeslimFisi(fis);
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("2"));
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount), txtFields_9->text());

@@ -104,7 +104,7 @@ frmCariYenidenFiyatlandir::frmCariYenidenFiyatlandir() : Screen(ScreenKind::TopL
     o->addWidget(txtFields_1, 3, 2);
     cmdUygula = ui::makeControl<QPushButton>(options, QStringLiteral("cmdUygula"));
     cmdUygula->setText(QStringLiteral("&FİYAT DEĞİŞİKLİKLERİNİ UYGULA"));
-    setDefaultButton(cmdUygula); // Enter anywhere applies, after its question
+    cmdUygula->setAutoDefault(false); // Enter in a box never applies
     o->addWidget(cmdUygula, 4, 0, 1, 3);
 
     auto layout = new QVBoxLayout(this);

@@ -215,11 +215,14 @@ void Screen::Show()
     focusFirstField();
 }
 
-// A screen that opens with the focus nowhere on it gives it to its first field.
+// A screen that opens with the focus nowhere on it, and none given to any of its controls, gives
+// it to its first field.
 void Screen::focusFirstField()
 {
     QWidget* focused = QApplication::focusWidget();
     if (m_closed || !isVisible() || (focused && (focused == this || isAncestorOf(focused))))
+        return;
+    if (QWidget* given = focusWidget(); given && given != this)
         return;
     for (QWidget* field : fieldOrder()) {
         if (field->isVisible() && field->isEnabled()) {
@@ -255,8 +258,11 @@ void Screen::Form_KeyPress(int& KeyAscii)
     Q_UNUSED(KeyAscii)
 }
 
+// A key sent presses the default or cancel button as a typed one does.
 int Screen::SendKey(int KeyCode, int Shift)
 {
+    if (!(Shift & (CtrlMask | AltMask)) && pressDefaultOrCancel(KeyCode))
+        return 0;
     Form_KeyDown(KeyCode, Shift);
     return KeyCode;
 }

@@ -43,8 +43,9 @@ public:
     virtual void Form_KeyDown(int& KeyCode, int Shift);
     // Then the typed character, as its Unicode value: 0 swallows it, another value replaces it.
     virtual void Form_KeyPress(int& KeyAscii);
-    // Runs Form_KeyDown for a key that was not typed (a toolbar button, another screen);
-    // gives back the key code it left, 0 when the screen consumed the key.
+    // Runs Form_KeyDown for a key that was not typed (a toolbar button, another screen), after
+    // the default and cancel buttons as for a typed key; gives back the key code it left, 0 when
+    // the screen consumed the key.
     int SendKey(int KeyCode, int Shift = 0);
 
     // Puts the screen's toolbar keys into strToolBarKeys; toolbar screens override it.

@@ -2,8 +2,10 @@
 
 #include "accounts/frmCariTanitimi.h"
 #include "cashbank/frmBankaTanitimi.h"
+#include "cashbank/frmBankaYeniHareket.h"
 #include "cashbank/frmGelirGiderKaydi.h"
 #include "cashbank/frmKasaTanitimi.h"
+#include "payments/frmEvrakAmortisman.h"
 #include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
@@ -114,6 +116,10 @@ const ScreenFields kScreens[] = {
          return s;
      },
      true, {"optLocking_1", "txtFields_0", "txtFields_2", "txtFields_13", "chkDefault", "cmdDefault", "grKasa"}},
+    {"frmBankaYeniHareket", [] { return show<frmBankaYeniHareket>(); }, true,
+     {"mskTarih", "cmbListe_1", "dbcListe_1", "txtFields_2", "txtFields_3", "txtFields_1", "txtFields_0"}}, // a cash kind
+    {"frmEvrakAmortisman", [] { return show<frmEvrakAmortisman>(); }, true,
+     {"mskTarih", "txtMiktar", "btnButtons_0", "btnButtons_1", "btnButtons_2", "Grid"}},
     {"frmGelirGiderKaydi", [] { return show<frmGelirGiderKaydi>(); }, true,
      {"MskEdit_0", "dbcListe_1", "dbcListe_0", "txtAciklama", "MskEdit_1", "MskEdit_2", "chkMaliyet"}},
 };

@@ -87,7 +87,7 @@ struct ListScreen {
 // Opens a list screen as the dealer does (first_screen_ms: until its first screenful is painted),
 // moves to its last row (last_row_ms), and runs the list's own statement alone to its 100th row
 // (statement_first_rows_ms). rss_growth_mb: resident memory gained from before the opening to after
-// the move to the last row.
+// the move to the last row, at most (the first opening: later ones reuse the memory freed).
 void runListBench(benchmark::State& state, const std::function<ListScreen()>& open)
 {
     if (!openListCompany()) {
@@ -131,7 +131,7 @@ void runListBench(benchmark::State& state, const std::function<ListScreen()>& op
     state.counters["last_row_ms"] = median(last);
     state.counters["statement_first_rows_ms"] = statementMs;
     state.counters["first_screen_to_statement"] = statementMs > 0 ? firstMs / statementMs : 0;
-    state.counters["rss_growth_mb"] = median(growth);
+    state.counters["rss_growth_mb"] = growth.empty() ? 0 : *std::max_element(growth.begin(), growth.end());
     Screens::destroyAll();
     dbAktifFirma.close();
 }

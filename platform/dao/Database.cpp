@@ -885,18 +885,19 @@ QString pageStatement(const QString& sql, int count, int offset)
 
 } // namespace
 
-// Reads the page first and, when the page before it was read (the list is read in order), as many
-// more pages as were read before it, up to the next page already read: reading on to the end
-// runs the statement a few times only.
+// Reads the page first and, when the page before it was read (the list is read in order), at least
+// kRunPages pages and as many as come before it, up to the next page already read: reading on to
+// the end runs the statement (and a sort it needs) a few times only.
 bool Recordset::readPages(int first) const
 {
     if (!m_db.d || !m_db.d->db) {
         m_error = QStringLiteral("database is not open");
         return false;
     }
+    constexpr int kRunPages = 32;
     int pages = 1;
     if (first > 0 && m_pages.count(first - 1))
-        while (pages < first && !m_pages.count(first + pages))
+        while (pages < std::max(first, kRunPages) && !m_pages.count(first + pages))
             ++pages;
     Stmt st;
     if (!prepareStmt(*m_db.d, pageStatement(m_sql, pages * kPageRows, first * kPageRows), m_params, st)) {

@@ -78,14 +78,13 @@ QStringList movementSelects(bool oneAccount)
     };
 }
 
-// The work table's rows of every source in one INSERT ... SELECT, with the salary or without it
-// (it comes last).
-QString fillStatement(bool salary)
+// The work table's rows, one INSERT ... SELECT per source.
+QStringList fillStatements()
 {
-    QStringList selects = movementSelects(true);
-    if (!salary)
-        selects.removeLast();
-    return QStringLiteral("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) ") + selects.join(QStringLiteral(" UNION ALL "));
+    QStringList statements;
+    for (const QString& select : movementSelects(true))
+        statements << QStringLiteral("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) ") + select;
+    return statements;
 }
 
 // The account's daily rate in percent: its daily rate when above zero, else its monthly rate over
@@ -200,38 +199,34 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
         return fail(db.lastError());
     dao::Params params = rangeParams(dtmBaslangic, dtmBitis);
     params.set(QStringLiteral("pCariID"), strCariID).set(QStringLiteral("pBugun"), dao::isoDate(today));
-    static const QString withSalary = fillStatement(true);
-    static const QString withoutSalary = fillStatement(false);
-    if (!db.execute(blnMaas ? withSalary : withoutSalary, params))
-        return fail(db.lastError());
-
-    // One pass over the work table by day gives both the totals and the interest's groups: the days
-    // of the interest range, as CalcVadeFarki reads them.
-    const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
-    dao::Query days = db.query(QStringLiteral("SELECT CAST(julianday(mTarih) + 0.5 AS INTEGER), SUM(Borc - Alacak), SUM(Borc), "
-                                              "SUM(Alacak), +mTarih >= :pBaslangic AND +mTarih < :pFaizSonrasi "
-                                              "FROM tblCariDefter2 GROUP BY mTarih ORDER BY mTarih"),
-                               dao::Params()
-                                   .set(QStringLiteral("pBaslangic"), dao::isoDate(dtmBaslangic))
-                                   .set(QStringLiteral("pFaizSonrasi"), dao::isoDate(faizBitis.addDays(1))));
-    std::vector<VadeFarkiGrubu> groups;
-    while (days.next()) {
-        r.BorcToplam += days.value(2).asCurrency();
-        r.AlacakToplam += days.value(3).asCurrency();
-        if (days.value(4).asBool())
-            groups.push_back({days.value(0).asLong(), days.value(1).asCurrency()});
+    static const QStringList statements = fillStatements();
+    for (const QString& sql : statements) {
+        if (!blnMaas && &sql == &statements.last())
+            break; // the salary comes last
+        if (!db.execute(sql, params))
+            return fail(db.lastError());
     }
-    if (!days.lastError().isEmpty())
-        return fail(days.lastError());
 
     if (blnVadeFarki) {
         QString error;
         const std::optional<double> oran = dailyRate(db, strCariID, &error);
         if (!oran)
             return fail(error);
-        const VadeFarkiSonucu faiz = walk(groups, faizBitis.toJulianDay(), double(float(*oran)), blnBilesik);
-        r.VadeFarki = faiz.FaizToplami;
-        r.OdenenVadeFarki = faiz.OdenenFaiz;
+        const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
+        const std::optional<VadeFarkiSonucu> faiz =
+            CalcVadeFarki(db, dtmBaslangic, faizBitis, float(*oran), blnBilesik, QStringLiteral("tblCariDefter2"), &error);
+        if (!faiz)
+            return fail(error);
+        r.VadeFarki = faiz->FaizToplami;
+        r.OdenenVadeFarki = faiz->OdenenFaiz;
+    }
+
+    {
+        dao::Query totals = db.query(QStringLiteral("Select sum(Borc) as BorcT, sum(Alacak) as AlacakT from tblCariDefter2"));
+        if (!totals.next())
+            return fail(totals.lastError());
+        r.BorcToplam = totals.value(0).asCurrency();
+        r.AlacakToplam = totals.value(1).asCurrency();
     }
     if (!tx.commit())
         return fail(db.lastError());

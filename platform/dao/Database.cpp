@@ -1180,36 +1180,19 @@ Value Recordset::valueAt(int position, int field) const
 void Recordset::settle(int index, int direction)
 {
     m_noMatch = false;
-    if (m_onDemand) {
-        if (pageRow(index)) {
-            m_cur = index;
-            m_bof = m_eof = false;
-        } else if (!pageRow(0)) {
-            m_cur = -1;
-            m_bof = m_eof = true;
-        } else if (direction > 0) {
-            m_cur = std::max(index, 0);
-            m_eof = true;
-            m_bof = false;
-        } else {
-            m_cur = -1;
-            m_bof = true;
-            m_eof = false;
-        }
-        return;
-    }
-    while (index >= 0 && index < int(m_rows.size()) && m_rows[index].deleted)
-        index += direction;
-    if (index >= 0 && index < int(m_rows.size())) {
+    if (!m_onDemand)
+        while (index >= 0 && index < int(m_rows.size()) && m_rows[index].deleted)
+            index += direction;
+    if (m_onDemand ? pageRow(index) != nullptr : index >= 0 && index < int(m_rows.size())) {
         m_cur = index;
         m_bof = m_eof = false;
         return;
     }
-    if (recordCount() == 0) {
+    if (m_onDemand ? pageRow(0) == nullptr : recordCount() == 0) {
         m_cur = -1;
         m_bof = m_eof = true;
     } else if (direction > 0) {
-        m_cur = int(m_rows.size());
+        m_cur = m_onDemand ? std::max(index, 0) : int(m_rows.size());
         m_eof = true;
         m_bof = false;
     } else {

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -107,11 +108,16 @@ static void BM_GoodsEntryScan(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         typeKeys(f, code + QLatin1Char('\r'));
+        // The line is complete once its name shows; on a busy machine that may take a few turns of
+        // the event loop.
+        const QDeadlineTimer deadline(10000);
+        while (f->Grid->TextMatrix(row, 2).isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         scans.push_back(double(t.nsecsElapsed()) / 1e6);
-        state.PauseTiming();
-        if (f->Grid->TextMatrix(row, 2).isEmpty())
-            state.SkipWithError("the scanned line was not completed");
-        state.ResumeTiming();
+        if (f->Grid->TextMatrix(row, 2).isEmpty()) {
+            state.SkipWithError("the scanned line was not completed within 10 s");
+            break;
+        }
     }
     state.counters["scan_median_ms"] = medianMs(scans);
     state.counters["scan_max_ms"] = scans.empty() ? 0 : *std::max_element(scans.begin(), scans.end());
@@ -136,10 +142,10 @@ static void BM_GoodsEntryLoadAccount(benchmark::State& state)
         t.start();
         f->LoadAccount(kBusyAccount);
         loads.push_back(double(t.nsecsElapsed()) / 1e6);
-        state.PauseTiming();
-        if (f->datDefter->recordCount() != 2000)
+        if (f->datDefter->recordCount() != 2000) {
             state.SkipWithError("the earlier movements are not all there");
-        state.ResumeTiming();
+            break;
+        }
     }
     state.counters["load_median_ms"] = medianMs(loads);
     Screens::destroyAll();

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 bool openCompany(QTemporaryDir& dir)
@@ -71,8 +74,12 @@ static void BM_AktarimDosyasiOneYear(benchmark::State& state)
     }
     int documents = 0;
     qint64 bytes = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         const AktarimResult r = WriteAktarimDosyasi(dbAktifFirma, dir.path(), QDate(2025, 1, 1), QDate(2025, 12, 31), QDate(2026, 1, 1));
+        runs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (r.kind != AktarimResult::Written) {
             state.SkipWithError(qPrintable(r.message));
             break;
@@ -80,8 +87,47 @@ static void BM_AktarimDosyasiOneYear(benchmark::State& state)
         documents = r.documents;
         bytes = QFile(r.path).size();
     }
+    // The bare read: the same documents and lines, every value written to a file as it comes, with
+    // no layout.
+    std::vector<double> bare;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QFile out(dir.filePath(QStringLiteral("bare.txt")));
+        if (!out.open(QIODevice::WriteOnly))
+            break;
+        const dao::Params range{QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01")};
+        const QString selected = QStringLiteral("u.Resmi AND +u.Tarih >= ? AND +u.Tarih < ?");
+        for (const QString& sql :
+             {QStringLiteral("SELECT u.HareketID, u.Cikis, c.CariID, c.Adi, c.Adres, c.Telefon, c.Fax, c.Tipi, c.UrunAdi, "
+                             "c.TarlaMiktari, u.Tarih, u.FaturaNo FROM tblMalHareketUst AS u LEFT JOIN tblCari AS c "
+                             "ON c.CariID = u.CariID WHERE ") + selected + QStringLiteral(" ORDER BY u.HareketID"),
+              QStringLiteral("SELECT a.HareketID, a.StokID, s.Adi, s.Birimi, a.Adet, u.Urun, a.Zararli, s.AktifMadde, "
+                             "s.IlacGrubu, s.Ambalaji, s.Formulasyonu, s.Firma, s.RuhsatTarihi, a.SarjNo, a.ImalTarihi "
+                             "FROM (tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID) "
+                             "INNER JOIN tblStok AS s ON s.StokID = a.StokID WHERE ") + selected
+                  + QStringLiteral(" ORDER BY u.HareketID, a.HareketAltID")}) {
+            dao::Query q = dbAktifFirma.query(sql, range);
+            const int n = q.columnCount();
+            while (q.next()) {
+                QString line;
+                for (int c = 0; c < n; ++c)
+                    line += q.value(c).asString() + QLatin1Char('\t');
+                out.write(line.toUtf8() + "\r\n");
+            }
+        }
+        out.close();
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::sort(bare.begin(), bare.end());
+    const double file = runs.empty() ? 0 : runs[runs.size() / 2];
+    const double bareMs = bare.empty() ? 0 : bare[bare.size() / 2];
     state.counters["documents"] = documents;
     state.counters["file_bytes"] = double(bytes);
+    state.counters["file_median_ms"] = file;
+    state.counters["bare_median_ms"] = bareMs;
+    state.counters["ratio_to_bare"] = bareMs > 0 ? file / bareMs : 0;
     state.counters["limit_ms"] = 2000;
     dbAktifFirma.close();
 }

@@ -228,7 +228,7 @@ void frmKasaIslemleri::SuckDatas()
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot);
+    dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
     if (!rs.isOpen()) {
         ShowError(rs.lastError());
         return;

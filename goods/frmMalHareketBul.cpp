@@ -264,7 +264,7 @@ void frmMalHareketBul::SearchMovements(const QString& sortField)
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    dao::Recordset rs = dbAktifFirma.queryDef(QStringLiteral("Genel")).openRecordset(dao::Database::Snapshot);
+    dao::Recordset rs = dbAktifFirma.queryDef(QStringLiteral("Genel")).openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
     if (!rs.isOpen()) {
         ShowError(rs.lastError());
         return;

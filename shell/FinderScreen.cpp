@@ -262,6 +262,13 @@ void FinderScreen::ReadList()
 
     const dao::Recordset& rs = source->recordset();
     const int sortField = source->fieldIndex(m_sortField);
+    if (sortField < 0 && m_filters.empty() && !m_search && !FiltersRows()) {
+        source->clearView(); // read on demand as the grid scrolls
+        grid->setCol(column);
+        ShowRecordLabel();
+        ui::NormalPointer();
+        return;
+    }
     std::vector<int> identity;
     if (sortField < 0) {
         identity.resize(rs.recordCount());

@@ -59,6 +59,8 @@ protected:
         Q_UNUSED(row)
         return true;
     }
+    // Whether RowShown may hide rows now (when not, the list is shown as read, on demand).
+    virtual bool FiltersRows() const { return false; }
     // Whether a header click sorts on that field.
     virtual bool Sortable(const QString& field) const
     {

@@ -124,7 +124,7 @@ bool frmStokBul::LoadList()
         ShowError(dbAktifFirma.lastError());
         return false;
     }
-    dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot);
+    dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
     if (!rs.isOpen()) {
         ShowError(rs.lastError());
         return false;
@@ -137,6 +137,11 @@ bool frmStokBul::LoadList()
 bool frmStokBul::RowShown(int row) const
 {
     return !chkSifir->isChecked() || datStok->recordset().valueAt(row, m_net).asDouble() > 0;
+}
+
+bool frmStokBul::FiltersRows() const
+{
+    return chkSifir->isChecked();
 }
 
 bool frmStokBul::Sortable(const QString& field) const

@@ -24,6 +24,7 @@ protected:
     bool DeleteRow() override;
     void OpenLedger() override;
     bool RowShown(int row) const override;
+    bool FiltersRows() const override;
     bool Sortable(const QString& field) const override;
     void Opened() override;
     void Form_Activate() override;

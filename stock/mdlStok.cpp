@@ -42,22 +42,21 @@ dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID)
 
 QString StokListesiSql()
 {
-    // Each line finds its document's direction in two sets of document ids built once per reading;
-    // the unary plus keeps SQLite from looking every line's header up in tblMalHareketUst instead,
-    // which costs a random page read per line. Lines without a header count in neither sum.
+    // Each card's quantities from its own lines (the covering index on StokID) and their
+    // documents: the first cards show without reading every line, and the list counts without
+    // summing any. Lines without a header count in neither sum.
+    auto sum = [](const char* amount) {
+        return QStringLiteral("(SELECT IFNULL(SUM(%1), 0) FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u "
+                              "ON u.HareketID = a.HareketID WHERE a.StokID = s.StokID)")
+            .arg(QString::fromLatin1(amount));
+    };
     return QStringLiteral(
-        "SELECT s.StokID, s.Firma, s.Adi, s.Grup, s.Birimi, s.Kdv, s.KdvDahil, s.Alis, s.Fiyat1, s.Fiyat2, s.Fiyat3, "
-        "s.Fiyat4, s.Reyon, s.Minimum, s.Standart, s.IlacGrubu, s.AktifMadde, s.RuhsatTarihi, s.RuhsatNo, "
-        "s.Formulasyonu, s.Ambalaji, s.Aciklama, "
-        "IFNULL(m.Giren, 0) AS Giren, IFNULL(m.Cikan, 0) AS Cikan, IFNULL(m.Giren, 0) - IFNULL(m.Cikan, 0) AS Net "
-        "FROM tblStok AS s LEFT JOIN ("
-        "SELECT a.StokID AS mStokID, "
-        "SUM(CASE WHEN a.HareketID IN (SELECT +HareketID FROM tblMalHareketUst WHERE NOT IFNULL(Cikis, 0)) "
-        "THEN a.Adet ELSE 0 END) AS Giren, "
-        "SUM(CASE WHEN a.HareketID IN (SELECT +HareketID FROM tblMalHareketUst WHERE Cikis) "
-        "THEN a.Adet ELSE 0 END) AS Cikan "
-        "FROM tblMalHareketAlt AS a GROUP BY a.StokID) AS m ON m.mStokID = s.StokID "
-        "WHERE s.StokID <> ''");
+               "SELECT s.StokID, s.Firma, s.Adi, s.Grup, s.Birimi, s.Kdv, s.KdvDahil, s.Alis, s.Fiyat1, s.Fiyat2, s.Fiyat3, "
+               "s.Fiyat4, s.Reyon, s.Minimum, s.Standart, s.IlacGrubu, s.AktifMadde, s.RuhsatTarihi, s.RuhsatNo, "
+               "s.Formulasyonu, s.Ambalaji, s.Aciklama, %1 AS Giren, %2 AS Cikan, %3 AS Net "
+               "FROM tblStok AS s WHERE s.StokID <> ''")
+        .arg(sum("CASE WHEN u.Cikis THEN 0 ELSE a.Adet END"), sum("CASE WHEN u.Cikis THEN a.Adet ELSE 0 END"),
+             sum("CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END"));
 }
 
 std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error)

@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
 
@@ -844,13 +845,14 @@ bool Transaction::commit()
 
 // ---------------------------------------------------------------- recordset
 
-Recordset Database::openRecordset(const QString& sqlOrTable, OpenMode mode, const Params& params)
+Recordset Database::openRecordset(const QString& sqlOrTable, OpenMode mode, const Params& params, Reading reading)
 {
     Recordset rs;
     rs.m_db = *this;
     const bool isTable = !looksLikeSql(sqlOrTable);
     const QString sql = isTable ? QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(sqlOrTable.trimmed())) : sqlOrTable;
-    if (!rs.load(sql, params))
+    // A dynaset that can be changed is read at once: its rows are edited, added and deleted in memory.
+    if (!rs.load(sql, params, reading == OnDemand, mode == Dynaset))
         return rs;
     if (mode == Dynaset && !rs.m_table.isEmpty())
         return rs;
@@ -860,17 +862,122 @@ Recordset Database::openRecordset(const QString& sqlOrTable, OpenMode mode, cons
 
 Recordset::Recordset() = default;
 
+namespace {
+
+constexpr int kPageRows = 128;
+
+QString bareStatement(const QString& sql)
+{
+    QString t = sql.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.chopped(1).trimmed();
+    return t;
+}
+
+// The statement's rows from offset on, at most count of them.
+QString pageStatement(const QString& sql, int count, int offset)
+{
+    const QString bare = bareStatement(sql);
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString rows = QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset);
+    return bare.contains(limit) ? QStringLiteral("SELECT * FROM (%1)").arg(bare) + rows : bare + rows;
+}
+
+} // namespace
+
+// Reads the page first and, when the page before it was read (the list is read in order), at least
+// kRunPages pages and as many as come before it, up to the next page already read: reading on to
+// the end runs the statement (and a sort it needs) a few times only.
+bool Recordset::readPages(int first) const
+{
+    if (!m_db.d || !m_db.d->db) {
+        m_error = QStringLiteral("database is not open");
+        return false;
+    }
+    constexpr int kRunPages = 32;
+    int pages = 1;
+    if (first > 0 && m_pages.count(first - 1))
+        while (pages < std::max(first, kRunPages) && !m_pages.count(first + pages))
+            ++pages;
+    Stmt st;
+    if (!prepareStmt(*m_db.d, pageStatement(m_sql, pages * kPageRows, first * kPageRows), m_params, st)) {
+        m_error = m_db.d->error;
+        return false;
+    }
+    const int n = fieldCount();
+    int read = 0;
+    int rc;
+    std::vector<std::vector<QVariant>>* page = nullptr;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+        if (read % kPageRows == 0) {
+            page = &m_pages[first + read / kPageRows];
+            page->clear();
+            page->reserve(kPageRows);
+        }
+        std::vector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.push_back(columnValue(st.st, i));
+        page->push_back(std::move(row));
+        ++read;
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = sqliteError(m_db.d->db);
+        return false;
+    }
+    const int end = first * kPageRows + read;
+    m_read = std::max(m_read, end);
+    if (read < pages * kPageRows)
+        m_count = end;
+    return true;
+}
+
+const std::vector<QVariant>* Recordset::pageRow(int position) const
+{
+    if (position < 0 || (m_count >= 0 && position >= m_count))
+        return nullptr;
+    const int page = position / kPageRows;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (!readPages(page))
+            return nullptr;
+        it = m_pages.find(page);
+        if (it == m_pages.end())
+            return nullptr;
+    }
+    const size_t at = size_t(position % kPageRows);
+    return at < it->second.size() ? &it->second[at] : nullptr;
+}
+
+bool Recordset::hasRow(int position) const
+{
+    if (m_onDemand)
+        return pageRow(position) != nullptr;
+    return position >= 0 && position < recordCount();
+}
+
+int Recordset::knownRows() const
+{
+    if (m_onDemand)
+        return m_count >= 0 ? m_count : m_read;
+    return recordCount();
+}
+
 bool Recordset::fail(const QString& message)
 {
     m_error = message;
     return false;
 }
 
-bool Recordset::load(const QString& sql, const Params& params)
+bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bool dynaset)
 {
     m_sql = sql;
     m_params = params;
     m_open = false;
+    m_onDemand = false;
+    m_pages.clear();
+    m_count = -1;
+    m_read = 0;
     m_rows.clear();
     m_deleted = 0;
     m_names.clear();
@@ -903,7 +1010,7 @@ bool Recordset::load(const QString& sql, const Params& params)
     }
     // A plain SELECT over one table can be changed through its rowid.
     Stmt rowidSt;
-    if (single && !table.isEmpty() && sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
+    if ((dynaset || !onDemand) && single && !table.isEmpty() && sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
         && !sql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive)) {
         const QString body = sql.trimmed().mid(7);
         const QString withRowid = QStringLiteral("SELECT _rowid_ AS __rowid__, ") + body;
@@ -916,6 +1023,19 @@ bool Recordset::load(const QString& sql, const Params& params)
             c.error = keepError;
         }
     }
+    // A dynaset that can be changed is read at once: its rows are edited, added and deleted in memory.
+    if (onDemand && !(dynaset && rowidSt.st)) {
+        m_table.clear();
+        m_onDemand = true;
+        m_editMode = EditNone;
+        m_open = readPages(0);
+        if (m_open) {
+            m_error.clear();
+            settle(0, 1);
+        }
+        return m_open;
+    }
+    m_onDemand = false;
     sqlite3_stmt* reader = rowidSt.st ? rowidSt.st : st.st;
     const int offset = rowidSt.st ? 1 : 0;
     int rc;
@@ -939,7 +1059,7 @@ bool Recordset::load(const QString& sql, const Params& params)
 bool Recordset::requery()
 {
     const QString table = m_table;
-    const bool ok = load(m_sql, m_params);
+    const bool ok = load(m_sql, m_params, m_onDemand, !m_onDemand);
     if (table.isEmpty())
         m_table.clear();
     return ok;
@@ -955,6 +1075,8 @@ int Recordset::fieldIndex(const QString& name) const
 
 bool Recordset::hasCurrent() const
 {
+    if (m_onDemand)
+        return m_cur >= 0 && pageRow(m_cur) != nullptr;
     return m_cur >= 0 && m_cur < int(m_rows.size()) && !m_rows[m_cur].deleted;
 }
 
@@ -964,6 +1086,8 @@ Value Recordset::value(int i) const
         return {};
     if (m_editMode != EditNone)
         return Value(m_buffer[i]);
+    if (m_onDemand)
+        return hasCurrent() ? Value((*pageRow(m_cur))[i]) : Value();
     return hasCurrent() ? Value(m_rows[m_cur].values[i]) : Value();
 }
 
@@ -986,14 +1110,25 @@ bool Recordset::setValue(const QString& name, const QVariant& value)
 
 int Recordset::recordCount() const
 {
-    return int(m_rows.size()) - m_deleted;
+    if (!m_onDemand)
+        return int(m_rows.size()) - m_deleted;
+    if (m_count < 0) {
+        Stmt st;
+        if (!m_db.d || !prepareStmt(*m_db.d, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(bareStatement(m_sql)), m_params, st)
+            || sqlite3_step(st.st) != SQLITE_ROW) {
+            m_error = m_db.d ? sqliteError(m_db.d->db) : QStringLiteral("database is not open");
+            return m_read;
+        }
+        m_count = int(sqlite3_column_int64(st.st, 0));
+    }
+    return m_count;
 }
 
 int Recordset::absolutePosition() const
 {
     if (!hasCurrent())
         return -1;
-    if (m_deleted == 0)
+    if (m_deleted == 0 || m_onDemand)
         return m_cur;
     int pos = 0;
     for (int i = 0; i < m_cur; ++i)
@@ -1003,6 +1138,8 @@ int Recordset::absolutePosition() const
 
 int Recordset::indexOfPosition(int position) const
 {
+    if (m_onDemand)
+        return pageRow(position) ? position : -1;
     if (position < 0 || position >= recordCount())
         return -1;
     if (m_deleted == 0)
@@ -1034,6 +1171,8 @@ Value Recordset::valueAt(int position, int field) const
         return {};
     if (m_editMode == EditInProgress && index == m_cur)
         return Value(m_buffer[field]);
+    if (m_onDemand)
+        return Value((*pageRow(index))[field]);
     return Value(m_rows[index].values[field]);
 }
 
@@ -1041,18 +1180,19 @@ Value Recordset::valueAt(int position, int field) const
 void Recordset::settle(int index, int direction)
 {
     m_noMatch = false;
-    while (index >= 0 && index < int(m_rows.size()) && m_rows[index].deleted)
-        index += direction;
-    if (index >= 0 && index < int(m_rows.size())) {
+    if (!m_onDemand)
+        while (index >= 0 && index < int(m_rows.size()) && m_rows[index].deleted)
+            index += direction;
+    if (m_onDemand ? pageRow(index) != nullptr : index >= 0 && index < int(m_rows.size())) {
         m_cur = index;
         m_bof = m_eof = false;
         return;
     }
-    if (recordCount() == 0) {
+    if (m_onDemand ? pageRow(0) == nullptr : recordCount() == 0) {
         m_cur = -1;
         m_bof = m_eof = true;
     } else if (direction > 0) {
-        m_cur = int(m_rows.size());
+        m_cur = m_onDemand ? std::max(index, 0) : int(m_rows.size());
         m_eof = true;
         m_bof = false;
     } else {
@@ -1063,7 +1203,7 @@ void Recordset::settle(int index, int direction)
 }
 
 void Recordset::moveFirst() { settle(0, 1); }
-void Recordset::moveLast() { settle(int(m_rows.size()) - 1, -1); }
+void Recordset::moveLast() { settle((m_onDemand ? recordCount() : int(m_rows.size())) - 1, -1); }
 
 void Recordset::moveNext()
 {
@@ -1083,8 +1223,8 @@ bool Recordset::findFirst(const std::function<bool(const Recordset&)>& match)
 {
     const int keep = m_cur;
     const bool keepBof = m_bof, keepEof = m_eof;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].deleted)
+    for (int i = 0; m_onDemand ? pageRow(i) != nullptr : i < int(m_rows.size()); ++i) {
+        if (!m_onDemand && m_rows[i].deleted)
             continue;
         m_cur = i;
         if (match(*this)) {
@@ -1107,7 +1247,7 @@ bool Recordset::findFirst(const QString& field, const QVariant& value)
         return fail(QStringLiteral("unknown field %1").arg(field));
     const QVariant wanted = toStored(value);
     return findFirst([&](const Recordset& rs) {
-        const QVariant& v = rs.m_rows[rs.m_cur].values[i];
+        const QVariant& v = rs.m_onDemand ? (*rs.pageRow(rs.m_cur))[i] : rs.m_rows[rs.m_cur].values[i];
         if (v.isNull() || wanted.isNull())
             return v.isNull() && wanted.isNull();
         if (v.typeId() == QMetaType::QString || wanted.typeId() == QMetaType::QString)
@@ -1266,7 +1406,7 @@ bool QueryDef::setSql(const QString& sql)
                         {m_name, sql});
 }
 
-Recordset QueryDef::openRecordset(Database::OpenMode mode)
+Recordset QueryDef::openRecordset(Database::OpenMode mode, Database::Reading reading)
 {
     const QString text = sql();
     if (text.isEmpty()) {
@@ -1274,7 +1414,7 @@ Recordset QueryDef::openRecordset(Database::OpenMode mode)
         rs.m_error = QStringLiteral("stored query %1 not found").arg(m_name);
         return rs;
     }
-    return m_db.openRecordset(text, mode, m_params);
+    return m_db.openRecordset(text, mode, m_params, reading);
 }
 
 bool QueryDef::execute()

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -152,8 +153,14 @@ public:
     Statement prepare(const QString& sql);
 
     enum OpenMode { Dynaset, Snapshot };
+    // AllAtOnce reads every row at opening. OnDemand reads the first rows at opening and the others
+    // as they are asked for, a page at a time, each page by the statement run again from its
+    // position (a page read later shows the database as it is then); the count is one COUNT
+    // statement. A dynaset that can be changed is always read at once.
+    enum Reading { AllAtOnce, OnDemand };
     // sqlOrTable: a table name or an SQL text. Dynaset recordsets over one table can be changed.
-    Recordset openRecordset(const QString& sqlOrTable, OpenMode mode = Dynaset, const Params& params = {});
+    Recordset openRecordset(const QString& sqlOrTable, OpenMode mode = Dynaset, const Params& params = {},
+                            Reading reading = AllAtOnce);
 
     QueryDef queryDef(const QString& name);
     QStringList tableNames() const;
@@ -203,6 +210,9 @@ public:
     bool isOpen() const { return m_open; }
     QString lastError() const { return m_error; }
     bool updatable() const { return !m_table.isEmpty(); }
+    // The statement read and its parameters.
+    QString sql() const { return m_sql; }
+    const Params& params() const { return m_params; }
     QString tableName() const { return m_table; }
 
     int fieldCount() const { return int(m_names.size()); }
@@ -220,6 +230,12 @@ public:
     // A field of the row at a 0-based position, without moving (grids); the current row gives its
     // pending buffer while an edit is in progress.
     Value valueAt(int position, int field) const;
+    // Whether rows are read on demand, whether a row exists at position (reading it when needed),
+    // and how many rows are known without counting (all of them once read to the end or counted).
+    bool readsOnDemand() const { return m_onDemand; }
+    bool hasRow(int position) const;
+    int knownRows() const;
+    bool countKnown() const { return !m_onDemand || m_count >= 0; }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     // 0-based position of the current row, -1 when there is none.
@@ -247,8 +263,10 @@ public:
 private:
     friend class Database;
     friend class QueryDef;
-    bool load(const QString& sql, const Params& params);
+    bool load(const QString& sql, const Params& params, bool onDemand = false, bool dynaset = true);
     bool fail(const QString& message);
+    const std::vector<QVariant>* pageRow(int position) const;
+    bool readPages(int first) const;
     bool hasCurrent() const;
     void settle(int index, int direction);
     bool fetchRow(qint64 rowid, std::vector<QVariant>& into);
@@ -261,7 +279,7 @@ private:
     };
     Database m_db;
     bool m_open = false;
-    QString m_error;
+    mutable QString m_error;
     QString m_sql;
     Params m_params;
     QString m_table;
@@ -278,6 +296,12 @@ private:
     std::vector<QVariant> m_buffer;
     std::vector<bool> m_dirty;
     qint64 m_lastModified = -1;
+    // Reading on demand: rows by page, the statement's row count (-1 until read to the end or
+    // counted) and one past the last row read.
+    bool m_onDemand = false;
+    mutable std::map<int, std::vector<std::vector<QVariant>>> m_pages;
+    mutable int m_count = -1;
+    mutable int m_read = 0;
 };
 
 // A stored query: its SQL lives in the database under its name.
@@ -289,7 +313,7 @@ public:
     QString sql() const;
     bool setSql(const QString& sql);
     void setParameter(const QString& name, const QVariant& value) { m_params.set(name, value); }
-    Recordset openRecordset(Database::OpenMode mode = Database::Snapshot);
+    Recordset openRecordset(Database::OpenMode mode = Database::Snapshot, Database::Reading reading = Database::AllAtOnce);
     bool execute();
 
 private:

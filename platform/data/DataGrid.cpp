@@ -16,6 +16,22 @@ RecordGridModel::RecordGridModel(RecordSource* source, QObject* parent) : QAbstr
     connect(source, &RecordSource::RowChanged, this, [this](int row) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    // The new rows come before the row of a new record, which stays last.
+    connect(source, &RecordSource::RowsShown, this, [this](int first, int last) {
+        beginInsertRows({}, first, last);
+        endInsertRows();
+    });
+}
+
+bool RecordGridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_source->canReadMore();
+}
+
+void RecordGridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        m_source->readMore();
 }
 
 void RecordGridModel::setColumns(const QList<GridColumn>& columns)
@@ -42,12 +58,12 @@ void RecordGridModel::setAllowAddNew(bool on)
 
 bool RecordGridModel::isNewRow(int row) const
 {
-    return m_allowAddNew && row == m_source->recordCount();
+    return m_allowAddNew && row == m_source->shownCount();
 }
 
 int RecordGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_source->recordCount() + (m_allowAddNew ? 1 : 0);
+    return parent.isValid() ? 0 : m_source->shownCount() + (m_allowAddNew ? 1 : 0);
 }
 
 int RecordGridModel::columnCount(const QModelIndex& parent) const
@@ -186,6 +202,14 @@ void DataGrid::followSource()
     if (row >= 0 && row < m_model->rowCount())
         setCurrentIndex(m_model->index(row, m_col));
     m_syncing = false;
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier) && m_source && m_source->canReadMore()
+        && m_source->editMode() == RecordSource::EditNone)
+        m_source->moveLast();
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <numeric>
-
 namespace data {
 
 RecordSource::RecordSource(QObject* parent) : QObject(parent) {}
@@ -22,7 +20,7 @@ bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Databa
     if (!storePending())
         return false;
     dao::Database conn = db;
-    dao::Recordset rs = conn.openRecordset(sql, mode, params);
+    dao::Recordset rs = conn.openRecordset(sql, mode, params, dao::Database::OnDemand);
     if (!rs.isOpen())
         return fail(rs.lastError()); // the list keeps what it had
     setRecordset(std::move(rs));
@@ -47,11 +45,15 @@ bool RecordSource::refresh()
     return true;
 }
 
+namespace {
+constexpr int kMoreRows = 256;
+}
+
 void RecordSource::resetView()
 {
-    m_view.resize(std::max(0, m_rs.recordCount()));
-    std::iota(m_view.begin(), m_view.end(), 0);
+    m_view.clear();
     m_identity = true;
+    m_shown = m_rs.knownRows();
     emit RowsChanged();
     if (!place(0)) {
         m_pos = -1;
@@ -81,7 +83,49 @@ void RecordSource::clearView()
 
 int RecordSource::recordsetPosition(int position) const
 {
+    if (m_identity)
+        return rowExists(position) ? position : -1;
     return position >= 0 && position < recordCount() ? m_view[position] : -1;
+}
+
+int RecordSource::recordCount() const
+{
+    return m_identity ? std::max(0, m_rs.recordCount()) : int(m_view.size());
+}
+
+bool RecordSource::rowExists(int position) const
+{
+    if (m_identity)
+        return m_rs.hasRow(position);
+    return position >= 0 && position < int(m_view.size());
+}
+
+int RecordSource::shownCount() const
+{
+    return onDemand() ? m_shown : recordCount();
+}
+
+bool RecordSource::canReadMore() const
+{
+    return onDemand() && !(m_rs.countKnown() && m_shown >= m_rs.knownRows());
+}
+
+void RecordSource::readMore()
+{
+    if (!canReadMore())
+        return;
+    m_rs.hasRow(m_shown + kMoreRows - 1);
+    showUpTo(std::min(m_shown + kMoreRows, m_rs.knownRows()));
+}
+
+// The grid shows the list's rows up to count.
+void RecordSource::showUpTo(int count)
+{
+    if (!onDemand() || count <= m_shown)
+        return;
+    const int first = m_shown;
+    m_shown = count;
+    emit RowsShown(first, count - 1);
 }
 
 RecordSource::EditMode RecordSource::editMode() const
@@ -96,8 +140,9 @@ RecordSource::EditMode RecordSource::editMode() const
 // Makes a row of the list current, or does nothing when there is no such row.
 bool RecordSource::place(int position)
 {
-    if (position < 0 || position >= recordCount() || !m_rs.setAbsolutePosition(m_view[position]))
+    if (!rowExists(position) || !m_rs.setAbsolutePosition(recordsetPosition(position)))
         return false;
+    showUpTo(position + 1);
     m_pos = position;
     m_bof = m_eof = false;
     m_noMatch = false;
@@ -171,7 +216,7 @@ bool RecordSource::findFirst(const std::function<bool(const RecordSource&, int)>
 {
     if (!storePending())
         return false;
-    for (int i = 0; i < recordCount(); ++i) {
+    for (int i = 0; rowExists(i); ++i) {
         if (match(*this, i)) {
             place(i);
             return true;
@@ -216,7 +261,7 @@ bool RecordSource::edit()
         return true;
     if (!hasCurrent())
         return fail(QStringLiteral("Geçerli kayıt yok."));
-    if (!m_rs.setAbsolutePosition(m_view[m_pos]) || !m_rs.edit())
+    if (!m_rs.setAbsolutePosition(recordsetPosition(m_pos)) || !m_rs.edit())
         return fail(m_rs.lastError());
     return true;
 }
@@ -258,7 +303,8 @@ bool RecordSource::update()
         b.dirty = false;
     m_error.clear();
     if (adding) {
-        m_view.push_back(m_rs.recordCount() - 1);
+        if (!m_identity)
+            m_view.push_back(m_rs.recordCount() - 1);
         emit RowsChanged();
         if (!hasCurrent() || !place(m_pos))
             place(0);
@@ -291,13 +337,15 @@ bool RecordSource::deleteCurrent()
         cancelUpdate();
     if (!hasCurrent())
         return fail(QStringLiteral("Geçerli kayıt yok."));
-    if (!m_rs.setAbsolutePosition(m_view[m_pos]) || !m_rs.deleteCurrent())
+    const int removed = recordsetPosition(m_pos);
+    if (!m_rs.setAbsolutePosition(removed) || !m_rs.deleteCurrent())
         return fail(m_rs.lastError());
-    const int removed = m_view[m_pos];
-    m_view.erase(m_view.begin() + m_pos);
-    for (int& p : m_view)
-        if (p > removed)
-            --p;
+    if (!m_identity) {
+        m_view.erase(m_view.begin() + m_pos);
+        for (int& p : m_view)
+            if (p > removed)
+                --p;
+    }
     emit RowsChanged();
     if (!place(std::min(m_pos, recordCount() - 1))) {
         m_pos = -1;
@@ -317,7 +365,8 @@ dao::Value RecordSource::value(const QString& field) const
 
 dao::Value RecordSource::valueAt(int position, int field) const
 {
-    return position >= 0 && position < recordCount() ? m_rs.valueAt(m_view[position], field) : dao::Value();
+    const int at = recordsetPosition(position);
+    return at >= 0 ? m_rs.valueAt(at, field) : dao::Value();
 }
 
 bool RecordSource::setValue(const QString& field, const QVariant& value)

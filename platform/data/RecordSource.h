@@ -23,6 +23,8 @@ namespace data {
 // edit state, binds the current row to controls and signals each change of the current row.
 // Typing into a bound control starts an edit of the current row; the typed values are written into
 // the row when it is stored (update) and when another row becomes current.
+// A list opened here reads its rows on demand: the first rows at opening, the others as the grid
+// scrolls to them (readMore) or a move reaches them; recordCount() counts with one statement.
 class RecordSource : public QObject {
     Q_OBJECT
 
@@ -32,7 +34,7 @@ public:
     explicit RecordSource(QObject* parent = nullptr);
 
     // Opens a statement or a table name; a pending change is stored first (false when that fails).
-    // The first row becomes current.
+    // The first row becomes current. Rows are read on demand unless the recordset can be changed.
     bool open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode = dao::Database::Dynaset,
               const dao::Params& params = {});
     // Takes a recordset opened elsewhere (a stored query); the first row becomes current.
@@ -50,11 +52,16 @@ public:
     // Position in the recordset of a row of the list.
     int recordsetPosition(int position) const;
 
-    int recordCount() const { return int(m_view.size()); }
+    int recordCount() const;
+    // Rows of the list the grid shows: those read so far, all of them once counted or read to the
+    // end; readMore() shows the next rows of a list read on demand.
+    int shownCount() const;
+    bool canReadMore() const;
+    void readMore();
     int absolutePosition() const { return m_pos; } // 0-based; -1 when there is no current row
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
-    bool hasCurrent() const { return m_pos >= 0 && m_pos < recordCount(); }
+    bool hasCurrent() const { return m_pos >= 0 && rowExists(m_pos); }
     EditMode editMode() const;
 
     // Each move stores a pending change first; false (and no move) when that fails.
@@ -108,6 +115,8 @@ signals:
     void RowsChanged();
     // One row of the list was stored or its change dropped.
     void RowChanged(int position);
+    // The grid shows more rows of the list: from first to last (shownCount() is last + 1).
+    void RowsShown(int first, int last);
 
 private:
     struct Binding {
@@ -124,12 +133,16 @@ private:
     bool storePending();
     bool writeBindings();
     bool place(int position);
+    bool rowExists(int position) const;
+    bool onDemand() const { return m_identity && m_rs.readsOnDemand(); }
+    void showUpTo(int count);
     void resetView();
     bool fail(const QString& error);
 
     dao::Recordset m_rs;
     std::vector<int> m_view;
-    bool m_identity = true;
+    bool m_identity = true; // the list is the recordset in its order (m_view unused)
+    int m_shown = 0;
     int m_pos = -1;
     bool m_bof = true;
     bool m_eof = true;

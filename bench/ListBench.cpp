@@ -1,0 +1,171 @@
+#include "LargeCompany.h"
+
+#include "accounts/frmCariBul.h"
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "cashbank/frmBankaDefteri.h"
+#include "cashbank/frmKasaIslemleri.h"
+#include "platform/dao/Database.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/Screen.h"
+#include "shell/Globals.h"
+#include "stock/frmDepoDefteri.h"
+#include "stock/frmStokBul.h"
+#include "stockreports/frmStokDefteri.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The large company with 20,000 warehouse transfers added, copied once and opened as the active
+// company.
+bool openListCompany()
+{
+    static QTemporaryDir dir;
+    static const bool ready = [] {
+        const QString path = dir.filePath(QStringLiteral("LISTS.mdb"));
+        if (!QFile::copy(bench::largeCompanyPath(), path))
+            return false;
+        dao::Database db = dao::Database::open(path);
+        dao::Transaction tx(db);
+        const bool ok = db.execute(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+            "INSERT INTO tblDepoIslem (Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar, Aciklama) "
+            "SELECT date('2024-01-01', '+' || (i % 700) || ' days'), 1 + i % 3, 2 + i % 3, "
+            "'869' || substr('0000000000' || (1 + i % 20000), -10), 10000 * (1 + i % 50), 'AKTARMA ' || i FROM n");
+        return ok && tx.commit();
+    }();
+    if (!ready)
+        return false;
+    dbAktifFirma = dao::Database::open(dir.filePath(QStringLiteral("LISTS.mdb")));
+    return dbAktifFirma.isOpen();
+}
+
+double msSince(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The grid as the dealer sees it: pending events handled and the viewport painted, which reads
+// the rows it shows.
+void showGrid(data::DataGrid* grid)
+{
+    QCoreApplication::processEvents();
+    grid->viewport()->repaint();
+}
+
+struct ListScreen {
+    data::DataGrid* grid = nullptr;
+    data::RecordSource* source = nullptr;
+};
+
+// Opens a list screen as the dealer does (first_screen_ms: until its first screenful is painted),
+// moves to its last row (last_row_ms), and runs the list's own statement alone to its 100th row
+// (statement_first_rows_ms). rss_growth_mb: resident memory gained from before the opening to after
+// the move to the last row, at most (the first opening: later ones reuse the memory freed).
+void runListBench(benchmark::State& state, const std::function<ListScreen()>& open)
+{
+    if (!openListCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    std::vector<double> first, last, statement, growth;
+    int rows = 0;
+    for (auto _ : state) {
+        const double before = residentMb();
+        QElapsedTimer t;
+        t.start();
+        const ListScreen s = open();
+        if (!s.grid || !s.source || !s.source->isOpen()) {
+            state.SkipWithError("the list did not open");
+            break;
+        }
+        showGrid(s.grid);
+        first.push_back(msSince(t));
+        t.restart();
+        s.source->moveLast();
+        showGrid(s.grid);
+        last.push_back(msSince(t));
+        growth.push_back(residentMb() - before);
+        state.PauseTiming();
+        rows = s.source->absolutePosition() + 1;
+        const QString sql = s.source->recordset().sql();
+        const dao::Params params = s.source->recordset().params();
+        Screens::destroyAll();
+        QCoreApplication::processEvents();
+        t.restart();
+        dao::Query q = dbAktifFirma.query(sql, params);
+        for (int i = 0; i < 100 && q.next(); ++i) {
+        }
+        statement.push_back(msSince(t));
+        state.ResumeTiming();
+    }
+    const double firstMs = median(first), statementMs = median(statement);
+    state.counters["rows"] = rows;
+    state.counters["first_screen_ms"] = firstMs;
+    state.counters["last_row_ms"] = median(last);
+    state.counters["statement_first_rows_ms"] = statementMs;
+    state.counters["first_screen_to_statement"] = statementMs > 0 ? firstMs / statementMs : 0;
+    state.counters["rss_growth_mb"] = growth.empty() ? 0 : *std::max_element(growth.begin(), growth.end());
+    Screens::destroyAll();
+    dbAktifFirma.close();
+}
+
+struct ListCase {
+    const char* name;
+    std::function<ListScreen()> open;
+};
+
+// Each list screen opened as the dealer opens it: the stock movement ledger over every goods line,
+// the two finders, the account ledger of the busiest account, the cash and bank ledgers with no
+// criteria and the warehouse transfer ledger.
+const std::vector<ListCase> kLists = {
+    {"BM_List_frmStokDefteri", [] { auto f = Screens::get<frmStokDefteri>(); f->Show(); return ListScreen{f->grStok, f->datDefter}; }},
+    {"BM_List_frmStokBul", [] { auto f = Screens::get<frmStokBul>(); f->Show(); return ListScreen{f->grStok, f->datStok}; }},
+    {"BM_List_frmCariBul", [] { auto f = Screens::get<frmCariBul>(); f->Show(); return ListScreen{f->grCari, f->datCari}; }},
+    {"BM_List_frmCariHesapDefteriGenel",
+     [] {
+         auto f = Screens::get<frmCariHesapDefteriGenel>();
+         f->Show();
+         f->LoadAccount(QString::fromLatin1(bench::BigAccount));
+         return ListScreen{f->grCari, f->datDefter};
+     }},
+    {"BM_List_frmKasaIslemleri", [] { auto f = Screens::get<frmKasaIslemleri>(); f->Show(); return ListScreen{f->grKasa, f->datKasa}; }},
+    {"BM_List_frmBankaDefteri", [] { auto f = Screens::get<frmBankaDefteri>(); f->Show(); return ListScreen{f->grKasa, f->datDefter}; }},
+    {"BM_List_frmDepoDefteri", [] { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return ListScreen{f->grDepo, f->datDefter}; }},
+};
+
+const bool kListsRegistered = [] {
+    for (const ListCase& c : kLists)
+        benchmark::RegisterBenchmark(c.name, [open = c.open](benchmark::State& state) { runListBench(state, open); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "tests/dao/DaoFixture.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int kRows = 1004; // the fixture's four accounts and a thousand more
+
+QString sortedCodes = QStringLiteral("SELECT CariKodu, Adi FROM tblCari ORDER BY CariKodu");
+
+// A thousand more accounts, so that a list of them spans many pages.
+class ListReadingTest : public DaoFixture {
+protected:
+    QStringList expected;
+
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        ASSERT_TRUE(db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                               "INSERT INTO tblCari (CariKodu, Adi) SELECT 'K' || substr('0000' || i, -4), 'HESAP ' || i FROM n"));
+        dao::Query q = db.query(sortedCodes);
+        while (q.next())
+            expected << q.value(0).asString();
+        ASSERT_EQ(expected.size(), kRows);
+    }
+};
+
+} // namespace
+
+// Read on demand, a recordset gives the same rows in the same order as one read at once, whether it
+// is walked row by row, entered at a far row or at its end, or searched.
+TEST_F(ListReadingTest, RecordsetReadOnDemandGivesEveryRowInOrder)
+{
+    dao::Recordset walked = db.openRecordset(sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemand);
+    ASSERT_TRUE(walked.isOpen()) << walked.lastError().toStdString();
+    EXPECT_TRUE(walked.readsOnDemand());
+    EXPECT_FALSE(walked.countKnown());
+    EXPECT_LT(walked.knownRows(), kRows);
+    QStringList codes;
+    for (walked.moveFirst(); !walked.eof(); walked.moveNext())
+        codes << walked.value(0).asString();
+    EXPECT_EQ(codes, expected);
+    EXPECT_TRUE(walked.countKnown());
+    walked.movePrevious();
+    EXPECT_EQ(walked.value(0).asString(), expected.last());
+
+    dao::Recordset far = db.openRecordset(sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemand);
+    EXPECT_EQ(far.valueAt(900, 0).asString(), expected[900]);
+    EXPECT_EQ(far.valueAt(kRows, 0).variant(), QVariant());
+    EXPECT_EQ(far.recordCount(), kRows);
+    far.moveLast();
+    EXPECT_EQ(far.absolutePosition(), kRows - 1);
+    EXPECT_EQ(far.value(QStringLiteral("CariKodu")).asString(), expected.last());
+    ASSERT_TRUE(far.findFirst(QStringLiteral("CariKodu"), QStringLiteral("K0700")));
+    EXPECT_EQ(far.absolutePosition(), expected.indexOf(QStringLiteral("K0700")));
+    EXPECT_FALSE(far.findFirst(QStringLiteral("CariKodu"), QStringLiteral("YOK")));
+    EXPECT_TRUE(far.noMatch());
+
+    // A statement with its own limit and a closing semicolon, and one that yields nothing.
+    dao::Recordset limited = db.openRecordset(sortedCodes + QStringLiteral(" LIMIT 300 OFFSET 10;"), dao::Database::Snapshot, {},
+                                              dao::Database::OnDemand);
+    EXPECT_EQ(limited.valueAt(299, 0).asString(), expected[309]);
+    EXPECT_EQ(limited.recordCount(), 300);
+    dao::Recordset none = db.openRecordset(QStringLiteral("SELECT * FROM tblCari WHERE CariKodu = 'YOK'"),
+                                           dao::Database::Snapshot, {}, dao::Database::OnDemand);
+    EXPECT_TRUE(none.isOpen());
+    EXPECT_TRUE(none.bof() && none.eof());
+    EXPECT_EQ(none.recordCount(), 0);
+
+    // A dynaset over one table is read at once and can still be changed; a wrong statement fails.
+    dao::Recordset table = db.openRecordset(QStringLiteral("tblCari"), dao::Database::Dynaset, {}, dao::Database::OnDemand);
+    EXPECT_FALSE(table.readsOnDemand());
+    EXPECT_TRUE(table.updatable());
+    dao::Recordset wrong = db.openRecordset(QStringLiteral("SELECT Yok FROM tblCari"), dao::Database::Snapshot, {},
+                                            dao::Database::OnDemand);
+    EXPECT_FALSE(wrong.isOpen());
+    EXPECT_FALSE(wrong.lastError().isEmpty());
+}
+
+// The grid shows the first rows of a list at once and more as it scrolls; moving to the last row,
+// to a kept position and re-reading after a save work without the whole list in the grid.
+TEST_F(ListReadingTest, GridShowsFirstRowsAndReadsMoreOnDemand)
+{
+    data::RecordSource source;
+    data::DataGrid grid;
+    grid.setSource(&source);
+    grid.setColumns({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot));
+    data::RecordGridModel* model = grid.gridModel();
+    EXPECT_LT(model->rowCount(), kRows);
+    EXPECT_GT(model->rowCount(), 0);
+    EXPECT_EQ(model->index(0, 0).data().toString(), expected.first());
+    ASSERT_TRUE(model->canFetchMore({}));
+    const int shown = model->rowCount();
+    model->fetchMore({});
+    EXPECT_GT(model->rowCount(), shown);
+    EXPECT_EQ(model->index(shown, 0).data().toString(), expected[shown]);
+
+    ASSERT_TRUE(source.moveLast());
+    EXPECT_EQ(source.absolutePosition(), kRows - 1);
+    EXPECT_EQ(model->rowCount(), kRows);
+    EXPECT_FALSE(model->canFetchMore({}));
+    EXPECT_EQ(grid.currentIndex().row(), kRows - 1);
+    EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+    EXPECT_EQ(source.recordCount(), kRows);
+
+    const int kept = 700;
+    ASSERT_TRUE(source.moveTo(kept));
+    EXPECT_EQ(source.value(QStringLiteral("Adi")).asString(), model->index(kept, 1).data().toString());
+
+    ASSERT_TRUE(db.execute("INSERT INTO tblCari (CariKodu, Adi) VALUES ('ZZZ', 'SON')"));
+    ASSERT_TRUE(source.refresh());
+    EXPECT_EQ(source.recordCount(), kRows + 1);
+    ASSERT_TRUE(source.moveLast());
+    EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), QStringLiteral("ZZZ"));
+    EXPECT_EQ(model->index(kRows, 0).data().toString(), QStringLiteral("ZZZ"));
+}

@@ -59,27 +59,44 @@ std::unique_ptr<QProcess> startAndLogIn(const blackbox::Desktop& desktop, const 
     return fendra;
 }
 
-TEST(SaleBlackBoxTest, ASaleTypedIntoTheProgramIsStored)
-{
-    blackbox::Desktop desktop;
-    if (!desktop.startServer())
-        GTEST_SKIP() << "no X server can be started here";
-    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
-    QTemporaryDir root;
-    blackbox::makeWorld(root.path(), kCode);
-    const QString prog = root.filePath(QStringLiteral("prog"));
-    const QString database = root.filePath(QStringLiteral("firmalar/")) + kCode + QStringLiteral(".mdb");
+// The staged program with one company made from the template, holding an item with 10 of batch P1
+// bought from the supplier S1, on a desktop of its own.
+class SaleBlackBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        // An item with 10 of batch P1 bought, and a customer.
+        if (!desktop.startServer())
+            GTEST_SKIP() << "no X server can be started here";
+        ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
+        blackbox::makeWorld(root.path(), kCode);
+        prog = root.filePath(QStringLiteral("prog"));
+        database = root.filePath(QStringLiteral("firmalar/")) + kCode + QStringLiteral(".mdb");
         dao::Database db = dao::Database::open(database);
         ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblStok (StokID, Adi, Fiyat1, Kdv, KdvDahil, Silindi) "
                                               "VALUES ('8690001', 'ZEHİR', 200000, 18, 1, 0)")));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblCari (CariID, Adi, FiyatGrubu, Silindi) VALUES ('C1', 'ALİ VELİ', '1', 0)")));
         ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) "
-                                              "VALUES (1, 'TEDARİK', 1, 0, '2026-01-05')")));
+                                              "VALUES (1, 'S1', 1, 0, '2026-01-05')")));
         ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) "
                                               "VALUES (1, '8690001', 10, 100000, 18, 1, 'P1')")));
     }
+
+    void addAccount(const QString& code, const QString& name, const QString& tipi)
+    {
+        dao::Database db = dao::Database::open(database);
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblCari (CariID, Adi, Tipi, FiyatGrubu, Silindi) VALUES (?, ?, ?, '1', 0)"),
+                               {code, name, tipi}))
+            << db.lastError().toStdString();
+    }
+
+    blackbox::Desktop desktop;
+    QTemporaryDir root;
+    QString prog;
+    QString database;
+};
+
+TEST_F(SaleBlackBoxTest, ASaleTypedIntoTheProgramIsStored)
+{
+    addAccount(QStringLiteral("C1"), QStringLiteral("ALİ VELİ"), QStringLiteral("MÜŞTERİ"));
 
     auto fendra = startAndLogIn(desktop, prog);
     ASSERT_EQ(fendra->state(), QProcess::Running);
@@ -135,35 +152,17 @@ void typeDocument(const blackbox::Desktop& desktop, const QString& account, cons
 // A newcomer's company as the template makes it: a purchase from a supplier ("BAYİ") is stored as a
 // purchase, a sale to a customer as a sale, both official; the first customer the newcomer adds buys
 // on account.
-TEST(SaleBlackBoxTest, PurchaseSaleAndTheFirstCustomerOnAccount)
+TEST_F(SaleBlackBoxTest, PurchaseSaleAndTheFirstCustomerOnAccount)
 {
-    blackbox::Desktop desktop;
-    if (!desktop.startServer())
-        GTEST_SKIP() << "no X server can be started here";
-    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
-    QTemporaryDir root;
-    blackbox::makeWorld(root.path(), kCode);
-    const QString prog = root.filePath(QStringLiteral("prog"));
-    const QString database = root.filePath(QStringLiteral("firmalar/")) + kCode + QStringLiteral(".mdb");
-    QString first;
-    {
+    // The newcomer's first account takes the code the account card proposes.
+    const QString first = [this] {
         dao::Database db = dao::Database::open(database);
-        // The code the account card proposes for the newcomer's first account.
-        first = ProposeCariID(db);
-        ASSERT_EQ(first, QStringLiteral("2"));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblCari (CariID, Adi, Tipi, FiyatGrubu, Silindi) VALUES (?, ?, ?, '1', 0)"),
-                               {first, QStringLiteral("İLK MÜŞTERİ"), QStringLiteral("MÜŞTERİ")}));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblCari (CariID, Adi, Tipi, FiyatGrubu, Silindi) VALUES (?, ?, ?, '1', 0)"),
-                               {QStringLiteral("S1"), QStringLiteral("TOPTANCI"), QStringLiteral("BAYİ")}));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblCari (CariID, Adi, Tipi, FiyatGrubu, Silindi) VALUES (?, ?, ?, '1', 0)"),
-                               {QStringLiteral("C1"), QStringLiteral("ALİ VELİ"), QStringLiteral("MÜŞTERİ")}));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblStok (StokID, Adi, Fiyat1, Kdv, KdvDahil, Silindi) "
-                                              "VALUES ('8690001', 'ZEHİR', 200000, 18, 1, 0)")));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) "
-                                              "VALUES (1, 'S1', 1, 0, '2026-01-05')")));
-        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) "
-                                              "VALUES (1, '8690001', 10, 100000, 18, 1, 'P1')")));
-    }
+        return ProposeCariID(db);
+    }();
+    ASSERT_EQ(first, QStringLiteral("2"));
+    addAccount(first, QStringLiteral("İLK MÜŞTERİ"), QStringLiteral("MÜŞTERİ"));
+    addAccount(QStringLiteral("S1"), QStringLiteral("TOPTANCI"), QStringLiteral("BAYİ"));
+    addAccount(QStringLiteral("C1"), QStringLiteral("ALİ VELİ"), QStringLiteral("MÜŞTERİ"));
 
     auto fendra = startAndLogIn(desktop, prog);
     ASSERT_EQ(fendra->state(), QProcess::Running);

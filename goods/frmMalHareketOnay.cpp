@@ -538,8 +538,6 @@ std::vector<GoodsLine> frmMalHareketOnay::EntryLines() const
 
 void frmMalHareketOnay::Confirm()
 {
-    if (!ui::acceptNumber(qobject_cast<QLineEdit*>(focusWidget())))
-        return;
     // A box still being typed in counts as left.
     if (QWidget* w = focusWidget())
         for (int i = 0; i < int(txtFields.size()); ++i)

@@ -3,6 +3,7 @@
 #include "platform/dao/Currency.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -51,8 +52,9 @@ bool refuse(QLineEdit* box)
     return false;
 }
 
-// Sees the focus leave a number box, and command keys pressed in one, before the screen does:
-// application filters run ahead of every filter of the box's own.
+// Sees the focus leave a number box, and command keys pressed or toolbar buttons clicked while it
+// has the focus, before the screen does: application filters run ahead of every filter of the box's
+// own.
 class NumberBoxWatch : public QObject {
 public:
     static void ensure()
@@ -70,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress)
+            return commandClicked(watched);
         if (type != QEvent::FocusOut && type != QEvent::KeyPress)
             return false;
         auto box = qobject_cast<QLineEdit*>(watched);
@@ -90,6 +94,18 @@ protected:
     }
 
 private:
+    // A button that takes no focus (a toolbar's) runs its command with the focus still in the box.
+    bool commandClicked(QObject* watched)
+    {
+        auto button = qobject_cast<QAbstractButton*>(watched);
+        auto box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!button || button->focusPolicy() != Qt::NoFocus || !box || !kindOf(box) || m_refusing || !box->isVisible()
+            || box->window() != button->window() || readable(box))
+            return false;
+        leave(box);
+        return true;
+    }
+
     static bool readable(const QLineEdit* box)
     {
         return box->text().trimmed().isEmpty() || shownText(box->text(), *kindOf(box)).has_value();

@@ -8,9 +8,10 @@ class QLineEdit;
 
 // Boxes into which a dealer types amounts, rates and quantities. Each reads its text with the one
 // reader of typed numbers (dao::parseAmount, dao::parseNumber): "0,5", "0.5", "12,50", "1.250,75".
-// Leaving such a box (Tab, Enter, a click elsewhere) or pressing a command key in it with a text
-// that reads no one way shows a message and keeps the focus in the box; a text that reads shows,
-// once the box is left, the value as it will be stored. An empty box stays empty.
+// Leaving such a box (Tab, Enter, a click elsewhere), pressing a command key in it or clicking a
+// toolbar button while it has the focus, with a text that reads no one way, shows a message and
+// keeps the focus in the box; a text that reads shows, once the box is left, the value as it will
+// be stored. An empty box stays empty.
 namespace ui {
 
 enum class NumberKind {

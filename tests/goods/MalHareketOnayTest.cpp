@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 
 using namespace goods_test;
 using namespace testing_ui;
@@ -375,6 +376,12 @@ TEST_F(MalHareketOnayTest, AmountAndRateBoxesReadTypedNumbersOneWay)
         queueAnswer(Answer::OK);
         press(d, KeyF5);
         EXPECT_NE(Screens::find<Dialog>(), nullptr) << "F5 is refused too";
+        queueAnswer(Answer::OK);
+        for (QAction* a : d->Toolbar->actions())
+            if (a->objectName() == "Kaydet")
+                QTest::mouseClick(d->Toolbar->widgetForAction(a), Qt::LeftButton);
+        EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("12a")) << "and so is its toolbar button";
+        EXPECT_TRUE(d->txtFields[6]->hasFocus());
         typeInto(d->txtFields[6], "1.000");
         press(d, KeyEnter);
         EXPECT_EQ(d->txtFields[6]->text(), "1.000,00");

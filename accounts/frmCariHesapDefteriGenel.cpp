@@ -1,5 +1,6 @@
 #include "accounts/frmCariHesapDefteriGenel.h"
 
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "accounts/frmCariTanitimi.h"
 #include "accounts/frmCariYenidenFiyatlandir.h"
@@ -8,6 +9,7 @@
 #include "goods/frmStoksuzCariHareket.h"
 #include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -41,10 +43,7 @@ frmCariHesapDefteriGenel::Openers defaultOpeners()
 {
     frmCariHesapDefteriGenel::Openers o;
     o.OdemeTahsilat = [](qint32 HareketID) {
-        frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-        payment->blnEditMode = true;
-        payment->lngRecordNumber = HareketID;
-        payment->ShowModal();
+        Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(HareketID, QStringLiteral("frmCariHesapDefteriGenel"), true);
     };
     o.Stoksuz = [](qint32 HareketID) { Screens::get<frmStoksuzCariHareket>()->EditDocument(HareketID); };
     o.YeniOdemeTahsilat = [](const QString& CariID) {
@@ -196,6 +195,13 @@ frmCariHesapDefteriGenel::frmCariHesapDefteriGenel() : Screen(ScreenKind::MdiChi
 
     connect(dbcListe_0, &QComboBox::activated, this, &frmCariHesapDefteriGenel::dbcListe_Click);
     connect(grCari, &data::DataGrid::DblClick, this, &frmCariHesapDefteriGenel::OpenSource);
+    // A save anywhere in the program changes the ledger of the account it shows.
+    CariBildirimi::Dinle(
+        this,
+        [this] {
+            return blnHesapYuklendi && dao::trUpper(txtFields_0->text()) == dao::trUpper(m_shownCode) ? m_shownCode : QString();
+        },
+        [this] { Rebuild(); });
 }
 
 void frmCariHesapDefteriGenel::Form_Load()
@@ -542,6 +548,8 @@ void frmCariHesapDefteriGenel::DeleteSource()
         ShowError(r.message);
         return;
     }
+    if (r.kind != DefterSilmeSonucu::Refused)
+        CariBildirimi::HareketlerDegisti({m_shownCode});
     if (r.kind == DefterSilmeSonucu::Refused) {
         ui::NormalPointer();
         ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::Information);

@@ -1,6 +1,7 @@
 #include "accounts/frmCariTanitimi.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "accounts/frmPersonelTanitimi.h"
 #include "accounts/mdlCari.h"
@@ -208,6 +209,10 @@ frmCariTanitimi::frmCariTanitimi() : Screen(ScreenKind::MdiChild)
             StartNewRecord();
         ui::NormalPointer();
     });
+    // A save anywhere in the program changes the current account's totals.
+    CariBildirimi::Dinle(
+        this, [this] { return Empty() || m_adding || !datCari->hasCurrent() ? QString() : txtFields[0]->text(); },
+        [this] { ShowBalance(); });
 }
 
 void frmCariTanitimi::Form_Load()
@@ -338,8 +343,12 @@ void frmCariTanitimi::ShowRecord()
 
 void frmCariTanitimi::ShowBalance()
 {
-    if (Empty() || m_adding || !datCari->hasCurrent())
+    // A new account has no totals yet: none are shown, not those of the account shown before.
+    if (Empty() || m_adding || !datCari->hasCurrent()) {
+        for (int panel = 1; panel <= 3; ++panel)
+            stbBar->setPanelText(panel, QString());
         return;
+    }
     CalcCariBalance(txtFields[0]->text(), kAcikBaslangic, kAcikBitis, true);
     stbBar->setPanelText(1, QStringLiteral("BORÇ TOPLAMI : ") + dao::formatAmount(curBorcToplam, strTutarFormat));
     stbBar->setPanelText(2, QStringLiteral("ALACAK TOPLAMI : ") + dao::formatAmount(curAlacakToplam, strTutarFormat));
@@ -365,6 +374,7 @@ void frmCariTanitimi::StartNewRecord()
         ShowError(error);
     txtFields[0]->setText(proposal);
     lblRecords->setText(QStringLiteral("KAYIT : 0 / %1").arg(datCari->recordCount()));
+    ShowBalance();
     ApplyToolbarState();
     txtFields[0]->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "accounts/frmCariYenidenFiyatlandir.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "accounts/frmCariHesapDefteriGenel.h"
 #include "accounts/mdlCariRaporlari.h"
@@ -247,6 +248,7 @@ void frmCariYenidenFiyatlandir::cmdUygula_Click()
         return;
     }
     const QString code = m_loadedCode;
+    CariBildirimi::HareketlerDegisti({code});
     LoadCari(code);
     ShowSatisListesi(QStringLiteral("Tarih"));
     ui::NormalPointer();

@@ -58,10 +58,11 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
 // and a bank account.
 dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID, QString* error = nullptr);
 // Money of the bank account BankaID, or of every account when it is 0: bank movements (a transfer
-// between two of the dealer's accounts counts in at the target and out at the source) and cheques
-// collected or paid without a cash box ("TAHSİL EDİLDİ" and Kasasiz). A given cheque belongs to the
-// account it is drawn on; a received cheque names only the drawer's bank, so it counts in the total
-// of every account and in no single account's figure.
+// between two of the dealer's accounts counts in at the target and out at the source; charges count
+// nowhere), cheques collected or paid without a cash box ("TAHSİL EDİLDİ" and Kasasiz) and card
+// instalments (their Miktar, the money that reached the voucher's account on its collection day). A
+// given cheque belongs to the account it is drawn on; a received cheque names only the drawer's
+// bank, so it counts in the total of every account and in no single account's figure.
 dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error = nullptr);
 
 // What the bulk callers share with the engine, so that their figures are the engine's.

@@ -13,16 +13,6 @@ namespace {
 
 const char* const kMizanColumns[] = {"Grup", "Grup2", "Donem", "Semt"};
 
-// The trial balance keeps the interest in a money column of its own; a company file made before
-// the column existed gets it here.
-bool ensureInterestColumn(dao::Database& db)
-{
-    for (const QString& f : db.fieldNames(QStringLiteral("tblCariDefter")))
-        if (f.compare(QLatin1String("VadeFarki"), Qt::CaseInsensitive) == 0)
-            return true;
-    return db.execute(QStringLiteral("ALTER TABLE tblCariDefter ADD COLUMN VadeFarki CURRENCY"));
-}
-
 // The weekday of a stored date in capitals.
 QString weekday(const QString& column)
 {
@@ -90,8 +80,6 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
         row.faiz = it->VadeFarki;
     }
 
-    if (!ensureInterestColumn(db))
-        return fail(db.lastError());
     dao::Transaction tx(db);
     if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
         return fail(db.lastError());

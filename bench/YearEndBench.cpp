@@ -45,7 +45,7 @@ static void BM_YearEndTransfer(benchmark::State& state)
         t.start();
         const DevirCariListesi cariler = CariListesiOku(db, false, gun);
         accountsMs = msSince(t);
-        const DevirIlacListesi ilaclar = IlacListesiOku(db);
+        const DevirIlacListesi ilaclar = IlacListesiOku(db, gun);
         listsMs = msSince(t);
         if (!cariler.error.isEmpty() || !ilaclar.error.isEmpty()) {
             state.SkipWithError("lists failed");

@@ -23,8 +23,5 @@ void OpenPaymentForEdit(qint32 HareketID)
         opener()(HareketID);
         return;
     }
-    frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-    payment->strOdemeTahsilatKaynak = QStringLiteral("frmKasaIslemleri");
-    payment->LoadPayment(HareketID);
-    payment->Show();
+    Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(HareketID, QStringLiteral("frmKasaIslemleri"), false);
 }

@@ -1,5 +1,6 @@
 #include "cashbank/frmKasaIslemleri.h"
 
+#include "accounts/CariBildirimi.h"
 #include "accounts/mdlCalculatings.h"
 #include "cashbank/FrmKasaIslemListesi.h"
 #include "cashbank/KasaDispatch.h"
@@ -296,6 +297,8 @@ void frmKasaIslemleri::Delete(int Shift)
         ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::Exclamation);
     else if (r.kind == KasaSilResult::Failed)
         ShowError(r.message);
+    else
+        CariBildirimi::HareketlerDegisti({QString()});
     SuckDatas();
 }
 

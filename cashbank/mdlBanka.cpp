@@ -158,11 +158,12 @@ bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, 
                      QStringLiteral("IFNULL(t.Adi, '') || '-' || IFNULL(t.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"),
                      QStringLiteral("b.Yatan"), QStringLiteral("b.Cekilen"),
                      QStringLiteral("INNER JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("4")),
+        // Card instalments: the money charged to the card (Miktar); a discount is no money.
         insert
             + QStringLiteral("SELECT CAST(p.BankaID AS TEXT), h.TahsilatTarihi, %1, 'POS CİHAZI HAREKETİ', "
-                             "IFNULL(h.Miktar, 0) - IFNULL(h.Iskonto, 0), 0, h.Aciklama, 1, h.HareketID "
+                             "IFNULL(h.Miktar, 0), 0, h.Aciklama, 1, h.HareketID "
                              "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                             "WHERE h.TahsilatTarihi >= :pIlk AND h.TahsilatTarihi < :pSon")
+                             "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= :pIlk AND h.TahsilatTarihi < :pSon")
                   .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
         insert
             // Cheques that moved through the bank: a given one on the account it is drawn on, a

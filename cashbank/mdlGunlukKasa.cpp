@@ -33,7 +33,7 @@ QString box(const QString& column)
 // A cash movement, or a cheque or bond collected through the box; types are those of the figure.
 QString cash(const QString& chequeTypes)
 {
-    return QStringLiteral("(h.Tipi = 0 OR (h.Tipi IN (%1) AND h.Durumu = 'TAHSİL EDİLDİ'))").arg(chequeTypes);
+    return QStringLiteral("(IFNULL(h.Tipi, 0) = 0 OR (h.Tipi IN (%1) AND h.Durumu = 'TAHSİL EDİLDİ'))").arg(chequeTypes);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     p.set(QStringLiteral("pGun"), dao::isoDate(gun))
         .set(QStringLiteral("pErtesi"), dao::isoDate(gun.addDays(1)))
         .set(QStringLiteral("pSinirli"), kasaAdi.isEmpty() ? 0 : 1)
-        .set(QStringLiteral("pKasaID"), kasaId);
+        .set(QStringLiteral("pKasaID"), kasaId != 0 ? kasaId : -1); // a name that names no box: no row
     const QString onDay = QStringLiteral("%1 >= :pGun AND %1 < :pErtesi");
     GunlukKasaRaporu r;
 
@@ -84,23 +84,29 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     next();
     next();
 
-    // Money movements of the day, by their collection date. A cheque or bond counts in one place:
+    // Money movements of the day, by their collection date, with the money that changed hands
+    // (Miktar; a discount granted with it is no money). A cheque or bond counts in one place:
     // through the cash box (Kasasiz no) in the cash figures, through the bank in the bank figures.
-    const QString amount = QStringLiteral("IFNULL(h.Miktar, 0) - IFNULL(h.Iskonto, 0)");
+    // A collection from a staff account is a collection like any other.
+    const QString amount = QStringLiteral("IFNULL(h.Miktar, 0)");
+    const QString kasadan = QStringLiteral("IFNULL(h.Kasasiz, 0) = 0 AND %1 AND %2")
+                                .arg(cash(QStringLiteral("1, 2")), box(QStringLiteral("h.KasaID")));
+    const QString cikis = QStringLiteral("IFNULL(h.Cikis, 0) <> 0");
+    const QString maas = QStringLiteral("IFNULL(h.Maas, 0) <> 0");
+    const QString vadeFarki = QStringLiteral("IFNULL(h.VadeFarki, 0) <> 0");
+    const QString bankadanCek = QStringLiteral("IFNULL(h.Kasasiz, 0) <> 0 AND h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ'");
     const std::vector<dao::Currency> money = sums(
         db,
-        QStringLiteral(
-            "SELECT "
-            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND NOT h.Cikis AND NOT h.Maas AND NOT h.VadeFarki AND %2 THEN %1 END), "
-            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND h.Cikis AND NOT h.Maas AND NOT h.VadeFarki AND %2 THEN %1 END), "
-            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND NOT h.Cikis AND NOT h.Maas AND h.VadeFarki AND %2 THEN %1 END), "
-            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND h.Cikis AND NOT h.Maas AND h.VadeFarki AND %2 THEN %1 END), "
-            "SUM(CASE WHEN h.Kasasiz = 0 AND %3 AND h.Cikis AND h.Maas AND %2 THEN %1 END), "
-            "SUM(CASE WHEN h.Kasasiz <> 0 AND h.Cikis AND h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' THEN %1 END), "
-            "SUM(CASE WHEN h.Kasasiz <> 0 AND NOT h.Cikis AND h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' THEN %1 END) "
-            "FROM tblCariHareket AS h LEFT JOIN tblKasa AS k ON k.KasaID = h.KasaID WHERE %4")
-            .arg(amount, cash(QStringLiteral("1, 2")), QStringLiteral("k.KasaID IS NOT NULL AND ") + box(QStringLiteral("h.KasaID")),
-                 onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
+        QStringLiteral("SELECT "
+                       "SUM(CASE WHEN %2 AND NOT %3 AND NOT %5 THEN %1 END), "
+                       "SUM(CASE WHEN %2 AND %3 AND NOT %4 AND NOT %5 THEN %1 END), "
+                       "SUM(CASE WHEN %2 AND NOT %3 AND %5 THEN %1 END), "
+                       "SUM(CASE WHEN %2 AND %3 AND NOT %4 AND %5 THEN %1 END), "
+                       "SUM(CASE WHEN %2 AND %3 AND %4 THEN %1 END), "
+                       "SUM(CASE WHEN %6 AND %3 THEN %1 END), "
+                       "SUM(CASE WHEN %6 AND NOT %3 THEN %1 END) "
+                       "FROM tblCariHareket AS h WHERE %7")
+            .arg(amount, kasadan, cikis, maas, vadeFarki, bankadanCek, onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
         p, 7);
     r.MusteriTahsilatlari = money[0];
     r.CariHesapOdemeleri = money[1];
@@ -121,35 +127,38 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     r.AlisDisiGiderler = entries[1];
     next();
 
+    // Bank movements of the day: paid in, taken out, the charges of every kind but a transfer
+    // between accounts and those of such transfers; and the cash carried between the box and a bank.
     const std::vector<dao::Currency> bank = sums(
         db,
         QStringLiteral("SELECT SUM(CASE WHEN Tipi = 4 THEN IFNULL(Yatan, 0) - IFNULL(Masraf, 0) ELSE IFNULL(Yatan, 0) END), "
                        "SUM(CASE WHEN Tipi = 4 THEN IFNULL(Yatan, 0) ELSE IFNULL(Cekilen, 0) END), "
-                       "SUM(CASE WHEN Tipi = 4 THEN 0 ELSE IFNULL(Masraf, 0) END) FROM tblBankaHareket WHERE %1")
-            .arg(onDay.arg(QStringLiteral("Tarih"))),
-        p, 3);
-    // The charges lower what went in and what went out alike, and leave the bank figure as the
-    // bank balance counts it.
+                       "SUM(CASE WHEN Tipi = 4 THEN 0 ELSE IFNULL(Masraf, 0) END), "
+                       "SUM(CASE WHEN Tipi = 4 THEN IFNULL(Masraf, 0) ELSE 0 END), "
+                       "SUM(CASE WHEN Tipi = 3 AND %2 THEN IFNULL(Cekilen, 0) END), "
+                       "SUM(CASE WHEN Tipi = 3 AND %2 THEN IFNULL(Yatan, 0) END) "
+                       "FROM tblBankaHareket WHERE %1")
+            .arg(onDay.arg(QStringLiteral("Tarih")), box(QStringLiteral("KasaID"))),
+        p, 6);
+    // No charge changes the bank figure, as none changes the bank balance: the charges lower what
+    // went in and what went out alike.
     r.HesabaGirenler = bank[0] - bank[2] + bankayaCekler;
-    r.HesaptanCikanlar = bank[1] - bank[2];
+    r.HesaptanCikanlar = bank[1] - bank[2] - bank[3];
     r.HesapGiderleri = dao::Currency();
+    r.BankadanKasaya = bank[4];
+    r.KasadanBankaya = bank[5];
     next();
     next();
 
-    // Card instalments of the day, net of their voucher's commission, which counts once per
-    // voucher: on the day of its first instalment.
+    // Card instalments of the day: the money charged to the card reaches the voucher's bank account;
+    // the bank's commission is the withdrawal the voucher wrote, counted among the bank movements.
     const std::vector<dao::Currency> cards = sums(
         db,
-        QStringLiteral("SELECT (SELECT SUM(IFNULL(h.Miktar, 0) - IFNULL(h.Iskonto, 0)) FROM tblCariHareket AS h "
-                       "INNER JOIN tblKasa AS k ON k.KasaID = h.KasaID INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                       "WHERE h.Tipi = 3 AND %1), "
-                       "(SELECT SUM(IFNULL(p.KesintiMiktari, 0)) FROM tblPos AS p WHERE p.PosID IN ("
-                       "SELECT h.PosID FROM tblCariHareket AS h INNER JOIN tblKasa AS k ON k.KasaID = h.KasaID "
-                       "WHERE h.Tipi = 3 AND %1) "
-                       "AND (SELECT MIN(x.TahsilatTarihi) FROM tblCariHareket AS x WHERE x.PosID = p.PosID AND x.Tipi = 3) >= :pGun)")
+        QStringLiteral("SELECT SUM(IFNULL(h.Miktar, 0)) FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
+                       "WHERE h.Tipi = 3 AND %1")
             .arg(onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
-        p, 2);
-    r.PosCihaziGelirleri = cards[0] - cards[1];
+        p, 1);
+    r.PosCihaziGelirleri = cards[0];
     next();
     next();
 
@@ -160,8 +169,10 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
         r.TaksitOdemeleri + r.CariHesapOdemeleri + r.VadeFarkiOdemeleri + r.AlisDisiGiderler + r.PersonelOdemeleri;
     r.BankaGelirleriToplami = r.HesabaGirenler + r.PosCihaziGelirleri;
     r.BankaGiderleriToplami = r.HesaptanCikanlar + r.CekOdemeleri + r.HesapGiderleri;
-    r.GelirlerToplami = r.TahsilatlarToplami;
-    r.GiderlerToplami = r.OdemelerToplami;
+    // The cash that came in and went out: the collections and payments, and the cash carried
+    // between the box and a bank.
+    r.GelirlerToplami = r.TahsilatlarToplami + r.BankadanKasaya;
+    r.GiderlerToplami = r.OdemelerToplami + r.KasadanBankaya;
     r.GunlukKasa = r.GelirlerToplami - r.GiderlerToplami;
 
     QString error;
@@ -215,5 +226,7 @@ QList<QPair<QString, dao::Currency>> GunlukKasaFormulleri(const GunlukKasaRaporu
             {"BrutBanka", r.BrutBanka},
             {"DevredenBanka", r.DevredenBanka},
             {"BankaToplami", r.BankaToplami},
-            {"GenelKasaToplami", r.GenelKasaToplami}};
+            {"GenelKasaToplami", r.GenelKasaToplami},
+            {"BankadanKasaya", r.BankadanKasaya},
+            {"KasadanBankaya", r.KasadanBankaya}};
 }

@@ -17,6 +17,9 @@ struct GunlukKasaRaporu {
         OdemelerToplami, HesabaGirenler, HesaptanCikanlar, PosCihaziGelirleri, CekOdemeleri, HesapGiderleri,
         BankaGelirleriToplami, BankaGiderleriToplami, GelirlerToplami, GiderlerToplami, GunlukKasa, DevredenKasa,
         KasaToplami, BrutBanka, DevredenBanka, BankaToplami, GenelKasaToplami;
+    // Cash carried from a bank account into the box and from the box into a bank account; they
+    // enter GelirlerToplami and GiderlerToplami, so that the day's cash is what the box gained.
+    dao::Currency BankadanKasaya, KasadanBankaya;
 };
 
 // The day's figures; with a cash box name every cash figure concerns that box alone (a name that
@@ -25,5 +28,6 @@ struct GunlukKasaRaporu {
 // std::runtime_error with the database's message).
 GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
                                           const std::function<void()>& step = {});
-// The 33 formula names, slot 1 to 33, and the figure of each.
+// The formula names from slot 1 on, and the figure of each: the 33 of the report's table, then
+// BankadanKasaya and KasadanBankaya.
 QList<QPair<QString, dao::Currency>> GunlukKasaFormulleri(const GunlukKasaRaporu& r);

@@ -106,6 +106,7 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
     COM1 = new QSerialPort(this);
     COM1->setObjectName(QStringLiteral("COM1"));
     connect(COM1, &QSerialPort::readyRead, this, &frmAramaEkrani::COM1_OnComm);
+    connect(COM1, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { COM1_Error(int(e)); });
 
     tmrStarter = new QTimer(this);
     tmrStarter->setObjectName(QStringLiteral("tmrStarter"));
@@ -160,6 +161,7 @@ void frmAramaEkrani::tmrStarter_Timer()
     ui::Hourglass();
     shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemNotReady.jpg"))));
 
+    m_listeGunu = QDate::currentDate();
     dao::OpenError error;
     dbCaller = dao::Database::open(programFile(QStringLiteral("Caller.mdb")), &error);
     if (dbCaller.isOpen()) {
@@ -172,8 +174,48 @@ void frmAramaEkrani::tmrStarter_Timer()
         DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ (Caller.mdb) AÇILAMADI, ARAMALAR KAYDEDİLMEYECEK : ") + error.message);
     }
 
+    PortlariAra();
+}
+
+void frmAramaEkrani::PortlariAra()
+{
+    blnModemBulundu = false;
     m_devices = arayan::PortAygitlari(ReadProgramIni(ProgramIni::Telesekreter::Section, ProgramIni::Telesekreter::Portlar));
     ModemAra(1);
+}
+
+void frmAramaEkrani::YenidenAc()
+{
+    if (m_asama != Asama::ModemYok && m_asama != Asama::PortKayip)
+        return;
+    ui::Hourglass();
+    DurumYaz(QStringLiteral("PORTLAR YENİDEN ARANIYOR..."));
+    PortlariAra();
+}
+
+// The port of the modem went away (unplugged, or the device failed): said on the status line and
+// by the picture; the ports are probed again when the screen is opened again.
+void frmAramaEkrani::COM1_Error(int error)
+{
+    const auto e = QSerialPort::SerialPortError(error);
+    if (m_kapaniyor || (m_asama != Asama::Dinleme && m_asama != Asama::CIDTest)
+        || (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError))
+        return;
+    m_bekleme->stop();
+    m_asama = Asama::PortKayip;
+    blnModemBulundu = false;
+    m_satir.clear();
+    // The port is closed once its own handler has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (m_asama != Asama::PortKayip)
+            return;
+        COM1->close();
+        shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemNotReady.jpg"))));
+        tmrStatusColor->start();
+        DurumYaz(QStringLiteral("MODEM BAĞLANTISI KOPTU : PORT %1 KAYBEDİLDİ, GELEN ARAMALAR ALINAMIYOR...").arg(m_port));
+        DurumYaz(QStringLiteral("MODEMİ TAKIP BU EKRANI YENİDEN AÇTIĞINIZDA PORTLAR YENİDEN ARANACAK..."));
+        ui::NormalPointer();
+    });
 }
 
 bool frmAramaEkrani::OpenPort(int port)
@@ -351,8 +393,15 @@ void frmAramaEkrani::Form_KeyDown(int& KeyCode, int Shift)
 {
     switch (KeyCode) {
     case KeyF4:
-        if (Shift == 0)
+        if (Shift == 0) {
+            // The list and the days it holds go from the log too.
             lswMonitor->clear();
+            const QDate today = QDate::currentDate();
+            QString error;
+            if (dbCaller.isOpen() && !arayan::AramalariSil(dbCaller, std::min(m_listeGunu, today), today, &error))
+                DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ SİLİNEMEDİ : ") + error);
+            m_listeGunu = today;
+        }
         KeyCode = 0;
         break;
     case KeyF5:

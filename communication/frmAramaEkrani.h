@@ -3,7 +3,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Screen.h"
 
-#include <QElapsedTimer>
+#include <QDate>
 
 class QPlainTextEdit;
 class QSerialPort;
@@ -13,7 +13,7 @@ class QTreeWidget;
 
 // The caller-ID screen: finds a caller-ID modem on serial ports 1 to 10, switches its caller
 // identification on, and for every call pops up, rings, shows the number, looks the caller up in
-// tblMusteri and logs the call in Caller.mdb.
+// tblMusteri or the account cards and logs the call in Caller.mdb as it arrives.
 class frmAramaEkrani : public Screen {
     Q_OBJECT
 
@@ -40,11 +40,15 @@ public:
     QTimer* tmrStatusColor = nullptr;
 
     // Where the start-up is: probing ports, testing caller identification, then listening (the port
-    // open, caller identification working or not) or no modem at all.
-    enum class Asama { Baslangic, PortArama, CIDTest, ModemYok, Dinleme };
+    // open, caller identification working or not), no modem at all, or the modem's port lost.
+    enum class Asama { Baslangic, PortArama, CIDTest, ModemYok, Dinleme, PortKayip };
     Asama asama() const { return m_asama; }
     // The port the probe is at or found the modem on, 1 to 10; 0 before the probe.
     int port() const { return m_port; }
+
+    // The screen opened again while it is open: without a modem (none found, or its port lost) the
+    // ports are probed again.
+    void YenidenAc();
 
 protected:
     void Form_Load() override;
@@ -64,12 +68,15 @@ private:
     void Ring();
     void ArayanBul(const QString& number);
     bool OpenPort(int port);
+    void PortlariAra();
+    void COM1_Error(int error);
 
     dao::Database dbCaller;
     Asama m_asama = Asama::Baslangic;
     QStringList m_devices;
     int m_port = 0;
     int m_komut = 0;
+    QDate m_listeGunu;    // the first day of the calls in the list
     QString m_toplanan;   // answers collected for the probe or the command under test
     QString m_satir;      // data of a line not yet complete
     QTimer* m_bekleme = nullptr; // the time allowed for an answer

@@ -68,12 +68,20 @@ Musteri ArayanBul(dao::Database& db, const QString& number)
     const QString key = SonOnHane(number);
     if (key.isEmpty())
         return unknown;
-    dao::Query q = db.query(QStringLiteral("Select MusteriID, FirmaAdi, grup, Adres from tblMusteri "
-                                           "where Telefon<>'' and substr(Digits(Telefon), -length(?1))=?1"),
-                            {key});
-    if (!q.isValid() || !q.next())
-        return unknown;
-    return {true, q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()};
+    // The customer table first; then the phone and mobile numbers of the account cards in use.
+    const QString sqls[] = {
+        QStringLiteral("Select MusteriID, FirmaAdi, grup, Adres from tblMusteri "
+                       "where Telefon<>'' and substr(Digits(Telefon), -length(?1))=?1"),
+        QStringLiteral("Select CariID, Adi, Grup, Adres from tblCari where not IFNULL(Silindi, 0) "
+                       "and (substr(Digits(Telefon), -length(?1))=?1 or substr(Digits(Mobil), -length(?1))=?1) "
+                       "order by CariID limit 1"),
+    };
+    for (const QString& sql : sqls) {
+        dao::Query q = db.query(sql, {key});
+        if (q.isValid() && q.next())
+            return {true, q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()};
+    }
+    return unknown;
 }
 
 bool AramaKaydet(dao::Database& callerDb, const Arama& arama, QString* error)
@@ -81,6 +89,14 @@ bool AramaKaydet(dao::Database& callerDb, const Arama& arama, QString* error)
     const bool ok = callerDb.execute(
         QStringLiteral("Insert into tblCaller (Tarih, Saat, Telefon, Kodu, Adi, Grubu, Adresi) values (?,?,?,?,?,?,?)"),
         {arama.Tarih, arama.Saat, arama.Telefon, arama.Kodu, arama.Adi, arama.Grubu, arama.Adresi});
+    if (!ok && error)
+        *error = callerDb.lastError();
+    return ok;
+}
+
+bool AramalariSil(dao::Database& callerDb, const QDate& ilk, const QDate& son, QString* error)
+{
+    const bool ok = callerDb.execute(QStringLiteral("Delete from tblCaller where Tarih>=? and Tarih<=?"), {ilk, son});
     if (!ok && error)
         *error = callerDb.lastError();
     return ok;

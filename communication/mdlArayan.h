@@ -29,8 +29,10 @@ QString NumaraDeseni(const QString& number);
 QString SonOnHane(const QString& text);
 
 // The customer of tblMusteri whose phone number ends in the same digits as the caller's number
-// (its last ten); the first one the table returns wins. bulundu is false (with the four unknown
-// texts) when none matches, the number has no digits or the table cannot be read.
+// (its last ten); the first one the table returns wins. When no customer matches, the account card
+// in use (tblCari) whose phone or mobile number ends so, the lowest code first. bulundu is false
+// (with the four unknown texts) when neither matches or the number has no digits; a table that
+// cannot be read matches nothing.
 struct Musteri {
     bool bulundu = false;
     QString Kodu;
@@ -53,6 +55,8 @@ struct Arama {
 
 // Stores one call in tblCaller of the call log.
 bool AramaKaydet(dao::Database& callerDb, const Arama& arama, QString* error = nullptr);
+// Removes the calls stored for the days ilk to son.
+bool AramalariSil(dao::Database& callerDb, const QDate& ilk, const QDate& son, QString* error = nullptr);
 // The calls stored for one day, in the order they were stored.
 QList<Arama> GunlukAramalar(dao::Database& callerDb, const QDate& gun, QString* error = nullptr);
 

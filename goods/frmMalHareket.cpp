@@ -1,6 +1,7 @@
 #include "goods/frmMalHareket.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "goods/AccountPanel.h"
 #include "goods/LineGrid.h"
@@ -176,6 +177,9 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
             if (m_editor && m_editor->isVisible())
                 Grid_LeaveCell(m_editRow, m_editCol);
         });
+    // A save anywhere in the program changes the loaded account's figures.
+    CariBildirimi::Dinle(this, [this] { return AccountLoadedForBox() ? txtFields_0->text() : QString(); },
+                         [this] { ShowAccountFigures(false); });
 }
 
 void frmMalHareket::LocalToolBar()
@@ -716,17 +720,7 @@ void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
     rstCari = OpenCari(dbAktifFirma, code);
     if (!rstCari.isOpen() || rstCari.recordCount() == 0)
         return;
-    ShowEskiHareketler();
-    if (const std::optional<dao::Currency> balance = EntryScreenBalance(rstCari.value(QStringLiteral("CariID")).asString())) {
-        LblBakiye->setText(BalanceMagnitude(*balance));
-        Label1_16->setText(*balance > dao::Currency() ? QStringLiteral("BAKİYE(BORÇLU)") : QStringLiteral("BAKİYE(ALACAKLI)"));
-        const dao::Value limit = rstCari.value(QStringLiteral("MaxBakiye"));
-        const std::optional<dao::Currency> maxBakiye = limit.isNull() ? std::nullopt : std::optional(limit.asCurrency());
-        if (OverCreditLimit(*balance, maxBakiye)) {
-            FrmUyarilar::StrMetin = CreditWarningText(*maxBakiye, strTutarFormat);
-            Screens::get<FrmUyarilar>()->ShowModal();
-        }
-    }
+    ShowAccountFigures(true);
     const auto text = [this](const char* field) { return rstCari.value(QString::fromLatin1(field)).asString(); };
     LblFirma->setText(text("Adi"));
     LblAdiSoyadi->setText(text("Yetkili"));
@@ -736,6 +730,23 @@ void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
     LblVergiDairesi->setText(text("VergiDairesi"));
     LblHesapNo->setText(text("VergiNo"));
     Grid->setFocus();
+}
+
+// The loaded account's earlier movements and balance; with warn, the credit warning when the
+// balance is over the account's limit.
+void frmMalHareket::ShowAccountFigures(bool warn)
+{
+    ShowEskiHareketler();
+    if (const std::optional<dao::Currency> balance = EntryScreenBalance(rstCari.value(QStringLiteral("CariID")).asString())) {
+        LblBakiye->setText(BalanceMagnitude(*balance));
+        Label1_16->setText(*balance > dao::Currency() ? QStringLiteral("BAKİYE(BORÇLU)") : QStringLiteral("BAKİYE(ALACAKLI)"));
+        const dao::Value limit = rstCari.value(QStringLiteral("MaxBakiye"));
+        const std::optional<dao::Currency> maxBakiye = limit.isNull() ? std::nullopt : std::optional(limit.asCurrency());
+        if (warn && OverCreditLimit(*balance, maxBakiye)) {
+            FrmUyarilar::StrMetin = CreditWarningText(*maxBakiye, strTutarFormat);
+            Screens::get<FrmUyarilar>()->ShowModal();
+        }
+    }
 }
 
 bool frmMalHareket::ShowEskiHareketler(QString* error)

@@ -59,6 +59,7 @@ public:
     void txtFields_KeyDown(int Index, int KeyCode, int Shift);
     // Refreshes the account's earlier movements; false with the database's message on failure.
     bool ShowEskiHareketler(QString* error = nullptr);
+    void ShowAccountFigures(bool warn);
     void CalcTotals();
     // Removes a line; the lines below move up.
     void ClearRow(int row);

@@ -1,5 +1,6 @@
 #include "goods/frmMalHareketBul.h"
 
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "goods/LineTotal.h"
 #include "goods/frmMalHareket.h"
@@ -353,6 +354,7 @@ void frmMalHareketBul::DeleteDocument()
         ShowError(error);
         return;
     }
+    CariBildirimi::HareketlerDegisti({QString()});
     SearchMovements(QString::fromLatin1(kDateOrder));
     ui::NormalPointer();
 }

@@ -1,6 +1,7 @@
 #include "goods/frmMalHareketOnay.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "goods/LineGrid.h"
 #include "payments/frmCariHareketOdemeKayit.h"
 #include "platform/dao/Dates.h"
@@ -659,6 +660,8 @@ bool frmMalHareketOnay::HareketKaydet()
         }
         number = saved.HareketID;
     }
+    // A corrected document may have left another account.
+    CariBildirimi::HareketlerDegisti({doc.editMode ? QString() : doc.CariID});
     frmMalHareket* entry = Screens::find<frmMalHareket>();
     if (entry)
         entry->blnEditMode = false;
@@ -692,6 +695,7 @@ void frmMalHareketOnay::PrintDocument(const GoodsDocumentFigures& figures, qint3
         f.curGenelToplam = figures.curGenelToplam;
         f.strKdvOrani = figures.strKdvOrani;
         f.strAciklama = txtFields_5->toPlainText();
+        f.blnKayitli = !chkFatura->isChecked();
         PrintFatura(f);
     } else if (optYazici[2]->isChecked()) {
         const QString code = entry ? entry->txtFields_0->text() : QString();

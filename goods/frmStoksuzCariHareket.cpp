@@ -1,5 +1,6 @@
 #include "goods/frmStoksuzCariHareket.h"
 
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "goods/AccountPanel.h"
 #include "goods/LineGrid.h"
@@ -174,6 +175,9 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
             if (m_editor && m_editor->isVisible())
                 Grid_LeaveCell(m_editRow, m_editCol);
         });
+    // A save anywhere in the program changes the loaded account's figures.
+    CariBildirimi::Dinle(this, [this] { return AccountLoadedForBox() ? txtFields_0->text() : QString(); },
+                         [this] { ShowPreviousMovements(false); });
 }
 
 void frmStoksuzCariHareket::LocalToolBar()
@@ -323,18 +327,20 @@ void frmStoksuzCariHareket::ClearAccount()
 
 // The balance box shows the size of the balance, and "(B)" when the account owes the dealer or
 // "(A)" when the dealer owes it.
-bool frmStoksuzCariHareket::ShowPreviousMovements()
+bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 {
     EarlierMovements m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
     if (!m.error.isEmpty()) {
-        ShowError(m.error);
+        if (report)
+            ShowError(m.error);
         return false;
     }
     datDefter->setRecordset(std::move(m.rows));
     QString error;
     const std::optional<dao::Currency> balance = EntryScreenBalance(txtFields_0->text(), &error);
     if (!balance) {
-        ShowError(error);
+        if (report)
+            ShowError(error);
         return false;
     }
     QString shown = BalanceMagnitude(*balance);

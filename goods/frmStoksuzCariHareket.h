@@ -96,7 +96,8 @@ private:
     void Initialize();
     void tsTabs_Click();
     void ClearAccount();
-    bool ShowPreviousMovements();
+    // With report, a figure that cannot be read is told in a message; without, the screen keeps what it showed.
+    bool ShowPreviousMovements(bool report = true);
     bool AccountLoadedForBox() const;
     void LoadStoredDocument();
     void HandOver();

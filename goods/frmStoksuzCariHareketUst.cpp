@@ -1,6 +1,7 @@
 #include "goods/frmStoksuzCariHareketUst.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "goods/LineGrid.h"
 #include "goods/frmStoksuzCariHareket.h"
 #include "platform/dao/Dates.h"
@@ -354,11 +355,13 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
+    const QString earlierAccount = m_stored ? m_stored->belge.CariID : QString();
     const StoksuzKayitSonucu saved = SaveStoksuzHareket(dbAktifFirma, belge, m_stored ? m_stored->HareketID : 0);
     if (!saved.ok) {
         ShowError(saved.error);
         return false;
     }
+    CariBildirimi::HareketlerDegisti(earlierAccount.isEmpty() ? QStringList{belge.CariID} : QStringList{belge.CariID, earlierAccount});
     // From here on the document is corrected, not added: a later step that stops leaves it stored
     // once, and F5 again (here, or on the entry after Esc) replaces it.
     m_stored = ReadStoksuzBelge(dbAktifFirma, saved.HareketID);
@@ -402,6 +405,7 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
         fis.dtmVade = belge.Vade;
         fis.bytKopya = *copies;
         fis.blnSatis = belge.Cikis;
+        fis.yer = BelgeYeri::CariHesapDefteri;
         PrintTeslimFisi(fis);
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("2"));
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount), txtFields_9->text());

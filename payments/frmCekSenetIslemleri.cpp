@@ -1,5 +1,6 @@
 #include "payments/frmCekSenetIslemleri.h"
 
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "payments/frmCekSenetSecenek.h"
 #include "payments/frmOdemeTahsilatKayit.h"
@@ -331,10 +332,8 @@ void frmCekSenetIslemleri::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmCekSenetIslemleri::EditDocument()
 {
-    frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-    payment->strOdemeTahsilatKaynak = QStringLiteral("frmCekSenetIslemleri");
-    payment->LoadPayment(qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()));
-    payment->ShowModal();
+    Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()),
+                                                       QStringLiteral("frmCekSenetIslemleri"), true);
     PrepareSQL();
 }
 
@@ -357,6 +356,7 @@ void frmCekSenetIslemleri::DeleteDocument()
         ShowError(error);
         return;
     }
+    CariBildirimi::HareketlerDegisti({QString()});
     PrepareSQL();
 }
 

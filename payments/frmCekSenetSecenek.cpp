@@ -1,5 +1,6 @@
 #include "payments/frmCekSenetSecenek.h"
 
+#include "accounts/CariBildirimi.h"
 #include "payments/frmCekSenetIslemleri.h"
 #include "payments/mdlCekSenet.h"
 #include "payments/mdlOdeme.h"
@@ -138,6 +139,7 @@ void frmCekSenetSecenek::Kaydet()
             dbcListe->setFocus();
         return;
     }
+    CariBildirimi::HareketlerDegisti({QString()}); // the document's account, and the account endorsed to
     if (frmCekSenetIslemleri* registerScreen = Screens::find<frmCekSenetIslemleri>())
         registerScreen->PrepareSQL();
     Unload();

@@ -39,10 +39,14 @@ void frmOdemeTahsilatBelgeKayit::LoadStored()
         txtBelgeNo->setText(payment->txtFields[3]->text());
         if (dtmBelgeVade.isValid())
             mskText[0]->setText(dao::formatDate(dtmBelgeVade));
-        const bool cikis = payment->optCikis[1]->isChecked();
-        const QString bank = BankaAdiByID(dbAktifFirma, intBankalarID, cikis);
-        if (!bank.isEmpty())
+        // The stored bank, or none: a stored document without a bank does not take the default.
+        const QString bank = BankaAdiByID(dbAktifFirma, intBankalarID, stored.BankaHesabi);
+        if (bank.isEmpty())
+            dbcBanka->setCurrentIndex(-1);
+        else
             SelectName(dbcBanka, bank);
+        m_storedBank = dbcBanka->currentText();
+        m_storedBankaHesabi = stored.BankaHesabi;
         // A stored status outside the three offered stays as it is unless the user picks another.
         if (!strBelgeDurumu.isEmpty())
             SelectName(cmbDurum, strBelgeDurumu);
@@ -91,7 +95,11 @@ bool frmOdemeTahsilatBelgeKayit::HareketKaydet()
         payment->txtFields[3]->setText(txtBelgeNo->text());
         dtmBelgeVade = vade;
         strBelgeDurumu = cmbDurum->currentText();
-        intBankalarID = qint16(BankaIDByName(dbAktifFirma, dbcBanka->currentText(), payment->optCikis[1]->isChecked()));
+        // A given document names one of the dealer's accounts, a received one or an endorsed copy a
+        // name of the bank list.
+        const bool bankaHesabi = BankaHesabi(payment->optCikis[1]->isChecked(), txtBelgeNot->toPlainText());
+        if (!m_storedBank || *m_storedBank != dbcBanka->currentText() || m_storedBankaHesabi != bankaHesabi)
+            intBankalarID = qint16(BankaIDByName(dbAktifFirma, dbcBanka->currentText(), bankaHesabi));
     }
     blnBelgeOnaylandi = true;
     return true;

@@ -21,4 +21,10 @@ protected:
     void LoadStored() override;
     bool HareketKaydet() override;
     void Cancelled() override;
+
+private:
+    // The stored document's bank as shown, and whether its id names one of the dealer's accounts:
+    // a bank left as shown keeps the stored id.
+    std::optional<QString> m_storedBank;
+    bool m_storedBankaHesabi = false;
 };

@@ -1,6 +1,7 @@
 #include "payments/frmOdemeTahsilatKayit.h"
 
 #include "accounts/AccountScreens.h"
+#include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
 #include "payments/frmOdemeTahsilatBelgeKayit.h"
 #include "platform/dao/Dates.h"
@@ -32,6 +33,10 @@
 namespace {
 
 const QString kKasasiz = QStringLiteral("KASASIZ İŞLEM");
+const QString kGirdiSilinsinMi =
+    QStringLiteral("Ekranda kaydedilmemiş bilgiler var. Bu bilgiler silinip seçtiğiniz kayıt açılsın mı?");
+// The entry's fields in EntryTexts().
+enum Alan { kYon, kTutar, kTip, kIskonto, kKasa, kTarih, kReferans, kNot, kKasasizAlan, kMaas, kFaiz, kAlanSayisi };
 const QString kAlacakli = QStringLiteral("BAKİYE (ALACAKLI)");
 const QString kBorclu = QStringLiteral("BAKİYE (BORÇLU)");
 
@@ -178,6 +183,11 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
         });
     }
     connect(chkKasasiz, &QCheckBox::clicked, this, [this](bool on) { txtNot->setPlainText(on ? kKasasiz : QString()); });
+    // A save anywhere in the program changes the loaded account's figures.
+    CariBildirimi::Dinle(this, [this] { return m_cariID; }, [this] {
+        ShowTotals();
+        ShowBalance();
+    });
 }
 
 void frmOdemeTahsilatKayit::Form_Load()
@@ -219,16 +229,51 @@ void frmOdemeTahsilatKayit::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
-void frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID)
+bool frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID, const QString& kaynak)
 {
+    if (isLoaded() && EntryTexts() != m_shown) {
+        ui::NormalPointer();
+        if (ui::MsgBox(kGirdiSilinsinMi, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+            return false;
+    }
     blnEditMode = true;
     lngRecordNumber = HareketID;
+    strOdemeTahsilatKaynak = kaynak;
     if (!isLoaded()) {
         Load();
-        return;
+        return true;
     }
     ResetEntry();
     LoadHareket();
+    return true;
+}
+
+void frmOdemeTahsilatKayit::OpenPayment(qint32 HareketID, const QString& kaynak, bool modal)
+{
+    const bool open = isVisible();
+    LoadPayment(HareketID, kaynak);
+    if (modal && !open)
+        ShowModal();
+    else
+        Show();
+}
+
+QStringList frmOdemeTahsilatKayit::EntryTexts() const
+{
+    const auto tick = [](const QAbstractButton* b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    QStringList t(kAlanSayisi);
+    t[kYon] = tick(optCikis[1]);
+    t[kTutar] = txtFields[1]->text();
+    t[kTip] = QString::number(cmbTipi->currentIndex());
+    t[kIskonto] = txtFields[2]->text();
+    t[kKasa] = dbcKasa->currentText();
+    t[kTarih] = mskTarih->text();
+    t[kReferans] = txtFields[3]->text();
+    t[kNot] = txtNot->toPlainText();
+    t[kKasasizAlan] = tick(chkKasasiz);
+    t[kMaas] = tick(chkMaas);
+    t[kFaiz] = tick(chkFaiz);
+    return t;
 }
 
 void frmOdemeTahsilatKayit::ResetEntry()
@@ -253,6 +298,7 @@ void frmOdemeTahsilatKayit::ResetEntry()
         box->setChecked(false);
     intTaksitSayisi = 1;
     BekleyenFis = {};
+    m_shown = EntryTexts();
 }
 
 void frmOdemeTahsilatKayit::txtFields_KeyPress(int Index, int& KeyAscii)
@@ -300,13 +346,18 @@ void frmOdemeTahsilatKayit::LoadCari(const QString& field, const QString& value)
     lblMobil->setText(q.value(5).asString());
     ShowTotals();
     optCikis[0]->setFocus();
+    ShowBalance();
+    ui::NormalPointer();
+}
+
+void frmOdemeTahsilatKayit::ShowBalance()
+{
     QString error;
     const dao::Currency bakiye = CalcCariBalance(m_cariID, kAcikBaslangic, kAcikBitis, false, &error);
     if (error.isEmpty()) {
         lblBakiye->setText(dao::formatAmount(bakiye < dao::Currency() ? -bakiye : bakiye, strTutarFormat));
         lblBakiyeBaslik->setText(bakiye > dao::Currency() ? kBorclu : kAlacakli);
     }
-    ui::NormalPointer();
 }
 
 void frmOdemeTahsilatKayit::ShowTotals()
@@ -350,6 +401,7 @@ void frmOdemeTahsilatKayit::LoadHareket()
         strBelgeDurumu = o.Belge.Durumu;
         dtmBelgeVade = o.Belge.Vade;
     }
+    m_shown = EntryTexts();
 }
 
 OdemeGirdisi frmOdemeTahsilatKayit::Girdi() const
@@ -374,6 +426,18 @@ OdemeGirdisi frmOdemeTahsilatKayit::Girdi() const
         g.Pos = BekleyenFis;
         g.Pos.TaksitAdedi = intTaksitSayisi;
         g.Pos.HesapTarihi = dtmBelgeVade;
+    }
+    if (g.HareketID > 0) {
+        // A box left as it was shown keeps the stored value, which its text may only round.
+        const QStringList now = EntryTexts();
+        if (now[kTutar] == m_shown[kTutar])
+            g.Miktar = m_stored->Miktar;
+        if (now[kIskonto] == m_shown[kIskonto])
+            g.Iskonto = m_stored->Iskonto;
+        if (now[kReferans] == m_shown[kReferans])
+            g.BelgeNo = m_stored->BelgeNo;
+        if (now[kNot] == m_shown[kNot])
+            g.Aciklama = m_stored->Aciklama;
     }
     return g;
 }
@@ -446,6 +510,10 @@ bool frmOdemeTahsilatKayit::OdemeKaydet()
     }
     lngPosID = r.PosID;
     blnBelgeOnaylandi = false;
+    QStringList changed{g.CariID};
+    if (m_stored && !m_stored->CariID.isEmpty())
+        changed << m_stored->CariID;
+    CariBildirimi::HareketlerDegisti(changed);
     // A corrected movement is done with: the next entry is a new one.
     blnEditMode = false;
     m_stored.reset();

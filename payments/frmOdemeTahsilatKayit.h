@@ -41,8 +41,12 @@ public:
     static std::map<QString, std::function<void()>>& KaynakYenileyiciler();
 
     // Shows the stored movement with this HareketID for correction, whether the screen is open or
-    // not; what was typed on the screen is dropped.
-    void LoadPayment(qint32 HareketID);
+    // not, and remembers the screen to refresh on closing. Input typed on the open screen and not
+    // saved is dropped only when the user agrees; false when he keeps it (nothing changes).
+    bool LoadPayment(qint32 HareketID, const QString& kaynak);
+    // LoadPayment, then shows the screen: modally when asked and the screen is not open yet, else
+    // brought to the front (a window already open cannot become modal).
+    void OpenPayment(qint32 HareketID, const QString& kaynak, bool modal);
 
     // Enter (13) in the account code box (Index 0) loads the account whose code it holds.
     void txtFields_KeyPress(int Index, int& KeyAscii);
@@ -86,6 +90,7 @@ private:
     void ResetEntry();
     void LoadCari(const QString& field, const QString& value);
     void ShowTotals();
+    void ShowBalance();
     void LoadHareket();
     void Kaydet();
     bool OdemeKaydet();
@@ -94,8 +99,11 @@ private:
     void FocusField(OdemeAlani field);
     void ShowError(const QString& description);
     void TidyAmount(QLineEdit* box);
+    // The entry's fields as shown, to tell typed input from what a reset or a load put there.
+    QStringList EntryTexts() const;
 
     QString m_cariID;
     QString m_adres, m_telefon, m_aciklama;
     std::optional<KayitliOdeme> m_stored;
+    QStringList m_shown; // EntryTexts() after the last reset or load
 };

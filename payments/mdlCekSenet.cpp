@@ -27,16 +27,19 @@ DurumSonucu failed(dao::Database& db)
 
 QString CekSenetSql(const CekSenetFiltresi& f)
 {
+    // A given document names one of the dealer's bank accounts, except an endorsed copy, which keeps
+    // the bank list's name of the document it copies.
+    const QString kendiBankasi = QStringLiteral("IFNULL(h.Cikis, 0) <> 0 AND NOT %1").arg(CiroKopyasiKosulu(QStringLiteral("h")));
     QString sql = QStringLiteral(
         "SELECT h.TahsilatTarihi, h.HareketID, h.Aciklama, h.Tarih, c.Adi AS CariAdi, h.BelgeNo, "
         "CASE WHEN h.Tipi = 1 THEN ' ÇEK' ELSE ' SENET' END AS EvrakTipi, h.Durumu, h.Vade, "
         "CASE WHEN h.Cikis <> 0 THEN 0 ELSE h.Miktar END AS Alinan, "
         "CASE WHEN h.Cikis <> 0 THEN h.Miktar ELSE 0 END AS Verilen, "
-        "CASE WHEN h.Cikis <> 0 THEN b.Adi ELSE bl.Adi END AS BankaAdi, h.Cikis "
+        "IFNULL(b.Adi, bl.Adi) AS BankaAdi, h.Cikis "
         "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID "
-        "LEFT JOIN tblBankalar AS bl ON bl.BankalarID = h.BankalarID AND IFNULL(h.Cikis, 0) = 0 "
-        "LEFT JOIN tblBanka AS b ON b.BankaID = h.BankalarID AND h.Cikis <> 0 "
-        "WHERE h.Tipi IN (1, 2)");
+        "LEFT JOIN tblBankalar AS bl ON bl.BankalarID = h.BankalarID AND NOT (%1) "
+        "LEFT JOIN tblBanka AS b ON b.BankaID = h.BankalarID AND (%1) "
+        "WHERE h.Tipi IN (1, 2)").arg(kendiBankasi);
     QStringList c;
     if (!f.Grup.isEmpty())
         c << QStringLiteral("c.Grup = ") + dao::quote(f.Grup);
@@ -45,7 +48,7 @@ QString CekSenetSql(const CekSenetFiltresi& f)
     if (!f.Semt.isEmpty())
         c << QStringLiteral("c.Semt = ") + dao::quote(f.Semt);
     if (!f.BankaAdi.isEmpty())
-        c << QStringLiteral("(CASE WHEN h.Cikis <> 0 THEN b.Adi ELSE bl.Adi END) = %1 COLLATE TURKISH").arg(dao::quote(f.BankaAdi));
+        c << QStringLiteral("IFNULL(b.Adi, bl.Adi) = %1 COLLATE TURKISH").arg(dao::quote(f.BankaAdi));
     if (!f.CariTipi.isEmpty())
         c << QStringLiteral("c.Tipi = ") + dao::quote(f.CariTipi);
     if (!f.Durum.isEmpty())
@@ -121,8 +124,7 @@ DurumSonucu CiroEt(dao::Database& db, qint32 HareketID, const QString& cariAdi, 
                                    "Aciklama, BelgeNo, BankalarID, KasaID, Cikis, Tipi, Kasasiz, VadeFarki, Maas, PosID) "
                                    "SELECT ?, ?, Miktar, Iskonto, Vade, ?, TahsilatTarihi, ?, BelgeNo, BankalarID, KasaID, 1, "
                                    "Tipi, Kasasiz, VadeFarki, ?, 0 FROM tblCariHareket WHERE HareketID = ?"),
-                    {dao::isoDate(bugun), CariID, EvrakDurumu::Vadede,
-                     kaynakAdi + QStringLiteral(" HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK"), personel, HareketID}))
+                    {dao::isoDate(bugun), CariID, EvrakDurumu::Vadede, kaynakAdi + CiroNotuEki(), personel, HareketID}))
         return failed(db);
     DurumSonucu r;
     r.KopyaID = qint32(db.lastInsertId());

@@ -26,7 +26,7 @@ struct CekSenetFiltresi {
 // The list statement, texts as quoted literals and dates as DateValue('dd.mm.yyyy'), kept as text
 // for the stored query Genel, in the order the documents were entered. Columns: TahsilatTarihi, HareketID, Aciklama, Tarih, CariAdi,
 // BelgeNo, EvrakTipi, Durumu, Vade, Alinan, Verilen, BankaAdi, Cikis. The bank of a given document
-// is the dealer's bank account, of a received one the name in the bank list.
+// is the dealer's bank account, of a received one and of an endorsed copy the name in the bank list.
 QString CekSenetSql(const CekSenetFiltresi& f);
 
 struct CekSenetToplami {

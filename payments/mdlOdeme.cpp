@@ -60,14 +60,97 @@ bool insertSatir(dao::Database& db, const Satir& s, std::vector<qint32>& ids)
     return true;
 }
 
-bool updateSatir(dao::Database& db, qint32 id, const Satir& s)
+// A column a correction writes: its name, what kind of value it holds and the value entered.
+struct Kolon {
+    enum Tur { Metin, Tarih, Para, Sayi };
+    const char* ad;
+    Tur tur;
+    QVariant deger; // QString, QDate, dao::Currency or a number
+};
+
+QVariant bound(const Kolon& k)
 {
-    dao::Params p = satirParams(s);
+    switch (k.tur) {
+    case Kolon::Metin:
+        return textValue(k.deger.toString());
+    case Kolon::Tarih:
+        return dateValue(k.deger.toDate());
+    default:
+        return k.deger;
+    }
+}
+
+// The stored value means what the entry gives: an empty text is no text, a date is its day.
+bool same(const dao::Value& stored, const Kolon& k)
+{
+    switch (k.tur) {
+    case Kolon::Metin:
+        return stored.asString() == k.deger.toString();
+    case Kolon::Tarih:
+        return stored.asDate() == k.deger.toDate();
+    case Kolon::Para:
+        return stored.asCurrency() == k.deger.value<dao::Currency>();
+    case Kolon::Sayi:
+        return stored.asDouble() == k.deger.toDouble();
+    }
+    return false;
+}
+
+// Rewrites a stored row: only the columns given, and of those only the ones whose value changes,
+// so that a correction keeps every stored value the entry does not change.
+bool rewrite(dao::Database& db, const char* table, const char* key, qint64 id, const std::vector<Kolon>& columns)
+{
+    QStringList names;
+    for (const Kolon& k : columns)
+        names << QString::fromLatin1(k.ad);
+    dao::Query q = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(names.join(QStringLiteral(", ")), QString::fromLatin1(table), QString::fromLatin1(key)),
+                            {id});
+    if (!q.isValid())
+        return false;
+    if (!q.next())
+        return true;
+    QStringList set;
+    dao::Params p;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (same(q.value(int(i)), columns[i]))
+            continue;
+        set << QString::fromLatin1(columns[i].ad) + QStringLiteral(" = ?");
+        p.add(bound(columns[i]));
+    }
+    if (set.isEmpty())
+        return true;
     p.add(id);
-    return db.execute(QStringLiteral("UPDATE tblCariHareket SET Tarih=?, CariID=?, Miktar=?, Iskonto=?, Vade=?, Durumu=?, "
-                                     "TahsilatTarihi=?, Aciklama=?, BelgeNo=?, BankalarID=?, KasaID=?, Cikis=?, Tipi=?, "
-                                     "Kasasiz=?, VadeFarki=?, Maas=?, PosID=? WHERE HareketID=?"),
+    return db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(QString::fromLatin1(table), set.join(QStringLiteral(", ")), QString::fromLatin1(key)),
                       p);
+}
+
+// The columns the payment screen names for every kind.
+std::vector<Kolon> entryColumns(const Satir& s)
+{
+    return {{"Tarih", Kolon::Tarih, s.Tarih},
+            {"CariID", Kolon::Metin, s.CariID},
+            {"Miktar", Kolon::Para, QVariant::fromValue(s.Miktar)},
+            {"Iskonto", Kolon::Para, QVariant::fromValue(s.Iskonto)},
+            {"KasaID", Kolon::Sayi, s.KasaID},
+            {"Cikis", Kolon::Sayi, s.Cikis},
+            {"Aciklama", Kolon::Metin, s.Aciklama},
+            {"BelgeNo", Kolon::Metin, s.BelgeNo},
+            {"Tipi", Kolon::Sayi, s.Tipi},
+            {"Kasasiz", Kolon::Sayi, s.Kasasiz},
+            {"VadeFarki", Kolon::Sayi, s.VadeFarki},
+            {"Maas", Kolon::Sayi, s.Maas}};
+}
+
+// A card instalment: the entry's columns with its due and collection date and its voucher.
+std::vector<Kolon> instalmentColumns(const Satir& s)
+{
+    std::vector<Kolon> c = entryColumns(s);
+    c.push_back({"Vade", Kolon::Tarih, s.Vade});
+    c.push_back({"TahsilatTarihi", Kolon::Tarih, s.TahsilatTarihi});
+    c.push_back({"PosID", Kolon::Sayi, s.PosID});
+    return c;
 }
 
 // The first cash box of that name, 0 when none.
@@ -110,15 +193,22 @@ const QString kVadeYok = QStringLiteral("Evrak vadesi geçerli bir tarih değil.
 const QString kHesapTarihiYok = QStringLiteral("Hesaba geçiş tarihi geçerli bir tarih değil.");
 const QString kTaksitHatali = QStringLiteral("Taksit adedi 1 ile 255 arasında olmalıdır.");
 
-// A voucher's commission withdrawal, matched by what the voucher stored: no column links them.
-bool deleteKesinti(dao::Database& db, qint32 bankaID, const QDate& tarih, dao::Currency kesinti)
+// A voucher's commission withdrawal, matched by what the voucher stored (no column links them):
+// its HareketID, 0 when there is none.
+qint64 kesintiID(dao::Database& db, qint32 bankaID, const QDate& tarih, dao::Currency kesinti)
 {
     if (kesinti <= dao::Currency() || !tarih.isValid())
-        return true;
-    return db.execute(QStringLiteral("DELETE FROM tblBankaHareket WHERE HareketID = (SELECT HareketID FROM tblBankaHareket "
-                                     "WHERE IFNULL(Tipi, 0) = 0 AND BankaID = ? AND Cekilen = ? AND Aciklama = ? "
-                                     "AND substr(Tarih, 1, 10) = ? ORDER BY HareketID LIMIT 1)"),
-                      {bankaID, money(kesinti), PosKesintiAciklamasi(tarih), dao::isoDate(tarih.addDays(1))});
+        return 0;
+    return db.scalar(QStringLiteral("SELECT HareketID FROM tblBankaHareket WHERE IFNULL(Tipi, 0) = 0 AND BankaID = ? "
+                                    "AND Cekilen = ? AND Aciklama = ? AND substr(Tarih, 1, 10) = ? ORDER BY HareketID LIMIT 1"),
+                     {bankaID, money(kesinti), PosKesintiAciklamasi(tarih), dao::isoDate(tarih.addDays(1))})
+        .asLong();
+}
+
+bool deleteKesinti(dao::Database& db, qint32 bankaID, const QDate& tarih, dao::Currency kesinti)
+{
+    const qint64 id = kesintiID(db, bankaID, tarih, kesinti);
+    return id == 0 || db.execute(QStringLiteral("DELETE FROM tblBankaHareket WHERE HareketID = ?"), {id});
 }
 
 bool insertKesinti(dao::Database& db, qint32 bankaID, const QDate& tarih, dao::Currency kesinti)
@@ -127,6 +217,23 @@ bool insertKesinti(dao::Database& db, qint32 bankaID, const QDate& tarih, dao::C
         return true;
     return db.execute(QStringLiteral("INSERT INTO tblBankaHareket (Tarih, BankaID, Cekilen, Aciklama, Tipi) VALUES (?, ?, ?, ?, 0)"),
                       {dateValue(tarih.addDays(1)), bankaID, money(kesinti), PosKesintiAciklamasi(tarih)});
+}
+
+// A corrected voucher's commission: the stored withdrawal is rewritten in place, dropped when the
+// commission is gone, or added when there was none.
+bool rewriteKesinti(dao::Database& db, qint32 eskiBanka, const QDate& eskiTarih, dao::Currency eskiKesinti, qint32 bankaID,
+                    const QDate& tarih, dao::Currency kesinti)
+{
+    const qint64 id = kesintiID(db, eskiBanka, eskiTarih, eskiKesinti);
+    if (id == 0)
+        return insertKesinti(db, bankaID, tarih, kesinti);
+    if (kesinti <= dao::Currency())
+        return db.execute(QStringLiteral("DELETE FROM tblBankaHareket WHERE HareketID = ?"), {id});
+    return rewrite(db, "tblBankaHareket", "HareketID", id,
+                   {{"Tarih", Kolon::Tarih, tarih.addDays(1)},
+                    {"BankaID", Kolon::Sayi, bankaID},
+                    {"Cekilen", Kolon::Para, QVariant::fromValue(kesinti)},
+                    {"Aciklama", Kolon::Metin, PosKesintiAciklamasi(tarih)}});
 }
 
 struct EskiFis {
@@ -160,9 +267,11 @@ dao::Params fisParams(const QDate& tarih, const QString& CariID, dao::Currency t
             double(p.TaksitAdedi), textValue(p.Aciklama)};
 }
 
-// The card's instalment rows on the voucher, the amount and discount split with the remainder on the last.
-bool insertTaksitler(dao::Database& db, const Satir& ornek, dao::Currency tutar, dao::Currency iskonto, const PosFisi& p,
-                     qint32 PosID, std::vector<qint32>& ids)
+// The card's instalment rows on the voucher, the amount and discount split with the remainder on
+// the last. The rows of a corrected voucher (stored, in order) are rewritten in place as far as
+// they go; the rest are added, or deleted when the voucher has fewer instalments now.
+bool writeTaksitler(dao::Database& db, const Satir& ornek, dao::Currency tutar, dao::Currency iskonto, const PosFisi& p,
+                    qint32 PosID, const std::vector<qint64>& stored, std::vector<qint32>& ids)
 {
     const std::vector<dao::Currency> tutarlar = TaksitTutarlari(tutar, p.TaksitAdedi);
     const std::vector<dao::Currency> iskontolar = TaksitTutarlari(iskonto, p.TaksitAdedi);
@@ -176,9 +285,17 @@ bool insertTaksitler(dao::Database& db, const Satir& ornek, dao::Currency tutar,
         s.Tipi = HareketPos;
         s.Durumu.clear();
         s.BankalarID = 0;
-        if (!insertSatir(db, s, ids))
+        if (std::size_t(k) < stored.size()) {
+            if (!rewrite(db, "tblCariHareket", "HareketID", stored[k], instalmentColumns(s)))
+                return false;
+            ids.push_back(qint32(stored[k]));
+        } else if (!insertSatir(db, s, ids)) {
             return false;
+        }
     }
+    for (std::size_t k = std::size_t(p.TaksitAdedi); k < stored.size(); ++k)
+        if (!db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {stored[k]}))
+            return false;
     return true;
 }
 
@@ -262,6 +379,25 @@ QString BankaAdiByID(dao::Database& db, qint32 id, bool cikis)
     return db.scalar(sql, {id}).asString();
 }
 
+const QString& CiroNotuEki()
+{
+    static const QString text = QStringLiteral(" HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK");
+    return text;
+}
+
+bool CiroKopyasi(bool cikis, const QString& aciklama)
+{
+    return cikis && aciklama.endsWith(CiroNotuEki());
+}
+
+QString CiroKopyasiKosulu(const QString& alias)
+{
+    return QStringLiteral("(IFNULL(%1.Cikis, 0) <> 0 AND substr(IFNULL(%1.Aciklama, ''), -%2) = %3)")
+        .arg(alias)
+        .arg(CiroNotuEki().size())
+        .arg(dao::quote(CiroNotuEki()));
+}
+
 OdemeSonucu CheckOdeme(dao::Database& db, const OdemeGirdisi& g, bool withDocument)
 {
     if (!accountExists(db, g.CariID))
@@ -292,6 +428,7 @@ OdemeSonucu SaveOdeme(dao::Database& db, const OdemeGirdisi& g)
     const bool belge = g.Tipi == HareketCek || g.Tipi == HareketSenet;
 
     dao::Transaction t(db);
+    qint32 eskiPosID = 0;
     std::optional<EskiFis> eskiFis;
     if (g.HareketID > 0) {
         dao::Query q = db.query(QStringLiteral("SELECT PosID FROM tblCariHareket WHERE HareketID = ?"), {g.HareketID});
@@ -299,7 +436,8 @@ OdemeSonucu SaveOdeme(dao::Database& db, const OdemeGirdisi& g)
             return fail(db);
         if (!q.next())
             return refuse(QStringLiteral("Düzeltilecek kayıt bulunamadı."), OdemeAlani::None);
-        eskiFis = readFis(db, qint32(q.value(0).asLong()));
+        eskiPosID = qint32(q.value(0).asLong());
+        eskiFis = readFis(db, eskiPosID);
     }
 
     Satir s;
@@ -325,31 +463,43 @@ OdemeSonucu SaveOdeme(dao::Database& db, const OdemeGirdisi& g)
 
     OdemeSonucu r;
     if (kart) {
-        // The voucher: rewritten in place when the corrected row belongs to one.
+        // The voucher: rewritten in place, with its instalments and commission, when the corrected
+        // row belongs to one.
         qint32 PosID = 0;
+        std::vector<qint64> taksitler;
         if (eskiFis) {
             PosID = eskiFis->PosID;
-            dao::Params p = fisParams(g.Tarih, g.CariID, *g.Miktar, g.Pos);
-            p.add(PosID);
-            if (!db.execute(QStringLiteral("UPDATE tblPos SET Tarih=?, CariID=?, Tutar=?, KartNo=?, HesapTarihi=?, BankaID=?, "
-                                           "KesintiMiktari=?, TaksitAdedi=?, Aciklama=? WHERE PosID=?"),
-                            p)
-                || !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE PosID = ?"), {PosID})
-                || !deleteKesinti(db, eskiFis->BankaID, eskiFis->Tarih, eskiFis->Kesinti))
+            if (!rewrite(db, "tblPos", "PosID", PosID,
+                         {{"Tarih", Kolon::Tarih, g.Tarih},
+                          {"CariID", Kolon::Metin, g.CariID},
+                          {"Tutar", Kolon::Para, QVariant::fromValue(*g.Miktar)},
+                          {"KartNo", Kolon::Metin, g.Pos.KartNo},
+                          {"HesapTarihi", Kolon::Tarih, g.Pos.HesapTarihi},
+                          {"BankaID", Kolon::Sayi, g.Pos.BankaID},
+                          {"KesintiMiktari", Kolon::Para, QVariant::fromValue(g.Pos.Kesinti)},
+                          {"TaksitAdedi", Kolon::Sayi, g.Pos.TaksitAdedi},
+                          {"Aciklama", Kolon::Metin, g.Pos.Aciklama}})
+                || !rewriteKesinti(db, eskiFis->BankaID, eskiFis->Tarih, eskiFis->Kesinti, g.Pos.BankaID, g.Tarih, g.Pos.Kesinti))
                 return fail(db);
+            dao::Query q = db.query(QStringLiteral("SELECT HareketID FROM tblCariHareket WHERE PosID = ? ORDER BY HareketID"), {PosID});
+            if (!q.isValid())
+                return fail(db);
+            while (q.next())
+                taksitler.push_back(q.value(0).asLong());
         } else {
             if (!db.execute(QStringLiteral("INSERT INTO tblPos (Tarih, CariID, Tutar, KartNo, HesapTarihi, BankaID, "
                                            "KesintiMiktari, TaksitAdedi, Aciklama) VALUES (?,?,?,?,?,?,?,?,?)"),
                             fisParams(g.Tarih, g.CariID, *g.Miktar, g.Pos)))
                 return fail(db);
             PosID = qint32(db.lastInsertId());
+            if (!insertKesinti(db, g.Pos.BankaID, g.Tarih, g.Pos.Kesinti))
+                return fail(db);
             // Another kind corrected into a card voucher: the voucher's rows replace it.
             if (g.HareketID > 0
                 && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {g.HareketID}))
                 return fail(db);
         }
-        if (!insertTaksitler(db, s, *g.Miktar, *g.Iskonto, g.Pos, PosID, r.HareketIDs)
-            || !insertKesinti(db, g.Pos.BankaID, g.Tarih, g.Pos.Kesinti))
+        if (!writeTaksitler(db, s, *g.Miktar, *g.Iskonto, g.Pos, PosID, taksitler, r.HareketIDs))
             return fail(db);
         r.PosID = PosID;
     } else if (g.HareketID > 0) {
@@ -357,7 +507,18 @@ OdemeSonucu SaveOdeme(dao::Database& db, const OdemeGirdisi& g)
         // voucher's other instalments, its commission and the voucher itself go.
         if (eskiFis && !removeFis(db, *eskiFis, g.HareketID))
             return fail(db);
-        if (!updateSatir(db, g.HareketID, s))
+        // The fields the entry names for its kind; every other stored value stays.
+        std::vector<Kolon> columns = entryColumns(s);
+        if (g.Tipi == HareketNakit)
+            columns.push_back({"TahsilatTarihi", Kolon::Tarih, s.TahsilatTarihi});
+        if (belge) {
+            columns.push_back({"Durumu", Kolon::Metin, s.Durumu});
+            columns.push_back({"BankalarID", Kolon::Sayi, s.BankalarID});
+            columns.push_back({"Vade", Kolon::Tarih, s.Vade});
+        }
+        if (eskiPosID != 0)
+            columns.push_back({"PosID", Kolon::Sayi, 0});
+        if (!rewrite(db, "tblCariHareket", "HareketID", g.HareketID, columns))
             return fail(db);
         r.HareketIDs.push_back(g.HareketID);
     } else if (!insertSatir(db, s, r.HareketIDs)) {
@@ -412,6 +573,7 @@ std::optional<KayitliOdeme> LoadOdeme(dao::Database& db, qint32 HareketID, QStri
     o.Maas = q.value(13).asBool();
     o.Belge = {q.value(14).asDate(), q.value(15).asString(), qint32(q.value(16).asLong())};
     o.PosID = qint32(q.value(17).asLong());
+    o.BankaHesabi = BankaHesabi(o.Cikis, o.Aciklama);
     if (o.PosID > 0) {
         dao::Query v = db.query(QStringLiteral("SELECT p.Tutar, p.KartNo, p.HesapTarihi, p.BankaID, p.KesintiMiktari, p.TaksitAdedi, "
                                                "p.Aciklama, (SELECT SUM(IFNULL(Iskonto, 0)) FROM tblCariHareket WHERE PosID = p.PosID) "
@@ -499,7 +661,7 @@ OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
             return fail(db);
         r.PosID = qint32(db.lastInsertId());
         s.BelgeNo = g.KartNo;
-        if (!insertTaksitler(db, s, g.Toplam, dao::Currency(), p, r.PosID, r.HareketIDs)
+        if (!writeTaksitler(db, s, g.Toplam, dao::Currency(), p, r.PosID, {}, r.HareketIDs)
             || !insertKesinti(db, p.BankaID, g.Tarih, p.Kesinti))
             return fail(db);
     } else {

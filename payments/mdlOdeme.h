@@ -69,6 +69,19 @@ qint32 BankaIDByName(dao::Database& db, const QString& adi, bool cikis);
 // The name behind such an id, "" when none.
 QString BankaAdiByID(dao::Database& db, qint32 id, bool cikis);
 
+// An endorsed copy is a given document whose note ends with CiroNotuEki(); it keeps the bank of
+// the received document it copies, a name of the bank list (tblBankalar).
+const QString& CiroNotuEki();
+bool CiroKopyasi(bool cikis, const QString& aciklama);
+// The same as an SQL condition on the tblCariHareket row of that alias.
+QString CiroKopyasiKosulu(const QString& alias);
+// Whether a document's BankalarID names one of the dealer's bank accounts (tblBanka): a given
+// document that is not an endorsed copy.
+inline bool BankaHesabi(bool cikis, const QString& aciklama)
+{
+    return cikis && !CiroKopyasi(cikis, aciklama);
+}
+
 // The details of a cheque or bond.
 struct CekSenetBilgisi {
     QDate Vade;
@@ -151,6 +164,7 @@ struct KayitliOdeme {
     QString Aciklama, BelgeNo;
     bool Kasasiz = false, VadeFarki = false, Maas = false;
     CekSenetBilgisi Belge;
+    bool BankaHesabi = false; // Belge.BankalarID names one of the dealer's bank accounts
     qint32 PosID = 0;
     std::optional<PosFisi> Pos; // the voucher, when it exists
 };

@@ -77,7 +77,26 @@ QStringList footerChunks(const QString& text, int width)
     return chunks;
 }
 
+// Ends the document; when the output did not take it, says so, and that the document is stored.
+bool ended(CharPrinter& p, BelgeYeri yer)
+{
+    if (p.endDocument())
+        return true;
+    ui::MsgBox(BelgeYazdirilamadi(p.lastError(), yer), ui::Buttons::OK, ui::Icon::Exclamation);
+    return false;
+}
+
 } // namespace
+
+QString BelgeYazdirilamadi(const QString& reason, BelgeYeri yer)
+{
+    const QString how = yer == BelgeYeri::EskiCariHareketler
+        ? QStringLiteral("\"Eski Cari Hareketler\" ekranında belgeyi bulup F5 ile açın ve F5 ile yeniden onaylayın")
+        : QStringLiteral("\"Cari Hesap Defteri\"nde hesabı açın, belgenin satırını çift tıklayarak açın ve yazdırma seçeneği işaretliyken yeniden kaydedin");
+    return QStringLiteral("Belge kaydedildi, ancak yazdırılamadı: %1\n\nYazıcıyı ya da \"Yazıcı Ayarları\"nı kontrol "
+                          "ettikten sonra belgeyi yeniden yazdırmak için %2; belge aynı numarasıyla yeniden yazdırılır.")
+        .arg(reason, how);
+}
 
 void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 {
@@ -180,7 +199,8 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
         p.print({{QStringLiteral("TESLİM EDEN")}, {CharPrinter::blanks(W - 42)}, {QStringLiteral("TESLİM ALAN")}});
         for (int i = 1; i <= footer.size(); ++i)
             at(p, 3, r + 9 + i, footer[i - 1]);
-        p.endDocument();
+        if (!ended(p, fis.yer))
+            return; // the next copies would fail alike
     }
 }
 
@@ -228,7 +248,7 @@ void PrintMakbuz(const MakbuzBilgisi& makbuz)
     at(p, 8, 21, QStringLiteral("YALNIZ ") + words(makbuz.curTutar));
     at(p, 13, 23, QStringLiteral("TESLİM ALAN"));
     at(p, W - 30, 23, QStringLiteral("TESLİM EDEN"));
-    p.endDocument();
+    ended(p, BelgeYeri::CariHesapDefteri);
 }
 
 void PrintFatura(const FaturaBilgisi& fatura)
@@ -308,5 +328,12 @@ void PrintFatura(const FaturaBilgisi& fatura)
     item(a.YaziSut, a.YaziSat, words(fatura.curGenelToplam));
     if (a.AciklamaV)
         item(a.AciklamaSut, a.AciklamaSat, fatura.strAciklama);
-    p.endDocument();
+    if (fatura.blnKayitli) {
+        ended(p, BelgeYeri::EskiCariHareketler);
+    } else if (!p.endDocument()) {
+        ui::MsgBox(QStringLiteral("Fatura yazdırılamadı: %1\n\nSatış kaydedilmedi (SADECE FATURA); faturayı yazdırmak için "
+                                  "satışı yeniden girin.")
+                       .arg(p.lastError()),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
+    }
 }

@@ -20,6 +20,13 @@ struct PrintLine {
 };
 using PrintLines = std::vector<PrintLine>;
 
+// Where a stored document is opened again to be printed once more; the message of a printout that
+// failed tells it.
+enum class BelgeYeri {
+    EskiCariHareketler, // goods documents: the old documents finder
+    CariHesapDefteri,   // stockless documents and payments: the account ledger
+};
+
 // The delivery note ("MAL TESLİM FİŞİ") or waybill note ("İRSALİYE FİŞİ") of a sale or purchase.
 // The goods save fills the lines and the four totals from GoodsDocumentForPrint (its own figures as
 // booked); the stockless save passes its free-text lines with quantity x price as Tutar, a discount
@@ -39,6 +46,7 @@ struct TeslimFisiBilgisi {
     QDate dtmVade;                 // due date, printed on every line
     quint8 bytKopya = 1;           // copies, each a print job of its own
     bool blnSatis = true;          // false only for a purchase ("ALIŞ") printed as a note: "İRSALİYE FİŞİ"
+    BelgeYeri yer = BelgeYeri::EskiCariHareketler; // where the stored document is opened again
 };
 
 // "Bakiye (BORÇLU) :" for a balance above zero, "Bakiye (ALACAKLI) :" otherwise.
@@ -73,6 +81,7 @@ struct FaturaBilgisi {
     dao::Currency curGenelToplam;
     QString strKdvOrani;        // VAT rate in percent as text
     QString strAciklama;        // the document's note
+    bool blnKayitli = true;     // false for the invoice alone ("SADECE FATURA"): nothing of the sale is stored
 };
 
 // The figures of a stored goods document as the books count them (GoodsLineTotal): each line with

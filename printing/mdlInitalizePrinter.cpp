@@ -4,6 +4,8 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/InvoiceLayout.h"
 #include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,4 +39,26 @@ void SetupPrinterPaper(bool blnFatura)
         full = ayar && ayar->Kagit == KagitTam;
     }
     setSheet(printer, full ? FullSheet : HalfSheet);
+}
+
+void SaveYaziciAyari()
+{
+    namespace Y = ProgramIni::Yazici;
+    const printer::CharPrinter& printer = printer::defaultPrinter();
+    const bool pdf = printer.output() == printer::CharPrinter::Output::PdfFile;
+    WriteProgramIni(Y::Section, Y::PdfDosyasi, pdf ? printer.pdfPath() : QString());
+    WriteProgramIni(Y::Section, Y::YaziciAdi, pdf ? QString() : printer.printerName());
+}
+
+void LoadYaziciAyari()
+{
+    namespace Y = ProgramIni::Yazici;
+    printer::CharPrinter& printer = printer::defaultPrinter();
+    const QString pdf = ReadProgramIni(Y::Section, Y::PdfDosyasi);
+    if (!pdf.isEmpty()) {
+        printer.setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    } else {
+        printer.setOutput(printer::CharPrinter::Output::DefaultPrinter);
+        printer.setPrinterName(ReadProgramIni(Y::Section, Y::YaziciAdi));
+    }
 }

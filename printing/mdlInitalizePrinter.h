@@ -9,3 +9,8 @@
 // reads Kagit from the layout of the open company. Without a printer to print on it says so, and
 // the document goes on (its print job then fails quietly).
 void SetupPrinterPaper(bool blnFatura);
+
+// The choice of "Yazıcı Ayarları" (a printer, or a PDF file) in the program settings: kept there
+// when made, and put into the program's printer when the program starts.
+void SaveYaziciAyari();
+void LoadYaziciAyari();

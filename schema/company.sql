@@ -631,3 +631,6 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
 
   -- 255: automatic; the login sets 3 when amounts have three decimals.
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
+
+-- Schema version of the company file; the login brings files of earlier versions up to it.
+PRAGMA user_version = 1;

@@ -15,6 +15,7 @@ PKGS=(
   xvfb xauth openbox xdotool wmctrl
   python3 zip unzip openssl socat
   qtkeychain-qt6-dev python3-pyftpdlib python3-openssl
+  dbus-daemon gnome-keyring libglib2.0-bin
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -97,6 +97,13 @@ inline constexpr char HesapEki[] = "HesapEki";       // added to the user name; 
 inline constexpr char GsmOnEkleri[] = "GsmOnEkleri"; // accepted mobile prefixes, e.g. "532,533"; default list in mdlTopluSMS
 } // namespace Sms
 
+// Where the printed documents and the ministry control form go, as chosen under "Yazıcı Ayarları".
+namespace Yazici {
+inline constexpr char Section[] = "Yazici";
+inline constexpr char YaziciAdi[] = "YaziciAdi";   // printer name; empty: the system's default printer
+inline constexpr char PdfDosyasi[] = "PdfDosyasi"; // PDF file that takes the printouts instead, numbered; empty: a printer
+} // namespace Yazici
+
 // The caller-ID modem.
 namespace Telesekreter {
 inline constexpr char Section[] = "Telesekreter";

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/winapi/DisplayMode.h"
 #include "platform/winapi/Keyboard.h"
+#include "printing/mdlInitalizePrinter.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -71,6 +72,7 @@ void Main()
     // Only the program's own title: an application display name would make Qt on X11 append it to
     // every window caption.
     ui::setAppTitle(QStringLiteral("Velmora"));
+    LoadYaziciAyari();
     winapi::holdCapsLock(); // the user's own state is remembered before it is switched
     SetCapsLock(false);
     SetCapsLock(true);

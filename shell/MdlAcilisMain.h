@@ -27,7 +27,7 @@ void SetCapsLock(bool wanted);
 // Switches the display mode; true when it was changed.
 bool ChangeResolution(int width, int height);
 
-// "Versiyon 1.0.0": major, minor and revision without leading zeros.
+// "Versiyon 1.0.1": major, minor and revision without leading zeros.
 QString VersionText();
 
 // The rest of the start-up once the splash has gone: the main window, then the company selection.

@@ -37,7 +37,7 @@ namespace {
 
 // Why an opening stopped: the kind decides the message and the restore offer.
 struct OpenFailure {
-    enum Kind { NotFound, Damaged, Other };
+    enum Kind { NotFound, Damaged, Upgrade, Other };
     Kind kind = Other;
     QString description;
 };
@@ -62,6 +62,15 @@ Step openDatabase()
     default:
         return other(e.message);
     }
+}
+
+// A file of an earlier release is brought to the current schema before anything reads it.
+Step upgrade()
+{
+    const UpgradeResult r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    if (r.ok)
+        return {};
+    return OpenFailure{OpenFailure::Upgrade, r.error};
 }
 
 Step tidyUp()
@@ -174,6 +183,9 @@ void reportFailure(const OpenFailure& failure)
         question = QStringLiteral("Veritabanınız hasar görmüş ve açılamıyor. En son yedeğe alınmış halini geri yüklemek "
                                   "istermisiniz ? Aksi taktirde programınız başlatılamayacaktır.");
         break;
+    case OpenFailure::Upgrade:
+        ui::MsgBox(failure.description, ui::Buttons::OK, ui::Icon::Critical);
+        return;
     case OpenFailure::Other:
         ui::MsgBox(QStringLiteral("Beklenmeyen bir durum oluştu. Durum tanımı : \n") + failure.description);
         return;
@@ -192,6 +204,8 @@ bool OpenActiveCompany()
 {
     blnGirisYapildi = false;
     Step failed = openDatabase();
+    if (!failed)
+        failed = upgrade();
     if (!failed)
         failed = tidyUp();
     if (!failed) {

@@ -256,11 +256,16 @@ void RestoreDatabase()
     ui::Hourglass();
     const RestoreResult result = RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
     switch (result.kind) {
-    case RestoreResult::Restored:
+    case RestoreResult::Restored: {
+        // A backup of an earlier release is brought to the current schema at once, as a login would.
+        const UpgradeResult upgraded = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
         ui::MsgBox(result.restoredFile + QStringLiteral(" kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi."),
                    ui::Buttons::OK, ui::Icon::None);
         ui::NormalPointer();
+        if (!upgraded.ok)
+            ui::MsgBox(upgraded.error, ui::Buttons::OK, ui::Icon::Critical);
         break;
+    }
     case RestoreResult::ExtractFailed:
         ui::NormalPointer();
         ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,

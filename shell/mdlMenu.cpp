@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 #include "printing/frmFaturaAyar.h"
+#include "printing/mdlInitalizePrinter.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/FrmSayac.h"
 #include "shell/Globals.h"
@@ -68,6 +69,16 @@ template <class T>
 void ShowScreen()
 {
     Screens::get<T>()->Show();
+}
+
+// The caller-ID screen opened again while open probes the ports again when it has no modem.
+void ShowAramaEkrani()
+{
+    frmAramaEkrani* f = Screens::get<frmAramaEkrani>();
+    const bool open = f->isLoaded();
+    f->Show();
+    if (open)
+        f->YenidenAc();
 }
 
 void ShowStokTanitimiNew()
@@ -237,7 +248,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuAktifFirmaDegistir", "Aktif Firma Değiştir", "Ctrl+F8", "AktifFirma", false, true, ChangeActiveCompany},
     {K::Item, "mnuBaskaFirmayaBilgiAktar", "Yıl Sonu Hesap Devri", "", "FirmaAktar", false, true, ShowScreen<frmFirmaAktarim>},
     {K::Separator, "mnuCizgi3", "-", "", "", false, true, nullptr},
-    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, ShowScreen<frmAramaEkrani>},
+    {K::Item, "mnuTelesekreterEkrani", "Telesekreter Ekranı", "Ctrl+F11", "Telesekreter", false, true, ShowAramaEkrani},
     {K::Item, "mnuTopluSmsGondermeEkrani", "Toplu SMS Gönderme Ekranı", "Ctrl+F12", "Sms", true, true, ShowScreen<frmTopluSMS>},
 
     {K::Menu, "mnuIlacYardim", "&Yardim", "", "", false, false, nullptr},
@@ -306,8 +317,12 @@ void ShowYaziciAyarlari()
     // The printer chosen here, or the PDF file, is where the printed documents go from now on.
     printer::CharPrinter& documents = printer::defaultPrinter();
     QPrinter printer;
-    if (!documents.printerName().isEmpty())
+    if (documents.output() == printer::CharPrinter::Output::PdfFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(documents.pdfPath());
+    } else if (!documents.printerName().isEmpty()) {
         printer.setPrinterName(documents.printerName());
+    }
     QPrintDialog dialog(&printer, FrmAnaMenu::instance());
     dialog.setObjectName(QStringLiteral("Dialog"));
     if (ui::ShowModal(&dialog) != QDialog::Accepted)
@@ -318,6 +333,7 @@ void ShowYaziciAyarlari()
         documents.setOutput(printer::CharPrinter::Output::DefaultPrinter);
         documents.setPrinterName(printer.printerName());
     }
+    SaveYaziciAyari();
 }
 
 void ShowYardim()

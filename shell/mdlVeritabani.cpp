@@ -2,6 +2,7 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/Integrity.h"
+#include "platform/dao/Schema.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/zip/Zip.h"
 
@@ -412,4 +413,160 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error)
             return fail(error, db.lastError());
     }
     return tx.commit() || fail(error, db.lastError());
+}
+
+namespace {
+
+QString quotedName(const QString& identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool isDataTable(const dao::SchemaEntry& e)
+{
+    return e.type == QLatin1String("table") && e.name.startsWith(QLatin1String("tbl"), Qt::CaseInsensitive);
+}
+
+const dao::SchemaEntry* findEntry(const QList<dao::SchemaEntry>& entries, const QString& type, const QString& name)
+{
+    for (const dao::SchemaEntry& e : entries)
+        if (e.type == type && e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+// The tables and indexes of the open database.
+QList<dao::SchemaEntry> fileEntries(dao::Database& db, QString* error)
+{
+    QList<dao::SchemaEntry> entries;
+    dao::Query q = db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', "
+                                           "'index') AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    if (!q.isValid()) {
+        fail(error, q.lastError());
+        return entries;
+    }
+    while (q.next())
+        entries.append({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()});
+    return entries;
+}
+
+// Rebuilds table into the template's definition, keeping the rows of the columns both have and the
+// highest automatic number ever given.
+bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QString& templatePath, QString* error)
+{
+    const QString& table = model.name;
+    const QStringList had = db.fieldNames(table);
+    const QStringList wanted = dao::columnNames(templatePath, table);
+    // A column this release does not know would be lost: such a file is not touched.
+    for (const QString& column : had)
+        if (!wanted.contains(column, Qt::CaseInsensitive))
+            return fail(error, QStringLiteral("%1 tablosunda programın bu sürümünün tanımadığı %2 alanı var.").arg(table, column));
+    QStringList kept;
+    for (const QString& column : wanted)
+        if (had.contains(column, Qt::CaseInsensitive))
+            kept << quotedName(column);
+    const bool sequenced = db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).asLong() > 0;
+    const qint64 lastNumber =
+        sequenced ? db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table}).asLong() : 0;
+
+    // The old table steps aside, so that the rebuilt one is made by the template's own statement.
+    const QString old = quotedName(table + QStringLiteral("_eski"));
+    QStringList statements = {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedName(table), old), model.sql};
+    if (!kept.isEmpty())
+        statements << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                          .arg(quotedName(table), kept.join(QStringLiteral(", ")), old);
+    statements << QStringLiteral("DROP TABLE %1").arg(old);
+    for (const QString& sql : statements)
+        if (!db.execute(sql))
+            return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));
+    if (lastNumber > 0
+        && !db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {lastNumber, table}))
+        return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));
+    if (lastNumber > 0 && db.rowsAffected() == 0
+        && !db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, lastNumber}))
+        return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));
+    return true;
+}
+
+// Step 1: the data tables and their indexes as the template has them.
+bool matchTemplate(dao::Database& db, const QString& templatePath, QString* error)
+{
+    QString readError;
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath, &readError);
+    if (model.isEmpty())
+        return fail(error, QStringLiteral("%1 okunamadı. %2").arg(QFileInfo(templatePath).fileName(), readError));
+    const QList<dao::SchemaEntry> had = fileEntries(db, error);
+    if (had.isEmpty())
+        return false;
+    for (const dao::SchemaEntry& table : model) {
+        if (!isDataTable(table))
+            continue;
+        const dao::SchemaEntry* present = findEntry(had, table.type, table.name);
+        if (!present) {
+            if (!db.execute(table.sql))
+                return fail(error, QStringLiteral("%1: %2").arg(table.name, db.lastError()));
+        } else if (present->sql.simplified() != table.sql.simplified() && !rebuildTable(db, table, templatePath, error)) {
+            return false;
+        }
+    }
+    // Indexes of the rebuilt tables went with them; every index of the template is made where missing.
+    const QList<dao::SchemaEntry> now = fileEntries(db, error);
+    for (const dao::SchemaEntry& index : model) {
+        if (index.type != QLatin1String("index") || findEntry(now, index.type, index.name))
+            continue;
+        if (!db.execute(index.sql))
+            return fail(error, QStringLiteral("%1: %2").arg(index.name, db.lastError()));
+    }
+    return true;
+}
+
+struct UpgradeStep {
+    int version; // the version the step brings the file to
+    bool (*run)(dao::Database& db, const QString& templatePath, QString* error);
+};
+
+const UpgradeStep kUpgradeSteps[] = {
+    {1, matchTemplate},
+};
+static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
+
+} // namespace
+
+UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath)
+{
+    UpgradeResult r;
+    r.fromVersion = int(db.scalar(QStringLiteral("PRAGMA user_version")).asLong());
+    if (r.fromVersion >= CompanySchemaVersion) {
+        r.ok = true;
+        return r;
+    }
+    const CompanyFiles f(db.path());
+    r.copyPath = QDir(f.yedekPath).filePath(QStringLiteral("%1_surum%2.mdb").arg(QFileInfo(f.dbPath).completeBaseName()).arg(r.fromVersion));
+    QString error;
+    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error)) {
+        r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
+                                 "gibi bırakıldı. %1")
+                      .arg(error.isEmpty() ? f.yedekPath : error);
+        r.copyPath.clear();
+        return r;
+    }
+    for (const UpgradeStep& step : kUpgradeSteps) {
+        if (step.version <= r.fromVersion)
+            continue;
+        dao::Transaction tx(db);
+        error.clear();
+        const bool done = step.run(db, templatePath, &error)
+            && db.execute(QStringLiteral("PRAGMA user_version = %1").arg(step.version)) && tx.commit();
+        if (!done) {
+            if (error.isEmpty())
+                error = db.lastError();
+            r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
+                                     "Uyarlamadan önceki kopyası: %1\n%2")
+                          .arg(QDir::toNativeSeparators(r.copyPath), error);
+            return r;
+        }
+    }
+    r.ok = true;
+    r.upgraded = true;
+    return r;
 }

@@ -102,3 +102,24 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
 // without a name are removed, unless a movement, a line or a transfer refers to them. One
 // transaction.
 bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr);
+
+// Schema version of the company files this program writes (kept in the file as SQLite's
+// user_version; Bos.mdb carries it). Files of the first releases have 0.
+inline constexpr int CompanySchemaVersion = 1;
+
+struct UpgradeResult {
+    bool ok = false;
+    bool upgraded = false; // the file was brought from an earlier version
+    int fromVersion = 0;
+    QString copyPath;      // the copy taken before the first step
+    QString error;         // why it failed, for the message; the file is as it was
+};
+
+// Brings the open company database db to CompanySchemaVersion, with the template templatePath
+// (Bos.mdb) as the current schema. A file that is current is left alone. Otherwise a copy is taken
+// into the backup folder as <code>_surum<version>.mdb first; then each step runs in one transaction
+// and records its version in the file. Step 1: every "tbl" table whose definition differs from the
+// template's (columns added since, text columns without the Turkish order) is rebuilt to it, rows
+// and automatic numbers kept, and the template's missing tables and indexes are made. A failed step
+// leaves the file as the last finished step left it.
+UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath);

@@ -130,7 +130,7 @@ void frmAktarim::cmdOlustur_Click()
         ui::MsgBox(QStringLiteral("Gönderilecek kayıt bulunamadı"), ui::Buttons::OK, ui::Icon::Information);
         return;
     case AktarimResult::Failed:
-        ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::Critical);
+        ui::MsgBox(AktarimHataMetni(r), ui::Buttons::OK, ui::Icon::Critical);
         return;
     case AktarimResult::Written:
         break;

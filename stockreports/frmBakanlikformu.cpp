@@ -16,10 +16,13 @@
 #include "stockreports/mdlStokRaporlari.h"
 
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrinter>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
@@ -84,6 +87,81 @@ data::DataGrid* list(QWidget* parent, const char* name, data::RecordSource* sour
     grid->setColumns(columns);
     return grid;
 }
+
+// While the form is printed, a list shows all its columns inside its width: in a smaller type
+// where needed, the captions broken at their blanks; everything is put back afterwards.
+class WholeColumns {
+public:
+    explicit WholeColumns(data::DataGrid* grid)
+        : m_grid(grid), m_font(grid->font()), m_headerFont(grid->horizontalHeader()->font()),
+          m_alignment(grid->horizontalHeader()->defaultAlignment()), m_headerHeight(grid->horizontalHeader()->minimumHeight()),
+          m_scroll(grid->horizontalScrollBar()->value())
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            m_widths << header->sectionSize(c);
+        header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+        const int room = grid->viewport()->width();
+        QList<int> widths;
+        int lines = 1;
+        for (int step = 0; step <= 10; ++step) {
+            const qreal scale = 1.0 - 0.05 * step;
+            QFont font = m_font;
+            font.setPointSizeF(m_font.pointSizeF() * scale);
+            grid->setFont(font);
+            header->setFont(font);
+            const QFontMetrics metrics(font);
+            widths.clear();
+            lines = 1;
+            int total = 0;
+            for (int c = 0; c < header->count(); ++c) {
+                int width = 0;
+                if (!header->isSectionHidden(c)) {
+                    const QStringList words = grid->columnHeader(c).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    for (const QString& word : words)
+                        width = std::max(width, metrics.horizontalAdvance(word) + 8);
+                    lines = std::max(lines, int(words.size()));
+                    width = std::max(width, static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c));
+                }
+                widths << width;
+                total += width;
+            }
+            if (total <= room)
+                break;
+            if (step == 10) // the smallest type: the widths shrink alike and long texts are cut
+                for (int& w : widths)
+                    w = w * room / total;
+        }
+        for (int c = 0; c < widths.size(); ++c)
+            header->resizeSection(c, widths[c]);
+        header->setMinimumHeight(QFontMetrics(header->font()).height() * std::min(lines, 2) + 8);
+        grid->horizontalScrollBar()->setValue(0);
+        grid->doItemsLayout();
+    }
+    ~WholeColumns()
+    {
+        QHeaderView* header = m_grid->horizontalHeader();
+        m_grid->setFont(m_font);
+        header->setFont(m_headerFont);
+        header->setDefaultAlignment(m_alignment);
+        header->setMinimumHeight(m_headerHeight);
+        for (int c = 0; c < m_widths.size(); ++c)
+            header->resizeSection(c, m_widths[c]);
+        m_grid->doItemsLayout();
+        m_grid->horizontalScrollBar()->setValue(m_scroll);
+    }
+    WholeColumns(const WholeColumns&) = delete;
+    WholeColumns& operator=(const WholeColumns&) = delete;
+
+private:
+    data::DataGrid* m_grid;
+    QFont m_font;
+    QFont m_headerFont;
+    Qt::Alignment m_alignment;
+    int m_headerHeight;
+    int m_scroll;
+    QList<int> m_widths;
+};
 
 } // namespace
 
@@ -304,27 +382,25 @@ bool frmBakanlikformu::PrintForm()
                    ui::Buttons::YesNo, ui::Icon::Information)
         != ui::Answer::Yes)
         return false;
-    // A print job of its own: landscape here leaves the printer's own settings as they were.
-    QPrinter job(QPrinter::HighResolution);
-    if (!PrintFileName.isEmpty()) {
-        job.setOutputFormat(QPrinter::PdfFormat);
-        job.setOutputFileName(PrintFileName);
-    } else if (!printer::defaultPrinter().printerName().isEmpty()) {
-        job.setPrinterName(printer::defaultPrinter().printerName());
+    // Where every printout goes ("Yazıcı Ayarları"), on a landscape page of a job of its own: the
+    // paper of the printed documents stays as it was.
+    printer::CharPrinter& out = printer::defaultPrinter();
+    // Drawn at three times the screen's resolution, so that the texts stay sharp on paper.
+    constexpr int kScale = 3;
+    QImage image(picClient->size() * kScale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        const WholeColumns whole(grGiris);
+        QPainter painter(&image);
+        painter.scale(kScale, kScale);
+        picClient->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    job.setDocName(QStringLiteral("TARIM BAKANLIĞI KONTROL FORMU"));
-    job.setPageOrientation(QPageLayout::Landscape);
-    const QImage image = picClient->grab().toImage();
-    QPainter painter;
-    if (!job.isValid() || !painter.begin(&job)) {
-        ShowError(QStringLiteral("Yazıcıya ulaşılamadı."));
-        return false;
-    }
-    const QRect page = painter.viewport();
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), size), image);
-    painter.end();
-    return true;
+    const bool printed = out.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [&image](QPainter& painter, const QRect& area) {
+        painter.drawImage(QRect(area.topLeft(), image.size().scaled(area.size(), Qt::KeepAspectRatio)), image);
+    });
+    if (!printed)
+        ShowError(QStringLiteral("Yazıcıya ulaşılamadı: ") + out.lastError());
+    return printed;
 }
 
 void frmBakanlikformu::Form_KeyDown(int& KeyCode, int Shift)

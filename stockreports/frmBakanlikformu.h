@@ -27,11 +27,9 @@ class frmBakanlikformu : public Screen {
 public:
     frmBakanlikformu();
 
-    // Where the printout goes: "" the default printer, otherwise this PDF file (tests).
-    static inline QString PrintFileName;
-
     void LoadGirisler();
-    // Prints the client area on one landscape page of its own print job; false when it failed.
+    // Prints the client area on one landscape page of its own print job, on the printer or PDF file
+    // of "Yazıcı Ayarları", the purchase list with all its columns; false when it failed.
     bool PrintForm();
     void LocalToolBar() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;

@@ -4,6 +4,7 @@
 #include "shell/mdlYaziyla.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <vector>
@@ -84,13 +85,28 @@ QByteArray ToCp1254(const QString& text, bool* replaced)
     return out;
 }
 
+QString AktarimHataMetni(const AktarimResult& result)
+{
+    QString text = result.message + s("\n\nYeni aktarım dosyası yazılmadı.");
+    if (result.earlier.isValid())
+        text += s(" \"%1\" klasöründeki \"%2\" dosyası daha önceki bir çalıştırmada (%3) yazılmış eski dosyadır; "
+                  "bu çalıştırmanın kayıtlarını içermez.")
+                    .arg(QString::fromLatin1(AktarimKlasoru), QString::fromLatin1(AktarimDosyasi),
+                         result.earlier.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    return text;
+}
+
 AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolder, const QDate& ilk, const QDate& son,
                                   const QDate& today, const AktarimProgress& progress)
 {
     AktarimResult result;
-    auto fail = [&result](const QString& message) {
+    const QString path = QDir(programFolder).filePath(QString::fromLatin1(AktarimKlasoru) + QLatin1Char('/') + QString::fromLatin1(AktarimDosyasi));
+    auto fail = [&result, &path](const QString& message) {
         result.kind = AktarimResult::Failed;
         result.message = message;
+        const QFileInfo earlier(path);
+        if (earlier.isFile())
+            result.earlier = earlier.lastModified();
         return result;
     };
     if (!ilk.isValid() || !son.isValid())
@@ -119,7 +135,7 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     const QDir folder(programFolder);
     if (!folder.mkpath(QString::fromLatin1(AktarimKlasoru)))
         return fail(s("\"%1\" klasörü oluşturulamadı.").arg(folder.filePath(QString::fromLatin1(AktarimKlasoru))));
-    result.path = folder.filePath(QString::fromLatin1(AktarimKlasoru) + QLatin1Char('/') + QString::fromLatin1(AktarimDosyasi));
+    result.path = path;
 
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly))

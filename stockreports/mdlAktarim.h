@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,7 +28,12 @@ struct AktarimResult {
     QStringList warnings; // shown after a written file: characters replaced, quantities cut
     int documents = 0;
     QString path;         // the file written
+    QDateTime earlier;    // Failed: when the file left from an earlier run was written; invalid when there is none
 };
+
+// What a failed run tells the dealer: why, that no new file was written and, when one is there,
+// that the file in the folder is the one of an earlier run.
+QString AktarimHataMetni(const AktarimResult& result);
 
 // Called before each document with its position (from 0) and the number of documents.
 using AktarimProgress = std::function<void(int position, int count)>;

@@ -229,7 +229,7 @@ QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool
     };
     QStringList conditions{stokKosul};
     if (elimdekiler)
-        conditions << net + QStringLiteral(" > 0");
+        conditions << QStringLiteral("t.mStokID IS NOT NULL");
     return QStringLiteral(
                "SELECT tblStok.StokID, tblStok.Firma, tblStok.Adi, tblStok.Grup, tblStok.IlacGrubu, %1 AS Net1, "
                "%2 AS AlisT, %3 AS Fiyat1T, %4 AS Fiyat2T, %5 AS Fiyat3T, %6 AS Fiyat4T, %1 AS Net "

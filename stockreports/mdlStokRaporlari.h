@@ -76,7 +76,8 @@ std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kos
 // The lines of the documents of the warehouses with this name (tblMalHareketUst named as such).
 QString DepoKosulu(const QString& depoAdi);
 // Modes 1 and 3: every stock card meeting stokKosul with its quantity on hand over the lines that
-// meet hareketKosul; elimdekiler keeps only the cards with a quantity above zero. valuation
+// meet hareketKosul; elimdekiler keeps only the cards that have such lines, whatever their quantity
+// (zero and below included), and leaves out the cards that never moved. valuation
 // multiplies each price by the quantity (mode 1), otherwise the prices are given as they are.
 QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool elimdekiler, bool valuation);
 // Mode 2: sales per item over an optional date range with the plain average of their prices.

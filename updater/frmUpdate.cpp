@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -258,9 +259,12 @@ bool frmUpdate::ObtainPassword(update::ServerSettings& server)
 
 bool frmUpdate::CloseRunningProgram()
 {
+    // Only the main program of this folder, run by this user: another installation's copy or
+    // another user's is none of this updater's business.
+    const QString executable = QDir(m_programFolder).filePath(mainProgram);
     // Asked first, so that it closes its company database itself; ended by force only when it
     // has not gone within the grace time.
-    const QList<qint64> running = winapi::processesNamed(mainProgram);
+    const QList<qint64> running = winapi::ownProcessesOf(executable);
     if (!running.isEmpty()) {
         lblStatus->setText(QStringLiteral("Çalışmakta olan programlar kapatılıyor.."));
         for (qint64 pid : running)
@@ -275,9 +279,10 @@ bool frmUpdate::CloseRunningProgram()
                 return false;
         }
     }
-    while (FindProcess(mainProgram) != 0) {
+    for (QList<qint64> left = winapi::ownProcessesOf(executable); !left.isEmpty();
+         left = winapi::ownProcessesOf(executable)) {
         lblStatus->setText(QStringLiteral("Çalışmakta olan programlar kapatılıyor.."));
-        if (!KillProcess(mainProgram)) {
+        if (!KillProcessID(qint32(left.first()))) {
             ui::MsgBox(mainProgram + QStringLiteral(" programı kapatılamıyor. Lütfen bu programı kaptıp tekrar deneyin"),
                        ui::Buttons::OK, ui::Icon::Critical);
             return false;
@@ -363,7 +368,11 @@ void frmUpdate::Install()
 
 void frmUpdate::showStepError(const update::StepResult& result)
 {
-    ui::MsgBox(QStringLiteral("Beklenmeyen bir durum oluştu. Durum tanımı : \r\n") + result.error);
+    // A refused package is said so in its own words: it is no fault of the connection.
+    if (result.refused)
+        ui::MsgBox(result.error, ui::Buttons::OK, ui::Icon::Critical);
+    else
+        ui::MsgBox(QStringLiteral("Beklenmeyen bir durum oluştu. Durum tanımı : \r\n") + result.error);
 }
 
 void frmUpdate::FinishWizard()

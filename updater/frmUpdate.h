@@ -37,7 +37,7 @@ public:
     QList<update::Package> packages;
 
     // Seams for tests; the program keeps the defaults.
-    QString mainProgram = QLatin1String(update::MainProgram);
+    QString mainProgram = QLatin1String(update::MainProgram); // its file name in the program folder
     std::chrono::milliseconds closeGrace{10000}; // how long the main program may take to close when asked
     update::Timings timings;
     net::TimeLimits limits = update::TransferLimits;

@@ -57,12 +57,21 @@ StepResult cancelled()
     return {false, true, {}};
 }
 
-StepResult failed(QList<Package>& packages, int index, StepView& view, const QString& error)
+// A text that names the program folder's files from the folder on, as the dealer knows them.
+QString withinFolder(QString text, const QString& programFolder)
+{
+    return text.replace(QDir(programFolder).absolutePath() + QLatin1Char('/'), QString());
+}
+
+StepResult failed(QList<Package>& packages, int index, StepView& view, const QString& error, bool refused = false)
 {
     packages[index].state = State::Failed;
     view.packageChanged(index);
-    return {false, false, error};
+    return {false, false, refused, error};
 }
+
+// HTTP status of a file the server does not have.
+constexpr long NotFound = 404;
 
 bool updating(const QString& programFolder)
 {
@@ -186,7 +195,8 @@ StepResult DownloadUpdates(const Run& run, QList<Package>& packages, StepView& v
         if (body.cancelled)
             return cancelled();
         if (!body.ok)
-            return failed(packages, i, view, QStringLiteral("%1 indirilemedi: %2").arg(package.fileName, body.error));
+            return failed(packages, i, view,
+                          QStringLiteral("%1 indirilemedi: %2").arg(package.fileName, withinFolder(body.error, run.programFolder)));
         received += body.size;
 
         const QString signatureName = package.fileName + QLatin1String(SignatureSuffix);
@@ -197,7 +207,11 @@ StepResult DownloadUpdates(const Run& run, QList<Package>& packages, StepView& v
             return cancelled();
         if (!signature.ok) {
             removeArchive(run, package);
-            return failed(packages, i, view, QStringLiteral("%1 indirilemedi: %2").arg(signatureName, signature.error));
+            if (signature.status == NotFound)
+                return failed(packages, i, view,
+                              QStringLiteral("%1 paketinin imzası bulunamadı; paket reddedildi.").arg(package.fileName), true);
+            return failed(packages, i, view,
+                          QStringLiteral("%1 indirilemedi: %2").arg(signatureName, withinFolder(signature.error, run.programFolder)));
         }
 
         package.state = State::Downloaded;
@@ -221,7 +235,7 @@ StepResult ExtractItems(const Run& run, QList<Package>& packages, StepView& view
                                                    folder.filePath(QLatin1String(PublicKeyFile)));
         if (!check.valid) {
             removeArchive(run, package);
-            return failed(packages, i, view, check.error);
+            return failed(packages, i, view, withinFolder(check.error, run.programFolder), true);
         }
         // A folder left by an earlier run must not lend its files to this package.
         const QString target = folder.filePath(package.name());
@@ -235,8 +249,11 @@ StepResult ExtractItems(const Run& run, QList<Package>& packages, StepView& view
         if (extractor.ExtractAll() != archive::ZipOk) {
             DeleteFolder(target);
             removeArchive(run, package);
-            return failed(packages, i, view,
-                          QStringLiteral("%1 açılamadı: %2").arg(package.fileName, extractor.ErrorText()));
+            // The component names the archive first; here the message does.
+            QString detail = withinFolder(extractor.ErrorText(), run.programFolder);
+            if (detail.startsWith(package.fileName + QStringLiteral(": ")))
+                detail.remove(0, package.fileName.size() + 2);
+            return failed(packages, i, view, QStringLiteral("%1 açılamadı: %2").arg(package.fileName, detail), true);
         }
         package.state = State::Unpacked;
         view.packageChanged(i);

@@ -100,7 +100,8 @@ struct Run {
 struct StepResult {
     bool ok = true;
     bool cancelled = false;
-    QString error; // what went wrong, for the message box
+    bool refused = false; // a package failed its own checks (signature, archive); error says which
+    QString error;        // what went wrong, for the message box; files named from the program folder on
 };
 
 // Fetches every package and its signature into the program folder, in list order; stops at the

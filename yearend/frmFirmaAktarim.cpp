@@ -1,5 +1,6 @@
 #include "yearend/frmFirmaAktarim.h"
 
+#include "platform/dao/Dates.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -272,6 +273,7 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
 
 void frmFirmaAktarim::Form_Load()
 {
+    m_devirGunu = QDate::currentDate();
     CariGridTasarla();
     CenterForm(this, 7);
 }
@@ -305,7 +307,7 @@ void frmFirmaAktarim::IlacGridTasarla()
 
 void frmFirmaAktarim::CariListesiDoldur()
 {
-    const DevirCariListesi liste = CariListesiOku(dbAktifFirma, blnBilesikFaiz);
+    const DevirCariListesi liste = CariListesiOku(dbAktifFirma, blnBilesikFaiz, m_devirGunu);
     if (!liste.error.isEmpty()) {
         ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -348,7 +350,7 @@ void frmFirmaAktarim::CariBakiyeleriniGoster()
 
 void frmFirmaAktarim::IlacListesiDoldur()
 {
-    const DevirIlacListesi liste = IlacListesiOku(dbAktifFirma);
+    const DevirIlacListesi liste = IlacListesiOku(dbAktifFirma, m_devirGunu);
     if (!liste.error.isEmpty()) {
         ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -517,7 +519,7 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     DevirIstegi istek;
     istek.hedefYol = path;
     istek.kayitDefteri = RegistryPath();
-    istek.gun = QDate::currentDate();
+    istek.gun = m_devirGunu; // the day the lists were read for
     istek.sirketAdi = strSirketAdi;
     istek.sirketYetkili = strSirketYetkili;
 
@@ -589,6 +591,25 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     QString message = QStringLiteral("Seçili kayıtlar başarıyla aktarıldı.");
     if (!r.atlananlar.isEmpty())
         message += QStringLiteral("\n\n") + r.atlananlar.join(QLatin1Char('\n'));
+    // The old and the new company side by side, for every balance carried.
+    QStringList toplamlar;
+    auto satir = [&toplamlar](const QString& adi, const QString& eski, const QString& yeni) {
+        toplamlar << adi + QStringLiteral(" : ") + eski + QStringLiteral(" / ") + yeni;
+    };
+    if (s.cari && s.cariBakiye)
+        satir(QStringLiteral("CARİ HESAPLAR"), dao::formatAmount(r.eski.cari, strTutarFormat),
+              dao::formatAmount(r.yeni.cari, strTutarFormat));
+    if (s.kasa && s.kasaBakiye)
+        satir(QStringLiteral("KASA"), dao::formatAmount(r.eski.kasa, strTutarFormat), dao::formatAmount(r.yeni.kasa, strTutarFormat));
+    if (s.banka && s.bankaBakiye)
+        satir(QStringLiteral("BANKA"), dao::formatAmount(r.eski.banka, strTutarFormat),
+              dao::formatAmount(r.yeni.banka, strTutarFormat));
+    if (s.stok && s.stokMiktar)
+        satir(QStringLiteral("STOK MİKTARI"), dao::formatNumber(r.eski.stok, strTutarFormat),
+              dao::formatNumber(r.yeni.stok, strTutarFormat));
+    if (!toplamlar.isEmpty())
+        message += QStringLiteral("\n\n") + dao::formatDate(istek.gun) + QStringLiteral(" ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\n")
+            + toplamlar.join(QLatin1Char('\n'));
     ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Information);
     Unload();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Screen.h"
 
+#include <QDate>
 #include <array>
 
 class QCheckBox;
@@ -71,4 +72,5 @@ private:
     void Marker(DevirAdimi adim, bool bitti);
 
     bool m_running = false;
+    QDate m_devirGunu; // the day of the transfer: the lists and the carry-over hold what came before it
 };

@@ -2,16 +2,25 @@
 
 #include "accounts/mdlCariBakiyeleri.h"
 
+#include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 
-DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& today)
+namespace {
+
+// A goods line counts for the stock of a day when its document is dated before it or has no date.
+const QString kSatirGunden = QStringLiteral("IFNULL(u.Tarih, '') < :pGun");
+
+} // namespace
+
+DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
 {
     DevirCariListesi r;
-    const CariBakiyeleriSonucu b = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, true, blnBilesik, today);
+    const CariBakiyeleriSonucu b =
+        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu);
     if (!b.ok()) {
         r.error = b.error;
         return r;
@@ -31,7 +40,7 @@ DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate&
     return r;
 }
 
-DevirIlacListesi IlacListesiOku(dao::Database& db)
+DevirIlacListesi IlacListesiOku(dao::Database& db, const QDate& devirGunu)
 {
     // The batches on hand and the purchase prices are each summed by one pass over the lines, grouped
     // byte by byte, and put together per card here with the Turkish collation's capitals.
@@ -49,7 +58,8 @@ DevirIlacListesi IlacListesiOku(dao::Database& db)
             "SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN 0 ELSE IFNULL(a.Adet, 0) END) "
             "- SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN IFNULL(a.Adet, 0) ELSE 0 END) "
             "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "GROUP BY 1, 2 ORDER BY 1, 2"));
+            "WHERE %1 GROUP BY 1, 2 ORDER BY 1, 2").arg(kSatirGunden),
+            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
         while (q.next()) {
             std::vector<Parti>& list = partiler[dao::trKey(q.value(0).asString())];
             const dao::Value sarj = q.value(1);
@@ -106,4 +116,21 @@ DevirIlacListesi IlacListesiOku(dao::Database& db)
     if (!q.lastError().isEmpty())
         r.error = q.lastError();
     return r;
+}
+
+std::optional<double> StokToplami(dao::Database& db, const QDate& gun, QString* error)
+{
+    dao::Query q = db.query(
+        QStringLiteral("SELECT SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) "
+                       "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
+                       "WHERE %1 AND a.StokID IN (SELECT StokID FROM tblStok)")
+            .arg(kSatirGunden),
+        dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
+    const double toplam = q.next() ? q.value(0).asDouble() : 0;
+    if (!q.lastError().isEmpty()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    return toplam;
 }

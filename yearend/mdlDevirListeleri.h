@@ -25,8 +25,12 @@ struct DevirCariListesi {
     QString error;
 };
 
-// Every account by name with its balance, computed for all accounts in one pass.
-DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& today = QDate::currentDate());
+// Both lists and every carry-over hold what the company held at the start of the day of the
+// transfer: the movements dated before that day.
+
+// Every account by name with its balance before the day of the transfer, computed for all accounts
+// in one pass; the interest runs up to the day before, as for a ledger's carried balance.
+DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu);
 
 // One stock card and batch of the stock list, with the quantity on hand over every warehouse and
 // the plain average of its purchase prices.
@@ -44,7 +48,11 @@ struct DevirIlacListesi {
     QString error;
 };
 
-// Every stock card (deleted ones included), one row per batch that ever appeared in its lines and
-// one row with no quantity for a card without lines.
-DevirIlacListesi IlacListesiOku(dao::Database& db);
+// Every stock card (deleted ones included), one row per batch that appeared in its lines of documents
+// dated before the day of the transfer (or undated), and one row with no quantity for a card without
+// such lines. The average price is taken over every purchase line.
+DevirIlacListesi IlacListesiOku(dao::Database& db, const QDate& devirGunu);
+
+// The stock on hand of every stock card together at the start of the day, over every warehouse.
+std::optional<double> StokToplami(dao::Database& db, const QDate& gun, QString* error);
 

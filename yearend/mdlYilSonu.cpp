@@ -1,6 +1,7 @@
 #include "yearend/mdlYilSonu.h"
 
 #include "accounts/mdlCalculatings.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
@@ -79,15 +80,16 @@ public:
             const std::optional<std::vector<qint64>> kutular = idler(QStringLiteral("SELECT KasaID FROM tblKasa ORDER BY KasaID"));
             if (!kutular)
                 return false;
-            for (qint64 id : *kutular) {
-                QString e;
-                // Up to and including the day of the transfer.
-                const dao::Currency bakiye = CalcKasaBalance(m_kaynak, m_istek.gun.addDays(1), qint32(id), &e);
-                if (!e.isEmpty())
-                    return fail(e);
-                if (!bakiye.isZero() && !acilis(ins, id, bakiye))
-                    return false;
-            }
+            const std::optional<qint64> varsayilanKasa =
+                varsayilan(QStringLiteral("tblKasa"), QStringLiteral("KasaID"), QStringLiteral("DefaultKasa"));
+            if (!varsayilanKasa)
+                return false;
+            // Cash that names no box (an income, an expense or a payment stored without one) goes
+            // to the default box.
+            if (!acilislar(ins, *kutular, *varsayilanKasa, [this](qint32 id, QString* e) {
+                    return CalcKasaBalance(m_kaynak, m_istek.gun, id, e);
+                }))
+                return false;
         }
         adim(DevirAdimi::Kasa, true);
         return true;
@@ -159,7 +161,46 @@ public:
         return true;
     }
 
+    DevirToplamlari eski, yeni;
+
+    // The old company before the day of the transfer; its accounts as the list shows them.
+    bool eskiToplamlar()
+    {
+        for (const DevirCariSatiri& r : m_istek.cariler) {
+            if (!r.CariID.isEmpty())
+                eski.cari += r.Borclu ? r.Tutar : -r.Tutar;
+        }
+        return toplamlar(m_kaynak, m_istek.gun, eski);
+    }
+
+    // The new company's accounts as the account step opened them.
+    bool yeniCariToplami()
+    {
+        const CariBakiyeleriSonucu b = CalcAllCariBalances(m_hedef, kAcikBaslangic, kAcikBitis, false, false, m_istek.gun);
+        if (!b.ok())
+            return fail(b.error);
+        for (const CariBakiyeSonucu& s : b.bakiyeler)
+            yeni.cari += s.Bakiye;
+        return true;
+    }
+
+    // Everything the new company holds: its rows are dated on the day of the transfer.
+    bool yeniToplamlar() { return toplamlar(m_hedef, m_istek.gun.addDays(1), yeni); }
+
 private:
+    bool toplamlar(dao::Database& db, const QDate& gun, DevirToplamlari& t)
+    {
+        QString e;
+        t.kasa = CalcKasaBalance(db, gun, 0, &e);
+        if (e.isEmpty())
+            t.banka = CalcBankaBalance(db, gun, 0, &e);
+        const std::optional<double> stok = e.isEmpty() ? StokToplami(db, gun, &e) : std::nullopt;
+        if (!stok)
+            return fail(e);
+        t.stok = *stok;
+        return true;
+    }
+
     bool fail(const QString& message)
     {
         error = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
@@ -220,8 +261,35 @@ private:
         return ins.execute({id, dao::isoDate(m_istek.gun), money(giren), money(cikan)}) || fail(ins.lastError());
     }
 
+    // Each row of ids opens with its own balance before the day of the transfer (bakiye of an id; of
+    // all of them for 0); the part of the total that none of them holds goes to kalanId, so that the
+    // opening rows make up the total.
+    bool acilislar(dao::Statement& ins, const std::vector<qint64>& ids, qint64 kalanId,
+                   const std::function<dao::Currency(qint32, QString*)>& bakiye)
+    {
+        QString e;
+        const dao::Currency toplam = bakiye(0, &e);
+        if (!e.isEmpty())
+            return fail(e);
+        std::vector<dao::Currency> bakiyeler;
+        dao::Currency paylar;
+        for (qint64 id : ids) {
+            bakiyeler.push_back(bakiye(qint32(id), &e));
+            if (!e.isEmpty())
+                return fail(e);
+            paylar += bakiyeler.back();
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == kalanId)
+                bakiyeler[i] += toplam - paylar;
+            if (!bakiyeler[i].isZero() && !acilis(ins, ids[i], bakiyeler[i]))
+                return false;
+        }
+        return true;
+    }
+
     // Each bank account opens with its own balance; what belongs to no single account (a received
-    // cheque collected without a cash box) goes to the first one, so the rows sum to the total.
+    // cheque collected without a cash box) goes to the first one.
     bool bankaBakiyeleri()
     {
         const std::optional<std::vector<qint64>> hesaplar = idler(QStringLiteral("SELECT BankaID FROM tblBanka ORDER BY BankaID"));
@@ -229,28 +297,11 @@ private:
             return false;
         if (hesaplar->empty())
             return true;
-        const QDate sonrasi = m_istek.gun.addDays(1);
-        QString e;
-        const dao::Currency toplam = CalcBankaBalance(m_kaynak, sonrasi, 0, &e);
-        if (!e.isEmpty())
-            return fail(e);
-        std::vector<dao::Currency> bakiyeler;
-        dao::Currency hesaplarToplami;
-        for (qint64 id : *hesaplar) {
-            bakiyeler.push_back(CalcBankaBalance(m_kaynak, sonrasi, qint32(id), &e));
-            if (!e.isEmpty())
-                return fail(e);
-            hesaplarToplami += bakiyeler.back();
-        }
-        bakiyeler.front() += toplam - hesaplarToplami;
         dao::Statement ins = m_hedef.prepare(
             QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih, Yatan, Cekilen, Aciklama, Tipi) "
                            "VALUES (?, ?, ?, ?, 'DEVREDEN BANKA TOPLAMI', 1)"));
-        for (std::size_t i = 0; i < hesaplar->size(); ++i) {
-            if (!bakiyeler[i].isZero() && !acilis(ins, (*hesaplar)[i], bakiyeler[i]))
-                return false;
-        }
-        return true;
+        return acilislar(ins, *hesaplar, hesaplar->front(),
+                         [this](qint32 id, QString* e) { return CalcBankaBalance(m_kaynak, m_istek.gun, id, e); });
     }
 
     bool cariBakiyeleri()
@@ -411,7 +462,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     {
         dao::Transaction tx(hedef);
         ok = devir.bosalt()
-            && (!istek.aktar || (devir.kasa() && devir.depo() && devir.banka() && devir.cari() && devir.stok()));
+            && (!istek.aktar
+                || (devir.eskiToplamlar() && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
+                    && devir.yeniCariToplami() && devir.stok() && devir.yeniToplamlar()));
         if (ok && !tx.commit()) {
             devir.error = hedef.lastError();
             ok = false;
@@ -426,6 +479,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     atlananlar = devir.atlananlar;
     DevirSonucu r;
     r.kind = DevirSonucu::Aktarildi;
+    r.eski = devir.eski;
+    r.yeni = devir.yeni;
     return r;
 }
 

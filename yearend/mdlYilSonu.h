@@ -11,7 +11,9 @@
 
 // The year-end transfer: a new year's company database made from the open one, emptied, and
 // filled with what is carried over, in one transaction; the file takes its place and the company
-// is registered only once all of it has succeeded.
+// is registered only once all of it has succeeded. Every carry-over (accounts, cash, bank, stock)
+// takes what the open company held at the start of the day of the transfer: the movements dated
+// before that day. The new company's opening rows are dated on that day.
 
 // The carry-over steps, in the order they run.
 enum class DevirAdimi { Kasa, Depo, Banka, Cari, Stok };
@@ -57,6 +59,15 @@ struct DevirIstegi {
     std::function<void(DevirAdimi adim, bool bitti)> ilerleme;
 };
 
+// What a company holds at the start of a day, every account, cash box, bank account and stock card
+// together.
+struct DevirToplamlari {
+    dao::Currency cari;  // the accounts' balances, debit minus credit
+    dao::Currency kasa;  // cash
+    dao::Currency banka; // money at the banks
+    double stok = 0;     // stock on hand
+};
+
 struct DevirSonucu {
     enum Kind {
         Aktarildi,   // stored; atlananlar lists the parts that could not be carried
@@ -67,6 +78,10 @@ struct DevirSonucu {
     QString message;
     QStringList atlananlar;
     QString hedefYol; // the file written
+    // Once stored: the old company before the day of the transfer (its accounts as the account list
+    // shows them, every row whether chosen or not) and the new company as the transfer left it (its
+    // accounts as the account step opened them, before the stock step's purchase documents).
+    DevirToplamlari eski, yeni;
 };
 
 extern const QString kAyniVeritabaniMesaji;

@@ -130,6 +130,29 @@ QVariant firstValue(const QString& dbFile, const QString& sql, QString* error)
     return {};
 }
 
+QList<SchemaEntry> schemaEntries(const QString& dbFile, QString* error)
+{
+    QList<SchemaEntry> entries;
+    Db db = openReadOnly(dbFile, error);
+    if (!db)
+        return entries;
+    Stmt stmt = prepare(db.get(),
+                        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index') "
+                                       "AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"),
+                        error);
+    if (!stmt)
+        return entries;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        entries.append({columnValue(stmt.get(), 0).toString(), columnValue(stmt.get(), 1).toString(),
+                        columnValue(stmt.get(), 2).toString(), columnValue(stmt.get(), 3).toString()});
+    if (rc != SQLITE_DONE) {
+        fail(error, QString::fromUtf8(sqlite3_errmsg(db.get())));
+        entries.clear();
+    }
+    return entries;
+}
+
 bool statementCompiles(const QString& dbFile, const QString& sql, QString* error)
 {
     Db db = openReadOnly(dbFile, error);

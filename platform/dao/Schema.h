@@ -18,6 +18,18 @@ QStringList columnNames(const QString& dbFile, const QString& table);
 // The first column of the first row of a query; invalid when there is no row or the query fails.
 QVariant firstValue(const QString& dbFile, const QString& sql, QString* error = nullptr);
 
+// One object of a database's schema: a table or an index with the statement that made it.
+struct SchemaEntry {
+    QString type;  // "table" or "index"
+    QString name;
+    QString table; // the table an index belongs to; the table's own name for a table
+    QString sql;
+};
+
+// The tables and indexes of a database file made by statements (SQLite's own objects left out), in
+// the order they were made; empty with error set when the file cannot be read.
+QList<SchemaEntry> schemaEntries(const QString& dbFile, QString* error = nullptr);
+
 // Whether a statement compiles against the database; nothing is run.
 bool statementCompiles(const QString& dbFile, const QString& sql, QString* error = nullptr);
 

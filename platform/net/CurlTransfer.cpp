@@ -12,7 +12,46 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// What went wrong, as a sentence for the user; the library's own text follows it.
+QString failureSentence(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("Sunucunun adresi bulunamadı.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Sunucu bağlantıyı kabul etmedi ya da sunucuya ulaşılamadı.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Sunucu zamanında cevap vermedi; süre aşıldı.");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("Aktarım yarıda kesildi.");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Sunucu kullanıcı adını ya da şifreyi kabul etmedi.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Sunucuyla güvenli bağlantı kurulamadı; sertifikası doğrulanamadı.");
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return QStringLiteral("Sunucudaki klasöre ya da dosyaya ulaşılamadı.");
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("Gelen bilgi yazılamadı.");
+    default:
+        return QStringLiteral("Aktarım yapılamadı.");
+    }
+}
+
 } // namespace
+
+QString transferFailure(const QString& sentence, const QString& detail)
+{
+    return detail.isEmpty() ? sentence : QStringLiteral("%1 (%2)").arg(sentence, detail);
+}
 
 CurlTransfer::CurlTransfer(const QString& url, const TimeLimits& limits, const char* protocols)
 {
@@ -97,7 +136,8 @@ bool CurlTransfer::perform()
     const CURLcode code = curl_easy_perform(m_curl);
     if (code == CURLE_OK)
         return true;
-    m_error = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
+    m_error = transferFailure(failureSentence(code),
+                              QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code)));
     return false;
 }
 

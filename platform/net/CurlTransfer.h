@@ -33,7 +33,8 @@ public:
     void setProgress(std::function<bool(qint64 received)> progress);
     bool cancelled() const { return m_cancelled; }
 
-    // Runs the transfer; on failure returns false and leaves the reason in error().
+    // Runs the transfer; on failure returns false and leaves the reason in error(): a Turkish
+    // sentence (connection refused, time-out, transfer cut, ...) with the technical detail after it.
     bool perform();
     const QString& error() const { return m_error; }
     // The peer's last reply code (HTTP status, FTP reply), 0 when none came.
@@ -53,6 +54,9 @@ private:
     bool m_cancelled = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
+
+// A failure for the user: the sentence, then the technical detail in brackets.
+QString transferFailure(const QString& sentence, const QString& detail);
 
 // A list of request headers that frees itself.
 class CurlHeaders {

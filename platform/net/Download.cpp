@@ -46,6 +46,11 @@ struct BodyWriter {
     }
 };
 
+QString writeFailure(const QString& path, const QString& reason)
+{
+    return transferFailure(QStringLiteral("İndirilen dosya diske yazılamadı."), QStringLiteral("%1: %2").arg(path, reason));
+}
+
 } // namespace
 
 DownloadResult download(const QString& url, const QString& path, const TimeLimits& limits,
@@ -55,7 +60,7 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     const QString partial = path + QStringLiteral(".part");
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        result.error = QStringLiteral("%1: %2").arg(partial, file.errorString());
+        result.error = writeFailure(partial, file.errorString());
         return result;
     }
     auto discard = [&](const QString& error) {
@@ -78,13 +83,15 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     result.status = transfer.responseCode();
     result.cancelled = transfer.cancelled();
     if (writer.refused || (performed && writer.http && result.status != 200))
-        return discard(QStringLiteral("HTTP %1").arg(result.status));
+        return discard(transferFailure(result.status == 404 ? QStringLiteral("Dosya sunucuda bulunamadı.")
+                                                            : QStringLiteral("Sunucu dosyayı vermedi."),
+                                       QStringLiteral("HTTP %1").arg(result.status)));
     if (writer.failed)
-        return discard(QStringLiteral("%1: %2").arg(partial, file.errorString()));
+        return discard(writeFailure(partial, file.errorString()));
     if (!performed)
         return discard(transfer.error());
     if (!file.flush()) {
-        return discard(QStringLiteral("%1: %2").arg(partial, file.errorString()));
+        return discard(writeFailure(partial, file.errorString()));
     }
     result.size = file.size();
     file.close();

@@ -2,6 +2,7 @@
 
 #include "platform/printer/PointMetrics.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -26,6 +27,21 @@ QPrinterInfo printerInfo(const QString& name)
             return named;
     }
     return QPrinterInfo::defaultPrinter();
+}
+
+// The first name of the series "name.pdf", "name-2.pdf", "name-3.pdf", ... that no file has.
+QString freePdfName(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.suffix().isEmpty() ? path : path.left(path.size() - suffix.size());
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QLatin1Char('-') + QString::number(n) + suffix;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 QFont deviceFont(double size, bool bold)
@@ -86,7 +102,7 @@ void CharPrinter::setOutput(Output output, const QString& pdfPath)
     m_inDocument = false;
     m_error.clear();
     m_output = output;
-    m_pdfPath = pdfPath;
+    m_pdfPath = output == Output::PdfFile ? pdfPath : QString();
     m_page = 1;
 }
 
@@ -181,9 +197,9 @@ bool CharPrinter::begin()
         device->printer->setPageOrientation(m_orientation);
         device->printer->setFullPage(false);
     } else {
-        device->file = std::make_unique<QSaveFile>(m_pdfPath);
+        device->file = std::make_unique<QSaveFile>(freePdfName(m_pdfPath));
         if (!device->file->open(QIODevice::WriteOnly)) {
-            m_error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(m_pdfPath);
+            m_error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(device->file->fileName());
             return false;
         }
         device->pdf = std::make_unique<QPdfWriter>(device->file.get());
@@ -260,8 +276,11 @@ void CharPrinter::newPage()
 bool CharPrinter::endDocument()
 {
     if (m_device) {
+        const QString file = m_device->file ? m_device->file->fileName() : QString();
         if (!m_device->finish(true) && m_error.isEmpty())
             m_error = QStringLiteral("Yazdırma tamamlanamadı.");
+        else if (m_error.isEmpty())
+            m_lastFile = file;
         m_device.reset();
     }
     const bool ok = m_error.isEmpty();
@@ -269,6 +288,25 @@ bool CharPrinter::endDocument()
     ++m_documents;
     m_page = 1;
     setPosition(0, 0);
+    return ok;
+}
+
+bool CharPrinter::printPage(const QPageSize& paper, QPageLayout::Orientation orientation, const PageDrawer& draw)
+{
+    if (m_inDocument)
+        endDocument();
+    const QPageSize gridPaper = m_paper;
+    const QPageLayout::Orientation gridOrientation = m_orientation;
+    m_paper = paper;
+    m_orientation = orientation;
+    startDocument();
+    if (m_output == Output::Recording)
+        m_recorded.push_back(PrintedItem{m_documents, 1, 0, 0, m_fontSize, false, QStringLiteral("[sayfa]")});
+    else if (begin())
+        draw(m_device->painter, m_device->painter.viewport());
+    const bool ok = endDocument();
+    m_paper = gridPaper;
+    m_orientation = gridOrientation;
     return ok;
 }
 

@@ -5,8 +5,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QPainter;
+class QRect;
 
 namespace printer {
 
@@ -32,8 +36,10 @@ public:
     static constexpr double MaxFontSize = 14;
     static QString fontFamily();
 
-    // DefaultPrinter: the system's default printer. PdfFile: each document is written to the file
-    // (the next document replaces it). Recording: nothing is output, every item is kept in memory.
+    // DefaultPrinter: the system's default printer. PdfFile: each document is written to a file of its
+    // own: the file named, or when that exists the first free name with a number added ("Belge.pdf",
+    // "Belge-2.pdf", "Belge-3.pdf", ...); nothing is overwritten. Recording: nothing is output, every
+    // item is kept in memory.
     enum class Output { DefaultPrinter, PdfFile, Recording };
 
     CharPrinter();
@@ -44,6 +50,10 @@ public:
     // Changing the output drops a document in progress.
     void setOutput(Output output, const QString& pdfPath = {});
     Output output() const { return m_output; }
+    // The PDF file named for PdfFile output ("" for the other outputs).
+    QString pdfPath() const { return m_pdfPath; }
+    // The file the last document was written to ("" when none was).
+    QString lastFile() const { return m_lastFile; }
 
     // Paper of the next document (A4 portrait at first). A real printer reports its own printable
     // area; the PDF and recording outputs leave the margins given here (6.35 mm at first) around it.
@@ -96,6 +106,12 @@ public:
     void newPage();
     // Ends the print job; false when the output could not take it (lastError tells why).
     bool endDocument();
+
+    // A document of one page of its own, on this paper, whatever the paper of the character grid is:
+    // draw paints it (the painter and the printable area in device pixels). Recording keeps one
+    // item "[sayfa]". False when it failed (lastError tells why).
+    using PageDrawer = std::function<void(QPainter& painter, const QRect& area)>;
+    bool printPage(const QPageSize& paper, QPageLayout::Orientation orientation, const PageDrawer& draw);
     QString lastError() const { return m_error; }
 
     const std::vector<PrintedItem>& recorded() const { return m_recorded; }
@@ -111,6 +127,7 @@ private:
 
     Output m_output = Output::DefaultPrinter;
     QString m_pdfPath;
+    QString m_lastFile;
     QPageSize m_paper{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QString m_printerName;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <unistd.h>
 
 namespace winapi {
 
@@ -34,9 +35,12 @@ QList<ProcessEntry> runningProcesses()
         const qint64 pid = name.toLongLong(&numeric);
         if (!numeric)
             continue;
-        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        // An executable replaced or removed while it runs is named with this mark.
+        if (exe.endsWith(QLatin1String(" (deleted)")))
+            exe.chop(10);
         if (!exe.isEmpty())
-            list.append({pid, exe});
+            list.append({pid, exe, QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId()});
     }
     std::sort(list.begin(), list.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
     return list;
@@ -49,6 +53,20 @@ QList<qint64> processesNamed(const QString& fileName)
         return pids;
     for (const ProcessEntry& p : runningProcesses())
         if (QFileInfo(p.executable).fileName() == fileName)
+            pids.append(p.pid);
+    return pids;
+}
+
+QList<qint64> ownProcessesOf(const QString& executablePath)
+{
+    QList<qint64> pids;
+    const QFileInfo file(executablePath);
+    const QString path = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+    if (path.isEmpty())
+        return pids;
+    const uint user = ::geteuid();
+    for (const ProcessEntry& p : runningProcesses())
+        if (p.executable == path && p.owner == user)
             pids.append(p.pid);
     return pids;
 }

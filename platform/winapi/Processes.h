@@ -9,6 +9,7 @@ namespace winapi {
 struct ProcessEntry {
     qint64 pid = 0;
     QString executable; // full path of the executable; processes whose path cannot be read are left out
+    uint owner = 0;     // the user the process runs as
 };
 
 // Every readable process, in ascending process id.
@@ -16,6 +17,10 @@ QList<ProcessEntry> runningProcesses();
 
 // Ids of the running processes whose executable has exactly this file name, in ascending order.
 QList<qint64> processesNamed(const QString& fileName);
+
+// Ids of the running processes of this program's own user whose executable is the file at path
+// (symbolic links resolved; also when that file was replaced while the process ran), ascending.
+QList<qint64> ownProcessesOf(const QString& executablePath);
 
 // Asks the process to end, as closing its windows would; it may take its time or refuse.
 // True when the request was delivered.

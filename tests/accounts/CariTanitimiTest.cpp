@@ -271,6 +271,14 @@ TEST_F(CariTanitimiTest, StatusBarShowsTheBalanceWithInterest)
     EXPECT_EQ(curVadeFarki, dao::Currency::fromUnits(5));
     pressKey(card, KeyPageDown);
     EXPECT_EQ(card->stbBar->panelText(3), "NET BAKİYE (A) : 0,00");
+
+    // A new account being typed has no totals: none of the account shown before.
+    pressKey(card, KeyPageUp);
+    card->blnAddNewMode = true;
+    card->ApplyMode();
+    ASSERT_TRUE(card->adding());
+    for (int panel = 1; panel <= 3; ++panel)
+        EXPECT_EQ(card->stbBar->panelText(panel), "") << panel;
 }
 
 TEST_F(CariTanitimiTest, StaffDetailsAreStoredWithTheNewAccount)

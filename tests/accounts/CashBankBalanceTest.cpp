@@ -102,9 +102,19 @@ TEST_F(CashBankBalanceTest, TheBankCountsItsMovementsAndChequesThatSkippedTheBox
     movement(1, false, 60, dun, 1, false, QStringLiteral("TAHSİL EDİLDİ"));       // collected into a box
     movement(1, false, 70, dun, 0, true, QStringLiteral("KARŞILIKSIZ EVRAK"));     // bounced after collection
     movement(2, false, 90, dun, 0, true, QStringLiteral("TAHSİL EDİLDİ"));        // bonds never reach the bank
+    // Card instalments reach the voucher's account on their collection day, with the money
+    // charged to the card (the discount beside it is no money); the commission is a withdrawal.
+    exec(QStringLiteral("INSERT INTO tblPos (PosID, Tarih, CariID, Tutar, BankaID, KesintiMiktari) "
+                        "VALUES (5, '2025-06-01', 'C1', ?, 2, ?)"),
+         {money(240), money(7)});
+    for (const QString& tahsil : {QStringLiteral("2025-06-09"), QStringLiteral("2025-06-10")})
+        exec(QStringLiteral("INSERT INTO tblCariHareket (Tarih, CariID, Tipi, Cikis, Miktar, Iskonto, TahsilatTarihi, KasaID, "
+                            "PosID) VALUES ('2025-06-01', 'C1', 3, 0, ?, ?, ?, 1, 5)"),
+             {money(120), money(2), tahsil});
+    banka(QStringLiteral("2025-06-02"), 0, 2, 0, 7);                  // the commission
 
     const Currency one = c(600 - 500 - 200);
-    const Currency two = c(-50 + 500 - 25);
+    const Currency two = c(-50 + 500 - 25 + 120 - 7);
     EXPECT_EQ(bankaBakiye(1), one);
     EXPECT_EQ(bankaBakiye(2), two);
     EXPECT_EQ(bankaBakiye(0), one + two + c(40));

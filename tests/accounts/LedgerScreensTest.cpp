@@ -189,6 +189,60 @@ TEST_F(LedgerScreensTest, DeletesOpensAndPrintsPerLineKind)
     EXPECT_EQ(rowCount(l->grCari), 1);
 }
 
+TEST_F(LedgerScreensTest, ACorrectionFromTheLedgerReplacesWhatThePaymentScreenHoldsOnlyWhenAllowed)
+{
+    const qint32 id = db().scalar("SELECT HareketID FROM tblCariHareket WHERE CariID = 'C1'").asInt();
+    const QString question = "Ekranda kaydedilmemiş bilgiler var. Bu bilgiler silinip seçtiğiniz kayıt açılsın mı?";
+    // The payment screen open from the menu on another account, with an amount typed and not saved.
+    const auto openPayment = [] {
+        auto payment = Screens::get<frmOdemeTahsilatKayit>();
+        payment->Show();
+        payment->txtFields[0]->setText("C2");
+        payment->txtFields[0]->setFocus();
+        pressKey(payment->txtFields[0], KeyEnter);
+        payment->txtFields[1]->setFocus();
+        payment->txtFields[1]->selectAll();
+        typeText(payment->txtFields[1], "75");
+        return payment;
+    };
+    const auto openLine = [this] {
+        auto l = ledger("C1");
+        l->datDefter->moveTo(1);
+        l->grCari->setFocus();
+        pressKey(l->grCari, KeyEnter);
+        return l;
+    };
+
+    // Kept: the typing stays and nothing is loaded.
+    auto payment = openPayment();
+    queueAnswer(Answer::No);
+    openLine();
+    EXPECT_EQ(lastShownText(), question);
+    EXPECT_EQ(payment->LoadedCariID(), "C2");
+    EXPECT_EQ(payment->txtFields[1]->text(), "75");
+    EXPECT_FALSE(payment->StoredPayment().has_value());
+    EXPECT_FALSE(payment->blnEditMode);
+
+    // Replaced: the stored collection is shown, F5 corrects it and, when the payment screen closes,
+    // the ledger shows the new amount.
+    queueAnswer(Answer::Yes);
+    auto l = openLine();
+    EXPECT_EQ(lastShownText(), question);
+    ASSERT_TRUE(payment->StoredPayment().has_value());
+    EXPECT_EQ(payment->StoredPayment()->HareketID, id);
+    EXPECT_EQ(payment->LoadedCariID(), "C1");
+    EXPECT_EQ(payment->txtFields[1]->text(), "50,00");
+    EXPECT_EQ(payment->strOdemeTahsilatKaynak, "frmCariHesapDefteriGenel");
+    payment->txtFields[1]->setFocus();
+    payment->txtFields[1]->selectAll();
+    typeText(payment->txtFields[1], "60");
+    queueAnswer(Answer::Yes);
+    pressKey(payment, KeyF5);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) || ' ' || Miktar FROM tblCariHareket WHERE CariID = 'C1'").asString(), "1 600000");
+    pressKey(payment, KeyEscape);
+    EXPECT_EQ(columnTexts(l->grCari, 9).value(1), "60,00");
+}
+
 TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
 {
     auto m = Screens::get<frmCariMizan>();

@@ -4,6 +4,8 @@
 #include "shell/frmSirketim.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/zip/Zip.h"
+#include "platform/dao/Schema.h"
+#include "shell/mdlVeritabani.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +105,30 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
     expectSoundDatabase(strTempDbPath, 307);
     EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST.mdb")));
+}
+
+// A backup of the first release comes back with the current schema, its copy taken first.
+TEST_F(BackupRestoreTest, ABackupOfTheFirstReleaseIsUpgradedOnItsRestore)
+{
+    QString error;
+    const QString old = target.filePath("TEST.mdb");
+    ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old, &error)) << error.toStdString();
+    {
+        dao::Database file = dao::Database::open(old);
+        ASSERT_TRUE(file.execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'ESKİ')"));
+    }
+    archive::ZipCompressor zip;
+    zip.ArchiveFile = target.filePath("ESKI.zip");
+    ASSERT_EQ(zip.AddFile(old), archive::ZipOk);
+    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+
+    restore(zip.ArchiveFile);
+    EXPECT_EQ(lastShownText(), "TEST.mdb kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi.");
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("PRAGMA user_version").asInt(), CompanySchemaVersion);
+    EXPECT_TRUE(db().fieldNames("tblMalHareketUst").contains("PesinatID"));
+    EXPECT_EQ(db().scalar("SELECT Adi FROM tblStok WHERE StokID = 's1'").asString(), "ESKİ");
+    EXPECT_TRUE(QFile::exists(strYedekPath + "/TEST_surum0.mdb"));
 }
 
 // The database is closed and opened again under open screens: what they hold keeps working.

@@ -221,7 +221,7 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
                          "2|MERKEZ KASA KASASINDAN YATAN/ÇEKİLEN|PAZARTESİ|60|0|0",
                          "1|AKBANK-111 HESABINDAN YATAN/ÇEKİLEN|PAZARTESİ|0|70|0",
                          "2|İŞ BANKASI-222 HESABINDAN YATAN/ÇEKİLEN|PAZARTESİ|70|0|0",
-                         "1|POS CİHAZI HAREKETİ|PERŞEMBE|99|0|1",
+                         "1|POS CİHAZI HAREKETİ|PERŞEMBE|100|0|1", // the money charged, not less the discount
                          "2|ÖDENEN ÇEK|PAZARTESİ|0|80|1",
                          "|TAHSİL EDİLEN ÇEK|PAZARTESİ|90|0|1",
                      }));
@@ -244,7 +244,7 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
     k.IlkTarih = QDate(2025, 6, 3);
     k.SonTarih = QDate(2025, 6, 30);
     EXPECT_EQ(BankaDefteriWhere(db, k), " Where mTarih>=DateValue('03.06.2025') AND mTarih<=DateValue('30.06.2025')");
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, c(99));
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, c(100));
 }
 
 // ---------------------------------------------------------------- cash ledger
@@ -328,7 +328,7 @@ protected:
         exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil) VALUES (5, 'YOK', 1, 99990000, 0, 0)");
         exec("INSERT INTO tblStoksuzHareketUst (HareketID, CariID, KasaID, Tarih, Cikis, OdemeTipi, Tutar) VALUES "
              "(1, 'C1', 1, '2025-06-10', 1, 'NAKİT', 250000), (2, 'C1', 1, '2025-06-10', 1, 'AÇIK HESAP', 990000)");
-        addMoney(db, {kGun, 0, false, 100, 5, {}, kGun});                              // M1: 95
+        addMoney(db, {kGun, 0, false, 100, 5, {}, kGun});                              // M1: 100, discount aside
         addMoney(db, {kGun, 1, false, 40, 0, "TAHSİL EDİLDİ", kGun});                 // M1 cheque
         addMoney(db, {kGun, 0, true, 30, 0, {}, kGun});                                // M2
         addMoney(db, {kGun, 2, true, 20, 0, "TAHSİL EDİLDİ", kGun});                  // M2 bond
@@ -342,7 +342,7 @@ protected:
         addKasaIslem(db, kGun, 2, "SU", 0, 9);
         addBankaHareket(db, kGun, BankaNakit, 1, 200, 50, 4);
         addBankaHareket(db, kGun, BankaHesaptan, 2, 70, 0, 1, 1);
-        // A card voucher of 3 instalments with a commission of 6: it counts once, on the first one.
+        // A card voucher of 3 instalments; its commission of 6 is a bank withdrawal of its own (none here).
         const int pos = int(addPos(db, 1, 300, 6));
         for (int i = 0; i < 3; ++i)
             addMoney(db, {kGun, 3, false, 100, 0, {}, kGun.addMonths(i), 1, false, false, false, 0, pos});
@@ -367,7 +367,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(all.PesinSatislar, c(90 * 1.18 + 45 * 1.08 + 10 + 25));
     EXPECT_EQ(all.PesinAlislar, c(60));
     EXPECT_EQ(all.KrediliSatislar, c(40));
-    EXPECT_EQ(all.MusteriTahsilatlari, c(95 + 40 + 60));
+    EXPECT_EQ(all.MusteriTahsilatlari, c(100 + 40 + 60));
     EXPECT_EQ(all.CariHesapOdemeleri, c(50));
     EXPECT_EQ(all.VadeFarkiTahsilatlari, c(7));
     EXPECT_EQ(all.VadeFarkiOdemeleri, c(3));
@@ -376,18 +376,15 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(all.SatisDisiGelirler, c(15));
     EXPECT_EQ(all.AlisDisiGiderler, c(129));
     EXPECT_EQ(all.HesabaGirenler, c(200 - 4 + 70 - 1));
-    EXPECT_EQ(all.HesaptanCikanlar, c(50 + 70 - 4));
-    EXPECT_EQ(all.PosCihaziGelirleri, c(100 - 6));
+    EXPECT_EQ(all.HesaptanCikanlar, c(50 + 70 - 4 - 1));
+    EXPECT_EQ(all.PosCihaziGelirleri, c(100)); // the commission is the voucher's bank withdrawal
     EXPECT_EQ(all.DevredenKasa, c(1000));
     EXPECT_EQ(all.GunlukKasa, all.TahsilatlarToplami - all.OdemelerToplami);
-    // The day's cash plus the carried cash is the cash at the start of the next day, but for the
-    // discount of 5 granted with a collection, which the report takes off the money.
+    // The day's cash plus the carried cash is the cash at the start of the next day.
     QString error;
-    EXPECT_EQ(all.KasaToplami + c(5), CalcKasaBalance(db, kGun.addDays(1), 0, &error));
+    EXPECT_EQ(all.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 0, &error));
     EXPECT_EQ(all.GenelKasaToplami, all.KasaToplami + all.BankaToplami);
 
-    // The next instalment's day carries no commission.
-    EXPECT_EQ(GunlukKasaRaporuHesapla(db, kGun.addMonths(1), {}).PosCihaziGelirleri, c(100));
 
     const GunlukKasaRaporu one = GunlukKasaRaporuHesapla(db, kGun, "ŞUBE KASA");
     EXPECT_EQ(one.PesinSatislar, c(10));
@@ -403,9 +400,106 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(nobody.DevredenKasa, c(1000));
 
     const QList<QPair<QString, Currency>> formulas = GunlukKasaFormulleri(all);
-    ASSERT_EQ(formulas.size(), 33);
+    ASSERT_EQ(formulas.size(), 35);
     EXPECT_EQ(formulas.first().first, "PesinSatislar");
-    EXPECT_EQ(formulas.last().first, "GenelKasaToplami");
+    EXPECT_EQ(formulas[32].first, "GenelKasaToplami");
+    EXPECT_EQ(formulas.last().first, "KasadanBankaya");
+}
+
+// A month of every kind of money, goods, cheque, card and bank movement, over two cash boxes, two
+// bank accounts and rows that name no box. For every day the report's closing cash is the cash at
+// the start of the next day, of each box and of all boxes, and its bank figure the bank's.
+class DailyCashMonthTest : public CashBankEngineTest {
+protected:
+    void SetUp() override
+    {
+        CashBankEngineTest::SetUp();
+        exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'İLAÇ')");
+        dao::Transaction tx(db);
+        const QDate first(2025, 6, 1);
+        quint32 seed = 7;
+        auto amount = [&seed](int units) { // kuruş, now and then a fourth decimal
+            seed = seed * 1103515245u + 12345u;
+            return double((seed >> 8) % quint32(units * 100)) / 100.0 + ((seed & 3) == 0 ? 0.0001 : 0.0);
+        };
+        const int boxes[] = {1, 2, 0, 99}; // 0 and 99 name no box
+        for (int i = 0; i < 30; ++i) {
+            const QDate d = first.addDays(i);
+            const int kasa = boxes[i % 4];
+            // Cash, with a discount granted beside it, collected and paid.
+            addMoney(db, {d, 0, false, amount(500), amount(10), {}, d, kasa});
+            addMoney(db, {d, 0, true, amount(300), amount(5), {}, d, boxes[(i + 1) % 4]});
+            // Late-payment interest, salary paid and money a staff member gave back.
+            addMoney(db, {d, 0, i % 2 == 0, amount(40), 0, {}, d, kasa, false, false, true});
+            addMoney(db, {d, 0, true, amount(200), 0, {}, d, 1, false, true, i % 3 == 0});
+            addMoney(db, {d, 0, false, amount(20), 0, {}, d, 2, false, true});
+            // Without a cash box: counts nowhere.
+            addMoney(db, {d, 0, false, amount(900), 0, {}, d, 1, true});
+            // Down payments of a goods sale and a purchase, and the documents themselves.
+            addMoney(db, {d, 0, false, amount(100), 0, "TAHSİL EDİLDİ", d, 1});
+            addMoney(db, {d, 0, true, amount(100), 0, "ÖDEME YAPILDI", d, 2});
+            exec("INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, Tarih, Cikis, OdemeTipi, IskontoOrani, Iskonto) "
+                 "VALUES (?, 'C1', ?, ?, ?, ?, 0, 0)",
+                 {i + 1, 1 + i % 2, dao::isoDate(d), i % 2 == 0, i % 3 == 0 ? "NAKİT" : "AÇIK HESAP"});
+            exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil) VALUES (?, 'S1', 2, ?, 18, 1)",
+                 {i + 1, money(amount(100))});
+            exec("INSERT INTO tblStoksuzHareketUst (HareketID, CariID, KasaID, Tarih, Cikis, OdemeTipi, Tutar) "
+                 "VALUES (?, 'C1', 1, ?, 1, 'NAKİT', ?)",
+                 {i + 1, dao::isoDate(d), money(amount(50))});
+            // Cheques and bonds: collected through a box, through the bank, bounced after their
+            // collection, still due, given and endorsed.
+            addMoney(db, {d, 1, false, amount(400), 0, "TAHSİL EDİLDİ", d.addDays(i % 5), kasa});
+            addMoney(db, {d, 1, false, amount(400), 0, "TAHSİL EDİLDİ", d.addDays(2), 0, true});
+            addMoney(db, {d, 1, true, amount(400), 0, "TAHSİL EDİLDİ", d.addDays(1), 0, true, false, false, 2});
+            addMoney(db, {d, 1, true, amount(400), 0, "TAHSİL EDİLDİ", d, 2});
+            addMoney(db, {d, 1, false, amount(400), 0, "KARŞILIKSIZ EVRAK", d, 1});
+            addMoney(db, {d, 1, false, amount(400), 0, "KARŞILIKSIZ EVRAK", d, 0, true});
+            addMoney(db, {d, 1, false, amount(400), 0, "VADEDE", {}, 1});
+            addMoney(db, {d, 1, true, amount(400), 0, "VADEDE", d, 1}); // an endorsed copy keeps the date
+            addMoney(db, {d, 2, false, amount(400), 0, "TAHSİL EDİLDİ", d.addDays(3), 2});
+            addMoney(db, {d, 2, true, amount(400), 0, "TAHSİL EDİLDİ", d, kasa});
+            addMoney(db, {d, 2, false, amount(400), 0, "TAHSİL EDİLDİ", d, 0, true});
+            // Income and expense entries, one with a time of day.
+            addKasaIslem(db, d, kasa, "KİRA", amount(60), amount(80));
+            exec("INSERT INTO tblKasaIslem (Tarih, KasaID, Islem, Gelir, Gider) VALUES (?, 2, 'SU', ?, 0)",
+                 {dao::isoDate(d) + "T18:30:00", money(amount(30))});
+            // Bank movements of every kind, each with a charge.
+            addBankaHareket(db, d, BankaNakit, 1 + i % 2, amount(700), amount(200), amount(3));
+            addBankaHareket(db, d, BankaHavale, 2, amount(300), amount(300), amount(2));
+            addBankaHareket(db, d, BankaCari, 1, amount(150), amount(50), amount(1), {}, "C1");
+            addBankaHareket(db, d, BankaKasa, 1, amount(250), 0, amount(1), kasa);     // box to bank
+            addBankaHareket(db, d, BankaKasa, 2, 0, amount(250), amount(1), 2 - i % 2); // bank to box
+            addBankaHareket(db, d, BankaKasa, 1, amount(90), amount(40), 0, 1);
+            addBankaHareket(db, d, BankaHesaptan, 2, amount(500), amount(9), amount(4), 1);   // 1 to 2
+            if (i % 6 == 0) {
+                // A card voucher of three instalments with a discount, and its commission, which
+                // the card dialog writes as a withdrawal the day after the voucher.
+                const double kesinti = amount(15);
+                const int pos = int(addPos(db, 1 + i % 2, 300, kesinti));
+                for (int t = 0; t < 3; ++t)
+                    addMoney(db, {d, 3, false, 100, 1.6667, {}, d.addDays(t * 9), kasa, false, false, false, 0, pos});
+                addBankaHareket(db, d.addDays(1), BankaNakit, 1 + i % 2, 0, kesinti);
+            }
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+};
+
+TEST_F(DailyCashMonthTest, EveryDaysClosingCashAndBankAreTheNextDaysCarriedBalances)
+{
+    const QList<QPair<QString, qint32>> boxes{{QString(), 0}, {"MERKEZ KASA", 1}, {"ŞUBE KASA", 2}};
+    for (QDate d(2025, 5, 31); d <= QDate(2025, 7, 10); d = d.addDays(1)) {
+        for (const auto& [name, id] : boxes) {
+            SCOPED_TRACE((dao::formatDate(d) + " " + name).toStdString());
+            const GunlukKasaRaporu r = GunlukKasaRaporuHesapla(db, d, name);
+            QString error;
+            EXPECT_EQ(r.KasaToplami, CalcKasaBalance(db, d.addDays(1), id, &error));
+            EXPECT_EQ(r.BankaToplami, CalcBankaBalance(db, d.addDays(1), 0, &error));
+            EXPECT_EQ(r.GunlukKasa, r.GelirlerToplami - r.GiderlerToplami);
+            EXPECT_EQ(r.BrutBanka, r.BankaGelirleriToplami - r.BankaGiderleriToplami);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+    }
 }
 
 TEST_F(CashBankEngineTest, OnlyDefaultLeavesExactlyOneAndFailsWhole)

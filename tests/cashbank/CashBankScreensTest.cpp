@@ -407,7 +407,9 @@ TEST_F(CashBankScreensTest, DailyCashReportHandsItsFiguresToTheReport)
     for (const QString& f : expected)
         EXPECT_TRUE(values.contains(f)) << f.toStdString();
     EXPECT_EQ(values.value(27), "DevredenKasa=\"40,00\"");
-    EXPECT_EQ(formula(34), "");
+    EXPECT_EQ(formula(34), "BankadanKasaya=\"0,00\"");
+    EXPECT_EQ(formula(35), "KasadanBankaya=\"0,00\"");
+    EXPECT_EQ(formula(36), "");
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("rptGunSonuRaporu.rpt"));
 
     screen->dbcListe->setEditText("MERKEZ KASA");

@@ -4,10 +4,12 @@
 #include "communication/mdlArayan.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 #include <QTreeWidget>
 
 using namespace testing_ui;
@@ -37,8 +41,13 @@ public:
         while (m_process.waitForStarted() && !m_output.contains("ready\n") && m_process.waitForReadyRead(20000))
             m_output += m_process.readAllStandardOutput();
     }
-    ~ModemPeer()
+    ~ModemPeer() { unplug(); }
+
+    // Stops the modem and socat: the pseudo-terminal pair goes, as a modem pulled out.
+    void unplug()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
@@ -156,19 +165,90 @@ TEST_F(AramaEkraniTest, FindsTheModemOnPortThreeShowsEachCallAndLogsItWhenItArri
     EXPECT_EQ(cellText(f->lswMonitor, 1, 5), "BİLİNMEYEN ADRES");
     EXPECT_EQ(f->lswMonitor->currentItem(), f->lswMonitor->topLevelItem(1));
 
-    // F4 empties the list on the screen; the calls stay in the log, which is compacted at close.
+    // A number no customer has is looked up in the account cards' phone numbers.
+    ASSERT_TRUE(db().execute("INSERT INTO tblCari (CariID, Adi, Grup, Adres, Telefon, Mobil) VALUES "
+                             "('120.01', 'VELİ ÖZ', 'BAHÇE', 'YENİ KÖY', '', '0 533 999 88 77')"));
+    modem.send("\\r\\nRING\\r\\n\\r\\nNMBR = 5339998877\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 3; }, 10000));
+    row.clear();
+    for (int c = 1; c < 6; ++c)
+        row << cellText(f->lswMonitor, 2, c);
+    EXPECT_EQ(row, QStringList({"5339998877", "120.01", "VELİ ÖZ", "BAHÇE", "YENİ KÖY"}));
+
+    // Each call is in the log as soon as it arrives.
+    const auto stored = [&] {
+        dao::Database log = dao::Database::open(callerLog());
+        return log.isOpen() ? arayan::GunlukAramalar(log, QDate::currentDate()) : QList<arayan::Arama>{};
+    };
+    {
+        const QList<arayan::Arama> calls = stored();
+        ASSERT_EQ(calls.size(), 3);
+        EXPECT_EQ(calls[0].Telefon, "5321112233");
+        EXPECT_EQ(calls[0].Kodu, "M7");
+        EXPECT_EQ(calls[1].Adi, "BİLİNMEYEN MÜŞTERİ");
+        EXPECT_EQ(calls[2].Kodu, "120.01");
+    }
+
+    // F4 empties the list and today's calls of the log; closing then leaves no rows for today,
+    // while earlier days stay. The log is compacted at close.
+    {
+        dao::Database log = dao::Database::open(callerLog());
+        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate().addDays(-1), "23:59:00", "5550000000", "K", "DÜN", "G", "A"}));
+    }
     pressKey(f, KeyF4);
     EXPECT_EQ(rowCount(f->lswMonitor), 0);
+    EXPECT_EQ(stored().size(), 0);
     pressKey(f, KeyEscape);
     ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmAramaEkrani>() == nullptr; }, 5000));
     EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("Caller2.mdb")));
+    EXPECT_EQ(stored().size(), 0);
     dao::Database log = dao::Database::open(callerLog());
     ASSERT_TRUE(log.isOpen());
-    const QList<arayan::Arama> calls = arayan::GunlukAramalar(log, QDate::currentDate());
-    ASSERT_EQ(calls.size(), 2);
-    EXPECT_EQ(calls[0].Telefon, "5321112233");
-    EXPECT_EQ(calls[0].Kodu, "M7");
-    EXPECT_EQ(calls[1].Adi, "BİLİNMEYEN MÜŞTERİ");
+    EXPECT_EQ(arayan::GunlukAramalar(log, QDate::currentDate().addDays(-1)).size(), 1);
+}
+
+TEST_F(AramaEkraniTest, AModemPulledOutIsSaidAndTheScreenOpenedAgainFindsItAgain)
+{
+    const QString lost = "MODEM BAĞLANTISI KOPTU : PORT 1 KAYBEDİLDİ, GELEN ARAMALAR ALINAMIYOR...";
+    auto modem = std::make_unique<ModemPeer>(ports.path(), name(1), "ok");
+    ASSERT_TRUE(modem->ready());
+    configurePorts({modem->port()});
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kWaiting)) << statusLines(f).join(" | ").toStdString();
+
+    modem->unplug();
+    ASSERT_TRUE(waitForStatus(f, lost)) << statusLines(f).join(" | ").toStdString();
+    EXPECT_EQ(statusLines(f).last(), "MODEMİ TAKIP BU EKRANI YENİDEN AÇTIĞINIZDA PORTLAR YENİDEN ARANACAK...");
+    EXPECT_EQ(f->asama(), frmAramaEkrani::Asama::PortKayip);
+    EXPECT_FALSE(f->blnModemBulundu);
+    EXPECT_TRUE(f->tmrStatusColor->isActive()); // the not-ready picture blinks again
+
+    // Plugged in again and the screen opened again from the menu while open: the ports are probed again.
+    modem = std::make_unique<ModemPeer>(ports.path(), name(1), "ok");
+    ASSERT_TRUE(modem->ready());
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->SetCompanyMenusEnabled(true);
+    main->menuItem("mnuTelesekreterEkrani")->trigger();
+    EXPECT_EQ(Screens::find<frmAramaEkrani>(), f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines(f).count(kWaiting) == 2; }, 30000))
+        << statusLines(f).join(" | ").toStdString();
+    EXPECT_EQ(f->asama(), frmAramaEkrani::Asama::Dinleme);
+    EXPECT_FALSE(f->tmrStatusColor->isActive());
+    modem->send("\\r\\nRING\\r\\n\\r\\nNMBR = 5321112233\\r\\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 1; }, 10000));
+    // A screen open and listening is not probed again.
+    main->menuItem("mnuTelesekreterEkrani")->trigger();
+    EXPECT_EQ(statusLines(f).count("PORTLAR YENİDEN ARANIYOR..."), 1);
+
+    // Pulled out again, closed and opened: a new screen finds the modem once it is back.
+    modem->unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusLines(f).count(lost) == 2; }, 30000));
+    pressKey(f, KeyEscape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmAramaEkrani>() == nullptr; }, 5000));
+    modem = std::make_unique<ModemPeer>(ports.path(), name(1), "ok");
+    ASSERT_TRUE(modem->ready());
+    f = open();
+    ASSERT_TRUE(waitForStatus(f, kWaiting)) << statusLines(f).join(" | ").toStdString();
 }
 
 TEST_F(AramaEkraniTest, WithoutCallerIdARingStillBringsTheScreenBack)

@@ -217,6 +217,32 @@ TEST_F(CallerLookupTest, TheLastTenDigitsFindTheCustomer)
     EXPECT_EQ(arayan::ArayanBul(db, QStringLiteral("5321112233")).Kodu, "BİLİNMEYEN KOD");
 }
 
+TEST_F(CallerLookupTest, AnAccountCardAnswersWhenNoCustomerDoes)
+{
+    exec(QStringLiteral("INSERT INTO tblCari (CariID, Adi, Grup, Adres, Telefon, Mobil, Silindi) VALUES "
+                        "('C0', 'SİLİNMİŞ', 'G0', 'A0', '0532 444 55 66', '', 1), "
+                        "('C3', 'ŞEHİRDEKİ', 'G3', 'A3', '(0212) 444 55 66', NULL, 0), "
+                        "('C2', 'CEBİ OLAN', 'ÇİFTÇİ', 'KÖY', '', '+90 532 444-55-66', 0), "
+                        "('C4', 'İKİNCİ', 'G4', 'A4', '0532 444 55 66', NULL, 0)"));
+    const auto found = [&](const char* number) {
+        const arayan::Musteri m = arayan::ArayanBul(db, QString::fromLatin1(number));
+        return QStringList({m.bulundu ? "+" : "-", m.Kodu, m.Adi, m.Grubu, m.Adresi}).join('|');
+    };
+    // The mobile number counts; a deleted card does not; of two alike the lower code wins.
+    EXPECT_EQ(found("05324445566"), "+|C2|CEBİ OLAN|ÇİFTÇİ|KÖY");
+    EXPECT_EQ(found("2124445566"), "+|C3|ŞEHİRDEKİ|G3|A3");
+    EXPECT_EQ(found("5554445566"), "-|BİLİNMEYEN KOD|BİLİNMEYEN MÜŞTERİ|BİLİNMEYEN GRUP|BİLİNMEYEN ADRES");
+    EXPECT_EQ(found("P"), "-|BİLİNMEYEN KOD|BİLİNMEYEN MÜŞTERİ|BİLİNMEYEN GRUP|BİLİNMEYEN ADRES");
+    // A customer of tblMusteri comes first.
+    addCustomer("M1", "MÜŞTERİ", QStringLiteral("0532 444 55 66"));
+    EXPECT_EQ(found("5324445566").section('|', 0, 1), "+|M1");
+    // Without the customer table the account cards still answer.
+    exec(QStringLiteral("DROP TABLE tblMusteri"));
+    EXPECT_EQ(found("5324445566").section('|', 0, 1), "+|C2");
+    // The number enters only as a parameter.
+    EXPECT_EQ(found("1' or '1'='1").section('|', 0, 0), "-");
+}
+
 TEST(CallLog, CallsKeepTheirDayAndSurviveCompaction)
 {
     QTemporaryDir dir;
@@ -240,6 +266,11 @@ TEST(CallLog, CallsKeepTheirDayAndSurviveCompaction)
         EXPECT_EQ(today[0].Saat, "00:00:05");
         EXPECT_EQ(today[1].Adi, "C");
         EXPECT_EQ(today[1].Tarih, kGun);
+        // Removing the days of a list leaves the days before it.
+        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun.addDays(1), "00:01:00", "5321112233", "", "", "", ""}));
+        ASSERT_TRUE(arayan::AramalariSil(log, kGun.addDays(1), kGun.addDays(1)));
+        EXPECT_EQ(arayan::GunlukAramalar(log, kGun.addDays(1)).size(), 0);
+        EXPECT_EQ(arayan::GunlukAramalar(log, kGun).size(), 2);
     }
     const qint64 before = QFileInfo(path).size();
     QFile leftover(dir.filePath(QStringLiteral("Caller2.mdb")));

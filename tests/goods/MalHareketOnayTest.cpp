@@ -3,10 +3,11 @@
 
 #include "tests/goods/MalHareketFixture.h"
 
+#include "accounts/frmCariTanitimi.h"
 #include "goods/LineGrid.h"
 #include "goods/frmMalHareketBul.h"
 #include "goods/frmMalHareketOnay.h"
-#include "accounts/frmCariTanitimi.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -151,6 +152,25 @@ TEST_F(MalHareketOnayTest, TypicalSaleFromTheKeysToTheRowsTheNoteAndTheNewBalanc
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3) << "Esc stores nothing";
     EXPECT_EQ(cell(1, colKod), "8690001") << "and keeps the lines";
     FrmAnaMenu::destroy();
+}
+
+TEST_F(MalHareketOnayTest, AStoredSaleShowsTheNewBalanceOnAnOpenPaymentScreen)
+{
+    auto payment = Screens::get<frmOdemeTahsilatKayit>();
+    payment->Show();
+    payment->txtFields[0]->setText("C1");
+    int enter = KeyEnter;
+    payment->txtFields_KeyPress(0, enter);
+    ASSERT_EQ(payment->lblBakiye->text(), "0,00");
+
+    open("C1");
+    type("8690001\r");
+    go(1, colAdet);
+    type("2\r");
+    confirm([](Dialog* d) { press(d, KeyF5); });
+    ASSERT_EQ(f->LblBakiye->text(), "40,00");
+    EXPECT_EQ(payment->lblBakiye->text(), "40,00");
+    EXPECT_EQ(payment->lblBakiyeBaslik->text(), "BAKİYE (BORÇLU)");
 }
 
 TEST_F(MalHareketOnayTest, PurchaseRefusesBatchZeroThenStoresWithoutFieldSizeAndCrop)
@@ -462,6 +482,46 @@ TEST_F(NewcomerTest, FirstCustomerBuysOnAccount)
     EXPECT_TRUE(h.value(2).asCurrency().isZero());
     EXPECT_EQ(f->LblBakiye->text(), "10,00") << "owed on account";
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
+}
+
+// A printout that fails after the save says the document is stored and how to print it again; the
+// old documents finder then reopens it and its confirmation prints it under its own number.
+TEST_F(MalHareketOnayTest, AFailedPrintoutSaysTheDocumentIsStoredAndTheFinderPrintsItAgain)
+{
+    printer::CharPrinter& out = printer::defaultPrinter();
+    out.setOutput(printer::CharPrinter::Output::PdfFile, programFolder() + "/yok/fis.pdf");
+    open("C1");
+    type("8690001\r");
+    confirm(
+        [](Dialog* d) {
+            d->optYazici[2]->setChecked(true);
+            press(d, KeyF5);
+        },
+        {Answer::OK});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = 3"), 1);
+    const QString message = lastShownText();
+    EXPECT_TRUE(message.startsWith("Belge kaydedildi, ancak yazdırılamadı: PDF dosyası yazılamadı")) << message.toStdString();
+    EXPECT_TRUE(message.contains("\"Eski Cari Hareketler\" ekranında belgeyi bulup F5 ile açın ve F5 ile yeniden onaylayın"))
+        << message.toStdString();
+
+    // As the message says, once the target takes it.
+    const QString pdf = programFolder() + "/fis.pdf";
+    out.setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    auto finder = Screens::get<frmMalHareketBul>();
+    finder->Show();
+    ASSERT_EQ(rowCount(finder->grCari), 1) << "today's document";
+    pressKey(finder->grCari, KeyF5);
+    EXPECT_TRUE(f->blnEditMode);
+    EXPECT_EQ(f->lngRecordNumber, 3);
+    confirm([](Dialog* d) {
+        EXPECT_TRUE(d->optYazici[2]->isChecked()) << "the print choice of the failed printout";
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(out.lastFile(), pdf);
+    EXPECT_TRUE(out.lastError().isEmpty()) << out.lastError().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3"), 1);
+    finder->Unload();
 }
 
 // --- The finder of stored documents -----------------------------------------------------------------

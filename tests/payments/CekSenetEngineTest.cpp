@@ -147,6 +147,18 @@ TEST_F(CekSenetEngineTest, EndorsementCopiesTheDocumentToTheOtherAccount)
     EXPECT_EQ(db.scalar("SELECT Durumu || ' / ' || Aciklama FROM tblCariHareket WHERE HareketID = ?", {id}).asString(),
               "CİRO EDİLDİ / O'NEIL TARIM HESABINDAN CİRO EDİLDİ");
 
+    // The copy is given but keeps the bank list's name of the received cheque (id 1 there names
+    // another bank than the dealer's account 1), in the list and in the bank filter.
+    dao::Query copy = db.query("SELECT BankaAdi, Verilen FROM (" + CekSenetSql({}) + ") WHERE HareketID = ?", {r.KopyaID});
+    ASSERT_TRUE(copy.next());
+    EXPECT_EQ(copy.value(0).asString(), bankalar1);
+    EXPECT_EQ(copy.value(1).asCurrency(), Currency::fromDouble(500));
+    CekSenetFiltresi bank, dealers;
+    bank.BankaAdi = bankalar1;
+    dealers.BankaAdi = "DEALER VAKIF HESABI";
+    EXPECT_EQ(list(bank), (QStringList{"C-500", "C-500"}));
+    EXPECT_TRUE(list(dealers).isEmpty());
+
     const qint32 other = add("C1", 2, false, 80, "VADEDE", 0, QDate(2026, 3, 1), QDate(2026, 5, 1));
     ASSERT_TRUE(CiroEt(db, other, "O'NEIL TARIM", QDate(2026, 4, 2)).ok()) << "a name with an apostrophe";
     EXPECT_FALSE(db.scalar("SELECT Maas FROM tblCariHareket WHERE CariID = 'C2' AND Cikis = 1").asBool());

@@ -189,7 +189,7 @@ TEST_F(OdemeEngineTest, ACardVoucherIsWrittenWholeOrNotAtAll)
               0);
 }
 
-TEST_F(OdemeEngineTest, CorrectingACardVoucherReplacesItsInstalmentsAndItsCommission)
+TEST_F(OdemeEngineTest, CorrectingACardVoucherRewritesItsInstalmentsAndItsCommission)
 {
     const OdemeSonucu first = SaveOdeme(db, card(900, 0, 3, QDate(2026, 1, 15), 9));
     ASSERT_TRUE(first.ok());
@@ -210,7 +210,10 @@ TEST_F(OdemeEngineTest, CorrectingACardVoucherReplacesItsInstalmentsAndItsCommis
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPos"), 1);
     EXPECT_EQ(amounts("SELECT Miktar FROM tblCariHareket ORDER BY HareketID"), QStringList({"600,0000", "600,0000"}));
     EXPECT_EQ(amounts("SELECT Iskonto FROM tblCariHareket ORDER BY HareketID"), QStringList({"6,0000", "6,0000"}));
-    EXPECT_EQ(column("SELECT Cekilen || ' ' || Tipi FROM tblBankaHareket ORDER BY HareketID"), QStringList({"90000 3", "240000 0"}));
+    EXPECT_EQ(second.HareketIDs, std::vector<qint32>(first.HareketIDs.begin(), first.HareketIDs.begin() + 2))
+        << "the instalments that remain keep their rows, the third goes";
+    EXPECT_EQ(column("SELECT Cekilen || ' ' || Tipi FROM tblBankaHareket ORDER BY HareketID"), QStringList({"240000 0", "90000 3"}))
+        << "the commission is rewritten in its row";
 
     const std::optional<KayitliOdeme> again = LoadOdeme(db, second.HareketIDs[0]);
     ASSERT_TRUE(again);

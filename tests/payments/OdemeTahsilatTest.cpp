@@ -2,6 +2,10 @@
 
 #include "tests/accounts/AccountData.h"
 
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "accounts/frmCariTanitimi.h"
+#include "goods/frmMalHareket.h"
+#include "goods/frmStoksuzCariHareket.h"
 #include "payments/frmOdemeTahsilatBelgeKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
@@ -284,7 +288,7 @@ TEST_F(OdemeTahsilatTest, CorrectingAChequeKeepsItsStatusAndThenLeavesEditMode)
     const qint32 id = qint32(db().scalar("SELECT HareketID FROM tblCariHareket").asLong());
     ASSERT_TRUE(db().execute("UPDATE tblCariHareket SET Vade = '2026-05-05', BelgeNo = 'OLD', BankalarID = 3"));
     f = Screens::get<frmOdemeTahsilatKayit>();
-    f->LoadPayment(id);
+    f->LoadPayment(id, {});
     f->Show();
     EXPECT_EQ(f->txtFields[0]->text(), "C1");
     EXPECT_EQ(f->txtFields[1]->text(), "300,00");
@@ -325,7 +329,7 @@ TEST_F(OdemeTahsilatTest, CorrectingACardInstalmentShowsTheVoucherAndReplacesIt)
     ASSERT_TRUE(first.ok());
 
     f = Screens::get<frmOdemeTahsilatKayit>();
-    f->LoadPayment(first.HareketIDs[2]);
+    f->LoadPayment(first.HareketIDs[2], {});
     f->Show();
     EXPECT_EQ(f->txtFields[1]->text(), "900,00");
     EXPECT_EQ(f->txtFields[2]->text(), "9,00") << "the voucher's whole discount";
@@ -344,6 +348,130 @@ TEST_F(OdemeTahsilatTest, CorrectingACardInstalmentShowsTheVoucherAndReplacesIt)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPos"), 1);
     EXPECT_EQ(db().scalar("SELECT group_concat(Cekilen) FROM tblBankaHareket").asString(), "120000");
     EXPECT_EQ(db().scalar("SELECT SUM(Iskonto) FROM tblCariHareket").asCurrency(), tl(9));
+}
+
+TEST_F(OdemeTahsilatTest, ASavedPaymentShowsTheNewBalanceOnEveryOpenScreenOfTheAccount)
+{
+    account_test::addMoney(db(), "C1", QDate(2026, 1, 2), 0, true, 250);
+    auto goods = Screens::get<frmMalHareket>();
+    goods->LoadAccount("C1");
+    auto stockless = Screens::get<frmStoksuzCariHareket>();
+    stockless->LoadAccount("C1");
+    auto ledger = Screens::get<frmCariHesapDefteriGenel>();
+    ledger->LoadAccount("C1");
+    auto card = Screens::get<frmCariTanitimi>();
+    card->Show();
+    card->FindPerson("C1");
+    ASSERT_EQ(goods->LblBakiye->text(), "250,00");
+    ASSERT_EQ(stockless->txtBakiye->text(), "250,00 (B)");
+    ASSERT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 250,00");
+    ASSERT_EQ(card->stbBar->panelText(3), "NET BAKİYE (B) : 250,00");
+
+    open("C1");
+    ASSERT_EQ(f->lblBakiye->text(), "250,00");
+    fill(f->txtFields[1], "100");
+    queueAnswer(Answer::Yes);
+    pressKey(f, KeyF5);
+    ASSERT_EQ(balance(), tl(150));
+    EXPECT_EQ(f->lblBakiye->text(), "150,00");
+    EXPECT_EQ(bar(2), "TAHSİLAT : 100,00");
+    EXPECT_EQ(goods->LblBakiye->text(), "150,00");
+    EXPECT_EQ(stockless->txtBakiye->text(), "150,00 (B)");
+    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 150,00");
+    EXPECT_EQ(card->stbBar->panelText(3), "NET BAKİYE (B) : 150,00");
+
+    // Another account's save leaves them as they are.
+    goods->LblBakiye->setText("-");
+    f->txtFields[0]->setFocus();
+    f->txtFields[0]->clear();
+    type(f, "C2\r");
+    fill(f->txtFields[1], "5");
+    queueAnswer(Answer::Yes);
+    pressKey(f, KeyF5);
+    EXPECT_EQ(goods->LblBakiye->text(), "-");
+}
+
+// Every row of the money tables, one a line, each column shown with a mark for null.
+std::string storedRows(dao::Database& db)
+{
+    QStringList rows;
+    for (const char* table : {"tblCariHareket", "tblPos", "tblBankaHareket"}) {
+        dao::Query q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromLatin1(table)));
+        EXPECT_TRUE(q.isValid()) << db.lastError().toStdString();
+        while (q.next()) {
+            QStringList row{QString::fromLatin1(table)};
+            for (int i = 0; i < q.columnCount(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).variant().toString());
+            rows << row.join(u'|');
+        }
+    }
+    return rows.join(u'\n').toStdString();
+}
+
+TEST_F(OdemeTahsilatTest, ACorrectionWithoutChangeKeepsEveryStoredValue)
+{
+    const auto add = [this](const QString& sql, const dao::Params& p) {
+        EXPECT_TRUE(db().execute(sql, p)) << db().lastError().toStdString();
+        return qint32(db().lastInsertId());
+    };
+    const QString columns = "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Iskonto, Vade, Durumu, TahsilatTarihi, Aciklama, "
+                            "BelgeNo, BankalarID, KasaID, Cikis, Tipi, Kasasiz, VadeFarki, Maas) "
+                            "VALUES (?, 'C1', ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)";
+    const auto money = [](double v) { return QVariant::fromValue(tl(v)); };
+    const qint32 akbank = qint32(db().scalar("SELECT BankalarID FROM tblBankalar WHERE Adi = 'AKBANK'").asLong());
+    struct Case {
+        const char* what;
+        qint32 id;
+        QString bank; // as the document dialog shows it
+    };
+    const Case cases[] = {
+        {"a sale's down payment: its status, an amount finer than shown, a note of two lines",
+         add(columns, {"2026-02-01", money(123.4567), money(0), QVariant(), "TAHSİL EDİLDİ", "2026-02-01", "peşinat\r\nikinci satır",
+                       QVariant(), 0, false, 0, true, false, false}),
+         ""},
+        {"a collected cheque without a bank: its collection date, no bank",
+         add(columns, {"2026-02-03", money(500), money(5), "2026-03-01", "TAHSİL EDİLDİ", "2026-03-02", "tahsil", "CK-1", 0, false, 1,
+                       false, true, false}),
+         ""},
+        {"a given bond on the dealer's account",
+         add(columns, {"2026-02-04", money(80), money(0), "2026-04-01", "BANKAYA VERİLDİ", QVariant(), "senet", "S-1", 8, true, 2,
+                       false, false, true}),
+         "HALK BANKASI"},
+        {"an endorsed copy: a given cheque with the bank list's name",
+         add(columns, {"2026-02-05", money(300), money(0), "2026-05-01", "VADEDE", "2026-02-06",
+                       "AYŞE YILMAZ HESABINDAN CİRO EDİLEREK VERİLMİŞ EVRAK", "CK-2", akbank, true, 1, false, false, false}),
+         "AKBANK"},
+    };
+    // An invoice paid by card in three instalments, with a commission.
+    const FaturaOdemeGirdisi card{.TypeOfDocument = 4, .Tarih = QDate(2026, 2, 6), .CariID = "C1", .KasaAdi = "MERKEZ KASA",
+                                  .Toplam = tl(1000.01), .KartNo = "4543", .HesapTarihi = QDate(2026, 2, 28), .TaksitAdedi = 3,
+                                  .PosBankaAdi = "ZİRAAT POS", .Kesinti = tl(20), .Aciklama = "fatura kartı"};
+    const OdemeSonucu voucher = SaveFaturaOdeme(db(), card);
+    ASSERT_TRUE(voucher.ok()) << voucher.message.toStdString();
+
+    const std::string before = storedRows(db());
+    f = Screens::get<frmOdemeTahsilatKayit>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(f->LoadPayment(c.id, {}));
+        f->Show();
+        if (f->cmbTipi->currentIndex() == HareketNakit) {
+            queueAnswer(Answer::Yes);
+            pressKey(f, KeyF5);
+        } else {
+            confirmWithDialog([&c](frmOdemeTahsilatBelgeKayit* d) {
+                EXPECT_EQ(d->dbcBanka->currentText(), c.bank);
+                d->SendKey(KeyF5);
+            });
+        }
+        EXPECT_FALSE(f->blnEditMode) << "saved";
+        EXPECT_EQ(storedRows(db()), before);
+    }
+    // A card instalment: the voucher, all its instalments and its commission.
+    ASSERT_TRUE(f->LoadPayment(voucher.HareketIDs[1], {}));
+    confirmWithDialog([](frmOdemeTahsilatBelgeKayit* d) { d->SendKey(KeyF5); });
+    EXPECT_FALSE(f->blnEditMode) << "saved";
+    EXPECT_EQ(storedRows(db()), before);
 }
 
 TEST_F(OdemeTahsilatTest, AnInstalmentCountOutOfRangeKeepsTheDialogOpen)

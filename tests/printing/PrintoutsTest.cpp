@@ -3,7 +3,9 @@
 #include "platform/dao/Dates.h"
 #include "printing/InvoiceLayout.h"
 #include "printing/MdlPrintings.h"
+#include "printing/mdlInitalizePrinter.h"
 #include "shell/Globals.h"
+#include "shell/MdlAcilis.h"
 #include "shell/mdlMenu.h"
 
 #include <QPrintDialog>
@@ -121,7 +123,8 @@ protected:
         p.setBold(false);
         print();
         EXPECT_TRUE(p.lastError().isEmpty()) << p.lastError().toStdString();
-        expectPdfMatches(pdf, items);
+        ASSERT_TRUE(p.lastFile().startsWith(QDir(programFolder()).filePath("belge"))) << p.lastFile().toStdString();
+        expectPdfMatches(p.lastFile(), items);
         p.setOutput(CharPrinter::Output::Recording);
     }
 };
@@ -375,10 +378,57 @@ TEST_F(PrintoutTest, PrinterSetupChoosesWhereDocumentsGo)
     EXPECT_EQ(printer().output(), CharPrinter::Output::PdfFile);
     PrintMakbuz(collection());
     EXPECT_TRUE(QFile::exists(pdf));
+    // The next printout does not write over it.
+    PrintMakbuz(collection());
+    EXPECT_EQ(printer().lastFile(), QDir(programFolder()).filePath("makbuz-2.pdf"));
 
-    queueModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    // The choice is kept in the program settings and comes back when the program starts again.
+    EXPECT_EQ(ReadProgramIni("Yazici", "PdfDosyasi"), pdf);
+    EXPECT_EQ(ReadProgramIni("Yazici", "YaziciAdi"), "");
+    printer().setOutput(CharPrinter::Output::Recording);
+    LoadYaziciAyari();
+    EXPECT_EQ(printer().output(), CharPrinter::Output::PdfFile);
+    EXPECT_EQ(printer().pdfPath(), pdf);
+
+    queueModal([&](QWidget* w) {
+        QPrintDialog* dialog = qobject_cast<QPrintDialog*>(w);
+        EXPECT_EQ(dialog->printer()->outputFileName(), pdf) << "the dialog opens on the choice in force";
+        dialog->reject();
+    });
     ShowYaziciAyarlari();
     EXPECT_EQ(printer().output(), CharPrinter::Output::PdfFile) << "a cancelled dialog changes nothing";
+
+    // A printer named in the settings is the one the documents go to.
+    WriteProgramIni("Yazici", "PdfDosyasi", "");
+    WriteProgramIni("Yazici", "YaziciAdi", "Tezgah");
+    LoadYaziciAyari();
+    EXPECT_EQ(printer().output(), CharPrinter::Output::DefaultPrinter);
+    EXPECT_EQ(printer().printerName(), "Tezgah");
+    printer().setPrinterName({});
+}
+
+// A printout the output does not take: the message says whether the document is stored.
+TEST_F(PrintoutTest, AFailedPrintoutSaysWhatIsStored)
+{
+    setHalfSheetLayout(db());
+    printer().setOutput(CharPrinter::Output::PdfFile, QDir(programFolder()).filePath("yok/belge.pdf"));
+    TeslimFisiBilgisi fis = sale();
+    fis.bytKopya = 3;
+    FaturaBilgisi alone = invoice();
+    alone.blnKayitli = false;
+    for (int i = 0; i < 3; ++i)
+        queueAnswer(Answer::OK);
+    PrintTeslimFisi(fis);
+    PrintFatura(invoice());
+    PrintFatura(alone);
+    const QStringList texts = shownTexts();
+    ASSERT_EQ(texts.size(), 3) << "one message for the three copies" << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Belge kaydedildi, ancak yazdırılamadı: PDF dosyası yazılamadı")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("\"Eski Cari Hareketler\" ekranında")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("Belge kaydedildi, ancak yazdırılamadı:")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith("Fatura yazdırılamadı: PDF dosyası yazılamadı")) << texts[2].toStdString();
+    EXPECT_TRUE(texts[2].endsWith("Satış kaydedilmedi (SADECE FATURA); faturayı yazdırmak için satışı yeniden girin."))
+        << texts[2].toStdString();
 }
 
 TEST_F(PrintoutTest, WithoutAPrinterTheUserIsToldAndTheCallerGoesOn)
@@ -388,11 +438,18 @@ TEST_F(PrintoutTest, WithoutAPrinterTheUserIsToldAndTheCallerGoesOn)
     }
     printer().setOutput(CharPrinter::Output::DefaultPrinter);
     queueAnswer(Answer::OK);
+    queueAnswer(Answer::OK);
     PrintMakbuz(collection());
-    EXPECT_EQ(lastShownText(), "Programı kullanabilmeniz için sistemde tanımlı yazıcınız olması gerekmektedir. Aksi "
-                               "taktirde program kullanımın da aksaklıklar oluşabilir.");
-    EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Critical);
-    EXPECT_FALSE(printer().lastError().isEmpty()) << "the print job failed quietly";
+    ASSERT_EQ(shownTexts().size(), 2);
+    EXPECT_EQ(shownTexts().at(0), "Programı kullanabilmeniz için sistemde tanımlı yazıcınız olması gerekmektedir. Aksi "
+                                  "taktirde program kullanımın da aksaklıklar oluşabilir.");
+    EXPECT_EQ(ui::script::log().first().icon, ui::Icon::Critical);
+    // The receipt is stored: the failed printout says so, and where it is printed again.
+    EXPECT_EQ(shownTexts().at(1), "Belge kaydedildi, ancak yazdırılamadı: Sistemde tanımlı yazıcı yok.\n\nYazıcıyı ya da "
+                                  "\"Yazıcı Ayarları\"nı kontrol ettikten sonra belgeyi yeniden yazdırmak için \"Cari Hesap "
+                                  "Defteri\"nde hesabı açın, belgenin satırını çift tıklayarak açın ve yazdırma seçeneği "
+                                  "işaretliyken yeniden kaydedin; belge aynı numarasıyla yeniden yazdırılır.");
+    EXPECT_FALSE(printer().lastError().isEmpty());
 }
 
 } // namespace

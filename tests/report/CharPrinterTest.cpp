@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPrinterInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -101,6 +102,40 @@ TEST(CharPrinter, PageWidthInColumns)
     EXPECT_NEAR(p.printableHeight(), 30.07, 0.02);
     p.setMargins(QMarginsF(50, 0, 50, 0));
     EXPECT_LT(p.printableWidth() / p.textWidth("A"), 62) << "too narrow for a delivery note";
+}
+
+TEST(CharPrinter, EachPdfDocumentIsAFileOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("fis.pdf");
+    QFile old(dir.filePath("fis-2.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    CharPrinter p;
+    p.setOutput(CharPrinter::Output::PdfFile, pdf);
+    QStringList files;
+    for (int copy = 0; copy < 3; ++copy) {
+        p.print("KOPYA");
+        ASSERT_TRUE(p.endDocument()) << p.lastError().toStdString();
+        files << p.lastFile();
+    }
+    EXPECT_EQ(files, QStringList({pdf, dir.filePath("fis-3.pdf"), dir.filePath("fis-4.pdf")}));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "earlier") << "a file that exists is never written over";
+
+    // A whole page drawn by its caller is a document of its own too, on its own paper.
+    bool drawn = false;
+    EXPECT_TRUE(p.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [&](QPainter& painter, const QRect& area) {
+        drawn = painter.isActive() && area.width() > area.height();
+    }));
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(p.lastFile(), dir.filePath("fis-5.pdf"));
+    EXPECT_EQ(p.orientation(), QPageLayout::Portrait);
+
+    p.setOutput(CharPrinter::Output::PdfFile, dir.filePath("yok/fis.pdf"));
+    EXPECT_FALSE(p.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [](QPainter&, const QRect&) {}));
+    EXPECT_TRUE(p.lastError().startsWith("PDF dosyası yazılamadı")) << p.lastError().toStdString();
 }
 
 TEST(CharPrinter, PdfHasTheTextWhereTheGridPutsIt)

@@ -1,9 +1,11 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/dao/Schema.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/PasswordHash.h"
 #include "shell/IniKeys.h"
+#include "shell/mdlVeritabani.h"
 
 #include <QApplication>
 #include <QFile>
@@ -187,6 +189,42 @@ TEST_F(OpenCompanyTest, MoneyFormatFollowsKusurat)
         EXPECT_EQ(strTutarFormat, "##,##0.00") << value;
         EXPECT_EQ(db().decimalPlaces("tblMalHareketAlt", "Fiyat"), 255) << value;
     }
+}
+
+// A company file of the first release is brought to the current schema at its login; one that
+// cannot be stays as it was, closed, with the reason.
+TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
+{
+    const auto firstRelease = [this](const QString& extra) {
+        dbAktifFirma.close();
+        QFile::remove(strDbPath);
+        QString error;
+        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, strDbPath, &error)) << error.toStdString();
+        dao::Database old = dao::Database::open(strDbPath);
+        ASSERT_TRUE(old.executeScript(extra)) << old.lastError().toStdString();
+    };
+    const QString copy = strYedekPath + "/TEST_surum0.mdb";
+
+    firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')");
+    queueAnswer(Answer::OK);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(lastShownText().startsWith("Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi "
+                                           "bırakıldı. Uyarlamadan önceki kopyası: " + copy + "\n"))
+        << lastShownText().toStdString();
+    EXPECT_FALSE(blnGirisYapildi);
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    EXPECT_EQ(dao::firstValue(strDbPath, "PRAGMA user_version").toInt(), 0);
+    EXPECT_EQ(dao::firstValue(strDbPath, "SELECT COUNT(*) FROM tblStok").toInt(), 2);
+
+    ui::script::reset();
+    firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ')");
+    ASSERT_TRUE(OpenActiveCompany());
+    EXPECT_TRUE(ui::script::log().isEmpty());
+    EXPECT_TRUE(blnGirisYapildi);
+    EXPECT_EQ(db().scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    EXPECT_TRUE(db().fieldNames("tblMalHareketUst").contains("PesinatID"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok WHERE StokID = 'ALİ'").asLong(), 1);
+    EXPECT_EQ(dao::firstValue(copy, "PRAGMA user_version").toInt(), 0);
 }
 
 TEST_F(OpenCompanyTest, UnreadableSwitchStopsTheOpeningAndClosesTheCompany)

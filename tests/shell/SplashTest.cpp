@@ -59,7 +59,7 @@ TEST_F(StartupTest, ResolutionIsQuestionedBelow1024PixelsOnly)
     CheckScreenWidth(1023);
     ASSERT_EQ(ui::script::log().size(), 1);
     EXPECT_EQ(ui::script::log()[0].title, "Çözünürlük Uyarısı");
-    EXPECT_EQ(VersionText(), "Versiyon 1.0.0");
+    EXPECT_EQ(VersionText(), "Versiyon 1.0.1");
 }
 
 } // namespace

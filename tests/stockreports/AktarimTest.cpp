@@ -5,6 +5,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace {
@@ -140,18 +141,32 @@ TEST_F(AktarimTest, NoDocumentMakesNoFolderAndLeavesAnOldFile)
     EXPECT_EQ(content(), before);
 }
 
-TEST_F(AktarimTest, AFailureLeavesTheOldFileWholeAndNoHalfFile)
+TEST_F(AktarimTest, AFailureLeavesTheOldFileWholeAndSaysItIsTheOldOne)
 {
     addAccount(db, "1", "ALİ");
+    official("NOBODY", true, {}, "2026-03-11");
+    // Without an earlier file the message says only that none was written.
+    AktarimResult r = run();
+    ASSERT_EQ(r.kind, AktarimResult::Failed);
+    EXPECT_FALSE(r.earlier.isValid());
+    EXPECT_EQ(AktarimHataMetni(r), "1 numaralı belgenin cari hesap kartı bulunamadı.\n\nYeni aktarım dosyası yazılmadı.");
+
+    addAccount(db, "NOBODY", "SONRADAN");
     official("1", true, {{"X", 1}}, "2026-03-10");
     ASSERT_EQ(run().kind, AktarimResult::Written);
     const QByteArray before = content();
-    official("NOBODY", true, {}, "2026-03-11");
-    const AktarimResult r = run();
+    const QDateTime written = QFileInfo(folder() + "/Ilce Tarim/Aktarim Dosyasi.txt").lastModified();
+    official("NOBODY2", true, {}, "2026-03-11");
+    r = run();
     EXPECT_EQ(r.kind, AktarimResult::Failed);
-    EXPECT_EQ(r.message, "2 numaralı belgenin cari hesap kartı bulunamadı.");
+    EXPECT_EQ(r.message, "3 numaralı belgenin cari hesap kartı bulunamadı.");
     EXPECT_EQ(content(), before);
     EXPECT_EQ(QDir(folder() + "/Ilce Tarim").entryList(QDir::Files), QStringList{"Aktarim Dosyasi.txt"});
+    EXPECT_EQ(r.earlier, written);
+    EXPECT_EQ(AktarimHataMetni(r), "3 numaralı belgenin cari hesap kartı bulunamadı.\n\nYeni aktarım dosyası yazılmadı. "
+                                   "\"Ilce Tarim\" klasöründeki \"Aktarim Dosyasi.txt\" dosyası daha önceki bir çalıştırmada ("
+                                       + written.toString("dd.MM.yyyy hh:mm")
+                                       + ") yazılmış eski dosyadır; bu çalıştırmanın kayıtlarını içermez.");
 }
 
 TEST_F(AktarimTest, FieldsStayOnTheirLineAndWithinTheirWidth)

@@ -130,26 +130,39 @@ TEST_F(StockQueriesTest, ExpirySkipsTextsThatAreNoDates)
     EXPECT_EQ(net({2026, 12, 31}, false), QStringList({"A1 31.12.2026 -2", "B2 01.01.2027 5"}));
 }
 
-TEST_F(StockQueriesTest, OnHandAndValuationHideWhatIsNotOnHand)
+TEST_F(StockQueriesTest, OnHandAndValuationHideOnlyWhatNeverMoved)
 {
     exec("UPDATE tblStok SET Fiyat1 = 123456 WHERE StokID = 'A1'"); // 12,3456
     addCard(db, {"C3", "GAMA"});
-    addDocument(db, "1", false, {{"A1", 2.5}, {"B2", 4}});
-    addDocument(db, "1", true, {{"B2", 4}});
-    const auto report = [&](bool elimdekiler, bool valuation) { return rows(StokDegerSql({}, {}, elimdekiler, valuation)); };
-    // A1: 2,5 on hand at 5 and 12,3456; B2 sold out; C3 never moved.
-    EXPECT_EQ(report(true, true), QStringList{"A1||ALFA|HERBİSİT||2.5|125000|308640|0|0|0|2.5"});
-    EXPECT_EQ(report(false, false).size(), 3);
-    EXPECT_TRUE(report(false, false).contains("C3||GAMA|||0|0|0|0|0|0|0"));
+    addCard(db, {"D4", "DELTA", 2, 3});
+    addDocument(db, "1", false, {{"A1", 2.5}, {"B2", 4}, {"D4", 1}});
+    addDocument(db, "1", true, {{"B2", 4}, {"D4", 4}});
+    const auto report = [&](bool elimdekiler, bool valuation) {
+        QStringList out = rows(StokDegerSql({}, {}, elimdekiler, valuation));
+        out.sort();
+        return out;
+    };
+    // A1: 2,5 on hand at 5 and 12,3456; B2 sold out; C3 never moved; D4 oversold by 3.
+    const QStringList moved{"A1||ALFA|HERBİSİT||2.5|125000|308640|0|0|0|2.5", "B2||BETA|||0|0|0|0|0|0|0",
+                            "D4||DELTA|||-3|-60000|-90000|0|0|0|-3"};
+    EXPECT_EQ(report(true, true), moved);
+    EXPECT_EQ(report(false, true), QStringList({moved[0], moved[1], "C3||GAMA|||0|0|0|0|0|0|0", moved[2]}));
+    // The price list gives the prices as they are, with the same rows.
+    EXPECT_EQ(report(true, false), QStringList({"A1||ALFA|HERBİSİT||2.5|50000|123456|0|0|0|2.5", "B2||BETA|||0|70000|0|0|0|0|0",
+                                                "D4||DELTA|||-3|20000|30000|0|0|0|-3"}));
+    EXPECT_EQ(report(false, false).size(), 4);
     // Warehouse: only that warehouse's movements count.
     EXPECT_EQ(rows(StokDegerSql({}, DepoKosulu("ARAÇ"), true, false)), QStringList{});
+    // A criterion restricts the cards.
+    EXPECT_EQ(rows(StokDegerSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "DELTA"}})), {}, true, true)).size(), 1);
 
     QString error;
     const auto genel = FillElimdekiStoklar(db, {}, &error);
     ASSERT_TRUE(genel) << error.toStdString();
     EXPECT_EQ(rows("SELECT mHesapAdi, Borc, Alacak FROM tblCariDefter ORDER BY mHesapAdi, Borc"),
-              QStringList({"ALFA|25000|0", "BETA|0|40000", "BETA|40000|0"}));
-    EXPECT_EQ(rows(*genel + " ORDER BY mHesapAdi"), QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0"}));
+              QStringList({"ALFA|25000|0", "BETA|0|40000", "BETA|40000|0", "DELTA|0|40000", "DELTA|10000|0"}));
+    EXPECT_EQ(rows(*genel + " ORDER BY mHesapAdi"), QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0",
+                                                                 "DELTA||0|10000|40000|-30000"}));
 }
 
 TEST_F(StockQueriesTest, SalesMovementAveragesPlainly)

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 
 using namespace testing_ui;
 
@@ -49,6 +51,26 @@ QString run(const QString& program, const QStringList& args)
         return QStringLiteral("<%1 failed>").arg(program);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// Calls back whenever a widget paints itself.
+class PaintWatcher : public QObject {
+public:
+    PaintWatcher(QWidget* widget, std::function<void()> onPaint) : m_widget(widget), m_onPaint(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatcher() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void()> m_onPaint;
+};
 
 class StockReportScreensTest : public CompanyTest {
 protected:
@@ -80,7 +102,7 @@ protected:
     {
         if (RptGenel().lastPreview())
             RptGenel().lastPreview()->close();
-        frmBakanlikformu::PrintFileName.clear();
+        printer::defaultPrinter().setOutput(printer::CharPrinter::Output::DefaultPrinter);
         frmAktarim::OpenFolder = {};
         CompanyTest::TearDown();
     }
@@ -212,10 +234,10 @@ TEST_F(StockReportScreensTest, StockReportsInTheirFourModes)
     };
     const Case cases[] = {
         {0, true, {"BÜTÜN KAYITLAR", "BETA 0 4,00 4,00 0,00", "STOK GRUBU : HERBİSİT", "ALFA 0 10,00 3,00 7,00", "GENEL TOPLAM 14,00 7,00 7,00"}},
-        {1, true, {"STOK DEĞERLENDİRME RAPORU", "A1 ALFA 7,00 28,00 70,00 0,00 0,00 0,00", "GENEL TOPLAM 28,00 70,00"}},
+        {1, true, {"STOK DEĞERLENDİRME RAPORU", "A1 ALFA 7,00 28,00 70,00 0,00 0,00 0,00", "B2 BETA 0,00 0,00 0,00", "GENEL TOPLAM 28,00 70,00"}},
         {1, false, {"A1 ALFA 7,00 28,00", "B2 BETA 0,00 0,00", "C3 GAMA 0,00"}},
         {2, true, {"STOK HAREKATI RAPORU", "A1 ALFA 3,00 10,00", "B2 BETA 4,00 5,00", "GENEL TOPLAM 7,00"}},
-        {3, true, {"STOK FİYAT RAPORU", "A1 ALFA 4,00 10,00 0,00 0,00 0,00 7,00", "KAYIT SAYISI : 1"}},
+        {3, true, {"STOK FİYAT RAPORU", "A1 ALFA 4,00 10,00 0,00 0,00 0,00 7,00", "B2 BETA 2,00 5,00 0,00 0,00 0,00 0,00", "KAYIT SAYISI : 2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -271,7 +293,7 @@ TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
     EXPECT_EQ(Screens::find<frmAktifMaddeListesi>(), nullptr);
 }
 
-TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeOnItsOwnJob)
+TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoWithEveryColumn)
 {
     auto form = Screens::get<frmBakanlikformu>();
     form->Show();
@@ -280,20 +302,63 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeOnItsOwnJob)
     EXPECT_EQ(columnTexts(form->grCikis, 0), QStringList{"AYŞE"}); // same item and batch
     EXPECT_EQ(form->txtDonum->text(), "20");
     EXPECT_EQ(rowCount(form->DBGrid1), 1);
+    exec("UPDATE tblCari SET Adi = 'TOPTANCI ALİ VELİ' WHERE CariID = '1'");
+    exec("UPDATE tblStok SET Ambalaji = '1 LT ŞİŞE' WHERE StokID = 'A1'");
+    form->LoadGirisler();
 
+    // The PDF file chosen under "Yazıcı Ayarları" receives it, as every other printout.
     const QString pdf = programFolder() + "/form.pdf";
-    frmBakanlikformu::PrintFileName = pdf;
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    QList<int> widths;
+    for (int c = 0; c < form->grGiris->horizontalHeader()->count(); ++c)
+        widths << form->grGiris->columnWidth(c);
+    QStringList printedColumns; // the most columns wholly in view when the list painted itself
+    const PaintWatcher watcher(form->grGiris->viewport(), [&] {
+        const QHeaderView* header = form->grGiris->horizontalHeader();
+        QStringList inView;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c) && header->sectionViewportPosition(c) >= 0
+                && header->sectionViewportPosition(c) + header->sectionSize(c) <= form->grGiris->viewport()->width())
+                inView << form->grGiris->columnHeader(c);
+        if (inView.size() > printedColumns.size())
+            printedColumns = inView;
+    });
     queueAnswer(Answer::No);
     form->SendKey(KeyF9);
     EXPECT_FALSE(QFile::exists(pdf));
     queueAnswer(Answer::Yes);
     form->SendKey(KeyF9);
+    EXPECT_EQ(shownTexts().size(), 2) << shownTexts().join(" | ").toStdString();
     const QString info = run("pdfinfo", {pdf});
     const QRegularExpressionMatch size = QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+)").match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
     EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\n"))) << info.toStdString();
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
+
+    // Every column of the purchase list is on the page, also those the screen shows only when
+    // scrolled to: when the list paints itself for the printout, each column lies within its view.
+    // The screen keeps its own widths.
+    EXPECT_EQ(printedColumns, QStringList({"CariID", "StokID", "İLACIN ADI", "AMBALAJLARI", "GİRİŞ TARİHİ", "GİRİŞ MİKTARI",
+                                           "Giren", "Cikan", "KALAN MİKTAR", "İMAL TARİHİ", "ŞARJ NO", "KİMDEN ALINDIĞI"}));
+    QList<int> after;
+    for (int c = 0; c < form->grGiris->horizontalHeader()->count(); ++c)
+        after << form->grGiris->columnWidth(c);
+    EXPECT_EQ(after, widths);
+
+    // The next printout is a file of its own.
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    EXPECT_TRUE(QFile::exists(programFolder() + "/form-2.pdf"));
+    EXPECT_EQ(printer::defaultPrinter().lastFile(), programFolder() + "/form-2.pdf");
+
+    // A target it cannot write to is said.
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, programFolder() + "/yok/form.pdf");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    form->SendKey(KeyF9);
+    EXPECT_TRUE(lastShownText().startsWith("Yazıcıya ulaşılamadı: PDF dosyası yazılamadı")) << lastShownText().toStdString();
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::DefaultPrinter);
 
     form->dbcListe[0]->setEditText("B2");
     EXPECT_EQ(form->datGiris->recordCount(), 1);

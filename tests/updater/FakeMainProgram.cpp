@@ -1,7 +1,9 @@
 // Stands in for a running main program in the updater's tests: it runs until it is ended. Asked to
 // end (SIGTERM), it creates the file named by its argument and ends; with --stubborn it ignores the
-// request and must be ended by force. It writes "ready" once it listens for the request.
+// request and must be ended by force; with --uid N it runs on as that user. It writes "ready" once it
+// listens for the request.
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +30,10 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stubborn") == 0)
             stubborn = true;
-        else
+        else if (std::strcmp(argv[i], "--uid") == 0 && i + 1 < argc) {
+            if (::setuid(uid_t(std::atoi(argv[++i]))) != 0)
+                return 1;
+        } else
             g_marker = argv[i];
     }
     std::signal(SIGTERM, stubborn ? SIG_IGN : closeOnRequest);

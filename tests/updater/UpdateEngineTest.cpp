@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using namespace testing_update;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -96,7 +97,8 @@ protected:
         return QStringLiteral("http://%1/downloads/fendra/update/%2").arg(peer->webHost(), name);
     }
 
-    std::unique_ptr<UpdatePeer> peer = std::make_unique<UpdatePeer>(QStringList{"--drop", "cut.zip=700"});
+    std::unique_ptr<UpdatePeer> peer =
+        std::make_unique<UpdatePeer>(QStringList{"--drop", "cut.zip=700", "--stall", "slow.zip"});
     QTemporaryDir target;
 };
 
@@ -124,27 +126,33 @@ TEST_F(UpdateTransferTest, DownloadWritesExactlyTheBody)
     }
 }
 
-TEST_F(UpdateTransferTest, FailedDownloadLeavesTheTargetAsItWas)
+TEST_F(UpdateTransferTest, FailedDownloadLeavesTheTargetAsItWasAndSaysWhyInTurkish)
 {
     writeFile(peer->packageFile("cut.zip"), QByteArray(2000, 'x'));
+    writeFile(peer->packageFile("slow.zip"), QByteArray(2000, 's'));
     struct Case {
         const char* name;
         QString url;
-        const char* error;
+        const char* error; // the sentence, then the technical detail in brackets
     };
     const Case cases[] = {
-        {"error page", url("missing.zip"), "HTTP 404"},
-        {"connection dropped half-way", url("cut.zip"), ""},
-        {"nobody listening", QStringLiteral("http://127.0.0.1:%1/x.zip").arg(closedPort()), ""},
+        {"error page", url("missing.zip"), "Dosya sunucuda bulunamadı. (HTTP 404)"},
+        {"connection dropped half-way", url("cut.zip"), "Aktarım yarıda kesildi. ("},
+        {"nobody listening", QStringLiteral("http://127.0.0.1:%1/x.zip").arg(closedPort()),
+         "Sunucu bağlantıyı kabul etmedi ya da sunucuya ulaşılamadı. ("},
+        {"server falls silent", url("slow.zip"), "Sunucu zamanında cevap vermedi; süre aşıldı. ("},
     };
+    // Nothing at all for a second ends a transfer.
+    const net::TimeLimits limits{5s, 20s, 1s};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = target.filePath("106.zip");
         writeFile(path, "older");
-        const net::DownloadResult result = net::download(c.url, path, Limits);
+        const net::DownloadResult result = net::download(c.url, path, limits);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.cancelled);
-        EXPECT_THAT(result.error.toStdString(), HasSubstr(c.error));
+        EXPECT_THAT(result.error.toStdString(), StartsWith(c.error));
+        EXPECT_TRUE(result.error.endsWith(')')) << "the technical detail follows";
         EXPECT_EQ(contents(path), "older");
         EXPECT_FALSE(QFile::exists(path + ".part"));
     }

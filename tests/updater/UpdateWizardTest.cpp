@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using namespace testing_update;
 using ::testing::HasSubstr;
@@ -250,7 +252,7 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
         const char* name;
         QStringList serverOptions;
         std::function<void(UpdatePeer&)> prepare;
-        const char* description;
+        QString message; // the whole box, or its beginning when it ends in "("
     };
     const auto signedPackage = [](UpdatePeer& peer) { makePatchPackage(peer.packageFolder(), 106); };
     const Case cases[] = {
@@ -262,7 +264,7 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
              QFile::remove(peer.packageFile("106.zip.sig"));
              QFile::copy(QDir(other.path()).filePath("107.zip.sig"), peer.packageFile("106.zip.sig"));
          },
-         "106.zip paketinin imzası geçersiz; paket reddedildi."},
+         QStringLiteral("106.zip paketinin imzası geçersiz; paket reddedildi.")},
         {"package changed after signing", {},
          [&](UpdatePeer& peer) {
              signedPackage(peer);
@@ -270,20 +272,21 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
              archive.open(QIODevice::Append);
              archive.write("x");
          },
-         "106.zip paketinin imzası geçersiz; paket reddedildi."},
+         QStringLiteral("106.zip paketinin imzası geçersiz; paket reddedildi.")},
         {"no signature on the server", {},
          [&](UpdatePeer& peer) {
              signedPackage(peer);
              QFile::remove(peer.packageFile("106.zip.sig"));
          },
-         "106.zip.sig indirilemedi: HTTP 404"},
+         QStringLiteral("106.zip paketinin imzası bulunamadı; paket reddedildi.")},
         {"signed package with an entry outside its folder", {},
          [](UpdatePeer& peer) {
              testing_ui::writeArchive(peer.packageFile("106.zip"), {"Patch", "../kacak.txt"});
              ASSERT_TRUE(sign(peer.packageFile("106.zip")));
          },
-         "106.zip açılamadı: "},
-        {"connection dropped during the download", {"--drop", "106.zip=300"}, signedPackage, "106.zip indirilemedi: "},
+         QStringLiteral("106.zip açılamadı: güvensiz dosya adı \"../kacak.txt\"")},
+        {"connection dropped during the download", {"--drop", "106.zip=300"}, signedPackage,
+         BoxPrefix + "106.zip indirilemedi: Aktarım yarıda kesildi. ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +301,10 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
         press(0);
 
         ASSERT_EQ(testing_ui::shownTexts().size(), 1);
-        EXPECT_THAT(testing_ui::lastShownText().toStdString(), StartsWith((BoxPrefix + c.description).toStdString()));
+        if (c.message.endsWith('('))
+            EXPECT_THAT(testing_ui::lastShownText().toStdString(), StartsWith(c.message.toStdString()));
+        else
+            EXPECT_EQ(testing_ui::lastShownText(), c.message);
         EXPECT_EQ(wizard().lblStatus->text(), "Hiçbir güncelleme yüklenemedi. Yüklenemeyen güncellemeler: 106.");
         EXPECT_EQ(pictures(), QList<int>({frmUpdate::ServerPackage}));
         EXPECT_EQ(wizard().cmdButtons[0]->text(), "&Son");
@@ -358,18 +364,30 @@ TEST_F(UpdateWizardTest, APatchThatFailsStopsThePackagesAfterIt)
     }
 }
 
-TEST_F(UpdateWizardTest, ARunningMainProgramIsAskedToCloseBeforeItIsEnded)
+TEST_F(UpdateWizardTest, OnlyThisFoldersMainProgramOfThisUserIsAskedToCloseThenEnded)
 {
     startServer();
     writeIni("105");
-    QTemporaryDir bin;
-    const QString exe = QDir(bin.path()).filePath(mainName);
+    // Copies of the main program of this folder, and of the same name elsewhere.
+    const QString exe = file(mainName);
     ASSERT_TRUE(QFile::copy(FAKE_MAIN_PROGRAM, exe));
-    const QString closedMarker = QDir(bin.path()).filePath("kapandi");
-    QProcess polite, stubborn;
+    QTemporaryDir otherInstallation;
+    const QString otherExe = QDir(otherInstallation.path()).filePath(mainName);
+    ASSERT_TRUE(QFile::copy(FAKE_MAIN_PROGRAM, otherExe));
+    const QString closedMarker = file("kapandi");
+    const QString otherMarker = QDir(otherInstallation.path()).filePath("kapandi");
+    QProcess polite, stubborn, elsewhere, otherUser;
     polite.start(exe, {closedMarker});
     stubborn.start(exe, {"--stubborn"});
-    for (QProcess* copy : {&polite, &stubborn})
+    elsewhere.start(otherExe, {otherMarker});
+    QList<QProcess*> copies = {&polite, &stubborn, &elsewhere};
+    // Another user's copy of this very folder's program can be started only by the administrator.
+    const bool asAnotherUser = ::geteuid() == 0;
+    if (asAnotherUser) {
+        otherUser.start(exe, {"--uid", "65534", "--stubborn"});
+        copies << &otherUser;
+    }
+    for (QProcess* copy : copies)
         ASSERT_TRUE(copy->waitForReadyRead(20000)) << "a copy of the main program did not start";
 
     const qint64 politePid = polite.processId(), stubbornPid = stubborn.processId();
@@ -385,6 +403,17 @@ TEST_F(UpdateWizardTest, ARunningMainProgramIsAskedToCloseBeforeItIsEnded)
     EXPECT_EQ(stubborn.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(wizard().lblStatus->text(), "İstek başarıyla tamamlandı.");
     EXPECT_EQ(peer->ftpLog().count("CONNECT"), 1);
+
+    // The other installation's copy and the other user's were neither asked nor ended.
+    EXPECT_EQ(elsewhere.state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(otherMarker));
+    if (asAnotherUser) {
+        EXPECT_EQ(otherUser.state(), QProcess::Running);
+        otherUser.kill();
+        otherUser.waitForFinished();
+    }
+    elsewhere.kill();
+    elsewhere.waitForFinished();
 }
 
 TEST_F(UpdateWizardTest, TheFtpPasswordComesFromTheSecretStore)
@@ -408,7 +437,8 @@ TEST_F(UpdateWizardTest, TheFtpPasswordComesFromTheSecretStore)
     w.reset();
     store.values.insert(update::PasswordKey, "87654321");
     press(0);
-    EXPECT_THAT(wizard().lblStatus->text().toStdString(), StartsWith("Hata Oluştu, Hata Kodu : 530\r Hata Tanımı : "));
+    EXPECT_THAT(wizard().lblStatus->text().toStdString(), StartsWith("Hata Oluştu, Hata Kodu : 530\r Hata Tanımı : Sunucu kullanıcı adını ya da "
+                                                                "şifreyi kabul etmedi. ("));
     EXPECT_EQ(store.values.value(update::PasswordKey), "");
     EXPECT_EQ(wizard().cmdButtons[0]->text(), "&Son");
 
@@ -440,6 +470,7 @@ TEST_F(UpdateWizardTest, AServerThatCannotBeReachedEndsTheProgram)
     ASSERT_EQ(testing_ui::shownTexts().size(), 1);
     EXPECT_THAT(testing_ui::lastShownText().toStdString(),
                 StartsWith("Bilgisayarınızdan bağlantı kurulmaya çalışıldı ancak başarılı olunamadı. lütfen internet "
-                           "bağlantınızı kontrol edit tekrar deneyiniz. \r\n"));
+                           "bağlantınızı kontrol edit tekrar deneyiniz. \r\nSunucu bağlantıyı kabul etmedi ya da sunucuya "
+                           "ulaşılamadı. ("));
     EXPECT_TRUE(ended);
 }

@@ -6,7 +6,8 @@ line of output is "FTP_PORT HTTP_PORT". Every FTP command received is appended t
 connection as "CONNECT", the password as "PASS ***"), every HTTP request line to LOG/http.log.
 --dot-entries makes the name list start with "." and "..", as some servers send it; --cert and
 --key offer TLS on the FTP side; --drop NAME=N sends only the first N bytes of NAME over HTTP
-(with the whole length announced) and closes the connection. Stops when its standard input closes.
+(with the whole length announced) and closes the connection; --stall NAME sends the first bytes of
+NAME and then nothing more. Stops when its standard input closes.
 """
 import argparse
 import http.server
@@ -15,6 +16,7 @@ import os
 import socket
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -58,6 +60,7 @@ def ftp_handler(args):
 
 def web_handler(args):
     drops = dict((name, int(count)) for name, count in (d.split("=") for d in args.drop))
+    stalls = set(args.stall)
     web_root = os.path.realpath(os.path.join(args.root, "public_html"))
 
     class Web(http.server.BaseHTTPRequestHandler):
@@ -89,6 +92,11 @@ def web_handler(args):
             self.end_headers()
             if not with_body:
                 return
+            if os.path.basename(path) in stalls:
+                self.wfile.write(data[:10])
+                self.wfile.flush()
+                time.sleep(3600)
+                return
             drop = drops.get(os.path.basename(path))
             if drop is None:
                 self.wfile.write(data)
@@ -119,6 +127,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--drop", action="append", default=[])
+    parser.add_argument("--stall", action="append", default=[])
     args = parser.parse_args()
     logging.basicConfig(level=logging.ERROR)
 

@@ -1,6 +1,7 @@
 #include "tests/accounts/AccountData.h"
 #include "tests/support/CompanyFixture.h"
 
+#include "platform/dao/Dates.h"
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 #include "shell/MdlFirmaAc.h"
@@ -63,15 +64,20 @@ protected:
         addAccount(db(), "K1", "BORÇLU ÇİFTÇİ", QStringLiteral("MÜŞTERİ"), 1.0);
         addAccount(db(), "K2", "ALACAKLI BAYİ");
         addAccount(db(), "K3", "SIFIR");
-        const QDate tenDaysAgo = QDate::currentDate().addDays(-10);
-        addStockless(db(), "K1", tenDaysAgo, tenDaysAgo, true, 1, 150);
-        addStockless(db(), "K2", tenDaysAgo, {}, false, 1, 150); // and 20 of goods below
+        const QDate bugun = QDate::currentDate();
+        const QDate elevenDaysAgo = bugun.addDays(-11); // ten days of interest before today
+        addStockless(db(), "K1", elevenDaysAgo, elevenDaysAgo, true, 1, 150);
+        addStockless(db(), "K2", elevenDaysAgo, {}, false, 1, 150); // and 20 of goods below
+        addStockless(db(), "K3", bugun, {}, true, 1, 999);         // today's belong to the new year
         ASSERT_TRUE(db().execute("INSERT INTO tblStok (StokID, Adi, Ambalaji) VALUES ('S1', 'BİR', '1 LT'), ('S2', 'İKİ', '')"));
         ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (1, 'K2', 1, 0, '2025-01-01')"));
         ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES (1, 'S1', 2.5, ?, 'A')",
                                  {money(8)}));
-        ASSERT_TRUE(db().execute("INSERT INTO tblKasaIslem (KasaID, Tarih, Gelir, Gider) VALUES (1, ?, ?, 0)",
-                                 {QDate::currentDate().toString(Qt::ISODate), money(300)}));
+        ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (2, 'K1', 1, 1, ?)",
+                                 {bugun.toString(Qt::ISODate)}));
+        ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES (2, 'S1', 1, 0, 'A')"));
+        ASSERT_TRUE(db().execute("INSERT INTO tblKasaIslem (KasaID, Tarih, Gelir, Gider) VALUES (1, ?, ?, 0), (1, ?, ?, 0)",
+                                 {bugun.addDays(-1).toString(Qt::ISODate), money(300), bugun.toString(Qt::ISODate), money(77)}));
     }
 };
 
@@ -209,9 +215,14 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    // What the old company held before today and what the new one holds, side by side.
     EXPECT_EQ(shownTexts().mid(shownTexts().size() - 3),
               QStringList({"Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?",
-                           "Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?", "Seçili kayıtlar başarıyla aktarıldı."}));
+                           "Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?",
+                           "Seçili kayıtlar başarıyla aktarıldı.\n\n" + dao::formatDate(QDate::currentDate())
+                               + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\n"
+                                 "CARİ HESAPLAR : -5,00 / -5,00\nKASA : 300,00 / 300,00\nBANKA : 0,00 / 0,00\n"
+                                 "STOK MİKTARI : 2,50 / 2,50"}));
     EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Information);
     EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmFirmaAktarim>() == nullptr; }));
     EXPECT_EQ(registered("YIL2026"), 1);
@@ -250,7 +261,9 @@ TEST_F(FirmaAktarimTest, TheSuccessMessageListsWhatCouldNotBeCarried)
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
     EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.\n\n"
-                               "Tanıtılmış bir kasa hesabı bulunmadığından cari hesap bakiyeleri aktarılamıyor.");
+                               "Tanıtılmış bir kasa hesabı bulunmadığından cari hesap bakiyeleri aktarılamıyor.\n\n"
+                                   + dao::formatDate(QDate::currentDate())
+                                   + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\nCARİ HESAPLAR : -20,00 / 0,00");
 }
 
 TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucceeds)
@@ -283,7 +296,8 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
-    EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.");
+    EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.\n\n" + dao::formatDate(QDate::currentDate())
+                                   + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\nCARİ HESAPLAR : -20,00 / -20,00");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(registered("YIL2026"), 1);
 }

@@ -161,20 +161,20 @@ TEST_F(YearEndTest, TheListsShowBalancesByNameAndStockPerBatchWithTheAveragePurc
     addAccount(db, "K3", "AYŞE");
     addStockless(db, "K2", {2025, 1, 1}, {2025, 1, 1}, true, 1, 150);
     addStockless(db, "K1", {2025, 1, 1}, {}, false, 1, 150);
-    const DevirCariListesi cariler = CariListesiOku(db, false, QDate(2025, 1, 11));
+    const DevirCariListesi cariler = CariListesiOku(db, false, QDate(2025, 1, 12));
     ASSERT_TRUE(cariler.error.isEmpty());
     ASSERT_EQ(cariler.satirlar.size(), 3u);
     EXPECT_EQ(cariler.satirlar[0].CariID, "K3");
     EXPECT_EQ(cariler.satirlar[1].CariID, "K1"); // Turkish order: A, Ç, Z
     EXPECT_EQ(cariler.satirlar[1].Bakiye, c(-150));
     EXPECT_EQ(cariler.satirlar[2].Bakiye, c(150));
-    EXPECT_EQ(cariler.satirlar[2].VadeFarki, c(15)); // 1 % a day for ten days
+    EXPECT_EQ(cariler.satirlar[2].VadeFarki, c(15)); // 1 % a day for the ten days before the 12th
 
     exec("INSERT INTO tblStok (StokID, Adi, Ambalaji, Alis) VALUES ('S1', 'BİR', '1 LT', 99), ('S2', 'İKİ', '', 0), ('S3', 'ÜÇ', '', 0)");
     exec("INSERT INTO tblMalHareketUst (HareketID, CariID, Cikis) VALUES (1, 'K1', 0), (2, 'K1', 0), (3, 'K1', 1)");
     exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES "
          "(1, 'S1', 10, 50000, 'A'), (2, 'S1', 1, 110000, 'B'), (3, 'S1', 2.5, 200000, 'A'), (3, 'S2', 4, 10000, 'X')");
-    const DevirIlacListesi ilaclar = IlacListesiOku(db);
+    const DevirIlacListesi ilaclar = IlacListesiOku(db, QDate(2025, 1, 11));
     ASSERT_TRUE(ilaclar.error.isEmpty());
     ASSERT_EQ(ilaclar.satirlar.size(), 4u);
     EXPECT_EQ(ilaclar.satirlar[0].StokID, "S1");
@@ -309,7 +309,7 @@ TEST_F(YearEndTest, AFailureInTheMiddleLeavesNoFileNoRegistrationAndTheSourceUnt
 
 // ---- cash boxes, warehouses and banks ----
 
-TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesUpToAndIncludingTheDay)
+TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesBeforeTheDay)
 {
     kasa(1, "MERKEZ", true);
     kasa(2, "ŞUBE", false);
@@ -318,7 +318,7 @@ TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesUpToAndIncludingTheDay
         exec("INSERT INTO tblKasaIslem (Tarih, KasaID, Gelir, Gider) VALUES (?, ?, ?, ?)", {tarih, kasaId, money(gelir), money(gider)});
     };
     islem("2025-03-01", 1, 1000, 0);
-    islem("2025-12-31", 1, 250, 0);          // on the day itself
+    islem("2025-12-31", 1, 250, 0);          // on the day itself: the new year's
     islem("2026-01-01", 1, 5000, 0);         // after it
     islem("2025-05-05", 2, 0, 80);
     depo(4, "ANA DEPO", true);
@@ -358,7 +358,7 @@ TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesUpToAndIncludingTheDay
     EXPECT_EQ(k.value(1).asString(), "2025-12-31");
     EXPECT_EQ(k.value(2).asString(), "DEVREDEN KASA");
     EXPECT_EQ(k.value(3).asString(), "ÖNCEKİ FİRMADAN DEVREDEN KASA");
-    EXPECT_EQ(k.value(4).asCurrency(), c(1250));
+    EXPECT_EQ(k.value(4).asCurrency(), c(1000));
     EXPECT_EQ(k.value(5).asCurrency(), Currency());
     ASSERT_TRUE(k.next());
     EXPECT_EQ(k.value(0).asLong(), 2);
@@ -372,9 +372,9 @@ TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesUpToAndIncludingTheDay
     EXPECT_EQ(count(hedef, "tblBanka"), 3);
     EXPECT_TRUE(hedef.scalar("SELECT Silindi FROM tblBanka WHERE BankaID = 8").asBool());
     QString e;
-    const Currency toplam = CalcBankaBalance(db, kGun.addDays(1), 0, &e);
-    EXPECT_EQ(toplam, c(500 + 280 - 100 + 40));
-    // Each account its own: 7 has 500 - 50 and the cheque; 8 has 280 - 100 + 50; 9 nothing.
+    const Currency toplam = CalcBankaBalance(db, kGun, 0, &e);
+    EXPECT_EQ(toplam, c(500 + 280 + 40));
+    // Each account its own: 7 has 500 - 50 and the cheque; 8 has 280 + 50; 9 nothing.
     dao::Query b = hedef.query("SELECT BankaID, Yatan, Cekilen, Aciklama, Tipi, Tarih FROM tblBankaHareket ORDER BY BankaID");
     ASSERT_TRUE(b.next());
     EXPECT_EQ(b.value(0).asLong(), 7);
@@ -384,11 +384,11 @@ TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesUpToAndIncludingTheDay
     EXPECT_EQ(b.value(5).asString(), "2025-12-31");
     ASSERT_TRUE(b.next());
     EXPECT_EQ(b.value(0).asLong(), 8);
-    EXPECT_EQ(b.value(1).asCurrency(), c(230));
+    EXPECT_EQ(b.value(1).asCurrency(), c(330));
     EXPECT_FALSE(b.next());
     // The opening rows make up the total, as the new year counts it.
     EXPECT_EQ(CalcBankaBalance(hedef, kGun.addDays(1), 0, &e), toplam);
-    EXPECT_EQ(CalcKasaBalance(hedef, kGun.addDays(1), 0, &e), CalcKasaBalance(db, kGun.addDays(1), 0, &e));
+    EXPECT_EQ(CalcKasaBalance(hedef, kGun.addDays(1), 0, &e), CalcKasaBalance(db, kGun, 0, &e));
 }
 
 TEST_F(YearEndTest, ABankOverdrawnOpensWithMoneyOutAndStepsNotTickedDoNothing)
@@ -423,7 +423,8 @@ TEST_F(YearEndTest, ChosenAccountsOpenWithTheirBalancesAsStocklessDocuments)
     exec("UPDATE tblCari SET Vade = '2024-03-15' WHERE CariID = 'K1'");
     exec("UPDATE tblCari SET Vade = '2024-02-29' WHERE CariID = 'K2'");
     addStockless(db, "K1", {2025, 4, 1}, {}, true, 1, 1500.1234);
-    addStockless(db, "K2", {2025, 12, 31}, {}, false, 1, 200); // on the day of the transfer
+    addStockless(db, "K2", {2025, 12, 30}, {}, false, 1, 200); // the day before the transfer
+    addStockless(db, "K3", {2025, 12, 31}, {}, true, 1, 70);   // on the day: the new year's
     addStockless(db, "K4", {2025, 4, 1}, {}, true, 1, 60);
 
     const DevirCariListesi liste = CariListesiOku(db, false, kGun);
@@ -501,6 +502,157 @@ TEST_F(YearEndTest, WithoutACashBoxBalancesAndQuantitiesAreSkippedAndListed)
     j.ilaclar = i.ilaclar;
     const DevirSonucu r2 = devret(j);
     EXPECT_EQ(r2.atlananlar, QStringList({"Tanıtılmış bir depo bulunmadığından stok miktarları aktarılamıyor."}));
+}
+
+// ---- one cut-off for every carry-over ----
+
+// A year of every kind of movement, with rows on the day of the transfer and after it. Everything
+// chosen, the new company holds exactly what the old one held before the day of the transfer:
+// every account, every cash box (cash stored without a box in the default one), every bank account
+// and every batch on hand, to the kuruş.
+TEST_F(YearEndTest, TheNewCompanyHoldsWhatTheOldHeldBeforeTheDayOfTheTransfer)
+{
+    using namespace account_test;
+    kasa(1, "ŞUBE", false);
+    kasa(2, "MERKEZ", true);
+    depo(1, "ANA", true);
+    depo(2, "YAN", false);
+    exec("INSERT INTO tblBanka (BankaID, Adi, DefaultBanka) VALUES (7, 'BİRİNCİ', 1), (8, 'İKİNCİ', 0)");
+    addAccount(db, "K1", "AHMET", QStringLiteral("MÜŞTERİ"), 0.05);
+    addAccount(db, "K2", "BAYİ");
+    addAccount(db, "P1", "PERSONEL", QStringLiteral("PERSONEL"));
+    addPersonel(db, "P1", 3000, {2025, 10, 1});
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR'), ('S2', 'İKİ')");
+
+    const QDate ertesi = kGun.addDays(3); // after the day of the transfer
+    dao::Transaction tx(db);
+    int belge = 0;
+    auto mal = [&](const QString& cari, const QDate& tarih, bool cikis, int depoId, const QString& stok, double adet,
+                   double fiyat, const QString& sarj) {
+        ++belge;
+        exec("INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, Cikis, IskontoOrani, OdemeTipi) "
+             "VALUES (?, ?, 2, ?, ?, ?, ?, 10, 'AÇIK HESAP')",
+             {belge, cari, depoId, dao::isoDate(tarih), dao::isoDate(tarih), cikis});
+        exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES (?, ?, ?, ?, 18, 1, ?)",
+             {belge, stok, adet, money(fiyat), sarj});
+    };
+    auto para = [&](const QString& cari, const QDate& tarih, int tipi, bool cikis, double miktar, double iskonto,
+                    const QString& durumu, const QDate& tahsilat, int kasaId, bool kasasiz = false, int posId = 0) {
+        exec("INSERT INTO tblCariHareket (Tarih, CariID, Tipi, Cikis, Miktar, Iskonto, Durumu, TahsilatTarihi, KasaID, "
+             "Kasasiz, BankalarID, PosID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {dao::isoDate(tarih), cari, tipi, cikis, money(miktar), money(iskonto), durumu.isEmpty() ? QVariant() : durumu,
+              tahsilat.isValid() ? QVariant(dao::isoDate(tahsilat)) : QVariant(), kasaId, kasasiz, cikis ? 8 : 3, posId});
+    };
+    auto banka = [&](const QDate& tarih, int tipi, int id, double yatan, double cekilen, double masraf, const QVariant& kasaId,
+                     const QVariant& cari = {}) {
+        exec("INSERT INTO tblBankaHareket (Tarih, Tipi, BankaID, Yatan, Cekilen, Masraf, KasaID, CariID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {dao::isoDate(tarih), tipi, id, money(yatan), money(cekilen), money(masraf), kasaId, cari});
+    };
+    for (const QDate& d : {QDate(2025, 2, 3), QDate(2025, 7, 14), kGun, ertesi}) {
+        // Goods bought into both warehouses and sold, in batches; a down payment of each.
+        mal("K2", d, false, 1, "S1", 40, 12.37, "A");
+        mal("K2", d, false, 2, "S2", 7.5, 99.99, "B");
+        mal("K1", d, true, 1, "S1", 13, 20.01, "A");
+        mal("K1", d, true, 2, "S2", 2.25, 150, "B");
+        para("K1", d, 0, false, 111.11, 0, "TAHSİL EDİLDİ", d, 2);
+        para("K2", d, 0, true, 55.55, 0, "ÖDEME YAPILDI", d, 1);
+        addStockless(db, "K1", d, d.addDays(30), true, 3, 17.3333);
+        addStockless(db, "K2", d, {}, false, 1, 250.5);
+        // Cash with a discount, without a box, stored with no box, late-payment interest, salary.
+        para("K1", d, 0, false, 300.25, 4.75, {}, d, 1);
+        para("K2", d, 0, true, 120.4, 0, {}, d, 2);
+        para("K1", d, 0, false, 80, 0, {}, d, 2, true);
+        para("K1", d, 0, false, 33.33, 0, {}, d, 0);
+        para("P1", d, 0, true, 1000, 0, {}, d, 2);
+        // Cheques and bonds: collected through a box, through the bank (also after the day),
+        // still due, bounced, given, endorsed.
+        para("K1", d, 1, false, 500, 0, "TAHSİL EDİLDİ", d, 1);
+        para("K1", d, 1, false, 650, 0, "TAHSİL EDİLDİ", d.addDays(2), 0, true);
+        para("K1", d, 1, false, 700, 0, "VADEDE", {}, 1);
+        para("K1", d, 1, false, 90, 0, "KARŞILIKSIZ EVRAK", {}, 1);
+        para("K2", d, 1, true, 410, 0, "TAHSİL EDİLDİ", d.addDays(1), 0, true);
+        para("K1", d, 1, false, 75, 0, "CİRO EDİLDİ", {}, 1);
+        para("K2", d, 1, true, 75, 0, "VADEDE", {}, 1);
+        para("K1", d, 2, false, 220, 0, "TAHSİL EDİLDİ", d, 2);
+        para("K2", d, 2, true, 180, 0, "TAHSİL EDİLDİ", d, 1);
+        // A card voucher in two instalments, one after the day of the transfer, and its commission.
+        exec("INSERT INTO tblPos (Tarih, CariID, Tutar, BankaID, KesintiMiktari, TaksitAdedi) VALUES (?, 'K1', ?, 8, ?, 2)",
+             {dao::isoDate(d), money(400), money(9.6)});
+        const int pos = int(db.lastInsertId());
+        para("K1", d, 3, false, 200, 2.5, {}, d.addDays(1), 2, false, pos);
+        para("K1", d, 3, false, 200, 2.5, {}, d.addDays(31), 2, false, pos);
+        banka(d.addDays(1), 0, 8, 0, 9.6, 0, {});
+        // Income and expense entries, one stored with no box.
+        exec("INSERT INTO tblKasaIslem (Tarih, KasaID, Islem, Gelir, Gider) VALUES (?, 1, 'KİRA', 0, ?), (?, 0, 'SATIŞ DIŞI', ?, 0)",
+             {dao::isoDate(d), money(45.5), dao::isoDate(d), money(12.34)});
+        // Bank movements of every kind, with charges.
+        banka(d, 0, 7, 1500, 200, 2.5, {});
+        banka(d, 1, 8, 300, 120.8, 1, {});
+        banka(d, 2, 7, 90, 40, 0, {}, "K2");
+        banka(d, 3, 7, 250, 0, 1, 1);   // from box 1 to the bank
+        banka(d, 3, 8, 0, 130, 0, 2);   // from the bank into box 2
+        banka(d, 4, 8, 333, 0, 3, 7);   // from account 7 to 8
+        exec("INSERT INTO tblDepoIslem (Tarih, StokID, Miktar) VALUES (?, 'S1', 5)", {dao::isoDate(d)});
+    }
+    ASSERT_TRUE(tx.commit());
+
+    // The lists as the screen reads them on the day of the transfer, everything chosen.
+    const DevirCariListesi cariler = CariListesiOku(db, false, kGun);
+    const DevirIlacListesi ilaclar = IlacListesiOku(db, kGun);
+    ASSERT_TRUE(cariler.error.isEmpty() && ilaclar.error.isEmpty());
+    DevirIstegi i = istek();
+    DevirSecenekleri& o = i.secenekler;
+    o.kasa = o.kasaTemizle = o.kasaBakiye = o.depo = o.depoTemizle = o.banka = o.bankaTemizle = o.bankaBakiye = true;
+    o.cari = o.cariTemizle = o.cariBakiye = o.stok = o.stokTemizle = o.stokMiktar = true;
+    for (const DevirCariBilgisi& s : cariler.satirlar)
+        i.cariler.push_back({true, s.CariID, s.Bakiye < Currency() ? -s.Bakiye : s.Bakiye, s.Bakiye > Currency()});
+    for (const DevirIlacBilgisi& s : ilaclar.satirlar)
+        i.ilaclar.push_back({true, s.StokID, s.Fiyat, s.Miktar.value_or(0), s.SarjNo});
+    const DevirSonucu r = devret(i);
+    ASSERT_EQ(r.kind, DevirSonucu::Aktarildi) << r.message.toStdString();
+    ASSERT_TRUE(r.atlananlar.isEmpty());
+
+    const QDate once = kGun.addDays(-1);
+    const QDate sonra = kGun.addDays(1); // the new company's rows are dated on the day of the transfer
+    QString e;
+    for (const QString id : {"K1", "K2", "P1"}) {
+        SCOPED_TRACE(id.toStdString());
+        const CariBakiyeSonucu eski = CalcCariBalance(db, id, kAcikBaslangic, once, false, false, kGun);
+        EXPECT_NE(eski.Bakiye, Currency());
+        EXPECT_EQ(CalcCariBalance(hedef, id, kAcikBaslangic, kAcikBitis, false, false, kGun).Bakiye, eski.Bakiye);
+    }
+    const Currency kutusuz = CalcKasaBalance(db, kGun, 0, &e) - CalcKasaBalance(db, kGun, 1, &e) - CalcKasaBalance(db, kGun, 2, &e);
+    EXPECT_NE(kutusuz, Currency());
+    EXPECT_EQ(CalcKasaBalance(hedef, sonra, 1, &e), CalcKasaBalance(db, kGun, 1, &e));
+    EXPECT_EQ(CalcKasaBalance(hedef, sonra, 2, &e), CalcKasaBalance(db, kGun, 2, &e) + kutusuz);
+    EXPECT_EQ(CalcKasaBalance(hedef, sonra, 0, &e), CalcKasaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(CalcBankaBalance(hedef, sonra, 0, &e), CalcBankaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(CalcBankaBalance(hedef, sonra, 8, &e), CalcBankaBalance(db, kGun, 8, &e));
+    EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+    // Every batch on hand, in the default warehouse.
+    auto stok = [](dao::Database& d, const QDate& gun) {
+        QStringList out;
+        dao::Query q = d.query("SELECT a.StokID, a.SarjNo, SUM(CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END) FROM tblMalHareketAlt a "
+                               "JOIN tblMalHareketUst u ON u.HareketID = a.HareketID WHERE u.Tarih < ? GROUP BY 1, 2 ORDER BY 1, 2",
+                               {dao::isoDate(gun)});
+        while (q.next())
+            out << q.value(0).asString() + "|" + q.value(1).asString() + "|" + QString::number(q.value(2).asDouble());
+        return out;
+    };
+    EXPECT_EQ(stok(hedef, sonra), stok(db, kGun));
+    EXPECT_EQ(count(hedef, "SELECT COUNT(DISTINCT DepoID) FROM tblMalHareketUst"), 1);
+
+    // The success message's figures: the old company before the day and the new one, side by side.
+    EXPECT_EQ(r.eski.cari, CalcCariBalance(db, "K1", kAcikBaslangic, once, false, false, kGun).Bakiye
+                               + CalcCariBalance(db, "K2", kAcikBaslangic, once, false, false, kGun).Bakiye
+                               + CalcCariBalance(db, "P1", kAcikBaslangic, once, false, false, kGun).Bakiye);
+    EXPECT_EQ(r.yeni.cari, r.eski.cari);
+    EXPECT_EQ(r.eski.kasa, CalcKasaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(r.yeni.kasa, r.eski.kasa);
+    EXPECT_EQ(r.eski.banka, CalcBankaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(r.yeni.banka, r.eski.banka);
+    EXPECT_DOUBLE_EQ(r.eski.stok, 2 * (40 + 7.5 - 13 - 2.25));
+    EXPECT_DOUBLE_EQ(r.yeni.stok, r.eski.stok);
 }
 
 // ---- stock ----

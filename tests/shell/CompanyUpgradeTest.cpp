@@ -1,0 +1,166 @@
+// Company files of the first release (made from FirstReleaseCompany.sql, the schema as it first
+// shipped) brought to the current schema.
+
+#include "tests/goods/GoodsData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "accounts/mdlCariRaporlari.h"
+#include "goods/mdlHareketKaydet.h"
+#include "platform/dao/Schema.h"
+#include "shell/mdlVeritabani.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::StartsWith;
+
+class CompanyUpgradeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("ESKI")));
+        ASSERT_FALSE(testing_engine::makeDatabaseFromSchema("company.sql", templatePath).isEmpty());
+        QString error;
+        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
+        db = dao::Database::open(dbPath);
+        ASSERT_TRUE(db.isOpen());
+        // Accounts whose byte order is not the Turkish one, and a payment number given and taken back.
+        for (const char* name : {"ÇİFTÇİ", "DAL", "CAN", "İNCİ", "IŞIK", "ÖZ", "ORHAN"})
+            exec("INSERT INTO tblCari (CariID, Adi) VALUES (?, ?)", {QString::fromUtf8(name), QString::fromUtf8(name)});
+        exec("INSERT INTO tblCariHareket (HareketID, CariID, Miktar) VALUES (7, 'CAN', 10000)");
+        exec("DELETE FROM tblCariHareket");
+        exec("INSERT INTO tblStok (StokID, Adi, Fiyat1, KDV, KdvDahil) VALUES ('8690001', 'ZEHİR', 100000, 18, 1)");
+    }
+
+    void TearDown() override { db.close(); }
+
+    void exec(const QString& sql, const dao::Params& params = {})
+    {
+        ASSERT_TRUE(db.execute(sql, params)) << sql.toStdString() << ": " << db.lastError().toStdString();
+    }
+    qint64 number(const QString& sql, const dao::Params& params = {}) { return db.scalar(sql, params).asLong(); }
+    QStringList names()
+    {
+        QStringList out;
+        dao::Query q = db.query("SELECT Adi FROM tblCari ORDER BY Adi");
+        while (q.next())
+            out << q.value(0).asString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    const QString templatePath = dir.filePath("Bos.mdb");
+    const QString dbPath = dir.filePath("ESKI/ESKI.mdb");
+    const QString copyPath = dir.filePath("ESKI/YedekESKI/ESKI_surum0.mdb");
+    dao::Database db;
+};
+
+TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows)
+{
+    const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.upgraded);
+    EXPECT_EQ(r.fromVersion, 0);
+    EXPECT_EQ(number("PRAGMA user_version"), CompanySchemaVersion);
+
+    // Every table and index of the file as the template makes it.
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath);
+    const QList<dao::SchemaEntry> now = dao::schemaEntries(dbPath);
+    ASSERT_FALSE(model.isEmpty());
+    for (const dao::SchemaEntry& e : model) {
+        SCOPED_TRACE(e.name.toStdString());
+        const auto same = std::find_if(now.cbegin(), now.cend(), [&](const dao::SchemaEntry& n) { return n.name == e.name; });
+        ASSERT_NE(same, now.cend());
+        EXPECT_EQ(same->sql.simplified(), e.sql.simplified());
+    }
+    EXPECT_EQ(now.size(), model.size());
+
+    // The copy is the file as it was.
+    EXPECT_EQ(r.copyPath, copyPath);
+    EXPECT_EQ(dao::firstValue(copyPath, "PRAGMA user_version").toInt(), 0);
+    EXPECT_FALSE(dao::columnNames(copyPath, "tblMalHareketUst").contains("PesinatID"));
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+
+    // Accounts in Turkish order; a code matches whatever its letter case.
+    EXPECT_EQ(names(), QStringList({"CAN", "ÇİFTÇİ", "DAL", "IŞIK", "İNCİ", "ORHAN", "ÖZ"}));
+    EXPECT_EQ(number("SELECT COUNT(*) FROM tblCari WHERE CariID = 'çiftçi'"), 1);
+
+    // A sale with its down payment, numbered past every number ever given.
+    GoodsLine line;
+    line[colKod] = "8690001";
+    line[colAdi] = "ZEHİR";
+    line[colAdet] = "2";
+    line[colFiyatNo] = "1";
+    line[colFiyat] = "10,00";
+    line[colKdv] = "18";
+    line[colKD] = "D";
+    GoodsDocumentInput d;
+    d.CariID = "CAN";
+    d.odemeTipi = OdemeAcikHesap;
+    d.Tarih = d.IrsaliyeTarihi = d.today = QDate(2026, 12, 14);
+    d.Vade = QDate(2027, 1, 14);
+    d.Donum = "5";
+    d.Urun = "PAMUK";
+    d.Pesinat = dao::Currency::fromDouble(5);
+    d.KasaAdi = "MERKEZ KASA";
+    d.DepoAdi = "MERKEZ DEPO";
+    d.lines = {line};
+    const GoodsSaveResult saved = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(number("SELECT PesinatID FROM tblMalHareketUst WHERE HareketID = ?", {saved.HareketID}), 8);
+    EXPECT_EQ(db.scalar("SELECT Miktar FROM tblCariHareket WHERE HareketID = 8").asCurrency(), dao::Currency::fromDouble(5));
+
+    // The trial balance finds its interest column in place.
+    MizanKriteri k;
+    k.Secim = MizanSecimi::Hepsi;
+    const MizanSonucu mizan = CalcMizan(db, k);
+    EXPECT_TRUE(mizan.ok()) << mizan.error.toStdString();
+    EXPECT_EQ(mizan.Satir, 1);
+
+    // A current file is left alone.
+    const UpgradeResult again = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_TRUE(again.ok);
+    EXPECT_FALSE(again.upgraded);
+}
+
+TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
+{
+    // Two codes that only byte order tells apart: the Turkish order makes them one key.
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')");
+    const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_FALSE(r.ok);
+    EXPECT_THAT(r.error.toStdString(),
+                StartsWith("Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
+                           "Uyarlamadan önceki kopyası: "
+                           + copyPath.toStdString() + "\ntblStok: "));
+    EXPECT_EQ(number("PRAGMA user_version"), 0);
+    EXPECT_FALSE(db.fieldNames("tblMalHareketUst").contains("PesinatID"));
+    EXPECT_FALSE(db.fieldNames("tblCariDefter").contains("VadeFarki"));
+    EXPECT_EQ(number("SELECT COUNT(*) FROM tblStok"), 3);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%eski%'"), 0);
+    EXPECT_TRUE(QFile::exists(copyPath));
+
+    // A column this release does not know is not dropped.
+    exec("DELETE FROM tblStok WHERE StokID = 'ALİ'");
+    exec("ALTER TABLE tblStok ADD COLUMN Raf TEXT");
+    const UpgradeResult unknown = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_THAT(unknown.error.toStdString(),
+                ::testing::EndsWith("\ntblStok tablosunda programın bu sürümünün tanımadığı Raf alanı var."));
+    EXPECT_EQ(number("PRAGMA user_version"), 0);
+    EXPECT_TRUE(db.fieldNames("tblStok").contains("Raf"));
+
+    // Without a template nothing is touched either.
+    const UpgradeResult missing = UpgradeCompanyDatabase(db, dir.filePath("yok.mdb"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_THAT(missing.error.toStdString(), ::testing::HasSubstr("yok.mdb okunamadı."));
+    EXPECT_EQ(number("PRAGMA user_version"), 0);
+}
+
+} // namespace

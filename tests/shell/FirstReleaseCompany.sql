@@ -1,0 +1,621 @@
+-- The company schema as the first release shipped it, kept unchanged: the upgrade tests make
+-- their old company files from it.
+
+-- Empty company database (Bos.mdb).
+-- Money columns hold ten-thousandths as integers, dates ISO text, Yes/No 0 or 1.
+
+-- Own company: exactly one row.
+CREATE TABLE tblSirketim (
+  SirketAdi TEXT(100),
+  Yetkili TEXT(50),
+  IzinTarihi DATETIME,
+  BelgeNo TEXT(50),
+  VergiDairesi TEXT(50),
+  VergiNo TEXT(25),
+  Telefon1 TEXT(20),
+  Telefon2 TEXT(20),
+  Cep TEXT(20),
+  Fax TEXT(20),
+  Adres TEXT(255),
+  Il TEXT(50),
+  Ilce TEXT(50),
+  Web TEXT(100),
+  Mail TEXT(100)
+);
+
+CREATE TABLE tblStok (
+  StokID TEXT(20) NOT NULL PRIMARY KEY,
+  Firma TEXT(50),
+  Adi TEXT(90),
+  Grup TEXT(50),
+  Birimi TEXT(20),
+  Kdv DOUBLE,
+  KdvDahil YESNO DEFAULT 0,
+  Alis CURRENCY,
+  Fiyat1 CURRENCY,
+  Fiyat2 CURRENCY,
+  Fiyat3 CURRENCY,
+  Fiyat4 CURRENCY,
+  Reyon TEXT(50),
+  Minimum DOUBLE,
+  Standart DOUBLE,
+  IlacGrubu TEXT(50),
+  AktifMadde TEXT(150),
+  RuhsatTarihi TEXT(15),
+  RuhsatNo TEXT(15),
+  Formulasyonu TEXT(50),
+  Ambalaji TEXT(50),
+  Aciklama TEXT(255),
+  MaddeMiktari TEXT(10),
+  Silindi YESNO DEFAULT 0
+);
+CREATE INDEX ix_tblStok_Adi ON tblStok (Adi);
+
+CREATE TABLE tblDepo (
+  DepoID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Adi TEXT(50),
+  Yetkili TEXT(50),
+  Adres TEXT(255),
+  Aciklama TEXT(255),
+  Arac YESNO DEFAULT 0,
+  DefaultDepo YESNO DEFAULT 0,
+  Silindi YESNO DEFAULT 0
+);
+
+CREATE TABLE tblDepoIslem (
+  IslemID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Tarih DATETIME,
+  KaynakDepoID INTEGER,
+  HedefDepoID INTEGER,
+  StokID TEXT(20),
+  Miktar CURRENCY,
+  Aciklama TEXT(250)
+);
+CREATE INDEX ix_tblDepoIslem_StokID ON tblDepoIslem (StokID);
+CREATE INDEX ix_tblDepoIslem_Tarih ON tblDepoIslem (Tarih);
+
+CREATE TABLE tblCari (
+  CariID TEXT(30) NOT NULL PRIMARY KEY,
+  Adi TEXT(90),
+  Yetkili TEXT(50),
+  Grup TEXT(50),
+  Grup2 TEXT(50),
+  Donem TEXT(50),
+  Vade DATETIME,
+  Adres TEXT(255),
+  Semt TEXT(50),
+  Telefon TEXT(20),
+  Mobil TEXT(20),
+  Fax TEXT(20),
+  VergiDairesi TEXT(20),
+  VergiNo TEXT(20),
+  TarlaMiktari TEXT(20),
+  UrunAdi TEXT(50),
+  FiyatGrubu TEXT(1),
+  Tipi TEXT(20),
+  MaxBakiye CURRENCY,
+  GunlukFaiz DOUBLE,
+  AylikFaiz DOUBLE,
+  Aciklama TEXT(255),
+  AciklamaGoster YESNO DEFAULT 0,
+  Silindi YESNO DEFAULT 0,
+  BelgeNo TEXT(20),
+  BelgeTarihi TEXT(10),
+  PersonelID TEXT(30)
+);
+CREATE INDEX ix_tblCari_Adi ON tblCari (Adi);
+
+CREATE TABLE tblPersonel (
+  CariID TEXT(30) NOT NULL PRIMARY KEY,
+  Gorevi TEXT(50),
+  Maasi CURRENCY,
+  Pirimi DOUBLE,
+  GirisTarihi DATETIME,
+  CikisTarihi DATETIME,
+  Aciklama TEXT(20)
+);
+
+-- Work table of the balance engine; Borc stays empty on the salary row.
+CREATE TABLE tblCariDefter2 (
+  mCariID TEXT(30),
+  mTarih DATETIME,
+  Borc CURRENCY,
+  Alacak CURRENCY
+);
+
+-- Report work table shared by the ledgers and reports.
+CREATE TABLE tblCariDefter (
+  mCariID TEXT(30),
+  mTarih DATETIME,
+  mHesapAdi TEXT(255),
+  mIslem TEXT(255),
+  mAdet DOUBLE,
+  Kdvsiz CURRENCY,
+  mIskonto DOUBLE,
+  KDV DOUBLE,
+  Borc CURRENCY,
+  Alacak CURRENCY,
+  mAciklama TEXT(255),
+  mTipi TEXT(50),
+  mIslemTipi SMALLINT,
+  mIslemKodu INTEGER,
+  Vade DATETIME,
+  Sno INTEGER
+);
+
+-- Print positions of the pre-printed invoice: exactly one row.
+CREATE TABLE tblFaturaAyar (
+  Kagit TEXT(20),
+  TarihSat SMALLINT,
+  TarihSut SMALLINT,
+  firmasat SMALLINT,
+  firmasut SMALLINT,
+  adressat SMALLINT,
+  adressut SMALLINT,
+  vdairesat SMALLINT,
+  vdairesut SMALLINT,
+  vnosat SMALLINT,
+  vnosut SMALLINT,
+  IrsaliyeTarihiV YESNO DEFAULT 0,
+  IrsaliyeTarihiSat SMALLINT,
+  IrsaliyeTarihiSut SMALLINT,
+  IrsaliyeSaatV YESNO DEFAULT 0,
+  IrsaliyeSaatSat SMALLINT,
+  IrsaliyeSaatSut SMALLINT,
+  CinsiSat SMALLINT,
+  CinsiSut SMALLINT,
+  MiktarSut SMALLINT,
+  fiyatsut SMALLINT,
+  tutarsut SMALLINT,
+  BrutSat SMALLINT,
+  BrutSut SMALLINT,
+  iskontoSat SMALLINT,
+  iskontoSut SMALLINT,
+  KdvSat SMALLINT,
+  KdvSut SMALLINT,
+  ToplamSat SMALLINT,
+  ToplamSut SMALLINT,
+  YaziSat SMALLINT,
+  YaziSut SMALLINT,
+  AciklamaV YESNO DEFAULT 0,
+  AciklamaSat SMALLINT,
+  AciklamaSut SMALLINT
+);
+
+-- Goods documents: the program numbers HareketID (highest + 1).
+CREATE TABLE tblMalHareketUst (
+  HareketID INTEGER NOT NULL PRIMARY KEY,
+  CariID TEXT(30),
+  DepoID INTEGER DEFAULT 0,
+  KasaID INTEGER DEFAULT 0,
+  PersonelID TEXT(30),
+  Tarih DATETIME,
+  FaturaNo TEXT(15),
+  IrsaliyeTarihi DATETIME,
+  IrsaliyeNo TEXT(15),
+  IskontoOrani DOUBLE,
+  Iskonto CURRENCY,
+  Vade DATETIME,
+  Referans TEXT(200),
+  Aciklama TEXT(200),
+  Cikis YESNO DEFAULT 0,
+  OdemeTipi TEXT(20),
+  Donum TEXT(30),
+  Urun TEXT(30),
+  Pesinat CURRENCY DEFAULT 0,
+  Resmi YESNO DEFAULT 0,
+  Tutar CURRENCY,
+  Taksitli YESNO DEFAULT 0
+);
+CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID);
+CREATE INDEX ix_tblMalHareketUst_Tarih ON tblMalHareketUst (Tarih);
+CREATE INDEX ix_tblMalHareketUst_DepoID ON tblMalHareketUst (DepoID);
+CREATE INDEX ix_tblMalHareketUst_FaturaNo ON tblMalHareketUst (FaturaNo);
+
+CREATE TABLE tblMalHareketAlt (
+  HareketAltID INTEGER PRIMARY KEY AUTOINCREMENT,
+  HareketID INTEGER,
+  StokID TEXT(20),
+  Adet DOUBLE,
+  FiyatSeviyesi SMALLINT,
+  Fiyat CURRENCY,
+  Kdv DOUBLE,
+  KDVDahil YESNO DEFAULT 0,
+  Zararli TEXT(50),
+  ImalTarihi TEXT(10),
+  Miadi TEXT(10),
+  SarjNo TEXT(50),
+  SeriNo TEXT(50)
+);
+CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID);
+CREATE INDEX ix_tblMalHareketAlt_StokID_SarjNo ON tblMalHareketAlt (StokID, SarjNo);
+
+CREATE TABLE tblStoksuzHareketUst (
+  HareketID INTEGER NOT NULL PRIMARY KEY,
+  CariID TEXT(30),
+  KasaID INTEGER DEFAULT 0,
+  Tarih DATETIME,
+  Vade DATETIME,
+  Referans TEXT(200),
+  Aciklama TEXT(200),
+  Cikis YESNO DEFAULT 0,
+  OdemeTipi TEXT(20),
+  Tutar CURRENCY,
+  Pesinat CURRENCY DEFAULT 0
+);
+CREATE INDEX ix_tblStoksuzHareketUst_CariID ON tblStoksuzHareketUst (CariID);
+CREATE INDEX ix_tblStoksuzHareketUst_Tarih ON tblStoksuzHareketUst (Tarih);
+
+CREATE TABLE tblStoksuzHareketAlt (
+  HareketID INTEGER,
+  Adi TEXT(100),
+  Adet DOUBLE,
+  Fiyat CURRENCY
+);
+CREATE INDEX ix_tblStoksuzHareketAlt_HareketID ON tblStoksuzHareketAlt (HareketID);
+
+-- Money movements: unset numbers hold 0, unset Yes/No hold no.
+CREATE TABLE tblCariHareket (
+  HareketID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Tarih DATETIME,
+  CariID TEXT(30),
+  Miktar CURRENCY DEFAULT 0,
+  Iskonto CURRENCY DEFAULT 0,
+  Vade DATETIME,
+  Durumu TEXT(30),
+  TahsilatTarihi DATETIME,
+  Aciklama TEXT(200),
+  BelgeNo TEXT(200),
+  BankalarID INTEGER DEFAULT 0,
+  KasaID INTEGER DEFAULT 0,
+  Cikis YESNO DEFAULT 0,
+  Tipi SMALLINT DEFAULT 0,
+  Kasasiz YESNO DEFAULT 0,
+  VadeFarki YESNO DEFAULT 0,
+  Maas YESNO DEFAULT 0,
+  PosID INTEGER DEFAULT 0
+);
+CREATE INDEX ix_tblCariHareket_CariID ON tblCariHareket (CariID);
+CREATE INDEX ix_tblCariHareket_Tarih ON tblCariHareket (Tarih);
+CREATE INDEX ix_tblCariHareket_TahsilatTarihi ON tblCariHareket (TahsilatTarihi);
+CREATE INDEX ix_tblCariHareket_PosID ON tblCariHareket (PosID);
+
+CREATE TABLE tblPos (
+  PosID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Tarih DATETIME,
+  CariID TEXT(30),
+  Tutar CURRENCY,
+  KartNo TEXT(30),
+  HesapTarihi DATETIME,
+  BankaID INTEGER,
+  KesintiMiktari CURRENCY,
+  TaksitAdedi DOUBLE,
+  Aciklama TEXT(200)
+);
+CREATE INDEX ix_tblPos_CariID ON tblPos (CariID);
+
+CREATE TABLE tblBanka (
+  BankaID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Adi TEXT(50),
+  Mudur TEXT(90),
+  Yetkili TEXT(50),
+  HesapNo TEXT(50),
+  Adres TEXT(255),
+  Telefon TEXT(20),
+  Fax TEXT(20),
+  Aciklama TEXT(255),
+  Pos YESNO DEFAULT 0,
+  KesintiOrani DOUBLE,
+  Gun SMALLINT,
+  DefaultPos YESNO DEFAULT 0,
+  DefaultBanka YESNO DEFAULT 0,
+  Silindi YESNO DEFAULT 0
+);
+
+CREATE TABLE tblBankalar (
+  BankalarID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Adi TEXT(50)
+);
+
+CREATE TABLE tblKasa (
+  KasaID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Adi TEXT(50),
+  Yetkili TEXT(50),
+  Aciklama TEXT(255),
+  DefaultKasa YESNO DEFAULT 0,
+  Silindi YESNO DEFAULT 0
+);
+
+CREATE TABLE tblKasaIslem (
+  KasaIslemID INTEGER PRIMARY KEY AUTOINCREMENT,
+  KasaID INTEGER DEFAULT 0,
+  Tarih DATETIME,
+  Islem TEXT(50),
+  Aciklama TEXT(255),
+  Gelir CURRENCY DEFAULT 0,
+  Gider CURRENCY DEFAULT 0,
+  Maliyet YESNO DEFAULT 0
+);
+CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID);
+CREATE INDEX ix_tblKasaIslem_Tarih ON tblKasaIslem (Tarih);
+
+-- Bank movements; KasaID is the source account for account-to-account transfers.
+CREATE TABLE tblBankaHareket (
+  HareketID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Tarih DATETIME,
+  BankaID INTEGER,
+  Yatan CURRENCY,
+  Cekilen CURRENCY,
+  Masraf CURRENCY,
+  Aciklama TEXT(200),
+  Tipi SMALLINT,
+  HesapNo TEXT(50),
+  CariID TEXT(30),
+  KasaID INTEGER
+);
+CREATE INDEX ix_tblBankaHareket_BankaID ON tblBankaHareket (BankaID);
+CREATE INDEX ix_tblBankaHareket_Tarih ON tblBankaHareket (Tarih);
+CREATE INDEX ix_tblBankaHareket_CariID ON tblBankaHareket (CariID);
+
+-- Customers known to the caller-ID screen; filled from outside.
+CREATE TABLE tblMusteri (
+  MusteriID TEXT(30),
+  FirmaAdi TEXT(90),
+  grup TEXT(50),
+  Adres TEXT(255),
+  Telefon TEXT(20)
+);
+
+-- Meta tables. Their names must not begin with "tbl": the year-end transfer empties those.
+CREATE TABLE QueryDefs (
+  Name TEXT PRIMARY KEY,
+  SQL LONGTEXT
+);
+
+CREATE TABLE FieldProps (
+  TableName TEXT,
+  FieldName TEXT,
+  Caption TEXT,
+  DecimalPlaces INTEGER,
+  PRIMARY KEY (TableName, FieldName)
+);
+
+-- Seed rows.
+INSERT INTO tblSirketim DEFAULT VALUES;
+
+INSERT INTO tblDepo (DepoID, Adi, DefaultDepo) VALUES (1, 'MERKEZ DEPO', 1);
+
+INSERT INTO tblKasa (KasaID, Adi, DefaultKasa) VALUES (1, 'MERKEZ KASA', 1);
+
+-- Listed in Turkish alphabetical order: the document dialogs show them in table order.
+INSERT INTO tblBankalar (Adi) VALUES
+  ('AKBANK'),
+  ('ALBARAKA TÜRK'),
+  ('ALTERNATİFBANK'),
+  ('ANADOLUBANK'),
+  ('DENİZBANK'),
+  ('DİĞER'),
+  ('FİBABANKA'),
+  ('FİNANSBANK'),
+  ('GARANTİ BANKASI'),
+  ('HALK BANKASI'),
+  ('HSBC BANK'),
+  ('ING BANK'),
+  ('İŞ BANKASI'),
+  ('KUVEYT TÜRK'),
+  ('ODEABANK'),
+  ('ŞEKERBANK'),
+  ('TÜRK EKONOMİ BANKASI'),
+  ('TÜRKİYE FİNANS'),
+  ('VAKIFBANK'),
+  ('YAPI KREDİ BANKASI'),
+  ('ZİRAAT BANKASI');
+
+-- An A4 pre-printed invoice: customer block top left, date block top right,
+-- up to 26 lines from row 19, totals from row 47.
+INSERT INTO tblFaturaAyar (
+  Kagit, TarihSat, TarihSut, firmasat, firmasut, adressat, adressut,
+  vdairesat, vdairesut, vnosat, vnosut,
+  IrsaliyeTarihiV, IrsaliyeTarihiSat, IrsaliyeTarihiSut,
+  IrsaliyeSaatV, IrsaliyeSaatSat, IrsaliyeSaatSut,
+  CinsiSat, CinsiSut, MiktarSut, fiyatsut, tutarsut,
+  BrutSat, BrutSut, iskontoSat, iskontoSut, KdvSat, KdvSut, ToplamSat, ToplamSut,
+  YaziSat, YaziSut, AciklamaV, AciklamaSat, AciklamaSut)
+VALUES (
+  'Tam Kağıt', 8, 70, 8, 5, 10, 5,
+  13, 5, 14, 5,
+  1, 10, 70,
+  1, 11, 70,
+  19, 3, 38, 50, 67,
+  47, 50, 48, 50, 49, 50, 50, 50,
+  52, 5, 1, 54, 5);
+
+-- Stored queries.
+INSERT INTO QueryDefs (Name, SQL) VALUES ('Genel', 'SELECT * FROM tblStok');
+
+-- Cash ledger: every movement that CalcKasaBalance counts, dated and sided the same way.
+INSERT INTO QueryDefs (Name, SQL) VALUES ('KasaDefteri', '
+SELECT k.mKasaID, k.mTarih,
+  CASE strftime(''%w'', k.mTarih)
+    WHEN ''0'' THEN ''PAZAR'' WHEN ''1'' THEN ''PAZARTESİ'' WHEN ''2'' THEN ''SALI''
+    WHEN ''3'' THEN ''ÇARŞAMBA'' WHEN ''4'' THEN ''PERŞEMBE'' WHEN ''5'' THEN ''CUMA''
+    WHEN ''6'' THEN ''CUMARTESİ'' END AS Gun,
+  k.mIslem, k.mAciklama, k.mOdeme, k.mTahsilat, k.mTipi, k.mHareketID
+FROM (
+  SELECT h.KasaID AS mKasaID, h.TahsilatTarihi AS mTarih,
+    CASE h.Tipi WHEN 0 THEN ''NAKİT'' WHEN 1 THEN ''ÇEK'' ELSE ''SENET'' END
+      || CASE WHEN h.Cikis THEN '' ÖDEME'' ELSE '' TAHSİLAT'' END
+      || IFNULL('' - '' || c.Adi, '''') AS mIslem,
+    h.Aciklama AS mAciklama,
+    CASE WHEN h.Cikis THEN h.Miktar ELSE 0 END AS mOdeme,
+    CASE WHEN h.Cikis THEN 0 ELSE h.Miktar END AS mTahsilat,
+    0 AS mTipi, h.HareketID AS mHareketID
+  FROM tblCariHareket AS h LEFT JOIN tblCari AS c ON c.CariID = h.CariID
+  WHERE h.Kasasiz = 0 AND h.TahsilatTarihi IS NOT NULL
+    AND (h.Tipi = 0 OR (h.Tipi IN (1, 2) AND h.Durumu = ''TAHSİL EDİLDİ''))
+  UNION ALL
+  SELECT i.KasaID, i.Tarih, i.Islem, i.Aciklama, i.Gider, i.Gelir, 1, i.KasaIslemID
+  FROM tblKasaIslem AS i
+  WHERE i.Tarih IS NOT NULL
+  UNION ALL
+  SELECT b.KasaID, b.Tarih,
+    CASE WHEN b.Yatan > 0 THEN ''BANKAYA YATAN'' ELSE ''BANKADAN ÇEKİLEN'' END
+      || IFNULL('' - '' || n.Adi, ''''),
+    b.Aciklama, b.Yatan, b.Cekilen, 2, b.HareketID
+  FROM tblBankaHareket AS b LEFT JOIN tblBanka AS n ON n.BankaID = b.BankaID
+  WHERE b.Tipi = 3 AND b.Tarih IS NOT NULL
+) AS k
+ORDER BY k.mTarih, k.mTipi, k.mHareketID');
+
+-- Earlier movements of one account, with the debit and credit of the account ledger:
+-- goods lines (1), money movements (2), bank transfers (3), stockless lines (8).
+INSERT INTO QueryDefs (Name, SQL) VALUES ('tblMalHareketCariDefter', '
+SELECT m.mTarih, m.mIslem, m.mAdet, m.Borc, m.Alacak, m.mIslemTipi, m.mIslemKodu
+FROM (
+  SELECT g.Tarih AS mTarih, g.mIslem, g.Adet AS mAdet,
+    CASE WHEN g.Cikis THEN g.Tutar ELSE 0 END AS Borc,
+    CASE WHEN g.Cikis THEN 0 ELSE g.Tutar END AS Alacak,
+    1 AS mIslemTipi, g.HareketID AS mIslemKodu
+  FROM (
+    SELECT u.Tarih, u.Cikis, u.HareketID, a.Adet,
+      IFNULL(s.Adi, a.StokID)
+        || CASE WHEN IFNULL(u.Aciklama, '''') <> '''' THEN '' - '' || u.Aciklama ELSE '''' END AS mIslem,
+      CAST(ROUND(
+        CASE WHEN a.KDVDahil THEN a.Fiyat / (1 + IFNULL(a.Kdv, 0) / 100.0) ELSE a.Fiyat END
+        * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0
+        * (1 + IFNULL(a.Kdv, 0) / 100.0) * a.Adet) AS INTEGER) AS Tutar
+    FROM tblMalHareketUst AS u
+      INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID
+      LEFT JOIN tblStok AS s ON s.StokID = a.StokID
+    WHERE u.CariID = :pCariID
+  ) AS g
+  UNION ALL
+  SELECT h.Tarih,
+    CASE h.Tipi WHEN 0 THEN ''NAKİT'' WHEN 1 THEN ''ÇEK'' WHEN 2 THEN ''SENET'' ELSE ''KREDİ KARTI'' END
+      || CASE WHEN IFNULL(h.Aciklama, '''') <> '''' THEN '' ('' || h.Aciklama || '')'' ELSE '''' END,
+    NULL,
+    CASE WHEN h.Cikis THEN h.Tutar ELSE 0 END,
+    CASE WHEN h.Cikis THEN 0 ELSE h.Tutar END,
+    2, h.HareketID
+  FROM (
+    SELECT Tarih, Tipi, Aciklama, Cikis, HareketID, IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) AS Tutar
+    FROM tblCariHareket
+    WHERE CariID = :pCariID
+      AND NOT (Tipi IN (1, 2) AND IFNULL(Durumu, '''') = ''KARŞILIKSIZ EVRAK'')
+  ) AS h
+  UNION ALL
+  SELECT b.Tarih,
+    ''BANKA HAVALESİ '' || CASE WHEN IFNULL(b.Aciklama, '''') <> '''' THEN '' ('' || b.Aciklama || '')'' ELSE '''' END,
+    NULL, b.Yatan, b.Cekilen, 3, b.HareketID
+  FROM tblBankaHareket AS b
+  WHERE b.Tipi = 2 AND b.CariID = :pCariID
+  UNION ALL
+  SELECT t.Tarih, t.Adi, t.Adet,
+    CASE WHEN t.Cikis THEN t.Tutar ELSE 0 END,
+    CASE WHEN t.Cikis THEN 0 ELSE t.Tutar END,
+    8, t.HareketID
+  FROM (
+    SELECT u.Tarih, u.Cikis, u.HareketID, a.Adi, a.Adet, CAST(ROUND(a.Adet * a.Fiyat) AS INTEGER) AS Tutar
+    FROM tblStoksuzHareketUst AS u
+      INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID
+    WHERE u.CariID = :pCariID
+  ) AS t
+) AS m
+ORDER BY m.mTarih, m.mIslemTipi, m.mIslemKodu');
+
+-- Totals over the same rows; each sum is empty when the account has no movement.
+INSERT INTO QueryDefs (Name, SQL)
+SELECT 'tblMalHareketCariDefterToplam',
+  'SELECT SUM(d.Borc) AS Borc, SUM(d.Alacak) AS Alacak, SUM(d.mAdet) AS Adet FROM (' || QueryDefs.SQL || '
+) AS d'
+FROM QueryDefs WHERE Name = 'tblMalHareketCariDefter';
+
+-- Captions (the finders title their columns with them) and display decimal places.
+INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
+  ('tblStok', 'StokID', 'BARKODU', NULL),
+  ('tblStok', 'Firma', 'ÜRETİCİ FİRMA', NULL),
+  ('tblStok', 'Adi', 'İLAÇ ADI', NULL),
+  ('tblStok', 'Grup', 'TİPİ', NULL),
+  ('tblStok', 'Birimi', 'BİRİMİ', NULL),
+  ('tblStok', 'Kdv', 'KDV %', NULL),
+  ('tblStok', 'KdvDahil', 'KDV DAHİL', NULL),
+  ('tblStok', 'Alis', 'ALIŞ FİYATI', NULL),
+  ('tblStok', 'Fiyat1', 'SATIŞ FİYATI 1', NULL),
+  ('tblStok', 'Fiyat2', 'SATIŞ FİYATI 2', NULL),
+  ('tblStok', 'Fiyat3', 'SATIŞ FİYATI 3', NULL),
+  ('tblStok', 'Fiyat4', 'SATIŞ FİYATI 4', NULL),
+  ('tblStok', 'Reyon', 'REYONU', NULL),
+  ('tblStok', 'Minimum', 'MİNİMUM MİK.', NULL),
+  ('tblStok', 'Standart', 'OPT MİK.', NULL),
+  ('tblStok', 'IlacGrubu', 'İLAÇ GRUBU', NULL),
+  ('tblStok', 'AktifMadde', 'AKTİF MADDESİ', NULL),
+  ('tblStok', 'RuhsatTarihi', 'RUHSAT TARİHİ', NULL),
+  ('tblStok', 'RuhsatNo', 'RUH. NO', NULL),
+  ('tblStok', 'Formulasyonu', 'FORMÜLASYONU', NULL),
+  ('tblStok', 'Ambalaji', 'AMBALAJLARI', NULL),
+  ('tblStok', 'Aciklama', 'İLAÇ AÇIKLAMA', NULL),
+  ('tblStok', 'MaddeMiktari', 'AKTİF MAD MİK.', NULL),
+  ('tblStok', 'Silindi', 'SİLİNDİ', NULL),
+
+  ('tblCari', 'CariID', 'CARİ HES. KODU', NULL),
+  ('tblCari', 'Adi', 'CARİ HES. ADI', NULL),
+  ('tblCari', 'Yetkili', 'YETKİLİ KİŞİ', NULL),
+  ('tblCari', 'Grup', 'HESAP GRUBU', NULL),
+  ('tblCari', 'Grup2', 'HESAP 2. GRUBU', NULL),
+  ('tblCari', 'Donem', 'HESAP DÖNEMİ', NULL),
+  ('tblCari', 'Vade', 'VADESİ', NULL),
+  ('tblCari', 'Adres', 'ADRES', NULL),
+  ('tblCari', 'Semt', 'SEMT', NULL),
+  ('tblCari', 'Telefon', 'TELEFON', NULL),
+  ('tblCari', 'Mobil', 'MOBİL', NULL),
+  ('tblCari', 'Fax', 'FAX', NULL),
+  ('tblCari', 'VergiDairesi', 'VERGİ DAİRESİ', NULL),
+  ('tblCari', 'VergiNo', 'VERGİ NO', NULL),
+  ('tblCari', 'TarlaMiktari', 'TARLA MİKTARI', NULL),
+  ('tblCari', 'UrunAdi', 'ÜRÜNÜ', NULL),
+  ('tblCari', 'FiyatGrubu', 'FİY NO', NULL),
+  ('tblCari', 'Tipi', 'HESAP TİPİ', NULL),
+  ('tblCari', 'MaxBakiye', 'BAKİYE LİMİTİ', NULL),
+  ('tblCari', 'GunlukFaiz', 'GÜNLÜK FAİZ%', NULL),
+  ('tblCari', 'AylikFaiz', 'AYLIK FAİZ%', NULL),
+  ('tblCari', 'Aciklama', 'AÇIKLAMA', NULL),
+  ('tblCari', 'AciklamaGoster', 'AÇIKLAMA GÖSTER', NULL),
+  ('tblCari', 'Silindi', 'SİLİNDİ', NULL),
+  ('tblCari', 'BelgeNo', 'BELGE NO', NULL),
+  ('tblCari', 'BelgeTarihi', 'BELGE TARİHİ', NULL),
+  ('tblCari', 'PersonelID', 'PERSONEL KODU', NULL),
+
+  ('tblDepo', 'DepoID', 'DEPO NO', NULL),
+  ('tblDepo', 'Adi', 'DEPO ADI', NULL),
+  ('tblDepo', 'Yetkili', 'YETKİLİ KİŞİ', NULL),
+  ('tblDepo', 'Adres', 'ADRESİ', NULL),
+  ('tblDepo', 'Aciklama', 'AÇIKLAMA', NULL),
+  ('tblDepo', 'Arac', 'ARAÇ', NULL),
+  ('tblDepo', 'DefaultDepo', 'VARSAYILAN DEPO', NULL),
+  ('tblDepo', 'Silindi', 'SİLİNDİ', NULL),
+
+  ('tblKasa', 'KasaID', 'KASA NO', NULL),
+  ('tblKasa', 'Adi', 'KASA ADI', NULL),
+  ('tblKasa', 'Yetkili', 'YETKİLİ KİŞİ', NULL),
+  ('tblKasa', 'Aciklama', 'AÇIKLAMA', NULL),
+  ('tblKasa', 'DefaultKasa', 'VARSAYILAN KASA HESABI', NULL),
+  ('tblKasa', 'Silindi', 'SİLİNDİ', NULL),
+
+  ('tblBanka', 'BankaID', 'BANKA NO', NULL),
+  ('tblBanka', 'Adi', 'BANKA ADI', NULL),
+  ('tblBanka', 'Mudur', 'MÜDÜRÜ', NULL),
+  ('tblBanka', 'Yetkili', 'YETKİLİ KİŞİ', NULL),
+  ('tblBanka', 'HesapNo', 'HESAP NUMARASI', NULL),
+  ('tblBanka', 'Adres', 'ADRES', NULL),
+  ('tblBanka', 'Telefon', 'TELEFON', NULL),
+  ('tblBanka', 'Fax', 'FAX', NULL),
+  ('tblBanka', 'Aciklama', 'AÇIKLAMA', NULL),
+  ('tblBanka', 'Pos', 'POS CİHAZI HESABI', NULL),
+  ('tblBanka', 'KesintiOrani', 'KESİNTİ ORANI', NULL),
+  ('tblBanka', 'Gun', 'HESABA GEÇİŞ GÜNÜ', NULL),
+  ('tblBanka', 'DefaultPos', 'VARSAYILAN POS', NULL),
+  ('tblBanka', 'DefaultBanka', 'VARSAYILAN BANKA HESABI', NULL),
+  ('tblBanka', 'Silindi', 'SİLİNDİ', NULL),
+
+  -- 255: automatic; the login sets 3 when amounts have three decimals.
+  ('tblMalHareketAlt', 'Fiyat', NULL, 255);

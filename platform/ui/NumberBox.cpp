@@ -3,7 +3,6 @@
 #include "platform/dao/Currency.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -52,9 +51,8 @@ bool refuse(QLineEdit* box)
     return false;
 }
 
-// Sees the focus leave a number box, and command keys pressed or toolbar buttons clicked while it
-// has the focus, before the screen does: application filters run ahead of every filter of the box's
-// own.
+// Sees the keys and clicks that would leave a number box, or run a command while it has the focus,
+// before the screen does: application filters run ahead of every filter of the box's own.
 class NumberBoxWatch : public QObject {
 public:
     static void ensure()
@@ -73,34 +71,39 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress)
-            return commandClicked(watched);
+            return clickedAway(watched);
         if (type != QEvent::FocusOut && type != QEvent::KeyPress)
             return false;
         auto box = qobject_cast<QLineEdit*>(watched);
         if (!box || !kindOf(box) || m_refusing || !box->isVisible())
             return false;
         if (type == QEvent::FocusOut) {
-            // The window losing the focus, or a pop-up, is no leaving of the box.
+            // The window losing the focus, or a pop-up, is no leaving of the box. The dealer's
+            // own ways out are refused before the focus moves (below); this catches the others.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 return false;
             return !leave(box);
         }
+        // Tab, Enter and the command keys, before the screen moves the focus or runs the command.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key < Qt::Key_F1 || key > Qt::Key_F12 || readable(box))
+        const bool leaves = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter
+            || (key >= Qt::Key_F1 && key <= Qt::Key_F12);
+        if (!leaves || readable(box))
             return false;
         leave(box);
         return true;
     }
 
 private:
-    // A button that takes no focus (a toolbar's) runs its command with the focus still in the box.
-    bool commandClicked(QObject* watched)
+    // A click elsewhere in the box's window: into another field, or on a button that takes no
+    // focus (a toolbar's) and would run its command with the focus still in the box.
+    bool clickedAway(QObject* watched)
     {
-        auto button = qobject_cast<QAbstractButton*>(watched);
+        auto target = qobject_cast<QWidget*>(watched);
         auto box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!button || button->focusPolicy() != Qt::NoFocus || !box || !kindOf(box) || m_refusing || !box->isVisible()
-            || box->window() != button->window() || readable(box))
+        if (!target || !box || target == box || box->isAncestorOf(target) || !kindOf(box) || m_refusing || !box->isVisible()
+            || box->window() != target->window() || readable(box))
             return false;
         leave(box);
         return true;

@@ -381,18 +381,23 @@ TEST_F(MalHareketOnayTest, AmountAndRateBoxesReadTypedNumbersOneWay)
     EXPECT_EQ(cell(1, colFiyat), "1.250,00");
     confirm([this](Dialog* d) {
         QApplication::setActiveWindow(d);
+        for (const char* bad : {"1,2,3", "1.25.0", "12a"}) {
+            typeInto(d->txtFields[4], bad);
+            queueAnswer(Answer::OK);
+            press(d, KeyEnter);
+            EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage(bad));
+            EXPECT_TRUE(d->txtFields[4]->hasFocus()) << bad;
+            EXPECT_EQ(d->txtFields[4]->text(), bad) << "the next box is not entered, so nothing rewrites it";
+        }
         typeInto(d->txtFields[4], "0.5");
         press(d, KeyEnter);
         EXPECT_EQ(d->txtFields[4]->text(), "0,5");
         EXPECT_EQ(d->txtFields[3]->text(), "5,30"); // half a percent of 1.059,32 without VAT
-        for (const char* bad : {"1,2,3", "1.25.0", "12a"}) {
-            typeInto(d->txtFields[6], bad);
-            queueAnswer(Answer::OK);
-            press(d, KeyEnter);
-            EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage(bad));
-            EXPECT_TRUE(d->txtFields[6]->hasFocus()) << bad;
-            EXPECT_EQ(d->txtFields[6]->text(), bad);
-        }
+        typeInto(d->txtFields[6], "12a");
+        queueAnswer(Answer::OK);
+        press(d, KeyTab);
+        EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("12a"));
+        EXPECT_TRUE(d->txtFields[6]->hasFocus());
         queueAnswer(Answer::OK);
         press(d, KeyF5);
         EXPECT_NE(Screens::find<Dialog>(), nullptr) << "F5 is refused too";

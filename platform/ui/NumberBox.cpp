@@ -75,8 +75,12 @@ protected:
         if (type != QEvent::FocusOut && type != QEvent::KeyPress)
             return false;
         auto box = qobject_cast<QLineEdit*>(watched);
-        if (!box || !kindOf(box) || m_refusing || !box->isVisible())
+        if (!box || !kindOf(box) || !box->isVisible())
             return false;
+        // The message taking the focus is no leaving either: the screen's own rules for a box
+        // that is left must not rewrite the refused text meanwhile.
+        if (m_refusing)
+            return type == QEvent::FocusOut && box == m_refused;
         if (type == QEvent::FocusOut) {
             // The window losing the focus, or a pop-up, is no leaving of the box. The dealer's
             // own ways out are refused before the focus moves (below); this catches the others.
@@ -117,12 +121,15 @@ private:
     bool leave(QLineEdit* box)
     {
         m_refusing = true;
+        m_refused = box;
         const bool ok = acceptNumber(box);
         m_refusing = false;
+        m_refused = nullptr;
         return ok;
     }
 
     bool m_refusing = false;
+    QLineEdit* m_refused = nullptr;
 };
 
 } // namespace

@@ -231,11 +231,14 @@ void frmCariHesapDefteriGenel::Form_Activate()
     }
     // Every return rebuilds the account last shown: other screens may have changed its movements
     // or the shared work table.
-    if (!m_shownCode.isEmpty())
+    // The grid takes the focus; with no account shown yet, the code box does, ready for a code.
+    if (!m_shownCode.isEmpty()) {
         LoadAccount(m_shownCode);
-    else
+        grCari->setFocus();
+    } else {
         ClearHesapBilgileri();
-    grCari->setFocus();
+        txtFields_0->setFocus();
+    }
     ui::NormalPointer();
 }
 

@@ -180,14 +180,11 @@ frmCariTanitimi::frmCariTanitimi() : Screen(ScreenKind::MdiChild)
     layout->addWidget(frame, 1);
     layout->addWidget(stbBar);
 
-    // Tab and Enter go down the left column, then the middle one, then the right one.
-    const QList<QWidget*> tabOrder = {txtFields[0], txtFields[9], txtFields[2], dbcListe[1], dbcListe[3], dbcListe[2],
-                                      dtTarih, dbcListe[0], txtFields[5], txtFields[6], txtFields[7], cmbFiyatGrubu,
-                                      txtFields[3], txtFields[10], txtFields[8], txtFields[12], txtFields[11], txtAdres,
-                                      txtAciklama, chkKDVDahil, txtFields[1], txtFields[15], dbcListe[4], txtFields[4],
-                                      cmbHesapTipi};
-    for (int i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // Tab and Enter take the fields in the order of the account's columns.
+    setFieldOrder({txtFields[0], txtFields[9], txtFields[2], dbcListe[1], dbcListe[3], dbcListe[2], dtTarih, txtAdres,
+                   dbcListe[0], txtFields[5], txtFields[6], txtFields[7], txtFields[3], txtFields[1], txtFields[8],
+                   dbcListe[4], cmbFiyatGrubu, cmbHesapTipi, txtFields[11], txtFields[12], txtFields[4], txtAciklama,
+                   chkKDVDahil, txtFields[15], txtFields[10]});
 
     for (int i : {4, 11, 12, 15}) {
         QLineEdit* box = txtFields[i];

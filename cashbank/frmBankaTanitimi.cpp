@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -122,6 +123,10 @@ frmBankaTanitimi::frmBankaTanitimi()
     }
     connect(cmdDefault[0], &QPushButton::clicked, this, [this] { MakeDefault(QStringLiteral("DefaultPos")); });
     connect(cmdDefault[1], &QPushButton::clicked, this, [this] { MakeDefault(QStringLiteral("DefaultBanka")); });
+
+    // Tab and Enter take the lock switch, then the fields in the order of the account's columns.
+    setFieldOrder({optLocking[0], optLocking[1], dbcListe[0], txtFields[1], txtFields[2], txtFields[3], txtAdres, txtFields[5], txtFields[6], txtAciklama,
+                   chkPos, txtFields[8], txtFields[9], chkDefault[0], cmdDefault[0], chkDefault[1], cmdDefault[1]});
 }
 
 void frmBankaTanitimi::Form_Load()

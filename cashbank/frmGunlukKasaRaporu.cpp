@@ -5,7 +5,6 @@
 #include "platform/data/DataCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
@@ -36,9 +35,10 @@ frmGunlukKasaRaporu::frmGunlukKasaRaporu() : Screen(ScreenKind::MdiChild)
     pbBar->setTextVisible(false);
     cmdRapor = ui::makeControl<QPushButton>(this, QStringLiteral("cmdRapor"));
     cmdRapor->setText(QStringLiteral("&Rapor"));
-    cmdRapor->setDefault(true);
     cmdKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmdKapat"));
     cmdKapat->setText(QStringLiteral("&Kapat"));
+    setDefaultButton(cmdRapor);
+    setCancelButton(cmdKapat);
     QFont buttons(QStringLiteral("MS Sans Serif"));
     buttons.setPointSizeF(8.25);
     cmdRapor->setFont(buttons);
@@ -68,16 +68,6 @@ void frmGunlukKasaRaporu::Form_Load()
     if (!dbcListe->setRowSource(dbAktifFirma, QStringLiteral("Select Adi from tblKasa order by Adi")))
         ui::MsgBox(dbAktifFirma.lastError(), ui::Buttons::OK, ui::Icon::Critical);
     dbcListe->setEditText(QString());
-}
-
-// Esc is the cancel button.
-void frmGunlukKasaRaporu::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (KeyCode == KeyEscape) {
-        KeyCode = 0;
-        Unload();
-    }
 }
 
 void frmGunlukKasaRaporu::Form_Activate()

@@ -19,7 +19,6 @@ class frmGunlukKasaRaporu : public Screen {
 public:
     frmGunlukKasaRaporu();
 
-    void Form_KeyDown(int& KeyCode, int Shift) override;
 
     QDateEdit* dtTarih = nullptr;
     data::DataCombo* dbcListe = nullptr;

@@ -3,7 +3,6 @@
 #include "shell/mdlGenel.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 
@@ -43,7 +42,8 @@ FrmUyarilar::FrmUyarilar() : Screen(ScreenKind::TopLevel)
 
     cmdOK = ui::makeControl<QPushButton>(frame, QStringLiteral("cmdOK"));
     cmdOK->setText(QStringLiteral("Tamam"));
-    cmdOK->setDefault(true);
+    setDefaultButton(cmdOK); // "Tamam" is the default and the cancel button
+    setCancelButton(cmdOK);
     connect(cmdOK, &QPushButton::clicked, this, [this] { Unload(); });
 
     auto labels = new QVBoxLayout(inner);
@@ -88,11 +88,3 @@ void FrmUyarilar::tmrWave_Timer()
     sound::PlayWave(QDir(AppPath()).filePath(QStringLiteral("uyari.wav")));
 }
 
-void FrmUyarilar::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (KeyCode == KeyEscape || KeyCode == KeyEnter) { // "Tamam" is the default and the cancel button
-        KeyCode = 0;
-        Unload();
-    }
-}

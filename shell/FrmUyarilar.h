@@ -21,7 +21,6 @@ public:
     QLabel* LblBaslik;
     QPushButton* cmdOK;
 
-    void Form_KeyDown(int& KeyCode, int Shift) override;
 
 protected:
     void Form_Load() override;

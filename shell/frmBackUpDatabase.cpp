@@ -6,7 +6,6 @@
 #include "shell/mdlVeritabani.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/zip/Zip.h"
 
@@ -72,6 +71,8 @@ frmBackUpDatabase::frmBackUpDatabase() : Screen(ScreenKind::MdiChild)
     ui::makeControls(lvbButtons, this, QStringLiteral("lvbButtons"));
     lvbButtons[0]->setText(QStringLiteral("&Yedekle"));
     lvbButtons[1]->setText(QStringLiteral("&Kapat"));
+    setDefaultButton(lvbButtons[0]);
+    setCancelButton(lvbButtons[1]);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Image2, 0, 0, 7, 1);
@@ -108,18 +109,6 @@ void frmBackUpDatabase::Form_Load()
 void frmBackUpDatabase::Form_Activate()
 {
     ui::NormalPointer();
-}
-
-void frmBackUpDatabase::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (KeyCode == KeyEnter && lvbButtons[0]->isEnabled()) {
-        KeyCode = 0;
-        lvbButtons_Click(0);
-    } else if (KeyCode == KeyEscape) {
-        KeyCode = 0;
-        lvbButtons_Click(1);
-    }
 }
 
 void frmBackUpDatabase::Form_QueryUnload(bool& Cancel)

@@ -19,7 +19,6 @@ public:
     // The archive's path in a folder: folder, separator, "TALNIX", the company code and ".zip".
     static QString BackupArchivePath(const QString& folder);
 
-    void Form_KeyDown(int& KeyCode, int Shift) override;
 
     QLabel* Image2;
     QLabel* lblLabel;

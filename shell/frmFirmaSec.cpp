@@ -38,7 +38,8 @@ frmFirmaSec::frmFirmaSec() : Screen(ScreenKind::TopLevel)
     cmdCommands[1]->setText(QStringLiteral("&Firma Sil"));
     cmdCommands[2]->setText(QStringLiteral("&Yeni Firma Aç"));
     cmdCommands[3]->setText(QStringLiteral("&Programdan Çık"));
-    cmdCommands[0]->setDefault(true);
+    setDefaultButton(cmdCommands[0]);
+    setCancelButton(cmdCommands[3]);
     Label1 = ui::makeControl<QLabel>(this, QStringLiteral("Label1"));
     Label1->setText(QStringLiteral("Firma Adı ve Veritabanı Yolu"));
     lblPath = ui::makeControl<QLabel>(this, QStringLiteral("lblPath"));
@@ -161,12 +162,6 @@ void frmFirmaSec::Form_KeyDown(int& KeyCode, int Shift)
         s_gizliler = !s_gizliler;
         FillList();
         KeyCode = 0;
-    } else if (KeyCode == KeyEnter) {
-        KeyCode = 0;
-        cmdCommands_Click(0);
-    } else if (KeyCode == KeyEscape) {
-        KeyCode = 0;
-        cmdCommands_Click(3);
     }
 }
 

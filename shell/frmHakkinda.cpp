@@ -3,7 +3,6 @@
 #include "shell/mdlGenel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/KeyCodes.h"
 #include "shell/Version.h"
 
 #include <QMdiSubWindow>
@@ -24,7 +23,8 @@ frmHakkinda::frmHakkinda() : Screen(ScreenKind::MdiChild)
     lblVersion->setAlignment(Qt::AlignCenter);
     cmdClose = ui::makeControl<QPushButton>(this, QStringLiteral("cmdClose"));
     cmdClose->setText(QStringLiteral("&Kapat"));
-    cmdClose->setDefault(true);
+    setDefaultButton(cmdClose); // "&Kapat" is the default and the cancel button
+    setCancelButton(cmdClose);
     connect(cmdClose, &QPushButton::clicked, this, [this] { Unload(); });
 
     auto layout = new QVBoxLayout(this);
@@ -42,15 +42,6 @@ void frmHakkinda::Form_Load()
     const ProgramVersion v = CurrentVersion();
     lblVersion->setText(QStringLiteral("Ver. %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
     CenterForm(this, 8);
-}
-
-void frmHakkinda::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (KeyCode == KeyEscape || KeyCode == KeyEnter) { // "&Kapat" is the default and the cancel button
-        KeyCode = 0;
-        Unload();
-    }
 }
 
 void frmHakkinda::Form_Unload()

@@ -11,7 +11,6 @@ class frmHakkinda : public Screen {
 public:
     frmHakkinda();
 
-    void Form_KeyDown(int& KeyCode, int Shift) override;
 
     QLabel* lblProductio;
     QLabel* lblVersion;

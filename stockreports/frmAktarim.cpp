@@ -49,9 +49,10 @@ frmAktarim::frmAktarim() : Screen(ScreenKind::MdiChild)
     pbBar->setTextVisible(false);
     cmdOlustur = ui::makeControl<QPushButton>(this, QStringLiteral("cmdOlustur"));
     cmdOlustur->setText(QStringLiteral("&Oluştur"));
-    cmdOlustur->setDefault(true);
     cmdKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmdKapat"));
     cmdKapat->setText(QStringLiteral("&Kapat"));
+    setDefaultButton(cmdOlustur);
+    setCancelButton(cmdKapat);
 
     auto dates = new QHBoxLayout;
     dates->addWidget(title);

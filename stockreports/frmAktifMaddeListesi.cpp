@@ -4,7 +4,6 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
@@ -35,7 +34,8 @@ frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
     grStok->setColumns(kColumns);
     cmbKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmbKapat"));
     cmbKapat->setText(QStringLiteral("&KAPAT"));
-    cmbKapat->setDefault(true);
+    setDefaultButton(cmbKapat); // the default and the cancel button
+    setCancelButton(cmbKapat);
     auto buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmbKapat);
@@ -65,12 +65,3 @@ void frmAktifMaddeListesi::Form_Unload()
     PrepareMainToolbar();
 }
 
-// Enter and Esc press the close button, wherever the focus is.
-void frmAktifMaddeListesi::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (KeyCode == KeyEnter || KeyCode == KeyEscape) {
-        KeyCode = 0;
-        cmbKapat->click();
-    }
-}

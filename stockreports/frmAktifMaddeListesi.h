@@ -16,7 +16,6 @@ class frmAktifMaddeListesi : public Screen {
 public:
     frmAktifMaddeListesi();
 
-    void Form_KeyDown(int& KeyCode, int Shift) override;
 
     data::DataGrid* grStok = nullptr;
     data::RecordSource* datStok = nullptr;

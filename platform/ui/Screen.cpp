@@ -2,10 +2,14 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,9 +20,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
+#include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -101,6 +107,48 @@ void collectFields(QLayout* layout, QList<QWidget*>& fields, QSet<QWidget*>& see
     }
 }
 
+// The letter after the "&" of a caption ("&Kapat" gives "K"), or none.
+QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2))
+        if (text[i + 1] != u'&')
+            return text[i + 1];
+    return {};
+}
+
+// The Windows key code of a caption's mnemonic, 0 for none.
+int mnemonicCode(const QString& caption)
+{
+    const QChar letter = mnemonicOf(caption);
+    return letter.isNull() ? 0 : ui::windowsKeyCode(0, Qt::NoModifier, QString(letter));
+}
+
+// The letter typed with Alt, where the key event carries it.
+QString mnemonicText(const QKeyEvent& event)
+{
+    return event.text().size() == 1 && event.text()[0].isLetterOrNumber() ? event.text() : QString();
+}
+
+// The enabled tab whose caption has the mnemonic, or -1.
+int tabWithMnemonic(const QTabBar* tabs, int code)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabEnabled(i) && mnemonicCode(tabs->tabText(i)) == code)
+            return i;
+    return -1;
+}
+
+// The sub-window's own close shortcuts (Ctrl+W, Ctrl+F4) would hide the main menu's; screens
+// close with Esc.
+void freeCloseShortcuts(QMdiSubWindow* sub)
+{
+    const QList<QKeySequence> close = QKeySequence::keyBindings(QKeySequence::Close);
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions())
+            if (!action->shortcuts().isEmpty() && action->shortcuts() == close)
+                action->setShortcuts(QList<QKeySequence>());
+}
+
 } // namespace
 
 Screen::Screen(ScreenKind kind) : m_kind(kind)
@@ -162,7 +210,26 @@ void Screen::Show()
         sub->showMaximized();
     else
         sub->show();
+    freeCloseShortcuts(sub);
     area->setActiveSubWindow(sub);
+    focusFirstField();
+}
+
+// A screen that opens with the focus nowhere on it, and none given to any of its controls, gives
+// it to its first field.
+void Screen::focusFirstField()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (m_closed || !isVisible() || (focused && (focused == this || isAncestorOf(focused))))
+        return;
+    if (QWidget* given = focusWidget(); given && given != this)
+        return;
+    for (QWidget* field : fieldOrder()) {
+        if (field->isVisible() && field->isEnabled()) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 int Screen::ShowModal()
@@ -191,8 +258,11 @@ void Screen::Form_KeyPress(int& KeyAscii)
     Q_UNUSED(KeyAscii)
 }
 
+// A key sent presses the default or cancel button as a typed one does.
 int Screen::SendKey(int KeyCode, int Shift)
 {
+    if (!(Shift & (CtrlMask | AltMask)) && pressDefaultOrCancel(KeyCode))
+        return 0;
     Form_KeyDown(KeyCode, Shift);
     return KeyCode;
 }
@@ -209,8 +279,38 @@ QMdiSubWindow* Screen::subWindow() const
 
 void Screen::activated()
 {
-    if (m_loaded && !m_closed)
-        Form_Activate();
+    if (!m_loaded || m_closed)
+        return;
+    Form_Activate();
+    focusFirstField();
+}
+
+void Screen::setDefaultButton(QAbstractButton* button)
+{
+    m_defaultButton = button;
+}
+
+void Screen::setCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
+}
+
+void Screen::setFieldOrder(const QList<QWidget*>& fields)
+{
+    m_fieldOrder.clear();
+    for (QWidget* w : fields)
+        m_fieldOrder << w;
+    if (m_loaded)
+        orderFieldsAsLaidOut();
+}
+
+QList<QWidget*> Screen::fieldOrder() const
+{
+    QList<QWidget*> fields;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !fields.contains(w))
+            fields << w;
+    return fields;
 }
 
 void Screen::showEvent(QShowEvent* event)
@@ -219,12 +319,15 @@ void Screen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// Tab and Enter go through the fields as they are laid out, top to bottom and left to right,
-// whatever order the controls were made in.
+// Tab and Enter go through the fields the screen names first, in its order; then through the
+// others as they are laid out, top to bottom and left to right, whatever order they were made in.
 void Screen::orderFieldsAsLaidOut()
 {
     QList<QWidget*> fields;
     QSet<QWidget*> seen{this};
+    for (QWidget* w : std::as_const(m_fieldOrder))
+        if (w)
+            collectFields(w, fields, seen);
     if (layout())
         collectFields(layout(), fields, seen);
     for (QObject* child : children())
@@ -232,6 +335,13 @@ void Screen::orderFieldsAsLaidOut()
             collectFields(static_cast<QWidget*>(child), fields, seen);
     for (qsizetype i = 1; i < fields.size(); ++i)
         setTabOrder(fields[i - 1], fields[i]);
+    // Tab leaves a box of several lines too, as Enter does.
+    for (QWidget* field : std::as_const(fields)) {
+        if (auto text = qobject_cast<QPlainTextEdit*>(field))
+            text->setTabChangesFocus(true);
+        else if (auto rich = qobject_cast<QTextEdit*>(field))
+            rich->setTabChangesFocus(true);
+    }
 }
 
 void Screen::changeEvent(QEvent* event)
@@ -278,15 +388,27 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         watch(static_cast<QChildEvent*>(event)->child());
         break;
     case QEvent::ShortcutOverride:
+        m_lastKey = nullptr;
+        // The screen's own Alt mnemonics come before the main menu's and the window's shortcuts.
+        if (static_cast<QWidget*>(watched)->window() == window()
+            && !mnemonicTargets(*static_cast<QKeyEvent*>(event)).isEmpty()) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::KeyRelease:
         m_lastKey = nullptr;
         break;
     case QEvent::KeyPress:
-        return previewKey(watched, static_cast<QKeyEvent*>(event));
+        return previewKey(watched, static_cast<QKeyEvent*>(event))
+            || ui::dateBoxKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         paintFocus(watched, event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
-        break;
+        return ui::dateBoxEvent(watched, event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        return ui::dateBoxEvent(watched, event);
     default:
         break;
     }
@@ -303,8 +425,16 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
     m_lastKey = event;
 
     if (int code = ui::windowsKeyCode(*event)) {
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && pressDefaultOrCancel(code)) {
+            event->accept();
+            return true;
+        }
         Form_KeyDown(code, ui::shiftState(event->modifiers()));
         if (code == 0 || m_closed) { // a screen that unloaded itself handles nothing more
+            event->accept();
+            return true;
+        }
+        if (runMnemonic(*event)) {
             event->accept();
             return true;
         }
@@ -328,6 +458,83 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
             QCoreApplication::sendEvent(target, &replaced);
         m_lastKey = nullptr;
     }
+    return true;
+}
+
+// Enter on a push button presses it while the screen has a default button; otherwise Enter
+// presses the default button and Esc the cancel button, when they can be pressed.
+bool Screen::pressDefaultOrCancel(int code)
+{
+    auto pressable = [](QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); };
+    if (code == KeyEnter && m_defaultButton) {
+        auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QAbstractButton* button = focused && isAncestorOf(focused) ? focused : m_defaultButton.data();
+        if (pressable(button)) {
+            button->click();
+            return true;
+        }
+    } else if (code == KeyEscape && pressable(m_cancelButton)) {
+        m_cancelButton->click();
+        return true;
+    }
+    return false;
+}
+
+// The buttons, and the labels of fields, whose mnemonic is the letter typed with Alt.
+QList<QWidget*> Screen::mnemonicTargets(const QKeyEvent& event) const
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::AltModifier)
+        return {};
+    const int code = ui::windowsKeyCode(event.key(), Qt::NoModifier, mnemonicText(event));
+    if (code == 0)
+        return {};
+    QList<QWidget*> targets;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->window() != window() || !w->isVisible() || !w->isEnabled())
+            continue;
+        if (auto tabs = qobject_cast<QTabBar*>(w)) {
+            if (tabWithMnemonic(tabs, code) >= 0)
+                targets << w;
+            continue;
+        }
+        QString caption;
+        if (auto button = qobject_cast<QAbstractButton*>(w))
+            caption = button->text();
+        else if (auto label = qobject_cast<QLabel*>(w); label && label->buddy())
+            caption = label->text();
+        if (mnemonicCode(caption) == code)
+            targets << w;
+    }
+    return targets;
+}
+
+// One control with the mnemonic: a button is pressed, a label's field takes the focus. Several:
+// the focus moves on to the next of them, as Windows does.
+bool Screen::runMnemonic(const QKeyEvent& event)
+{
+    const QList<QWidget*> targets = mnemonicTargets(event);
+    if (targets.isEmpty())
+        return false;
+    auto fieldOf = [](QWidget* w) {
+        auto label = qobject_cast<QLabel*>(w);
+        return label ? label->buddy() : w;
+    };
+    if (targets.size() > 1) {
+        qsizetype current = -1;
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            if (fieldOf(targets[i]) == QApplication::focusWidget())
+                current = i;
+        fieldOf(targets[(current + 1) % targets.size()])->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    QWidget* target = fieldOf(targets.first());
+    if (target->focusPolicy() != Qt::NoFocus)
+        target->setFocus(Qt::ShortcutFocusReason);
+    if (auto button = qobject_cast<QAbstractButton*>(target))
+        button->click();
+    else if (auto tabs = qobject_cast<QTabBar*>(target))
+        tabs->setCurrentIndex(tabWithMnemonic(tabs, ui::windowsKeyCode(event.key(), Qt::NoModifier, mnemonicText(event))));
     return true;
 }
 

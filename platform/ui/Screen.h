@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <typeindex>
 
+class QAbstractButton;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -13,7 +15,9 @@ enum class ScreenKind { MdiChild, TopLevel };
 
 // Base of every screen. Gives what all screens share: one instance per class (Screens), loading
 // on first use, key preview into Form_KeyDown with Windows key codes, the header Label31, the
-// focus colour of the field being edited and a Tab order that follows the layout.
+// focus colour of the field being edited, the screen's default (Enter) and cancel (Esc) buttons,
+// its own Alt mnemonics ahead of the main menu's, date boxes that take typed dates, and a Tab
+// and Enter order that the screen declares (the rest follows the layout).
 class Screen : public QWidget {
     Q_OBJECT
 
@@ -39,14 +43,18 @@ public:
     virtual void Form_KeyDown(int& KeyCode, int Shift);
     // Then the typed character, as its Unicode value: 0 swallows it, another value replaces it.
     virtual void Form_KeyPress(int& KeyAscii);
-    // Runs Form_KeyDown for a key that was not typed (a toolbar button, another screen);
-    // gives back the key code it left, 0 when the screen consumed the key.
+    // Runs Form_KeyDown for a key that was not typed (a toolbar button, another screen), after
+    // the default and cancel buttons as for a typed key; gives back the key code it left, 0 when
+    // the screen consumed the key.
     int SendKey(int KeyCode, int Shift = 0);
 
     // Puts the screen's toolbar keys into strToolBarKeys; toolbar screens override it.
     virtual void LocalToolBar() {}
 
     QLabel* Label31; // header band with the screen's title; hide it on screens without one
+
+    // The fields in the order Tab and Enter take them, from the first.
+    QList<QWidget*> fieldOrder() const;
 
 protected:
     virtual void Form_Load() {}
@@ -56,6 +64,14 @@ protected:
 
     // Moves the focus to the next control, as the Tab key does.
     void SendTab();
+
+    // Enter presses the default button and Esc the cancel button wherever the focus is on the
+    // screen; neither key then reaches Form_KeyDown. Enter on another push button presses that one.
+    void setDefaultButton(QAbstractButton* button);
+    void setCancelButton(QAbstractButton* button);
+    // Tab and Enter take these fields first, in this order (the order a dealer fills the form);
+    // the fields not named follow as they are laid out.
+    void setFieldOrder(const QList<QWidget*>& fields);
 
     // The field that has the focus is painted in the focus colour; a screen may switch it off.
     bool focusColouring = true;
@@ -71,6 +87,10 @@ private:
     void activated();
     void watch(QObject* object);
     bool previewKey(QObject* receiver, QKeyEvent* event);
+    bool pressDefaultOrCancel(int code);
+    QList<QWidget*> mnemonicTargets(const QKeyEvent& event) const;
+    bool runMnemonic(const QKeyEvent& event);
+    void focusFirstField();
     void paintFocus(QObject* object, bool focused, Qt::FocusReason reason);
     QMdiSubWindow* subWindow() const;
 
@@ -78,6 +98,9 @@ private:
     bool m_loaded = false;
     bool m_closed = false;
     const QEvent* m_lastKey = nullptr; // the key press being handled, so that it is seen once
+    QPointer<QAbstractButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
+    QList<QPointer<QWidget>> m_fieldOrder;
 };
 
 // The registry of open screens: one instance per screen class.

@@ -1,17 +1,24 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +40,10 @@ public:
         for (QLineEdit* t : txtFields)
             layout->addWidget(t);
     }
+
+    using Screen::setCancelButton;
+    using Screen::setDefaultButton;
+    using Screen::setFieldOrder;
 
     std::array<QLineEdit*, 3> txtFields;
     QVBoxLayout* layout;
@@ -267,4 +278,249 @@ TEST_F(ScreenTest, AWindowClosedUnderAModalLoopLivesUntilTheLoopsReturn)
     alone->Unload();
     flushDeletes();
     EXPECT_TRUE(alone.isNull());
+}
+
+namespace {
+
+// A main window with a menu bar and an MDI area, and a child screen in it with the focus on its
+// first box.
+class MdiScreenTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        area = new QMdiArea;
+        main.setCentralWidget(area);
+        for (const char* title : {"&Parametreler", "&Kasa İşlemleri", "&Banka İşlemleri", "&Yardim", "C&ek Senet"}) {
+            QMenu* menu = main.menuBar()->addMenu(QString::fromUtf8(title));
+            QObject::connect(menu, &QMenu::aboutToShow, [this] { ++menusOpened; });
+            QObject::connect(menu->addAction("Vadedeki Çek Senetler Raporu"), &QAction::triggered, [this] { ++menuRuns; });
+        }
+        main.menuBar()->actions().last()->menu()->actions().first()->setShortcut(QKeySequence("Ctrl+W"));
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        Screens::setMdiArea(area);
+        s = Screens::get<ChildScreen>();
+    }
+    void TearDown() override
+    {
+        Screens::setMdiArea(nullptr);
+        UiTest::TearDown();
+    }
+    void showScreen()
+    {
+        s->Show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return s->txtFields[0]->hasFocus(); }, 5000));
+    }
+    QPushButton* addButton(const QString& text)
+    {
+        auto b = new QPushButton(text);
+        s->layout->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, [this, b] { clicked << b->text(); });
+        return b;
+    }
+
+    QMainWindow main;
+    QMdiArea* area = nullptr;
+    ChildScreen* s = nullptr;
+    QStringList clicked;
+    int menusOpened = 0;
+    int menuRuns = 0;
+};
+
+} // namespace
+
+TEST_F(MdiScreenTest, EnterAndEscPressTheDefaultAndCancelButtonsOfAChildScreen)
+{
+    QPushButton* rapor = addButton("&Rapor");
+    QPushButton* kapat = addButton("&Kapat");
+    QPushButton* other = addButton("&Diğer");
+    s->setDefaultButton(rapor);
+    s->setCancelButton(kapat);
+    showScreen();
+
+    struct Case {
+        QWidget* focus;
+        int key;
+        const char* pressed;
+    };
+    const Case cases[] = {
+        {s->txtFields[0], KeyEnter, "&Rapor"},  {s->txtFields[2], KeyEscape, "&Kapat"},
+        {other, KeyEnter, "&Diğer"},            {kapat, KeyEnter, "&Kapat"},
+        {other, KeyEscape, "&Kapat"},
+    };
+    for (const Case& c : cases) {
+        clicked.clear();
+        s->keys.clear();
+        c.focus->setFocus();
+        pressKey(c.focus, c.key);
+        EXPECT_EQ(clicked, QStringList{c.pressed}) << c.pressed;
+        EXPECT_TRUE(s->keys.isEmpty()) << "the button takes the key, not Form_KeyDown";
+    }
+
+    // A default button that cannot be pressed leaves Enter to the screen.
+    rapor->setEnabled(false);
+    clicked.clear();
+    s->txtFields[0]->setFocus();
+    pressKey(s->txtFields[0], KeyEnter);
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(codes(s), QList<int>{KeyEnter});
+}
+
+TEST_F(MdiScreenTest, TheScreensMnemonicsWinOverTheMainMenuAndPressTheirButtons)
+{
+    addButton("&Kapat");
+    addButton("&Yıl Sonu Devir");
+    addButton("&Ekle");
+    auto lock = new QRadioButton("Kayıtları &Kilitle");
+    auto all = new QRadioButton("&BÜTÜN KAYITLAR");
+    auto show = new QCheckBox("&GÖSTER");
+    auto caption = new QLabel("&İLK TARİH");
+    auto date = new QDateEdit;
+    caption->setBuddy(date);
+    auto tabs = new QTabBar;
+    tabs->addTab("GENEL");
+    tabs->addTab("&ALIŞ/SATIŞ");
+    for (QWidget* w : std::initializer_list<QWidget*>{lock, all, show, caption, date, tabs})
+        s->layout->addWidget(w);
+    showScreen();
+
+    pressKey(s->txtFields[1], 'K', AltMask); // two controls share K: the focus moves between them
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_TRUE(lock->hasFocus() || QApplication::focusWidget()->objectName().isEmpty());
+    s->txtFields[1]->setFocus();
+
+    struct Case {
+        int key;
+        std::function<bool()> done;
+        const char* what;
+    };
+    const Case cases[] = {
+        {'Y', [&] { return clicked == QStringList{"&Yıl Sonu Devir"}; }, "year-end button pressed"},
+        {'E', [&] { return clicked == QStringList{"&Ekle"}; }, "add button pressed"},
+        {'B', [&] { return all->isChecked() && all->hasFocus(); }, "option chosen"},
+        {'G', [&] { return show->isChecked(); }, "check box ticked"},
+        {222, [&] { return date->hasFocus(); }, "the label's field focused"},
+        {'A', [&] { return tabs->currentIndex() == 1; }, "tab chosen"},
+    };
+    for (const Case& c : cases) {
+        clicked.clear();
+        s->txtFields[1]->setFocus();
+        pressKey(s->txtFields[1], c.key, AltMask);
+        EXPECT_TRUE(c.done()) << c.what;
+    }
+    EXPECT_EQ(menusOpened, 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(codes(s).count('Y'), 1) << "Form_KeyDown still sees the key first";
+
+    // A letter the screen does not use still opens the main menu.
+    s->txtFields[1]->setFocus();
+    pressKey(s->txtFields[1], 'P', AltMask);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return menusOpened == 1; }, 5000));
+}
+
+TEST_F(MdiScreenTest, TheWindowsCloseShortcutIsLeftToTheMainMenu)
+{
+    showScreen();
+    pressQtKey(s->txtFields[0], Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns, 1);
+    EXPECT_EQ(Screens::find<ChildScreen>(), s) << "the screen stays open";
+}
+
+TEST_F(ScreenTest, TabAndEnterTakeTheDeclaredFieldsFirstThenTheLaidOutOnes)
+{
+    auto s = Screens::get<ProbeScreen>();
+    auto extra = ui::makeControl<QLineEdit>(s, "txtExtra");
+    s->layout->addWidget(extra);
+    s->setFieldOrder({s->txtFields[2], s->txtFields[0]});
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+
+    QStringList names;
+    for (QWidget* w : s->fieldOrder())
+        names << w->objectName();
+    EXPECT_EQ(names, (QStringList{"txtFields_2", "txtFields_0", "txtFields_1", "txtExtra"}));
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[2]) << "the first field takes the focus";
+    pressQtKey(s->txtFields[2], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[0]);
+}
+
+namespace {
+
+// A screen with the three kinds of date box: a bare picker, a picker with a tick box, a masked box.
+class DateScreen : public Screen {
+public:
+    DateScreen() : Screen(ScreenKind::TopLevel)
+    {
+        first = ui::makeControl<QLineEdit>(this, "first");
+        picker = ui::makeControl<QDateEdit>(this, "picker");
+        picker->setDisplayFormat("dd.MM.yyyy");
+        picker->setCalendarPopup(true);
+        ticked = ui::makeControl<ui::DatePicker>(this, "ticked");
+        ticked->setChecked(true);
+        masked = ui::makeControl<QLineEdit>(this, "masked");
+        masked->setInputMask("99.99.9999;_");
+        auto layout = new QVBoxLayout(this);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, picker, ticked, masked})
+            layout->addWidget(w);
+    }
+    QLineEdit* first;
+    QDateEdit* picker;
+    ui::DatePicker* ticked;
+    QLineEdit* masked;
+};
+
+} // namespace
+
+TEST_F(ScreenTest, DateBoxesTakeATypedDateAfterAClickOrTheFocus)
+{
+    auto s = Screens::get<DateScreen>();
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    const QDate before(2025, 5, 17);
+
+    struct Case {
+        const char* typed;
+        bool click;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"01122026", false, QDate(2026, 12, 1)}, {"01.12.2026", false, QDate(2026, 12, 1)},
+        {"01122026", true, QDate(2026, 12, 1)},  {"01.12.2026", true, QDate(2026, 12, 1)},
+        {"5.3.2024", true, QDate(2024, 3, 5)}, // a picker only   {"31022026", false, before}, // no 31st of February: refused
+        {"32.01.2026", true, before},            {"29022024", true, QDate(2024, 2, 29)},
+    };
+    const std::function<QDate()> values[] = {
+        [s] { return s->picker->date(); },
+        [s] { return s->ticked->date(); },
+        [s] { return QDate::fromString(s->masked->text(), "dd.MM.yyyy"); },
+    };
+    QWidget* boxes[] = {s->picker, s->ticked->dateEdit(), s->masked};
+    for (int b = 0; b < 3; ++b) {
+        for (const Case& c : cases) {
+            if (b == 2 && QString(c.typed).size() < 10 && QString(c.typed).contains('.'))
+                continue;
+            const bool refused = c.expected == before && QString(c.typed) != before.toString("dd.MM.yyyy");
+            if (b == 2 && refused)
+                continue; // a masked box is tidied by its screen when it is left
+            s->picker->setDate(before);
+            s->ticked->setDate(before);
+            s->masked->setText(before.toString("dd.MM.yyyy"));
+            s->first->setFocus();
+            QWidget* box = boxes[b];
+            if (c.click) {
+                QWidget* text = box->findChild<QLineEdit*>();
+                QTest::mouseClick(text ? text : box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+            } else {
+                QWidget* before[] = {s->first, s->ticked->checkBox(), s->ticked->dateEdit()};
+                before[b]->setFocus();
+                pressQtKey(before[b], Qt::Key_Tab);
+            }
+            ASSERT_TRUE(box->hasFocus()) << b << c.typed;
+            typeText(box, c.typed);
+            pressQtKey(box, Qt::Key_Tab);
+            EXPECT_EQ(values[b](), c.expected) << "box " << b << " typed " << c.typed << (c.click ? " after a click" : "");
+            EXPECT_FALSE(box->hasFocus()) << "Tab leaves the date box";
+        }
+    }
 }

@@ -1,5 +1,12 @@
 #include "tests/stock/StockFixture.h"
 
+#include "accounts/frmCariTanitimi.h"
+#include "cashbank/frmBankaTanitimi.h"
+#include "cashbank/frmBankaYeniHareket.h"
+#include "cashbank/frmGelirGiderKaydi.h"
+#include "cashbank/frmKasaTanitimi.h"
+#include "payments/frmEvrakAmortisman.h"
+#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/frmBackUpDatabase.h"
@@ -18,6 +25,7 @@
 #include "stock/frmStokTanitimi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QRadioButton>
 
 #include <functional>
@@ -28,7 +36,7 @@ using namespace testing_ui;
 namespace {
 
 // The fields of a screen in the order Tab (and, where the screen says so, Enter) goes through
-// them: as laid out, top to bottom and left to right, every field once.
+// them: the order a dealer fills the form in, every field once.
 struct ScreenFields {
     const char* name;
     std::function<Screen*()> open;
@@ -82,6 +90,38 @@ const ScreenFields kScreens[] = {
     {"frmFirmaSec", [] { return show<frmFirmaSec>(); }, false,
      {"lsFirma", "cmdCommands_0", "cmdCommands_2", "cmdCommands_1", "cmdCommands_3"}},
     {"frmLogin", [] { return show<frmLogin>(); }, false, {"txtPassword", "chkMask"}},
+    {"frmCariTanitimi", [] { return show<frmCariTanitimi>(); }, true,
+     {"txtFields_0", "txtFields_9", "txtFields_2", "dbcListe_1", "dbcListe_3", "dbcListe_2", "dtTarih", "txtFields_14",
+      "dbcListe_0", "txtFields_5", "txtFields_6", "txtFields_7", "txtFields_3", "txtFields_1", "txtFields_8",
+      "dbcListe_4", "cmbFiyatGrubu", "cmbHesapTipi", "txtFields_11", "txtFields_12", "txtFields_4", "txtFields_13",
+      "chkKDVDahil", "txtFields_15", "txtFields_10"}},
+    {"frmOdemeTahsilatKayit", [] { return show<frmOdemeTahsilatKayit>(); }, true,
+     {"txtFields_0", "dbcListe_1", "dbcListe_0", "optCikis_0", "txtFields_1", "cmbText_1", "txtFields_2", "dbcText_0",
+      "mskText_0", "txtFields_3", "txtFields_5", "chkKasasiz", "chkMaas", "chkFaiz", "chkYazici"}},
+    {"frmBankaTanitimi",
+     [] {
+         Screen* s = show<frmBankaTanitimi>();
+         static_cast<frmBankaTanitimi*>(s)->optLocking[1]->click();
+         static_cast<frmBankaTanitimi*>(s)->chkPos->click(); // the POS frame open too
+         return s;
+     },
+     true,
+     {"optLocking_1", "dbcListe_0", "txtFields_1", "txtFields_2", "txtFields_3", "txtFields_4", "txtFields_5",
+      "txtFields_6", "txtFields_7", "chkPos", "txtFields_8", "txtFields_9", "chkDefault_0", "cmdDefault_0",
+      "chkDefault_1", "cmdDefault_1", "grBanka"}},
+    {"frmKasaTanitimi",
+     [] {
+         Screen* s = show<frmKasaTanitimi>();
+         static_cast<frmKasaTanitimi*>(s)->optLocking[1]->click();
+         return s;
+     },
+     true, {"optLocking_1", "txtFields_0", "txtFields_2", "txtFields_13", "chkDefault", "cmdDefault", "grKasa"}},
+    {"frmBankaYeniHareket", [] { return show<frmBankaYeniHareket>(); }, true,
+     {"mskTarih", "cmbListe_1", "dbcListe_1", "txtFields_2", "txtFields_3", "txtFields_1", "txtFields_0"}}, // a cash kind
+    {"frmEvrakAmortisman", [] { return show<frmEvrakAmortisman>(); }, true,
+     {"mskTarih", "txtMiktar", "btnButtons_0", "btnButtons_1", "btnButtons_2", "Grid"}},
+    {"frmGelirGiderKaydi", [] { return show<frmGelirGiderKaydi>(); }, true,
+     {"MskEdit_0", "dbcListe_1", "dbcListe_0", "txtAciklama", "MskEdit_1", "MskEdit_2", "chkMaliyet"}},
 };
 
 void PrintTo(const ScreenFields& s, std::ostream* out)
@@ -145,6 +185,7 @@ protected:
     {
         StockTest::SetUp();
         addStock("A1", "ALFA"); // a stored card, so that the stock card's fields are open
+        ASSERT_TRUE(db().execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ VELİ')")); // and the account card's
         FrmAnaMenu::instance()->show();
     }
     void TearDown() override
@@ -154,7 +195,7 @@ protected:
     }
 };
 
-TEST_P(TabOrderTest, FieldsFollowTheLayoutAndEveryOneIsReached)
+TEST_P(TabOrderTest, FieldsFollowTheFillingOrderAndEveryOneIsReached)
 {
     const ScreenFields& s = GetParam();
     Screen* screen = s.open();

@@ -1,0 +1,151 @@
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "accounts/frmCariTanitimi.h"
+#include "cashbank/frmBankaDefteri.h"
+#include "cashbank/frmBankaTanitimi.h"
+#include "cashbank/frmGunlukKasaRaporu.h"
+#include "payments/frmCekSenetIslemleri.h"
+#include "payments/frmEvrakAmortisman.h"
+#include "platform/ui/KeyCodes.h"
+#include "stockreports/frmAktarim.h"
+#include "yearend/frmFirmaAktarim.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using namespace mainwindow_test;
+using namespace testing_ui;
+
+namespace {
+
+// The main window after a login, with the daily cash report's definition in place and a count of
+// the main menus that opened.
+class KeyboardTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        const QDir reports(programFolder() + "/Reports");
+        ASSERT_TRUE(reports.mkpath("."));
+        ASSERT_TRUE(QFile::copy(VELMORA_SOURCE_DIR "/assets/Reports/rptGunSonuRaporu.rpt",
+                                reports.filePath("rptGunSonuRaporu.rpt")));
+        for (QAction* a : main->menuBar()->actions())
+            if (QMenu* menu = a->menu())
+                QObject::connect(menu, &QMenu::aboutToShow, [this] { ++menusOpened; });
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+public:
+    // Runs a menu item and waits until its screen holds the focus.
+    template <class T>
+    T* open(const char* item)
+    {
+        main->menuItem(item)->trigger();
+        T* s = Screens::find<T>();
+        EXPECT_NE(s, nullptr) << item;
+        if (s) {
+            EXPECT_TRUE(QTest::qWaitFor([s] { return s->isAncestorOf(QApplication::focusWidget()); }, 5000)) << item;
+        }
+        return s;
+    }
+
+    static QWidget* focused() { return QApplication::focusWidget(); }
+
+protected:
+    int menusOpened = 0;
+};
+
+} // namespace
+
+// Enter and Esc of child screens press the buttons their Parts name.
+TEST_F(KeyboardTest, EnterAndEscPressTheDefaultAndCancelButtons)
+{
+    auto report = open<frmGunlukKasaRaporu>("mnuGunlukKasaRaporu");
+    ASSERT_NE(report, nullptr);
+    int runs = 0;
+    QObject::connect(report->findChild<QPushButton*>("cmdRapor"), &QPushButton::clicked, [&] { ++runs; });
+    pressKey(focused(), KeyEnter);
+    EXPECT_EQ(runs, 1) << "Enter runs the report";
+    pressKey(focused(), KeyEscape);
+    EXPECT_EQ(Screens::find<frmGunlukKasaRaporu>(), nullptr) << "Esc closes it";
+
+    auto transfer = open<frmAktarim>("mnuVeriAktarimiHazirla");
+    ASSERT_NE(transfer, nullptr);
+    queueAnswer(Answer::No);
+    pressKey(focused(), KeyEnter);
+    EXPECT_TRUE(lastShownText().endsWith("tarihleri arası bilgilerin aktarım dosyasını hazırlamak istediğinize eminmisiniz?"))
+        << lastShownText().toStdString();
+    pressKey(focused(), KeyEscape);
+    EXPECT_EQ(Screens::find<frmAktarim>(), nullptr);
+}
+
+// While a screen is active its own Alt letters act on it; the main menu stays closed.
+TEST_F(KeyboardTest, TheActiveScreensMnemonicsWinOverTheMainMenu)
+{
+    struct Case {
+        const char* item;
+        std::function<Screen*(KeyboardTest*)> open;
+        int key;
+        std::function<bool(Screen*)> done;
+    };
+    auto checked = [](const char* name) {
+        return [name](Screen* s) {
+            auto b = findControl<QAbstractButton>(s, name);
+            return b && b->isChecked();
+        };
+    };
+    const Case cases[] = {
+        {"&Kapat (daily cash report)", [](KeyboardTest* t) -> Screen* { return t->open<frmGunlukKasaRaporu>("mnuGunlukKasaRaporu"); },
+         'K', [](Screen*) { return Screens::find<frmGunlukKasaRaporu>() == nullptr; }},
+        {"&Yıl Sonu Devir", [](KeyboardTest* t) -> Screen* { return t->open<frmFirmaAktarim>("mnuBaskaFirmayaBilgiAktar"); }, 'Y',
+         checked("optOptions_0")},
+        {"&Ekle", [](KeyboardTest* t) -> Screen* { return t->open<frmEvrakAmortisman>("mnuValor"); }, 'E',
+         [](Screen*) { return lastShownText() == "Evrak tarihi girilmemiş"; }},
+        {"Kayıt &Değişikliklerine izin Ver", [](KeyboardTest* t) -> Screen* { return t->open<frmBankaTanitimi>("mnuBankaHesabiTanitimi"); },
+         'D', checked("optLocking_1")},
+        {"Kayıtları &Kilitle", [](KeyboardTest*) -> Screen* { return Screens::find<frmBankaTanitimi>(); }, 'K',
+         checked("optLocking_0")},
+        {"&YATANLAR", [](KeyboardTest* t) -> Screen* { return t->open<frmBankaDefteri>("mnuBankaHesapDefteri"); }, 'Y',
+         checked("optKriter_0")},
+        {"&BÜTÜN KAYITLAR", [](KeyboardTest*) -> Screen* { return Screens::find<frmBankaDefteri>(); }, 'B',
+         checked("optKriter_2")},
+    };
+    for (const Case& c : cases) {
+        Screen* s = c.open(this);
+        ASSERT_NE(s, nullptr) << c.item;
+        if (QString(c.item) == "&Ekle")
+            queueAnswer(Answer::OK);
+        pressKey(focused(), c.key, AltMask);
+        EXPECT_TRUE(c.done(s)) << c.item;
+        EXPECT_EQ(menusOpened, 0) << c.item;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+}
+
+// Ctrl+W reaches the main menu while a child window is open; Ctrl+F opens the ledger ready to type.
+TEST_F(KeyboardTest, MainMenuShortcutsWorkOverAnOpenChildWindow)
+{
+    ASSERT_NE(open<frmBankaTanitimi>("mnuBankaHesabiTanitimi"), nullptr);
+    pressQtKey(focused(), Qt::Key_W, Qt::ControlModifier);
+    auto register_ = Screens::find<frmCekSenetIslemleri>();
+    ASSERT_NE(register_, nullptr) << "Vadedeki Çek Senetler Raporu";
+    EXPECT_EQ(findControl<QComboBox>(register_, "cmpTipi_1")->currentIndex(), 1);
+    EXPECT_NE(Screens::find<frmBankaTanitimi>(), nullptr) << "the card stays open";
+
+    pressQtKey(focused(), Qt::Key_F, Qt::ControlModifier);
+    auto ledger = Screens::find<frmCariHesapDefteriGenel>();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([ledger] { return ledger->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    EXPECT_EQ(focused()->objectName(), "txtFields_0");
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/NameLookup.h"
 #include "shell/mdlGenel.h"
@@ -122,6 +123,9 @@ frmCariTanitimi::frmCariTanitimi() : Screen(ScreenKind::MdiChild)
     ui::setMaxLength(txtAciklama, 255);
     for (int i : {11, 12, 4, 15})
         txtFields[i]->setAlignment(Qt::AlignRight);
+    ui::readNumbers(txtFields[11], ui::NumberKind::Amount);
+    ui::readNumbers(txtFields[12], ui::NumberKind::Rate);
+    ui::readNumbers(txtFields[4], ui::NumberKind::Rate);
 
     // The frame, row by row: left pair, left second pair, middle pair, right pair.
     auto frame = new QGroupBox(QStringLiteral("CARİ HESAP BİLGİLERİ"), this);

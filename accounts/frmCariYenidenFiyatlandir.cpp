@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -122,6 +123,7 @@ frmCariYenidenFiyatlandir::frmCariYenidenFiyatlandir() : Screen(ScreenKind::TopL
     connect(dtTarih2, &QDateEdit::dateChanged, this, [this] { ShowSatisListesi(QStringLiteral("Tarih")); });
     connect(drStok, &data::DataGrid::HeadClick, this, [this](int col) { ShowSatisListesi(drStok->columnField(col)); });
     txtFields_1->installEventFilter(this);
+    ui::readNumbers(txtFields_1, ui::NumberKind::Rate);
 }
 
 void frmCariYenidenFiyatlandir::Form_Load()

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
@@ -81,6 +82,8 @@ frmPersonelTanitimi::frmPersonelTanitimi() : Screen(ScreenKind::TopLevel)
     setFixedSize(420, 300);
 
     txtFields[5]->installEventFilter(this);
+    ui::readNumbers(txtFields[5], ui::NumberKind::Amount);
+    ui::readNumbers(txtFields[0], ui::NumberKind::Rate);
     connect(txtFields[5], &QLineEdit::textEdited, this, &frmPersonelTanitimi::FormatSalary);
     connect(cmdIptal, &QPushButton::clicked, this, [this] { Unload(); });
     connect(cmdTamam, &QPushButton::clicked, this, &frmPersonelTanitimi::cmdTamam_Click);

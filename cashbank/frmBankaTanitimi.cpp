@@ -4,6 +4,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 
 #include <QCheckBox>
@@ -106,6 +107,8 @@ frmBankaTanitimi::frmBankaTanitimi()
     datBanka->bind(chkPos, QStringLiteral("Pos"));
     datBanka->bind(txtFields[8], QStringLiteral("KesintiOrani"));
     datBanka->bind(txtFields[9], QStringLiteral("Gun"));
+    ui::readNumbers(txtFields[8], ui::NumberKind::Rate);
+    ui::readNumbers(txtFields[9], ui::NumberKind::Quantity);
 
     // The POS frame follows the box, ticked by the user or shown for another account.
     connect(chkPos, &QCheckBox::toggled, fraPos, &QWidget::setEnabled);

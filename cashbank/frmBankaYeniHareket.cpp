@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -91,6 +92,8 @@ frmBankaYeniHareket::frmBankaYeniHareket() : Screen(ScreenKind::TopLevel)
     connect(cmbListe[1], &QComboBox::activated, this, &frmBankaYeniHareket::KindLayout);
     for (QLineEdit* box : {txtFields[kMasraf], txtFields[kYatan], txtFields[kCekilen], txtFields[kHesapNo], mskTarih})
         box->installEventFilter(this);
+    for (QLineEdit* box : {txtFields[kMasraf], txtFields[kYatan], txtFields[kCekilen]})
+        ui::readNumbers(box, ui::NumberKind::Amount);
 }
 
 bool frmBankaYeniHareket::eventFilter(QObject* watched, QEvent* event)

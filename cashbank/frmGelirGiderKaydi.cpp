@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -69,6 +70,8 @@ frmGelirGiderKaydi::frmGelirGiderKaydi() : Screen(ScreenKind::TopLevel)
 
     for (QLineEdit* box : MskEdit)
         box->installEventFilter(this);
+    ui::readNumbers(MskEdit[kOdeme], ui::NumberKind::Amount);
+    ui::readNumbers(MskEdit[kTahsilat], ui::NumberKind::Amount);
 }
 
 bool frmGelirGiderKaydi::eventFilter(QObject* watched, QEvent* event)

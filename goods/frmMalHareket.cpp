@@ -15,6 +15,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
@@ -360,6 +361,17 @@ void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
+    // Quantities, prices and VAT rates are read as every number box reads them.
+    if (editor == txtCell) {
+        if (col == colAdet)
+            ui::readNumbers(txtCell, ui::NumberKind::Quantity);
+        else if (col == colFiyat)
+            ui::readNumbers(txtCell, ui::NumberKind::Amount);
+        else if (col == colKdv)
+            ui::readNumbers(txtCell, ui::NumberKind::Rate);
+        else
+            ui::readText(txtCell);
+    }
     ShowCellEditor(Grid, editor, row, col, text);
 }
 
@@ -439,6 +451,9 @@ void frmMalHareket::EditorKeyDown(QWidget* editor, int KeyCode)
         return;
     }
     if (KeyCode != KeyEnter || editor != m_editor)
+        return;
+    // A number that reads no one way stays in its editor.
+    if (editor == txtCell && !ui::acceptNumber(txtCell))
         return;
     const int row = m_editRow, col = m_editCol;
     const Lookup outcome = Grid_LeaveCell(row, col);

@@ -5,11 +5,13 @@
 #include "goods/LineGrid.h"
 #include "payments/frmCariHareketOdemeKayit.h"
 #include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "printing/MdlPrintings.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -108,6 +110,10 @@ frmMalHareketOnay::frmMalHareketOnay() : Screen(ScreenKind::TopLevel)
     for (int i : {2, 7, 8})
         txtFields[i]->setAlignment(Qt::AlignLeft);
     txtFields[9]->setAlignment(Qt::AlignCenter);
+    ui::readNumbers(txtFields[3], ui::NumberKind::Amount);
+    ui::readNumbers(txtFields[4], ui::NumberKind::Rate);
+    ui::readNumbers(txtFields[6], ui::NumberKind::Amount);
+    ui::readNumbers(txtFields[9], ui::NumberKind::Quantity);
     txtFields_5 = ui::makeControl<QPlainTextEdit>(sale, QStringLiteral("txtFields_5"));
     ui::setMaxLength(txtFields_5, 200);
     txtFields_5->setTabChangesFocus(true);
@@ -286,11 +292,13 @@ void frmMalHareketOnay::PrepareDefaults()
     txtFields[6]->setText(QStringLiteral("0"));
     mskText[0]->setText(dao::formatDate(QDate::currentDate()));
     mskText[1]->setText(dao::formatDate(QDate::currentDate()));
+    // A new document counts in the official records unless the dealer says otherwise.
+    chkGonder->setChecked(true);
     if (code == QLatin1String("1")) {
         cmbText[1]->setCurrentIndex(OdemeNakit);
         cmbText[1]->setEnabled(false);
     }
-    if (card("Tipi").asString() == QLatin1String("BAYİ"))
+    if (dao::trCompare(card("Tipi").asString(), QStringLiteral("BAYİ")) == 0)
         cmbText[0]->setCurrentIndex(1);
     if (blnFaturaHatirla) {
         FillBelgeNo();

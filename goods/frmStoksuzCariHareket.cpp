@@ -16,6 +16,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -485,6 +486,8 @@ void frmStoksuzCariHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
+    if (editor == txtCell)
+        ui::readNumbers(txtCell, col == colStkMiktar ? ui::NumberKind::Quantity : ui::NumberKind::Amount);
     ShowCellEditor(Grid, editor, row, col, text);
 }
 
@@ -549,6 +552,9 @@ void frmStoksuzCariHareket::FindLastPrice(int row)
 void frmStoksuzCariHareket::EditorKeyDown(QWidget* editor, int KeyCode)
 {
     if (KeyCode != KeyEnter || editor != m_editor)
+        return;
+    // A number that reads no one way stays in its editor.
+    if (editor == txtCell && !ui::acceptNumber(txtCell))
         return;
     Grid_LeaveCell(m_editRow, m_editCol);
     Grid->setFocus();

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "printing/MdlPrintings.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -96,6 +97,7 @@ frmStoksuzCariHareketUst::frmStoksuzCariHareketUst() : Screen(ScreenKind::TopLev
     dbcText_0 = ui::makeControl<data::DataCombo>(frame, QStringLiteral("dbcText_0"));
     txtFields_6 = ui::makeControl<QLineEdit>(frame, QStringLiteral("txtFields_6"));
     txtFields_6->setMaxLength(30);
+    ui::readNumbers(txtFields_6, ui::NumberKind::Amount);
     txtFields_2 = ui::makeControl<QLineEdit>(frame, QStringLiteral("txtFields_2"));
     txtFields_2->setMaxLength(200);
     txtFields_5 = ui::makeControl<QLineEdit>(frame, QStringLiteral("txtFields_5"));

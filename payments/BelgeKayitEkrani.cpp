@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -82,6 +83,8 @@ BelgeKayitEkrani::BelgeKayitEkrani() : Screen(ScreenKind::TopLevel)
     dbcPosBanka->setEditable(false);
     txtKesinti = ui::makeControl<QLineEdit>(fraBelge[1], ui::controlName(QStringLiteral("txtFields"), 4));
     txtKesinti->setMaxLength(30);
+    ui::readNumbers(txtKesinti, ui::NumberKind::Amount);
+    ui::readNumbers(txtTaksit, ui::NumberKind::Quantity);
     txtKartNot = ui::makeControl<QPlainTextEdit>(fraBelge[1], ui::controlName(QStringLiteral("txtFields"), 2));
     ui::setMaxLength(txtKartNot, 200);
     txtKartNot->setTabChangesFocus(true);

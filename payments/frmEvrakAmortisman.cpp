@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
@@ -34,6 +35,7 @@ frmEvrakAmortisman::frmEvrakAmortisman() : Screen(ScreenKind::MdiChild)
     mskTarih->setInputMask(QStringLiteral("99.99.9999;_"));
     txtMiktar = ui::makeControl<QLineEdit>(this, QStringLiteral("txtMiktar"));
     txtMiktar->setAlignment(Qt::AlignRight);
+    ui::readNumbers(txtMiktar, ui::NumberKind::Amount);
     txtMiktar->setText(QStringLiteral("0,00"));
     const char* const captions[] = {"&Ekle", "&Sil", "&Temizle"};
     for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "printing/MdlPrintings.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
@@ -84,6 +85,8 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
         txtFields[i]->setMaxLength(i == 3 ? 200 : 30);
     }
     txtFields[0]->setParent(cari);
+    ui::readNumbers(txtFields[1], ui::NumberKind::Amount);
+    ui::readNumbers(txtFields[2], ui::NumberKind::Amount);
     dbcListe[0] = ui::makeControl<data::DataCombo>(cari, ui::controlName(QStringLiteral("dbcListe"), 0));
     dbcListe[1] = ui::makeControl<data::DataCombo>(cari, ui::controlName(QStringLiteral("dbcListe"), 1));
     lblAdres = ui::makeControl<QLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 8));

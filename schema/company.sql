@@ -394,6 +394,11 @@ INSERT INTO tblDepo (DepoID, Adi, DefaultDepo) VALUES (1, 'MERKEZ DEPO', 1);
 
 INSERT INTO tblKasa (KasaID, Adi, DefaultKasa) VALUES (1, 'MERKEZ KASA', 1);
 
+-- Account "1" is the walk-in cash customer: a goods document on it is paid in cash at once. It comes
+-- with every new company so that the dealer's own first account gets the code "2".
+INSERT INTO tblCari (CariID, Adi, Tipi, FiyatGrubu, Aciklama, AciklamaGoster, Silindi)
+  VALUES ('1', 'PEŞİN SATIŞ', 'MÜŞTERİ', '1', 'PEŞİN SATIŞ HESABI: SATIŞI NAKİT ÖDENİR', 1, 0);
+
 -- Listed in Turkish alphabetical order: the document dialogs show them in table order.
 INSERT INTO tblBankalar (Adi) VALUES
   ('AKBANK'),

@@ -1,5 +1,7 @@
 #include "shell/Globals.h"
 
+#include "platform/ui/NumberBox.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -22,6 +24,8 @@ QString strSirketFax;
 QString strSirketYetkili;
 
 QString strTutarFormat = QStringLiteral("##,##0.00");
+// Amount boxes show what they hold in the company's money format.
+[[maybe_unused]] static const bool g_amountPatternSet = (ui::setAmountPattern([] { return strTutarFormat; }), true);
 
 bool blnAyniUrunleriGrupla = false;
 bool blnFaturaHatirla = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -52,6 +53,7 @@ frmDepoTransfer::frmDepoTransfer() : Screen(ScreenKind::TopLevel)
         dbcListe[i] = ui::makeControl<data::DataCombo>(this, ui::controlName(QStringLiteral("dbcListe"), i));
     txtMiktar = ui::makeControl<QLineEdit>(this, ui::controlName(QStringLiteral("txtFields"), 1));
     txtMiktar->setMaxLength(20);
+    ui::readNumbers(txtMiktar, ui::NumberKind::Quantity);
     txtNote = ui::makeControl<QPlainTextEdit>(this, ui::controlName(QStringLiteral("txtFields"), 0));
     ui::setMaxLength(txtNote, 250);
     txtNote->setTabChangesFocus(true);

@@ -9,6 +9,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
 #include "shell/mdlToolbar.h"
 #include "stock/frmStokBul.h"
@@ -137,9 +138,12 @@ frmStokTanitimi::frmStokTanitimi() : Screen(ScreenKind::MdiChild)
         datStok->bind(txtFields[f.index], QString::fromLatin1(f.name), amount);
         QLineEdit* box = txtFields[f.index];
         connect(box, &QLineEdit::editingFinished, this, [this, box] { FormatAmountBox(box); });
+        ui::readNumbers(box, ui::NumberKind::Amount);
     }
+    ui::readNumbers(txtFields[5], ui::NumberKind::Rate);
     for (int i : {11, 12}) {
         QLineEdit* box = txtFields[i];
+        ui::readNumbers(box, ui::NumberKind::Quantity);
         connect(box, &QLineEdit::editingFinished, this, [this, box] { FormatQuantityBox(box); });
     }
     datStok->bind(txtNote, QStringLiteral("Aciklama"));

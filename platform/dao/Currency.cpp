@@ -1,5 +1,7 @@
 #include "platform/dao/Currency.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 
@@ -99,7 +101,24 @@ QString formatNumber(double value, const QString& pattern)
 
 namespace {
 
-// Splits Turkish number text into sign, integer digits and fraction digits.
+// The digits of a whole part written with "." between groups of three ("1.250.000"); empty when
+// the text is not grouped that way.
+QString ungrouped(const QString& whole)
+{
+    const QStringList groups = whole.split(QLatin1Char('.'));
+    const QString& first = groups.front();
+    if (first.isEmpty() || first.size() > 3 || (first.size() > 1 && first[0] == QLatin1Char('0')) || first == QLatin1String("0"))
+        return {};
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3)
+            return {};
+    return groups.join(QString());
+}
+
+// Splits number text as a Turkish dealer types it into sign, integer digits and fraction digits.
+// "," is the decimal sign; "." groups thousands where it stands before exactly three digits
+// ("1.250", "1.250,75", "1.250.000") and is the decimal sign otherwise ("0.5", "12.50"). Text that
+// reads no one way ("1,2,3", "1.25.0", "12a", "1,250.75") is refused.
 bool splitNumber(const QString& text, bool& negative, QString& whole, QString& fraction)
 {
     QString t = text.trimmed();
@@ -108,19 +127,33 @@ bool splitNumber(const QString& text, bool& negative, QString& whole, QString& f
         negative = t[0] == QLatin1Char('-');
         t = t.mid(1).trimmed();
     }
-    const int comma = t.indexOf(QLatin1Char(','));
-    if (comma != t.lastIndexOf(QLatin1Char(',')))
+    for (QChar c : t)
+        if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.') && c != QLatin1Char(','))
+            return false;
+    const qsizetype commas = t.count(QLatin1Char(','));
+    const qsizetype dots = t.count(QLatin1Char('.'));
+    if (commas > 1)
         return false;
-    whole = comma < 0 ? t : t.left(comma);
-    fraction = comma < 0 ? QString() : t.mid(comma + 1);
-    whole.remove(QLatin1Char('.'));
-    if (whole.isEmpty() && fraction.isEmpty())
-        return false;
-    for (const QString* s : {&whole, &fraction})
-        for (QChar c : *s)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-    return true;
+    if (commas == 1) {
+        const qsizetype comma = t.indexOf(QLatin1Char(','));
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+        if (fraction.contains(QLatin1Char('.')))
+            return false;
+        if (dots > 0 && (whole = ungrouped(whole)).isEmpty())
+            return false;
+    } else if (dots == 1) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        const QString grouped = t.mid(dot + 1).size() == 3 ? ungrouped(t) : QString();
+        whole = grouped.isEmpty() ? t.left(dot) : grouped;
+        fraction = grouped.isEmpty() ? t.mid(dot + 1) : QString();
+    } else {
+        whole = dots > 1 ? ungrouped(t) : t;
+        fraction.clear();
+        if (dots > 1 && whole.isEmpty())
+            return false;
+    }
+    return !(whole.isEmpty() && fraction.isEmpty());
 }
 
 } // namespace

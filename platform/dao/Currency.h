@@ -47,8 +47,8 @@ private:
 QString formatAmount(Currency value, const QString& pattern);
 QString formatNumber(double value, const QString& pattern);
 
-// Reads Turkish amount text: decimal comma, "." as digit grouping, optional sign, blanks around.
-// Anything that is not a number gives nullopt.
+// The one reader of typed amounts, rates and quantities: "0,5", "0.5", "12,50", "1.250,75" ("." before
+// exactly three digits groups thousands), optional sign, blanks around; text read no one way: nullopt.
 std::optional<Currency> parseAmount(const QString& text);
 std::optional<double> parseNumber(const QString& text);
 // A number as the database gives it, with the decimal comma and no grouping: 10, 2,5, -3.

@@ -9,6 +9,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/NumberBox.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/Globals.h"
 
@@ -206,8 +207,14 @@ TEST_F(CariTanitimiTest, CorrectionBrowsingAndBoxRules)
     card->FindPerson("YOK");
     EXPECT_EQ(card->txtFields[9]->text(), "BEKİR");
 
-    // Letters in a rate become 0, an impossible date today, when the box is left.
+    // Letters in a rate are refused and keep the focus; an impossible date becomes today when the
+    // box is left.
     type(card->txtFields[4], "ÜÇ");
+    queueAnswer(Answer::OK);
+    card->txtFields[9]->setFocus();
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("ÜÇ"));
+    EXPECT_TRUE(card->txtFields[4]->hasFocus());
+    type(card->txtFields[4], "0");
     type(card->txtFields[10], "31.02.2025");
     card->txtFields[9]->setFocus();
     EXPECT_EQ(card->txtFields[4]->text(), "0");

@@ -35,24 +35,39 @@ TEST(Currency, FormatsInBothMoneyFormats)
     EXPECT_EQ(formatNumber(1234.5, "##,##0.000"), "1.234,500");
 }
 
-TEST(Currency, ParsesTurkishAmountText)
+// The one reader of what a dealer types into amount, rate and quantity boxes.
+TEST(Currency, ReadsTypedNumbersOneWayOrRefusesThem)
 {
     struct Case { const char* text; std::optional<double> value; };
     const Case cases[] = {
-        {"1.234,50", 1234.5}, {"1234,5", 1234.5}, {"  12 ", 12}, {"-7,25", -7.25}, {",5", 0.5},
-        {"1.234,567", 1234.567}, {"0,00005", 0.0001}, {"12.5", 125},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt}, {"1,2,3", std::nullopt}, {"-", std::nullopt},
+        // decimal comma, and a dot that does not stand before exactly three digits
+        {"0,5", 0.5}, {"0.5", 0.5}, {"12,50", 12.5}, {"12.50", 12.5}, {"1250,75", 1250.75}, {",5", 0.5}, {".5", 0.5},
+        {"12,", 12}, {"-7,25", -7.25}, {"+3", 3}, {"  12 ", 12}, {"1234.567", 1234.567}, {"0.500", 0.5},
+        // a dot before exactly three digits groups thousands
+        {"1.250", 1250}, {"1.250,75", 1250.75}, {"1.234,567", 1234.567}, {"1.250.000", 1250000}, {"-12.345,6", -12345.6},
+        // read no one way
+        {"1,2,3", std::nullopt}, {"1.25.0", std::nullopt}, {"12a", std::nullopt}, {"1,250.75", std::nullopt},
+        {"12.50,3", std::nullopt}, {"1.2345.678", std::nullopt}, {"1 250", std::nullopt}, {"", std::nullopt},
+        {"abc", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {",", std::nullopt}, {"1..5", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto got = parseAmount(QString::fromLatin1(c.text));
-        ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
-        if (got) {
-            EXPECT_EQ(*got, Currency::fromDouble(*c.value)) << c.text;
+        const auto amount = parseAmount(QString::fromLatin1(c.text));
+        const auto number = parseNumber(QString::fromLatin1(c.text));
+        ASSERT_EQ(amount.has_value(), c.value.has_value()) << c.text;
+        ASSERT_EQ(number.has_value(), c.value.has_value()) << c.text;
+        if (c.value) {
+            EXPECT_EQ(*amount, Currency::fromDouble(*c.value)) << c.text;
+            EXPECT_DOUBLE_EQ(*number, *c.value) << c.text;
         }
     }
-    // What is shown reads back the same.
-    const Currency v = Currency::fromDouble(-98765.43);
-    EXPECT_EQ(parseAmount(formatAmount(v, "##,##0.00")), v);
+    EXPECT_EQ(parseAmount("0,00005"), Currency::fromRaw(1)) << "rounded once to ten-thousandths";
+    // What is shown reads back the same, in both money formats.
+    for (const char* pattern : {"##,##0.00", "##,##0.000"}) {
+        const Currency v = Currency::fromDouble(-98765.43);
+        EXPECT_EQ(parseAmount(formatAmount(v, pattern)), v) << pattern;
+        EXPECT_EQ(parseAmount(formatAmount(Currency::fromDouble(1250), pattern)), Currency::fromUnits(1250)) << pattern;
+    }
+    EXPECT_EQ(parseNumber(plainNumber(0.5)), 0.5);
 }
 
 TEST(Dates, DottedTextAndStoredForm)

@@ -3,6 +3,7 @@
 
 #include "tests/goods/MalHareketFixture.h"
 
+#include "accounts/frmCariTanitimi.h"
 #include "goods/LineGrid.h"
 #include "goods/frmMalHareketBul.h"
 #include "goods/frmMalHareketOnay.h"
@@ -14,6 +15,7 @@
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 
 using namespace goods_test;
 using namespace testing_ui;
@@ -325,6 +328,165 @@ TEST_F(MalHareketOnayTest, CorrectionKeepsTheNumberAndTheDownPayment)
     EXPECT_EQ(db().scalar("SELECT Miktar FROM tblCariHareket").asCurrency(), dao::Currency::fromUnits(12));
     EXPECT_FALSE(f->blnEditMode);
     EXPECT_EQ(f->LblBakiye->text(), "8,00"); // 20,00 less 12,00
+}
+
+// A supplier's account opens the confirmation as a purchase. A new document is official; an edited
+// one shows and keeps its stored flag.
+TEST_F(MalHareketOnayTest, SupplierBuysAndNewDocumentsAreOfficial)
+{
+    addAccount(db(), "T1", "TOPTANCI");
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Tipi = ? WHERE CariID = 'T1'", {QStringLiteral("BAYİ")}));
+    open("T1");
+    type("8690001\r");
+    confirm([](Dialog* d) {
+        EXPECT_EQ(d->cmbText[0]->currentText(), "ALIŞ");
+        EXPECT_FALSE(d->txtFields[7]->isEnabled());
+        EXPECT_TRUE(d->chkGonder->isChecked());
+        press(d, KeyF5);
+    });
+    EXPECT_TRUE(ui::script::unexpected().isEmpty()) << "no batch-stock message while buying";
+    dao::Query h = db().query("SELECT HareketID, CariID, Cikis, Resmi FROM tblMalHareketUst ORDER BY HareketID DESC");
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).asInt(), 3);
+    EXPECT_EQ(h.value(1).asString(), "T1");
+    EXPECT_FALSE(h.value(2).asBool());
+    EXPECT_TRUE(h.value(3).asBool());
+
+    open("C1");
+    type("8690001\r");
+    confirm([](Dialog* d) {
+        EXPECT_EQ(d->cmbText[0]->currentText(), "SATIŞ");
+        EXPECT_TRUE(d->chkGonder->isChecked());
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = 4 AND CariID = 'C1' AND Cikis AND Resmi"), 1);
+
+    ASSERT_TRUE(db().execute("UPDATE tblMalHareketUst SET Resmi = 0 WHERE HareketID = 4"));
+    f->EditDocument(4);
+    confirm([](Dialog* d) {
+        EXPECT_FALSE(d->chkGonder->isChecked()) << "the stored flag";
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = 4 AND NOT Resmi"), 1);
+}
+
+// Amount and rate boxes read what the dealer types one way ("0.5" is half a percent, "1.000" a
+// thousand), show on leaving what will be stored, and refuse text read no way, keeping the focus.
+TEST_F(MalHareketOnayTest, AmountAndRateBoxesReadTypedNumbersOneWay)
+{
+    open("C1");
+    type("8690001\r");
+    go(1, colFiyat);
+    type("1.250\r");
+    EXPECT_EQ(cell(1, colFiyat), "1.250,00");
+    confirm([this](Dialog* d) {
+        QApplication::setActiveWindow(d);
+        for (const char* bad : {"1,2,3", "1.25.0", "12a"}) {
+            typeInto(d->txtFields[4], bad);
+            queueAnswer(Answer::OK);
+            press(d, KeyEnter);
+            EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage(bad));
+            EXPECT_TRUE(d->txtFields[4]->hasFocus()) << bad;
+            EXPECT_EQ(d->txtFields[4]->text(), bad) << "the next box is not entered, so nothing rewrites it";
+        }
+        typeInto(d->txtFields[4], "0.5");
+        press(d, KeyEnter);
+        EXPECT_EQ(d->txtFields[4]->text(), "0,5");
+        EXPECT_EQ(d->txtFields[3]->text(), "5,30"); // half a percent of 1.059,32 without VAT
+        typeInto(d->txtFields[6], "12a");
+        queueAnswer(Answer::OK);
+        press(d, KeyTab);
+        EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("12a"));
+        EXPECT_TRUE(d->txtFields[6]->hasFocus());
+        queueAnswer(Answer::OK);
+        press(d, KeyF5);
+        EXPECT_NE(Screens::find<Dialog>(), nullptr) << "F5 is refused too";
+        queueAnswer(Answer::OK);
+        for (QAction* a : d->Toolbar->actions())
+            if (a->objectName() == "Kaydet")
+                QTest::mouseClick(d->Toolbar->widgetForAction(a), Qt::LeftButton);
+        EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("12a")) << "and so is its toolbar button";
+        EXPECT_TRUE(d->txtFields[6]->hasFocus());
+        typeInto(d->txtFields[6], "1.000");
+        press(d, KeyEnter);
+        EXPECT_EQ(d->txtFields[6]->text(), "1.000,00");
+        press(d, KeyF5);
+    });
+    dao::Query h = db().query("SELECT IskontoOrani, Pesinat FROM tblMalHareketUst WHERE HareketID = 3");
+    ASSERT_TRUE(h.next());
+    EXPECT_DOUBLE_EQ(h.value(0).asDouble(), 0.5);
+    EXPECT_EQ(h.value(1).asCurrency(), dao::Currency::fromUnits(1000));
+}
+
+// A quantity typed into the line grid is read the same way; one read no way stays in its editor.
+TEST_F(MalHareketOnayTest, QuantityCellReadsTypedNumbersOneWay)
+{
+    open("C2");
+    type("8690004\r");
+    f->Grid->setTextMatrix(1, colSarj, "K1");
+    go(1, colAdet);
+    type("0.5\r");
+    EXPECT_EQ(cell(1, colAdet), "0,5");
+    go(1, colAdet);
+    queueAnswer(Answer::OK);
+    type("1,2,3\r");
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("1,2,3"));
+    EXPECT_TRUE(f->txtCell->isVisible());
+    EXPECT_TRUE(f->txtCell->hasFocus());
+    EXPECT_EQ(cell(1, colAdet), "0,5");
+    type("2.5\r"); // over the refused text, selected in its editor
+    EXPECT_EQ(cell(1, colAdet), "2,5");
+    confirm([](Dialog* d) {
+        d->cmbText[0]->setCurrentIndex(1);
+        press(d, KeyF5);
+    });
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Adet FROM tblMalHareketAlt WHERE HareketID = 3").asDouble(), 2.5);
+}
+
+// A newcomer's company as the template makes it: account "1" is the cash sale account and says so,
+// and the dealer's first customer gets the code "2" and buys on account.
+class NewcomerTest : public MalHareketOnayTest {
+protected:
+    NewcomerTest() { templateAccounts = true; }
+};
+
+TEST_F(NewcomerTest, FirstCustomerBuysOnAccount)
+{
+    auto card = Screens::get<frmCariTanitimi>();
+    card->blnAddNewMode = true;
+    card->Show();
+    QApplication::setActiveWindow(card);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->adding(); }));
+    EXPECT_EQ(card->txtFields[0]->text(), "2");
+    card->txtFields[9]->setFocus();
+    typeText(card->txtFields[9], "İLK MÜŞTERİ");
+    queueAnswer(Answer::Yes);
+    pressKey(card, KeyF5);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM tblCari WHERE CariID = '2' AND Adi = ?", {QStringLiteral("İLK MÜŞTERİ")}), 1);
+    card->Unload();
+
+    open("1");
+    EXPECT_EQ(f->LblFirma->text(), "PEŞİN SATIŞ");
+    type("8690001\r");
+    confirm([](Dialog* d) {
+        EXPECT_EQ(d->cmbText[1]->currentText(), "NAKİT");
+        EXPECT_FALSE(d->cmbText[1]->isEnabled());
+        press(d, KeyEscape);
+    });
+
+    open("2");
+    confirm([](Dialog* d) {
+        EXPECT_EQ(d->cmbText[1]->currentText(), "AÇIK HESAP");
+        EXPECT_TRUE(d->cmbText[1]->isEnabled());
+        press(d, KeyF5);
+    });
+    dao::Query h = db().query("SELECT CariID, OdemeTipi, Pesinat FROM tblMalHareketUst WHERE HareketID = 3");
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).asString(), "2");
+    EXPECT_EQ(h.value(1).asString(), "AÇIK HESAP");
+    EXPECT_TRUE(h.value(2).asCurrency().isZero());
+    EXPECT_EQ(f->LblBakiye->text(), "10,00") << "owed on account";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
 }
 
 // A printout that fails after the save says the document is stored and how to print it again; the

@@ -5,6 +5,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
 #include "stock/frmStokBul.h"
@@ -130,18 +131,24 @@ TEST_F(MalHareketTest, PriceLevelChangeRepricesTheLine)
     EXPECT_EQ(cell(1, colTutar), "15,00");
 }
 
-TEST_F(MalHareketTest, QuantityAndPriceFallBackWhenNotANumber)
+TEST_F(MalHareketTest, QuantityAndPriceThatAreNoNumberStayInTheirEditor)
 {
     open();
     type("8690004\r");
+    // A quantity or price that reads no one way stays in its editor; another text replaces it.
     go(1, colAdet);
+    queueAnswer(Answer::OK);
     type("abc\r");
-    EXPECT_EQ(cell(1, colAdet), "1,00");
-    go(1, colAdet);
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    EXPECT_TRUE(f->txtCell->hasFocus());
+    EXPECT_EQ(cell(1, colAdet), "1");
     type("3\r");
     EXPECT_EQ(cell(1, colTutar), "39,00");
     go(1, colFiyat);
+    queueAnswer(Answer::OK);
     type("abc\r");
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    type("0\r");
     EXPECT_EQ(cell(1, colFiyat), "0,00");
     EXPECT_EQ(cell(1, colTutar), "0,00");
     EXPECT_EQ(panel(4), "BRÜT TOPLAM : 0,00");

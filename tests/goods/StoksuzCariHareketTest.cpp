@@ -10,6 +10,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/NumberBox.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -335,11 +336,18 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     type("k");
     ASSERT_TRUE(f->dbcCell->isVisible());
     EXPECT_EQ(f->dbcCell->currentText(), "k");
+    // A quantity or price that reads no one way stays in its editor until a number replaces it.
+    queueAnswer(Answer::OK);
     type("azma\r5\rabc\r");
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    type("0\r");
     EXPECT_EQ(line(1), (QStringList{"kazma", "5", "0,00", "0,00"}));
     go(1, 2);
-    type("abc\r1,2345\r");
-    EXPECT_EQ(line(1), (QStringList{"kazma", "1,00", "1,23", "1,23"}));
+    queueAnswer(Answer::OK);
+    type("abc\r");
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    type("1\r1,2345\r");
+    EXPECT_EQ(line(1), (QStringList{"kazma", "1", "1,23", "1,23"}));
     go(2, 1);
     type("TOHUM\r\r\r\r");
     go(3, 1);

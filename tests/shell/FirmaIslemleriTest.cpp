@@ -55,9 +55,14 @@ protected:
         EXPECT_TRUE(db.execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ')"));
         return path;
     }
-    static qint64 accounts(const QString& path)
+    // The account codes a company file holds: a copy of the template holds its cash sale account "1".
+    static QStringList accounts(const QString& path)
     {
-        return dao::Database::open(path).scalar("SELECT COUNT(*) FROM tblCari").asLong();
+        QStringList codes;
+        dao::Query q = dao::Database::open(path).query("SELECT CariID FROM tblCari ORDER BY CariID");
+        while (q.next())
+            codes << q.value(0).asString();
+        return codes;
     }
     QString rowPath(const QString& code)
     {
@@ -83,7 +88,7 @@ TEST_F(FirmaIslemleriTest, NewCompanyIsCopiedFromTheTemplateAndRegistered)
     EXPECT_EQ(lastShownText(), "ABC TARIM firmanız başarıyla kaydedildi. Programınız yeniden başlatılacaktır.");
     EXPECT_EQ(restarts, 1);
     EXPECT_TRUE(registryFreed);
-    EXPECT_EQ(accounts(folder + "ABC.mdb"), 0);
+    EXPECT_EQ(accounts(folder + "ABC.mdb"), QStringList{"1"});
     EXPECT_EQ(rowPath("ABC"), folder);
     EXPECT_EQ(storedPassword("ABC"), ""); // two empty password boxes: no password
     EXPECT_TRUE(dao::Database::open(RegistryPath()).scalar("SELECT Gizli FROM tblFirma WHERE FirmaID = 'ABC'").asBool());
@@ -96,7 +101,7 @@ TEST_F(FirmaIslemleriTest, ExistingCompanyFileIsAdoptedOrReplaced)
     fill("ESKİ FİRMA", "Gizli1", "Gizli1");
     queueAnswer(Answer::OK);
     screen->cmbButtons_Click(0);
-    EXPECT_EQ(accounts(adopted), 1);
+    EXPECT_EQ(accounts(adopted), (QStringList{"1", "C1"}));
     const QString stored = storedPassword("ESKI");
     EXPECT_EQ(secrets::storedForm(stored), secrets::StoredForm::Hash);
     EXPECT_TRUE(secrets::verifyPassword("Gizli1", stored));
@@ -109,7 +114,7 @@ TEST_F(FirmaIslemleriTest, ExistingCompanyFileIsAdoptedOrReplaced)
     fill("YENİ FİRMA");
     queueAnswer(Answer::OK);
     screen->cmbButtons_Click(0);
-    EXPECT_EQ(accounts(replaced), 0);
+    EXPECT_EQ(accounts(replaced), QStringList{"1"});
     EXPECT_EQ(rowPath("YENI"), folder);
 }
 
@@ -177,7 +182,7 @@ TEST_F(FirmaIslemleriTest, FileRegisteredUnderAnotherCodeIsNeverOverwritten)
     queueAnswer(Answer::OK);
     screen->cmbButtons_Click(0);
     EXPECT_EQ(lastShownText(), "Bu dosya başka bir firma koduyla kayıtlıdır. Lütfen başka bir dosya seçiniz.");
-    EXPECT_EQ(accounts(strDbPath), 1);
+    EXPECT_EQ(accounts(strDbPath), QStringList{"C1"});
     EXPECT_TRUE(rowPath("DIGER").isEmpty());
     EXPECT_EQ(ends, 0);
 }
@@ -203,7 +208,7 @@ TEST_F(FirmaIslemleriTest, ARegistryRowThatCannotBeWrittenChangesNoFile)
         screen->cmbButtons_Click(0);
         EXPECT_TRUE(lastShownText().contains("kayıt yazılamadı")) << lastShownText().toStdString();
     }
-    EXPECT_EQ(accounts(existing), 1);
+    EXPECT_EQ(accounts(existing), (QStringList{"1", "C1"}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"ESKI.mdb"}); // nothing new, nothing left over
     EXPECT_EQ(restarts + ends, 0);
 }

@@ -4,6 +4,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/NumberBox.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/Globals.h"
 #include "stock/frmDepoTransfer.h"
@@ -136,11 +137,14 @@ TEST_F(DepoTransferTest, BoxesAreTidiedWhenLeft)
     e->mskTarih->setText("31.02.2026");
     pressKey(e->mskTarih, KeyEnter);
     EXPECT_EQ(e->mskTarih->text(), dao::formatDate(QDate::currentDate()));
+    // A quantity that reads no one way is refused and keeps the focus.
     e->txtMiktar->setFocus();
     e->txtMiktar->setText("abc");
+    queueAnswer(Answer::OK);
     pressKey(e->txtMiktar, KeyEnter);
-    EXPECT_EQ(e->txtMiktar->text(), "0,00");
-    e->txtMiktar->setFocus();
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    EXPECT_EQ(e->txtMiktar->text(), "abc");
+    EXPECT_TRUE(e->txtMiktar->hasFocus());
     e->txtMiktar->setText("1234,5");
     pressKey(e->txtMiktar, KeyEnter);
     EXPECT_EQ(e->txtMiktar->text(), "1.234,50");

@@ -4,6 +4,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/NumberBox.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
@@ -200,34 +201,53 @@ TEST_F(StokTanitimiTest, EmptyListInEditModeOffersOnlyTheSaveMessage)
     EXPECT_EQ(shownTexts(), QStringList{kEmptyCode});
 }
 
-TEST_F(StokTanitimiTest, AmountAndQuantityBoxesFallBackWhenLeft)
+TEST_F(StokTanitimiTest, AmountAndQuantityBoxesShowTheStoredValueOrRefuse)
 {
     struct Case {
-        QString format, typed, shown;
+        QString format, typed, shown; // shown empty for a typed text refused
     };
     const Case cases[] = {
-        {"##,##0.00", "abc", "0,00"},      {"##,##0.00", "1234,5", "1.234,50"},
-        {"##,##0.000", "abc", "0,000"},    {"##,##0.000", "1234,5", "1.234,500"},
-        {"##,##0.00", "", ""},
+        {"##,##0.00", "1234,5", "1.234,50"}, {"##,##0.000", "1234,5", "1.234,500"},
+        {"##,##0.00", "12.50", "12,50"},     {"##,##0.00", "1.250", "1.250,00"},
+        {"##,##0.00", "", ""},               {"##,##0.00", "abc", ""},
+        {"##,##0.00", "1.25.0", ""},
     };
     addStock("A1", "ALFA");
     auto card = open(false);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.toStdString() + " " + c.typed.toStdString());
         strTutarFormat = c.format;
         QLineEdit* amount = box(card, 6);
         amount->setFocus();
         amount->clear();
         typeText(amount, c.typed);
+        const bool refused = !c.typed.isEmpty() && c.shown.isEmpty();
+        if (refused)
+            queueAnswer(Answer::OK);
         pressKey(amount, KeyEnter);
-        EXPECT_EQ(amount->text(), c.shown) << c.format.toStdString() << " " << c.typed.toStdString();
-        EXPECT_FALSE(amount->hasFocus());
+        if (refused) {
+            EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage(c.typed));
+            EXPECT_EQ(amount->text(), c.typed);
+            EXPECT_TRUE(amount->hasFocus());
+            amount->clear();
+            pressKey(amount, KeyEnter);
+        } else {
+            EXPECT_EQ(amount->text(), c.shown);
+            EXPECT_FALSE(amount->hasFocus());
+        }
     }
     strTutarFormat = "##,##0.00";
     QLineEdit* quantity = box(card, 11);
     quantity->setFocus();
     typeText(quantity, "x1");
+    queueAnswer(Answer::OK);
     pressKey(quantity, KeyEnter);
-    EXPECT_EQ(quantity->text(), "0");
+    EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("x1"));
+    EXPECT_TRUE(quantity->hasFocus());
+    quantity->clear();
+    typeText(quantity, "0.5");
+    pressKey(quantity, KeyEnter);
+    EXPECT_EQ(quantity->text(), "0,5");
     card->datStok->cancelUpdate();
 }
 

@@ -38,6 +38,7 @@ void CompanyDatabaseTest::SetUp()
     dao::OpenError e;
     db = dao::Database::open(path, &e);
     ASSERT_TRUE(db.isOpen()) << e.message.toStdString();
+    exec(QStringLiteral("DELETE FROM tblCari"));
 }
 
 void CompanyDatabaseTest::TearDown()

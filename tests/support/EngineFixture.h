@@ -12,8 +12,9 @@ namespace testing_engine {
 // each file is built once per test run and copied.
 QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target);
 
-// A company database made from the schema in a temporary folder, open as db. No screen, no globals:
-// the procedures under test get db as their parameter.
+// A company database made from the schema in a temporary folder, open as db, its account table
+// empty (the tests write the accounts they need). No screen, no globals: the procedures under test
+// get db as their parameter.
 class CompanyDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override;

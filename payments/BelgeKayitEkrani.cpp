@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -46,6 +47,7 @@ BelgeKayitEkrani::BelgeKayitEkrani() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("TAHSİLAT / ÖDEME BİLGİLERİ"));
     setWindowTitle(QStringLiteral("TAHSİLAT / ÖDEME BİLGİLERİ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Toolbar = CreateScreenToolbar(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "platform/zip/Zip.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ frmBackUpDatabase::frmBackUpDatabase() : Screen(ScreenKind::MdiChild)
 {
     setObjectName(QStringLiteral("frmBackUpDatabase"));
     setWindowTitle(QStringLiteral("Veritabanı Yedekleme.."));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    ui::setWindowButtons(this, ui::CloseOnly);
     setFixedSize(506, 313);
     setAutoFillBackground(true);
     QPalette white = palette();

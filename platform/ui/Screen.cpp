@@ -4,6 +4,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LeastSizes.h"
+#include "platform/ui/WindowButtons.h"
 
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
@@ -152,6 +154,7 @@ void Screen::Show()
     QMdiSubWindow* sub = subWindow();
     if (!sub) {
         sub = area->addSubWindow(this);
+        ui::applyWindowButtons(sub, this);
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
                     if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive))
@@ -216,6 +219,7 @@ void Screen::activated()
 void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
+    ui::GrowToLeastSizes(this);
     QWidget::showEvent(event);
 }
 

@@ -127,9 +127,12 @@ void checkControls(QWidget* window, QStringList& faults)
             faults << QString("%1 \"%2\" is %3 x %4, needs %5 x %6")
                           .arg(nameOf(w), w->property("text").toString())
                           .arg(w->width()).arg(w->height()).arg(least.width()).arg(least.height());
-        const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!window->rect().contains(placed))
-            faults << QString("%1 \"%2\" lies outside its window").arg(nameOf(w), w->property("text").toString());
+        // Inside the window, and for a child of the main window inside the space the main window gives.
+        auto sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QWidget* space = sub ? sub->mdiArea()->viewport() : window;
+        const QRect placed(w->mapTo(space, QPoint(0, 0)), w->size());
+        if (!space->rect().contains(placed))
+            faults << QString("%1 \"%2\" lies out of sight").arg(nameOf(w), w->property("text").toString());
     }
 }
 

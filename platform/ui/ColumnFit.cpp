@@ -213,7 +213,8 @@ void ColumnFit::fit()
     const int columns = m_header->count();
     QList<int> widths(columns, 0);
     int total = 0;
-    int fill = -1;
+    int fill = -1;  // the widest text column
+    int widest = -1; // the widest column, where no text column is known (an empty list)
     for (int c = 0; c < columns; ++c) {
         if (m_header->isSectionHidden(c))
             continue;
@@ -225,9 +226,13 @@ void ColumnFit::fit()
             widths[c] = neededWidth(c);
             if (isTextColumn(c) && (fill < 0 || widths[c] > widths[fill]))
                 fill = c;
+            if (widest < 0 || widths[c] > widths[widest])
+                widest = c;
         }
         total += widths[c];
     }
+    if (fill < 0)
+        fill = widest;
     const int room = m_view->viewport()->width();
     if (fill >= 0 && total < room)
         widths[fill] += room - total;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +144,17 @@ public:
     }
     mutable int furthest = -1;
 };
+
+TEST_F(GridColumnsTest, AnEmptyListUsesItsWidthToo)
+{
+    QTableWidget table(0, 3);
+    table.setHorizontalHeaderLabels({"CARİ KODU", "FİRMA ADI", "BAKİYESİ"});
+    ui::ColumnFit::attach(&table);
+    table.resize(900, 300);
+    table.show();
+    QApplication::processEvents();
+    EXPECT_EQ(table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2), table.viewport()->width());
+}
 
 TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)
 {

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -39,7 +40,7 @@ frmCariHareketRaporu::frmCariHareketRaporu() : Screen(ScreenKind::MdiChild)
 {
     Label31->setText(QStringLiteral("CARİ HAREKET RAPORU"));
     setWindowTitle(QStringLiteral("CARİ HAREKET RAPORU"));
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    ui::setWindowButtons(this, ui::CloseOnly);
     resize(Twips(13095), Twips(4650));
     Toolbar = CreateScreenToolbar(this);
 

@@ -13,6 +13,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -44,6 +45,7 @@ frmCariYenidenFiyatlandir::frmCariYenidenFiyatlandir() : Screen(ScreenKind::TopL
     Label31->setText(QStringLiteral("CARİ HESAP YENİDEN FİYATLANDIRMA"));
     setWindowTitle(QStringLiteral("CARİ HESAP YENİDEN FİYATLANDIRMA"));
     resize(Twips(10725), Twips(7365));
+    ui::setWindowButtons(this, ui::MinimiseButton);
     ToolBar = CreateScreenToolbar(this);
 
     auto account = new QGroupBox(QStringLiteral("CARİ HESAP BİLGİLERİ"), this);

@@ -3,10 +3,12 @@
 #include "cashbank/frmGelirGiderKaydi.h"
 #include "cashbank/frmKasaIslemleri.h"
 #include "platform/data/DataCombo.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
@@ -26,10 +28,11 @@ FrmKasaIslemListesi::FrmKasaIslemListesi() : Screen(ScreenKind::TopLevel)
     Label31->hide();
     setWindowTitle(QStringLiteral("Kasa İşlemleri Listesi"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::MinimiseButton);
     View = ui::makeControl<QTreeWidget>(this, QStringLiteral("View"));
     View->setHeaderLabels({QStringLiteral("İşlem Türü")});
     View->setRootIsDecorated(false);
-    View->header()->setStretchLastSection(true);
+    ui::ColumnFit::attach(View);
     TxtArama = ui::makeControl<QLineEdit>(this, QStringLiteral("TxtArama"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setBold(true);

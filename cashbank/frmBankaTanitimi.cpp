@@ -19,7 +19,7 @@
 
 namespace {
 
-// Every field of tblBanka in table order; the last two keep their field names as titles.
+// Every field of tblBanka in table order; the titles become the fields' captions once the list is open.
 const QList<data::GridColumn> kColumns = {
     {"BankaID", "BankaID"}, {"Adi", "Adi"},           {"Mudur", "Mudur"},           {"Yetkili", "Yetkili"},
     {"HesapNo", "HesapNo"}, {"Adres", "Adres"},       {"Telefon", "Telefon"},       {"Fax", "Fax"},
@@ -30,7 +30,7 @@ const QList<data::GridColumn> kColumns = {
 
 frmBankaTanitimi::frmBankaTanitimi()
     : CardScreen(QStringLiteral("BANKA HESABI TANITIMI"), QStringLiteral("grBanka"), QStringLiteral("datBanka"),
-                 {QStringLiteral("tblBanka"), QStringLiteral("BankaID"), kColumns, 13})
+                 {QStringLiteral("tblBanka"), QStringLiteral("BankaID"), kColumns})
 {
     grBanka = m_grid;
     datBanka = m_list;
@@ -57,10 +57,8 @@ frmBankaTanitimi::frmBankaTanitimi()
     chkDefault[0]->setText(QStringLiteral("VARSAYILAN POS"));
     chkDefault[1]->setText(QStringLiteral("VARSAYILAN BANKA HESABI"));
     ui::makeControls(cmdDefault, this, QStringLiteral("cmdDefault"));
-    for (QPushButton* button : cmdDefault) {
+    for (QPushButton* button : cmdDefault)
         button->setText(QStringLiteral("..."));
-        button->setFixedWidth(30);
-    }
 
     auto card = new QGroupBox(QStringLiteral("GENEL BİLGİLER"), this);
     auto form = new QFormLayout(card);

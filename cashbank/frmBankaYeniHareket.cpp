@@ -9,6 +9,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -40,6 +41,7 @@ frmBankaYeniHareket::frmBankaYeniHareket() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("YENİ BANKA HAREKATI"));
     setWindowTitle(QStringLiteral("YENİ BANKA HAREKATI"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont f(QStringLiteral("Times New Roman"));
     f.setBold(true);
     setFont(f);

@@ -10,6 +10,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -44,6 +45,7 @@ frmGelirGiderKaydi::frmGelirGiderKaydi() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("KASA GELİR GİDER KAYDI"));
     setWindowTitle(QStringLiteral("KASA GELİR GİDER KAYDI"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     ToolBar = CreateScreenToolbar(this);
     ui::makeControls(MskEdit, this, QStringLiteral("MskEdit"));
     MskEdit[kTarih]->setInputMask(QStringLiteral("99.99.9999;_"));

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
@@ -22,6 +23,7 @@ frmGunlukKasaRaporu::frmGunlukKasaRaporu() : Screen(ScreenKind::MdiChild)
 {
     Label31->hide();
     setWindowTitle(QStringLiteral("Günlük Kasa Raporu"));
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(9.75);
     f.setBold(true);

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Every field of tblKasa in table order; the last two keep their field names as titles.
+// Every field of tblKasa in table order; the titles become the fields' captions once the list is open.
 const QList<data::GridColumn> kColumns = {{"KasaID", "KasaID"},           {"Adi", "Adi"},
                                           {"Yetkili", "Yetkili"},         {"Aciklama", "Aciklama"},
                                           {"DefaultKasa", "DefaultKasa"}, {"Silindi", "Silindi"}};
@@ -23,7 +23,7 @@ const QList<data::GridColumn> kColumns = {{"KasaID", "KasaID"},           {"Adi"
 
 frmKasaTanitimi::frmKasaTanitimi()
     : CardScreen(QStringLiteral("KASA HESABI TANITIMI"), QStringLiteral("grKasa"), QStringLiteral("datKasa"),
-                 {QStringLiteral("tblKasa"), QStringLiteral("KasaID"), kColumns, 4})
+                 {QStringLiteral("tblKasa"), QStringLiteral("KasaID"), kColumns})
 {
     grKasa = m_grid;
     datKasa = m_list;
@@ -39,7 +39,6 @@ frmKasaTanitimi::frmKasaTanitimi()
     chkDefault->setText(QStringLiteral("VARSAYILAN KASA HESABI"));
     cmdDefault = ui::makeControl<QPushButton>(this, QStringLiteral("cmdDefault"));
     cmdDefault->setText(QStringLiteral("..."));
-    cmdDefault->setFixedWidth(30);
 
     auto card = new QGroupBox(QStringLiteral("GENEL BİLGİLER"), this);
     auto form = new QFormLayout(card);

@@ -2,9 +2,11 @@
 
 #include "communication/mdlArayan.h"
 #include "platform/sound/Sound.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
@@ -46,6 +48,7 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
     setWindowTitle(QStringLiteral(" "));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ui::setWindowButtons(this, ui::MinimiseButton);
     Label31->setText(QStringLiteral("TELEFON ARAMA GÜNLÜĞÜ"));
 
     ToolBar = new QToolBar(this);
@@ -82,6 +85,7 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
     shpStatus->setScaledContents(true);
 
     lswMonitor = ui::makeControl<QTreeWidget>(this, QStringLiteral("lswMonitor"));
+    ui::ColumnFit::attach(lswMonitor);
     lswMonitor->setHeaderLabels({QStringLiteral("ARAMA SAATİ"), QStringLiteral("TELEFON NO"),
                                  QStringLiteral("MÜŞTERİ KODU"), QStringLiteral("ADI SOYADI"), QStringLiteral("GRUBU"),
                                  QStringLiteral("ADRESİ")});

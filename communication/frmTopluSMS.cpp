@@ -5,6 +5,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/secrets/SecretStore.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -162,6 +163,7 @@ frmTopluSMS::frmTopluSMS() : Screen(ScreenKind::MdiChild)
 
     // Accounts.
     lwView = ui::makeControl<QTreeWidget>(this, QStringLiteral("lwView"));
+    ui::ColumnFit::attach(lwView);
     lwView->setColumnCount(5);
     lwView->setHeaderLabels({QStringLiteral("CARİ HESAP ADI"), QStringLiteral("YETKİLİ KİŞİ"),
                              QStringLiteral("CEP TELEFONU"), QStringLiteral("ADRESİ"), QStringLiteral("CariID")});

@@ -1,6 +1,7 @@
 #include "goods/LineGrid.h"
 
 #include "platform/dao/Currency.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@ LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, 
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+    ui::ColumnFit::attach(this);
 }
 
 QString LineGrid::TextMatrix(int row, int col) const

@@ -91,8 +91,8 @@ frmMalHareketBul::frmMalHareketBul() : Screen(ScreenKind::MdiChild)
     for (int i = 0; i < 2; ++i) {
         txtFields[i] = ui::makeControl<QLineEdit>(search, ui::controlName(QStringLiteral("txtFields"), i));
         txtFields[i]->setMaxLength(30);
-        grid->addWidget(new QLabel(QString::fromUtf8(numbers[i]), search), i, 4);
-        grid->addWidget(txtFields[i], i, 5);
+        grid->addWidget(new QLabel(QString::fromUtf8(numbers[i]), search), 3, i * 2);
+        grid->addWidget(txtFields[i], 3, i * 2 + 1);
         connect(txtFields[i], &QLineEdit::textChanged, this, [this] { SearchMovements(QString::fromLatin1(kDateOrder)); });
     }
     const char* const options[] = {"&GİRİŞLER", "&ÇIKIŞLAR", "&HEPSİ"};
@@ -104,12 +104,13 @@ frmMalHareketBul::frmMalHareketBul() : Screen(ScreenKind::MdiChild)
         connect(optOptions[i], &QRadioButton::clicked, this, [this] { SearchMovements(QString::fromLatin1(kDateOrder)); });
     }
     optOptions[2]->setChecked(true);
-    grid->addLayout(direction, 2, 4, 1, 2);
+    grid->addLayout(direction, 4, 0, 1, 4);
     const char* const dates[] = {"İLK TARİH", "SON TARİH", "İMAL TARİHİ", "SON KULLANMA TARİHİ"};
     for (int i = 0; i < 4; ++i) {
         dtTarih[i] = ui::makeControl<ui::DatePicker>(search, ui::controlName(QStringLiteral("dtTarih"), i));
-        grid->addWidget(new QLabel(QString::fromUtf8(dates[i]), search), i % 2, 6 + (i / 2) * 2);
-        grid->addWidget(dtTarih[i], i % 2, 7 + (i / 2) * 2);
+        // Three columns of criteria: they stay within a 1024-pixel screen.
+        grid->addWidget(new QLabel(QString::fromUtf8(dates[i]), search), i, 4);
+        grid->addWidget(dtTarih[i], i, 5);
         connect(dtTarih[i], &ui::DatePicker::Click, this, [this] { SearchMovements(QString::fromLatin1(kDateOrder)); });
     }
     // The document dates are always set.

@@ -12,6 +12,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "printing/MdlPrintings.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -82,6 +83,7 @@ frmMalHareketOnay::frmMalHareketOnay() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("CARİ HAREKET ÜST BİLGİLERİ"));
     setWindowTitle(QStringLiteral("CARİ HAREKET ÜST BİLGİLERİ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSizeF(9.75);
     font.setBold(true);

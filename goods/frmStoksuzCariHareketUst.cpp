@@ -11,6 +11,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "printing/MdlPrintings.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -75,6 +76,7 @@ frmStoksuzCariHareketUst::frmStoksuzCariHareketUst() : Screen(ScreenKind::TopLev
     Label31->setText(QStringLiteral("STOKSUZ HAREKET ÜST BİLGİLERİ"));
     setWindowTitle(QStringLiteral("STOKSUZ HAREKET ÜST BİLGİLERİ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSizeF(9.75);
     font.setBold(true);

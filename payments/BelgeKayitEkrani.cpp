@@ -8,6 +8,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -47,6 +48,7 @@ BelgeKayitEkrani::BelgeKayitEkrani() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("TAHSİLAT / ÖDEME BİLGİLERİ"));
     setWindowTitle(QStringLiteral("TAHSİLAT / ÖDEME BİLGİLERİ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Toolbar = CreateScreenToolbar(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -31,6 +32,7 @@ frmCekSenetSecenek::frmCekSenetSecenek() : Screen(ScreenKind::TopLevel)
     Label31->hide();
     setWindowTitle(QStringLiteral("ÇEK SENET İŞLEMLERİ"));
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Toolbar = CreateScreenToolbar(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     auto layout = new QVBoxLayout(this);

@@ -2,11 +2,13 @@
 
 #include "payments/mdlValor.h"
 #include "platform/dao/Currency.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
@@ -46,6 +48,7 @@ frmEvrakAmortisman::frmEvrakAmortisman() : Screen(ScreenKind::MdiChild)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->verticalHeader()->hide();
+    ui::ColumnFit::attach(Grid);
     lblGun = ui::makeControl<QLabel>(this, QStringLiteral("lblGun"));
     lblTarih = ui::makeControl<QLabel>(this, QStringLiteral("lblTarih"));
     lblGun->setText(kGun);
@@ -67,6 +70,7 @@ frmEvrakAmortisman::frmEvrakAmortisman() : Screen(ScreenKind::MdiChild)
     layout->addWidget(lblGun);
     layout->addWidget(lblTarih);
     setFixedSize(Twips(6045), Twips(5475));
+    ui::setWindowButtons(this, ui::CloseOnly);
 
     connect(btnButtons[0], &QPushButton::clicked, this, &frmEvrakAmortisman::Ekle);
     connect(btnButtons[1], &QPushButton::clicked, this, &frmEvrakAmortisman::Sil);

@@ -12,6 +12,7 @@
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "printing/MdlPrintings.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
@@ -71,6 +72,7 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("ÖDEME / TAHSİLAT KAYDI EKRANI"));
     setWindowTitle(QStringLiteral("ÖDEME / TAHSİLAT KAYDI"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(9.75);
     f.setBold(true);

@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowButtons.h"
 #include "printing/InvoiceLayout.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
@@ -59,7 +60,7 @@ QString positionText(const std::optional<int>& value)
 frmFaturaAyar::frmFaturaAyar() : Screen(ScreenKind::MdiChild)
 {
     setWindowTitle(QStringLiteral("Satış Faturası Ayarı"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    ui::setWindowButtons(this, ui::MinimiseButton);
     Label31->setText(QStringLiteral("Satış Faturası Ayarı"));
     ToolBar = CreateScreenToolbar(this);
 

@@ -60,7 +60,7 @@ CardScreen::CardScreen(const QString& title, const QString& gridName, const QStr
     m_startTimer->setInterval(100);
     connect(m_startTimer, &QTimer::timeout, this, [this] {
         Reposition();
-        for (int i = 0; i < m_table.captionedColumns; ++i) {
+        for (int i = 0; i < m_table.columns.size(); ++i) {
             const QString caption = dbAktifFirma.fieldCaption(m_table.name, m_table.columns[i].field);
             if (!caption.isEmpty())
                 m_grid->gridModel()->setHeader(i, caption);

@@ -43,8 +43,7 @@ protected:
     struct Table {
         QString name;                     // tblDepo
         QString key;                      // DepoID
-        QList<data::GridColumn> columns;  // every field in table order
-        int captionedColumns = 0;         // the first columns titled with their field captions
+        QList<data::GridColumn> columns;  // every field in table order, titled with its caption
     };
     CardScreen(const QString& title, const QString& gridName, const QString& sourceName, Table table);
 

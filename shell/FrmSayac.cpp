@@ -3,6 +3,7 @@
 #include "shell/mdlGenel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowButtons.h"
 #include "platform/winapi/Ticks.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
@@ -36,6 +37,7 @@ FrmSayac::FrmSayac() : Screen(ScreenKind::MdiChild)
 {
     setWindowTitle(QStringLiteral("PROGRAM SAYACI"));
     setMinimumSize(5190 / 15, 3855 / 15);
+    ui::setWindowButtons(this, ui::MinimiseButton);
     Label31->setText(QStringLiteral("PROGRAM SAYACI"));
 
     auto frame = new QGroupBox(QStringLiteral("PROGRAM SAYACI"), this);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
@@ -60,9 +61,17 @@ bool UseTurkishLanguage()
     return true;
 }
 
+// The program's own icon on every window, from the program's resources.
+static void SetProgramIcon()
+{
+    Q_INIT_RESOURCE(Program);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velmora.png")));
+}
+
 void Main()
 {
     UseTurkishLanguage();
+    SetProgramIcon();
     CheckScreenWidth(winapi::screenWidth());
     ui::Hourglass();
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,

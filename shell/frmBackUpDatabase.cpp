@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "platform/zip/Zip.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ frmBackUpDatabase::frmBackUpDatabase() : Screen(ScreenKind::MdiChild)
 {
     setObjectName(QStringLiteral("frmBackUpDatabase"));
     setWindowTitle(QStringLiteral("Veritabanı Yedekleme.."));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    ui::setWindowButtons(this, ui::CloseOnly);
     setFixedSize(506, 313);
     setAutoFillBackground(true);
     QPalette white = palette();

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/MdlFirmaAc.h"
 
@@ -19,6 +20,7 @@ frmChangePass::frmChangePass() : Screen(ScreenKind::MdiChild)
     setObjectName(QStringLiteral("frmChangePass"));
     setWindowTitle(QStringLiteral("Şifre Değiştir.."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/MdlFirmaAc.h"
@@ -27,6 +28,7 @@ frmFirmaIslemleri::frmFirmaIslemleri() : Screen(ScreenKind::TopLevel)
     setObjectName(QStringLiteral("frmFirmaIslemleri"));
     setWindowTitle(QStringLiteral("Firma İşlemleri"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Label31->hide();
 
     Frame1 = ui::makeControl<QGroupBox>(this, QStringLiteral("Frame1"));

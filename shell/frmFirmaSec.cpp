@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/MdlFirmaAc.h"
@@ -26,6 +27,7 @@ frmFirmaSec::frmFirmaSec() : Screen(ScreenKind::TopLevel)
     setObjectName(QStringLiteral("frmFirmaSec"));
     setWindowTitle(QStringLiteral("Aktif Firma Seçimi"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Label31->hide();
 
     lsFirma = ui::makeControl<QListWidget>(this, QStringLiteral("lsFirma"));

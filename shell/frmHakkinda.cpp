@@ -3,6 +3,8 @@
 #include "shell/mdlGenel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Version.h"
 
 #include <QMdiSubWindow>
@@ -12,6 +14,7 @@
 frmHakkinda::frmHakkinda() : Screen(ScreenKind::MdiChild)
 {
     setMinimumSize(5910 / 15, 4350 / 15);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Label31->hide();
     lblProductio = ui::makeControl<QLabel>(this, QStringLiteral("lblProductio"));
     QFont big = lblProductio->font();

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/MdlFirmaAc.h"
@@ -25,6 +26,7 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Kullanıcı Adınızı ve Şifrenizi Giriniz..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     Label31->hide();
 
     Image2 = ui::makeControl<QLabel>(this, QStringLiteral("Image2"));

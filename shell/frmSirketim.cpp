@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -43,7 +44,7 @@ const char kIzinTarihi[] = "IzinTarihi";
 frmSirketim::frmSirketim() : Screen(ScreenKind::MdiChild)
 {
     setWindowTitle(QStringLiteral("ŞİRKET KAYIT BİLGİLERİ"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    ui::setWindowButtons(this, ui::CloseOnly);
     Label31->setText(QStringLiteral("ŞİRKET KAYIT BİLGİLERİ"));
     ToolBar = CreateScreenToolbar(this);
 

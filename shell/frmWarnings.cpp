@@ -5,10 +5,12 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 #include "platform/sound/Sound.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlYaziyla.h"
@@ -40,7 +42,7 @@ QString weekdayName(const QDate& date)
 frmWarnings::frmWarnings() : Screen(ScreenKind::MdiChild)
 {
     setWindowTitle(QStringLiteral("İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSizeF(9.75);
     font.setBold(true);
@@ -68,6 +70,7 @@ frmWarnings::frmWarnings() : Screen(ScreenKind::MdiChild)
     Label2->setText(QStringLiteral("ARASI"));
 
     lswWarnings = ui::makeControl<QTreeWidget>(this, QStringLiteral("lswWarnings"));
+    ui::ColumnFit::attach(lswWarnings);
     lswWarnings->setRootIsDecorated(false);
     lswWarnings->setHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Günü"), QStringLiteral("İşlem"),
                                   QStringLiteral("Açıklama"), QStringLiteral("Ödenecek"), QStringLiteral("Alınacak")});

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LeastSizes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
 #include "shell/FrmAnaMenu.h"
@@ -165,6 +166,10 @@ void PrepareLocalToolbar(QToolBar* toolbar)
     const QStringList keys = strToolBarKeys;
     for (const QString& key : keys)
         AddToolbarButton(toolbar, key);
+    // Every button on show, none in the overflow menu: the screen is at least as wide as its toolbar.
+    toolbar->setMinimumWidth(toolbar->sizeHint().width());
+    if (Screen* screen = owningScreen(toolbar))
+        ui::GrowToLeastSizes(screen);
 }
 
 void AddToolbarButton(QToolBar* toolbar, const QString& key)

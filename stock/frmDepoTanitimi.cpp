@@ -3,6 +3,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowButtons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -14,7 +15,7 @@
 
 namespace {
 
-// Grid columns: every field of tblDepo in table order; the last two keep their field names as titles.
+// Grid columns: every field of tblDepo in table order; the titles become the fields' captions once the list is open.
 const QList<data::GridColumn> kColumns = {{"DepoID", "DepoID"},   {"Adi", "Adi"},   {"Yetkili", "Yetkili"},
                                           {"Adres", "Adres"},     {"Aciklama", "Aciklama"}, {"Arac", "Arac"},
                                           {"DefaultDepo", "DefaultDepo"}, {"Silindi", "Silindi"}};
@@ -23,10 +24,11 @@ const QList<data::GridColumn> kColumns = {{"DepoID", "DepoID"},   {"Adi", "Adi"}
 
 frmDepoTanitimi::frmDepoTanitimi()
     : CardScreen(QStringLiteral("DEPO TANITIMI"), QStringLiteral("grDepo"), QStringLiteral("datDepo"),
-                 {QStringLiteral("tblDepo"), QStringLiteral("DepoID"), kColumns, 6})
+                 {QStringLiteral("tblDepo"), QStringLiteral("DepoID"), kColumns})
 {
     grDepo = m_grid;
     datDepo = m_list;
+    ui::setWindowButtons(this, ui::MaximiseButton);
 
     txtFields[0] = ui::makeControl<QLineEdit>(this, ui::controlName(QStringLiteral("txtFields"), 0));
     txtFields[2] = ui::makeControl<QLineEdit>(this, ui::controlName(QStringLiteral("txtFields"), 2));
@@ -44,7 +46,6 @@ frmDepoTanitimi::frmDepoTanitimi()
     chkDefault->setText(QStringLiteral("VARSAYILAN DEPO"));
     cmdDefault = ui::makeControl<QPushButton>(this, QStringLiteral("cmdDefault"));
     cmdDefault->setText(QStringLiteral("..."));
-    cmdDefault->setFixedWidth(30);
 
     auto card = new QGroupBox(QStringLiteral("GENEL BİLGİLER"), this);
     auto form = new QFormLayout(card);

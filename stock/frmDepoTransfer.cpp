@@ -10,6 +10,7 @@
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -41,6 +42,7 @@ frmDepoTransfer::frmDepoTransfer() : Screen(ScreenKind::TopLevel)
     Label31->setText(QStringLiteral("YENİ DEPO TRANSFERİ"));
     setWindowTitle(QStringLiteral("DEPO TRANSFERİ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    ui::setWindowButtons(this, ui::CloseOnly);
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(9.75);
     f.setBold(true);

@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
@@ -25,6 +26,7 @@ frmAktarim::frmAktarim() : Screen(ScreenKind::MdiChild)
 {
     Label31->hide();
     setWindowTitle(QStringLiteral("Veri Aktarım Dosyası"));
+    ui::setWindowButtons(this, ui::CloseOnly);
     auto title = ui::makeControl<QLabel>(this, QStringLiteral("Label1"));
     title->setText(QStringLiteral("Tarih Aralığı"));
     ui::makeControls(mskText, this, QStringLiteral("mskText"));

@@ -52,6 +52,7 @@ void frmAktifMaddeListesi::Form_Load()
     CenterForm(this, 8);
     if (!datStok->open(dbAktifFirma, QStringLiteral("Select * from tblStok where Silindi=False Order by Adi"), dao::Database::Snapshot))
         ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+    grStok->titleBareColumns(dbAktifFirma, QStringLiteral("tblStok"));
     ui::NormalPointer();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -34,7 +35,7 @@ frmMiadiGecenlerRapori::frmMiadiGecenlerRapori() : Screen(ScreenKind::MdiChild)
 {
     Label31->setText(QStringLiteral("İLAÇ MİAD RAPORU"));
     setWindowTitle(QStringLiteral("İLAÇ MİAD RAPORU"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    ui::setWindowButtons(this, ui::MinimiseButton);
     ToolBar = CreateScreenToolbar(this);
     mskTarih = ui::makeControl<QLineEdit>(this, QStringLiteral("mskTarih"));
     mskTarih->setInputMask(QStringLiteral("99.99.9999;_"));

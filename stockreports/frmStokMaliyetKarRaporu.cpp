@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -34,7 +35,7 @@ frmStokMaliyetKarRaporu::frmStokMaliyetKarRaporu() : Screen(ScreenKind::MdiChild
 {
     Label31->setText(QStringLiteral("STOK MAALİYET KAR RAPORU"));
     setWindowTitle(QStringLiteral("STOK MAALİYET KAR RAPORU"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    ui::setWindowButtons(this, ui::CloseOnly);
     ToolBar = CreateScreenToolbar(this);
     auto frame = new QGroupBox(QStringLiteral("STOK ARAMA KRİTERLERİ"), this);
     frame->setObjectName(QStringLiteral("Frame1"));

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
@@ -51,7 +52,7 @@ const Mode kModes[] = {
 
 frmStokRaporu::frmStokRaporu() : Screen(ScreenKind::MdiChild)
 {
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    ui::setWindowButtons(this, ui::CloseOnly);
     ToolBar = CreateScreenToolbar(this);
     auto frame = new QGroupBox(QStringLiteral("STOK ARAMA KRİTERLERİ"), this);
     frame->setObjectName(QStringLiteral("Frame1"));

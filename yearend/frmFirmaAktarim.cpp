@@ -1,9 +1,11 @@
 #include "yearend/frmFirmaAktarim.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/MdlFirmaAc.h"
 #include "shell/mdlGenel.h"
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -31,6 +34,9 @@
 namespace {
 
 const QString kSecili = QStringLiteral("ş");
+// What a step marker says: done, or running.
+const QString kBitti = QStringLiteral("TAMAM");
+const QString kSuruyor = QStringLiteral("AKTARILIYOR");
 const QString kSecilmedi = QStringLiteral("q");
 constexpr int kTwip = 15; // twips per pixel
 constexpr int kBakiyeRol = Qt::UserRole;
@@ -82,6 +88,7 @@ void designGrid(QTableWidget* grid, const std::vector<Column>& columns)
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setStyleSheet(QStringLiteral("QTableWidget::item:focus { border: 2px solid black; }"));
     grid->setItemDelegateForColumn(1, new MarkDelegate(grid));
+    ui::ColumnFit::attach(grid);
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align)
@@ -100,11 +107,27 @@ QTableWidgetItem* fixedCell()
     return item;
 }
 
-QFont markFont()
+// The marker beside a step: a tick once it is done, an arrow while it runs; drawn here, so that no
+// symbol font is needed.
+constexpr int kMarkerSize = 22;
+
+QPixmap StepMarker(bool done)
 {
-    QFont f(QStringLiteral("Wingdings"));
-    f.setPointSize(14);
-    return f;
+    QPixmap pixmap(kMarkerSize, kMarkerSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor green(0, 128, 0);
+    if (done) {
+        p.setPen(QPen(green, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4, 11), QPointF(9, 17), QPointF(18, 5)}));
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(11, 8), QPointF(11, 3), QPointF(19, 11), QPointF(11, 19),
+                                 QPointF(11, 14), QPointF(3, 14)}));
+    }
+    return pixmap;
 }
 
 void setMark(QTableWidget* grid, int row, const QString& mark)
@@ -114,7 +137,6 @@ void setMark(QTableWidget* grid, int row, const QString& mark)
         item = cell(mark, Qt::AlignHCenter);
         grid->setItem(row, 1, item);
     }
-    item->setFont(markFont());
     item->setText(mark);
 }
 
@@ -154,7 +176,7 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
 {
     setObjectName(QStringLiteral("frmFirmaAktarim"));
     setWindowTitle(QStringLiteral("Firmadan Firmaya Bilgi Aktarımı"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    ui::setWindowButtons(this, ui::CloseOnly);
     Label31->hide();
 
     fraChecks = ui::makeControl<QGroupBox>(this, QStringLiteral("fraChecks"));
@@ -178,12 +200,8 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
         chkChecks[i]->setEnabled(false);
     }
     ui::makeControls(lblStatus, fraChecks, QStringLiteral("lblStatus"));
-    QFont markerFont(QStringLiteral("Wingdings"));
-    markerFont.setPointSizeF(15.75);
-    markerFont.setBold(true);
     for (int i = 0; i < 5; ++i) {
-        lblStatus[i]->setFont(markerFont);
-        lblStatus[i]->setStyleSheet(QStringLiteral("color: green"));
+        lblStatus[i]->setFixedSize(kMarkerSize, kMarkerSize);
         lblStatus[i]->setVisible(i == 0);
     }
 
@@ -298,8 +316,6 @@ void frmFirmaAktarim::IlacGridTasarla()
     designGrid(msIlacGrid, kIlacSutunlari);
     for (int r = 0; r < msIlacGrid->rowCount(); ++r) {
         msIlacGrid->setItem(r, 0, fixedCell());
-        if (QTableWidgetItem* item = msIlacGrid->item(r, 1))
-            item->setFont(markFont());
     }
     if (msIlacGrid->rowCount() > 0)
         msIlacGrid->setCurrentCell(0, 1);
@@ -506,7 +522,8 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
 void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
 {
     QLabel* marker = lblStatus[markerOf(adim)];
-    marker->setText(bitti ? QStringLiteral("ş") : QStringLiteral("ç"));
+    marker->setPixmap(StepMarker(bitti));
+    marker->setAccessibleName(bitti ? kBitti : kSuruyor);
     marker->show();
     QCheckBox* option = chkChecks[kMarkerOption[markerOf(adim)]];
     option->setStyleSheet(bitti ? QStringLiteral("color: red") : QStringLiteral("color: red; background: yellow"));

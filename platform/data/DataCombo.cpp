@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -12,6 +13,11 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // As wide as its place on the screen, not as its longest row (a long name would push the
+    // screen's other fields out of sight); the list shows the rows whole.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(10);
+    view()->setTextElideMode(Qt::ElideNone);
     connect(this, &QComboBox::editTextChanged, this, &DataCombo::Change);
     connect(this, &QComboBox::activated, this, [this] { emit Click(AreaList); });
 }

@@ -1,6 +1,7 @@
 #include "platform/data/DataGrid.h"
 
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QHeaderView>
@@ -86,15 +87,34 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
     const int f = m_source->fieldIndex(c.field);
     if (f < 0)
         return {};
-    return displayText(cell(index.row(), f), m_source->fieldType(f), role == Qt::EditRole ? Format::Plain : c.format);
+    const dao::Value v = cell(index.row(), f);
+    const dao::FieldType type = m_source->fieldType(f);
+    if (role == Qt::EditRole)
+        return displayText(v, type, Format::Plain);
+    // Shown as a dealer reads them: yes or no, money with two decimals and digit grouping.
+    if (type == dao::FieldType::YesNo && !v.isNull())
+        return v.asBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    if (type == dao::FieldType::Currency && c.format == Format::Plain)
+        return displayText(v, type, Format::Grouped2);
+    return displayText(v, type, c.format);
 }
 
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == ui::TextColumnRole) {
+        const int f = section >= 0 && section < m_columns.size() ? m_source->fieldIndex(m_columns[section].field) : -1;
+        const dao::FieldType type = f < 0 ? dao::FieldType::Unknown : m_source->fieldType(f);
+        return type == dao::FieldType::Text || type == dao::FieldType::Memo;
+    }
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return section >= 0 && section < m_columns.size() ? m_columns[section].header : QString();
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= m_columns.size())
+            return QString();
+        // A column of a bare field is titled with the field's name.
+        const GridColumn& c = m_columns[section];
+        return c.header.isEmpty() ? c.field : c.header;
+    }
     return isNewRow(section) ? QStringLiteral("*") : QString();
 }
 
@@ -156,6 +176,7 @@ void DataGrid::setSource(RecordSource* source)
     setModel(m_model);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followSource);
     connect(source, &RecordSource::Reposition, this, &DataGrid::followSource);
+    ui::ColumnFit::attach(this);
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns)
@@ -185,6 +206,18 @@ void DataGrid::setCol(int column)
 QString DataGrid::columnField(int column) const
 {
     return column >= 0 && column < m_model->columns().size() ? m_model->columns()[column].field : QString();
+}
+
+void DataGrid::titleBareColumns(const dao::Database& db, const QString& table)
+{
+    const QList<GridColumn>& columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].header.isEmpty())
+            continue;
+        const QString caption = db.fieldCaption(table, columns[i].field);
+        if (!caption.isEmpty())
+            m_model->setHeader(i, caption);
+    }
 }
 
 QString DataGrid::columnHeader(int column) const

@@ -10,7 +10,8 @@ namespace data {
 
 class RecordSource;
 
-// One column of a data-bound grid: the field it shows, its header and number format.
+// One column of a data-bound grid: the field it shows, its header (a bare field: its name) and
+// number format. Yes/no values show as "Evet"/"Hayır", a money field in the money format.
 struct GridColumn {
     QString field;
     QString header;
@@ -74,6 +75,8 @@ public:
     void setCol(int column);
     QString columnField(int column) const;
     QString columnHeader(int column) const;
+    // Columns of a bare field take the field's caption in the table's schema, where it has one.
+    void titleBareColumns(const dao::Database& db, const QString& table);
 
 signals:
     void HeadClick(int ColIndex);

@@ -5,6 +5,8 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LeastSizes.h"
+#include "platform/ui/WindowButtons.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -200,6 +202,7 @@ void Screen::Show()
     QMdiSubWindow* sub = subWindow();
     if (!sub) {
         sub = area->addSubWindow(this);
+        ui::applyWindowButtons(sub, this);
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
                     if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive))
@@ -316,6 +319,7 @@ QList<QWidget*> Screen::fieldOrder() const
 void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
+    ui::GrowToLeastSizes(this);
     QWidget::showEvent(event);
 }
 

@@ -3,7 +3,6 @@
 
 #include "tests/support/BlackBoxDesktop.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,25 +13,6 @@ using blackbox::Desktop;
 namespace {
 
 const QString kCode = QStringLiteral("ACME");
-
-// Answers the company choice and the login with Enter until the main window is the active one.
-bool logIn(const Desktop& desktop, const QProcess& fendra)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (fendra.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
-        const Desktop::Window w = desktop.active();
-        if (w.title.contains(QStringLiteral("Aktif Firma Seçimi")) || w.title.contains(QStringLiteral("Kullanıcı Adınızı"))) {
-            desktop.pressReturn();
-            desktop.waitForChange(w, 3000);
-        } else if (w.title == QStringLiteral("Velmora")) {
-            return true;
-        } else {
-            desktop.waitForChange(w, 1000);
-        }
-    }
-    return false;
-}
 
 bool waitForTitle(const Desktop& desktop, const QString& title)
 {
@@ -50,7 +30,7 @@ TEST(CashBankBlackBoxTest, ShortcutsOpenTheCashBoxAndBankCards)
     const QString prog = root.filePath(QStringLiteral("prog"));
     auto fendra = blackbox::startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
     ASSERT_TRUE(fendra->waitForStarted()) << fendra->errorString().toStdString();
-    ASSERT_TRUE(logIn(desktop, *fendra)) << "last window: " << desktop.active().title.toStdString();
+    ASSERT_TRUE(blackbox::logIn(desktop, *fendra)) << "last window: " << desktop.active().title.toStdString();
 
     desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+k")});
     EXPECT_TRUE(waitForTitle(desktop, QStringLiteral("Velmora - [KASA HESABI TANITIMI]"))) << desktop.active().title.toStdString();

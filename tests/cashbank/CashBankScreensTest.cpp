@@ -162,6 +162,13 @@ TEST_F(CashBankScreensTest, CashBoxCardKeepsBoxOneAndOneDefault)
     EXPECT_EQ(shownTexts(), QStringList{kLocked});
     card->optLocking[1]->click();
     EXPECT_EQ(columnTexts(card->grKasa, 1), (QStringList{"MERKEZ KASA", "ŞUBE KASA"}));
+    // The list's titles are the fields' captions, the default flag reads yes or no.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->grKasa->columnHeader(0) == "KASA NO"; }));
+    QStringList titles;
+    for (int c = 0; c < 6; ++c)
+        titles << card->grKasa->columnHeader(c);
+    EXPECT_EQ(titles, (QStringList{"KASA NO", "KASA ADI", "YETKİLİ KİŞİ", "AÇIKLAMA", "VARSAYILAN KASA HESABI", "SİLİNDİ"}));
+    EXPECT_EQ(columnTexts(card->grKasa, 4), (QStringList{"Evet", "Hayır"}));
     pressKey(card, KeyF4); // cash box 1: nothing at all
     EXPECT_EQ(shownTexts().size(), 1);
     card->datKasa->moveTo(1);

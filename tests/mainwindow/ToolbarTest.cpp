@@ -220,3 +220,23 @@ TEST_F(ToolbarWithoutMainWindow, ButtonsStillDeliverTheirKeys)
     EXPECT_EQ(s->received.last(), (std::pair<int, int>{KeyEnter, 0}));
     EXPECT_EQ(FrmAnaMenu::existing(), nullptr);
 }
+
+// A small fixed window with many buttons grows to show them all: none goes into the overflow menu.
+TEST_F(MainWindowTest, EveryToolbarButtonIsOnShowInASmallFixedWindow)
+{
+    auto screen = Screens::get<FinderScreen>();
+    screen->keys = {"Tamam", "separator", "Yeni Kayit", "separator", "Sil", "separator", "Kaydet", "separator",
+                    "Suz", "separator", "Rapor", "separator", "Tum Kayitlar", "separator", "Detay", "separator", "Kapat"};
+    screen->setFixedSize(300, 120);
+    screen->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->ToolBar->actions().size() == 17; }));
+    QApplication::processEvents();
+    for (QAction* a : screen->ToolBar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget* button = screen->ToolBar->widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString() << " is in the overflow menu";
+    }
+    EXPECT_GE(screen->width(), screen->ToolBar->sizeHint().width());
+}

@@ -8,6 +8,8 @@
 #include "shell/frmSplash98.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -44,6 +46,10 @@ TEST_F(StartupTest, MainShowsTheSplashAndThenTheCompanySelection)
     EXPECT_EQ(splash->lblVersion->text(), VersionText());
     EXPECT_EQ(ReadProgramIni("Parametre", "Revision"), QString::number(CurrentVersion().revision));
     EXPECT_EQ(ui::appTitle(), "Velmora");
+    // The program's own icon, not the toolkit's.
+    const QImage icon = splash->windowIcon().pixmap(32).toImage();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon, QIcon(":/Velmora.png").pixmap(32).toImage());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, 5000));
     EXPECT_GE(ends, 1); // Esc in the selection

@@ -289,6 +289,18 @@ TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
     auto list = Screens::get<frmAktifMaddeListesi>();
     list->Show();
     EXPECT_EQ(columnTexts(list->grStok, 2), QStringList({"ALFA", "BETA"}));
+    // Every column titled (a bare field by its caption), yes/no and prices as a dealer reads them.
+    QStringList titles;
+    for (int c = 0; c < list->grStok->model()->columnCount(); ++c)
+        titles << list->grStok->columnHeader(c);
+    EXPECT_EQ(titles, QStringList({"BARKODU/KODU", "ÜRETİCİ FİRMA", "İLAÇ ADI", "GRUBU", "BİRİMİ", "KDV %", "KDV DAHİL",
+                                   "ALIŞ FİYATI", "SATIŞ FİYATI 1", "SATIŞ FİYATI 2", "SATIŞ FİYATI 3", "SATIŞ FİYATI 4",
+                                   "REYONU", "MİNİMUM MİK.", "OPT MİK.", "GRUBU", "AKTİF MADDE VE MİKTRI",
+                                   "RUHSAT TARİHİ", "RUH. NO", "FORMÜLASYONU", "AMBALAJLARI", "İLAÇ AÇIKLAMA", "SİLİNDİ"}));
+    for (const QString& shown : columnTexts(list->grStok, titles.indexOf("KDV DAHİL")) + columnTexts(list->grStok, titles.size() - 1))
+        EXPECT_TRUE(shown == "Evet" || shown == "Hayır") << shown.toStdString();
+    for (const QString& price : columnTexts(list->grStok, titles.indexOf("SATIŞ FİYATI 1")))
+        EXPECT_TRUE(price.isEmpty() || QRegularExpression("^\\d{1,3}(\\.\\d{3})*,\\d\\d$").match(price).hasMatch()) << price.toStdString();
     pressKey(list->grStok, KeyEnter);
     EXPECT_EQ(Screens::find<frmAktifMaddeListesi>(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -44,8 +45,9 @@ public:
         }
     }
 
-    // An X server with a free display number of its own. False when none can be started here.
-    bool startServer()
+    // An X server with a free display number of its own, of this size ("1280x1024x24"). False when
+    // none can be started here.
+    bool startServer(const QString& screen = QStringLiteral("1280x1024x24"))
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
@@ -53,7 +55,7 @@ public:
         // -displayfd 1: the server picks a free display and writes its number to its output.
         m_server = std::make_unique<QProcess>();
         m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                               screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray out;
         const bool ready = QTest::qWaitFor([&] {
             out += m_server->readAllStandardOutput();
@@ -115,6 +117,25 @@ private:
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_wm;
 };
+
+// Answers the company choice and the login with Enter until the main window is the active one.
+inline bool logIn(const Desktop& desktop, const QProcess& fendra)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (fendra.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
+        const Desktop::Window w = desktop.active();
+        if (w.title.contains(QStringLiteral("Aktif Firma Seçimi")) || w.title.contains(QStringLiteral("Kullanıcı Adınızı"))) {
+            desktop.pressReturn();
+            desktop.waitForChange(w, 3000);
+        } else if (w.title == QStringLiteral("Velmora")) {
+            return true;
+        } else {
+            desktop.waitForChange(w, 1000);
+        }
+    }
+    return false;
+}
 
 // The staged program in a folder of its own with one company without a password.
 inline void makeWorld(const QString& root, const QString& code)

@@ -285,8 +285,13 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->fraChecks->isEnabled());
     EXPECT_FALSE(f->pbWait->isVisible());
-    EXPECT_EQ(f->lblStatus[1]->text(), "ş");
-    EXPECT_EQ(f->lblStatus[4]->text(), "ç");
+    // Drawn markers, no letters of a symbol font: step 1 done, step 4 stopped while it ran.
+    EXPECT_EQ(f->lblStatus[1]->accessibleName(), "TAMAM");
+    EXPECT_EQ(f->lblStatus[4]->accessibleName(), "AKTARILIYOR");
+    for (int i : {1, 4}) {
+        EXPECT_TRUE(f->lblStatus[i]->text().isEmpty());
+        EXPECT_FALSE(f->lblStatus[i]->pixmap().isNull());
+    }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(registered("YIL2026"), 0);
 

@@ -1,0 +1,299 @@
+#include "platform/ui/ColumnFit.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+const char* const kFitProperty = "columnFit";
+// A width the screen sets below this keeps a column out of sight while it still holds cells.
+constexpr int kOutOfSight = 4;
+
+QHash<QString, QHash<int, int>>& draggedWidths()
+{
+    static QHash<QString, QHash<int, int>> widths;
+    return widths;
+}
+
+// Room around a value: the delegate's text margins, the grid line and a little air.
+int cellMargin(const QAbstractItemView* view)
+{
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
+}
+
+int widestLine(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+} // namespace
+
+QFont ColumnFit::headerFont(const QHeaderView* header)
+{
+    // The header of a selected column is drawn bold: the widest of the two.
+    QFont font = header->font();
+    if (header->highlightSections())
+        font.setBold(true);
+    return font;
+}
+
+ColumnFit* ColumnFit::attach(QAbstractItemView* view)
+{
+    if (ColumnFit* fit = of(view)) {
+        fit->modelChanged();
+        return fit;
+    }
+    return new ColumnFit(view);
+}
+
+ColumnFit* ColumnFit::of(const QAbstractItemView* view)
+{
+    return view ? view->property(kFitProperty).value<ColumnFit*>() : nullptr;
+}
+
+QHeaderView* ColumnFit::header(const QAbstractItemView* view)
+{
+    if (auto table = qobject_cast<const QTableView*>(view))
+        return table->horizontalHeader();
+    if (auto tree = qobject_cast<const QTreeView*>(view))
+        return tree->header();
+    return nullptr;
+}
+
+int ColumnFit::headerTextWidth(const QHeaderView* header, int section)
+{
+    const QString text = header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return widestLine(QFontMetrics(headerFont(header)), text) + 2 * margin + 6;
+}
+
+void ColumnFit::forgetDraggedWidths()
+{
+    draggedWidths().clear();
+}
+
+ColumnFit::ColumnFit(QAbstractItemView* view) : QObject(view), m_view(view), m_header(header(view))
+{
+    view->setProperty(kFitProperty, QVariant::fromValue(this));
+    if (!m_header)
+        return;
+    m_header->setStretchLastSection(false);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    m_header->viewport()->installEventFilter(this);
+    connect(m_header, &QHeaderView::sectionResized, this, &ColumnFit::sectionResized);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule(false); });
+    modelChanged();
+}
+
+// A new model or new rows: what was measured is forgotten, the rows on show are measured again.
+void ColumnFit::modelChanged()
+{
+    QAbstractItemModel* model = m_view->model();
+    if (model != m_model) {
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        // Later, from the event loop: a model also signals while its view is being destroyed.
+        if (model) {
+            auto forget = [this] { schedule(true); };
+            auto again = [this] { schedule(false); };
+            connect(model, &QAbstractItemModel::modelReset, this, forget);
+            connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+            connect(model, &QAbstractItemModel::columnsInserted, this, forget);
+            connect(model, &QAbstractItemModel::columnsRemoved, this, forget);
+            connect(model, &QAbstractItemModel::rowsInserted, this, again);
+            connect(model, &QAbstractItemModel::headerDataChanged, this, again);
+            connect(model, &QAbstractItemModel::dataChanged, this, again);
+        }
+    }
+    m_values.clear();
+    m_letters.clear();
+    measureShownRows();
+    fit();
+}
+
+// The rows the viewport shows; a view not laid out yet shows the rows its height holds.
+void ColumnFit::schedule(bool forget)
+{
+    m_forget = m_forget || forget;
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        if (m_forget) {
+            m_values.clear();
+            m_letters.clear();
+            m_forget = false;
+        }
+        measureShownRows();
+        fit();
+    });
+}
+
+void ColumnFit::measureShownRows()
+{
+    if (!m_model || m_model->rowCount() == 0)
+        return;
+    const int height = std::max(1, m_view->viewport()->height());
+    int first = m_view->indexAt(QPoint(1, 1)).row();
+    if (first < 0)
+        first = 0;
+    int last = m_view->indexAt(QPoint(1, height - 1)).row();
+    if (last < 0) {
+        const int rowHeight = std::max(1, m_view->sizeHintForRow(first));
+        last = first + height / rowHeight + 1;
+    }
+    measure(first, std::min(last, m_model->rowCount() - 1), 0, m_model->columnCount() - 1);
+}
+
+void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    if (!m_model || firstRow < 0 || firstColumn < 0)
+        return;
+    const int columns = m_model->columnCount();
+    if (m_values.size() < columns) {
+        m_values.resize(columns, 0);
+        m_letters.resize(columns, false);
+    }
+    const QFontMetrics fm(m_view->font());
+    const int margin = cellMargin(m_view);
+    lastColumn = std::min(lastColumn, columns - 1);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            const QString text = m_model->index(r, c, m_view->rootIndex()).data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            m_values[c] = std::max(m_values[c], widestLine(fm, text) + margin);
+            if (!m_letters[c] && std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); }))
+                m_letters[c] = true;
+        }
+    }
+}
+
+int ColumnFit::neededWidth(int column) const
+{
+    int need = headerTextWidth(m_header, column);
+    if (column < m_values.size())
+        need = std::max(need, m_values[column]);
+    return std::max(need, m_set.value(column, 0));
+}
+
+bool ColumnFit::isTextColumn(int column) const
+{
+    if (!m_model)
+        return false;
+    const QVariant declared = m_model->headerData(column, Qt::Horizontal, TextColumnRole);
+    if (declared.isValid())
+        return declared.toBool();
+    return column < m_letters.size() && m_letters[column];
+}
+
+void ColumnFit::fit()
+{
+    if (!m_model || !m_header || m_fitting)
+        return;
+    m_fitting = true;
+    const QHash<int, int> dragged = draggedWidths().value(sessionKey());
+    const int columns = m_header->count();
+    QList<int> widths(columns, 0);
+    int total = 0;
+    int fill = -1;  // the widest text column
+    int widest = -1; // the widest column, where no text column is known (an empty list)
+    for (int c = 0; c < columns; ++c) {
+        if (m_header->isSectionHidden(c))
+            continue;
+        if (dragged.contains(c)) {
+            widths[c] = dragged.value(c);
+        } else if (m_set.contains(c) && m_set.value(c) < kOutOfSight) {
+            widths[c] = m_set.value(c); // a column the screen keeps out of sight
+        } else {
+            widths[c] = neededWidth(c);
+            if (isTextColumn(c) && (fill < 0 || widths[c] > widths[fill]))
+                fill = c;
+            if (widest < 0 || widths[c] > widths[widest])
+                widest = c;
+        }
+        total += widths[c];
+    }
+    if (fill < 0)
+        fill = widest;
+    const int room = m_view->viewport()->width();
+    if (fill >= 0 && total < room)
+        widths[fill] += room - total;
+    for (int c = 0; c < columns; ++c)
+        if (!m_header->isSectionHidden(c) && m_header->sectionSize(c) != widths[c])
+            m_header->resizeSection(c, widths[c]);
+    m_fitting = false;
+}
+
+// The view's place among the windows, by object names: the same screen opened again finds the
+// widths dragged before.
+QString ColumnFit::sessionKey() const
+{
+    QStringList names;
+    for (const QObject* o = m_view; o; o = o->parent())
+        if (!o->objectName().isEmpty())
+            names.prepend(o->objectName());
+    return names.join(QLatin1Char('/'));
+}
+
+void ColumnFit::sectionResized(int section, int oldSize, int newSize)
+{
+    Q_UNUSED(oldSize)
+    if (m_fitting || newSize <= 0)
+        return;
+    if (m_dragging)
+        draggedWidths()[sessionKey()][section] = newSize;
+    else
+        m_set[section] = newSize;
+    schedule(false);
+}
+
+bool ColumnFit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_header->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_dragging = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_dragging = false;
+    } else if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        measureShownRows();
+        fit();
+    } else if (watched == m_view) {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (m_view->model() != m_model)
+                modelChanged();
+            measureShownRows();
+            fit();
+            break;
+        case QEvent::FontChange:
+            m_values.clear();
+            m_letters.clear();
+            measureShownRows();
+            fit();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace ui

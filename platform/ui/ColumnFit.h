@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QHeaderView;
+
+namespace ui {
+
+// A header role a model may answer for a column: true for a column of free text (names, notes),
+// which takes the free width of the view; without it, a column whose values hold letters is one.
+constexpr int TextColumnRole = Qt::UserRole + 0x4c1;
+
+// The column widths of a table or list view. Every shown column is at least as wide as its
+// header's text and the values of the rows on show (measured in the view's and the header's own
+// fonts, only over the rows the view shows, so that no row is read to size a column); a width
+// set by the screen is kept as the least width; a view wider than its columns gives the rest to
+// its widest text column. A width the user drags is kept for the rest of the session, also when
+// the screen is opened again.
+class ColumnFit : public QObject {
+    Q_OBJECT
+
+public:
+    // Fits the view's columns from now on; called again after the view got another model.
+    static ColumnFit* attach(QAbstractItemView* view);
+    static ColumnFit* of(const QAbstractItemView* view);
+    static QHeaderView* header(const QAbstractItemView* view);
+
+    // The width the column needs for its header and the values seen so far.
+    int neededWidth(int column) const;
+    // The width a header section's text takes in the header's font, with the header's margins.
+    static int headerTextWidth(const QHeaderView* header, int section);
+
+    // The font a header's text is drawn in, bold where a selected column's header is.
+    static QFont headerFont(const QHeaderView* header);
+
+    // Widths the user dragged in this session, for every view (tests start afresh).
+    static void forgetDraggedWidths();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ColumnFit(QAbstractItemView* view);
+    void modelChanged();
+    // Measures and fits from the event loop, once for any number of changes; forget: the values
+    // measured before are gone.
+    void schedule(bool forget);
+    void measureShownRows();
+    void measure(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void fit();
+    bool isTextColumn(int column) const;
+    QString sessionKey() const;
+    void sectionResized(int section, int oldSize, int newSize);
+
+    QAbstractItemView* m_view;
+    QHeaderView* m_header;
+    QPointer<QAbstractItemModel> m_model;
+    QList<int> m_values;  // widest value seen per column
+    QList<bool> m_letters; // a value with letters seen per column
+    QHash<int, int> m_set; // widths the screen set
+    bool m_fitting = false;
+    bool m_dragging = false;
+    bool m_scheduled = false;
+    bool m_forget = false;
+};
+
+} // namespace ui

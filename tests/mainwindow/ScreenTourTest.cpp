@@ -1,0 +1,282 @@
+// Every item of the menu opened, with a small company's data, in a 1280 x 1024 and a 1024 x 768
+// main window, while a maximised card is open: each screen's grid columns hold their headers and
+// values, no control is squeezed below its least size, no toolbar button hides in an overflow
+// menu, and the window buttons are those the screen is given. A picture of each screen goes into
+// the build folder.
+
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/TourData.h"
+
+#include "platform/ui/ColumnFit.h"
+#include "platform/ui/WindowButtons.h"
+#include "shell/mdlMenu.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace mainwindow_test;
+using namespace testing_ui;
+
+namespace {
+
+// Items that start another program, change the company or ask for a file first.
+const QStringList kNotOpened{"mnuHesapMakinesi", "mnuNotDefteri", "mnuYaziciAyarlari", "mnuYardim",
+                             "mnuVeriTabaniniYedektenGeriYukle", "mnuAktifFirmaDegistir"};
+
+// The title-bar buttons the screens' descriptions give them; every other screen has both.
+const QHash<QString, int> kButtons{
+    {"frmSirketim", ui::CloseOnly},          {"frmChangePass", ui::CloseOnly},
+    {"frmHakkinda", ui::CloseOnly},          {"frmBackUpDatabase", ui::CloseOnly},
+    {"frmWarnings", ui::CloseOnly},          {"frmCariHareketRaporu", ui::CloseOnly},
+    {"frmOdemeTahsilatKayit", ui::CloseOnly}, {"frmEvrakAmortisman", ui::CloseOnly},
+    {"frmGelirGiderKaydi", ui::CloseOnly},   {"frmGunlukKasaRaporu", ui::CloseOnly},
+    {"frmBankaYeniHareket", ui::CloseOnly},  {"frmAktarim", ui::CloseOnly},
+    {"frmStokRaporu", ui::CloseOnly},        {"frmStokMaliyetKarRaporu", ui::CloseOnly},
+    {"frmFirmaAktarim", ui::CloseOnly},      {"frmDepoTransfer", ui::CloseOnly},
+    {"FrmSayac", ui::MinimiseButton},        {"frmCariYenidenFiyatlandir", ui::MinimiseButton},
+    {"frmFaturaAyar", ui::MinimiseButton},   {"frmMiadiGecenlerRapori", ui::MinimiseButton},
+    {"frmAramaEkrani", ui::MinimiseButton},  {"frmDepoTanitimi", ui::MaximiseButton},
+};
+
+// A part of another control: a cell editor, a combo's or a date box's own line box.
+bool partOfAControl(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+    return false;
+}
+
+bool isControl(const QWidget* w)
+{
+    if (auto label = qobject_cast<const QLabel*>(w))
+        return !label->text().isEmpty() && !label->wordWrap();
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+QString nameOf(const QWidget* w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + ' ' + w->objectName();
+}
+
+// The widest line of a text in a font.
+int textWidth(const QFont& font, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+    return widest;
+}
+
+// Columns: the header's text and the shown values fit their column.
+void checkColumns(QWidget* window, QStringList& faults)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = ui::ColumnFit::header(view);
+        if (!view->isVisibleTo(window) || !header || header->isHidden() || !view->model())
+            continue;
+        QAbstractItemModel* model = view->model();
+        const int height = view->viewport()->height();
+        const int first = std::max(0, view->indexAt(QPoint(1, 1)).row());
+        int last = view->indexAt(QPoint(1, height - 2)).row();
+        if (last < 0)
+            last = model->rowCount(view->rootIndex()) - 1;
+        for (int c = 0; c < header->count(); ++c) {
+            const int width = header->sectionSize(c);
+            if (header->isSectionHidden(c) || width < 4)
+                continue;
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            // Drawn bold while its column is selected.
+            QFont font = header->font();
+            font.setBold(header->highlightSections() || font.bold());
+            if (textWidth(font, title) > width)
+                faults << QString("%1: header \"%2\" is %3 px wide in a column of %4").arg(nameOf(view), title)
+                              .arg(textWidth(font, title)).arg(width);
+            for (int r = first; r <= last; ++r) {
+                const QString value = model->index(r, c, view->rootIndex()).data().toString();
+                if (textWidth(view->font(), value) > width)
+                    faults << QString("%1: value \"%2\" does not fit column \"%3\" (%4 px)").arg(nameOf(view), value, title).arg(width);
+            }
+        }
+    }
+}
+
+// Controls: none smaller than its least size; none outside the window.
+void checkControls(QWidget* window, QStringList& faults)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !isControl(w) || partOfAControl(w, window))
+            continue;
+        if (w->objectName() == "qt_toolbar_ext_button")
+            continue;
+        const QSize least = w->minimumSizeHint();
+        if (least.isValid() && (w->width() < least.width() || w->height() < least.height()))
+            faults << QString("%1 \"%2\" is %3 x %4, needs %5 x %6")
+                          .arg(nameOf(w), w->property("text").toString())
+                          .arg(w->width()).arg(w->height()).arg(least.width()).arg(least.height());
+        // Inside the window, and for a child of the main window inside the space the main window gives.
+        auto sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QWidget* space = sub ? sub->mdiArea()->viewport() : window;
+        const QRect placed(w->mapTo(space, QPoint(0, 0)), w->size());
+        if (!space->rect().contains(placed))
+            faults << QString("%1 \"%2\" lies out of sight").arg(nameOf(w), w->property("text").toString());
+    }
+}
+
+// Toolbars: every button on show, none in the overflow menu.
+void checkToolbars(QWidget* window, QStringList& faults)
+{
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!bar->isVisibleTo(window))
+            continue;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            QWidget* button = bar->widgetForAction(a);
+            if (!button || !button->isVisibleTo(window))
+                faults << QString("toolbar button \"%1\" is in the overflow menu").arg(a->text());
+        }
+    }
+}
+
+// Title-bar buttons, on the window that carries the screen.
+void checkWindowButtons(QWidget* screen, QStringList& faults)
+{
+    const QString cls = QString::fromLatin1(screen->metaObject()->className());
+    auto sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    const Qt::WindowFlags flags = sub ? sub->windowFlags() : screen->windowFlags();
+    const int expected = kButtons.value(cls, ui::MinimiseButton | ui::MaximiseButton);
+    const bool customised = flags & Qt::CustomizeWindowHint;
+    const bool minimise = !customised || (flags & Qt::WindowMinimizeButtonHint);
+    const bool maximise = !customised || (flags & Qt::WindowMaximizeButtonHint);
+    if (minimise != bool(expected & ui::MinimiseButton))
+        faults << QString("minimise button %1").arg(minimise ? "shown" : "missing");
+    if (maximise != bool(expected & ui::MaximiseButton))
+        faults << QString("maximise button %1").arg(maximise ? "shown" : "missing");
+    if (sub && !(expected & ui::MaximiseButton) && sub->isMaximized())
+        faults << "maximised although it has no maximise button";
+}
+
+// A screen is settled when the one-shot timers of its loading have run.
+void settle(QWidget* window)
+{
+    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] {
+        for (QTimer* t : window->findChildren<QTimer*>())
+            if (t->isActive() && t->isSingleShot())
+                return false;
+        return true;
+    }, 3000);
+    QApplication::processEvents();
+}
+
+class ScreenTourTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        ASSERT_TRUE(tour::fillCompany(db()));
+        QDir().mkpath(pictures());
+    }
+
+    static QString pictures() { return QStringLiteral(VELMORA_BUILD_DIR "/tour"); }
+
+    // Checks a screen and keeps its picture; the faults are prefixed with the item's name.
+    void inspect(QWidget* screen, const QString& item, const QString& size)
+    {
+        settle(screen);
+        QStringList found;
+        checkColumns(screen, found);
+        checkControls(screen, found);
+        checkToolbars(screen, found);
+        checkWindowButtons(screen, found);
+        for (const QString& f : found)
+            faults << size + ' ' + item + ' ' + screen->metaObject()->className() + ": " + f;
+        QWidget* shown = qobject_cast<QMdiSubWindow*>(screen->parentWidget()) ? main : screen;
+        shown->grab().save(QDir(pictures()).filePath(QString("offscreen-%1-%2.png").arg(size, item)));
+    }
+
+    void tourAt(const QSize& size)
+    {
+        const QString label = QString("%1x%2").arg(size.width()).arg(size.height());
+        main->setGeometry(QRect(QPoint(0, 0), size));
+        QApplication::processEvents();
+        // A maximised card stays open under every other screen.
+        main->menuItem("mnuStokTanitimi")->trigger();
+        settle(main);
+        QMdiSubWindow* card = main->mdiArea()->activeSubWindow();
+        ASSERT_NE(card, nullptr);
+        card->showMaximized();
+        QApplication::processEvents();
+
+        for (const MenuEntry& e : MainMenuTable()) {
+            if ((e.kind != MenuKind::Item && e.kind != MenuKind::SubItem) || !e.command || kNotOpened.contains(e.name))
+                continue;
+            const QString item = QString::fromLatin1(e.name);
+            SCOPED_TRACE(item.toStdString());
+            const QList<Screen*> before = Screens::all();
+            ui::script::reset();
+            bool modal = false;
+            queueModal([&](QWidget* w) {
+                modal = true;
+                inspect(w, item, label);
+            });
+            QAction* action = main->menuItem(item);
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            settle(main);
+            QList<Screen*> shown;
+            for (Screen* s : Screens::all())
+                if (!before.contains(s) && s->isVisible())
+                    shown << s;
+            // An item of a screen open already brings it to the front.
+            if (shown.isEmpty() && !modal && main->mdiArea()->activeSubWindow())
+                if (auto s = qobject_cast<Screen*>(main->mdiArea()->activeSubWindow()->widget()))
+                    shown << s;
+            for (Screen* s : shown) {
+                inspect(s, item, label);
+                opened << s->metaObject()->className();
+            }
+            if (modal)
+                opened << item;
+            // Closed without questions, the card under them excepted.
+            for (Screen* s : Screens::all()) {
+                if (before.contains(s))
+                    continue;
+                if (auto sub = qobject_cast<QMdiSubWindow*>(s->parentWidget()))
+                    delete sub;
+                else
+                    delete s;
+            }
+            QApplication::processEvents();
+        }
+        ui::script::reset();
+        Screens::destroyAll();
+    }
+
+    QStringList faults;
+    QSet<QString> opened;
+};
+
+TEST_F(ScreenTourTest, EveryScreenOfTheMenuIsReadableAtBothSizes)
+{
+    tourAt(QSize(1280, 1024));
+    tourAt(QSize(1024, 768));
+    EXPECT_GE(opened.size(), 40) << "the tour opened too few screens";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join('\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Columns of the data-bound grid: wide enough for their headers and the values on show, the free
+// width to the widest text column, dragged widths kept; values and titles as a dealer reads them.
+
+#include "platform/dao/Database.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QApplication>
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace testing_ui;
+
+namespace {
+
+class GridColumnsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        db = dao::Database::open(testing_engine::makeDatabaseFromSchema("company.sql", dir.filePath("grid.mdb")));
+        ASSERT_TRUE(db.isOpen());
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(db.execute("INSERT INTO tblStok (StokID, Adi, Fiyat1, KdvDahil, Minimum) VALUES (?, ?, 12345000, ?, 3)",
+                                   {QString::number(100 + i), i == 2 ? QString("ÇOK UZUN BİR İLAÇ ADI, 250 ML ŞİŞEDE, KUTUDA 12") : "KISA",
+                                    i % 2 == 0}));
+        source = std::make_unique<data::RecordSource>();
+        grid = std::make_unique<data::DataGrid>();
+        grid->setObjectName("grMal");
+        grid->setSource(source.get());
+        grid->setColumns({{"StokID", "BARKODU/KODU"}, {"Adi", "İLAÇ ADI"}, {"Fiyat1", "SATIŞ FİYATI 1"}, {"KdvDahil"}, {"Minimum"}});
+        ASSERT_TRUE(source->open(db, "SELECT * FROM tblStok ORDER BY StokID", dao::Database::Snapshot));
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        source.reset();
+        UiTest::TearDown();
+    }
+
+    void show(int width)
+    {
+        grid->resize(width, 400);
+        grid->show();
+        QApplication::processEvents();
+    }
+    int headerText(int column) const
+    {
+        return QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(grid->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    int valueText(int row, int column) const
+    {
+        return QFontMetrics(grid->font()).horizontalAdvance(grid->model()->index(row, column).data().toString());
+    }
+
+    QTemporaryDir dir;
+    dao::Database db;
+    std::unique_ptr<data::RecordSource> source;
+    std::unique_ptr<data::DataGrid> grid;
+};
+
+TEST_F(GridColumnsTest, EveryColumnHoldsItsHeaderAndTheValuesOnShow)
+{
+    show(300);
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(grid->columnWidth(c), headerText(c));
+        for (int r = 0; r < 5; ++r)
+            EXPECT_GT(grid->columnWidth(c), valueText(r, c)) << grid->model()->index(r, c).data().toString().toStdString();
+    }
+}
+
+TEST_F(GridColumnsTest, AWideGridGivesTheRestToTheWidestTextColumn)
+{
+    show(1600);
+    int total = 0;
+    for (int c = 0; c < 5; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width());
+    EXPECT_GT(grid->columnWidth(1), 1600 / 2) << "the name column takes the rest";
+    EXPECT_LT(grid->columnWidth(0), 200) << "the code column keeps its own width";
+
+    // Narrower again: the name column gives the room back.
+    grid->resize(900, 400);
+    QApplication::processEvents();
+    total = 0;
+    for (int c = 0; c < 5; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width());
+}
+
+TEST_F(GridColumnsTest, AWidthTheUserDragsIsKeptForTheSession)
+{
+    show(1000);
+    QWidget* headerArea = grid->horizontalHeader()->viewport();
+    QTest::mousePress(headerArea, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    grid->horizontalHeader()->resizeSection(0, 333);
+    QTest::mouseRelease(headerArea, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(grid->columnWidth(0), 333);
+    ASSERT_TRUE(source->refresh());
+    EXPECT_EQ(grid->columnWidth(0), 333) << "a new reading of the list keeps it";
+
+    // The same grid made again (the screen opened again) takes it too.
+    grid = std::make_unique<data::DataGrid>();
+    grid->setObjectName("grMal");
+    grid->setSource(source.get());
+    grid->setColumns({{"StokID", "BARKODU/KODU"}, {"Adi", "İLAÇ ADI"}});
+    show(1000);
+    EXPECT_EQ(grid->columnWidth(0), 333);
+}
+
+TEST_F(GridColumnsTest, ValuesAndBareFieldsShowAsADealerReadsThem)
+{
+    EXPECT_EQ(cellText(grid.get(), 0, 2), "1.234,50");
+    EXPECT_EQ(cellText(grid.get(), 0, 3), "Evet");
+    EXPECT_EQ(cellText(grid.get(), 1, 3), "Hayır");
+    EXPECT_EQ(cellText(grid.get(), 0, 4), "3");
+    EXPECT_EQ(grid->columnHeader(3), "KdvDahil") << "a bare field is titled with its name";
+    grid->titleBareColumns(db, "tblStok");
+    EXPECT_EQ(grid->columnHeader(3), "KDV DAHİL") << "or with its caption in the schema";
+    EXPECT_EQ(grid->columnHeader(4), "MİNİMUM MİK.");
+    EXPECT_EQ(grid->columnHeader(0), "BARKODU/KODU");
+}
+
+// A long list read on demand: sizing its columns reads only the rows on show.
+class LongList : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& = {}) const override { return 100000; }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        furthest = std::max(furthest, index.row());
+        return QString("SATIR %1").arg(index.row());
+    }
+    mutable int furthest = -1;
+};
+
+TEST_F(GridColumnsTest, AnEmptyListUsesItsWidthToo)
+{
+    QTableWidget table(0, 3);
+    table.setHorizontalHeaderLabels({"CARİ KODU", "FİRMA ADI", "BAKİYESİ"});
+    ui::ColumnFit::attach(&table);
+    table.resize(900, 300);
+    table.show();
+    QApplication::processEvents();
+    EXPECT_EQ(table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2), table.viewport()->width());
+}
+
+TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)
+{
+    LongList list;
+    QTableView view;
+    view.setModel(&list);
+    ui::ColumnFit::attach(&view);
+    view.resize(600, 300);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_GE(list.furthest, 5);
+    EXPECT_LT(list.furthest, 100) << "rows beyond the view were read";
+    EXPECT_GT(view.columnWidth(0), QFontMetrics(view.font()).horizontalAdvance("SATIR 10"));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+// A small company's data for the screen tours: stock cards, accounts, a purchase and a sale, a
+// cash entry, a payment with a cheque, a bank account and a second warehouse, with names as long
+// as dealers type them.
+
+#include "platform/dao/Database.h"
+
+#include <QStringList>
+
+namespace tour {
+
+inline bool fillCompany(dao::Database& db)
+{
+    const QStringList statements{
+        "INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Fiyat2, IlacGrubu, AktifMadde, "
+        "Formulasyonu, Ambalaji, Silindi) VALUES ('8690001000017', 'ANADOLU TARIM İLAÇLARI SANAYİ', "
+        "'GÜÇLÜ YAPRAK BİTİ İLACI 250 ML ŞİŞE', 'İNSEKTİSİT', 'ŞİŞE', 18, 1, 125000, 210000, 199000, 'İNSEKTİSİT', "
+        "'IMIDACLOPRID 350 G/L', 'SC (SÜSPANSİYON KONSANTRE)', '250 ML', 0)",
+        "INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Silindi) VALUES "
+        "('8690001000024', 'EGE ZİRAİ', 'BAKIRLI FUNGİSİT 1 KG', 'FUNGİSİT', 'KUTU', 18, 0, 80000, 132500, 0)",
+        "INSERT INTO tblCari (CariID, Adi, Yetkili, Grup, Adres, Telefon, Tipi, FiyatGrubu, Silindi) VALUES "
+        "('C0001', 'ÇİFTÇİ MEHMET ALİ KARADENİZLİOĞLU', 'MEHMET ALİ KARADENİZLİOĞLU', 'ÇİFTÇİ', "
+        "'YENİ MAHALLE ÇARŞI SOKAK NO 12 MERKEZ', '0 532 123 45 67', 'MÜŞTERİ', '1', 0)",
+        "INSERT INTO tblCari (CariID, Adi, Yetkili, Tipi, FiyatGrubu, Silindi) VALUES "
+        "('T0001', 'ANADOLU TARIM İLAÇLARI SANAYİ VE TİCARET A.Ş.', 'SATIŞ MÜDÜRÜ', 'TEDARİKÇİ', '1', 0)",
+        "INSERT INTO tblDepo (Adi, Yetkili, Aciklama, DefaultDepo, Silindi) VALUES ('KÖY DEPOSU', 'HASAN USTA', "
+        "'KÖY YOLU ÜZERİNDEKİ İKİNCİ DEPO', 0, 0)",
+        "INSERT INTO tblBanka (Adi, Mudur, Yetkili, HesapNo, Pos, KesintiOrani, Gun, DefaultBanka, Silindi) VALUES "
+        "('ZİRAAT BANKASI ÇARŞI ŞUBESİ', 'AYŞE YILMAZ', 'FATMA KAYA', 'TR12 0001 0012 3456 7890 1234 56', 1, 2.5, 30, 1, 0)",
+        "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar) VALUES "
+        "(1, 'T0001', 1, 1, '2026-01-05', 'A-000123', 0, 1475000)",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES "
+        "(1, '8690001000017', 100, 125000, 18, 1, 'P-2026-01')",
+        "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar, Donum, Urun) VALUES "
+        "(2, 'C0001', 1, 1, '2026-02-10', 'S-000045', 1, 630000, '40', 'BUĞDAY')",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES "
+        "(2, '8690001000017', 3, 210000, 18, 1, 'P-2026-01')",
+        "INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Aciklama, Gelir, Gider) VALUES "
+        "(1, '2026-02-11', 'DÜKKAN KİRASI', 'ŞUBAT AYI DÜKKAN KİRASI ÖDEMESİ', 0, 4500000)",
+        "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, Aciklama, BelgeNo, KasaID, Cikis, Tipi) VALUES "
+        "('2026-02-12', 'C0001', 300000, '2027-04-12', 'VADEDE', 'BUĞDAY ÜRÜNÜNDEN ÖDENECEK ÇEK', '1234567', 1, 0, 2)",
+    };
+    for (const QString& sql : statements)
+        if (!db.execute(sql))
+            return false;
+    return true;
+}
+
+} // namespace tour

@@ -125,7 +125,7 @@ static void BM_CariBulKeystroke(benchmark::State& state)
     std::sort(keystrokes.begin(), keystrokes.end());
     state.counters["rows"] = finder->datCari->recordCount();
     state.counters["keystroke_median_ms"] = keystrokes.empty() ? 0 : keystrokes[keystrokes.size() / 2];
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 BENCHMARK(BM_CariBulKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -127,7 +127,7 @@ static void BM_CashLedgerRefresh(benchmark::State& state)
     state.counters["rows_all"] = ledger->datKasa->recordCount();
     state.counters["all_rows_median_ms"] = median(everything);
     state.counters["box_and_date_median_ms"] = median(narrowed);
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 BENCHMARK(BM_CashLedgerRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -151,7 +151,7 @@ static void BM_DailyCashReport(benchmark::State& state)
     }
     state.counters["figures_median_ms"] = median(figures);
     state.counters["screen_run_median_ms"] = median(runs);
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 BENCHMARK(BM_DailyCashReport)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -121,7 +121,7 @@ static void BM_GoodsEntryScan(benchmark::State& state)
     }
     state.counters["scan_median_ms"] = medianMs(scans);
     state.counters["scan_max_ms"] = scans.empty() ? 0 : *std::max_element(scans.begin(), scans.end());
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 BENCHMARK(BM_GoodsEntryScan)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -148,7 +148,7 @@ static void BM_GoodsEntryLoadAccount(benchmark::State& state)
         }
     }
     state.counters["load_median_ms"] = medianMs(loads);
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 BENCHMARK(BM_GoodsEntryLoadAccount)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -3,6 +3,8 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Schema.h"
+#include "platform/ui/Screen.h"
+#include "shell/FrmAnaMenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +185,12 @@ QString largeCompanyPath()
         QFile::rename(part, path);
     }
     return path;
+}
+
+void closeScreens()
+{
+    Screens::destroyAll();
+    FrmAnaMenu::destroy();
 }
 
 } // namespace bench

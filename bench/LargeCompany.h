@@ -27,4 +27,8 @@ bool generateLargeCompany(const QString& templateSql, const QString& target, con
 // The shared large company of the benchmarks, generated once into the build folder.
 QString largeCompanyPath();
 
+// Closes every screen and the main window that some screens create on the way, so that the next
+// benchmark's screens open as windows of their own, shown and active, and not in a hidden main window.
+void closeScreens();
+
 } // namespace bench

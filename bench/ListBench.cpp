@@ -132,7 +132,7 @@ void runListBench(benchmark::State& state, const std::function<ListScreen()>& op
     state.counters["statement_first_rows_ms"] = statementMs;
     state.counters["first_screen_to_statement"] = statementMs > 0 ? firstMs / statementMs : 0;
     state.counters["rss_growth_mb"] = growth.empty() ? 0 : *std::max_element(growth.begin(), growth.end());
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 

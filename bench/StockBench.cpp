@@ -79,7 +79,7 @@ static void BM_StokBulKeystroke(benchmark::State& state)
     state.counters["keystroke_median_ms"] = keystroke;
     state.counters["like_query_median_ms"] = query;
     state.counters["ratio_to_like_query"] = query > 0 ? keystroke / query : 0;
-    Screens::destroyAll();
+    bench::closeScreens();
     dbAktifFirma.close();
 }
 BENCHMARK(BM_StokBulKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -4,6 +4,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/printer/CharPrinter.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -93,7 +94,7 @@ data::DataGrid* list(QWidget* parent, const char* name, data::RecordSource* sour
 class WholeColumns {
 public:
     explicit WholeColumns(data::DataGrid* grid)
-        : m_grid(grid), m_font(grid->font()), m_headerFont(grid->horizontalHeader()->font()),
+        : m_hold(grid), m_grid(grid), m_font(grid->font()), m_headerFont(grid->horizontalHeader()->font()),
           m_alignment(grid->horizontalHeader()->defaultAlignment()), m_headerHeight(grid->horizontalHeader()->minimumHeight()),
           m_scroll(grid->horizontalScrollBar()->value())
     {
@@ -154,6 +155,7 @@ public:
     WholeColumns& operator=(const WholeColumns&) = delete;
 
 private:
+    const ui::ColumnFit::Hold m_hold;
     data::DataGrid* m_grid;
     QFont m_font;
     QFont m_headerFont;

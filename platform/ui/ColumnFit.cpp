@@ -253,6 +253,22 @@ QString ColumnFit::sessionKey() const
     return names.join(QLatin1Char('/'));
 }
 
+ColumnFit::Hold::Hold(const QAbstractItemView* view) : m_fit(ColumnFit::of(view))
+{
+    if (m_fit) {
+        m_was = m_fit->m_fitting;
+        m_fit->m_fitting = true;
+    }
+}
+
+ColumnFit::Hold::~Hold()
+{
+    if (m_fit) {
+        m_fit->m_fitting = m_was;
+        m_fit->schedule(true);
+    }
+}
+
 void ColumnFit::sectionResized(int section, int oldSize, int newSize)
 {
     Q_UNUSED(oldSize)

@@ -44,6 +44,20 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // While it lives the view's widths stay as its owner sets them (a printout that lays the
+    // columns out itself); afterwards they are fitted again.
+    class Hold {
+    public:
+        explicit Hold(const QAbstractItemView* view);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        QPointer<ColumnFit> m_fit;
+        bool m_was = false;
+    };
+
 private:
     explicit ColumnFit(QAbstractItemView* view);
     void modelChanged();

@@ -109,13 +109,23 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
     QDir().mkpath(pictures.path());
     auto shot = [&](const QString& file) {
         desktop.run(QStringLiteral(VELMORA_XSHOT), {pictures.filePath(file)});
-        return QImage(pictures.filePath(file));
+        return QImage(pictures.filePath(file)).convertToFormat(QImage::Format_RGB32);
     };
     // Pictures compared between the title bar, whose caption may keep the last screen's name, and
-    // the status bar, whose clock moves on.
+    // the status bar, whose clock moves on; a blinking text cursor is a few pixels and no change.
     auto alike = [](const QImage& a, const QImage& b) {
-        const QRect middle(0, 40, a.width(), a.height() - 100);
-        return !a.isNull() && a.size() == b.size() && a.copy(middle) == b.copy(middle);
+        if (a.isNull() || a.size() != b.size() || a.format() != b.format())
+            return false;
+        constexpr int kCursorPixels = 200;
+        int differ = 0;
+        for (int y = 40; y < a.height() - 60; ++y) {
+            const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                if (ra[x] != rb[x] && ++differ > kCursorPixels)
+                    return false;
+        }
+        return true;
     };
     const QString bareFile = QStringLiteral("xvfb-%1-bare.png").arg(size);
     QImage bare;

@@ -120,8 +120,9 @@ void frmBankaDefteri::Form_Load()
         date->setDate(QDate::currentDate());
         date->setChecked(false);
     }
-    if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
-        box->hide();
+    // Only a main window that exists: asking for one here would make a hidden one.
+    if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
+        main->pcbToolBar->hide();
 }
 
 void frmBankaDefteri::Form_Activate()

@@ -97,8 +97,9 @@ void CardScreen::Form_Load()
     setWindowState(windowState() | Qt::WindowMaximized);
     RefreshList();
     ShowLockPicture();
-    if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
-        box->hide();
+    // Only a main window that exists: asking for one here would make a hidden one.
+    if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
+        main->pcbToolBar->hide();
     m_startTimer->start();
 }
 

@@ -3,6 +3,8 @@
 
 #include "accounts/mdlCalculatings.h"
 
+#include <functional>
+
 using namespace account_test;
 using dao::Currency;
 
@@ -101,36 +103,123 @@ TEST_F(BalanceEngineTest, EachRangeAndInterestFlag)
     }
 }
 
-TEST_F(BalanceEngineTest, WorkTableHoldsOnlyTheLastAccountsRows)
+TEST_F(BalanceEngineTest, ARunCountsOnlyItsOwnAccount)
 {
     run("C1", kAcikBaslangic, kAcikBitis, true);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter2").asInt(), 11); // 3 goods lines, 5 movements, 1 transfer, 2 stockless
     const CariBakiyeSonucu r = run("C2", kAcikBaslangic, kAcikBitis, true);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter2 WHERE mCariID <> 'C2'").asInt(), 0);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter2").asInt(), 2);
     EXPECT_EQ(r.BorcToplam, c(999));
     EXPECT_EQ(r.AlacakToplam, c(1));
 }
 
-TEST_F(BalanceEngineTest, RowsCarryTheirInterestDates)
+TEST_F(BalanceEngineTest, EachRowEarnsInterestFromItsOwnDate)
 {
-    run("C1", kAcikBaslangic, kAcikBitis, false);
-    auto dated = [this](const char* date) {
-        return db.scalar("SELECT SUM(Borc) - SUM(Alacak) FROM tblCariDefter2 WHERE mTarih = ?", {date}).asCurrency();
+    struct DateCase {
+        const char* name;
+        std::function<void(const QString&)> add;
+        double borc, faiz;
     };
-    EXPECT_EQ(dated("2025-02-15"), c(-118)); // the goods purchase by its due date
-    EXPECT_EQ(dated("2025-03-15"), c(30));   // the stockless sale by its due date
-    EXPECT_EQ(dated("2025-03-05"), c(-15));  // without one, by its document date
-    EXPECT_EQ(dated("2025-03-10"), c(-20));  // a down payment with an empty discount counts its amount
+    // One debit per account at 1 % a day, up to today.
+    const QDate t = kToday;
+    const DateCase cases[] = {
+        {"goods sale from its due date", [&](const QString& id) { addGoods(db, id, t.addDays(-30), t.addDays(-10), true, 0, {{1, 100, 0, false}}); }, 100, 10},
+        {"goods sale without a due date", [&](const QString& id) { addGoods(db, id, t.addDays(-30), {}, true, 0, {{1, 100, 0, false}}); }, 100, 0},
+        {"goods sale due after today", [&](const QString& id) { addGoods(db, id, t.addDays(-30), t.addDays(5), true, 0, {{1, 100, 0, false}}); }, 100, 0},
+        {"stockless sale from its due date", [&](const QString& id) { addStockless(db, id, t.addDays(-30), t.addDays(-5), true, 3, 10); }, 30, 1.5},
+        {"stockless sale without one, from its date", [&](const QString& id) { addStockless(db, id, t.addDays(-20), {}, true, 3, 10); }, 30, 6},
+        {"money paid by the dealer", [&](const QString& id) { addMoney(db, id, t.addDays(-10), 0, true, 100); }, 100, 10},
+        {"bank transfer", [&](const QString& id) { addBankMovement(db, id, t.addDays(-3), 2, 200, 0); }, 200, 6},
+    };
+    int n = 0;
+    for (const DateCase& dc : cases) {
+        SCOPED_TRACE(dc.name);
+        const QString id = QStringLiteral("D%1").arg(++n);
+        addAccount(db, id, id, "MÜŞTERİ", 1.0);
+        dc.add(id);
+        const CariBakiyeSonucu r = run(id, kAcikBaslangic, kAcikBitis, true);
+        EXPECT_EQ(r.BorcToplam, c(dc.borc));
+        EXPECT_EQ(r.VadeFarki, c(dc.faiz));
+    }
 
-    run("P1", kAcikBaslangic, kAcikBitis, false);
-    dao::Query q = db.query("SELECT mTarih, Borc, Alacak FROM tblCariDefter2");
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).asDate(), kToday);
-    EXPECT_FALSE(q.value(1).isNull()); // the salary row's debit is 0, not empty
-    EXPECT_EQ(q.value(1).asCurrency(), Currency());
-    EXPECT_EQ(q.value(2).asCurrency(), c(3000));
-    EXPECT_FALSE(q.next());
+    // The salary accrual is a credit dated today: it covers the interest of an advance.
+    addAccount(db, "P3", "KALFA", "PERSONEL", 1.0);
+    addPersonel(db, "P3", 3000, kToday.addDays(-30));
+    addMoney(db, "P3", kToday.addDays(-10), 0, true, 1000);
+    const CariBakiyeSonucu p = run("P3", kAcikBaslangic, kAcikBitis, true);
+    EXPECT_EQ(p.VadeFarki, c(100));
+    EXPECT_EQ(p.OdenenVadeFarki, c(100));
+    EXPECT_EQ(p.Bakiye, c(1000 - 3000 + 100));
+}
+
+// The balance as the work-table form computes it: the account's rows written into tblCariDefter2,
+// the interest walked over that table and the table summed.
+class WorkTableFormTest : public BalanceEngineTest {
+protected:
+    CariBakiyeSonucu workTable(const QString& code, const QDate& from, const QDate& to, bool interest, bool compound)
+    {
+        exec("DELETE FROM tblCariDefter2");
+        exec("WITH m(mCariID, mTarih, Borc, Alacak) AS (" + CariHareketleriSql()
+                 + ") INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) SELECT * FROM m WHERE mCariID = :pCariID COLLATE TURKISH",
+             CariHareketleriParams(from, to, kToday).set("pCariID", code));
+        CariBakiyeSonucu r;
+        if (interest) {
+            const dao::Params account{code};
+            const float rate = GunlukFaizOrani(db.scalar("SELECT GunlukFaiz FROM tblCari WHERE CariID = ?", account).asDouble(),
+                                               db.scalar("SELECT AylikFaiz FROM tblCari WHERE CariID = ?", account).asDouble());
+            const auto faiz = CalcVadeFarki(db, from, to == kAcikBitis ? kToday : to, rate, compound, "tblCariDefter2");
+            EXPECT_TRUE(faiz.has_value());
+            r.VadeFarki = faiz->FaizToplami;
+            r.OdenenVadeFarki = faiz->OdenenFaiz;
+        }
+        r.BorcToplam = db.scalar("SELECT SUM(Borc) FROM tblCariDefter2").asCurrency();
+        r.AlacakToplam = db.scalar("SELECT SUM(Alacak) FROM tblCariDefter2").asCurrency();
+        r.Bakiye = r.BorcToplam - r.AlacakToplam + r.VadeFarki;
+        return r;
+    }
+};
+
+TEST_F(WorkTableFormTest, SameFiguresAsTheWorkTable)
+{
+    // Payments before and after several due dates, the balance through zero into credit and back,
+    // a sale and a payment on one day, a movement with a time of day.
+    addAccount(db, "V1", "VADELİ", "MÜŞTERİ", 0.5);
+    addGoods(db, "V1", d(1, 5), d(1, 31), true, 5, {{3, 99.99, 18, true}, {1, 12.345, 8, false}});
+    addMoney(db, "V1", d(1, 20), 0, false, 120);                                  // before the due date
+    addGoods(db, "V1", d(2, 1), d(2, 28), true, 0, {{2, 250, 18, false}});
+    addStockless(db, "V1", d(2, 3), d(3, 20), true, 4, 37.5);
+    addGoods(db, "V1", d(2, 10), d(2, 10), true, 0, {{1, 80, 0, false}});
+    addMoney(db, "V1", d(2, 10), 0, false, 80);                                   // same day as a sale
+    addMoney(db, "V1", d(3, 1), 1, false, 200, 0.0, "VADEDE");                    // part payment
+    addMoney(db, "V1", d(3, 25), 0, false, 2000, 12.5);                           // into credit
+    addGoods(db, "V1", d(3, 28), d(3, 28), true, 0, {{1, 1999.99, 18, true}});    // back in debt
+    exec("UPDATE tblCariHareket SET Tarih = '2025-03-25 14:30:00' WHERE CariID = 'V1' AND Tarih = '2025-03-25'");
+    // A monthly rate (a single-precision 0,1 a day), a due date before the document date, one
+    // after today and none at all.
+    addAccount(db, "V2", "AYLIK", "MÜŞTERİ", 0.0, 3.0);
+    addGoods(db, "V2", d(2, 1), d(1, 20), true, 0, {{7, 13.13, 8, true}});
+    addGoods(db, "V2", d(2, 5), d(5, 1), true, 0, {{1, 500, 18, false}});
+    addGoods(db, "V2", d(2, 7), {}, true, 0, {{1, 42, 0, false}});
+    addBankMovement(db, "V2", d(2, 15), 2, 0, 60);
+    addMoney(db, "V2", d(3, 3), 0, true, 33.33);
+
+    const std::pair<QDate, QDate> ranges[] = {
+        {kAcikBaslangic, kAcikBitis}, {QDate(1899, 12, 29), kAcikBitis}, {d(1, 15), d(3, 20)}, {d(2, 1), kAcikBitis}, {d(1, 1), d(2, 9)},
+    };
+    for (const QString code : {"C1", "C2", "P1", "P2", "V1", "V2", "YOK"}) {
+        for (const auto& [from, to] : ranges) {
+            for (const auto& [interest, compound] : {std::pair{false, false}, {true, false}, {true, true}}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2..%3%4%5").arg(code, from.toString(Qt::ISODate), to.toString(Qt::ISODate),
+                                                                   interest ? " faiz" : "", compound ? " bileşik" : "")
+                                 .toStdString());
+                const CariBakiyeSonucu expected = workTable(code, from, to, interest, compound);
+                const CariBakiyeSonucu r = run(code, from, to, interest, compound);
+                EXPECT_EQ(r.BorcToplam, expected.BorcToplam);
+                EXPECT_EQ(r.AlacakToplam, expected.AlacakToplam);
+                EXPECT_EQ(r.VadeFarki, expected.VadeFarki);
+                EXPECT_EQ(r.OdenenVadeFarki, expected.OdenenVadeFarki);
+                EXPECT_EQ(r.Bakiye, expected.Bakiye);
+            }
+        }
+    }
 }
 
 TEST_F(BalanceEngineTest, DailyRateOrMonthlyOverThirtyDays)

@@ -3,6 +3,10 @@
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 
+#include <algorithm>
+#include <compare>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -15,12 +19,6 @@ QString inRange(const QString& column)
     return QStringLiteral("+%1 >= :pBaslangic AND +%1 < :pBitisSonrasi").arg(column);
 }
 
-// The day of a stored date or date and time, as the work table keeps it.
-QString day(const QString& column)
-{
-    return QStringLiteral("substr(%1, 1, 10)").arg(column);
-}
-
 dao::Params rangeParams(const QDate& first, const QDate& last)
 {
     return dao::Params()
@@ -28,48 +26,57 @@ dao::Params rangeParams(const QDate& first, const QDate& last)
         .set(QStringLiteral("pBitisSonrasi"), dao::isoDate(last.addDays(1)));
 }
 
-// The rows the balance counts, one SELECT per source giving (mCariID, mTarih, Borc, Alacak): of the
-// account :pCariID only, or of every account (by the movement's own code). The staff salary comes
-// last. Missing amounts count as 0.
+// The rows the balance counts, one SELECT per source: of every account, (mCariID, mTarih, Borc,
+// Alacak) by the movement's own code and the day of its date; or of the account :pCariID only,
+// (mTarih, Borc, Alacak) with the date as stored, which the reader cuts to its day, and a document's
+// lines summed (they share its date). The staff salary comes last. Missing amounts count as 0.
 QStringList movementSelects(bool oneAccount)
 {
     const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                                  QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
     auto account = [oneAccount](const char* column) {
-        return oneAccount ? QStringLiteral(":pCariID") : QString::fromLatin1(column);
+        return oneAccount ? QString() : QString::fromLatin1(column) + QStringLiteral(", ");
     };
     auto only = [oneAccount](const char* column) {
         return oneAccount ? QString::fromLatin1(column) + QStringLiteral(" = :pCariID AND ") : QString();
     };
+    auto day = [oneAccount](const char* column) {
+        return oneAccount ? QString::fromLatin1(column) : QStringLiteral("substr(%1, 1, 10)").arg(QLatin1String(column));
+    };
+    auto lines = [oneAccount](const QString& amount) {
+        return oneAccount ? QStringLiteral("SUM(%1)").arg(amount) : amount;
+    };
+    const QString perDocument = oneAccount ? QStringLiteral(" GROUP BY u.HareketID") : QString();
     return {
         // Goods lines, dated by the document's due date: a sale is owed by the account.
-        QStringLiteral("SELECT %4, %3, CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END "
-                       "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-                       "WHERE %5%2")
-            .arg(goodsTotal, inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade")), account("u.CariID"), only("u.CariID")),
+        QStringLiteral("SELECT %4%3, %1, %2 FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+                       "WHERE %5%6%7")
+            .arg(lines(QStringLiteral("CASE WHEN u.Cikis THEN %1 ELSE 0 END").arg(goodsTotal)),
+                 lines(QStringLiteral("CASE WHEN u.Cikis THEN 0 ELSE %1 END").arg(goodsTotal)), day("u.Vade"), account("u.CariID"),
+                 only("u.CariID"), inRange(QStringLiteral("u.Tarih")), perDocument),
         // Money movements with the discount granted with them; card instalments and bounced
         // cheques and bonds never count.
-        QStringLiteral("SELECT %3, %2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
+        QStringLiteral("SELECT %3%2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
                        "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
                        "FROM tblCariHareket WHERE %4%1 AND IFNULL(Tipi, 0) <> 3 "
                        "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
-            .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih")), account("CariID"), only("CariID")),
+            .arg(inRange(QStringLiteral("Tarih")), day("Tarih"), account("CariID"), only("CariID")),
         // Transfers with the account through the dealer's bank accounts.
-        QStringLiteral("SELECT %3, %2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
+        QStringLiteral("SELECT %3%2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
                        "WHERE %4Tipi = 2 AND %1")
-            .arg(inRange(QStringLiteral("Tarih")), day(QStringLiteral("Tarih")), account("CariID"), only("CariID")),
+            .arg(inRange(QStringLiteral("Tarih")), day("Tarih"), account("CariID"), only("CariID")),
         // Stockless lines: quantity times price, dated by the due date when there is one.
-        QStringLiteral("SELECT %4, CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, "
-                       "CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END, "
-                       "CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END "
+        QStringLiteral("SELECT %4CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, %6, %7 "
                        "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
-                       "WHERE %5%1")
-            .arg(inRange(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Tarih")), day(QStringLiteral("u.Vade")), account("u.CariID"),
-                 only("u.CariID")),
+                       "WHERE %5%1%8")
+            .arg(inRange(QStringLiteral("u.Tarih")), day("u.Tarih"), day("u.Vade"), account("u.CariID"), only("u.CariID"),
+                 lines(QStringLiteral("CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END")),
+                 lines(QStringLiteral("CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END")),
+                 perDocument),
         // A staff member's salary for every day from hiring to leaving (or today), whatever the
         // range, dated today. The zero date or no date means not left.
         QStringLiteral(
-            "SELECT %1, :pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
+            "SELECT %1:pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
             "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
             "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0) "
             "FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID "
@@ -78,21 +85,74 @@ QStringList movementSelects(bool oneAccount)
     };
 }
 
-// The work table's rows, one INSERT ... SELECT per source.
-QStringList fillStatements()
+// One account's rows as one statement, with or without the salary accrual.
+QString accountRows(bool salary)
 {
-    QStringList statements;
-    for (const QString& select : movementSelects(true))
-        statements << QStringLiteral("INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) ") + select;
-    return statements;
+    QStringList selects = movementSelects(true);
+    if (!salary)
+        selects.removeLast(); // the salary comes last
+    return selects.join(QStringLiteral(" UNION ALL "));
+}
+
+// The day of a stored date: its first ten characters (UTF-8), as substr(date, 1, 10) cuts it.
+std::string_view gunOf(QByteArrayView stored)
+{
+    qsizetype end = 0;
+    for (int characters = 0; end < stored.size(); ++end)
+        if ((uchar(stored[end]) & 0xC0) != 0x80 && ++characters > 10)
+            break;
+    return {stored.data(), std::size_t(end)};
+}
+
+// A day's text of at most 15 bytes packed so that the keys sort as the texts do (bytes, then
+// length): the bytes from the top, the length in the lowest byte.
+struct GunKodu {
+    quint64 hi = 0, lo = 0;
+    auto operator<=>(const GunKodu&) const = default;
+    static constexpr std::size_t kEnBuyuk = 15;
+    explicit GunKodu(std::string_view day)
+    {
+        for (std::size_t i = 0; i < day.size(); ++i)
+            (i < 8 ? hi : lo) |= quint64(uchar(day[i])) << (56 - 8 * (i % 8));
+        lo |= day.size();
+    }
+    std::string text() const
+    {
+        std::string day(lo & 0xFF, '\0');
+        for (std::size_t i = 0; i < day.size(); ++i)
+            day[i] = char(((i < 8 ? hi : lo) >> (56 - 8 * (i % 8))) & 0xFF);
+        return day;
+    }
+};
+// The Julian day of a day as CAST(julianday(day) + 0.5 AS INTEGER) gives it: a real "yyyy-mm-dd"
+// here, any other text by SQLite itself (0 when it is no date).
+qint64 julianOf(dao::Database& db, std::string_view day)
+{
+    auto digits = [day](std::size_t from, std::size_t count) {
+        int n = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (day[i] < '0' || day[i] > '9')
+                return -1;
+            n = n * 10 + (day[i] - '0');
+        }
+        return n;
+    };
+    if (day.size() == 10 && day[4] == '-' && day[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y > 0 && QDate::isValid(y, m, d))
+            return QDate(y, m, d).toJulianDay();
+    }
+    return db.scalar(QStringLiteral("SELECT CAST(julianday(?) + 0.5 AS INTEGER)"),
+                     {QString::fromUtf8(day.data(), qsizetype(day.size()))})
+        .asLong();
 }
 
 // The account's daily rate in percent: its daily rate when above zero, else its monthly rate over
 // 30 days; a missing or negative rate counts as 0.
 std::optional<double> dailyRate(dao::Database& db, const QString& strCariID, QString* error)
 {
-    dao::Query q = db.query(QStringLiteral("SELECT GunlukFaiz, AylikFaiz FROM tblCari WHERE CariID = :pCariID"),
-                            dao::Params().set(QStringLiteral("pCariID"), strCariID));
+    dao::Query q = db.cachedQuery(QStringLiteral("SELECT GunlukFaiz, AylikFaiz FROM tblCari WHERE CariID = :pCariID"),
+                                  dao::Params().set(QStringLiteral("pCariID"), strCariID));
     double gunluk = 0, aylik = 0;
     if (q.next()) {
         gunluk = q.value(0).asDouble();
@@ -183,53 +243,67 @@ std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtm
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today, bool blnMaas)
 {
-    CariBakiyeSonucu r;
-    auto fail = [&r](const QString& message) {
+    auto fail = [](const QString& message) {
+        CariBakiyeSonucu r;
         r.error = message.isEmpty() ? QStringLiteral("Bakiye hesaplanamadı.") : message;
         return r;
     };
 
-    // The work table lives with the connection, in front of the company file's empty table of the
-    // same name: its rows are refilled at every run and never worth a disk sync.
-    if (!db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tblCariDefter2 "
-                                   "(mCariID TEXT(30), mTarih DATETIME, Borc CURRENCY, Alacak CURRENCY)")))
-        return fail(db.lastError());
-    dao::Transaction tx(db);
-    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter2")))
-        return fail(db.lastError());
-    dao::Params params = rangeParams(dtmBaslangic, dtmBitis);
-    params.set(QStringLiteral("pCariID"), strCariID).set(QStringLiteral("pBugun"), dao::isoDate(today));
-    static const QStringList statements = fillStatements();
-    for (const QString& sql : statements) {
-        if (!blnMaas && &sql == &statements.last())
-            break; // the salary comes last
-        if (!db.execute(sql, params))
-            return fail(db.lastError());
+    // The account's rows are read once, in no order: every row counts in the totals, and the rows
+    // dated within the interest range are sorted by day here and walked day by day.
+    const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
+    const std::string faizIlk = dao::isoDate(dtmBaslangic).toStdString();
+    const std::string faizSonrasi = dao::isoDate(faizBitis.addDays(1)).toStdString();
+    struct Satir {
+        GunKodu gun;
+        dao::Currency net;
+    };
+    std::vector<Satir> faizli;
+    dao::Currency borc, alacak;
+    {
+        static const QString sql[2] = {accountRows(false), accountRows(true)};
+        dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
+        params.set(QStringLiteral("pCariID"), strCariID);
+        dao::Query q = db.cachedQuery(sql[blnMaas], params);
+        while (q.next()) {
+            const dao::Currency b = q.value(1).asCurrency();
+            const dao::Currency a = q.value(2).asCurrency();
+            borc += b;
+            alacak += a;
+            const QByteArrayView stored = q.utf8(0);
+            if (!blnVadeFarki || stored.isNull())
+                continue; // undated rows earn no interest
+            // A day longer than any date's text is no date.
+            const std::string_view day = gunOf(stored);
+            if (day >= faizIlk && day < faizSonrasi && day.size() <= GunKodu::kEnBuyuk)
+                faizli.push_back({GunKodu(day), b - a});
+        }
+        if (!q.lastError().isEmpty())
+            return fail(q.lastError());
     }
 
+    CariBakiyeSonucu r;
     if (blnVadeFarki) {
         QString error;
         const std::optional<double> oran = dailyRate(db, strCariID, &error);
         if (!oran)
             return fail(error);
-        const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
-        const std::optional<VadeFarkiSonucu> faiz =
-            CalcVadeFarki(db, dtmBaslangic, faizBitis, float(*oran), blnBilesik, QStringLiteral("tblCariDefter2"), &error);
-        if (!faiz)
-            return fail(error);
-        r.VadeFarki = faiz->FaizToplami;
-        r.OdenenVadeFarki = faiz->OdenenFaiz;
+        std::sort(faizli.begin(), faizli.end(), [](const Satir& x, const Satir& y) { return x.gun < y.gun; });
+        std::vector<VadeFarkiGrubu> groups;
+        for (std::size_t i = 0; i < faizli.size();) {
+            VadeFarkiGrubu g{julianOf(db, faizli[i].gun.text()), {}};
+            std::size_t j = i;
+            for (; j < faizli.size() && faizli[j].gun == faizli[i].gun; ++j)
+                g.amount += faizli[j].net;
+            groups.push_back(g);
+            i = j;
+        }
+        const VadeFarkiSonucu faiz = VadeFarkiYuru(groups, faizBitis, float(*oran), blnBilesik);
+        r.VadeFarki = faiz.FaizToplami;
+        r.OdenenVadeFarki = faiz.OdenenFaiz;
     }
-
-    {
-        dao::Query totals = db.query(QStringLiteral("Select sum(Borc) as BorcT, sum(Alacak) as AlacakT from tblCariDefter2"));
-        if (!totals.next())
-            return fail(totals.lastError());
-        r.BorcToplam = totals.value(0).asCurrency();
-        r.AlacakToplam = totals.value(1).asCurrency();
-    }
-    if (!tx.commit())
-        return fail(db.lastError());
+    r.BorcToplam = borc;
+    r.AlacakToplam = alacak;
     r.Bakiye = r.BorcToplam - r.AlacakToplam + r.VadeFarki;
     return r;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The balance and late-payment interest of one current account. Nothing is stored as a balance:
-// every run gathers the account's movements again into the work table tblCariDefter2.
+// every run reads the account's movements again.
 
 // The open ends callers pass: from the first day, and up to "01.01.2050", which also makes the
 // interest run up to today.
@@ -41,11 +41,13 @@ struct CariBakiyeSonucu {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Refills tblCariDefter2 with the account's goods lines, money movements, bank transfers,
-// stockless lines (documents dated in the range, both days included) and a staff account's salary
-// accrual, in one transaction, and sums it; with blnVadeFarki adds the interest at the account's
-// daily rate (or its monthly rate / 30), compound when blnBilesik. today is the day counted as today.
-// blnMaas false leaves the salary accrual out (a ledger that shows the salary on a line of its own).
+// Sums the account's goods lines, money movements, bank transfers, stockless lines (documents dated
+// in the range, both days included) and a staff account's salary accrual, read by one statement;
+// with blnVadeFarki adds the interest walked over those rows summed per day, at the account's daily
+// rate (or its monthly rate / 30), compound when blnBilesik: the figures of these rows written into
+// tblCariDefter2, summed there and walked by CalcVadeFarki, though nothing is written. today is the
+// day counted as today. blnMaas false leaves the salary accrual out (a ledger that shows the salary on
+// a line of its own).
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
                                  const QDate& today = QDate::currentDate(), bool blnMaas = true);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
 class QLockFile;
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dao {
 
@@ -20,6 +22,8 @@ struct Connection {
     // connection that is gone, also when the object has been opened again since.
     quint64 generation = 0;
     std::shared_ptr<QLockFile> lock;
+    // Statements of Database::cachedQuery kept prepared between runs, by their SQL text.
+    QHash<QString, sqlite3_stmt*> cached;
     ~Connection();
     void close();
 };

@@ -342,6 +342,7 @@ void Connection::close()
         // transaction alive; they end here, and their holders see the new generation.
         while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr))
             sqlite3_finalize(st);
+        cached.clear();
         sqlite3_close_v2(db);
         db = nullptr;
         ++generation;
@@ -562,6 +563,34 @@ Query Database::query(const QString& sql, const Params& params)
     return q;
 }
 
+Query Database::cachedQuery(const QString& sql, const Params& params)
+{
+    Query q;
+    q.m_conn = d;
+    q.m_generation = d ? d->generation : 0;
+    if (!d || !d->db) {
+        q.m_error = QStringLiteral("database is not open");
+        return q;
+    }
+    sqlite3_stmt* st = d->cached.take(sql);
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(d->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK
+            || !st) {
+            q.m_error = d->error = st ? sqliteError(d->db) : QStringLiteral("empty statement");
+            sqlite3_finalize(st);
+            return q;
+        }
+    }
+    q.m_stmt = st;
+    q.m_cacheKey = sql;
+    if (!bindAll(st, params, &d->error)) {
+        q.m_error = d->error;
+        q.release();
+    }
+    return q;
+}
+
 QStringList Database::tableNames() const
 {
     QStringList names;
@@ -686,7 +715,8 @@ bool repairDatabase(const QString& path, QString* error)
 // ---------------------------------------------------------------- query
 
 StatementHandle::StatementHandle(StatementHandle&& o) noexcept
-    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_generation(o.m_generation), m_error(std::move(o.m_error))
+    : m_conn(std::move(o.m_conn)), m_stmt(o.m_stmt), m_generation(o.m_generation), m_error(std::move(o.m_error)),
+      m_cacheKey(std::move(o.m_cacheKey))
 {
     o.m_stmt = nullptr;
 }
@@ -699,6 +729,7 @@ StatementHandle& StatementHandle::operator=(StatementHandle&& o) noexcept
         m_stmt = o.m_stmt;
         m_generation = o.m_generation;
         m_error = std::move(o.m_error);
+        m_cacheKey = std::move(o.m_cacheKey);
         o.m_stmt = nullptr;
     }
     return *this;
@@ -709,8 +740,15 @@ StatementHandle::~StatementHandle() { release(); }
 void StatementHandle::release()
 {
     // A statement of a connection closed since was finalised by the closing.
-    if (m_stmt && m_conn && m_conn->generation == m_generation)
-        sqlite3_finalize(m_stmt);
+    if (m_stmt && m_conn && m_conn->generation == m_generation) {
+        if (!m_cacheKey.isEmpty() && m_conn->db && !m_conn->cached.contains(m_cacheKey)) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+            m_conn->cached.insert(m_cacheKey, m_stmt);
+        } else {
+            sqlite3_finalize(m_stmt);
+        }
+    }
     m_stmt = nullptr;
 }
 
@@ -744,6 +782,14 @@ FieldType Query::fieldType(int i) const
     return fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString());
 }
 Value Query::value(int i) const { return live() ? Value(columnValue(m_stmt, i)) : Value(); }
+
+QByteArrayView Query::utf8(int i) const
+{
+    if (!live())
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
 
 Value Query::value(const QString& name) const
 {

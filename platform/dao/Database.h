@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -91,6 +92,7 @@ protected:
     sqlite3_stmt* m_stmt = nullptr;
     quint64 m_generation = 0;
     QString m_error;
+    QString m_cacheKey; // the SQL text of a statement the connection takes back when it is done
 };
 
 // A forward-only reader for large results.
@@ -103,6 +105,9 @@ public:
     FieldType fieldType(int i) const;
     Value value(int i) const;
     Value value(const QString& name) const;
+    // A column's text as stored (UTF-8, numbers written out), without a copy: valid until the next
+    // row. A null view for NULL.
+    QByteArrayView utf8(int i) const;
 
 private:
     friend class Database;
@@ -150,6 +155,9 @@ public:
     // First column of the first row, or a null value.
     Value scalar(const QString& sql, const Params& params = {});
     Query query(const QString& sql, const Params& params = {});
+    // The same for a fixed statement run over and over: the connection keeps it prepared between
+    // runs (one at a time; a second reader of the same text while one is open prepares its own).
+    Query cachedQuery(const QString& sql, const Params& params = {});
     Statement prepare(const QString& sql);
 
     enum OpenMode { Dynaset, Snapshot };

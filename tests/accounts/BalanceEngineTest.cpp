@@ -182,6 +182,7 @@ TEST_F(WorkTableFormTest, SameFiguresAsTheWorkTable)
     // Payments before and after several due dates, the balance through zero into credit and back,
     // a sale and a payment on one day, a movement with a time of day.
     addAccount(db, "V1", "VADELİ", "MÜŞTERİ", 0.5);
+    addGoods(db, "V1", d(1, 2), d(1, 2), true, 0, {{1, 500, 0, false}});
     addGoods(db, "V1", d(1, 5), d(1, 31), true, 5, {{3, 99.99, 18, true}, {1, 12.345, 8, false}});
     addMoney(db, "V1", d(1, 20), 0, false, 120);                                  // before the due date
     addGoods(db, "V1", d(2, 1), d(2, 28), true, 0, {{2, 250, 18, false}});
@@ -200,9 +201,12 @@ TEST_F(WorkTableFormTest, SameFiguresAsTheWorkTable)
     addGoods(db, "V2", d(2, 7), {}, true, 0, {{1, 42, 0, false}});
     addBankMovement(db, "V2", d(2, 15), 2, 0, 60);
     addMoney(db, "V2", d(3, 3), 0, true, 33.33);
+    addGoods(db, "V2", d(2, 9), d(2, 27), true, 0, {{1, 10, 0, false}});
+    exec("UPDATE tblMalHareketUst SET Vade = '2025-02-30' WHERE CariID = 'V2' AND Vade = '2025-02-27'"); // no such day
 
     const std::pair<QDate, QDate> ranges[] = {
         {kAcikBaslangic, kAcikBitis}, {QDate(1899, 12, 29), kAcikBitis}, {d(1, 15), d(3, 20)}, {d(2, 1), kAcikBitis}, {d(1, 1), d(2, 9)},
+        {d(1, 1), d(1, 30)}, {d(1, 20), kAcikBitis}, // a due date the day after the end; a payment on the first day
     };
     for (const QString code : {"C1", "C2", "P1", "P2", "V1", "V2", "YOK"}) {
         for (const auto& [from, to] : ranges) {

@@ -428,9 +428,8 @@ TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
 {
     open();
     type("TOHUM\r");
-    // The balance engine's work table refuses rows while this stands.
-    const QString stopBalance = QStringLiteral("CREATE TEMP TRIGGER bakiye_yok BEFORE INSERT ON tblCariDefter2"
-                                               " BEGIN SELECT RAISE(ABORT, 'bakiye hesaplanamadı'); END");
+    // The balance engine cannot read the staff details while they are renamed.
+    const QString stopBalance = QStringLiteral("ALTER TABLE tblPersonel RENAME TO tblPersonelYok");
 
     f5([&](frmStoksuzCariHareketUst* d) {
         d->optYazici[2]->click();
@@ -461,7 +460,7 @@ TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
     EXPECT_EQ(line(1), (QStringList{"TOHUM", "1", "12,50", "12,50"}));
 
     // After Esc the entry's F5 corrects the stored document.
-    ASSERT_TRUE(db().execute(QStringLiteral("DROP TRIGGER bakiye_yok")));
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE tblPersonelYok RENAME TO tblPersonel")));
     f5([](frmStoksuzCariHareketUst* d) {
         EXPECT_TRUE(d->blnEditMode);
         EXPECT_EQ(d->txtFields_6->text(), "5,00");

@@ -66,7 +66,7 @@ QStringList movementSelects(bool oneAccount)
                        "WHERE %4Tipi = 2 AND %1")
             .arg(inRange(QStringLiteral("Tarih")), day("Tarih"), account("CariID"), only("CariID")),
         // Stockless lines: quantity times price, dated by the due date when there is one.
-        QStringLiteral("SELECT %4CASE WHEN date(u.Vade) IS NULL THEN %2 ELSE %3 END, %6, %7 "
+        QStringLiteral("SELECT %4CASE WHEN julianday(u.Vade) IS NULL THEN %2 ELSE %3 END, %6, %7 "
                        "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
                        "WHERE %5%1%8")
             .arg(inRange(QStringLiteral("u.Tarih")), day("u.Tarih"), day("u.Vade"), account("u.CariID"), only("u.CariID"),
@@ -147,22 +147,26 @@ qint64 julianOf(dao::Database& db, std::string_view day)
         .asLong();
 }
 
-// The account's daily rate in percent: its daily rate when above zero, else its monthly rate over
-// 30 days; a missing or negative rate counts as 0.
-std::optional<double> dailyRate(dao::Database& db, const QString& strCariID, QString* error)
+// What the run needs of the account itself: its daily rate in percent (its daily rate when above
+// zero, else its monthly rate over 30 days; a missing or negative rate counts as 0), and whether it
+// is a staff account, which alone can have a salary accrual.
+struct HesapBilgisi {
+    float oran = 0;
+    bool personel = false;
+};
+
+std::optional<HesapBilgisi> hesapBilgisi(dao::Database& db, const QString& strCariID, QString* error)
 {
-    dao::Query q = db.cachedQuery(QStringLiteral("SELECT GunlukFaiz, AylikFaiz FROM tblCari WHERE CariID = :pCariID"),
+    dao::Query q = db.cachedQuery(QStringLiteral("SELECT GunlukFaiz, AylikFaiz, Tipi = 'PERSONEL' FROM tblCari WHERE CariID = :pCariID"),
                                   dao::Params().set(QStringLiteral("pCariID"), strCariID));
-    double gunluk = 0, aylik = 0;
-    if (q.next()) {
-        gunluk = q.value(0).asDouble();
-        aylik = q.value(1).asDouble();
-    }
+    HesapBilgisi h;
+    if (q.next())
+        h = {GunlukFaizOrani(q.value(0).asDouble(), q.value(1).asDouble()), q.value(2).asBool()};
     if (!q.lastError().isEmpty()) {
         *error = q.lastError();
         return std::nullopt;
     }
-    return GunlukFaizOrani(gunluk, aylik);
+    return h;
 }
 
 // The walk over the groups in date order: the running balance earns the daily rate until the next
@@ -259,15 +263,19 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
         dao::Currency net;
     };
     std::vector<Satir> faizli;
+    QString error;
+    const std::optional<HesapBilgisi> hesap = hesapBilgisi(db, strCariID, &error);
+    if (!hesap)
+        return fail(error);
     dao::Currency borc, alacak;
     {
         static const QString sql[2] = {accountRows(false), accountRows(true)};
         dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
         params.set(QStringLiteral("pCariID"), strCariID);
-        dao::Query q = db.cachedQuery(sql[blnMaas], params);
+        dao::Query q = db.cachedQuery(sql[blnMaas && hesap->personel], params);
         while (q.next()) {
-            const dao::Currency b = q.value(1).asCurrency();
-            const dao::Currency a = q.value(2).asCurrency();
+            const dao::Currency b = q.currency(1);
+            const dao::Currency a = q.currency(2);
             borc += b;
             alacak += a;
             const QByteArrayView stored = q.utf8(0);
@@ -284,10 +292,6 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
 
     CariBakiyeSonucu r;
     if (blnVadeFarki) {
-        QString error;
-        const std::optional<double> oran = dailyRate(db, strCariID, &error);
-        if (!oran)
-            return fail(error);
         std::sort(faizli.begin(), faizli.end(), [](const Satir& x, const Satir& y) { return x.gun < y.gun; });
         std::vector<VadeFarkiGrubu> groups;
         for (std::size_t i = 0; i < faizli.size();) {
@@ -298,7 +302,7 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
             groups.push_back(g);
             i = j;
         }
-        const VadeFarkiSonucu faiz = VadeFarkiYuru(groups, faizBitis, float(*oran), blnBilesik);
+        const VadeFarkiSonucu faiz = VadeFarkiYuru(groups, faizBitis, hesap->oran, blnBilesik);
         r.VadeFarki = faiz.FaizToplami;
         r.OdenenVadeFarki = faiz.OdenenFaiz;
     }

@@ -257,6 +257,21 @@ bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& 
     return bindAll(out.st, params, &c.error);
 }
 
+// A statement kept prepared for many runs; null with the connection's error set on failure.
+sqlite3_stmt* preparePersistent(Connection& c, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(c.db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        c.error = sqliteError(c.db);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    if (!st)
+        c.error = QStringLiteral("empty statement");
+    return st;
+}
+
 bool looksLikeSql(const QString& text)
 {
     const QString t = text.trimmed();
@@ -566,21 +581,12 @@ Query Database::query(const QString& sql, const Params& params)
 Query Database::cachedQuery(const QString& sql, const Params& params)
 {
     Query q;
-    q.m_conn = d;
-    q.m_generation = d ? d->generation : 0;
-    if (!d || !d->db) {
-        q.m_error = QStringLiteral("database is not open");
+    if (!q.attach(d))
         return q;
-    }
     sqlite3_stmt* st = d->cached.take(sql);
-    if (!st) {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v3(d->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK
-            || !st) {
-            q.m_error = d->error = st ? sqliteError(d->db) : QStringLiteral("empty statement");
-            sqlite3_finalize(st);
-            return q;
-        }
+    if (!st && !(st = preparePersistent(*d, sql))) {
+        q.m_error = d->error;
+        return q;
     }
     q.m_stmt = st;
     q.m_cacheKey = sql;
@@ -737,6 +743,17 @@ StatementHandle& StatementHandle::operator=(StatementHandle&& o) noexcept
 
 StatementHandle::~StatementHandle() { release(); }
 
+bool StatementHandle::attach(const std::shared_ptr<Connection>& conn)
+{
+    m_conn = conn;
+    m_generation = conn ? conn->generation : 0;
+    if (!conn || !conn->db) {
+        m_error = QStringLiteral("database is not open");
+        return false;
+    }
+    return true;
+}
+
 void StatementHandle::release()
 {
     // A statement of a connection closed since was finalised by the closing.
@@ -791,6 +808,17 @@ QByteArrayView Query::utf8(int i) const
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
 }
 
+Currency Query::currency(int i) const
+{
+    if (!live())
+        return {};
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return Currency::fromRaw(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_NULL: return {};
+    default: return value(i).asCurrency();
+    }
+}
+
 Value Query::value(const QString& name) const
 {
     for (int i = 0; i < columnCount(); ++i)
@@ -804,18 +832,11 @@ Value Query::value(const QString& name) const
 Statement Database::prepare(const QString& sql)
 {
     Statement s;
-    s.m_conn = d;
-    s.m_generation = d ? d->generation : 0;
-    if (!d || !d->db) {
-        s.m_error = QStringLiteral("database is not open");
+    if (!s.attach(d))
         return s;
-    }
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(d->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s.m_stmt, nullptr) != SQLITE_OK) {
-        s.m_error = d->error = sqliteError(d->db);
-        sqlite3_finalize(s.m_stmt);
-        s.m_stmt = nullptr;
-    }
+    s.m_stmt = preparePersistent(*d, sql);
+    if (!s.m_stmt)
+        s.m_error = d->error;
     return s;
 }
 

@@ -85,6 +85,8 @@ public:
 protected:
     friend class Database;
     StatementHandle() = default;
+    // Belongs to the connection as it is open now; false with the error set when it is not open.
+    bool attach(const std::shared_ptr<struct Connection>& conn);
     void release();
     // The statement belongs to the connection as it is open now (not to one closed since).
     bool live() const;
@@ -108,6 +110,8 @@ public:
     // A column's text as stored (UTF-8, numbers written out), without a copy: valid until the next
     // row. A null view for NULL.
     QByteArrayView utf8(int i) const;
+    // value(i).asCurrency() without the intermediate value, for readers of many rows.
+    Currency currency(int i) const;
 
 private:
     friend class Database;

@@ -279,6 +279,46 @@ TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
     EXPECT_FALSE(db.prepare("SELECT * FROM tblYok").isValid());
 }
 
+TEST_F(DaoFixture, CachedQueryRunsAgainFromItsStart)
+{
+    ASSERT_TRUE(db.execute("INSERT INTO tblCari (CariKodu, Adi, Bakiye) VALUES ('A', 'Çağrı', 15000), ('A', NULL, NULL), "
+                           "('B', '12', 12.5)"));
+    const QString sql = "SELECT Adi, Bakiye FROM tblCari WHERE CariKodu = ? ORDER BY CariID";
+    auto names = [&](const QString& code) {
+        QStringList out;
+        Query q = db.cachedQuery(sql, {code});
+        while (q.next()) {
+            out << (q.utf8(0).isNull() ? QStringLiteral("NULL") : QString::fromUtf8(q.utf8(0))) + "=" + QString::number(q.currency(1).raw());
+            EXPECT_EQ(q.currency(1), q.value(1).asCurrency());
+        }
+        EXPECT_TRUE(q.lastError().isEmpty()) << q.lastError().toStdString();
+        return out;
+    };
+    EXPECT_EQ(names("A"), (QStringList{"Çağrı=15000", "NULL=0"}));
+    EXPECT_EQ(names("B").size(), 1); // a real amount, read as value().asCurrency() reads it
+
+    {
+        Query first = db.cachedQuery(sql, {"A"});
+        ASSERT_TRUE(first.next());
+        EXPECT_EQ(names("B").size(), 1) << "a second reader of the same text while one is open";
+        ASSERT_TRUE(first.next());
+        EXPECT_FALSE(first.next());
+    }
+    {
+        Query left = db.cachedQuery(sql, {"A"});
+        ASSERT_TRUE(left.next()); // left after its first row
+    }
+    EXPECT_EQ(names("A").size(), 2) << "a reader left half way starts again from the first row";
+
+    Query missing = db.cachedQuery(sql);
+    EXPECT_FALSE(missing.next());
+    EXPECT_FALSE(missing.lastError().isEmpty()) << "a missing parameter is an error";
+    ASSERT_TRUE(db.execute("ALTER TABLE tblCari ADD COLUMN Yeni TEXT"));
+    EXPECT_EQ(names("A").size(), 2) << "after a change of the schema";
+    ASSERT_TRUE(db.reopen());
+    EXPECT_EQ(names("B").size(), 1) << "on the connection opened again";
+}
+
 TEST_F(DaoFixture, EmptyLockFileLeftByACrashIsTakenOver)
 {
     db.close();

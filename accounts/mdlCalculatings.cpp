@@ -124,6 +124,7 @@ struct GunKodu {
         return day;
     }
 };
+
 // The Julian day of a day as CAST(julianday(day) + 0.5 AS INTEGER) gives it: a real "yyyy-mm-dd"
 // here, any other text by SQLite itself (0 when it is no date).
 qint64 julianOf(dao::Database& db, std::string_view day)

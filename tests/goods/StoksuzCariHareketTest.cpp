@@ -428,8 +428,8 @@ TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
 {
     open();
     type("TOHUM\r");
-    // The balance engine cannot read the staff details while they are renamed.
-    const QString stopBalance = QStringLiteral("ALTER TABLE tblPersonel RENAME TO tblPersonelYok");
+    // The balance engine cannot read the bank movements while they are renamed.
+    const QString stopBalance = QStringLiteral("ALTER TABLE tblBankaHareket RENAME TO tblBankaHareketYok");
 
     f5([&](frmStoksuzCariHareketUst* d) {
         d->optYazici[2]->click();
@@ -460,7 +460,7 @@ TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
     EXPECT_EQ(line(1), (QStringList{"TOHUM", "1", "12,50", "12,50"}));
 
     // After Esc the entry's F5 corrects the stored document.
-    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE tblPersonelYok RENAME TO tblPersonel")));
+    ASSERT_TRUE(db().execute(QStringLiteral("ALTER TABLE tblBankaHareketYok RENAME TO tblBankaHareket")));
     f5([](frmStoksuzCariHareketUst* d) {
         EXPECT_TRUE(d->blnEditMode);
         EXPECT_EQ(d->txtFields_6->text(), "5,00");

@@ -164,7 +164,9 @@ const std::vector<ListCase> kLists = {
 
 // A finder on the large company as the dealer works it: the first and the second typed character
 // on the name column (type_ahead_first_ms, type_ahead_next_ms), then a click on the name header
-// (sort_name_ms) and on another text column's header (sort_other_ms), each until the grid is painted.
+// (sort_name_ms) and on another text column's header (sort_other_ms), each until the grid is painted;
+// of the latter, the list statement alone to its first 128 rows (sort_other_page_ms) and its count
+// (sort_other_count_ms).
 struct FinderCase {
     const char* name;
     std::function<FinderScreen*()> open;
@@ -180,7 +182,7 @@ void runFinderBench(benchmark::State& state, const FinderCase& c)
         state.SkipWithError("no large company");
         return;
     }
-    std::vector<double> first, next, sortName, sortOther;
+    std::vector<double> first, next, sortName, sortOther, firstPage, count;
     auto timed = [](std::vector<double>& into, FinderScreen* f, const std::function<void()>& step) {
         QElapsedTimer t;
         t.start();
@@ -202,6 +204,17 @@ void runFinderBench(benchmark::State& state, const FinderCase& c)
         timed(sortName, f, [&] { emit f->grid->HeadClick(c.nameColumn); });
         timed(sortOther, f, [&] { emit f->grid->HeadClick(c.otherColumn); });
         state.PauseTiming();
+        {
+            QElapsedTimer t;
+            t.start();
+            dao::Query q = dbAktifFirma.query(f->source->recordset().sql(), f->source->recordset().params());
+            for (int i = 0; i < 128 && q.next(); ++i) {
+            }
+            firstPage.push_back(msSince(t));
+            t.restart();
+            benchmark::DoNotOptimize(dbAktifFirma.scalar("SELECT COUNT(*) FROM (" + f->source->recordset().sql() + ")", f->source->recordset().params()).asLong());
+            count.push_back(msSince(t));
+        }
         state.counters["rows"] = f->source->recordCount();
         Screens::destroyAll();
         QCoreApplication::processEvents();
@@ -211,6 +224,8 @@ void runFinderBench(benchmark::State& state, const FinderCase& c)
     state.counters["type_ahead_next_ms"] = median(next);
     state.counters["sort_name_ms"] = median(sortName);
     state.counters["sort_other_ms"] = median(sortOther);
+    state.counters["sort_other_page_ms"] = median(firstPage);
+    state.counters["sort_other_count_ms"] = median(count);
     bench::closeScreens();
     dbAktifFirma.close();
 }

@@ -177,7 +177,8 @@ QString fieldName(const QString& field)
     return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-bool isText(dao::FieldType type)
+// Text compared and sorted with the TURKISH collation.
+bool isTurkishText(dao::FieldType type)
 {
     return type == dao::FieldType::Text || type == dao::FieldType::Memo;
 }
@@ -187,7 +188,7 @@ QString shownExpression(const QString& field, dao::FieldType type, bool asText)
 {
     if (type == dao::FieldType::Date)
         return QStringLiteral("strftime('%d.%m.%Y', DateValue(%1))").arg(fieldName(field));
-    if (asText && !isText(type))
+    if (asText && !isTurkishText(type))
         return QStringLiteral("CAST(%1 AS TEXT)").arg(fieldName(field));
     return fieldName(field);
 }
@@ -210,34 +211,33 @@ QString FinderScreen::ListStatement(dao::Params& params) const
         const QString test = c.kind == Condition::BeginsWith
             ? QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(shownExpression(c.field, c.type, true), name)
             : QStringLiteral("%1 = :%2%3").arg(shownExpression(c.field, c.type, false), name,
-                                               isText(c.type) ? QStringLiteral(" COLLATE TURKISH") : QString());
+                                               isTurkishText(c.type) ? QStringLiteral(" COLLATE TURKISH") : QString());
         (list.computedFields.contains(c.field, Qt::CaseInsensitive) ? listConditions : rowConditions) << test;
     }
     const QString condition = ListCondition();
     if (!condition.isEmpty())
         listConditions << condition;
 
-    QString sql = QStringLiteral("SELECT * FROM (%1)").arg(list.rows);
-    if (!rowConditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + rowConditions.join(QLatin1String(" AND "));
     QString order;
     const int sortField = source->fieldIndex(m_sortField);
     if (sortField >= 0) {
         order = QStringLiteral(" ORDER BY %1%2, %3")
-                    .arg(fieldName(m_sortField), isText(source->fieldType(sortField)) ? QStringLiteral(" COLLATE TURKISH") : QString(),
+                    .arg(fieldName(m_sortField), isTurkishText(source->fieldType(sortField)) ? QStringLiteral(" COLLATE TURKISH") : QString(),
                          fieldName(m_keyField));
     }
-    const bool sortComputed = list.computedFields.contains(m_sortField, Qt::CaseInsensitive);
-    if (!list.computed.isEmpty()) {
-        if (!order.isEmpty() && !sortComputed)
-            sql += order + QStringLiteral(" LIMIT -1"); // sorted as it is, not merged into the statement around it
+    // With computed columns the rows are sorted first, on their own (LIMIT keeps the sort from being
+    // merged into the statement around it), so that the columns are worked out for the rows read only.
+    const bool sortRows = !list.computed.isEmpty() && !order.isEmpty() && !list.computedFields.contains(m_sortField, Qt::CaseInsensitive);
+    QString sql = QStringLiteral("SELECT * FROM (%1)").arg(list.rows);
+    if (!rowConditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + rowConditions.join(QLatin1String(" AND "));
+    if (sortRows)
+        sql += order + QStringLiteral(" LIMIT -1");
+    if (!list.computed.isEmpty())
         sql = QStringLiteral("SELECT l.*, %1 FROM (%2) AS l").arg(list.computed, sql);
-    } else if (!sortComputed) {
-        sql += order;
-    }
     if (!listConditions.isEmpty())
         sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(sql, listConditions.join(QLatin1String(" AND ")));
-    if (!list.computed.isEmpty() && sortComputed)
+    if (!sortRows)
         sql += order;
     return sql;
 }

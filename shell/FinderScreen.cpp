@@ -333,8 +333,11 @@ void FinderScreen::FilterByCell()
     stBar->setPanelText(2, grid->gridModel()->index(row, grid->Col()).data().toString() + QStringLiteral(" BİLGİSİNE GÖRE SÜZÜLMÜŞ"));
     Condition c{source->fieldName(field), source->fieldType(field), Condition::Equals, {}};
     const dao::Value v = source->valueAt(row, field);
+    // The value as shown: a date as "dd.mm.yyyy"; an empty cell as the empty text, or as 0.
     if (c.type == dao::FieldType::Date)
-        c.value = dao::formatDate(v.asDate()); // as shown
+        c.value = dao::formatDate(v.asDate());
+    else if (v.isNull())
+        c.value = IsTextField(field) ? QVariant(QStringLiteral("")) : QVariant(0);
     else
         c.value = v.variant();
     m_filters.push_back(c);

@@ -138,6 +138,15 @@ TEST_F(StokBulTest, FiltersAddUpUntilF10)
     EXPECT_EQ(f->txtKriter->text(), "A");
 }
 
+TEST_F(StokBulTest, AnEmptyNumberCellFiltersAsZero)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblStok SET Fiyat1 = 0 WHERE StokID = 'K2'"));
+    auto f = open();
+    f->grStok->setCol(kFiyat1Column); // first row: K1, without a price
+    pressKey(f->grStok, KeyF7);
+    EXPECT_EQ(names(f), QStringList{"ılık"});
+}
+
 TEST_F(StokBulTest, ApostropheIsTypedAndFiltered)
 {
     addStock("K7", "KÖYLÜ'NÜN İLACI");

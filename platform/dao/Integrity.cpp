@@ -75,13 +75,23 @@ public:
 
 private:
     void addTagged(char tag, quint64 v) { m_h = mix(mix(m_h ^ quint64(uchar(tag))) ^ v); }
+    // Eight bytes at a time; the last word is filled up with zeros, the length tells them apart.
     void addBytes(char tag, const void* data, int n)
     {
-        quint64 h = 0xcbf29ce484222325ULL;
+        quint64 h = 0xcbf29ce484222325ULL ^ quint64(n);
         const auto* p = static_cast<const uchar*>(data);
-        for (int i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 0x100000001b3ULL;
-        addTagged(tag, h ^ quint64(n));
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            h = mix(h ^ word);
+        }
+        if (i < n) {
+            quint64 word = 0;
+            std::memcpy(&word, p + i, size_t(n - i));
+            h = mix(h ^ word);
+        }
+        addTagged(tag, h);
     }
     quint64 m_h = 0x9e3779b97f4a7c15ULL;
 };
@@ -313,9 +323,10 @@ QString integrityCheck(const QString& path)
         addJobs(t, jobs);
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Every worker reads through a connection of its own, opened here. A few are enough: the
-    // compaction that runs beside the check takes longer than the check spread over four.
-    const int workers = int(std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 2, 4));
+    // Every worker reads through a connection of its own, opened here. Two are enough: the
+    // compaction that runs beside the check takes longer than the check spread over two, and more
+    // workers only slow it down, as they all read the same pages at once.
+    const int workers = 2;
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
         Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);

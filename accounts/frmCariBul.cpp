@@ -106,7 +106,8 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
 
 } // namespace
 
-frmCariBul::frmCariBul() : FinderScreen(QStringLiteral("CARİ HESAP ARAMA"), QStringLiteral("grCari"), FirmaIni::Parametre::CariListeSutun)
+frmCariBul::frmCariBul() : FinderScreen(QStringLiteral("CARİ HESAP ARAMA"), QStringLiteral("grCari"), FirmaIni::Parametre::CariListeSutun,
+                                       QStringLiteral("CariID"))
 {
     setWindowTitle(QStringLiteral("CARİ HESAP LİSTESİ"));
     QList<GridColumn> columns;
@@ -117,13 +118,10 @@ frmCariBul::frmCariBul() : FinderScreen(QStringLiteral("CARİ HESAP ARAMA"), QSt
         grCari->setColumnWidth(i, kColumns[i].width / 15);
 }
 
-// Every account that is not marked deleted, once.
-bool frmCariBul::LoadList()
+// Every account that is not marked deleted.
+FinderScreen::ListSql frmCariBul::List() const
 {
-    if (datCari->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblCari WHERE IFNULL(Silindi, 0) = 0"), dao::Database::Snapshot))
-        return true;
-    ShowError(datCari->lastError());
-    return false;
+    return {QStringLiteral("SELECT * FROM tblCari WHERE IFNULL(Silindi, 0) = 0"), {}, {}};
 }
 
 std::function<void()> frmCariBul::HandBack()

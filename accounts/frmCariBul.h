@@ -14,7 +14,7 @@ public:
     data::RecordSource*& datCari = source;
 
 protected:
-    bool LoadList() override;
+    ListSql List() const override;
     std::function<void()> HandBack() override;
     bool DeleteRow() override;
     void OpenLedger() override;

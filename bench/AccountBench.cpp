@@ -97,8 +97,8 @@ static void BM_CalcCariBalanceInterest(benchmark::State& state)
 }
 BENCHMARK(BM_CalcCariBalanceInterest)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The account finder on 5.000 accounts: its opening (the list read once), and one typed character on
-// the name column ("Ç" matches every generated name) with the list narrowed in memory.
+// The account finder on 5.000 accounts: its opening, and one typed character on the name column
+// ("Ç" matches every generated name), the list statement run again with the search.
 static void BM_CariBulKeystroke(benchmark::State& state)
 {
     if (!openLargeCompany()) {

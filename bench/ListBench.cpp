@@ -7,6 +7,7 @@
 #include "platform/dao/Database.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
 #include "shell/Globals.h"
 #include "stock/frmDepoDefteri.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -160,9 +162,88 @@ const std::vector<ListCase> kLists = {
     {"BM_List_frmDepoDefteri", [] { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return ListScreen{f->grDepo, f->datDefter}; }},
 };
 
+// A finder on the large company as the dealer works it: the first and the second typed character
+// on the name column (type_ahead_first_ms, type_ahead_next_ms), then a click on the name header
+// (sort_name_ms) and on another text column's header (sort_other_ms), each until the grid is painted;
+// of the latter, the list statement alone to its first 128 rows (sort_other_page_ms) and its count
+// (sort_other_count_ms).
+struct FinderCase {
+    const char* name;
+    std::function<FinderScreen*()> open;
+    int nameColumn;
+    int otherColumn;
+    int firstKey;
+    int nextKey;
+};
+
+void runFinderBench(benchmark::State& state, const FinderCase& c)
+{
+    if (!openListCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    std::vector<double> first, next, sortName, sortOther, firstPage, count;
+    auto timed = [](std::vector<double>& into, FinderScreen* f, const std::function<void()>& step) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        showGrid(f->grid);
+        into.push_back(msSince(t));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        FinderScreen* f = c.open();
+        while (f->tmrFormInitalize->isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        showGrid(f->grid);
+        f->grid->setCol(c.nameColumn);
+        state.ResumeTiming();
+        timed(first, f, [&] { f->SendKey(c.firstKey); });
+        timed(next, f, [&] { f->SendKey(c.nextKey); });
+        f->SendKey(KeyF10); // the search no longer applies
+        timed(sortName, f, [&] { emit f->grid->HeadClick(c.nameColumn); });
+        timed(sortOther, f, [&] { emit f->grid->HeadClick(c.otherColumn); });
+        state.PauseTiming();
+        {
+            QElapsedTimer t;
+            t.start();
+            dao::Query q = dbAktifFirma.query(f->source->recordset().sql(), f->source->recordset().params());
+            for (int i = 0; i < 128 && q.next(); ++i) {
+            }
+            firstPage.push_back(msSince(t));
+            t.restart();
+            benchmark::DoNotOptimize(dbAktifFirma.scalar("SELECT COUNT(*) FROM (" + f->source->recordset().sql() + ")", f->source->recordset().params()).asLong());
+            count.push_back(msSince(t));
+        }
+        state.counters["rows"] = f->source->recordCount();
+        Screens::destroyAll();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["type_ahead_first_ms"] = median(first);
+    state.counters["type_ahead_next_ms"] = median(next);
+    state.counters["sort_name_ms"] = median(sortName);
+    state.counters["sort_other_ms"] = median(sortOther);
+    state.counters["sort_other_page_ms"] = median(firstPage);
+    state.counters["sort_other_count_ms"] = median(count);
+    bench::closeScreens();
+    dbAktifFirma.close();
+}
+
+const FinderCase kFinders[] = {
+    {"BM_Finder_frmStokBul", [] { auto f = Screens::get<frmStokBul>(); f->Show(); return static_cast<FinderScreen*>(f); }, 2, 1,
+     222 /* İ */, 'L'},
+    {"BM_Finder_frmCariBul", [] { auto f = Screens::get<frmCariBul>(); f->Show(); return static_cast<FinderScreen*>(f); }, 1, 8,
+     220 /* Ç */, 222 /* İ */},
+};
+
 const bool kListsRegistered = [] {
     for (const ListCase& c : kLists)
         benchmark::RegisterBenchmark(c.name, [open = c.open](benchmark::State& state) { runListBench(state, open); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    for (const FinderCase& c : kFinders)
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) { runFinderBench(state, c); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     return true;

@@ -1,7 +1,6 @@
 #include "shell/FinderScreen.h"
 
 #include "platform/dao/Dates.h"
-#include "platform/dao/Turkish.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
@@ -23,9 +22,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -50,8 +46,8 @@ bool isCharacterKey(int code)
 
 } // namespace
 
-FinderScreen::FinderScreen(const QString& title, const QString& gridName, const char* columnKey)
-    : Screen(ScreenKind::TopLevel), m_columnKey(QString::fromLatin1(columnKey))
+FinderScreen::FinderScreen(const QString& title, const QString& gridName, const char* columnKey, const QString& keyField)
+    : Screen(ScreenKind::TopLevel), m_columnKey(QString::fromLatin1(columnKey)), m_keyField(keyField)
 {
     Label31->setText(title);
     lblRecords = ui::makeControl<QLabel>(this, QStringLiteral("lblRecords"));
@@ -104,8 +100,7 @@ void FinderScreen::Form_Load()
     CenterForm(this, 2);
     stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
     SetColumnCaptions(); // before the list shows, so that the search column is named at once
-    if (LoadList())
-        ReadList();
+    ReadList();
     ShowSearchColumn();
     tmrFormInitalize->start();
 }
@@ -164,72 +159,6 @@ void FinderScreen::tmrFormInitalize_Timer()
     ui::NormalPointer();
 }
 
-// A field as the grid shows it: dates as "dd.mm.yyyy".
-QString FinderScreen::ShownText(int row, int field) const
-{
-    const dao::Value v = source->recordset().valueAt(row, field);
-    if (source->fieldType(field) == dao::FieldType::Date)
-        return dao::formatDate(v.asDate());
-    return v.asString();
-}
-
-const FinderScreen::FoldedColumn& FinderScreen::Folded(int field)
-{
-    auto it = m_folded.find(field);
-    if (it != m_folded.end())
-        return it->second;
-    const dao::Recordset& rs = source->recordset();
-    FoldedColumn c;
-    const int n = rs.recordCount();
-    c.text.reserve(n);
-    c.null.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const bool null = rs.valueAt(i, field).isNull();
-        c.null.push_back(null);
-        c.text.push_back(null ? QString() : dao::trUpper(ShownText(i, field)));
-    }
-    return m_folded.emplace(field, std::move(c)).first->second;
-}
-
-// Rows in ascending order of a field: empty values first, text in Turkish order, dates by date,
-// numbers by value.
-const std::vector<int>& FinderScreen::SortedBy(int field)
-{
-    auto it = m_sorted.find(field);
-    if (it != m_sorted.end())
-        return it->second;
-    const dao::Recordset& rs = source->recordset();
-    std::vector<int> order(rs.recordCount());
-    std::iota(order.begin(), order.end(), 0);
-    const dao::FieldType type = source->fieldType(field);
-    if (type == dao::FieldType::Text || type == dao::FieldType::Memo) {
-        const FoldedColumn& c = Folded(field);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            if (c.null[a] || c.null[b])
-                return c.null[a] && !c.null[b];
-            return dao::trCompare(c.text[a], c.text[b]) < 0;
-        });
-    } else {
-        std::vector<double> numbers(order.size());
-        std::vector<QString> dates(type == dao::FieldType::Date ? order.size() : 0);
-        std::vector<char> nulls(order.size());
-        for (int i : order) {
-            const dao::Value v = rs.valueAt(i, field);
-            nulls[i] = v.isNull();
-            if (type == dao::FieldType::Date)
-                dates[i] = v.asString(); // stored as ISO text: text order is date order
-            else
-                numbers[i] = v.asDouble();
-        }
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            if (nulls[a] || nulls[b])
-                return nulls[a] && !nulls[b];
-            return type == dao::FieldType::Date ? dates[a] < dates[b] : numbers[a] < numbers[b];
-        });
-    }
-    return m_sorted.emplace(field, std::move(order)).first->second;
-}
-
 bool FinderScreen::IsTextField(int field) const
 {
     const dao::FieldType t = source->fieldType(field);
@@ -241,67 +170,98 @@ int FinderScreen::CurrentField() const
     return source->fieldIndex(grid->columnField(grid->Col()));
 }
 
-void FinderScreen::Reload()
+namespace {
+
+QString fieldName(const QString& field)
 {
-    m_folded.clear();
-    m_sorted.clear();
-    if (LoadList())
-        ReadList();
+    return QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Text compared and sorted with the TURKISH collation.
+bool isTurkishText(dao::FieldType type)
+{
+    return type == dao::FieldType::Text || type == dao::FieldType::Memo;
+}
+
+// A field as the grid shows it: dates as "dd.mm.yyyy"; a number as text where it is searched.
+QString shownExpression(const QString& field, dao::FieldType type, bool asText)
+{
+    if (type == dao::FieldType::Date)
+        return QStringLiteral("strftime('%d.%m.%Y', DateValue(%1))").arg(fieldName(field));
+    if (asText && !isTurkishText(type))
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(fieldName(field));
+    return fieldName(field);
+}
+
+} // namespace
+
+// The list statement with the criteria in force: the conditions on the rows and the sort applied to
+// the rows before the computed columns are worked out, the conditions on computed columns after.
+// Texts compare and sort the Turkish way, case folded; empty values sort first and match nothing.
+QString FinderScreen::ListStatement(dao::Params& params) const
+{
+    const ListSql list = List();
+    QStringList rowConditions, listConditions;
+    std::vector<Condition> conditions = m_filters;
+    if (m_search)
+        conditions.push_back(*m_search);
+    for (const Condition& c : conditions) {
+        const QString name = QStringLiteral("f%1").arg(params.named().size());
+        params.set(name, c.value);
+        const QString test = c.kind == Condition::BeginsWith
+            ? QStringLiteral("%1 LIKE :%2 ESCAPE '\\'").arg(shownExpression(c.field, c.type, true), name)
+            : QStringLiteral("%1 = :%2%3").arg(shownExpression(c.field, c.type, false), name,
+                                               isTurkishText(c.type) ? QStringLiteral(" COLLATE TURKISH") : QString());
+        (list.computedFields.contains(c.field, Qt::CaseInsensitive) ? listConditions : rowConditions) << test;
+    }
+    const QString condition = ListCondition();
+    if (!condition.isEmpty())
+        listConditions << condition;
+
+    QString order;
+    const int sortField = source->fieldIndex(m_sortField);
+    if (sortField >= 0) {
+        order = QStringLiteral(" ORDER BY %1%2, %3")
+                    .arg(fieldName(m_sortField), isTurkishText(source->fieldType(sortField)) ? QStringLiteral(" COLLATE TURKISH") : QString(),
+                         fieldName(m_keyField));
+    }
+    // With computed columns the rows are sorted first, on their own (LIMIT keeps the sort from being
+    // merged into the statement around it), so that the columns are worked out for the rows read only.
+    const bool sortRows = !list.computed.isEmpty() && !order.isEmpty() && !list.computedFields.contains(m_sortField, Qt::CaseInsensitive);
+    QString sql = QStringLiteral("SELECT * FROM (%1)").arg(list.rows);
+    if (!rowConditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + rowConditions.join(QLatin1String(" AND "));
+    if (sortRows)
+        sql += order + QStringLiteral(" LIMIT -1");
+    if (!list.computed.isEmpty())
+        sql = QStringLiteral("SELECT l.*, %1 FROM (%2) AS l").arg(list.computed, sql);
+    if (!listConditions.isEmpty())
+        sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(sql, listConditions.join(QLatin1String(" AND ")));
+    if (!sortRows)
+        sql += order;
+    return sql;
+}
+
+bool FinderScreen::OpenList(const QString& sql, const dao::Params& params)
+{
+    if (source->open(dbAktifFirma, sql, dao::Database::Snapshot, params))
+        return true;
+    ShowError(source->lastError());
+    return false;
 }
 
 void FinderScreen::ReadList()
 {
-    if (!source->isOpen())
-        return;
     ui::Hourglass();
     const int column = grid->Col();
     if (!txtKriter->text().isEmpty())
         stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ = ") + txtKriter->text());
     else if (m_sortField.isEmpty())
         stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
-
-    const dao::Recordset& rs = source->recordset();
-    const int sortField = source->fieldIndex(m_sortField);
-    if (sortField < 0 && m_filters.empty() && !m_search && !FiltersRows()) {
-        source->clearView(); // read on demand as the grid scrolls
-        grid->setCol(column);
-        ShowRecordLabel();
-        ui::NormalPointer();
+    dao::Params params;
+    const QString sql = ListStatement(params);
+    if (!OpenList(sql, params))
         return;
-    }
-    std::vector<int> identity;
-    if (sortField < 0) {
-        identity.resize(rs.recordCount());
-        std::iota(identity.begin(), identity.end(), 0);
-    }
-    const std::vector<int>& order = sortField < 0 ? identity : SortedBy(sortField);
-
-    // Each condition as a test of one row.
-    std::vector<std::function<bool(int)>> tests;
-    tests.push_back([this](int row) { return RowShown(row); });
-    for (const Condition& c : m_filters) {
-        if (c.asText) {
-            const FoldedColumn& col = Folded(c.field);
-            tests.push_back([&col, c](int row) { return !col.null[row] && col.text[row] == c.folded; });
-        } else {
-            tests.push_back([&rs, c](int row) {
-                const dao::Value v = rs.valueAt(row, c.field);
-                return !v.isNull() && v.asDouble() == c.number;
-            });
-        }
-    }
-    if (m_search) {
-        const FoldedColumn& col = Folded(m_search->field);
-        const QString prefix = m_search->folded;
-        tests.push_back([&col, prefix](int row) { return !col.null[row] && col.text[row].startsWith(prefix); });
-    }
-
-    std::vector<int> rows;
-    rows.reserve(order.size());
-    for (int row : order)
-        if (std::all_of(tests.begin(), tests.end(), [row](const auto& test) { return test(row); }))
-            rows.push_back(row);
-    source->setView(std::move(rows));
     grid->setCol(column);
     ShowRecordLabel();
     ui::NormalPointer();
@@ -369,16 +329,17 @@ void FinderScreen::FilterByCell()
     const int field = CurrentField();
     if (field < 0 || !source->hasCurrent())
         return;
-    const int row = source->recordsetPosition(source->absolutePosition());
-    stBar->setPanelText(2, grid->gridModel()->index(source->absolutePosition(), grid->Col()).data().toString()
-                               + QStringLiteral(" BİLGİSİNE GÖRE SÜZÜLMÜŞ"));
-    Condition c;
-    c.field = field;
-    c.asText = IsTextField(field);
-    if (c.asText)
-        c.folded = dao::trUpper(ShownText(row, field));
+    const int row = source->absolutePosition();
+    stBar->setPanelText(2, grid->gridModel()->index(row, grid->Col()).data().toString() + QStringLiteral(" BİLGİSİNE GÖRE SÜZÜLMÜŞ"));
+    Condition c{source->fieldName(field), source->fieldType(field), Condition::Equals, {}};
+    const dao::Value v = source->valueAt(row, field);
+    // The value as shown: a date as "dd.mm.yyyy"; an empty cell as the empty text, or as 0.
+    if (c.type == dao::FieldType::Date)
+        c.value = dao::formatDate(v.asDate());
+    else if (v.isNull())
+        c.value = IsTextField(field) ? QVariant(QStringLiteral("")) : QVariant(0);
     else
-        c.number = source->recordset().valueAt(row, field).asDouble();
+        c.value = v.variant();
     m_filters.push_back(c);
     ReadList();
 }
@@ -400,17 +361,14 @@ bool FinderScreen::Backspace()
     }
     text.chop(1);
     txtKriter->setText(text);
-    const int field = CurrentField();
-    if (field >= 0 && IsTextField(field))
-        m_search = Search{field, dao::trUpper(text)};
-    ReadList();
+    SearchTypedText();
     return true;
 }
 
 void FinderScreen::Delete()
 {
     if (DeleteRow())
-        Reload();
+        ReadList();
 }
 
 void FinderScreen::TypeAhead(int KeyCode, int Shift)
@@ -437,7 +395,7 @@ void FinderScreen::SearchTypedText()
 {
     const int field = CurrentField();
     if (field >= 0 && IsTextField(field))
-        m_search = Search{field, dao::trUpper(txtKriter->text())};
+        SearchOn(field);
     ReadList();
 }
 
@@ -445,6 +403,13 @@ void FinderScreen::SearchCurrentColumn()
 {
     const int field = CurrentField();
     if (field >= 0)
-        m_search = Search{field, dao::trUpper(txtKriter->text())};
+        SearchOn(field);
     ReadList();
+}
+
+// The search condition: the field begins with the whole typed text, taken as plain text.
+void FinderScreen::SearchOn(int field)
+{
+    m_search = Condition{source->fieldName(field), source->fieldType(field), Condition::BeginsWith,
+                         dao::likeEscape(txtKriter->text()) + QLatin1Char('%')};
 }

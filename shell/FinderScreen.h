@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/dao/Database.h"
 #include "platform/ui/Screen.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,11 +20,11 @@ namespace ui {
 class PanelBar;
 }
 
-// What the stock finder and the account finder share: the list is read once per opening, and the
-// search typed key by key on the current column, the filters on a cell's value (F7), show all
-// (F10) and the header sort work on it in memory, with Turkish case folding; the column current
-// at a choice is kept in the company settings. A finder gives its list, what a chosen row hands
-// back, and its delete and detail commands.
+// What the stock finder and the account finder share: the search typed key by key on the current
+// column, the filters on a cell's value (F7), show all (F10) and the header sort, each run as the
+// list statement again with its WHERE and ORDER BY (Turkish order), read on demand; the column
+// current at a choice is kept in the company settings. A finder gives its list statement, what a
+// chosen row hands back, and its delete and detail commands.
 class FinderScreen : public Screen {
     Q_OBJECT
 
@@ -43,24 +43,29 @@ public:
 
 protected:
     // title: the header; gridName: the grid's object name; columnKey: the key of section Parametre
-    // that keeps the current column at a choice.
-    FinderScreen(const QString& title, const QString& gridName, const char* columnKey);
+    // that keeps the current column at a choice; keyField: the field that tells rows apart, the
+    // order of rows alike in the sort column.
+    FinderScreen(const QString& title, const QString& gridName, const char* columnKey, const QString& keyField);
 
-    // Reads the whole list into source; false after showing the error.
-    virtual bool LoadList() = 0;
+    // The list: rows is a statement whose columns the criteria and the sort name; computed (none when
+    // empty) is the select list of columns worked out per row after the rows are chosen and sorted,
+    // over the row named "l" (so that they are worked out for the rows read only); computedFields
+    // names those columns.
+    struct ListSql {
+        QString rows;
+        QString computed;
+        QStringList computedFields;
+    };
+    virtual ListSql List() const = 0;
+    // A condition of the finder's own on the whole list (computed columns too); none when empty.
+    virtual QString ListCondition() const { return {}; }
+    // Opens the statement in source; false after showing the error (the list keeps what it had).
+    virtual bool OpenList(const QString& sql, const dao::Params& params);
     // The work to do with the current row once the finder has closed; nothing for an empty action.
     virtual std::function<void()> HandBack() = 0;
     // Asks and deletes the current row; true when it was deleted.
     virtual bool DeleteRow() = 0;
     virtual void OpenLedger() = 0;
-    // Whether a row of the recordset passes the finder's own conditions.
-    virtual bool RowShown(int row) const
-    {
-        Q_UNUSED(row)
-        return true;
-    }
-    // Whether RowShown may hide rows now (when not, the list is shown as read, on demand).
-    virtual bool FiltersRows() const { return false; }
     // Whether a header click sorts on that field.
     virtual bool Sortable(const QString& field) const
     {
@@ -73,10 +78,8 @@ protected:
     // The grid's columns; at opening each column without a header of its own is titled with its
     // field's caption in captionTable.
     void SetColumns(const QList<data::GridColumn>& columns, const QString& captionTable);
-    // Applies the sort, the filters, the search and RowShown to the list read at opening.
+    // Opens the list with the sort, the filters, the search and the finder's condition in force.
     void ReadList();
-    // Reads the list again and applies the criteria in force.
-    void Reload();
     // Searches the current column with the whole typed text at once.
     void SearchCurrentColumn();
     void ShowError(const QString& description);
@@ -87,19 +90,13 @@ protected:
     void Form_Unload() override;
 
 private:
+    // One condition on a field: equal to a cell's value, or beginning with the typed text.
     struct Condition {
-        int field = -1;
-        QString folded; // text and date fields: the value as shown, in Turkish upper case
-        double number = 0;
-        bool asText = true;
-    };
-    struct Search {
-        int field = -1;
-        QString folded;
-    };
-    struct FoldedColumn {
-        std::vector<QString> text;
-        std::vector<char> null;
+        enum Kind { Equals, BeginsWith };
+        QString field;
+        dao::FieldType type = dao::FieldType::Unknown;
+        Kind kind = Equals;
+        QVariant value;
     };
 
     void tmrFormInitalize_Timer();
@@ -111,20 +108,18 @@ private:
     void Delete();
     void TypeAhead(int KeyCode, int Shift);
     void SearchTypedText();
+    void SearchOn(int field);
     void SetColumnCaptions();
     void ShowSearchColumn();
     void ShowRecordLabel();
     int CurrentField() const;
     bool IsTextField(int field) const;
-    QString ShownText(int row, int field) const;
-    const FoldedColumn& Folded(int field);
-    const std::vector<int>& SortedBy(int field);
+    QString ListStatement(dao::Params& params) const;
 
     QString m_columnKey;
+    QString m_keyField;
     QString m_captionTable;
     QString m_sortField;
     std::vector<Condition> m_filters;
-    std::optional<Search> m_search;
-    std::map<int, FoldedColumn> m_folded;
-    std::map<int, std::vector<int>> m_sorted;
+    std::optional<Condition> m_search;
 };

@@ -61,6 +61,10 @@ bool checkFile(const QString& path, QString* error, CheckDepth depth)
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
+    if (depth == CheckDepth::Quick) {
+        db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
+        db.execute(QStringLiteral("PRAGMA cache_size = -16384"));
+    }
     const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path)
                                                      : db.scalar(QStringLiteral("PRAGMA quick_check(1)")).asString();
     if (result != QLatin1String("ok"))
@@ -76,8 +80,11 @@ bool hasJournal(const QString& dbPath)
 }
 
 // Checks the closed database and compacts it into Temp.mdb at the same time (both only read it).
-// True when it passed the check and Temp.mdb holds its compaction.
-bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error, bool* checked)
+// The compacted file gets its own check as soon as it is written, while the database's check may
+// still go on; besideItsCheck (optional) runs at the same time, on a thread of its own. True when
+// the database passed its check and Temp.mdb holds its checked compaction.
+bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error, bool* checked,
+                     const std::function<void()>& besideItsCheck = {})
 {
     if (checked)
         *checked = false;
@@ -93,15 +100,24 @@ bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress,
 
     bool compacted = false;
     QString compactError;
-    std::thread compaction([&] { compacted = dao::compactDatabase(f.dbPath, f.tempDbPath, &compactError); });
+    std::thread compaction([&] {
+        compacted = dao::compactDatabase(f.dbPath, f.tempDbPath, &compactError);
+        if (!compacted)
+            return;
+        std::thread beside;
+        if (besideItsCheck)
+            beside = std::thread(besideItsCheck);
+        compacted = checkFile(f.tempDbPath, &compactError, CheckDepth::Quick);
+        if (beside.joinable())
+            beside.join();
+    });
     const bool sound = checkFile(f.dbPath, error, CheckDepth::Full);
-    compaction.join();
     if (checked)
         *checked = sound;
     report(progress, MaintenanceStep::Checked);
+    compaction.join();
     if (!sound) {
-        if (compacted)
-            files::removeFile(f.tempDbPath);
+        files::removeFile(f.tempDbPath);
         return false;
     }
     report(progress, MaintenanceStep::Compacting);
@@ -113,17 +129,12 @@ bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress,
     return true;
 }
 
-// The compacted file may take the database's place.
-bool compactionVerified(const CompanyFiles& f, QString* error)
-{
-    QString why;
-    if (!checkFile(f.tempDbPath, &why, CheckDepth::Quick) || hasJournal(f.dbPath))
-        return fail(error, why.isEmpty() ? QStringLiteral("%1-journal").arg(f.dbPath) : why);
-    return true;
-}
-
 bool installCompaction(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error)
 {
+    if (hasJournal(f.dbPath)) {
+        files::removeFile(f.tempDbPath);
+        return fail(error, QStringLiteral("%1-journal").arg(f.dbPath));
+    }
     report(progress, MaintenanceStep::Replacing);
     if (!files::replaceFile(f.tempDbPath, f.dbPath, error)) {
         files::removeFile(f.tempDbPath);
@@ -172,13 +183,7 @@ bool CheckCompanyDatabase(const QString& path, QString* error)
 bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, QString* error, bool* checked)
 {
     const CompanyFiles f(db.path());
-    if (!checkAndCompact(f, progress, error, checked))
-        return false;
-    if (!compactionVerified(f, error)) {
-        files::removeFile(f.tempDbPath);
-        return false;
-    }
-    return installCompaction(f, progress, error);
+    return checkAndCompact(f, progress, error, checked) && installCompaction(f, progress, error);
 }
 
 bool RefreshRollingCopy(dao::Database& db, QString* error)
@@ -207,26 +212,17 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
     db.close();
     bool checked = false;
     QString staged; // the new rolling copy, written beside the previous one
-    if (!f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked)) {
-        // The compacted file is checked, flushed to the disk and copied for the rolling copy at
-        // the same time.
-        std::thread stage;
-        if (loginCompleted)
-            stage = std::thread([&] { staged = stageRollingCopy(f, f.tempDbPath, nullptr); });
+    // The compacted file is flushed to the disk and copied for the rolling copy while it is checked.
+    const auto flushAndStage = [&] {
         std::thread flush([&] { files::syncFile(f.tempDbPath); });
-        const bool verified = compactionVerified(f, nullptr);
+        if (loginCompleted)
+            staged = stageRollingCopy(f, f.tempDbPath, nullptr);
         flush.join();
-        if (stage.joinable())
-            stage.join();
-        bool installed = false;
-        if (verified)
-            installed = installCompaction(f, progress, nullptr);
-        else
-            files::removeFile(f.tempDbPath);
-        if (!installed && !staged.isEmpty()) {
-            files::removeFile(staged);
-            staged.clear();
-        }
+    };
+    const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked, flushAndStage);
+    if ((!compacted || !installCompaction(f, progress, nullptr)) && !staged.isEmpty()) {
+        files::removeFile(staged);
+        staged.clear();
     }
     report(progress, MaintenanceStep::BackingUp);
     if (!f.yedekPath.isEmpty())

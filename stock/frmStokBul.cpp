@@ -86,7 +86,8 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
 
 } // namespace
 
-frmStokBul::frmStokBul() : FinderScreen(QStringLiteral("STOK ARAMA"), QStringLiteral("grStok"), FirmaIni::Parametre::StokListeSutun)
+frmStokBul::frmStokBul() : FinderScreen(QStringLiteral("STOK ARAMA"), QStringLiteral("grStok"), FirmaIni::Parametre::StokListeSutun,
+                                       QStringLiteral("StokID"))
 {
     ctrlTypes = false;
     chkSifir = ui::makeControl<QCheckBox>(ToolBar, QStringLiteral("chkSifir"));
@@ -116,32 +117,34 @@ void frmStokBul::Form_Unload()
     FinderScreen::Form_Unload();
 }
 
-// Every card with its quantities, once, through Genel.
-bool frmStokBul::LoadList()
+// Every card with its quantities, worked out for the cards read.
+FinderScreen::ListSql frmStokBul::List() const
+{
+    return {StokKartlariSql(), StokMiktarSutunlari(QStringLiteral("l")), {"Giren", "Cikan", "Net"}};
+}
+
+QString frmStokBul::ListCondition() const
+{
+    return chkSifir->isChecked() ? QStringLiteral("Net > 0") : QString();
+}
+
+// The statement is kept as the stored query Genel, and read through it.
+bool frmStokBul::OpenList(const QString& sql, const dao::Params& params)
 {
     dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
-    if (!genel.setSql(StokListesiSql())) {
+    if (genel.sql() != sql && !genel.setSql(sql)) {
         ShowError(dbAktifFirma.lastError());
         return false;
     }
+    for (auto it = params.named().constBegin(); it != params.named().constEnd(); ++it)
+        genel.setParameter(it.key(), it.value());
     dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
     if (!rs.isOpen()) {
         ShowError(rs.lastError());
         return false;
     }
     datStok->setRecordset(std::move(rs));
-    m_net = datStok->fieldIndex(QStringLiteral("Net"));
     return true;
-}
-
-bool frmStokBul::RowShown(int row) const
-{
-    return !chkSifir->isChecked() || datStok->recordset().valueAt(row, m_net).asDouble() > 0;
-}
-
-bool frmStokBul::FiltersRows() const
-{
-    return chkSifir->isChecked();
 }
 
 bool frmStokBul::Sortable(const QString& field) const

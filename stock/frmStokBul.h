@@ -19,18 +19,15 @@ public:
     QCheckBox* chkSifir = nullptr;
 
 protected:
-    bool LoadList() override;
+    ListSql List() const override;
+    QString ListCondition() const override;
+    bool OpenList(const QString& sql, const dao::Params& params) override;
     std::function<void()> HandBack() override;
     bool DeleteRow() override;
     void OpenLedger() override;
-    bool RowShown(int row) const override;
-    bool FiltersRows() const override;
     bool Sortable(const QString& field) const override;
     void Opened() override;
     void Form_Activate() override;
     void Form_Unload() override;
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    int m_net = -1; // field of the quantity on hand
 };

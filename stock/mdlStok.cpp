@@ -40,23 +40,32 @@ dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID)
     return openOnGenel(db, quantitySql(false), dao::Params().set(QStringLiteral("pStokID"), StokID));
 }
 
-QString StokListesiSql()
+QString StokKartlariSql()
+{
+    return QStringLiteral(
+        "SELECT s.StokID, s.Firma, s.Adi, s.Grup, s.Birimi, s.Kdv, s.KdvDahil, s.Alis, s.Fiyat1, s.Fiyat2, s.Fiyat3, "
+        "s.Fiyat4, s.Reyon, s.Minimum, s.Standart, s.IlacGrubu, s.AktifMadde, s.RuhsatTarihi, s.RuhsatNo, "
+        "s.Formulasyonu, s.Ambalaji, s.Aciklama FROM tblStok AS s WHERE s.StokID <> ''");
+}
+
+QString StokMiktarSutunlari(const QString& cards)
 {
     // Each card's quantities from its own lines (the covering index on StokID) and their
     // documents: the first cards show without reading every line, and the list counts without
     // summing any. Lines without a header count in neither sum.
-    auto sum = [](const char* amount) {
+    auto sum = [&cards](const char* amount) {
         return QStringLiteral("(SELECT IFNULL(SUM(%1), 0) FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u "
-                              "ON u.HareketID = a.HareketID WHERE a.StokID = s.StokID)")
-            .arg(QString::fromLatin1(amount));
+                              "ON u.HareketID = a.HareketID WHERE a.StokID = %2.StokID)")
+            .arg(QString::fromLatin1(amount), cards);
     };
-    return QStringLiteral(
-               "SELECT s.StokID, s.Firma, s.Adi, s.Grup, s.Birimi, s.Kdv, s.KdvDahil, s.Alis, s.Fiyat1, s.Fiyat2, s.Fiyat3, "
-               "s.Fiyat4, s.Reyon, s.Minimum, s.Standart, s.IlacGrubu, s.AktifMadde, s.RuhsatTarihi, s.RuhsatNo, "
-               "s.Formulasyonu, s.Ambalaji, s.Aciklama, %1 AS Giren, %2 AS Cikan, %3 AS Net "
-               "FROM tblStok AS s WHERE s.StokID <> ''")
+    return QStringLiteral("%1 AS Giren, %2 AS Cikan, %3 AS Net")
         .arg(sum("CASE WHEN u.Cikis THEN 0 ELSE a.Adet END"), sum("CASE WHEN u.Cikis THEN a.Adet ELSE 0 END"),
              sum("CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END"));
+}
+
+QString StokListesiSql()
+{
+    return QStringLiteral("SELECT c.*, %1 FROM (%2) AS c").arg(StokMiktarSutunlari(QStringLiteral("c")), StokKartlariSql());
 }
 
 std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error)

@@ -24,6 +24,10 @@ std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID
 // Every stock card with a code, with its Giren, Cikan and Net over all goods documents (0 when the
 // item has no line).
 QString StokListesiSql();
+// Its two parts: the cards alone, and the select list of the three quantities of the card whose
+// row is named cards.
+QString StokKartlariSql();
+QString StokMiktarSutunlari(const QString& cards);
 
 // A warehouse transfer as typed: names as chosen in the lists, the quantity and date as read (nullopt
 // or an invalid date when the text did not convert). IslemID 0 stores a new transfer, any other

@@ -28,6 +28,11 @@ struct Connection {
     void close();
 };
 
+// Sets the library up before the first connection of the program: without its memory statistics,
+// so that connections working on several threads at once do not wait for one lock at every
+// allocation. Called before every opening; only the first call does anything.
+void configureSqlite();
+
 // Registers the program's SQL functions, the TURKISH collation and the Turkish LIKE on a connection.
 void registerSqlFunctions(sqlite3* db);
 

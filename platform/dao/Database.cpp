@@ -341,6 +341,13 @@ std::shared_ptr<QLockFile> acquireLock(const QString& path)
 
 // ---------------------------------------------------------------- connection
 
+void configureSqlite()
+{
+    // Only before the library is first used; a later call would be refused and change nothing.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(configured);
+}
+
 Connection::~Connection()
 {
     close();
@@ -439,6 +446,7 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
         return false;
     }
     // A connection is used by one thread at a time: no lock around every call into it.
+    configureSqlite();
     if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         e.kind = OpenError::Other;

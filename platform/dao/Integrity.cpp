@@ -35,54 +35,66 @@ quint64 mix(quint64 x)
     return x;
 }
 
-// The hash of some columns of one result row; a number hashes alike whether it is stored as an
+// One value of a result row as a tag and a number; a number is alike whether it is stored as an
 // integer or as a real.
+struct Cell {
+    char tag;
+    quint64 value;
+};
+
+// Texts and blobs eight bytes at a time; the last word is filled up with zeros, the length tells
+// them apart.
+quint64 hashBytes(const void* data, int n)
+{
+    quint64 h = 0xcbf29ce484222325ULL ^ quint64(n);
+    const auto* p = static_cast<const uchar*>(data);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        h = mix(h ^ word);
+    }
+    if (i < n) {
+        quint64 word = 0;
+        std::memcpy(&word, p + i, size_t(n - i));
+        h = mix(h ^ word);
+    }
+    return h;
+}
+
+Cell cellOf(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return {'i', quint64(sqlite3_column_int64(st, i))};
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(st, i);
+        if (v >= -9.2e18 && v <= 9.2e18 && double(qint64(v)) == v)
+            return {'i', quint64(qint64(v))};
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return {'f', bits};
+    }
+    case SQLITE_TEXT: {
+        const auto* p = sqlite3_column_text(st, i);
+        return {'t', hashBytes(p, sqlite3_column_bytes(st, i))};
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(st, i);
+        return {'b', hashBytes(p, sqlite3_column_bytes(st, i))};
+    }
+    default:
+        return {'n', 0};
+    }
+}
+
+// The hash of some cells of one row, in order.
 class RowHash {
 public:
-    void add(sqlite3_stmt* st, int i)
-    {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            addTagged('i', quint64(sqlite3_column_int64(st, i)));
-            break;
-        case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(st, i);
-            if (v >= -9.2e18 && v <= 9.2e18 && double(qint64(v)) == v) {
-                addTagged('i', quint64(qint64(v)));
-            } else {
-                quint64 bits = 0;
-                std::memcpy(&bits, &v, sizeof bits);
-                addTagged('f', bits);
-            }
-            break;
-        }
-        case SQLITE_TEXT: {
-            const auto* p = sqlite3_column_text(st, i);
-            addBytes('t', p, sqlite3_column_bytes(st, i));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, i);
-            addBytes('b', p, sqlite3_column_bytes(st, i));
-            break;
-        }
-        default:
-            addTagged('n', 0);
-            break;
-        }
-    }
+    void add(const Cell& c) { m_h = mix(mix(m_h ^ quint64(uchar(c.tag))) ^ c.value); }
     quint64 value() const { return mix(m_h); }
 
 private:
-    void addTagged(char tag, quint64 v) { m_h = mix(mix(m_h ^ quint64(uchar(tag))) ^ v); }
-    void addBytes(char tag, const void* data, int n)
-    {
-        quint64 h = 0xcbf29ce484222325ULL;
-        const auto* p = static_cast<const uchar*>(data);
-        for (int i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 0x100000001b3ULL;
-        addTagged(tag, h ^ quint64(n));
-    }
     quint64 m_h = 0x9e3779b97f4a7c15ULL;
 };
 
@@ -118,12 +130,16 @@ QString digestRows(sqlite3* db, const QString& sql, const std::vector<std::vecto
     Statement s(db, sql);
     if (!s.st)
         return errorOf(db);
+    // Each column is read once, also when several digests take it.
+    std::vector<Cell> cells(size_t(sqlite3_column_count(s.st)));
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i] = cellOf(s.st, int(i));
         for (size_t g = 0; g < groups.size(); ++g) {
             RowHash h;
             for (int column : groups[g])
-                h.add(s.st, column);
+                h.add(cells[size_t(column)]);
             out[g]->count += 1;
             out[g]->sum += h.value();
         }
@@ -313,9 +329,10 @@ QString integrityCheck(const QString& path)
         addJobs(t, jobs);
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Every worker reads through a connection of its own, opened here. A few are enough: the
-    // compaction that runs beside the check takes longer than the check spread over four.
-    const int workers = int(std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 2, 4));
+    // Every worker reads through a connection of its own, opened here. Two are enough: the
+    // compaction that runs beside the check takes longer than the check spread over two, and more
+    // workers only slow it down, as they all read the same pages at once.
+    const int workers = 2;
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
         Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);

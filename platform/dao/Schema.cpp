@@ -29,6 +29,7 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 Db openReadOnly(const QString& dbFile, QString* error)
 {
     sqlite3* db = nullptr;
+    configureSqlite();
     const int rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     Db handle(db);
     if (rc != SQLITE_OK) {
@@ -75,6 +76,7 @@ bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QS
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     sqlite3* db = nullptr;
+    configureSqlite();
     if (sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return fail(error, QStringLiteral("cannot create %1").arg(temp));

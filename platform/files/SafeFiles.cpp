@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace files {
@@ -56,6 +57,38 @@ bool replaceFile(const QString& source, const QString& target, QString* error)
     return true;
 }
 
+namespace {
+
+// Copies the whole of in to out inside the kernel, without passing the data through this process.
+// Gives false when the file system cannot, before anything was written.
+bool kernelCopy(int in, int out, qint64 size, bool* written)
+{
+    off_t offset = 0;
+    while (offset < size) {
+        const ssize_t n = ::sendfile(out, in, &offset, size_t(size - offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        *written = true;
+    }
+    return true;
+}
+
+bool bufferedCopy(QFile& in, QFile& out)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n))
+            return false;
+        if (n == 0)
+            return out.flush();
+    }
+}
+
+} // namespace
+
 bool copyFile(const QString& source, const QString& target, QString* error)
 {
     QFile in(source);
@@ -64,18 +97,12 @@ bool copyFile(const QString& source, const QString& target, QString* error)
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(error, QStringLiteral("cannot create %1: %2").arg(target, out.errorString()));
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    bool ok = true;
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-    }
-    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    bool written = false;
+    bool ok = kernelCopy(in.handle(), out.handle(), in.size(), &written);
+    // A file system without the kernel's copy gets the data through a buffer.
+    if (!ok && !written)
+        ok = in.seek(0) && bufferedCopy(in, out);
+    ok = ok && out.size() == in.size() && ::fsync(out.handle()) == 0;
     out.close();
     if (!ok) {
         QFile::remove(target);

@@ -187,6 +187,8 @@ TEST_F(CariBulTest, HeaderClickSortsAscending)
               (QStringList{"", "", "", "ÇARŞI", "ÇARŞI", "İSTASYON", "MERKEZ", "MERKEZ", "MERKEZ"}));
     clickHeader(f, kMaxBakiyeColumn);
     EXPECT_EQ(columnTexts(f->grCari, kMaxBakiyeColumn).last(), "1.500,00");
+    clickHeader(f, kVadeColumn);
+    EXPECT_EQ(columnTexts(f->grCari, kVadeColumn).mid(6), (QStringList{"", "01.03.2025", "01.03.2025"}));
 }
 
 TEST_F(CariBulTest, DeleteAsksAndRemovesOnlyThatAccount)

@@ -13,7 +13,8 @@ using namespace dao;
 namespace {
 
 // Plain indexes (checked by scans), a partial and an expression index (checked by the pragma), a
-// text primary key, numbers stored as integers in a real column, and missing values.
+// text primary key, numbers stored as integers in a real column, missing values, and long texts
+// that differ only in their last bytes.
 const char* const kSchema = R"(
 CREATE TABLE t (id INTEGER PRIMARY KEY, kod TEXT, ad TEXT, tutar REAL);
 CREATE INDEX ix_kod ON t (kod);
@@ -23,6 +24,8 @@ CREATE INDEX ix_q ON q (ad) WHERE tutar > 5;
 CREATE TABLE s (kod TEXT PRIMARY KEY, ad TEXT);
 CREATE TABLE e (id INTEGER PRIMARY KEY, ad TEXT);
 CREATE INDEX ix_e ON e (lower(ad));
+CREATE TABLE u (id INTEGER PRIMARY KEY, ad TEXT, eski TEXT);
+CREATE INDEX ix_u ON u (ad);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
   INSERT INTO t (kod, ad, tutar) SELECT CASE WHEN i % 9 = 0 THEN NULL ELSE 'K' || (i % 50) END, 'Ad ' || i,
     CASE WHEN i % 2 = 0 THEN i % 7 ELSE i * 1.25 END FROM n;
@@ -32,6 +35,8 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
   INSERT INTO s (kod, ad) SELECT 'S' || i, 'İlaç ' || i FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
   INSERT INTO e (ad) SELECT 'Ürün ' || i FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
+  INSERT INTO u (ad, eski) SELECT 'Ilac deposu no. ' || (i + 100), 'Ilac deposu no. ' || (i + 200) FROM n;
 )";
 
 class IntegrityTest : public ::testing::Test {
@@ -91,6 +96,8 @@ TEST_F(IntegrityTest, FindsWhatTheFullPragmaFinds)
         {"index entries missing", [](const QString& p) { redefine(p, "ix_q", "CREATE INDEX ix_q ON q (ad)"); }},
         {"unique index with duplicates",
          [](const QString& p) { redefine(p, "ix_tutar", "CREATE UNIQUE INDEX ix_tutar ON t (tutar, kod)"); }},
+        {"index of a column whose texts differ only at their end",
+         [](const QString& p) { redefine(p, "ix_u", "CREATE INDEX ix_u ON u (eski)"); }},
         {"expression index of another expression", [](const QString& p) { redefine(p, "ix_e", "CREATE INDEX ix_e ON e (upper(ad))"); }},
         {"damaged table page", [](const QString& p) { damageRootOf(p, "t"); }},
     };

@@ -58,6 +58,11 @@ protected:
         return columnTexts(f->grStok, col);
     }
     QStringList names(frmStokBul* f) { return column(f, kNameColumn); }
+    void clickHeader(frmStokBul* f, int col)
+    {
+        auto header = f->grStok->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(col) + 5, 5));
+    }
     QString panel(frmStokBul* f, int i) { return f->stBar->panelText(i); }
 };
 
@@ -133,6 +138,15 @@ TEST_F(StokBulTest, FiltersAddUpUntilF10)
     EXPECT_EQ(f->txtKriter->text(), "A");
 }
 
+TEST_F(StokBulTest, AnEmptyNumberCellFiltersAsZero)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblStok SET Fiyat1 = 0 WHERE StokID = 'K2'"));
+    auto f = open();
+    f->grStok->setCol(kFiyat1Column); // first row: K1, without a price
+    pressKey(f->grStok, KeyF7);
+    EXPECT_EQ(names(f), QStringList{"ılık"});
+}
+
 TEST_F(StokBulTest, ApostropheIsTypedAndFiltered)
 {
     addStock("K7", "KÖYLÜ'NÜN İLACI");
@@ -154,16 +168,39 @@ TEST_F(StokBulTest, ApostropheIsTypedAndFiltered)
 TEST_F(StokBulTest, HeaderClickSortsExceptQuantityColumns)
 {
     auto f = open();
-    auto header = f->grStok->horizontalHeader();
-    auto clickHeader = [&](int col) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(col) + 5, 5));
-    };
-    clickHeader(kNameColumn);
+    clickHeader(f, kNameColumn);
     EXPECT_EQ(names(f), (QStringList{"ABC", "ABD", "ılık", "IŞIK", "İLAÇ", "ilk"}));
     EXPECT_EQ(panel(f, 2), "İLAÇ ADI SÜTUNUNA GÖRE SIRALANMIŞ");
-    clickHeader(kNetColumn);
+    clickHeader(f, kNetColumn);
     EXPECT_EQ(panel(f, 2), "İLAÇ ADI SÜTUNUNA GÖRE SIRALANMIŞ");
     EXPECT_EQ(names(f).first(), "ABC");
+}
+
+TEST_F(StokBulTest, SortedAndNarrowedListsAreReadPageByPage)
+{
+    // 300 more cards, stored in the reverse of their names' order.
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 300 UNION ALL SELECT i - 1 FROM n WHERE i > 1) "
+                             "INSERT INTO tblStok (StokID, Adi) SELECT 'Z' || i, 'Z' || substr('00' || i, -3) FROM n"));
+    addDocument(1, false, {{"Z250", 3}});
+    auto f = open();
+    f->grStok->setCol(kNameColumn);
+    clickHeader(f, kNameColumn);
+    EXPECT_EQ(names(f).mid(0, 7), (QStringList{"ABC", "ABD", "ılık", "IŞIK", "İLAÇ", "ilk", "Z001"}));
+    EXPECT_LT(f->datStok->shownCount(), f->datStok->recordCount()); // the grid grows as it scrolls
+    EXPECT_EQ(f->lblRecords->text(), "KAYIT : 1 / 306");
+    f->datStok->moveTo(255);
+    EXPECT_EQ(f->datStok->value("Adi").asString(), "Z250");
+    EXPECT_EQ(f->datStok->value("Net").asDouble(), 3);
+    f->datStok->moveLast();
+    EXPECT_EQ(f->datStok->value("Adi").asString(), "Z300");
+
+    typeText(f->grStok, "z2");
+    EXPECT_EQ(f->datStok->recordCount(), 100);
+    EXPECT_EQ(names(f).first(), "Z200");
+    pressKey(f->grStok, KeyF10);
+    f->chkSifir->click();
+    EXPECT_EQ(names(f), (QStringList{"İLAÇ", "Z250"}));
+    EXPECT_EQ(column(f, kNetColumn), (QStringList{"4", "3"}));
 }
 
 TEST_F(StokBulTest, ZeroStockIsHiddenAndTheChoiceRemembered)

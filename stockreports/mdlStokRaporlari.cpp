@@ -114,22 +114,31 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
         "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID")
                       .arg(linesWithStock())
         + where(kosul);
+    // The documents and their lines in the order they were entered: an order that gives every row a
+    // place of its own, kept by the scan itself (no sort) and read backwards from the end as cheaply.
+    sql += QStringLiteral(" ORDER BY ");
     if (IsStokDefteriField(sortField))
-        sql += QStringLiteral(" ORDER BY ") + sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH") : QString());
-    return sql;
+        sql += sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH, ") : QStringLiteral(", "));
+    return sql + QStringLiteral("tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
 }
 
 std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error)
 {
-    dao::Query q = db.query(QStringLiteral("SELECT SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END), "
-                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) FROM ")
-                            + linesWithStock() + where(kosul));
+    // Summed per document first, so that the document's account is looked up once for its lines.
+    dao::Query q = db.query(QStringLiteral("SELECT SUM(t.Giren), SUM(t.Cikan), "
+                                           "SUM(CASE WHEN EXISTS (SELECT 1 FROM tblCari WHERE tblCari.CariID = t.CariID) THEN t.Satir ELSE 0 END) "
+                                           "FROM (SELECT tblMalHareketUst.CariID AS CariID, "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END) AS Giren, "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) AS Cikan, "
+                                           "COUNT(*) AS Satir FROM ")
+                            + linesWithStock() + where(kosul) + QStringLiteral(" GROUP BY tblMalHareketUst.HareketID) AS t"));
     if (!q.isValid() || !q.next()) {
         if (error)
             *error = q.lastError();
         return std::nullopt;
     }
-    return StokDefteriToplam{dao::Currency::fromDouble(q.value(0).asDouble()), dao::Currency::fromDouble(q.value(1).asDouble())};
+    return StokDefteriToplam{dao::Currency::fromDouble(q.value(0).asDouble()), dao::Currency::fromDouble(q.value(1).asDouble()),
+                             int(q.value(2).asLong())};
 }
 
 bool DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID, QString* error)

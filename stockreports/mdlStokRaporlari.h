@@ -39,8 +39,9 @@ struct StokDefteriKriter {
 QString StokDefteriKosulu(const StokDefteriKriter& k);
 // One row per goods line with its document, stock card and account: Tarih, StokAdi, Tipi ("G" or
 // "Ç"), CariAdi, Fiyat, Giren, Cikan, Aciklama, HareketAltID. sortField (one of those names, or "")
-// orders it. The documents are read in their own order, never through the account's index: a
-// ledger of every line then reads the lines in the order they are stored.
+// orders it; the rows of one value, and all rows without a sort field, come in the order of their
+// documents and lines. The documents are read in their own order, never through the account's
+// index: a ledger of every line then reads the lines in the order they are stored.
 QString StokDefteriSql(const QString& kosul, const QString& sortField = {});
 // The fields the ledger may be sorted by.
 bool IsStokDefteriField(const QString& field);
@@ -48,9 +49,11 @@ bool IsStokDefteriField(const QString& field);
 struct StokDefteriToplam {
     dao::Currency giren;
     dao::Currency cikan;
+    int satir = 0; // rows of the ledger's list: the lines whose document has its account card
     dao::Currency net() const { return giren - cikan; }
 };
-// Quantities in and out over the lines that meet the conditions (the account card is not needed).
+// Quantities in and out over the lines that meet the conditions (the account card is not needed),
+// and the rows the ledger lists for them, in one statement.
 std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error);
 
 // Deletes one goods line by its HareketAltID in a transaction; the document and its other lines

@@ -193,6 +193,7 @@ void frmStokDefteri::PrepareSQL()
     k.son = dtTarih[1]->value();
     k.yon = optSuzme[0]->isChecked() ? 0 : (optSuzme[1]->isChecked() ? 1 : 2);
     strKriter = StokDefteriKosulu(k);
+    m_kriter = k;
     DefterSorgula();
 }
 
@@ -207,7 +208,7 @@ void frmStokDefteri::DefterSorgula()
     strDefterSQL = sql;
     blnHazir = true;
     m_toplam.reset();
-    m_toplamKriter = strKriter;
+    m_toplamKriter = m_kriter;
     for (int panel = 1; panel <= 3; ++panel)
         stbBar->setPanelText(panel, QString());
     datDefter->setCounter([this]() -> std::optional<int> { return Toplamlar() ? std::optional<int>(m_toplam->satir) : std::nullopt; });

@@ -71,7 +71,8 @@ private:
     void ShowError(const QString& description);
 
     std::optional<StokDefteriToplam> m_toplam;
-    QString m_toplamKriter;
+    StokDefteriKriter m_kriter;
+    StokDefteriKriter m_toplamKriter;
     bool m_toplamSonra = false;
     QString m_pendingStokID;
     bool m_loading = false;

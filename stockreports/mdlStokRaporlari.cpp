@@ -122,8 +122,21 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
     return sql + QStringLiteral("tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
 }
 
-std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error)
+std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error)
 {
+    const QString kosul = StokDefteriKosulu(k);
+    // Without a condition on the stock card, the card is not looked up for every line: the lines
+    // left out are those of the few codes that name no card, found among the distinct codes.
+    bool kartKosulu = false;
+    for (int i = 0; i < 7; ++i)
+        kartKosulu = kartKosulu || !k.kutu[i].isEmpty();
+    const QString lines = kartKosulu
+        ? linesWithStock() + where(kosul)
+        : QStringLiteral("tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
+                         "WHERE tblMalHareketAlt.StokID IS NOT NULL AND tblMalHareketAlt.StokID NOT IN (SELECT d.StokID FROM "
+                         "(SELECT DISTINCT StokID FROM tblMalHareketAlt WHERE StokID IS NOT NULL) AS d "
+                         "WHERE NOT EXISTS (SELECT 1 FROM tblStok WHERE tblStok.StokID = d.StokID))")
+            + andAlso(kosul);
     // Summed per document first, so that the document's account is looked up once for its lines.
     dao::Query q = db.query(QStringLiteral("SELECT SUM(t.Giren), SUM(t.Cikan), "
                                            "SUM(CASE WHEN EXISTS (SELECT 1 FROM tblCari WHERE tblCari.CariID = t.CariID) THEN t.Satir ELSE 0 END) "
@@ -131,7 +144,7 @@ std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const 
                                            "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END) AS Giren, "
                                            "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) AS Cikan, "
                                            "COUNT(*) AS Satir FROM ")
-                            + linesWithStock() + where(kosul) + QStringLiteral(" GROUP BY tblMalHareketUst.HareketID) AS t"));
+                            + lines + QStringLiteral(" GROUP BY tblMalHareketUst.HareketID) AS t"));
     if (!q.isValid() || !q.next()) {
         if (error)
             *error = q.lastError();

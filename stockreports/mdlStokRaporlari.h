@@ -52,9 +52,9 @@ struct StokDefteriToplam {
     int satir = 0; // rows of the ledger's list: the lines whose document has its account card
     dao::Currency net() const { return giren - cikan; }
 };
-// Quantities in and out over the lines that meet the conditions (the account card is not needed),
+// Quantities in and out over the lines that meet the criteria (the account card is not needed),
 // and the rows the ledger lists for them, in one statement.
-std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error);
+std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error);
 
 // Deletes one goods line by its HareketAltID in a transaction; the document and its other lines
 // stay. False with the message when the line is not there or the database fails.

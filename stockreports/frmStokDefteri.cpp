@@ -201,7 +201,9 @@ void frmStokDefteri::DefterSorgula()
 {
     ui::Hourglass();
     const QString sql = StokDefteriSql(strKriter, strSiralama);
-    if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered)) {
+    const dao::Database::Reading reading =
+        StokDefteriSirasiTam(strKriter, strSiralama) ? dao::Database::OnDemandOrdered : dao::Database::OnDemand;
+    if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot, {}, reading)) {
         ShowError(datDefter->lastError());
         return;
     }

@@ -114,12 +114,18 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
         "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID")
                       .arg(linesWithStock())
         + where(kosul);
-    // The documents and their lines in the order they were entered: an order that gives every row a
-    // place of its own, kept by the scan itself (no sort) and read backwards from the end as cheaply.
-    sql += QStringLiteral(" ORDER BY ");
     if (IsStokDefteriField(sortField))
-        sql += sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH, ") : QStringLiteral(", "));
-    return sql + QStringLiteral("tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
+        sql += QStringLiteral(" ORDER BY ") + sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH") : QString());
+    else if (StokDefteriSirasiTam(kosul, sortField))
+        sql += QStringLiteral(" ORDER BY tblMalHareketAlt.HareketAltID");
+    return sql;
+}
+
+bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField)
+{
+    // The lines' own order is the order of their table, which the whole ledger scans (no sort)
+    // forwards and backwards alike, whether the file's statistics are gathered or not.
+    return kosul.isEmpty() && !IsStokDefteriField(sortField);
 }
 
 std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error)

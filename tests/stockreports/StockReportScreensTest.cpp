@@ -187,6 +187,24 @@ TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
     EXPECT_EQ(rowCount(ledger->grStok), 3);
 }
 
+// The whole ledger, longer than its first rows: the move to its last row counts the rows with the
+// totals' statement (the status bar fills at once) and shows the last line.
+TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, i * 10000 FROM n",
+         {buy});
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_LT(rowCount(ledger->grStok), 604);
+    ASSERT_TRUE(ledger->datDefter->moveLast());
+    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 614,00");
+    EXPECT_EQ(ledger->datDefter->absolutePosition(), 603);
+    EXPECT_EQ(rowCount(ledger->grStok), 604);
+    EXPECT_EQ(ledger->datDefter->value("Fiyat").asCurrency(), dao::Currency::fromUnits(600));
+    EXPECT_EQ(cellText(ledger->grStok, 600, 4), "597,00");
+}
+
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)
 {
     ASSERT_TRUE(HasStockLedger());

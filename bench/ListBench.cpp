@@ -158,7 +158,17 @@ const std::vector<ListCase> kLists = {
          return ListScreen{f->grCari, f->datDefter};
      }},
     {"BM_List_frmKasaIslemleri", [] { auto f = Screens::get<frmKasaIslemleri>(); f->Show(); return ListScreen{f->grKasa, f->datKasa}; }},
-    {"BM_List_frmBankaDefteri", [] { auto f = Screens::get<frmBankaDefteri>(); f->Show(); return ListScreen{f->grKasa, f->datDefter}; }},
+    {"BM_List_frmBankaDefteri",
+     [] {
+         auto f = Screens::get<frmBankaDefteri>();
+         f->Show();
+         // The bank ledger gathers its lines when its window becomes active.
+         QElapsedTimer waited;
+         waited.start();
+         while (!f->datDefter->isOpen() && waited.elapsed() < 10000)
+             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+         return ListScreen{f->grKasa, f->datDefter};
+     }},
     {"BM_List_frmDepoDefteri", [] { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return ListScreen{f->grDepo, f->datDefter}; }},
 };
 

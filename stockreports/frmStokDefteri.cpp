@@ -21,6 +21,7 @@
 #include "stockreports/Criteria.h"
 #include "stockreports/mdlStokRaporlari.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -111,6 +112,7 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
         DefterSorgula();
     });
     connect(grStok, &data::DataGrid::DblClick, this, &frmStokDefteri::OpenDocument);
+    grStok->viewport()->installEventFilter(this);
 }
 
 void frmStokDefteri::Form_Load()
@@ -191,6 +193,7 @@ void frmStokDefteri::PrepareSQL()
     k.son = dtTarih[1]->value();
     k.yon = optSuzme[0]->isChecked() ? 0 : (optSuzme[1]->isChecked() ? 1 : 2);
     strKriter = StokDefteriKosulu(k);
+    m_kriter = k;
     DefterSorgula();
 }
 
@@ -198,23 +201,54 @@ void frmStokDefteri::DefterSorgula()
 {
     ui::Hourglass();
     const QString sql = StokDefteriSql(strKriter, strSiralama);
-    QString error;
-    const std::optional<StokDefteriToplam> toplam = StokDefteriToplamlari(dbAktifFirma, strKriter, &error);
-    if (!toplam) {
-        ShowError(error);
-        return;
-    }
-    if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot)) {
+    const dao::Database::Reading reading =
+        StokDefteriSirasiTam(strKriter, strSiralama) ? dao::Database::OnDemandOrdered : dao::Database::OnDemand;
+    if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot, {}, reading)) {
         ShowError(datDefter->lastError());
         return;
     }
     strDefterSQL = sql;
     blnHazir = true;
-    stbBar->setPanelText(1, QStringLiteral("TOPLAM GİRİŞ : ") + dao::formatAmount(toplam->giren, strTutarFormat));
-    stbBar->setPanelText(2, QStringLiteral("TOPLAM ÇIKŞ : ") + dao::formatAmount(toplam->cikan, strTutarFormat));
-    stbBar->setPanelText(3, QStringLiteral("NET BAKİYE : ") + dao::formatAmount(toplam->net(), strTutarFormat));
-    curNet = toplam->net();
+    m_toplam.reset();
+    m_toplamKriter = m_kriter;
+    for (int panel = 1; panel <= 3; ++panel)
+        stbBar->setPanelText(panel, QString());
+    datDefter->setCounter([this]() -> std::optional<int> { return Toplamlar() ? std::optional<int>(m_toplam->satir) : std::nullopt; });
+    // The totals are read once the first screenful is on the screen.
+    m_toplamSonra = true;
+    grStok->viewport()->update();
     ui::NormalPointer();
+}
+
+bool frmStokDefteri::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_toplamSonra && watched == grStok->viewport() && event->type() == QEvent::Paint) {
+        m_toplamSonra = false;
+        QMetaObject::invokeMethod(this, [this] { Toplamlar(); }, Qt::QueuedConnection);
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+bool frmStokDefteri::Toplamlar()
+{
+    if (m_toplam)
+        return true;
+    if (!blnHazir)
+        return false;
+    m_toplamSonra = false;
+    ui::Hourglass();
+    QString error;
+    m_toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter, &error);
+    if (!m_toplam) {
+        ShowError(error);
+        return false;
+    }
+    stbBar->setPanelText(1, QStringLiteral("TOPLAM GİRİŞ : ") + dao::formatAmount(m_toplam->giren, strTutarFormat));
+    stbBar->setPanelText(2, QStringLiteral("TOPLAM ÇIKŞ : ") + dao::formatAmount(m_toplam->cikan, strTutarFormat));
+    stbBar->setPanelText(3, QStringLiteral("NET BAKİYE : ") + dao::formatAmount(m_toplam->net(), strTutarFormat));
+    curNet = m_toplam->net();
+    ui::NormalPointer();
+    return true;
 }
 
 void frmStokDefteri::Form_KeyDown(int& KeyCode, int Shift)
@@ -259,7 +293,7 @@ void frmStokDefteri::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmStokDefteri::OpenDocument()
 {
-    if (!blnHazir || datDefter->recordCount() == 0)
+    if (!blnHazir || !datDefter->hasCurrent())
         return;
     if (OpenDocumentOfLine(datDefter->value(QStringLiteral("HareketAltID")).asLong()))
         PrepareSQL();
@@ -267,7 +301,7 @@ void frmStokDefteri::OpenDocument()
 
 void frmStokDefteri::DeleteLine()
 {
-    if (!blnHazir || datDefter->recordCount() == 0)
+    if (!blnHazir || !datDefter->hasCurrent())
         return;
     if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
         != ui::Answer::Yes)
@@ -303,7 +337,7 @@ QString frmStokDefteri::KriterBasligi() const
 
 void frmStokDefteri::PrintLedger()
 {
-    if (!blnHazir)
+    if (!blnHazir || !Toplamlar())
         return;
     try {
         RunReport(QStringLiteral("rptstokdefteri.rpt"),

@@ -2,8 +2,10 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/ui/Screen.h"
+#include "stockreports/mdlStokRaporlari.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QRadioButton;
@@ -55,15 +57,23 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DefterSorgula();
+    // The totals and the row count of the list open now, read once: right after its first
+    // screenful is shown, or sooner when the count or the net is needed. False on an error.
+    bool Toplamlar();
     QString KriterBasligi() const;
     void OpenDocument();
     void DeleteLine();
     void PrintLedger();
     void ShowError(const QString& description);
 
+    std::optional<StokDefteriToplam> m_toplam;
+    StokDefteriKriter m_kriter;
+    StokDefteriKriter m_toplamKriter;
+    bool m_toplamSonra = false;
     QString m_pendingStokID;
     bool m_loading = false;
     bool m_freshlyLoaded = false;

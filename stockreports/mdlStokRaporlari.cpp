@@ -116,20 +116,48 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
         + where(kosul);
     if (IsStokDefteriField(sortField))
         sql += QStringLiteral(" ORDER BY ") + sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH") : QString());
+    else if (StokDefteriSirasiTam(kosul, sortField))
+        sql += QStringLiteral(" ORDER BY tblMalHareketAlt.HareketAltID");
     return sql;
 }
 
-std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error)
+bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField)
 {
-    dao::Query q = db.query(QStringLiteral("SELECT SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END), "
-                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) FROM ")
-                            + linesWithStock() + where(kosul));
+    // The lines' own order is the order of their table, which the whole ledger scans (no sort)
+    // forwards and backwards alike, whether the file's statistics are gathered or not.
+    return kosul.isEmpty() && !IsStokDefteriField(sortField);
+}
+
+std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error)
+{
+    const QString kosul = StokDefteriKosulu(k);
+    // Without a condition on the stock card, the card is not looked up for every line: the lines
+    // left out are those of the few codes that name no card, found among the distinct codes.
+    bool kartKosulu = false;
+    for (int i = 0; i < 7; ++i)
+        kartKosulu = kartKosulu || !k.kutu[i].isEmpty();
+    const QString lines = kartKosulu
+        ? linesWithStock() + where(kosul)
+        : QStringLiteral("tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
+                         "WHERE tblMalHareketAlt.StokID IS NOT NULL AND tblMalHareketAlt.StokID NOT IN (SELECT d.StokID FROM "
+                         "(SELECT DISTINCT StokID FROM tblMalHareketAlt WHERE StokID IS NOT NULL) AS d "
+                         "WHERE NOT EXISTS (SELECT 1 FROM tblStok WHERE tblStok.StokID = d.StokID))")
+            + andAlso(kosul);
+    // Summed per document first, so that the document's account is looked up once for its lines.
+    dao::Query q = db.query(QStringLiteral("SELECT SUM(t.Giren), SUM(t.Cikan), "
+                                           "SUM(CASE WHEN EXISTS (SELECT 1 FROM tblCari WHERE tblCari.CariID = t.CariID) THEN t.Satir ELSE 0 END) "
+                                           "FROM (SELECT tblMalHareketUst.CariID AS CariID, "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END) AS Giren, "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) AS Cikan, "
+                                           "COUNT(*) AS Satir FROM ")
+                            + lines + QStringLiteral(" GROUP BY tblMalHareketUst.HareketID) AS t"));
     if (!q.isValid() || !q.next()) {
         if (error)
             *error = q.lastError();
         return std::nullopt;
     }
-    return StokDefteriToplam{dao::Currency::fromDouble(q.value(0).asDouble()), dao::Currency::fromDouble(q.value(1).asDouble())};
+    return StokDefteriToplam{dao::Currency::fromDouble(q.value(0).asDouble()), dao::Currency::fromDouble(q.value(1).asDouble()),
+                             int(q.value(2).asLong())};
 }
 
 bool DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID, QString* error)

@@ -42,16 +42,21 @@ QString StokDefteriKosulu(const StokDefteriKriter& k);
 // orders it. The documents are read in their own order, never through the account's index: a
 // ledger of every line then reads the lines in the order they are stored.
 QString StokDefteriSql(const QString& kosul, const QString& sortField = {});
+// Whether the ledger's statement orders every row by a key of its own (the whole ledger without a
+// sort field comes in the order of its lines), so that its end can be read backwards.
+bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField);
 // The fields the ledger may be sorted by.
 bool IsStokDefteriField(const QString& field);
 
 struct StokDefteriToplam {
     dao::Currency giren;
     dao::Currency cikan;
+    int satir = 0; // rows of the ledger's list: the lines whose document has its account card
     dao::Currency net() const { return giren - cikan; }
 };
-// Quantities in and out over the lines that meet the conditions (the account card is not needed).
-std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const QString& kosul, QString* error);
+// Quantities in and out over the lines that meet the criteria (the account card is not needed),
+// and the rows the ledger lists for them, in one statement.
+std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error);
 
 // Deletes one goods line by its HareketAltID in a transaction; the document and its other lines
 // stay. False with the message when the line is not there or the database fails.

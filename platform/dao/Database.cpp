@@ -927,7 +927,7 @@ Recordset Database::openRecordset(const QString& sqlOrTable, OpenMode mode, cons
     const bool isTable = !looksLikeSql(sqlOrTable);
     const QString sql = isTable ? QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(sqlOrTable.trimmed())) : sqlOrTable;
     // A dynaset that can be changed is read at once: its rows are edited, added and deleted in memory.
-    if (!rs.load(sql, params, reading == OnDemand, mode == Dynaset))
+    if (!rs.load(sql, params, reading != AllAtOnce, mode == Dynaset, reading == OnDemandOrdered))
         return rs;
     if (mode == Dynaset && !rs.m_table.isEmpty())
         return rs;
@@ -947,6 +947,111 @@ QString bareStatement(const QString& sql)
     while (t.endsWith(QLatin1Char(';')))
         t = t.chopped(1).trimmed();
     return t;
+}
+
+// Where the statement's own ORDER BY clause starts (the last one outside parentheses, quotes and
+// comments), -1 when it has none or when a LIMIT follows it.
+int orderByStart(const QString& sql)
+{
+    int depth = 0, order = -1;
+    const int n = int(sql.size());
+    auto wordAt = [&](int i, QLatin1String word) {
+        return sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
+            && (i + word.size() >= n || !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == QLatin1Char('_')));
+    };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int end = int(sql.indexOf(close, i + 1));
+            if (end < 0)
+                return -1;
+            i = end;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const int end = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = end < 0 ? n : end;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && wordAt(i, QLatin1String("ORDER"))) {
+            int j = i + 5;
+            while (j < n && sql[j].isSpace())
+                ++j;
+            if (j > i + 5 && wordAt(j, QLatin1String("BY")))
+                order = i;
+        } else if (depth == 0 && order >= 0 && (wordAt(i, QLatin1String("LIMIT")) || wordAt(i, QLatin1String("OFFSET")))) {
+            return -1;
+        }
+    }
+    return order;
+}
+
+// The statement with its ORDER BY turned round (each key's ASC and DESC, NULLS FIRST and LAST
+// swapped); "" when it has no ORDER BY of its own.
+QString reversedStatement(const QString& sql)
+{
+    const QString bare = bareStatement(sql);
+    const int at = orderByStart(bare);
+    if (at < 0)
+        return {};
+    static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const QString clause = bare.mid(at).remove(orderBy);
+    // The keys, split at the commas outside parentheses and quotes.
+    QStringList keys;
+    int depth = 0, from = 0;
+    QChar quote;
+    for (int i = 0; i < clause.size(); ++i) {
+        const QChar c = clause[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            keys << clause.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    }
+    keys << clause.mid(from).trimmed();
+    static const QRegularExpression nulls(QStringLiteral("\\s+NULLS\\s+(FIRST|LAST)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList turned;
+    for (QString key : keys) {
+        if (key.isEmpty())
+            return {};
+        QString tail;
+        if (const QRegularExpressionMatch m = nulls.match(key); m.hasMatch()) {
+            tail = m.captured(1).compare(QLatin1String("FIRST"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" NULLS LAST")
+                                                                                             : QStringLiteral(" NULLS FIRST");
+            key.chop(m.capturedLength());
+        }
+        QString way = QStringLiteral(" DESC");
+        if (const QRegularExpressionMatch m = direction.match(key); m.hasMatch()) {
+            if (m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+                way = QStringLiteral(" ASC");
+            key.chop(m.capturedLength());
+        }
+        turned << key + way + tail;
+    }
+    return bare.left(at) + QStringLiteral("ORDER BY ") + turned.join(QStringLiteral(", "));
+}
+
+// The statement that counts the statement's rows: its ORDER BY left out, which changes no count.
+QString countStatement(const QString& sql)
+{
+    const QString bare = bareStatement(sql);
+    const int at = orderByStart(bare);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(at < 0 ? bare : bare.left(at).trimmed());
 }
 
 // The statement's rows from offset on, at most count of them.
@@ -1007,6 +1112,50 @@ bool Recordset::readPages(int first) const
     return true;
 }
 
+// Reads the page last and the one before it (when the last page is short, or a run of pages
+// before it when the page after it was read) by the statement in reverse order from the end;
+// false when the rows do not come as the count says (the caller reads forwards then).
+bool Recordset::readPagesFromEnd(int last) const
+{
+    constexpr int kRunPages = 32;
+    const int lastPage = (m_count - 1) / kPageRows;
+    int pages = 1;
+    if (last == lastPage || m_pages.count(last + 1))
+        while (pages < (last == lastPage ? 2 : kRunPages) && last - pages >= 0 && !m_pages.count(last - pages))
+            ++pages;
+    const int first = last - pages + 1;
+    const int end = std::min(m_count, (last + 1) * kPageRows);
+    const int wanted = end - first * kPageRows;
+    Stmt st;
+    if (!prepareStmt(*m_db.d, pageStatement(m_reverseSql, wanted, m_count - end), m_params, st)) {
+        m_error = m_db.d->error;
+        return false;
+    }
+    const int n = fieldCount();
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(size_t(wanted));
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW && int(rows.size()) < wanted) {
+        std::vector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.push_back(columnValue(st.st, i));
+        rows.push_back(std::move(row));
+    }
+    if ((rc != SQLITE_DONE && rc != SQLITE_ROW) || int(rows.size()) != wanted)
+        return false;
+    for (int page = first; page <= last; ++page) {
+        std::vector<std::vector<QVariant>>& into = m_pages[page];
+        into.clear();
+        const int from = page * kPageRows, to = std::min(end, from + kPageRows);
+        into.reserve(size_t(to - from));
+        for (int position = from; position < to; ++position)
+            into.push_back(std::move(rows[size_t(end - 1 - position)]));
+    }
+    m_read = std::max(m_read, end);
+    return true;
+}
+
 const std::vector<QVariant>* Recordset::pageRow(int position) const
 {
     if (position < 0 || (m_count >= 0 && position >= m_count))
@@ -1014,7 +1163,9 @@ const std::vector<QVariant>* Recordset::pageRow(int position) const
     const int page = position / kPageRows;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
-        if (!readPages(page))
+        // Nearer the end than the start: read from the end when the order can be turned round.
+        const bool fromEnd = !m_reverseSql.isEmpty() && m_count > 0 && m_count - position < position;
+        if (!(fromEnd && readPagesFromEnd(page)) && !readPages(page))
             return nullptr;
         it = m_pages.find(page);
         if (it == m_pages.end())
@@ -1044,9 +1195,10 @@ bool Recordset::fail(const QString& message)
     return false;
 }
 
-bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bool dynaset)
+bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bool dynaset, bool ordered)
 {
     m_sql = sql;
+    m_reverseSql.clear();
     m_params = params;
     m_open = false;
     m_onDemand = false;
@@ -1102,6 +1254,8 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
     if (onDemand && !(dynaset && rowidSt.st)) {
         m_table.clear();
         m_onDemand = true;
+        if (ordered)
+            m_reverseSql = reversedStatement(sql);
         m_editMode = EditNone;
         m_open = readPages(0);
         if (m_open) {
@@ -1134,7 +1288,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
 bool Recordset::requery()
 {
     const QString table = m_table;
-    const bool ok = load(m_sql, m_params, m_onDemand, !m_onDemand);
+    const bool ok = load(m_sql, m_params, m_onDemand, !m_onDemand, !m_reverseSql.isEmpty());
     if (table.isEmpty())
         m_table.clear();
     return ok;
@@ -1187,9 +1341,13 @@ int Recordset::recordCount() const
 {
     if (!m_onDemand)
         return int(m_rows.size()) - m_deleted;
+    if (m_count < 0 && m_counter) {
+        if (const std::optional<int> counted = m_counter())
+            m_count = *counted;
+    }
     if (m_count < 0) {
         Stmt st;
-        if (!m_db.d || !prepareStmt(*m_db.d, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(bareStatement(m_sql)), m_params, st)
+        if (!m_db.d || !prepareStmt(*m_db.d, countStatement(m_sql), m_params, st)
             || sqlite3_step(st.st) != SQLITE_ROW) {
             m_error = m_db.d ? sqliteError(m_db.d->db) : QStringLiteral("database is not open");
             return m_read;

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -169,7 +170,10 @@ public:
     // as they are asked for, a page at a time, each page by the statement run again from its
     // position (a page read later shows the database as it is then); the count is one COUNT
     // statement. A dynaset that can be changed is always read at once.
-    enum Reading { AllAtOnce, OnDemand };
+    // OnDemandOrdered is OnDemand for a statement whose ORDER BY gives every row a place of its own
+    // (its last key is unique): once the count is known, rows nearer the end than the start are read
+    // by the statement in reverse order from the end, so the last rows cost no pass over the others.
+    enum Reading { AllAtOnce, OnDemand, OnDemandOrdered };
     // sqlOrTable: a table name or an SQL text. Dynaset recordsets over one table can be changed.
     Recordset openRecordset(const QString& sqlOrTable, OpenMode mode = Dynaset, const Params& params = {},
                             Reading reading = AllAtOnce);
@@ -248,6 +252,9 @@ public:
     bool hasRow(int position) const;
     int knownRows() const;
     bool countKnown() const { return !m_onDemand || m_count >= 0; }
+    // Rows read on demand are counted by counter when it gives a count (a screen that counts them
+    // along with its totals in one statement), otherwise by a COUNT statement. Kept by requery().
+    void setCounter(std::function<std::optional<int>()> counter) { m_counter = std::move(counter); }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     // 0-based position of the current row, -1 when there is none.
@@ -275,10 +282,11 @@ public:
 private:
     friend class Database;
     friend class QueryDef;
-    bool load(const QString& sql, const Params& params, bool onDemand = false, bool dynaset = true);
+    bool load(const QString& sql, const Params& params, bool onDemand = false, bool dynaset = true, bool ordered = false);
     bool fail(const QString& message);
     const std::vector<QVariant>* pageRow(int position) const;
     bool readPages(int first) const;
+    bool readPagesFromEnd(int last) const;
     bool hasCurrent() const;
     void settle(int index, int direction);
     bool fetchRow(qint64 rowid, std::vector<QVariant>& into);
@@ -314,6 +322,9 @@ private:
     mutable std::map<int, std::vector<std::vector<QVariant>>> m_pages;
     mutable int m_count = -1;
     mutable int m_read = 0;
+    // The statement in reverse order (OnDemandOrdered), "" when its order cannot be reversed.
+    QString m_reverseSql;
+    std::function<std::optional<int>()> m_counter;
 };
 
 // A stored query: its SQL lives in the database under its name.

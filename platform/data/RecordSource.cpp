@@ -15,12 +15,13 @@ bool RecordSource::fail(const QString& error)
     return false;
 }
 
-bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params)
+bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params,
+                        dao::Database::Reading reading)
 {
     if (!storePending())
         return false;
     dao::Database conn = db;
-    dao::Recordset rs = conn.openRecordset(sql, mode, params, dao::Database::OnDemand);
+    dao::Recordset rs = conn.openRecordset(sql, mode, params, reading);
     if (!rs.isOpen())
         return fail(rs.lastError()); // the list keeps what it had
     setRecordset(std::move(rs));

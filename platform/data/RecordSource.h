@@ -34,9 +34,12 @@ public:
     explicit RecordSource(QObject* parent = nullptr);
 
     // Opens a statement or a table name; a pending change is stored first (false when that fails).
-    // The first row becomes current. Rows are read on demand unless the recordset can be changed.
+    // The first row becomes current. Rows are read on demand unless the recordset can be changed;
+    // OnDemandOrdered for a statement whose ORDER BY gives every row a place of its own.
     bool open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode = dao::Database::Dynaset,
-              const dao::Params& params = {});
+              const dao::Params& params = {}, dao::Database::Reading reading = dao::Database::OnDemand);
+    // Counts the rows of the list open now with counter (see dao::Recordset::setCounter).
+    void setCounter(std::function<std::optional<int>()> counter) { m_rs.setCounter(std::move(counter)); }
     // Takes a recordset opened elsewhere (a stored query); the first row becomes current.
     void setRecordset(dao::Recordset rs);
     // Reads the same statement again, storing a pending change first.

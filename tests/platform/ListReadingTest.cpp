@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRows = 1004; // the fixture's four accounts and a thousand more
@@ -77,6 +79,41 @@ TEST_F(ListReadingTest, RecordsetReadOnDemandGivesEveryRowInOrder)
                                             dao::Database::OnDemand);
     EXPECT_FALSE(wrong.isOpen());
     EXPECT_FALSE(wrong.lastError().isEmpty());
+}
+
+// A statement ordered on a unique key reads its last rows by the reverse order from the end; every
+// row still comes at its own place, whatever the order's directions, collations and nulls.
+TEST_F(ListReadingTest, OrderedListReadsItsEndFromTheEnd)
+{
+    ASSERT_TRUE(db.execute("UPDATE tblCari SET Adi = NULL WHERE CariKodu LIKE 'K0%5'"));
+    const QString orders[] = {
+        QStringLiteral("ORDER BY CariKodu"),
+        QStringLiteral("ORDER BY Adi COLLATE TURKISH DESC, CariKodu ASC;"),
+        QStringLiteral("ORDER BY Adi NULLS LAST, (CASE WHEN CariKodu > 'K0500' THEN 0 ELSE 1 END), CariKodu DESC"),
+        QStringLiteral("ORDER\n BY length(Adi), [CariKodu]"),
+    };
+    for (const QString& order : orders) {
+        SCOPED_TRACE(order.toStdString());
+        const QString sql = QStringLiteral("SELECT CariKodu, Adi FROM tblCari WHERE CariKodu <> 'K0001' ") + order;
+        QStringList all;
+        for (dao::Query q = db.query(sql); q.next();)
+            all << q.value(0).asString();
+        ASSERT_EQ(all.size(), kRows - 1);
+
+        int statements = 0;
+        dao::Recordset rs = db.openRecordset(sql, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered);
+        ASSERT_TRUE(rs.isOpen()) << rs.lastError().toStdString();
+        rs.setCounter([&]() -> std::optional<int> { ++statements; return kRows - 1; });
+        rs.moveLast();
+        EXPECT_EQ(statements, 1);
+        EXPECT_EQ(rs.absolutePosition(), kRows - 2);
+        QStringList read;
+        for (int i = 0; i < kRows - 1; ++i)
+            read << rs.valueAt(kRows - 2 - i, 0).asString();
+        std::reverse(read.begin(), read.end());
+        EXPECT_EQ(read, all);
+        EXPECT_EQ(rs.valueAt(kRows - 1, 0).variant(), QVariant());
+    }
 }
 
 // The grid shows the first rows of a list at once and more as it scrolls; moving to the last row,

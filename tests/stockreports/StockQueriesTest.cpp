@@ -45,22 +45,29 @@ TEST_F(StockQueriesTest, LedgerCriteriaDirectionAndDates)
     const int sale = addDocument(db, "1", true, {{"A1", 3, nullptr, nullptr, nullptr, nullptr, 6}, {"B2", 1}}, "2026-01-20");
     exec("UPDATE tblMalHareketUst SET DepoID = 2, PersonelID = 'P1' WHERE HareketID = ?", {sale});
     addDocument(db, "NOBODY", true, {{"A1", 100}}, "2026-01-25"); // no account card: not listed, but counted
+    // Lines whose code names no card, or that have no code: neither listed nor counted.
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet) VALUES (?, 'NO CARD', 50), (?, NULL, 20)", {sale, sale});
+    // The rows, and the count the totals give for them: the list has as many rows.
     const auto ledger = [&](const StokDefteriKriter& k) {
         QStringList out;
         for (const QString& row : rows(StokDefteriSql(StokDefteriKosulu(k), "Tarih")))
             out << row.section('|', 0, 6);
-        out.sort(); // rows of one date come in no fixed order
+        QString error;
+        const auto total = StokDefteriToplamlari(db, k, &error);
+        EXPECT_TRUE(total) << error.toStdString();
+        EXPECT_EQ(total ? total->satir : -1, out.size());
         return out;
     };
     StokDefteriKriter all;
     EXPECT_EQ(ledger(all), QStringList({"2026-01-10|ALFA|G|ALİ|40000|10|0", "2026-01-20|ALFA|Ç|ALİ|60000|0|3",
                                         "2026-01-20|BETA|Ç|ALİ|100000|0|1"}));
     QString error;
-    const auto total = StokDefteriToplamlari(db, StokDefteriKosulu(all), &error);
+    const auto total = StokDefteriToplamlari(db, all, &error);
     ASSERT_TRUE(total) << error.toStdString();
     EXPECT_EQ(total->giren, dao::Currency::fromUnits(10));
     EXPECT_EQ(total->cikan, dao::Currency::fromUnits(104));
     EXPECT_EQ(total->net(), dao::Currency::fromUnits(-94));
+    EXPECT_EQ(total->satir, 3);
 
     struct Case {
         const char* what;

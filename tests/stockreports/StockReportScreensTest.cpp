@@ -139,27 +139,33 @@ protected:
     int sale = 0;
 };
 
+// The ledger's status bar once its totals are read, right after its first screenful is shown.
+QStringList ledgerTotals(frmStokDefteri* ledger)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ledger->stbBar->panelText(3).isEmpty(); }));
+    return {ledger->stbBar->panelText(1), ledger->stbBar->panelText(2), ledger->stbBar->panelText(3)};
+}
+
 TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
 {
     auto ledger = Screens::get<frmStokDefteri>();
     ledger->Show();
     ASSERT_EQ(rowCount(ledger->grStok), 4);
-    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 14,00");
-    EXPECT_EQ(ledger->stbBar->panelText(2), "TOPLAM ÇIKŞ : 7,00");
-    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 7,00");
+    EXPECT_EQ(ledger->stbBar->panelText(3), ""); // the rows come first, the totals right after
+    EXPECT_EQ(ledgerTotals(ledger), QStringList({"TOPLAM GİRİŞ : 14,00", "TOPLAM ÇIKŞ : 7,00", "NET BAKİYE : 7,00"}));
 
     // Typing a warehouse name shows no message on the way and ends with an empty list.
     for (const char* typed : {"M", "MX", "MXZ"})
         ledger->dbcListe[7]->setEditText(typed);
     EXPECT_EQ(rowCount(ledger->grStok), 0);
-    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 0,00");
+    EXPECT_EQ(ledgerTotals(ledger).last(), "NET BAKİYE : 0,00");
     ledger->dbcListe[7]->setEditText("MERKEZ DEPO");
     EXPECT_EQ(rowCount(ledger->grStok), 4);
     ledger->dbcListe[7]->setEditText("");
 
     ledger->optSuzme[1]->click();
     EXPECT_EQ(columnTexts(ledger->grStok, 2), QStringList({"Ç", "Ç"}));
-    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 0,00");
+    EXPECT_EQ(ledgerTotals(ledger).first(), "TOPLAM GİRİŞ : 0,00");
 
     // F9 prints the list with its caption and net.
     ledger->SendKey(KeyF9);
@@ -179,6 +185,24 @@ TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
     queueAnswer(Answer::No);
     ledger->SendKey(KeyF4);
     EXPECT_EQ(rowCount(ledger->grStok), 3);
+}
+
+// The whole ledger, longer than its first rows: the move to its last row counts the rows with the
+// totals' statement (the status bar fills at once) and shows the last line.
+TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, i * 10000 FROM n",
+         {buy});
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_LT(rowCount(ledger->grStok), 604);
+    ASSERT_TRUE(ledger->datDefter->moveLast());
+    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 614,00");
+    EXPECT_EQ(ledger->datDefter->absolutePosition(), 603);
+    EXPECT_EQ(rowCount(ledger->grStok), 604);
+    EXPECT_EQ(ledger->datDefter->value("Fiyat").asCurrency(), dao::Currency::fromUnits(600));
+    EXPECT_EQ(cellText(ledger->grStok, 600, 4), "597,00");
 }
 
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)

@@ -52,8 +52,6 @@ constexpr int kMoreRows = 256;
 
 void RecordSource::resetView()
 {
-    m_view.clear();
-    m_identity = true;
     m_shown = m_rs.knownRows();
     emit RowsChanged();
     if (!place(0)) {
@@ -64,41 +62,19 @@ void RecordSource::resetView()
     }
 }
 
-void RecordSource::setView(std::vector<int> positions)
-{
-    m_view = std::move(positions);
-    m_identity = false;
-    emit RowsChanged();
-    if (!place(0)) {
-        m_pos = -1;
-        m_bof = m_eof = true;
-        showCurrent();
-        emit Reposition();
-    }
-}
-
-void RecordSource::clearView()
-{
-    resetView();
-}
-
 int RecordSource::recordsetPosition(int position) const
 {
-    if (m_identity)
-        return rowExists(position) ? position : -1;
-    return position >= 0 && position < recordCount() ? m_view[position] : -1;
+    return rowExists(position) ? position : -1;
 }
 
 int RecordSource::recordCount() const
 {
-    return m_identity ? std::max(0, m_rs.recordCount()) : int(m_view.size());
+    return std::max(0, m_rs.recordCount());
 }
 
 bool RecordSource::rowExists(int position) const
 {
-    if (m_identity)
-        return m_rs.hasRow(position);
-    return position >= 0 && position < int(m_view.size());
+    return m_rs.hasRow(position);
 }
 
 int RecordSource::shownCount() const
@@ -304,8 +280,6 @@ bool RecordSource::update()
         b.dirty = false;
     m_error.clear();
     if (adding) {
-        if (!m_identity)
-            m_view.push_back(m_rs.recordCount() - 1);
         emit RowsChanged();
         if (!hasCurrent() || !place(m_pos))
             place(0);
@@ -341,12 +315,6 @@ bool RecordSource::deleteCurrent()
     const int removed = recordsetPosition(m_pos);
     if (!m_rs.setAbsolutePosition(removed) || !m_rs.deleteCurrent())
         return fail(m_rs.lastError());
-    if (!m_identity) {
-        m_view.erase(m_view.begin() + m_pos);
-        for (int& p : m_view)
-            if (p > removed)
-                --p;
-    }
     emit RowsChanged();
     if (!place(std::min(m_pos, recordCount() - 1))) {
         m_pos = -1;

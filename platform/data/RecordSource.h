@@ -47,11 +47,6 @@ public:
     const dao::Recordset& recordset() const { return m_rs; }
     bool isOpen() const { return m_rs.isOpen(); }
 
-    // Shows only these rows of the loaded recordset, in this order (0-based positions of the
-    // recordset): filtering and sorting in memory. The first row becomes current.
-    void setView(std::vector<int> positions);
-    // Shows every row in the recordset's order again.
-    void clearView();
     // Position in the recordset of a row of the list.
     int recordsetPosition(int position) const;
 
@@ -137,14 +132,12 @@ private:
     bool writeBindings();
     bool place(int position);
     bool rowExists(int position) const;
-    bool onDemand() const { return m_identity && m_rs.readsOnDemand(); }
+    bool onDemand() const { return m_rs.readsOnDemand(); }
     void showUpTo(int count);
     void resetView();
     bool fail(const QString& error);
 
     dao::Recordset m_rs;
-    std::vector<int> m_view;
-    bool m_identity = true; // the list is the recordset in its order (m_view unused)
     int m_shown = 0;
     int m_pos = -1;
     bool m_bof = true;

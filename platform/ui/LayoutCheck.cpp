@@ -30,14 +30,11 @@ QString nameOf(const QWidget* w)
 
 int rowHeight(const QAbstractItemView* view)
 {
-    if (view->model() && view->model()->rowCount(view->rootIndex()) > 0) {
-        const int h = view->sizeHintForRow(0);
-        if (h > 0)
-            return h;
-    }
+    const bool rows = view->model() && view->model()->rowCount(view->rootIndex()) > 0;
     if (auto table = qobject_cast<const QTableView*>(view))
-        return table->verticalHeader()->defaultSectionSize();
-    return view->fontMetrics().height() + 4;
+        return rows ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
+    const int h = rows ? view->sizeHintForRow(0) : 0;
+    return h > 0 ? h : view->fontMetrics().height() + 4;
 }
 
 } // namespace

@@ -41,6 +41,15 @@ protected:
     {
         registry("INSERT INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, '', '', ?, ?)", {code, folder, gizli});
     }
+    // The login, once shown, is answered with Enter on its password box.
+    static void queueLoginWithEnter()
+    {
+        queueModal([](QWidget* w) {
+            auto login = static_cast<frmLogin*>(w);
+            login->txtPassword->setFocus();
+            pressKey(login->txtPassword, KeyEnter);
+        });
+    }
     bool registered(const QString& code)
     {
         return dao::Database::open(RegistryPath())
@@ -209,11 +218,7 @@ TEST_F(FirmaSecTest, ACompanyInUseSaysSoAndOpensOnceItIsFree)
     EXPECT_FALSE(blnGirisYapildi);
 
     other.unlock();
-    queueModal([](QWidget* w) {
-        auto login = static_cast<frmLogin*>(w);
-        login->txtPassword->setFocus();
-        pressKey(login->txtPassword, KeyEnter);
-    });
+    queueLoginWithEnter();
     f->SendKey(KeyEnter);
     EXPECT_TRUE(blnGirisYapildi);
     EXPECT_TRUE(dbAktifFirma.isOpen());

@@ -56,6 +56,18 @@ protected:
     {
         return dao::Database::open(RegistryPath()).scalar("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?", {code}).asLong();
     }
+    // The fixture's company on the screen with the year-end options, path chosen as the target and the
+    // confirmation and the registration answered Evet.
+    frmFirmaAktarim* yearEndInto(const QString& path)
+    {
+        fixture();
+        frmFirmaAktarim* f = open();
+        f->optOptions[0]->click();
+        queuePath(path);
+        queueAnswer(Answer::Yes);
+        queueAnswer(Answer::Yes);
+        return f;
+    }
     // The question before a run that leaves today's movements in the old company.
     static QString kalanlarSorusu(const QString& sayilar)
     {
@@ -214,13 +226,8 @@ TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnN
 
 TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpensFromTheCompanySelection)
 {
-    fixture();
-    frmFirmaAktarim* f = open();
-    f->optOptions[0]->click();
     const QString path = target("YIL2026");
-    queuePath(path);
-    queueAnswer(Answer::Yes);
-    queueAnswer(Answer::Yes);
+    frmFirmaAktarim* f = yearEndInto(path);
     queueAnswer(Answer::Yes); // today's movements stay behind
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
@@ -262,13 +269,8 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
 // Movements of the transfer day are named before the run; Enter keeps everything as it was.
 TEST_F(FirmaAktarimTest, MovementsOfTheDayAreToldBeforeTheRunAndEnterStopsIt)
 {
-    fixture();
-    frmFirmaAktarim* f = open();
-    f->optOptions[0]->click();
     const QString path = target("YIL2026");
-    queuePath(path);
-    queueAnswer(Answer::Yes);
-    queueAnswer(Answer::Yes);
+    frmFirmaAktarim* f = yearEndInto(path);
     queueEnter();
     f->cmdCommand[0]->click();
     const ui::script::Shown& asked = ui::script::log().last();

@@ -129,6 +129,48 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_FALSE(again.upgraded);
 }
 
+// A file of the second release: the account indexes on the code alone. The upgrade makes them again
+// as the template has them, covering the balance's columns, and gathers the file's statistics.
+TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheCoveringAccountIndexesAndStatistics)
+{
+    const QString path = dir.filePath("IKI/IKI.mdb");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("IKI")));
+    ASSERT_TRUE(QFile::copy(templatePath, path));
+    dao::Database second = dao::Database::open(path);
+    ASSERT_TRUE(second.isOpen());
+    const char* const indexes[][2] = {{"ix_tblMalHareketUst_CariID", "tblMalHareketUst (CariID)"},
+                                      {"ix_tblMalHareketAlt_HareketID", "tblMalHareketAlt (HareketID)"},
+                                      {"ix_tblStoksuzHareketUst_CariID", "tblStoksuzHareketUst (CariID)"},
+                                      {"ix_tblStoksuzHareketAlt_HareketID", "tblStoksuzHareketAlt (HareketID)"},
+                                      {"ix_tblCariHareket_CariID", "tblCariHareket (CariID)"},
+                                      {"ix_tblBankaHareket_CariID", "tblBankaHareket (CariID)"}};
+    for (const auto& [name, on] : indexes)
+        ASSERT_TRUE(second.execute(QStringLiteral("DROP INDEX %1").arg(name))
+                    && second.execute(QStringLiteral("CREATE INDEX %1 ON %2").arg(name, on)));
+    ASSERT_TRUE(second.execute("PRAGMA user_version = 1"));
+    ASSERT_TRUE(second.execute("INSERT INTO tblCariHareket (CariID, Tarih, Miktar) VALUES ('CAN', '2026-01-02', 100), ('DAL', '2026-01-03', 200)"));
+
+    const UpgradeResult r = UpgradeCompanyDatabase(second, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 1);
+    EXPECT_EQ(second.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath);
+    for (const auto& [name, on] : indexes) {
+        SCOPED_TRACE(name);
+        const auto same = std::find_if(model.cbegin(), model.cend(), [&](const dao::SchemaEntry& e) { return e.name == name; });
+        ASSERT_NE(same, model.cend());
+        EXPECT_EQ(second.scalar("SELECT sql FROM sqlite_master WHERE name = ?", {QString::fromLatin1(name)}).asString().simplified(),
+                  same->sql.simplified());
+    }
+    // The money movements of an account read from the index alone.
+    QStringList plan;
+    dao::Query q = second.query("EXPLAIN QUERY PLAN SELECT Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu FROM tblCariHareket WHERE CariID = 'CAN'");
+    while (q.next())
+        plan << q.value(3).asString();
+    EXPECT_THAT(plan.join('\n').toStdString(), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_CariID"));
+    EXPECT_EQ(second.scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblCariHareket_CariID'").asString().section(' ', 0, 0), "2");
+}
+
 TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
 {
     // Two codes that only byte order tells apart: the Turkish order makes them one key.

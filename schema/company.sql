@@ -211,8 +211,8 @@ CREATE TABLE tblMalHareketUst (
   -- tblCariHareket.HareketID of the document's down-payment movement, 0 when it has none
   PesinatID INTEGER DEFAULT 0
 );
--- The account indexes cover what an account's balance reads of its rows.
-CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID, Tarih, Vade, Cikis, IskontoOrani);
+-- The account indexes cover what an account's balance reads of its rows, a document's lines together.
+CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID, HareketID, Tarih, Vade, Cikis, IskontoOrani);
 CREATE INDEX ix_tblMalHareketUst_Tarih ON tblMalHareketUst (Tarih);
 CREATE INDEX ix_tblMalHareketUst_DepoID ON tblMalHareketUst (DepoID);
 CREATE INDEX ix_tblMalHareketUst_FaturaNo ON tblMalHareketUst (FaturaNo);
@@ -250,7 +250,7 @@ CREATE TABLE tblStoksuzHareketUst (
   Tutar CURRENCY,
   Pesinat CURRENCY DEFAULT 0
 );
-CREATE INDEX ix_tblStoksuzHareketUst_CariID ON tblStoksuzHareketUst (CariID, Tarih, Vade, Cikis);
+CREATE INDEX ix_tblStoksuzHareketUst_CariID ON tblStoksuzHareketUst (CariID, HareketID, Tarih, Vade, Cikis);
 CREATE INDEX ix_tblStoksuzHareketUst_Tarih ON tblStoksuzHareketUst (Tarih);
 
 CREATE TABLE tblStoksuzHareketAlt (

@@ -50,7 +50,13 @@ CREATE TABLE tblStok (
   MaddeMiktari TEXT(10) COLLATE TURKISH,
   Silindi YESNO DEFAULT 0
 );
-CREATE INDEX ix_tblStok_Adi ON tblStok (Adi);
+CREATE INDEX ix_tblStok_Adi ON tblStok (Adi, Silindi);
+-- The criteria lists of the stock screens: each value once, in order, without reading the cards.
+CREATE INDEX ix_tblStok_Firma ON tblStok (Firma);
+CREATE INDEX ix_tblStok_Grup ON tblStok (Grup);
+CREATE INDEX ix_tblStok_Reyon ON tblStok (Reyon);
+CREATE INDEX ix_tblStok_IlacGrubu ON tblStok (IlacGrubu);
+CREATE INDEX ix_tblStok_AktifMadde ON tblStok (AktifMadde);
 
 CREATE TABLE tblDepo (
   DepoID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -125,7 +125,7 @@ struct UpgradeResult {
 // and records its version in the file. Step 1: every "tbl" table whose definition differs from the
 // template's (columns added since, text columns without the Turkish order) is rebuilt to it, rows
 // and automatic numbers kept, and the template's missing tables and indexes are made. Step 2: the
-// same, for the account indexes that cover the balance's columns since; an index defined otherwise
-// than in the template is made again. A failed step
+// same, for the account indexes that cover the balance's columns and the stock criteria's indexes;
+// an index defined otherwise than in the template is made again. A failed step
 // leaves the file as the last finished step left it. An upgraded file's statistics are gathered.
 UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath);

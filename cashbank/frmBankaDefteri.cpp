@@ -184,6 +184,23 @@ void frmBankaDefteri::ShowLines()
         ShowError(QString::fromUtf8(e.what()));
         return;
     }
+    m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
+    if (!datDefter->open(dbAktifFirma, m_genelSql, dao::Database::Snapshot)) {
+        ShowError(datDefter->lastError());
+        return;
+    }
+    for (QLabel* figure : {lblYatan, lblCekilen, lblToplam})
+        figure->clear();
+    m_totalsOf = clause;
+    grKasa->afterPaint([this] { ShowTotals(); });
+    ui::NormalPointer();
+}
+
+void frmBankaDefteri::ShowTotals()
+{
+    if (!m_totalsOf)
+        return;
+    const QString clause = *std::exchange(m_totalsOf, std::nullopt);
     QString error;
     const std::optional<BankaDefteriToplam> sums = BankaDefteriToplamlari(dbAktifFirma, clause, &error);
     if (!sums) {
@@ -193,10 +210,6 @@ void frmBankaDefteri::ShowLines()
     lblYatan->setText(dao::formatAmount(sums->Yatan, strTutarFormat));
     lblCekilen->setText(dao::formatAmount(sums->Cekilen, strTutarFormat));
     lblToplam->setText(dao::formatAmount(shown(lblYatan) - shown(lblCekilen), strTutarFormat));
-    m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
-    if (!datDefter->open(dbAktifFirma, m_genelSql, dao::Database::Snapshot))
-        ShowError(datDefter->lastError());
-    ui::NormalPointer();
 }
 
 void frmBankaDefteri::HeadClick(int ColIndex)
@@ -262,6 +275,7 @@ void frmBankaDefteri::Delete()
 // The report prints the lines as the screen lists them: its filter and its order.
 void frmBankaDefteri::PrintList()
 {
+    ShowTotals();
     QString criteria;
     if (!dbcListe[0]->currentText().isEmpty())
         criteria += QStringLiteral("BANKA HESABI : ") + QLocale(QLocale::Turkish).toUpper(dbcListe[0]->currentText())

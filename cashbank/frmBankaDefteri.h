@@ -3,6 +3,7 @@
 #include "platform/ui/Screen.h"
 
 #include <array>
+#include <optional>
 
 class QRadioButton;
 class QToolBar;
@@ -52,7 +53,10 @@ private:
     void PrintList();
     void HeadClick(int ColIndex);
     void ShowError(const QString& description);
+    // Shows the totals of the lines shown now, once.
+    void ShowTotals();
     QString m_sort;
+    std::optional<QString> m_totalsOf;
     QString m_genelSql;
     bool m_showingError = false;
 };

@@ -141,9 +141,9 @@ void frmKasaIslemleri::Form_Load()
     CenterForm(this, 7);
     const QSignalBlocker quiet0(dbcListe[0]);
     const QSignalBlocker quiet1(dbcListe[1]);
-    if (!dbcListe[0]->setRowSource(dbAktifFirma, QStringLiteral("Select Adi from tblKasa order by Adi"))
-        || !dbcListe[1]->setRowSource(dbAktifFirma, QStringLiteral("Select distinct(Islem) from tblKasaIslem order by Islem")))
+    if (!dbcListe[0]->setRowSource(dbAktifFirma, QStringLiteral("Select Adi from tblKasa order by Adi")))
         ShowError(dbAktifFirma.lastError());
+    dbcListe[1]->setRowSourceOnFocus(dbAktifFirma, QStringLiteral("Select distinct(Islem) from tblKasaIslem order by Islem"));
     dbcListe[0]->setEditText(QString());
     dbcListe[1]->setEditText(QString());
     for (ui::DatePicker* date : dtTarih) {
@@ -209,27 +209,6 @@ void frmKasaIslemleri::SuckDatas()
         ShowError(QString::fromUtf8(e.what()));
         return;
     }
-    QString error;
-    const std::optional<KasaDefteriToplam> sums = KasaDefteriToplamlari(dbAktifFirma, f.clause, &error);
-    if (!sums) {
-        ShowError(error);
-        return;
-    }
-    lblOdeme->setText(dao::formatAmount(sums->Odeme, strTutarFormat));
-    lblTahsilat->setText(dao::formatAmount(sums->Tahsilat, strTutarFormat));
-    lblNet->setText(dao::formatAmount(shown(lblTahsilat) - shown(lblOdeme), strTutarFormat));
-    if (!k.IlkTarih) {
-        lblDevreden->setText(QStringLiteral("0,00"));
-    } else {
-        const dao::Currency devreden = CalcKasaBalance(dbAktifFirma, *k.IlkTarih, f.KasaID, &error);
-        if (!error.isEmpty()) {
-            ShowError(error);
-            return;
-        }
-        lblDevreden->setText(dao::formatAmount(devreden, strTutarFormat));
-    }
-    lblToplam->setText(dao::formatAmount(shown(lblNet) + shown(lblDevreden), strTutarFormat));
-
     m_genelSql = QStringLiteral("Select * from ") + KasaDefteriSource(dbAktifFirma) + f.clause + sortClause();
     dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
     if (!genel.setSql(m_genelSql)) {
@@ -242,6 +221,38 @@ void frmKasaIslemleri::SuckDatas()
         return;
     }
     datKasa->setRecordset(std::move(rs));
+    for (QLabel* figure : {lblOdeme, lblTahsilat, lblNet, lblDevreden, lblToplam})
+        figure->clear();
+    m_totalsOf = f;
+    m_totalsFrom = k.IlkTarih;
+    grKasa->afterPaint([this] { ShowTotals(); });
+}
+
+void frmKasaIslemleri::ShowTotals()
+{
+    if (!m_totalsOf)
+        return;
+    const KasaDefteriFiltre f = *std::exchange(m_totalsOf, std::nullopt);
+    QString error;
+    const std::optional<KasaDefteriToplam> sums = KasaDefteriToplamlari(dbAktifFirma, f.clause, &error);
+    if (!sums) {
+        ShowError(error);
+        return;
+    }
+    lblOdeme->setText(dao::formatAmount(sums->Odeme, strTutarFormat));
+    lblTahsilat->setText(dao::formatAmount(sums->Tahsilat, strTutarFormat));
+    lblNet->setText(dao::formatAmount(shown(lblTahsilat) - shown(lblOdeme), strTutarFormat));
+    if (!m_totalsFrom) {
+        lblDevreden->setText(QStringLiteral("0,00"));
+    } else {
+        const dao::Currency devreden = CalcKasaBalance(dbAktifFirma, *m_totalsFrom, f.KasaID, &error);
+        if (!error.isEmpty()) {
+            ShowError(error);
+            return;
+        }
+        lblDevreden->setText(dao::formatAmount(devreden, strTutarFormat));
+    }
+    lblToplam->setText(dao::formatAmount(shown(lblNet) + shown(lblDevreden), strTutarFormat));
 }
 
 void frmKasaIslemleri::HeadClick(int ColIndex)
@@ -336,6 +347,7 @@ void frmKasaIslemleri::OpenRow()
 
 void frmKasaIslemleri::PrintList()
 {
+    ShowTotals();
     QString criteria;
     if (!dbcListe[0]->currentText().isEmpty())
         criteria += QStringLiteral("KASA ADI : ") + QLocale(QLocale::Turkish).toUpper(dbcListe[0]->currentText()) + QStringLiteral(" ; ");

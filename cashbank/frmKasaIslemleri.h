@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cashbank/mdlKasa.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
+#include <optional>
 
 class QRadioButton;
 class QToolBar;
@@ -52,7 +54,12 @@ private:
     void PrintList();
     void HeadClick(int ColIndex);
     void ShowError(const QString& description);
+    // Shows the totals of the list open now, once.
+    void ShowTotals();
     QString m_genelSql;
+    // The criteria of the list open now whose totals are not shown yet.
+    std::optional<KasaDefteriFiltre> m_totalsOf;
+    std::optional<QDate> m_totalsFrom;
     bool m_refreshing = false;
     bool m_showingError = false;
     bool m_freshlyLoaded = false;

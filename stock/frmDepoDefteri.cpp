@@ -104,13 +104,14 @@ void frmDepoDefteri::Form_Load()
     CenterForm(this, 7);
     setWindowState(windowState() | Qt::WindowMaximized);
     for (int i = 0; i < 5; ++i)
-        dbcListe[i]->setRowSource(dbAktifFirma, QString::fromUtf8(kCriteria[i].listSql));
+        dbcListe[i]->setRowSourceOnFocus(dbAktifFirma, QString::fromUtf8(kCriteria[i].listSql));
     for (ui::DatePicker* date : dtTarih) {
         date->setDate(QDate::currentDate());
         date->setChecked(false);
     }
-    if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
-        box->hide();
+    // Only a main window that exists: asking for one here would make a hidden one around the screen.
+    if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
+        main->pcbToolBar->hide();
 }
 
 void frmDepoDefteri::Form_Activate()
@@ -175,13 +176,23 @@ void frmDepoDefteri::PrepareSQL()
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    const dao::Value sum = dbAktifFirma.scalar(QStringLiteral("Select sum(Miktar) as Toplam from (%1)").arg(strSQL));
     if (!datDefter->open(dbAktifFirma, strSQL, dao::Database::Snapshot)) {
         ShowError(datDefter->lastError());
         return;
     }
-    lblToplam->setText(dao::formatAmount(sum.asCurrency(), strTutarFormat));
+    lblToplam->clear();
+    m_totalOf = strSQL;
+    grDepo->afterPaint([this] { ShowTotal(); });
     ui::NormalPointer();
+}
+
+void frmDepoDefteri::ShowTotal()
+{
+    if (m_totalOf.isEmpty())
+        return;
+    const QString sql = std::exchange(m_totalOf, QString());
+    const dao::Value sum = dbAktifFirma.scalar(QStringLiteral("Select sum(Miktar) as Toplam from (%1)").arg(sql));
+    lblToplam->setText(dao::formatAmount(sum.asCurrency(), strTutarFormat));
 }
 
 void frmDepoDefteri::grDepo_HeadClick(int ColIndex)

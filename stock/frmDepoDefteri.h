@@ -50,6 +50,9 @@ private:
     void PrintLedger();
     bool Empty() const;
     void ShowError(const QString& description);
+    // Shows the total of the list open now, once.
+    void ShowTotal();
 
     QString strSQL;
+    QString m_totalOf;
 };

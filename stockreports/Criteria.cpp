@@ -33,7 +33,7 @@ void FillCriteriaCombos(const std::vector<data::DataCombo*>& boxes, const std::v
 {
     for (size_t i = 0; i < boxes.size(); ++i) {
         const QSignalBlocker quiet(boxes[i]); // filling the list is no change of the criteria
-        boxes[i]->setRowSource(dbAktifFirma, QString::fromUtf8(combos[i].listSql));
+        boxes[i]->setRowSourceOnFocus(dbAktifFirma, QString::fromUtf8(combos[i].listSql));
     }
 }
 

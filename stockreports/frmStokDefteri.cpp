@@ -112,7 +112,6 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
         DefterSorgula();
     });
     connect(grStok, &data::DataGrid::DblClick, this, &frmStokDefteri::OpenDocument);
-    grStok->viewport()->installEventFilter(this);
 }
 
 void frmStokDefteri::Form_Load()
@@ -214,19 +213,8 @@ void frmStokDefteri::DefterSorgula()
     for (int panel = 1; panel <= 3; ++panel)
         stbBar->setPanelText(panel, QString());
     datDefter->setCounter([this]() -> std::optional<int> { return Toplamlar() ? std::optional<int>(m_toplam->satir) : std::nullopt; });
-    // The totals are read once the first screenful is on the screen.
-    m_toplamSonra = true;
-    grStok->viewport()->update();
+    grStok->afterPaint([this] { Toplamlar(); });
     ui::NormalPointer();
-}
-
-bool frmStokDefteri::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_toplamSonra && watched == grStok->viewport() && event->type() == QEvent::Paint) {
-        m_toplamSonra = false;
-        QMetaObject::invokeMethod(this, [this] { Toplamlar(); }, Qt::QueuedConnection);
-    }
-    return Screen::eventFilter(watched, event);
 }
 
 bool frmStokDefteri::Toplamlar()
@@ -235,7 +223,6 @@ bool frmStokDefteri::Toplamlar()
         return true;
     if (!blnHazir)
         return false;
-    m_toplamSonra = false;
     ui::Hourglass();
     QString error;
     m_toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter, &error);

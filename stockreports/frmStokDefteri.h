@@ -57,7 +57,6 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DefterSorgula();
@@ -73,7 +72,6 @@ private:
     std::optional<StokDefteriToplam> m_toplam;
     StokDefteriKriter m_kriter;
     StokDefteriKriter m_toplamKriter;
-    bool m_toplamSonra = false;
     QString m_pendingStokID;
     bool m_loading = false;
     bool m_freshlyLoaded = false;

@@ -27,6 +27,7 @@ bool DataCombo::setRowSource(const dao::Database& db, const QString& sql)
     m_db = db;
     m_sql = sql;
     m_params = {};
+    m_readOnFocus = false;
     return refresh();
 }
 
@@ -36,10 +37,24 @@ void DataCombo::setRowSourceDeferred(const dao::Database& db, const QString& sql
     m_sql = sql;
     m_params = params;
     m_stale = true;
+    m_readOnFocus = false;
     const QString text = currentText();
     const QSignalBlocker block(this);
     clear(); // no stale entries under the arrow keys
     setEditText(text);
+}
+
+void DataCombo::setRowSourceOnFocus(const dao::Database& db, const QString& sql)
+{
+    setRowSourceDeferred(db, sql);
+    m_readOnFocus = true;
+}
+
+void DataCombo::focusInEvent(QFocusEvent* event)
+{
+    if (m_stale && m_readOnFocus && !refresh())
+        ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+    QComboBox::focusInEvent(event);
 }
 
 void DataCombo::showPopup()

@@ -22,11 +22,17 @@ public:
     // Sets the statement (with its parameters) and reads it only when the list is first dropped
     // down, for long lists offered on every keystroke's cell; an empty statement gives no list.
     void setRowSourceDeferred(const dao::Database& db, const QString& sql, const dao::Params& params = {});
+    // Sets the statement and reads it when the box first gets the focus or drops its list down,
+    // so a screen of criteria boxes opens without reading their lists.
+    void setRowSourceOnFocus(const dao::Database& db, const QString& sql);
     // Reads the list again; the text in the box stays.
     bool refresh();
 
     void showPopup() override;
     QString lastError() const { return m_error; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 signals:
     // The text was changed by the user or by the program.
@@ -39,6 +45,7 @@ private:
     QString m_sql;
     dao::Params m_params;
     bool m_stale = false;
+    bool m_readOnFocus = false;
     QString m_error;
 };
 

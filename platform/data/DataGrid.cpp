@@ -4,6 +4,7 @@
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 namespace data {
@@ -277,6 +278,20 @@ void DataGrid::rowLeft(int row)
     m_syncing = false;
     if (m_model->rowCount() > row && currentIndex().row() != row)
         followSource();
+}
+
+void DataGrid::afterPaint(std::function<void()> work)
+{
+    m_afterPaint = std::move(work);
+    viewport()->update();
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Paint && m_afterPaint)
+        QMetaObject::invokeMethod(this, std::exchange(m_afterPaint, {}), Qt::QueuedConnection);
+    return handled;
 }
 
 } // namespace data

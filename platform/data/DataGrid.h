@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTableView>
 
+#include <functional>
+
 namespace data {
 
 class RecordSource;
@@ -77,6 +79,9 @@ public:
     QString columnHeader(int column) const;
     // Columns of a bare field take the field's caption in the table's schema, where it has one.
     void titleBareColumns(const dao::Database& db, const QString& table);
+    // Runs work once, right after the grid's next paint: what may wait until the first screenful
+    // of a list is on the screen (its totals). A later call replaces work still waiting.
+    void afterPaint(std::function<void()> work);
 
 signals:
     void HeadClick(int ColIndex);
@@ -88,6 +93,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Ctrl+End goes to the last row of the list, also one not read yet.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followSource();
@@ -96,6 +102,7 @@ private:
     RecordGridModel* m_model = nullptr;
     int m_col = 0;
     bool m_syncing = false;
+    std::function<void()> m_afterPaint;
 };
 
 } // namespace data

@@ -57,6 +57,12 @@ protected:
             ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/assets/Reports/") + name, reports.filePath(name)));
         ASSERT_TRUE(db().execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ VELİ')"));
     }
+    // A total of a ledger, shown once its list is painted.
+    static QString figure(const QLabel* label)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !label->text().isEmpty(); }));
+        return label->text();
+    }
     void TearDown() override
     {
         if (RptGenel().lastPreview())
@@ -271,22 +277,22 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
     addMoney(db(), {kGun, 0, true, 50, 0, {}, kGun, 2});
     auto ledger = open<frmKasaIslemleri>();
     EXPECT_EQ(rowCount(ledger->grKasa), 5);
-    EXPECT_EQ(ledger->lblDevreden->text(), "0,00");
-    EXPECT_EQ(ledger->lblToplam->text(), ledger->lblNet->text());
-    EXPECT_EQ(ledger->lblNet->text(), "1.330,00");
+    EXPECT_EQ(figure(ledger->lblDevreden), "0,00");
+    EXPECT_EQ(figure(ledger->lblToplam), figure(ledger->lblNet));
+    EXPECT_EQ(figure(ledger->lblNet), "1.330,00");
 
     ledger->dbcListe[0]->setEditText("MERKEZ KASA");
     ledger->dtTarih[0]->setDate(kGun);
     ledger->dtTarih[0]->setChecked(true);
     emit ledger->dtTarih[0]->Click();
-    EXPECT_EQ(ledger->lblTahsilat->text(), "500,00");
-    EXPECT_EQ(ledger->lblOdeme->text(), "120,00");
-    EXPECT_EQ(ledger->lblDevreden->text(), "1.000,00");
-    EXPECT_EQ(ledger->lblToplam->text(), "1.380,00");
+    EXPECT_EQ(figure(ledger->lblTahsilat), "500,00");
+    EXPECT_EQ(figure(ledger->lblOdeme), "120,00");
+    EXPECT_EQ(figure(ledger->lblDevreden), "1.000,00");
+    EXPECT_EQ(figure(ledger->lblToplam), "1.380,00");
     ledger->optKriter[0]->click();
     EXPECT_EQ(columnTexts(ledger->grKasa, 2), QStringList{"KİRA"});
-    EXPECT_EQ(ledger->lblTahsilat->text(), "0,00");
-    EXPECT_EQ(ledger->lblDevreden->text(), "1.000,00");
+    EXPECT_EQ(figure(ledger->lblTahsilat), "0,00");
+    EXPECT_EQ(figure(ledger->lblDevreden), "1.000,00");
     pressKey(ledger, KeyF9);
     EXPECT_EQ(formula(0), "Criteria=\"KASA ADI : MERKEZ KASA ; 10.06.2025 DEN SONRA ; SADECE ÖDEMELER\"");
     EXPECT_EQ(formula(1), "Devreden=\"1.000,00\"");
@@ -305,7 +311,7 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
     EXPECT_EQ(Screens::find<frmGelirGiderKaydi>(), nullptr); // closes after a correction
     EXPECT_EQ(db().scalar("SELECT Gider FROM tblKasaIslem WHERE KasaIslemID = ?", {entryId}).asCurrency(), Currency::fromUnits(130));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblKasaIslem"), 1);
-    EXPECT_EQ(ledger->lblOdeme->text(), "130,00");
+    EXPECT_EQ(figure(ledger->lblOdeme), "130,00");
 
     // A money movement goes to the payment screen that registered itself.
     qint32 opened = 0;
@@ -325,7 +331,7 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
     pressKey(ledger, KeyF4);
     EXPECT_EQ(lastShownText(), "Aktif kasa işlemini silmek istediğinize emin misiniz?");
     EXPECT_EQ(db().scalar("SELECT Durumu FROM tblCariHareket WHERE HareketID = ?", {cheque}).asString(), "VADEDE");
-    EXPECT_EQ(ledger->lblTahsilat->text(), "200,00");
+    EXPECT_EQ(figure(ledger->lblTahsilat), "200,00");
 }
 
 // Each total stands under its own column, also after the columns changed width.
@@ -420,11 +426,11 @@ TEST_F(CashBankScreensTest, BankLedgerFiltersDeletesAndPrintsWhatItShows)
     const qint64 cheque = addMoney(db(), {kGun, 1, true, 80, 0, "TAHSİL EDİLDİ", kGun, 0, true, false, false, 2});
     auto ledger = open<frmBankaDefteri>();
     EXPECT_EQ(rowCount(ledger->grKasa), 4);
-    EXPECT_EQ(ledger->lblToplam->text(), "20,00"); // the transfer nets to zero
+    EXPECT_EQ(figure(ledger->lblToplam), "20,00"); // the transfer nets to zero
     ledger->dbcListe[0]->setEditText("İŞ BANKASI 222");
     EXPECT_EQ(rowCount(ledger->grKasa), 2);
-    EXPECT_EQ(ledger->lblYatan->text(), "70,00");
-    EXPECT_EQ(ledger->lblCekilen->text(), "80,00");
+    EXPECT_EQ(figure(ledger->lblYatan), "70,00");
+    EXPECT_EQ(figure(ledger->lblCekilen), "80,00");
     emit ledger->grKasa->HeadClick(10);
     pressKey(ledger, KeyF9);
     EXPECT_EQ(formula(0), "Criteria=\"BANKA HESABI : İŞ BANKASI 222 ; YATANLAR VE ÇEKİLENLER\"");

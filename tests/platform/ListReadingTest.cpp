@@ -2,7 +2,9 @@
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTest>
 
 #include <algorithm>
 
@@ -153,4 +155,25 @@ TEST_F(ListReadingTest, GridShowsFirstRowsAndReadsMoreOnDemand)
     ASSERT_TRUE(source.moveLast());
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), QStringLiteral("ZZZ"));
     EXPECT_EQ(model->index(kRows, 0).data().toString(), QStringLiteral("ZZZ"));
+}
+
+// Work left until a list is on the screen (its totals) runs once after the grid's next paint, not
+// before; a later call replaces work still waiting.
+TEST_F(ListReadingTest, WorkAfterPaintRunsOnceTheGridIsPainted)
+{
+    data::RecordSource source;
+    data::DataGrid grid;
+    grid.setSource(&source);
+    grid.setColumns({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}});
+    ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot));
+    QStringList runs;
+    grid.afterPaint([&] { runs << QStringLiteral("replaced"); });
+    grid.afterPaint([&] { runs << QStringLiteral("totals"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runs.isEmpty()); // not shown, not painted
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runs.isEmpty(); }));
+    grid.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, QStringList{QStringLiteral("totals")});
 }

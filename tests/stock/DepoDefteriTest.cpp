@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using namespace stock_test;
 using namespace testing_ui;
@@ -49,6 +50,12 @@ protected:
         return columnTexts(l->grDepo, c);
     }
     QStringList ids(frmDepoDefteri* l) { return column(l, 0); }
+    // The total, shown once the list is painted.
+    QString total(frmDepoDefteri* l)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !l->lblToplam->text().isEmpty(); }));
+        return l->lblToplam->text();
+    }
     void tick(ui::DatePicker* date, const QDate& d)
     {
         date->setDate(d);
@@ -66,7 +73,7 @@ TEST_F(DepoDefteriTest, CriteriaFilterTheListAndTheTotal)
 {
     auto l = open();
     EXPECT_EQ(ids(l), (QStringList{"1", "2", "3"})); // transfer 4 has no target warehouse
-    EXPECT_EQ(l->lblToplam->text(), "16,50");
+    EXPECT_EQ(total(l), "16,50");
     EXPECT_EQ(cellText(l->grDepo, 0, 1), "01.03.2026");
     EXPECT_EQ(cellText(l->grDepo, 0, 6), "ilk");
     EXPECT_EQ(cellText(l->grDepo, 1, 5), "2,50");
@@ -88,7 +95,7 @@ TEST_F(DepoDefteriTest, CriteriaFilterTheListAndTheTotal)
     for (const Case& c : cases) {
         l->dbcListe[c.list]->setEditText(c.text);
         EXPECT_EQ(ids(l), c.rows) << c.text;
-        EXPECT_EQ(l->lblToplam->text(), c.total) << c.text;
+        EXPECT_EQ(total(l), c.total) << c.text;
         l->dbcListe[c.list]->setEditText("");
     }
     // The manufacturer filter follows the card's current value.
@@ -104,6 +111,27 @@ TEST_F(DepoDefteriTest, CriteriaFilterTheListAndTheTotal)
     l->dtTarih[0]->setChecked(false);
     emit l->dtTarih[0]->Click();
     EXPECT_EQ(ids(l), (QStringList{"1", "2"}));
+}
+
+// The criteria lists are read when a box first gets the focus or drops its list down; the text
+// typed before stays and still filters.
+TEST_F(DepoDefteriTest, CriteriaListsAreReadOnFirstUse)
+{
+    auto l = open();
+    data::DataCombo* stock = l->dbcListe[2];
+    data::DataCombo* maker = l->dbcListe[3];
+    EXPECT_EQ(stock->count(), 0);
+    EXPECT_EQ(maker->count(), 0);
+    stock->setEditText("ALFA");
+    stock->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stock->count() == 2; }));
+    EXPECT_EQ(stock->itemText(1), "BETA");
+    EXPECT_EQ(stock->currentText(), "ALFA");
+    EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
+    maker->showPopup();
+    EXPECT_EQ(maker->count(), 2);
+    maker->hidePopup();
+    EXPECT_EQ(total(l), "14,00");
 }
 
 TEST_F(DepoDefteriTest, ReportPrintsTheLedgerWithItsCriteriaCaption)
@@ -130,7 +158,7 @@ TEST_F(DepoDefteriTest, HeaderClickSortsAscendingAndKeepsFilters)
     EXPECT_EQ(ids(l), (QStringList{"3", "1"}));
     emit l->grDepo->HeadClick(5);
     EXPECT_EQ(ids(l), (QStringList{"3", "1"}));
-    EXPECT_EQ(l->lblToplam->text(), "14,00");
+    EXPECT_EQ(total(l), "14,00");
     l->PrepareSQL();
     EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
 }
@@ -148,7 +176,7 @@ TEST_F(DepoDefteriTest, DeleteAsksAndEmptyGridIgnoresCommands)
     pressKey(l, KeyF4);
     EXPECT_EQ(shownTexts(), (QStringList{kDeleteQuestion, kDeleteQuestion}));
     EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
-    EXPECT_EQ(l->lblToplam->text(), "14,00");
+    EXPECT_EQ(total(l), "14,00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepoIslem"), 3); // the unlisted one stays
 
     l->dbcListe[0]->setEditText("YOK");

@@ -108,6 +108,18 @@ struct ListScreen {
     data::RecordSource* source = nullptr;
 };
 
+// A screen that reads its list when its window becomes active, once it has read it.
+ListScreen openedOnActivation(data::DataGrid* grid, data::RecordSource* source)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // One pass of the event loop at a time: what the screen leaves for after its paint is not
+    // part of its first screen.
+    while (!source->isOpen() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return ListScreen{grid, source};
+}
+
 // A list screen opened as the dealer opens it; account: the account whose ledger a ledger shows.
 using ListOpener = std::function<ListScreen(const QString& account)>;
 
@@ -231,14 +243,9 @@ const std::vector<ListCase> kLists = {
      [](const QString&) {
          auto f = Screens::get<frmBankaDefteri>();
          f->Show();
-         // The bank ledger gathers its lines when its window becomes active.
-         QElapsedTimer waited;
-         waited.start();
-         while (!f->datDefter->isOpen() && waited.elapsed() < 10000)
-             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-         return ListScreen{f->grKasa, f->datDefter};
+         return openedOnActivation(f->grKasa, f->datDefter);
      }},
-    {"BM_List_frmDepoDefteri", [](const QString&) { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return ListScreen{f->grDepo, f->datDefter}; }},
+    {"BM_List_frmDepoDefteri", [](const QString&) { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return openedOnActivation(f->grDepo, f->datDefter); }},
 };
 
 // A finder on the large company as the dealer works it: the first and the second typed character

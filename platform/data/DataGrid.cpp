@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QTimer>
 
 namespace data {
 
@@ -290,7 +291,7 @@ bool DataGrid::viewportEvent(QEvent* event)
 {
     const bool handled = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Paint && m_afterPaint)
-        QMetaObject::invokeMethod(this, std::exchange(m_afterPaint, {}), Qt::QueuedConnection);
+        QTimer::singleShot(0, this, std::exchange(m_afterPaint, {})); // once the painted rows are out
     return handled;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Dates.h"
+#include "platform/errors/Failure.h"
 #include "platform/files/SafeFiles.h"
 
 #include <sqlite3.h>
@@ -150,12 +151,13 @@ QString likeEscape(const QString& text)
 
 // ---------------------------------------------------------------- statements
 
-namespace {
-
 QString sqliteError(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database is not open");
+    return db ? failure::database(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)))
+              : QStringLiteral("database is not open");
 }
+
+namespace {
 
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
@@ -398,7 +400,8 @@ OpenError checkDatabaseFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         e.kind = OpenError::Other;
-        e.message = f.errorString();
+        e.message = failure::fileText(QStringLiteral("%1: %2").arg(path, f.errorString()),
+                                      QStringLiteral("Veritabanı dosyası okunamadı."));
         return e;
     }
     const QByteArray header = f.read(100);
@@ -545,7 +548,7 @@ bool Database::executeScript(const QString& sql)
         return false;
     char* message = nullptr;
     if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        d->error = QString::fromUtf8(message);
+        d->error = failure::database(sqlite3_extended_errcode(d->db), QString::fromUtf8(message));
         sqlite3_free(message);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LeastSizes.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/WindowButtons.h"
 
 #include <QAbstractButton>
@@ -406,7 +407,14 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         return previewKey(watched, static_cast<QKeyEvent*>(event))
             || ui::dateBoxKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Polish:
+        if (auto box = qobject_cast<QLineEdit*>(watched))
+            ui::keepOneLine(box);
+        break;
     case QEvent::FocusIn:
+        if (auto box = qobject_cast<QLineEdit*>(watched))
+            ui::keepOneLine(box);
+        [[fallthrough]];
     case QEvent::FocusOut:
         paintFocus(watched, event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
         return ui::dateBoxEvent(watched, event);

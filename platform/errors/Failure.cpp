@@ -62,6 +62,12 @@ QString database(int extendedCode, const QString& detail)
     return withDetail(databaseSentence(extendedCode), detail);
 }
 
+QString databaseClosed()
+{
+    return withDetail(s("Veritabanı açık değil. Firmayı yeniden açıp işlemi tekrar deneyiniz."),
+                      QStringLiteral("database is not open"));
+}
+
 QString file(int errnum, const QString& detail, const QString& general)
 {
     switch (errnum) {

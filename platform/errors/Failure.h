@@ -12,6 +12,9 @@ QString withDetail(const QString& sentence, const QString& detail);
 // A database failure by SQLite's extended result code, with the library's own text as detail.
 QString database(int extendedCode, const QString& detail);
 
+// A statement on a database that is not open.
+QString databaseClosed();
+
 // A file-system failure by its errno value. general is the sentence for an errno without one of
 // its own.
 QString file(int errnum, const QString& detail, const QString& general);

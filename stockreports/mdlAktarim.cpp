@@ -141,10 +141,13 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
     if (made)
         return fail(failure::file(made.value(), QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(made.message())),
-                                  s("\"%1\" klasörü oluşturulamadı.").arg(folder)));
+                                  s("\"%1\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu ve bu adda bir dosya "
+                                    "bulunmadığını denetleyiniz.")
+                                      .arg(folder)));
     result.path = path;
 
-    const QString notWritten = s("Aktarım dosyası yazılamadı.");
+    const QString notWritten = s("Aktarım dosyası yazılamadı. Diskte yer ve klasöre yazma izni olduğunu denetleyip "
+                                 "yeniden deneyiniz.");
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(failure::fileText(QStringLiteral("%1: %2").arg(path, file.errorString()), notWritten));

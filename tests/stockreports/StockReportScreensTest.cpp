@@ -437,7 +437,9 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     screen->cmdOlustur->click();
-    EXPECT_TRUE(shownTexts().last().startsWith("\"" + opened + "\" klasörü oluşturulamadı. (")) << lastShownText().toStdString();
+    EXPECT_TRUE(lastShownText().startsWith("\"" + opened + "\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu "
+                                           "ve bu adda bir dosya bulunmadığını denetleyiniz. (" + opened + ": "))
+        << lastShownText().toStdString();
     EXPECT_EQ(screen->lblLabels[6]->text(), "Aktarım dosyası oluşturulamadı.");
     EXPECT_TRUE(screen->cmdOlustur->isEnabled());
 

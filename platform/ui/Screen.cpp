@@ -382,6 +382,9 @@ void Screen::watch(QObject* object)
     if (!object->isWidgetType())
         return;
     object->installEventFilter(this);
+    // A box still being built is not a QLineEdit yet: it is caught when polished or focused.
+    if (auto box = qobject_cast<QLineEdit*>(object))
+        ui::keepOneLine(box);
     for (QObject* child : object->children())
         watch(child);
 }

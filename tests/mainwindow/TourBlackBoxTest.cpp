@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QTemporaryDir>
@@ -93,6 +94,12 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
         ASSERT_TRUE(tour::fillCompany(db));
     }
     const QString prog = root.filePath(QStringLiteral("prog"));
+    // At the small size the program reports every value, header or grid its screens cut.
+    const QString layoutReport = root.filePath(QStringLiteral("layout.txt"));
+    if (size == QLatin1String("1024x768"))
+        qputenv("VELMORA_LAYOUT_REPORT", layoutReport.toLocal8Bit());
+    else
+        qunsetenv("VELMORA_LAYOUT_REPORT");
     std::unique_ptr<QProcess> fendra;
     unsigned long mainWindow = 0;
     // The program started and logged in afresh: at the start, and after a screen that would not close.
@@ -127,9 +134,8 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
         }
         return true;
     };
-    // The desktop once it has settled: no change for a moment while the program draws.
-    auto settled = [&] {
-        constexpr int kStillMs = 300;
+    // The desktop once it has settled: no change for a while as the program draws.
+    auto settled = [&](int stillMs) {
         QImage last = view.grab();
         QElapsedTimer still;
         still.start();
@@ -139,11 +145,13 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
                 still.restart();
                 last = std::move(now);
             }
-            return still.elapsed() >= kStillMs;
+            return still.elapsed() >= stillMs;
         }, 20000);
         return last;
     };
-    const QImage bare = settled();
+    // After the login the warnings screen shows and, with nothing due, closes itself once its
+    // timer has filled it (400 ms): the bare main window is the one still for longer than that.
+    const QImage bare = settled(1500);
     ASSERT_FALSE(bare.isNull());
     // The main window alone, with no menu and nothing open on it.
     auto atMain = [&] { return !view.menuOpen() && view.activeWindow() == mainWindow && alike(view.grab(), bare); };
@@ -189,16 +197,27 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
         if (!QTest::qWaitFor(screenShown, 20000))
             notOpened << item.name;
         const QString file = pictures.filePath(QStringLiteral("xvfb-%1-%2.png").arg(size, item.name));
-        EXPECT_TRUE(settled().save(file)) << "no picture of " << item.name.toStdString();
-        // Closed again: Esc as a dealer closes a screen; else the window manager closes a window of
-        // its own, or the cross closes a screen inside the main window. One that stays costs a new start.
+        EXPECT_TRUE(settled(300).save(file)) << "no picture of " << item.name.toStdString();
+        // Closed again: Esc; else Alt+K, the "&Kapat" button; else the window's close, from the
+        // window manager for a window of its own, the cross for a screen inside the main window.
+        // A screen that stays fails the tour and costs a new start.
         for (int attempt = 0; attempt < 3 && !atMain(); ++attempt) {
-            if (attempt == 0)
+            if (attempt == 0) {
                 key({QStringLiteral("Escape")});
-            else if (view.activeWindow() != mainWindow)
-                desktop.close(desktop.active().id);
-            else
-                clickCross();
+            } else if (attempt == 1) {
+                key({QStringLiteral("alt+k")});
+                // On a screen without the button Alt+K opens the menu "Kasa İşlemleri" instead.
+                if (QTest::qWaitFor([&] { return view.menuOpen() || atMain(); }, kCloseMs) && view.menuOpen()) {
+                    key({QStringLiteral("Escape"), QStringLiteral("Escape")});
+                    (void)QTest::qWaitFor([&] { return !view.menuOpen(); }, kCloseMs);
+                }
+                continue;
+            } else {
+                if (view.activeWindow() != mainWindow)
+                    desktop.close(desktop.active().id);
+                else
+                    clickCross();
+            }
             (void)QTest::qWaitFor(atMain, kCloseMs);
         }
         if (!atMain()) {
@@ -210,6 +229,10 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
     EXPECT_TRUE(stayedOpen.isEmpty()) << "not closed again: " << stayedOpen.join(' ').toStdString();
     fendra->kill();
     fendra->waitForFinished(20000);
+    QFile report(layoutReport);
+    if (report.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(report.size(), 0) << "cut on screen:\n" << report.readAll().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TourBlackBoxTest, ::testing::Values("1280x1024", "1024x768"));

@@ -63,28 +63,14 @@ bool XView::menuOpen() const
     unsigned int count = 0;
     if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
         return false;
-    const Atom typeProperty = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom menus[] = {XInternAtom(d, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False),
-                          XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False),
-                          XInternAtom(d, "_NET_WM_WINDOW_TYPE_MENU", False)};
+    // Qt's menus show as windows the window manager does not handle, each one above the window it
+    // belongs to; they do not all carry a menu's window type.
     bool shown = false;
     for (unsigned int i = 0; i < count && !shown; ++i) {
         XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || !a.override_redirect || a.map_state != IsViewable)
-            continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], typeProperty, 0, 8, False, XA_ATOM, &type, &format, &n, &after, &data)
-                != Success || !data)
-            continue;
-        const auto* types = reinterpret_cast<const Atom*>(data);
-        for (unsigned long t = 0; t < n && format == 32; ++t)
-            for (Atom menu : menus)
-                shown = shown || types[t] == menu;
-        XFree(data);
+        Window owner = 0;
+        shown = XGetWindowAttributes(d, children[i], &a) && a.override_redirect && a.map_state == IsViewable
+                && XGetTransientForHint(d, children[i], &owner) && owner != 0;
     }
     if (children)
         XFree(children);

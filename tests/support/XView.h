@@ -18,7 +18,7 @@ public:
     bool isOpen() const { return m_display != nullptr; }
     // The window the window manager has made active; 0 for none.
     unsigned long activeWindow() const;
-    // Whether a menu is open.
+    // Whether a menu, or another popup the window manager does not handle, is open.
     bool menuOpen() const;
     // The whole display; null when it cannot be read.
     QImage grab() const;

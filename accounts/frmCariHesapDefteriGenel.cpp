@@ -486,12 +486,13 @@ void frmCariHesapDefteriGenel::Form_KeyDown(int& KeyCode, int Shift)
         }
         break;
     case KeyEnter:
-        if (focusWidget() == txtFields_0)
-            txtFields_KeyDown(0, KeyEnter, 0);
-        else if (focusWidget() == grCari)
+        if (focusWidget() == grCari) {
             OpenSource();
-        else
+        } else {
+            if (focusWidget() == txtFields_0)
+                txtFields_KeyDown(0, KeyEnter, 0);
             SendTab();
+        }
         KeyCode = 0;
         break;
     case KeyEscape:

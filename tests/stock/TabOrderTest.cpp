@@ -4,7 +4,10 @@
 #include "cashbank/frmBankaTanitimi.h"
 #include "cashbank/frmBankaYeniHareket.h"
 #include "cashbank/frmGelirGiderKaydi.h"
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "cashbank/frmKasaIslemleri.h"
 #include "cashbank/frmKasaTanitimi.h"
+#include "goods/frmMalHareketOnay.h"
 #include "payments/frmEvrakAmortisman.h"
 #include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/ui/KeyCodes.h"
@@ -86,6 +89,14 @@ const ScreenFields kScreens[] = {
      {"dtTarih_0", "dtTarih_1", "lswWarnings"}},
     {"frmFirmaIslemleri", [] { return show<frmFirmaIslemleri>(); }, false,
      {"cmbButtons_3", "txtFields_0", "chkGizli", "txtFields_1", "txtFields_2", "txtFields_3", "cmbButtons_0", "cmbButtons_2"}},
+    {"frmCariHesapDefteriGenel", [] { return show<frmCariHesapDefteriGenel>(); }, true,
+     {"txtFields_0", "dbcListe_0", "dtTarih_0", "dtTarih_1", "chkFaiz", "optSuzme_2", "tsTabs", "grCari"}},
+    {"frmKasaIslemleri", [] { return show<frmKasaIslemleri>(); }, true,
+     {"dbcListe_0", "dtTarih_0", "dbcListe_1", "dtTarih_1", "optKriter_2", "grKasa"}},
+    {"frmMalHareketOnay", [] { return show<frmMalHareketOnay>(); }, true,
+     {"txtFields_4", "txtFields_3", "cmbText_0", "mskText_2", "cmbText_1", "txtFields_6", "dbcText_0", "chkKasasiz",
+      "chkGonder", "dbcText_1", "txtFields_7", "dbcText_2", "txtFields_8", "txtFields_2", "txtFields_5", "optYazici_0",
+      "chkFatura", "chkFiyatsiz", "txtFields_9", "mskText_0", "txtFields_0", "mskText_1", "txtFields_1"}},
     {"frmBackUpDatabase", [] { return show<frmBackUpDatabase>(); }, false, {"txtPath", "cmdBul", "lvbButtons_1"}},
     {"frmFirmaSec", [] { return show<frmFirmaSec>(); }, false,
      {"lsFirma", "cmdCommands_0", "cmdCommands_2", "cmdCommands_1", "cmdCommands_3"}},

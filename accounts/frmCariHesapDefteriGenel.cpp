@@ -193,6 +193,7 @@ frmCariHesapDefteriGenel::frmCariHesapDefteriGenel() : Screen(ScreenKind::MdiChi
     layout->addWidget(gridBox, 1);
     layout->addWidget(stbBar);
 
+    setFieldOrder({txtFields_0, dbcListe_0, dtTarih[0], dtTarih[1], chkFaiz, filter, tsTabs, grCari});
     connect(dbcListe_0, &QComboBox::activated, this, &frmCariHesapDefteriGenel::dbcListe_Click);
     connect(grCari, &data::DataGrid::DblClick, this, &frmCariHesapDefteriGenel::OpenSource);
     // A save anywhere in the program changes the ledger of the account it shows.

@@ -375,6 +375,19 @@ void Screen::orderFieldsAsLaidOut()
     for (QObject* child : children())
         if (child->isWidgetType())
             collectFields(static_cast<QWidget*>(child), fields, seen);
+    // The option buttons of one group follow each other, where the first of them stands.
+    QList<QWidget*> ordered;
+    for (QWidget* field : std::as_const(fields)) {
+        if (ordered.contains(field))
+            continue;
+        ordered << field;
+        if (auto radio = qobject_cast<QRadioButton*>(field); radio && radio->autoExclusive())
+            for (QWidget* other : std::as_const(fields))
+                if (auto mate = qobject_cast<QRadioButton*>(other);
+                    mate && mate->autoExclusive() && mate->parent() == radio->parent() && !ordered.contains(mate))
+                    ordered << mate;
+    }
+    fields = ordered;
     for (qsizetype i = 1; i < fields.size(); ++i)
         setTabOrder(fields[i - 1], fields[i]);
     // Tab leaves a box of several lines too, as Enter does.
@@ -668,6 +681,18 @@ void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
     if (m_painted && m_painted != w && !m_painted->isAncestorOf(w) && !w->isAncestorOf(m_painted)) {
         unpaint(m_painted);
         m_painted = nullptr;
+    }
+    // Tab into a group of option buttons lands on the chosen one.
+    if (auto radio = qobject_cast<QRadioButton*>(w);
+        radio && radio->autoExclusive() && !radio->isChecked()
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        for (QObject* o : radio->parent()->children()) {
+            auto chosen = qobject_cast<QRadioButton*>(o);
+            if (chosen && chosen->autoExclusive() && chosen->isChecked() && chosen->isVisible() && chosen->isEnabled()) {
+                chosen->setFocus(reason);
+                return;
+            }
+        }
     }
     if (qobject_cast<QPushButton*>(w)) {
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)

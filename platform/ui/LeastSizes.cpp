@@ -13,12 +13,6 @@ namespace ui {
 
 namespace {
 
-bool inLayout(const QWidget* w)
-{
-    const QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
-}
-
 // The widget takes at least this size; a width or height the screen fixed stays fixed, larger.
 void grow(QWidget* w, const QSize& least)
 {
@@ -61,7 +55,7 @@ void growTree(QWidget* w, QWidget* window)
         const QSize least = layout->totalMinimumSize();
         grow(w, least);
     }
-    if (w != window && !inLayout(w)) {
+    if (w != window && !IsLaidOut(w)) {
         const QSize least = w->minimumSizeHint();
         if (least.isValid() && (w->width() < least.width() || w->height() < least.height()))
             grow(w, least);
@@ -69,6 +63,26 @@ void growTree(QWidget* w, QWidget* window)
 }
 
 } // namespace
+
+namespace {
+
+bool holds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsLaidOut(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && holds(parent->layout(), w);
+}
 
 void GrowToLeastSizes(QWidget* window)
 {

@@ -10,4 +10,7 @@ namespace ui {
 // its sub-window with it. Screens run it when they are shown.
 void GrowToLeastSizes(QWidget* window);
 
+// The widget is placed by its parent's layout, also through a layout nested in it.
+bool IsLaidOut(const QWidget* w);
+
 } // namespace ui

@@ -91,6 +91,7 @@ data::DataGrid* list(QWidget* parent, const char* name, data::RecordSource* sour
     auto grid = ui::makeControl<data::DataGrid>(parent, QString::fromLatin1(name));
     grid->setSource(source);
     grid->setColumns(columns);
+    grid->gridModel()->setTwoLineHeaders(true);
     return grid;
 }
 
@@ -360,8 +361,7 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     dealer->addLayout(right.layout(), 1);
     body->addWidget(Frame1);
 
-    // The purchase list has more than twice the columns of the sales list: it takes two thirds.
-    m_lists = new QHBoxLayout;
+    m_lists = new QBoxLayout(QBoxLayout::LeftToRight);
     auto lists = m_lists;
     lists->setSpacing(Twips(120));
     auto giris = panel(picClient, "İLAÇ GİRİŞ BİLGİLERİ");
@@ -370,8 +370,9 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     auto cikis = panel(picClient, "İLAÇ ÇIKIŞ BİLGİLERİ");
     grCikis = list(cikis, "grCikis", datCikis, kCikisColumns);
     (new QVBoxLayout(cikis))->addWidget(grCikis);
-    lists->addWidget(giris, 2);
-    lists->addWidget(cikis, 1);
+    lists->addWidget(giris);
+    lists->addWidget(cikis);
+    picClient->installEventFilter(this);
     body->addLayout(lists, 1);
 
     tbDatas = ui::makeControl<QTabBar>(picClient, QStringLiteral("tbDatas"));
@@ -445,6 +446,33 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     }
     connect(datGiris, &data::RecordSource::Reposition, this, &frmBakanlikformu::GirisChanged);
     connect(datCikis, &data::RecordSource::Reposition, this, &frmBakanlikformu::CikisChanged);
+}
+
+bool frmBakanlikformu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picClient && event->type() == QEvent::Resize)
+        ArrangeLists();
+    return Screen::eventFilter(watched, event);
+}
+
+// The lists stand one above the other, each at the full width, where the height holds five rows
+// of each; otherwise side by side, the purchase list (more than twice the columns) taking two
+// thirds of the width, or on paper the share its columns need.
+void frmBakanlikformu::ArrangeLists(bool paper)
+{
+    const int rows = 5 * grGiris->verticalHeader()->defaultSectionSize();
+    const int frame = grGiris->horizontalHeader()->sizeHint().height() + 2 * grGiris->frameWidth()
+        + grGiris->horizontalScrollBar()->sizeHint().height() + grGiris->parentWidget()->height() - grGiris->height();
+    const bool stacked = !paper && m_lists->geometry().height() >= 2 * (rows + frame) + m_lists->spacing();
+    const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    const int giris = stacked ? 1 : paper ? neededWidth(grGiris) : 2;
+    const int cikis = stacked ? 1 : paper ? neededWidth(grCikis) : 1;
+    if (m_lists->direction() == direction && m_lists->stretch(0) == giris && m_lists->stretch(1) == cikis)
+        return;
+    m_lists->setDirection(direction);
+    m_lists->setStretch(0, giris);
+    m_lists->setStretch(1, cikis);
+    picClient->layout()->activate();
 }
 
 void frmBakanlikformu::Form_Load()
@@ -555,10 +583,8 @@ bool frmBakanlikformu::PrintForm()
         m_scroll->setWidgetResizable(false);
         const qreal dots = qreal(painter.device()->logicalDpiX()) / picClient->logicalDpiX();
         picClient->resize(QSize(qRound(area.width() / dots), qRound(area.height() / dots)).expandedTo(picClient->minimumSizeHint()));
-        // The lists share the width as their columns need it.
-        m_lists->setStretch(0, neededWidth(grGiris));
-        m_lists->setStretch(1, neededWidth(grCikis));
-        picClient->layout()->activate();
+        // Side by side, sharing the width as their columns need it.
+        ArrangeLists(true);
         {
             const PaperList giris(grGiris);
             const PaperList cikis(grCikis);
@@ -571,9 +597,8 @@ bool frmBakanlikformu::PrintForm()
             picClient->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
             painter.restore();
         }
-        m_lists->setStretch(0, 2);
-        m_lists->setStretch(1, 1);
         m_scroll->setWidgetResizable(true);
+        ArrangeLists();
     });
     if (!printed)
         ShowError(QStringLiteral("Yazıcıya ulaşılamadı: ") + out.lastError());

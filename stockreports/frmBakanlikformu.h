@@ -6,7 +6,7 @@
 #include <vector>
 
 class QGroupBox;
-class QHBoxLayout;
+class QBoxLayout;
 class QLineEdit;
 class QScrollArea;
 class QTabBar;
@@ -66,7 +66,9 @@ private:
     void CikisChanged();
     void ShowTab(int index);
     void ShowError(const QString& description);
+    void ArrangeLists(bool paper = false);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QScrollArea* m_scroll = nullptr;
-    QHBoxLayout* m_lists = nullptr;
+    QBoxLayout* m_lists = nullptr;
 };

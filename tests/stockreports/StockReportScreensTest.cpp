@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -461,6 +462,30 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     }
     EXPECT_GE(boxes, 10);
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
+}
+
+// The lists take the room the panels leave: one above the other, each with every column in view,
+// where the height holds five rows of each; side by side on a low screen.
+TEST_F(StockReportScreensTest, ControlFormListsUseTheFreeRoom)
+{
+    auto form = Screens::get<frmBakanlikformu>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 2; }, 5000));
+    const auto stacked = [&] {
+        return form->grCikis->mapTo(form->picClient, QPoint()).y() > form->grGiris->mapTo(form->picClient, QPoint()).y();
+    };
+    const auto wholeInView = [](const data::DataGrid* grid) {
+        const QHeaderView* header = grid->horizontalHeader();
+        return !grid->horizontalScrollBar()->isVisible() && header->length() <= grid->viewport()->width();
+    };
+    QWidget* window = form->window();
+    window->resize(1280, 1024);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stacked() && wholeInView(form->grGiris) && wholeInView(form->grCikis); }, 5000))
+        << form->grGiris->horizontalHeader()->length() << " in " << form->grGiris->viewport()->width();
+    EXPECT_GE(form->grGiris->viewport()->height(), 5 * form->grGiris->verticalHeader()->defaultSectionSize());
+    window->resize(1024, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stacked(); }, 5000));
+    EXPECT_GT(form->grGiris->width(), form->grCikis->width());
 }
 
 TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)

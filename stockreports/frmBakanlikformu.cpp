@@ -456,17 +456,25 @@ bool frmBakanlikformu::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The lists stand one above the other, each at the full width, where the height holds five rows
-// of each; otherwise side by side, the purchase list (more than twice the columns) taking two
-// thirds of the width, or on paper the share its columns need.
+// of each. Otherwise side by side: on paper each takes the share its columns need; on screen the
+// sales list takes what its columns need, up to 45 per cent, and the purchase list the rest.
 void frmBakanlikformu::ArrangeLists(bool paper)
 {
     const int rows = 5 * grGiris->verticalHeader()->defaultSectionSize();
     const int frame = grGiris->horizontalHeader()->sizeHint().height() + 2 * grGiris->frameWidth()
         + grGiris->horizontalScrollBar()->sizeHint().height() + grGiris->parentWidget()->height() - grGiris->height();
     const bool stacked = !paper && m_lists->geometry().height() >= 2 * (rows + frame) + m_lists->spacing();
+    int giris = 1;
+    int cikis = 1;
+    if (paper) {
+        giris = neededWidth(grGiris);
+        cikis = neededWidth(grCikis);
+    } else if (!stacked) {
+        const int width = std::max(1, m_lists->geometry().width());
+        cikis = std::max(1, std::min(neededWidth(grCikis) + grCikis->parentWidget()->width() - grCikis->viewport()->width(), width * 45 / 100));
+        giris = std::max(1, width - cikis);
+    }
     const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-    const int giris = stacked ? 1 : paper ? neededWidth(grGiris) : 2;
-    const int cikis = stacked ? 1 : paper ? neededWidth(grCikis) : 1;
     if (m_lists->direction() == direction && m_lists->stretch(0) == giris && m_lists->stretch(1) == cikis)
         return;
     m_lists->setDirection(direction);
@@ -552,6 +560,7 @@ void frmBakanlikformu::GirisChanged()
         ShowError(dbAktifFirma.lastError());
         return;
     }
+    ArrangeLists();
     CikisChanged();
 }
 

@@ -483,6 +483,12 @@ TEST_F(StockReportScreensTest, ControlFormListsUseTheFreeRoom)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stacked() && wholeInView(form->grGiris) && wholeInView(form->grCikis); }, 5000))
         << form->grGiris->horizontalHeader()->length() << " in " << form->grGiris->viewport()->width();
     EXPECT_GE(form->grGiris->viewport()->height(), 5 * form->grGiris->verticalHeader()->defaultSectionSize());
+    // The page lays them side by side; the screen gets its own arrangement back.
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, programFolder() + "/form.pdf");
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    EXPECT_TRUE(QFile::exists(programFolder() + "/form.pdf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stacked() && wholeInView(form->grGiris); }, 5000));
     window->resize(1024, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stacked(); }, 5000));
     EXPECT_GT(form->grGiris->width(), form->grCikis->width());

@@ -61,8 +61,7 @@ frmBankaTanitimi::frmBankaTanitimi()
     for (QPushButton* button : cmdDefault)
         button->setText(QStringLiteral("..."));
 
-    // Two columns, the address and the note a few lines high: the list of accounts below takes the
-    // height that is left.
+    // Two columns: the list of accounts below takes the height that is left.
     auto card = new QGroupBox(QStringLiteral("GENEL BİLGİLER"), this);
     auto columns = new QHBoxLayout(card);
     auto form = new QFormLayout;
@@ -80,11 +79,6 @@ frmBankaTanitimi::frmBankaTanitimi()
     bankDefault->addStretch(1);
     form->addRow(QString(), bankDefault);
     auto notes = new QFormLayout;
-    const int lines = 2 * txtAdres->fontMetrics().lineSpacing() + 12;
-    for (QPlainTextEdit* box : {txtAdres, txtAciklama}) {
-        box->setFixedHeight(lines);
-        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
     notes->addRow(QStringLiteral("ADRES"), txtAdres);
     notes->addRow(QStringLiteral("AÇIKLAMA"), txtAciklama);
     notes->addRow(QString(), chkPos);
@@ -106,7 +100,6 @@ frmBankaTanitimi::frmBankaTanitimi()
     notes->addRow(fraPos);
     columns->addLayout(form, 1);
     columns->addLayout(notes, 1);
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     LayOut(card, QStringLiteral("BANKA HESABI BİLGİLERİ"));
 
     datBanka->bind(dbcListe[0], QStringLiteral("Adi"));

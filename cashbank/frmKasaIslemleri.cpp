@@ -152,6 +152,7 @@ void frmKasaIslemleri::Form_Load()
         date->setChecked(false);
     }
     SuckDatas();
+    m_freshlyLoaded = true;
     // Only a main window that exists: asking for one here would make a hidden one.
     if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
         main->pcbToolBar->hide();
@@ -161,8 +162,10 @@ void frmKasaIslemleri::Form_Load()
 void frmKasaIslemleri::Form_Activate()
 {
     ShowLocalToolbar(this, ToolBar);
-    if (!m_showingError)
+    // A movement saved meanwhile shows; the first activation follows the load itself.
+    if (!m_showingError && !m_freshlyLoaded)
         SuckDatas();
+    m_freshlyLoaded = false;
     ui::NormalPointer();
 }
 

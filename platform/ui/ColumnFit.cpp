@@ -243,10 +243,14 @@ bool ColumnFit::isTextColumn(int column) const
 
 bool ColumnFit::givesUpWidth(int column) const
 {
-    if (!m_model || column >= m_freeText.size() || !m_freeText[column])
+    if (!m_model)
         return false;
     const QVariant declared = m_model->headerData(column, Qt::Horizontal, TextColumnRole);
-    return !declared.isValid() || declared.toBool();
+    if (declared.isValid() && !declared.toBool())
+        return false;
+    // A column without values has none to cut: it may come down to its header.
+    const bool values = column < m_values.size() && m_values[column] > 0;
+    return !values || m_freeText[column];
 }
 
 // Takes the excess width from the columns of free text, the widest first, none below its header

@@ -50,7 +50,7 @@ public:
     // address, a note). Codes, numbers, amounts, dates and single words are not.
     static bool isFreeText(const QString& value);
     // A column that gives up width when the view is too narrow: its model does not declare it
-    // other than text, and a value of free text was seen in it.
+    // other than text, and a value of free text was seen in it or no value at all.
     bool givesUpWidth(int column) const;
 
     // The font a header's text is drawn in, bold where a selected column's header is.

@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -29,15 +30,30 @@ QString nameOf(const QWidget* w)
 
 int rowHeight(const QAbstractItemView* view)
 {
-    if (view->model() && view->model()->rowCount(view->rootIndex()) > 0) {
-        const int h = view->sizeHintForRow(0);
-        if (h > 0)
-            return h;
-    }
+    const bool rows = view->model() && view->model()->rowCount(view->rootIndex()) > 0;
     if (auto table = qobject_cast<const QTableView*>(view))
-        return table->verticalHeader()->defaultSectionSize();
-    return view->fontMetrics().height() + 4;
+        return rows ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
+    const int h = rows ? view->sizeHintForRow(0) : 0;
+    return h > 0 ? h : view->fontMetrics().height() + 4;
 }
+
+} // namespace
+
+bool MayGrowGrid(const QAbstractItemView* view)
+{
+    return ColumnFit::header(view) && IsLaidOut(view) && (view->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag)
+        && view->maximumHeight() == QWIDGETSIZE_MAX;
+}
+
+int LeastGridHeight(const QAbstractItemView* view)
+{
+    const QHeaderView* header = ColumnFit::header(view);
+    const int headerHeight = header && !header->isHidden() ? header->sizeHint().height() : 0;
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return headerHeight + kLeastGridRows * rowHeight(view) + 2 * view->frameWidth() + scrollBar;
+}
+
+namespace {
 
 void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
 {
@@ -67,8 +83,7 @@ void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
                 found << LayoutFinding{name, QStringLiteral("value \"%1\" of column \"%2\" is cut").arg(value, title)};
         }
     }
-    const QSizePolicy policy = view->sizePolicy();
-    if (IsLaidOut(view) && (policy.verticalPolicy() & QSizePolicy::ExpandFlag) && view->maximumHeight() == QWIDGETSIZE_MAX) {
+    if (MayGrowGrid(view)) {
         const int rows = height / std::max(1, rowHeight(view));
         if (rows < kLeastGridRows)
             found << LayoutFinding{name, QStringLiteral("shows %1 rows").arg(rows)};

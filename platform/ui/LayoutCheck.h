@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace ui {
@@ -16,9 +17,14 @@ struct LayoutFinding {
 // The least number of rows a grid the layout may grow shows.
 constexpr int kLeastGridRows = 5;
 
+// A grid (a view with a header) that its layout may make taller: it expands and has no greatest
+// height. Its least height holds the header, kLeastGridRows rows and a sideways scroll bar.
+bool MayGrowGrid(const QAbstractItemView* view);
+int LeastGridHeight(const QAbstractItemView* view);
+
 // Lists, for a shown window: each header cut in a grid; each value cut in a grid column that must
 // not be cut (see ColumnFit::givesUpWidth); each grid that shows fewer than kLeastGridRows rows
-// although its layout lets it grow (it expands and has no greatest height); each line box or
+// although its layout lets it grow (MayGrowGrid); each line box or
 // combo that shows the end of a value that does not fit instead of its beginning.
 QList<LayoutFinding> LayoutFindings(QWidget* window);
 

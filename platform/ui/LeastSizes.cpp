@@ -1,5 +1,8 @@
 #include "platform/ui/LeastSizes.h"
 
+#include "platform/ui/LayoutCheck.h"
+
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -41,6 +44,9 @@ bool placesItsParts(const QWidget* w)
 // Children first: a box that grows makes its parent's layout need more.
 void growTree(QWidget* w, QWidget* window)
 {
+    // A grid the layout may make taller holds a few rows at least.
+    if (auto view = qobject_cast<QAbstractItemView*>(w); view && MayGrowGrid(view) && view->minimumHeight() < LeastGridHeight(view))
+        view->setMinimumHeight(LeastGridHeight(view));
     if (!placesItsParts(w)) {
         for (QObject* child : w->children())
             if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())

@@ -203,6 +203,22 @@ TEST_F(GridColumnsTest, AnEmptyListUsesItsWidthToo)
     EXPECT_EQ(table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2), table.viewport()->width());
 }
 
+// Widths the screen set for names do not make an empty list scroll: it has no value to cut.
+TEST_F(GridColumnsTest, AnEmptyListNarrowerThanItsColumnsKeepsItsHeadersWithoutScrolling)
+{
+    QTableWidget table(0, 4);
+    table.setHorizontalHeaderLabels({"BARKOD/KODU", "İLAÇ ADI", "ZARARLI ADI", "ŞARJI"});
+    ui::ColumnFit::attach(&table);
+    table.setColumnWidth(1, 300);
+    table.setColumnWidth(2, 200);
+    table.resize(420, 300);
+    table.show();
+    QApplication::processEvents();
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(ui::ColumnFit::isHeaderCut(table.horizontalHeader(), c)) << c;
+}
+
 TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)
 {
     LongList list;

@@ -27,43 +27,60 @@ QStringList findings(QWidget* window)
     return out;
 }
 
-// A window whose fixed boxes leave its grid little height.
-class CrowdedScreen : public Screen {
+// A window whose fixed box leaves its grid little height.
+template <class Base>
+class Crowded : public Base {
 public:
-    CrowdedScreen() : Screen(ScreenKind::TopLevel)
+    Crowded()
     {
-        setWindowTitle("KALABALIK");
+        this->setWindowTitle("KALABALIK");
         auto layout = new QVBoxLayout(this);
         notes = new QPlainTextEdit(this);
         notes->setFixedHeight(300);
         layout->addWidget(notes);
         grid = new QTableWidget(8, 1, this);
         grid->setObjectName("grList");
-        grid->setHorizontalHeaderLabels({"ADI"});
+        grid->setHorizontalHeaderLabels({"TUTAR"});
         layout->addWidget(grid);
-        resize(400, 400);
+        this->resize(400, 400);
     }
     QPlainTextEdit* notes;
     QTableWidget* grid;
+};
+
+class CrowdedScreen : public Crowded<Screen> {
+public:
+    CrowdedScreen() { setWindowTitle("KALABALIK"); }
 };
 
 class LayoutCheckTest : public UiTest {};
 
 TEST_F(LayoutCheckTest, AGridTheLayoutSqueezesIsFoundUnlessItsHeightIsCapped)
 {
-    auto screen = new CrowdedScreen;
-    screen->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
-    const QStringList found = findings(screen);
+    Crowded<QWidget> window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList found = findings(&window);
     ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
     EXPECT_TRUE(found[0].startsWith("grList: shows ")) << found[0].toStdString();
 
-    screen->notes->setFixedHeight(40);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(screen).isEmpty(); }, 3000)) << "room for the rows";
+    window.notes->setFixedHeight(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(&window).isEmpty(); }, 3000)) << "room for the rows";
 
-    screen->notes->setFixedHeight(300);
-    screen->grid->setMaximumHeight(60);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(screen).isEmpty(); }, 3000)) << "a grid kept small on purpose";
+    window.notes->setFixedHeight(300);
+    window.grid->setMaximumHeight(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(&window).isEmpty(); }, 3000)) << "a grid kept small on purpose";
+}
+
+// A screen grows itself until its grid shows the rows.
+TEST_F(LayoutCheckTest, AScreenGivesItsGridRoomForFiveRows)
+{
+    auto screen = new CrowdedScreen;
+    screen->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->grid->viewport()->height() / screen->grid->rowHeight(0) >= ui::kLeastGridRows; }, 3000))
+        << screen->grid->viewport()->height() << " px";
+    EXPECT_TRUE(findings(screen).isEmpty()) << findings(screen).join('\n').toStdString();
 }
 
 // Without a fit of its own a narrow column cuts its values: an amount, a code or a status word is a
@@ -129,7 +146,10 @@ TEST_F(LayoutCheckTest, AShownScreenWritesItsFindingsOnceToTheNamedFile)
     QTemporaryDir dir;
     const QString file = dir.filePath("layout.txt");
     qputenv("VELMORA_LAYOUT_REPORT", file.toUtf8());
+    // An amount in a column kept too narrow.
     auto screen = new CrowdedScreen;
+    screen->grid->setItem(0, 0, new QTableWidgetItem("1.234.567,50"));
+    screen->grid->horizontalHeader()->resizeSection(0, 60);
     screen->Show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 5000));
     screen->hide();
@@ -138,8 +158,7 @@ TEST_F(LayoutCheckTest, AShownScreenWritesItsFindingsOnceToTheNamedFile)
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(report.readAll()).split('\n', Qt::SkipEmptyParts);
     qunsetenv("VELMORA_LAYOUT_REPORT");
-    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith("KALABALIK\tgrList\tshows ")) << lines[0].toStdString();
+    EXPECT_EQ(lines, QStringList{"KALABALIK\tgrList\tvalue \"1.234.567,50\" of column \"TUTAR\" is cut"});
 }
 
 } // namespace

@@ -431,6 +431,7 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(picClient);
+    m_scroll->viewport()->installEventFilter(this);
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
@@ -450,7 +451,7 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
 
 bool frmBakanlikformu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == picClient && event->type() == QEvent::Resize)
+    if (m_scroll && (watched == picClient || watched == m_scroll->viewport()) && event->type() == QEvent::Resize)
         ArrangeLists();
     return Screen::eventFilter(watched, event);
 }
@@ -463,7 +464,9 @@ void frmBakanlikformu::ArrangeLists(bool paper)
     const int rows = 5 * grGiris->verticalHeader()->defaultSectionSize();
     const int frame = grGiris->horizontalHeader()->sizeHint().height() + 2 * grGiris->frameWidth()
         + grGiris->horizontalScrollBar()->sizeHint().height() + grGiris->parentWidget()->height() - grGiris->height();
-    const bool stacked = !paper && m_lists->geometry().height() >= 2 * (rows + frame) + m_lists->spacing();
+    // The lists' height when the client fills the window, whichever way they stand now.
+    const int room = m_scroll->viewport()->height() - picClient->height() + m_lists->geometry().height();
+    const bool stacked = !paper && room >= 2 * (rows + frame) + m_lists->spacing();
     int giris = 1;
     int cikis = 1;
     if (paper) {

@@ -301,14 +301,28 @@ void DataGrid::rowLeft(int row)
 void DataGrid::afterPaint(std::function<void()> work)
 {
     m_afterPaint = std::move(work);
+    if (m_afterPaintTimer)
+        m_afterPaintTimer->stop(); // the new work waits for its own paint
     viewport()->update();
 }
 
 bool DataGrid::viewportEvent(QEvent* event)
 {
     const bool handled = QTableView::viewportEvent(event);
-    if (event->type() == QEvent::Paint && m_afterPaint)
-        QTimer::singleShot(0, this, std::exchange(m_afterPaint, {})); // once the painted rows are out
+    if (event->type() == QEvent::Paint && m_afterPaint) {
+        // A timer of its own, not a queued call: the work waits for the next turn of the event
+        // loop, after the painted rows are out.
+        if (!m_afterPaintTimer) {
+            m_afterPaintTimer = new QTimer(this);
+            m_afterPaintTimer->setSingleShot(true);
+            m_afterPaintTimer->setInterval(0);
+            connect(m_afterPaintTimer, &QTimer::timeout, this, [this] {
+                if (auto work = std::exchange(m_afterPaint, {}))
+                    work();
+            });
+        }
+        m_afterPaintTimer->start();
+    }
     return handled;
 }
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace data {
 
 class RecordSource;
@@ -106,6 +108,7 @@ private:
     int m_col = 0;
     bool m_syncing = false;
     std::function<void()> m_afterPaint;
+    QTimer* m_afterPaintTimer = nullptr;
 };
 
 } // namespace data

@@ -452,39 +452,45 @@ VALUES (
 -- Stored queries.
 INSERT INTO QueryDefs (Name, SQL) VALUES ('Genel', 'SELECT * FROM tblStok');
 
--- Cash ledger: every movement that CalcKasaBalance counts, dated and sided the same way.
+-- Cash ledger: every movement that CalcKasaBalance counts, dated and sided the same way; one sorted
+-- compound, so its first rows come merged from the date indexes without sorting every row.
 INSERT INTO QueryDefs (Name, SQL) VALUES ('KasaDefteri', '
-SELECT k.mKasaID, k.mTarih,
-  CASE strftime(''%w'', k.mTarih)
+SELECT h.KasaID AS mKasaID, h.TahsilatTarihi AS mTarih,
+  CASE strftime(''%w'', h.TahsilatTarihi)
     WHEN ''0'' THEN ''PAZAR'' WHEN ''1'' THEN ''PAZARTESİ'' WHEN ''2'' THEN ''SALI''
     WHEN ''3'' THEN ''ÇARŞAMBA'' WHEN ''4'' THEN ''PERŞEMBE'' WHEN ''5'' THEN ''CUMA''
     WHEN ''6'' THEN ''CUMARTESİ'' END AS Gun,
-  k.mIslem, k.mAciklama, k.mOdeme, k.mTahsilat, k.mTipi, k.mHareketID
-FROM (
-  SELECT h.KasaID AS mKasaID, h.TahsilatTarihi AS mTarih,
-    CASE h.Tipi WHEN 0 THEN ''NAKİT'' WHEN 1 THEN ''ÇEK'' ELSE ''SENET'' END
-      || CASE WHEN h.Cikis THEN '' ÖDEME'' ELSE '' TAHSİLAT'' END
-      || IFNULL('' - '' || c.Adi, '''') AS mIslem,
-    h.Aciklama AS mAciklama,
-    CASE WHEN h.Cikis THEN h.Miktar ELSE 0 END AS mOdeme,
-    CASE WHEN h.Cikis THEN 0 ELSE h.Miktar END AS mTahsilat,
-    0 AS mTipi, h.HareketID AS mHareketID
-  FROM tblCariHareket AS h LEFT JOIN tblCari AS c ON c.CariID = h.CariID
-  WHERE h.Kasasiz = 0 AND h.TahsilatTarihi IS NOT NULL
-    AND (h.Tipi = 0 OR (h.Tipi IN (1, 2) AND h.Durumu = ''TAHSİL EDİLDİ''))
-  UNION ALL
-  SELECT i.KasaID, i.Tarih, i.Islem, i.Aciklama, i.Gider, i.Gelir, 1, i.KasaIslemID
-  FROM tblKasaIslem AS i
-  WHERE i.Tarih IS NOT NULL
-  UNION ALL
-  SELECT b.KasaID, b.Tarih,
-    CASE WHEN b.Yatan > 0 THEN ''BANKAYA YATAN'' ELSE ''BANKADAN ÇEKİLEN'' END
-      || IFNULL('' - '' || n.Adi, ''''),
-    b.Aciklama, b.Yatan, b.Cekilen, 2, b.HareketID
-  FROM tblBankaHareket AS b LEFT JOIN tblBanka AS n ON n.BankaID = b.BankaID
-  WHERE b.Tipi = 3 AND b.Tarih IS NOT NULL
-) AS k
-ORDER BY k.mTarih, k.mTipi, k.mHareketID');
+  CASE h.Tipi WHEN 0 THEN ''NAKİT'' WHEN 1 THEN ''ÇEK'' ELSE ''SENET'' END
+    || CASE WHEN h.Cikis THEN '' ÖDEME'' ELSE '' TAHSİLAT'' END
+    || IFNULL('' - '' || c.Adi, '''') AS mIslem,
+  h.Aciklama AS mAciklama,
+  CASE WHEN h.Cikis THEN h.Miktar ELSE 0 END AS mOdeme,
+  CASE WHEN h.Cikis THEN 0 ELSE h.Miktar END AS mTahsilat,
+  0 AS mTipi, h.HareketID AS mHareketID
+FROM tblCariHareket AS h LEFT JOIN tblCari AS c ON c.CariID = h.CariID
+WHERE h.Kasasiz = 0 AND h.TahsilatTarihi IS NOT NULL
+  AND (h.Tipi = 0 OR (h.Tipi IN (1, 2) AND h.Durumu = ''TAHSİL EDİLDİ''))
+UNION ALL
+SELECT i.KasaID, i.Tarih,
+  CASE strftime(''%w'', i.Tarih)
+    WHEN ''0'' THEN ''PAZAR'' WHEN ''1'' THEN ''PAZARTESİ'' WHEN ''2'' THEN ''SALI''
+    WHEN ''3'' THEN ''ÇARŞAMBA'' WHEN ''4'' THEN ''PERŞEMBE'' WHEN ''5'' THEN ''CUMA''
+    WHEN ''6'' THEN ''CUMARTESİ'' END,
+  i.Islem, i.Aciklama, i.Gider, i.Gelir, 1, i.KasaIslemID
+FROM tblKasaIslem AS i
+WHERE i.Tarih IS NOT NULL
+UNION ALL
+SELECT b.KasaID, b.Tarih,
+  CASE strftime(''%w'', b.Tarih)
+    WHEN ''0'' THEN ''PAZAR'' WHEN ''1'' THEN ''PAZARTESİ'' WHEN ''2'' THEN ''SALI''
+    WHEN ''3'' THEN ''ÇARŞAMBA'' WHEN ''4'' THEN ''PERŞEMBE'' WHEN ''5'' THEN ''CUMA''
+    WHEN ''6'' THEN ''CUMARTESİ'' END,
+  CASE WHEN b.Yatan > 0 THEN ''BANKAYA YATAN'' ELSE ''BANKADAN ÇEKİLEN'' END
+    || IFNULL('' - '' || n.Adi, ''''),
+  b.Aciklama, b.Yatan, b.Cekilen, 2, b.HareketID
+FROM tblBankaHareket AS b LEFT JOIN tblBanka AS n ON n.BankaID = b.BankaID
+WHERE b.Tipi = 3 AND b.Tarih IS NOT NULL
+ORDER BY 2, 8, 9');
 
 -- Earlier movements of one account, with the debit and credit of the account ledger:
 -- goods lines (1), money movements (2), bank transfers (3), stockless lines (8).
@@ -640,4 +646,4 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;

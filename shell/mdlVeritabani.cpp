@@ -550,6 +550,21 @@ bool matchTemplate(dao::Database& db, const QString& templatePath, QString* erro
     return true;
 }
 
+// Step 3: stored statements of the program that were rewritten take the template's text.
+bool takeRewrittenQueryDefs(dao::Database& db, const QString& templatePath, QString* error)
+{
+    for (const QString& name : QStringList{QStringLiteral("KasaDefteri")}) {
+        QString readError;
+        const QVariant sql =
+            dao::firstValue(templatePath, QStringLiteral("SELECT SQL FROM QueryDefs WHERE Name = '%1'").arg(name), &readError);
+        if (!sql.isValid() || sql.toString().isEmpty())
+            return fail(error, QStringLiteral("%1: %2").arg(name, readError));
+        if (!db.execute(QStringLiteral("INSERT OR REPLACE INTO QueryDefs (Name, SQL) VALUES (?, ?)"), {name, sql.toString()}))
+            return fail(error, QStringLiteral("%1: %2").arg(name, db.lastError()));
+    }
+    return true;
+}
+
 // <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
 // copy replaces an earlier one.
 QString upgradeCopyPath(const CompanyFiles& f, int version)
@@ -570,6 +585,7 @@ struct UpgradeStep {
 const UpgradeStep kUpgradeSteps[] = {
     {1, matchTemplate},
     {2, matchTemplate},
+    {3, takeRewrittenQueryDefs},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

@@ -79,6 +79,14 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
         EXPECT_EQ(same->sql.simplified(), e.sql.simplified());
     }
     EXPECT_EQ(now.size(), model.size());
+    // The cash ledger's statement as the template has it: its sorted rows merged from the date indexes.
+    const QString cashLedger = "SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'";
+    EXPECT_EQ(db.scalar(cashLedger).asString(), dao::firstValue(templatePath, cashLedger).toString());
+    QStringList plan;
+    dao::Query q = db.query("EXPLAIN QUERY PLAN " + db.scalar(cashLedger).asString());
+    while (q.next())
+        plan << q.value(3).asString();
+    EXPECT_THAT(plan.join('\n').toStdString(), ::testing::HasSubstr("MERGE (UNION ALL)"));
 
     // The copy is the file as it was.
     EXPECT_EQ(r.copyPath, copyPath);

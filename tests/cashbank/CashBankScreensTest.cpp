@@ -171,6 +171,25 @@ TEST_F(CashBankScreensTest, BankCardSavesOnlyWithABankName)
     EXPECT_EQ(db().scalar("SELECT Adi || '/' || HesapNo FROM tblBanka").asString(), "HALK BANKASI/TR01");
 }
 
+// An account whose bank name is missing from the list of names shows and keeps that name; the
+// name is offered only while its account is shown.
+TEST_F(CashBankScreensTest, BankCardShowsAStoredNameMissingFromTheList)
+{
+    addBanka(db(), 1, "HALK BANKASI", "TR01");
+    addBanka(db(), 2, "KÖY KOOPERATİFİ BANKASI", "TR02");
+    auto card = open<frmBankaTanitimi>();
+    card->optLocking[1]->click();
+    card->datBanka->moveTo(1);
+    EXPECT_EQ(card->dbcListe[0]->currentText(), "KÖY KOOPERATİFİ BANKASI");
+    card->txtFields[5]->setText("0 232 111 22 33");
+    pressKey(card, KeyF5);
+    EXPECT_EQ(db().scalar("SELECT Adi || '/' || Telefon FROM tblBanka WHERE BankaID = 2").asString(),
+              "KÖY KOOPERATİFİ BANKASI/0 232 111 22 33");
+    card->datBanka->moveTo(0);
+    EXPECT_EQ(card->dbcListe[0]->currentText(), "HALK BANKASI");
+    EXPECT_EQ(card->dbcListe[0]->findText("KÖY KOOPERATİFİ BANKASI"), -1);
+}
+
 TEST_F(CashBankScreensTest, CashBoxCardKeepsBoxOneAndOneDefault)
 {
     addKasa(db(), 2, "ŞUBE KASA");

@@ -193,6 +193,7 @@ frmCariHesapDefteriGenel::frmCariHesapDefteriGenel() : Screen(ScreenKind::MdiChi
     layout->addWidget(gridBox, 1);
     layout->addWidget(stbBar);
 
+    setFieldOrder({txtFields_0, dbcListe_0, dtTarih[0], dtTarih[1], chkFaiz, filter, tsTabs, grCari});
     connect(dbcListe_0, &QComboBox::activated, this, &frmCariHesapDefteriGenel::dbcListe_Click);
     connect(grCari, &data::DataGrid::DblClick, this, &frmCariHesapDefteriGenel::OpenSource);
     // A save anywhere in the program changes the ledger of the account it shows.
@@ -486,12 +487,13 @@ void frmCariHesapDefteriGenel::Form_KeyDown(int& KeyCode, int Shift)
         }
         break;
     case KeyEnter:
-        if (focusWidget() == txtFields_0)
-            txtFields_KeyDown(0, KeyEnter, 0);
-        else if (focusWidget() == grCari)
+        if (focusWidget() == grCari) {
             OpenSource();
-        else
+        } else {
+            if (focusWidget() == txtFields_0)
+                txtFields_KeyDown(0, KeyEnter, 0);
             SendTab();
+        }
         KeyCode = 0;
         break;
     case KeyEscape:

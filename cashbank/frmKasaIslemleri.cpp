@@ -116,6 +116,7 @@ frmKasaIslemleri::frmKasaIslemleri() : Screen(ScreenKind::MdiChild)
     layout->addWidget(criteria);
     layout->addWidget(list, 1);
 
+    setFieldOrder({dbcListe[0], dbcListe[1], dtTarih[0], dtTarih[1], optKriter[0], grKasa});
     for (data::DataCombo* box : dbcListe) {
         connect(box, &data::DataCombo::Change, this, &frmKasaIslemleri::SuckDatas);
         connect(box, &data::DataCombo::Click, this, &frmKasaIslemleri::SuckDatas);

@@ -501,8 +501,6 @@ void frmMalHareketOnay::Form_KeyDown(int& KeyCode, int Shift)
     Q_UNUSED(Shift)
     switch (KeyCode) {
     case KeyEnter:
-        if (focusWidget() == txtFields_5)
-            return;
         SendTab();
         break;
     case KeyEscape:
@@ -521,7 +519,7 @@ void frmMalHareketOnay::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmMalHareketOnay::Form_KeyPress(int& KeyAscii)
 {
-    if (KeyAscii == KeyEnter && focusWidget() != txtFields_5)
+    if (KeyAscii == KeyEnter)
         KeyAscii = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dao/Currency.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
@@ -110,6 +111,7 @@ void frmEvrakAmortisman::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmEvrakAmortisman::Ekle()
 {
+    ui::settleDateBox(mskTarih);
     if (QString(mskTarih->text()).remove(QLatin1Char('.')).trimmed().isEmpty()) {
         ui::MsgBox(QStringLiteral("Evrak tarihi girilmemiş"), ui::Buttons::OK, ui::Icon::Information);
         mskTarih->setFocus();

@@ -19,16 +19,22 @@
 #include <QGridLayout>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QHeaderView>
-#include <QImage>
+#include <QPointer>
+#include <QStyle>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -55,30 +61,29 @@ const QList<data::GridColumn> kCikisColumns = {
 };
 const QList<data::GridColumn> kUrunColumns = {{"Yili", "YILLAR"}, {"Urun", "ÜRÜNLER"}};
 
-// A read-only bordered value box bound to a field, at a position in twips inside its panel.
-QLineEdit* valueBox(QWidget* panel, data::RecordSource* source, const char* field, int x, int y, int width)
+// A read-only bordered value box bound to a field.
+QLineEdit* valueBox(QWidget* panel, data::RecordSource* source, const char* field)
 {
     auto box = ui::makeControl<QLineEdit>(panel, QStringLiteral("txt") + QString::fromLatin1(field));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setGeometry(Twips(x), Twips(y), Twips(width), Twips(330));
+    box->setFixedHeight(Twips(330));
+    box->setMinimumWidth(Twips(600));
     if (source)
         source->bind(box, QString::fromLatin1(field));
     return box;
 }
 
-void caption(QWidget* panel, const char* text, int x, int y, int width, bool right = true)
+QLabel* caption(QWidget* panel, const char* text, bool right = true)
 {
     auto label = new QLabel(QString::fromUtf8(text), panel);
     label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    label->setGeometry(Twips(x), Twips(y), Twips(width), Twips(330));
+    return label;
 }
 
-QGroupBox* panel(QWidget* parent, const char* title, int x, int y, int w, int h)
+QGroupBox* panel(QWidget* parent, const char* title)
 {
-    auto box = new QGroupBox(QString::fromUtf8(title), parent);
-    box->setGeometry(Twips(x), Twips(y), Twips(w), Twips(h));
-    return box;
+    return new QGroupBox(QString::fromUtf8(title), parent);
 }
 
 data::DataGrid* list(QWidget* parent, const char* name, data::RecordSource* source, const QList<data::GridColumn>& columns)
@@ -86,83 +91,225 @@ data::DataGrid* list(QWidget* parent, const char* name, data::RecordSource* sour
     auto grid = ui::makeControl<data::DataGrid>(parent, QString::fromLatin1(name));
     grid->setSource(source);
     grid->setColumns(columns);
+    grid->gridModel()->setTwoLineHeaders(true);
     return grid;
 }
 
-// While the form is printed, a list shows all its columns inside its width: in a smaller type
-// where needed, the captions broken at their blanks; everything is put back afterwards.
-class WholeColumns {
+// Rows of a panel: a right-aligned caption, then one value box across the rest or two side by
+// side (with a separator between them where given).
+class PanelRows {
 public:
-    explicit WholeColumns(data::DataGrid* grid)
+    PanelRows(QWidget* panel, QGridLayout* grid) : m_panel(panel), m_grid(grid)
+    {
+        m_grid->setVerticalSpacing(Twips(45));
+        m_grid->setColumnStretch(1, 1);
+        m_grid->setColumnStretch(3, 1);
+    }
+    void add(const char* text, QWidget* value)
+    {
+        m_grid->addWidget(caption(m_panel, text), m_row, 0);
+        m_grid->addWidget(value, m_row++, 1, 1, 3);
+    }
+    void add(const char* text, QWidget* first, QWidget* second, const char* separator = nullptr)
+    {
+        m_grid->addWidget(caption(m_panel, text), m_row, 0);
+        m_grid->addWidget(first, m_row, 1);
+        if (separator)
+            m_grid->addWidget(caption(m_panel, separator, false), m_row, 2);
+        m_grid->addWidget(second, m_row++, 3);
+    }
+    void addWide(QWidget* widget, int stretch)
+    {
+        m_grid->addWidget(widget, m_row, 0, 1, 4);
+        m_grid->setRowStretch(m_row++, stretch);
+    }
+
+    QGridLayout* layout() const { return m_grid; }
+
+private:
+    QWidget* m_panel;
+    QGridLayout* m_grid;
+    int m_row = 0;
+};
+
+// The least type a printed list or value box is brought down to, in steps of a twentieth.
+constexpr qreal kSmallestType = 0.4;
+constexpr qreal kTypeStep = 0.05;
+
+QFont scaled(const QFont& font, qreal scale)
+{
+    QFont smaller = font;
+    smaller.setPointSizeF(font.pointSizeF() * scale);
+    return smaller;
+}
+
+// The largest type, in steps down to the least, for which fits holds; the least when none does.
+qreal largestType(const std::function<bool(qreal)>& fits)
+{
+    qreal scale = 1.0;
+    while (scale - kTypeStep > kSmallestType - 0.001 && !fits(scale))
+        scale -= kTypeStep;
+    return scale;
+}
+
+// Per column: its widest value over the rows read and its caption's longest word.
+QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFont& headerFont)
+{
+    const QFontMetrics values(font);
+    const QFontMetrics words(headerFont);
+    const QHeaderView* header = grid->horizontalHeader();
+    const int valueMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 6;
+    const int wordMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const QAbstractItemModel* model = grid->model();
+    QList<int> widths;
+    for (int c = 0; c < header->count(); ++c) {
+        int width = 0;
+        if (!header->isSectionHidden(c)) {
+            for (const QString& word : grid->columnHeader(c).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                width = std::max(width, words.horizontalAdvance(word) + wordMargin);
+            for (int r = 0; r < model->rowCount(); ++r)
+                width = std::max(width, values.horizontalAdvance(model->index(r, c).data().toString()) + valueMargin);
+        }
+        widths << width;
+    }
+    return widths;
+}
+
+// What a list needs in its own type for every column and value whole.
+int neededWidth(const data::DataGrid* grid)
+{
+    const QList<int> widths = neededWidths(grid, grid->font(), ui::ColumnFit::headerFont(grid->horizontalHeader()));
+    return std::accumulate(widths.begin(), widths.end(), 0);
+}
+
+// A list laid out for paper while it lives: every column inside the list's width, each value and
+// each word of a caption whole, in the largest type that allows it; the captions broken at their
+// blanks; no scroll bars. Everything is put back afterwards.
+class PaperList {
+public:
+    explicit PaperList(data::DataGrid* grid)
         : m_hold(grid), m_grid(grid), m_font(grid->font()), m_headerFont(grid->horizontalHeader()->font()),
           m_alignment(grid->horizontalHeader()->defaultAlignment()), m_headerHeight(grid->horizontalHeader()->minimumHeight()),
-          m_scroll(grid->horizontalScrollBar()->value())
+          m_rowHeight(grid->verticalHeader()->defaultSectionSize()), m_scroll(grid->horizontalScrollBar()->value()),
+          m_hPolicy(grid->horizontalScrollBarPolicy()), m_vPolicy(grid->verticalScrollBarPolicy())
     {
         QHeaderView* header = grid->horizontalHeader();
         for (int c = 0; c < header->count(); ++c)
             m_widths << header->sectionSize(c);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
-        const int room = grid->viewport()->width();
-        QList<int> widths;
+        const int room = grid->width() - 2 * grid->frameWidth() - (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
+        const QFont captionFont = ui::ColumnFit::headerFont(header);
+        const qreal scale = largestType([&](qreal s) {
+            const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s));
+            return std::accumulate(needed.begin(), needed.end(), 0) <= room;
+        });
+        QList<int> widths = neededWidths(grid, scaled(m_font, scale), scaled(captionFont, scale));
+        spread(widths, std::accumulate(widths.begin(), widths.end(), 0), room);
+        grid->setFont(scaled(m_font, scale));
+        header->setFont(scaled(m_headerFont, scale));
         int lines = 1;
-        for (int step = 0; step <= 10; ++step) {
-            const qreal scale = 1.0 - 0.05 * step;
-            QFont font = m_font;
-            font.setPointSizeF(m_font.pointSizeF() * scale);
-            grid->setFont(font);
-            header->setFont(font);
-            const QFontMetrics metrics(font);
-            widths.clear();
-            lines = 1;
-            int total = 0;
-            for (int c = 0; c < header->count(); ++c) {
-                int width = 0;
-                if (!header->isSectionHidden(c)) {
-                    const QStringList words = grid->columnHeader(c).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                    for (const QString& word : words)
-                        width = std::max(width, metrics.horizontalAdvance(word) + 8);
-                    lines = std::max(lines, int(words.size()));
-                    width = std::max(width, static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c));
-                }
-                widths << width;
-                total += width;
-            }
-            if (total <= room)
-                break;
-            if (step == 10) // the smallest type: the widths shrink alike and long texts are cut
-                for (int& w : widths)
-                    w = w * room / total;
-        }
-        for (int c = 0; c < widths.size(); ++c)
+        const QFontMetrics captionMetrics(ui::ColumnFit::headerFont(header));
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < widths.size(); ++c) {
             header->resizeSection(c, widths[c]);
-        header->setMinimumHeight(QFontMetrics(header->font()).height() * std::min(lines, 2) + 8);
+            if (!header->isSectionHidden(c)) {
+                const QRect used = captionMetrics.boundingRect(QRect(0, 0, widths[c] - margin, 10000), Qt::TextWordWrap, grid->columnHeader(c));
+                lines = std::max(lines, (used.height() + captionMetrics.height() / 2) / captionMetrics.height());
+            }
+        }
+        header->setMinimumHeight(captionMetrics.height() * lines + margin + 4);
+        grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 6);
         grid->horizontalScrollBar()->setValue(0);
         grid->doItemsLayout();
     }
-    ~WholeColumns()
+    ~PaperList()
     {
         QHeaderView* header = m_grid->horizontalHeader();
         m_grid->setFont(m_font);
         header->setFont(m_headerFont);
         header->setDefaultAlignment(m_alignment);
         header->setMinimumHeight(m_headerHeight);
+        m_grid->verticalHeader()->setDefaultSectionSize(m_rowHeight);
+        m_grid->setHorizontalScrollBarPolicy(m_hPolicy);
+        m_grid->setVerticalScrollBarPolicy(m_vPolicy);
         for (int c = 0; c < m_widths.size(); ++c)
             header->resizeSection(c, m_widths[c]);
         m_grid->doItemsLayout();
         m_grid->horizontalScrollBar()->setValue(m_scroll);
     }
-    WholeColumns(const WholeColumns&) = delete;
-    WholeColumns& operator=(const WholeColumns&) = delete;
+    PaperList(const PaperList&) = delete;
+    PaperList& operator=(const PaperList&) = delete;
 
 private:
+    // The room left over goes to the columns in proportion to their widths; at the least type a
+    // list still too wide shrinks its columns alike.
+    static void spread(QList<int>& widths, int total, int room)
+    {
+        if (total <= 0)
+            return;
+        int given = 0;
+        for (int& w : widths) {
+            w = w * room / total;
+            given += w;
+        }
+        for (int c = int(widths.size()) - 1; c >= 0 && given < room; --c)
+            if (widths[c] > 0) {
+                widths[c] += room - given;
+                break;
+            }
+    }
+
     const ui::ColumnFit::Hold m_hold;
     data::DataGrid* m_grid;
     QFont m_font;
     QFont m_headerFont;
     Qt::Alignment m_alignment;
     int m_headerHeight;
+    int m_rowHeight;
     int m_scroll;
+    Qt::ScrollBarPolicy m_hPolicy;
+    Qt::ScrollBarPolicy m_vPolicy;
     QList<int> m_widths;
+};
+
+// The value boxes of a form laid out for paper while it lives: each shows its value from the
+// beginning, in a smaller type where the whole value does not fit in the box otherwise.
+class PaperBoxes {
+public:
+    explicit PaperBoxes(QWidget* form)
+    {
+        for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(form))
+                continue;
+            m_boxes.push_back({box, box->font(), box->cursorPosition()});
+            const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 6;
+            const QFont font = box->font();
+            const qreal scale = largestType([&](qreal s) { return QFontMetrics(scaled(font, s)).horizontalAdvance(box->text()) <= room; });
+            if (scale < 1.0)
+                box->setFont(scaled(font, scale));
+            box->setCursorPosition(0);
+        }
+    }
+    ~PaperBoxes()
+    {
+        for (const Kept& kept : m_boxes)
+            if (kept.box) {
+                kept.box->setFont(kept.font);
+                kept.box->setCursorPosition(kept.cursor);
+            }
+    }
+    PaperBoxes(const PaperBoxes&) = delete;
+    PaperBoxes& operator=(const PaperBoxes&) = delete;
+
+private:
+    struct Kept {
+        QPointer<QLineEdit> box;
+        QFont font;
+        int cursor;
+    };
+    std::vector<Kept> m_boxes;
 };
 
 } // namespace
@@ -176,101 +323,118 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     for (auto* source : {&datSirketim, &datGiris, &datCikis, &datStok, &datFirma, &datCari, &datUrun})
         *source = new data::RecordSource(this);
 
-    // The client area as laid out in twips (15165 x 10095); it is also what is printed.
+    // The client area, which is also what is printed: the header band and the toolbar, the
+    // dealer's panel, the two lists that take the free room, and the tabbed panels.
     picClient = new QWidget(this);
     picClient->setObjectName(QStringLiteral("picClient"));
-    picClient->setFixedSize(Twips(15165), Twips(10095));
     picClient->setAutoFillBackground(true);
+    auto client = new QVBoxLayout(picClient);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
     Label31->setParent(picClient);
-    Label31->setGeometry(0, 0, Twips(15165), Twips(465));
+    Label31->setFixedHeight(Twips(465));
+    client->addWidget(Label31);
     ToolBar = CreateScreenToolbar(this);
     ToolBar->setParent(picClient);
-    ToolBar->setGeometry(0, Twips(465), Twips(15165), Twips(540));
+    ToolBar->setFixedHeight(Twips(540));
+    client->addWidget(ToolBar);
+    auto body = new QVBoxLayout;
+    body->setContentsMargins(Twips(90), Twips(75), Twips(90), Twips(45));
+    body->setSpacing(Twips(75));
+    client->addLayout(body, 1);
 
-    Frame1 = panel(picClient, "BAYİ BİLGİLERİ", 90, 1620, 14955, 1950);
+    Frame1 = panel(picClient, "BAYİ BİLGİLERİ");
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    caption(Frame1, "FİRMA ADI", 90, 360, 1230);
-    valueBox(Frame1, datSirketim, "SirketAdi", 1395, 360, 3345);
-    caption(Frame1, "ADI SOYADI", 90, 720, 1230);
-    valueBox(Frame1, datSirketim, "Yetkili", 1395, 720, 3345);
-    caption(Frame1, "İLİ / İLÇESİ", 90, 1080, 1230);
-    valueBox(Frame1, datSirketim, "Il", 1395, 1080, 1410);
-    caption(Frame1, "/", 2880, 1080, 120, false);
-    valueBox(Frame1, datSirketim, "Ilce", 3015, 1080, 1725);
-    caption(Frame1, "ADRESİ", 90, 1440, 1230);
-    valueBox(Frame1, datSirketim, "Adres", 1395, 1440, 5190);
-    caption(Frame1, "BAYİ İZİN BELGESİ TARİHİ VE NO", 6600, 315, 3675);
-    valueBox(Frame1, datSirketim, "IzinTarihi", 10350, 315, 1770);
-    caption(Frame1, "/", 12195, 315, 120, false);
-    valueBox(Frame1, datSirketim, "BelgeNo", 12330, 315, 1725);
-    caption(Frame1, "VERGİ DAİRESİ", 6600, 675, 3675);
-    valueBox(Frame1, datSirketim, "VergiDairesi", 10350, 675, 1770);
-    caption(Frame1, "VERGİ NUMARASI", 6600, 1035, 3675);
-    valueBox(Frame1, datSirketim, "VergiNo", 10350, 1035, 1770);
-    caption(Frame1, "TELEFON NUMARASI", 6600, 1395, 3675);
-    valueBox(Frame1, datSirketim, "Telefon1", 10350, 1395, 1770);
+    auto dealer = new QHBoxLayout(Frame1);
+    dealer->setSpacing(Twips(300));
+    PanelRows left(Frame1, new QGridLayout);
+    left.add("FİRMA ADI", valueBox(Frame1, datSirketim, "SirketAdi"));
+    left.add("ADI SOYADI", valueBox(Frame1, datSirketim, "Yetkili"));
+    left.add("İLİ / İLÇESİ", valueBox(Frame1, datSirketim, "Il"), valueBox(Frame1, datSirketim, "Ilce"), "/");
+    left.add("ADRESİ", valueBox(Frame1, datSirketim, "Adres"));
+    PanelRows right(Frame1, new QGridLayout);
+    right.add("BAYİ İZİN BELGESİ TARİHİ VE NO", valueBox(Frame1, datSirketim, "IzinTarihi"), valueBox(Frame1, datSirketim, "BelgeNo"), "/");
+    right.add("VERGİ DAİRESİ", valueBox(Frame1, datSirketim, "VergiDairesi"));
+    right.add("VERGİ NUMARASI", valueBox(Frame1, datSirketim, "VergiNo"));
+    right.add("TELEFON NUMARASI", valueBox(Frame1, datSirketim, "Telefon1"));
+    dealer->addLayout(left.layout(), 1);
+    dealer->addLayout(right.layout(), 1);
+    body->addWidget(Frame1);
 
-    auto giris = panel(picClient, "İLAÇ GİRİŞ BİLGİLERİ", 90, 3645, 7800, 2625);
+    m_lists = new QBoxLayout(QBoxLayout::LeftToRight);
+    auto lists = m_lists;
+    lists->setSpacing(Twips(120));
+    auto giris = panel(picClient, "İLAÇ GİRİŞ BİLGİLERİ");
     grGiris = list(giris, "grGiris", datGiris, kGirisColumns);
     (new QVBoxLayout(giris))->addWidget(grGiris);
-    auto cikis = panel(picClient, "İLAÇ ÇIKIŞ BİLGİLERİ", 8010, 3645, 7035, 2625);
+    auto cikis = panel(picClient, "İLAÇ ÇIKIŞ BİLGİLERİ");
     grCikis = list(cikis, "grCikis", datCikis, kCikisColumns);
     (new QVBoxLayout(cikis))->addWidget(grCikis);
+    lists->addWidget(giris);
+    lists->addWidget(cikis);
+    picClient->installEventFilter(this);
+    body->addLayout(lists, 1);
 
     tbDatas = ui::makeControl<QTabBar>(picClient, QStringLiteral("tbDatas"));
     tbDatas->addTab(QStringLiteral("SATIŞ BİLGİLERİ"));
     tbDatas->addTab(QStringLiteral("İLAÇ ARAMA"));
-    tbDatas->setGeometry(Twips(90), Twips(6345), Twips(14955), Twips(400));
+    tbDatas->setExpanding(false);
+    auto tabs = new QVBoxLayout;
+    tabs->setSpacing(0);
+    tabs->addWidget(tbDatas);
+    auto pages = new QHBoxLayout;
+    pages->setContentsMargins(Twips(135), Twips(45), Twips(135), 0);
+    pages->setSpacing(Twips(90));
+    tabs->addLayout(pages);
+    body->addLayout(tabs);
 
-    fraFrame[0] = panel(picClient, "İLAÇ BİLGİLERİ", 225, 6750, 4920, 3210);
-    const char* const stok[][2] = {{"İLAÇ ADI", "Adi"},           {"AMBALAJLARI", "Ambalaji"},     {"AKTİF MADDE ADI", "AktifMadde"},
-                                   {"AKTİF MADDE MİK.", "MaddeMiktari"}, {"FORMÜLASYONU", "Formulasyonu"}, {"İLAÇ GRUBU", "IlacGrubu"},
-                                   {"RUHSAT SAH FİRMA", "Firma"}};
-    for (int i = 0; i < 7; ++i) {
-        caption(fraFrame[0], stok[i][0], 90, 315 + 360 * i, 1860);
-        valueBox(fraFrame[0], datStok, stok[i][1], 2025, 315 + 360 * i, 2760);
-    }
-    caption(fraFrame[0], "RUHSAT TR / NO", 90, 2835, 1860);
-    valueBox(fraFrame[0], datStok, "RuhsatTarihi", 2025, 2835, 1320);
-    valueBox(fraFrame[0], datStok, "RuhsatNo", 3510, 2835, 1275);
+    fraFrame[0] = panel(picClient, "İLAÇ BİLGİLERİ");
+    PanelRows stok(fraFrame[0], new QGridLayout(fraFrame[0]));
+    const char* const stokFields[][2] = {{"İLAÇ ADI", "Adi"},           {"AMBALAJLARI", "Ambalaji"},     {"AKTİF MADDE ADI", "AktifMadde"},
+                                         {"AKTİF MADDE MİK.", "MaddeMiktari"}, {"FORMÜLASYONU", "Formulasyonu"}, {"İLAÇ GRUBU", "IlacGrubu"},
+                                         {"RUHSAT SAH FİRMA", "Firma"}};
+    for (const auto& row : stokFields)
+        stok.add(row[0], valueBox(fraFrame[0], datStok, row[1]));
+    stok.add("RUHSAT TR / NO", valueBox(fraFrame[0], datStok, "RuhsatTarihi"), valueBox(fraFrame[0], datStok, "RuhsatNo"));
 
-    fraFrame[1] = panel(picClient, "SATICI FİRMA BİLGİLERİ", 5130, 6750, 4920, 3210);
-    const char* const firma[][2] = {{"FİRMANIN ADI", "Adi"}, {"FİRMANIN ADRESİ", "Adres"}, {"YETKİLİ KİŞİ", "Yetkili"},
-                                    {"TELEFONU", "Telefon"}, {"FAKS", "Fax"}};
-    for (int i = 0; i < 5; ++i) {
-        caption(fraFrame[1], firma[i][0], 90, 315 + 405 * i, 1860);
-        valueBox(fraFrame[1], datFirma, firma[i][1], 2025, 315 + 405 * i, 2760);
-    }
-    caption(fraFrame[1], "VERGİ DAİRESİ / NO", 90, 2340, 1860);
-    valueBox(fraFrame[1], datFirma, "VergiDairesi", 2025, 2340, 1320);
-    valueBox(fraFrame[1], datFirma, "VergiNo", 3510, 2340, 1275);
-    caption(fraFrame[1], "AÇIKLAMA", 90, 2745, 1860);
-    valueBox(fraFrame[1], datFirma, "Aciklama", 2025, 2745, 2760);
+    fraFrame[1] = panel(picClient, "SATICI FİRMA BİLGİLERİ");
+    PanelRows firma(fraFrame[1], new QGridLayout(fraFrame[1]));
+    const char* const firmaFields[][2] = {{"FİRMANIN ADI", "Adi"}, {"FİRMANIN ADRESİ", "Adres"}, {"YETKİLİ KİŞİ", "Yetkili"},
+                                          {"TELEFONU", "Telefon"}, {"FAKS", "Fax"}};
+    for (const auto& row : firmaFields)
+        firma.add(row[0], valueBox(fraFrame[1], datFirma, row[1]));
+    firma.add("VERGİ DAİRESİ / NO", valueBox(fraFrame[1], datFirma, "VergiDairesi"), valueBox(fraFrame[1], datFirma, "VergiNo"));
+    firma.add("AÇIKLAMA", valueBox(fraFrame[1], datFirma, "Aciklama"));
 
-    fraFrame[2] = panel(picClient, "ALICI ÇİFTÇİ BİLGİLERİ", 10035, 6750, 4920, 3210);
-    caption(fraFrame[2], "ÇİFTÇİ İSMİ", 90, 315, 1860);
-    valueBox(fraFrame[2], datCari, "Adi", 2025, 315, 2760);
-    caption(fraFrame[2], "ADRESİ", 90, 720, 1860);
-    valueBox(fraFrame[2], datCari, "Adres", 2025, 720, 2760);
+    fraFrame[2] = panel(picClient, "ALICI ÇİFTÇİ BİLGİLERİ");
+    PanelRows cari(fraFrame[2], new QGridLayout(fraFrame[2]));
+    cari.add("ÇİFTÇİ İSMİ", valueBox(fraFrame[2], datCari, "Adi"));
+    cari.add("ADRESİ", valueBox(fraFrame[2], datCari, "Adres"));
     DBGrid1 = list(fraFrame[2], "DBGrid1", datUrun, kUrunColumns);
-    DBGrid1->setGeometry(Twips(135), Twips(1170), Twips(4650), Twips(1185));
-    caption(fraFrame[2], "ARAZİ DURUMU", 90, 2430, 1860);
-    txtDonum = valueBox(fraFrame[2], datCikis, "Donum", 2025, 2430, 2760);
-    caption(fraFrame[2], "KAPALI/AÇIK", 90, 2835, 1860);
-    valueBox(fraFrame[2], datCari, "Aciklama", 2025, 2835, 2760);
+    DBGrid1->setMinimumHeight(Twips(1185));
+    DBGrid1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    cari.addWide(DBGrid1, 1);
+    txtDonum = valueBox(fraFrame[2], datCikis, "Donum");
+    cari.add("ARAZİ DURUMU", txtDonum);
+    cari.add("KAPALI/AÇIK", valueBox(fraFrame[2], datCari, "Aciklama"));
 
-    fraFrame[3] = panel(picClient, "İLAÇ ARAMA KRİTERLERİ", 225, 6750, 14730, 2805);
+    fraFrame[3] = panel(picClient, "İLAÇ ARAMA KRİTERLERİ");
     auto criteria = new QGridLayout(fraFrame[3]);
     dbcListe = MakeCriteriaCombos(fraFrame[3], criteria, kCombos);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         fraFrame[i]->setObjectName(ui::controlName(QStringLiteral("fraFrame"), i));
+        pages->addWidget(fraFrame[i], 1, Qt::AlignTop);
+    }
     ShowTab(0);
 
-    auto scroll = new QScrollArea(this);
-    scroll->setWidget(picClient);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(picClient);
+    m_scroll->viewport()->installEventFilter(this);
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(m_scroll);
 
     tmrStart = new QTimer(this);
     tmrStart->setSingleShot(true);
@@ -283,6 +447,43 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     }
     connect(datGiris, &data::RecordSource::Reposition, this, &frmBakanlikformu::GirisChanged);
     connect(datCikis, &data::RecordSource::Reposition, this, &frmBakanlikformu::CikisChanged);
+}
+
+bool frmBakanlikformu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_scroll && (watched == picClient || watched == m_scroll->viewport()) && event->type() == QEvent::Resize)
+        ArrangeLists();
+    return Screen::eventFilter(watched, event);
+}
+
+// The lists stand one above the other, each at the full width, where the height holds five rows
+// of each. Otherwise side by side: on paper each takes the share its columns need; on screen the
+// sales list takes what its columns need, up to 45 per cent, and the purchase list the rest.
+void frmBakanlikformu::ArrangeLists(bool paper)
+{
+    const int rows = 5 * grGiris->verticalHeader()->defaultSectionSize();
+    const int frame = grGiris->horizontalHeader()->sizeHint().height() + 2 * grGiris->frameWidth()
+        + grGiris->horizontalScrollBar()->sizeHint().height() + grGiris->parentWidget()->height() - grGiris->height();
+    // The lists' height when the client fills the window, whichever way they stand now.
+    const int room = m_scroll->viewport()->height() - picClient->height() + m_lists->geometry().height();
+    const bool stacked = !paper && room >= 2 * (rows + frame) + m_lists->spacing();
+    int giris = 1;
+    int cikis = 1;
+    if (paper) {
+        giris = neededWidth(grGiris);
+        cikis = neededWidth(grCikis);
+    } else if (!stacked) {
+        const int width = std::max(1, m_lists->geometry().width());
+        cikis = std::max(1, std::min(neededWidth(grCikis) + grCikis->parentWidget()->width() - grCikis->viewport()->width(), width * 45 / 100));
+        giris = std::max(1, width - cikis);
+    }
+    const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_lists->direction() == direction && m_lists->stretch(0) == giris && m_lists->stretch(1) == cikis)
+        return;
+    m_lists->setDirection(direction);
+    m_lists->setStretch(0, giris);
+    m_lists->setStretch(1, cikis);
+    picClient->layout()->activate();
 }
 
 void frmBakanlikformu::Form_Load()
@@ -362,6 +563,7 @@ void frmBakanlikformu::GirisChanged()
         ShowError(dbAktifFirma.lastError());
         return;
     }
+    ArrangeLists();
     CikisChanged();
 }
 
@@ -387,18 +589,28 @@ bool frmBakanlikformu::PrintForm()
     // Where every printout goes ("Yazıcı Ayarları"), on a landscape page of a job of its own: the
     // paper of the printed documents stays as it was.
     printer::CharPrinter& out = printer::defaultPrinter();
-    // Drawn at three times the screen's resolution, so that the texts stay sharp on paper.
-    constexpr int kScale = 3;
-    QImage image(picClient->size() * kScale, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        const WholeColumns whole(grGiris);
-        QPainter painter(&image);
-        painter.scale(kScale, kScale);
-        picClient->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-    const bool printed = out.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [&image](QPainter& painter, const QRect& area) {
-        painter.drawImage(QRect(area.topLeft(), image.size().scaled(area.size(), Qt::KeepAspectRatio)), image);
+    const bool printed = out.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [this](QPainter& painter, const QRect& area) {
+        // Laid out for the page at the screen's resolution and drawn as it is, so that its texts
+        // stay texts in the type they were measured in.
+        m_scroll->setWidgetResizable(false);
+        const qreal dots = qreal(painter.device()->logicalDpiX()) / picClient->logicalDpiX();
+        picClient->resize(QSize(qRound(area.width() / dots), qRound(area.height() / dots)).expandedTo(picClient->minimumSizeHint()));
+        // Side by side, sharing the width as their columns need it.
+        ArrangeLists(true);
+        {
+            const PaperList giris(grGiris);
+            const PaperList cikis(grCikis);
+            const PaperList crops(DBGrid1);
+            const PaperBoxes boxes(picClient);
+            const qreal scale = std::min(area.width() / qreal(picClient->width()), area.height() / qreal(picClient->height()));
+            painter.save();
+            painter.translate(area.topLeft());
+            painter.scale(scale, scale);
+            picClient->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            painter.restore();
+        }
+        m_scroll->setWidgetResizable(true);
+        ArrangeLists();
     });
     if (!printed)
         ShowError(QStringLiteral("Yazıcıya ulaşılamadı: ") + out.lastError());

@@ -6,7 +6,9 @@
 #include <vector>
 
 class QGroupBox;
+class QBoxLayout;
 class QLineEdit;
+class QScrollArea;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -29,7 +31,8 @@ public:
 
     void LoadGirisler();
     // Prints the client area on one landscape page of its own print job, on the printer or PDF file
-    // of "Yazıcı Ayarları", the purchase list with all its columns; false when it failed.
+    // of "Yazıcı Ayarları": every column and value of the lists and every value of the panels whole;
+    // false when it failed.
     bool PrintForm();
     void LocalToolBar() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;
@@ -63,4 +66,9 @@ private:
     void CikisChanged();
     void ShowTab(int index);
     void ShowError(const QString& description);
+    void ArrangeLists(bool paper = false);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QScrollArea* m_scroll = nullptr;
+    QBoxLayout* m_lists = nullptr;
 };

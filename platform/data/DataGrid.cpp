@@ -50,6 +50,13 @@ void RecordGridModel::setHeader(int column, const QString& header)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void RecordGridModel::setTwoLineHeaders(bool on)
+{
+    m_twoLineHeaders = on;
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
 void RecordGridModel::setAllowAddNew(bool on)
 {
     beginResetModel();
@@ -117,7 +124,17 @@ QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, i
             return QString();
         // A column of a bare field is titled with the field's name.
         const GridColumn& c = m_columns[section];
-        return c.header.isEmpty() ? c.field : c.header;
+        QString caption = c.header.isEmpty() ? c.field : c.header;
+        if (m_twoLineHeaders) {
+            int blank = -1;
+            const auto longer = [&caption](int at) { return std::max(at, int(caption.size()) - at - 1); };
+            for (int i = int(caption.indexOf(QLatin1Char(' '))); i >= 0; i = int(caption.indexOf(QLatin1Char(' '), i + 1)))
+                if (blank < 0 || longer(i) < longer(blank))
+                    blank = i;
+            if (blank >= 0)
+                caption[blank] = QLatin1Char('\n');
+        }
+        return caption;
     }
     return isNewRow(section) ? QStringLiteral("*") : QString();
 }
@@ -226,7 +243,7 @@ void DataGrid::titleBareColumns(const dao::Database& db, const QString& table)
 
 QString DataGrid::columnHeader(int column) const
 {
-    return m_model->headerData(column, Qt::Horizontal).toString();
+    return m_model->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // The record source moved: the grid's current row follows, in the same column.

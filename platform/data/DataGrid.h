@@ -30,6 +30,8 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return m_columns; }
     void setHeader(int column, const QString& header);
+    // Captions of more than one word show in two lines, broken at the blank nearest their middle.
+    void setTwoLineHeaders(bool on);
     // Cells may be edited; an empty row at the end takes new rows.
     void setAllowUpdate(bool on) { m_allowUpdate = on; }
     void setAllowAddNew(bool on);
@@ -53,6 +55,7 @@ private:
     QList<GridColumn> m_columns;
     bool m_allowUpdate = false;
     bool m_allowAddNew = false;
+    bool m_twoLineHeaders = false;
     QString m_error;
 };
 

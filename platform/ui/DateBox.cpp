@@ -1,11 +1,14 @@
 #include "platform/ui/DateBox.h"
 
+#include "platform/dao/Dates.h"
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <array>
@@ -219,10 +222,14 @@ bool dateBoxEvent(QObject* watched, QEvent* event)
             selectLater(box);
         }
         break;
-    case QEvent::FocusOut:
-        if (auto edit = qobject_cast<QDateEdit*>(watched); edit && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto edit = qobject_cast<QDateEdit*>(watched); edit && reason != Qt::PopupFocusReason)
             finishTyping(edit, typingOf(edit));
+        else if (watched == box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            settleDateBox(static_cast<QLineEdit*>(box));
         break;
+    }
     case QEvent::MouseButtonPress:
         // A press inside the selection would start dragging it; the release selects again.
         if (text && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -236,6 +243,16 @@ bool dateBoxEvent(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void settleDateBox(QLineEdit* box)
+{
+    if (!isMaskedDate(box))
+        return;
+    QString digits = box->text();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (!digits.isEmpty() && !dao::parseDate(box->text()).isValid())
+        box->setText(dao::formatDate(QDate::currentDate()));
 }
 
 bool dateBoxKey(QObject* watched, QKeyEvent* event)

@@ -7,11 +7,13 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LeastSizes.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/WindowButtons.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -21,14 +23,18 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMetaMethod>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <tuple>
@@ -45,6 +51,39 @@ std::unordered_map<std::type_index, Screen*>& registry()
 QPointer<QMdiArea> g_mdiArea;
 
 const char* const kPaletteBeforeFocus = "paletteBeforeFocus";
+const char* const kEnterPresses = "enterPressesButton";
+
+// Gives a field painted in the focus colour its own colours back.
+void unpaint(QWidget* w)
+{
+    const QVariant before = w->property(kPaletteBeforeFocus);
+    if (!before.isValid())
+        return;
+    w->setPalette(before.value<QPalette>());
+    w->setProperty(kPaletteBeforeFocus, QVariant());
+}
+
+// Whether anything listens to a signal of another object.
+struct SignalProbe : QObject {
+    static bool connected(const QObject* o, const QMetaMethod& signal)
+    {
+        return (o->*(&SignalProbe::isSignalConnected))(signal);
+    }
+};
+
+// A field that Enter leaves for the next one, as Tab does: a one-line box that does nothing of its
+// own with Enter, a list, a spin or date box, a check or option button.
+bool entersNext(QWidget* w)
+{
+    if (auto line = qobject_cast<QLineEdit*>(w)) {
+        QWidget* owner = line->parentWidget();
+        if (qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner))
+            return true;
+        return !SignalProbe::connected(line, QMetaMethod::fromSignal(&QLineEdit::returnPressed));
+    }
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w)
+        || qobject_cast<QRadioButton*>(w);
+}
 
 bool isEditBox(QObject* o)
 {
@@ -340,6 +379,19 @@ void Screen::orderFieldsAsLaidOut()
     for (QObject* child : children())
         if (child->isWidgetType())
             collectFields(static_cast<QWidget*>(child), fields, seen);
+    // The option buttons of one group follow each other, where the first of them stands.
+    QList<QWidget*> ordered;
+    for (QWidget* field : std::as_const(fields)) {
+        if (ordered.contains(field))
+            continue;
+        ordered << field;
+        if (auto radio = qobject_cast<QRadioButton*>(field); radio && radio->autoExclusive())
+            for (QWidget* other : std::as_const(fields))
+                if (auto mate = qobject_cast<QRadioButton*>(other);
+                    mate && mate->autoExclusive() && mate->parent() == radio->parent() && !ordered.contains(mate))
+                    ordered << mate;
+    }
+    fields = ordered;
     for (qsizetype i = 1; i < fields.size(); ++i)
         setTabOrder(fields[i - 1], fields[i]);
     // Tab leaves a box of several lines too, as Enter does.
@@ -384,6 +436,9 @@ void Screen::watch(QObject* object)
     if (!object->isWidgetType())
         return;
     object->installEventFilter(this);
+    // A box still being built is not a QLineEdit yet: it is caught when polished or focused.
+    if (auto box = qobject_cast<QLineEdit*>(object))
+        ui::keepOneLine(box);
     for (QObject* child : object->children())
         watch(child);
 }
@@ -409,10 +464,25 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         return previewKey(watched, static_cast<QKeyEvent*>(event))
             || ui::dateBoxKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Polish:
+        if (auto box = qobject_cast<QLineEdit*>(watched))
+            ui::keepOneLine(box);
+        break;
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        paintFocus(watched, event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
+        if (auto box = qobject_cast<QLineEdit*>(watched))
+            ui::keepOneLine(box);
+        noteFocus(watched, static_cast<QFocusEvent*>(event)->reason());
+        paintFocus(watched, true, static_cast<QFocusEvent*>(event)->reason());
         return ui::dateBoxEvent(watched, event);
+    case QEvent::FocusOut:
+        paintFocus(watched, false, static_cast<QFocusEvent*>(event)->reason());
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+            QTimer::singleShot(0, this, &Screen::regainFocus);
+        return ui::dateBoxEvent(watched, event);
+    case QEvent::EnabledChange:
+        if (static_cast<QWidget*>(watched)->isEnabled())
+            QTimer::singleShot(0, this, &Screen::regainFocus);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
         return ui::dateBoxEvent(watched, event);
@@ -436,8 +506,18 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
             event->accept();
             return true;
         }
+        const QPointer<QWidget> focusedBefore = QApplication::focusWidget();
         Form_KeyDown(code, ui::shiftState(event->modifiers()));
         if (code == 0 || m_closed) { // a screen that unloaded itself handles nothing more
+            event->accept();
+            return true;
+        }
+        if (runMainMenuShortcut(*event)) {
+            event->accept();
+            return true;
+        }
+        if (code == KeyEnter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && QApplication::focusWidget() == focusedBefore && moveOnWithEnter(receiver)) {
             event->accept();
             return true;
         }
@@ -468,15 +548,49 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
     return true;
 }
 
-// Enter on a push button presses it while the screen has a default button; otherwise Enter
-// presses the default button and Esc the cancel button, when they can be pressed.
+// A screen in a window of its own, not modal, hands the Ctrl keys it left to the main window's
+// menu, as a screen inside the main window does.
+bool Screen::runMainMenuShortcut(const QKeyEvent& event)
+{
+    QMdiArea* area = Screens::mdiArea();
+    auto main = area ? qobject_cast<QMainWindow*>(area->window()) : nullptr;
+    if (!(event.modifiers() & Qt::ControlModifier) || !isWindow() || windowModality() != Qt::NonModal || !main
+        || !main->menuWidget())
+        return false;
+    const QKeySequence keys(event.keyCombination());
+    for (QAction* action : main->menuWidget()->findChildren<QAction*>()) {
+        if (action->isEnabled() && action->shortcuts().contains(keys)) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Enter that the screen left to a field, where it left the focus, moves on to the next field, as
+// Tab does.
+bool Screen::moveOnWithEnter(QObject* receiver)
+{
+    auto w = static_cast<QWidget*>(receiver);
+    if (w == this || !isAncestorOf(w) || !entersNext(w))
+        return false;
+    SendTab();
+    return true;
+}
+
+// Enter on a push button that Tab brought the focus to presses it while the screen has a default
+// button, once; otherwise Enter presses the default button and Esc the cancel button, when they
+// can be pressed.
 bool Screen::pressDefaultOrCancel(int code)
 {
     auto pressable = [](QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); };
     if (code == KeyEnter && m_defaultButton) {
         auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QAbstractButton* button = focused && isAncestorOf(focused) ? focused : m_defaultButton.data();
+        const bool tabbedTo = focused && isAncestorOf(focused) && focused->property(kEnterPresses).toBool();
+        QAbstractButton* button = tabbedTo ? focused : m_defaultButton.data();
         if (pressable(button)) {
+            if (tabbedTo)
+                focused->setProperty(kEnterPresses, false);
             button->click();
             return true;
         }
@@ -552,19 +666,70 @@ void Screen::paintFocus(QObject* object, bool focused, Qt::FocusReason reason)
         || (!focused && (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)))
         return;
     auto w = static_cast<QWidget*>(object);
-    const QVariant before = w->property(kPaletteBeforeFocus);
     if (focused) {
-        if (!before.isValid())
+        if (!w->property(kPaletteBeforeFocus).isValid())
             w->setProperty(kPaletteBeforeFocus, QVariant::fromValue(w->palette()));
         QPalette p = w->palette();
         p.setColor(QPalette::Base, ui::focusColor());
         if (qobject_cast<QComboBox*>(w))
             p.setColor(QPalette::Button, ui::focusColor());
         w->setPalette(p);
-    } else if (before.isValid()) {
-        w->setPalette(before.value<QPalette>());
-        w->setProperty(kPaletteBeforeFocus, QVariant());
+        m_painted = w;
+    } else {
+        unpaint(w);
+        if (m_painted == w)
+            m_painted = nullptr;
     }
+}
+
+// Remembers the control that takes the focus. A field still in the focus colour loses it: the
+// focus may have moved while the window was inactive, where no focus-out is seen. A push button
+// presses itself on Enter only when Tab brought the focus to it, not a click or its Alt letter.
+void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
+{
+    auto w = static_cast<QWidget*>(object);
+    if (w == this || !isAncestorOf(w) || w->window() != window())
+        return;
+    m_lastFocus = w;
+    if (m_painted && m_painted != w && !m_painted->isAncestorOf(w) && !w->isAncestorOf(m_painted)) {
+        unpaint(m_painted);
+        m_painted = nullptr;
+    }
+    // Tab into a group of option buttons lands on the chosen one.
+    if (auto radio = qobject_cast<QRadioButton*>(w);
+        radio && radio->autoExclusive() && !radio->isChecked()
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        for (QObject* o : radio->parent()->children()) {
+            auto chosen = qobject_cast<QRadioButton*>(o);
+            if (chosen && chosen->autoExclusive() && chosen->isChecked() && chosen->isVisible() && chosen->isEnabled()) {
+                chosen->setFocus(reason);
+                return;
+            }
+        }
+    }
+    if (qobject_cast<QPushButton*>(w)) {
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            w->setProperty(kEnterPresses, true);
+        else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            w->setProperty(kEnterPresses, false);
+    }
+}
+
+// A control that lost the focus because it was disabled or hidden for a while leaves the focus
+// nowhere; while the screen is the active one it gets it back once it can take it again.
+void Screen::regainFocus()
+{
+    if (m_closed || !isVisible() || !m_lastFocus || !m_lastFocus->isVisible() || !m_lastFocus->isEnabled()
+        || !isAncestorOf(m_lastFocus))
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && focused != subWindow())
+        return;
+    QMdiSubWindow* sub = subWindow();
+    const bool active = sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub && window()->isActiveWindow()
+                            : isActiveWindow();
+    if (active)
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
 }
 
 QList<Screen*> Screens::all()

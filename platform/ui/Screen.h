@@ -92,6 +92,10 @@ private:
     bool runMnemonic(const QKeyEvent& event);
     void focusFirstField();
     void paintFocus(QObject* object, bool focused, Qt::FocusReason reason);
+    void noteFocus(QObject* object, Qt::FocusReason reason);
+    void regainFocus();
+    bool moveOnWithEnter(QObject* receiver);
+    bool runMainMenuShortcut(const QKeyEvent& event);
     QMdiSubWindow* subWindow() const;
 
     ScreenKind m_kind;
@@ -101,6 +105,8 @@ private:
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
     QList<QPointer<QWidget>> m_fieldOrder;
+    QPointer<QWidget> m_painted;   // the field that wears the focus colour
+    QPointer<QWidget> m_lastFocus; // the control that had the focus last
 };
 
 // The registry of open screens: one instance per screen class.

@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
+#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlMenu.h"
 
@@ -91,6 +92,17 @@ TEST_F(OdemeTahsilatTest, CashCollectionFromKeysToRowBalanceAndReceipt)
     EXPECT_EQ(f->txtFields[1]->text(), "0");
     EXPECT_EQ(f->txtFields[0]->text(), "C2");
     EXPECT_TRUE(f->txtFields[0]->hasFocus());
+}
+
+TEST_F(OdemeTahsilatTest, TheMainMenusKeysWorkOverThePaymentScreen)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    main->SetCompanyMenusEnabled(true);
+    open("C2");
+    pressQtKey(f->txtFields[0], Qt::Key_H, Qt::ControlModifier);
+    EXPECT_NE(Screens::find<frmMalHareket>(), nullptr) << "Ctrl+H opens the goods entry";
+    FrmAnaMenu::destroy();
 }
 
 TEST_F(OdemeTahsilatTest, APaymentPrintsDashesForAnAccountWithoutAddress)

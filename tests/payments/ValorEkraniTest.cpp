@@ -2,9 +2,11 @@
 
 #include "payments/frmEvrakAmortisman.h"
 #include "payments/mdlValor.h"
+#include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
 #include "shell/mdlMenu.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -75,11 +77,30 @@ TEST_F(ValorEkraniTest, AddNeedsADateAndAnAmount)
     EXPECT_EQ(lastShownText(), "Evrak tutarı girilmemiş");
     EXPECT_EQ(s->Grid->rowCount(), 0);
 
-    s->mskTarih->setText("12.");
+}
+
+TEST_F(ValorEkraniTest, ADateBoxThatHoldsNoDateGoesBackToToday)
+{
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    QApplication::setActiveWindow(s->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s->window()));
+    for (const char* typed : {"31022026", "12", "00.13.2026"}) {
+        s->mskTarih->setFocus();
+        s->mskTarih->selectAll();
+        typeText(s->mskTarih, typed);
+        pressKey(s->mskTarih, KeyEnter);
+        EXPECT_EQ(s->mskTarih->text(), today) << typed << ": left by Enter";
+        EXPECT_TRUE(s->txtMiktar->hasFocus());
+    }
+
+    // Added at once, without leaving the box, it is listed as today too, with its result.
+    s->btnButtons[2]->click();
+    s->mskTarih->setText("31.02.2026");
     s->txtMiktar->setText("5");
     s->btnButtons[0]->click();
-    EXPECT_EQ(s->Grid->rowCount(), 1) << "a half-typed date is listed";
-    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : ");
+    ASSERT_EQ(s->Grid->rowCount(), 1);
+    EXPECT_EQ(cellText(s->Grid, 0, 1), today);
+    EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : 0");
 }
 
 } // namespace

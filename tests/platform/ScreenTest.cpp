@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QFrame>
@@ -165,6 +167,47 @@ TEST_F(ScreenTest, ControlsAddedLaterArePreviewedButOtherWindowsAreNot)
     pressKey(inner, KeyF6);
     pressKey(dialogBox, KeyF7);
     EXPECT_EQ(codes(s), QList<int>{KeyF6});
+}
+
+TEST_F(ScreenTest, OneLineBoxesTakeTabsAndLineBreaksAsBlanksAndDropControlCharacters)
+{
+    auto s = Screens::get<ProbeScreen>();
+    auto combo = new QComboBox;
+    combo->setEditable(true);
+    auto masked = new QLineEdit;
+    masked->setInputMask("##.##.####");
+    auto later = new QLineEdit; // added after the screen was shown
+    s->layout->addWidget(combo);
+    s->layout->addWidget(masked);
+    s->Show();
+    s->layout->addWidget(later);
+    later->show();
+
+    const struct {
+        const char* name;
+        QLineEdit* box;
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {"line edit", s->txtFields[0], "A\tB\r\nC\x1b" "D\nE\rF\x7f", "A B CD E F"},
+        {"line break pair then blank", s->txtFields[1], "X\r\n Y\u2028Z", "X  Y Z"},
+        {"editable combo", combo->lineEdit(), "ÇİFT\tÇİ\n", "ÇİFT Çİ "},
+        {"box added later", later, "1\t2", "1 2"},
+        {"masked box", masked, "12\t03\n2026", "12.03.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.box->setFocus();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.box->text(), c.kept);
+        EXPECT_TRUE(c.box->isModified());
+    }
+    EXPECT_EQ(combo->currentText(), "ÇİFT Çİ ");
+
+    // Text the program sets is kept as it is.
+    s->txtFields[2]->setText("A\tB");
+    EXPECT_EQ(s->txtFields[2]->text(), "A\tB");
 }
 
 TEST_F(ScreenTest, OneInstancePerClassUntilItCloses)
@@ -352,15 +395,31 @@ TEST_F(MdiScreenTest, EnterAndEscPressTheDefaultAndCancelButtonsOfAChildScreen)
     for (const Case& c : cases) {
         clicked.clear();
         s->keys.clear();
-        c.focus->setFocus();
+        c.focus->setFocus(Qt::TabFocusReason);
         pressKey(c.focus, c.key);
         EXPECT_EQ(clicked, QStringList{c.pressed}) << c.pressed;
         EXPECT_TRUE(s->keys.isEmpty()) << "the button takes the key, not Form_KeyDown";
     }
 
+    // A button that was used, by Enter, a click or its Alt letter, leaves the next Enter to the
+    // default button while the focus stays on it.
+    const std::function<void()> uses[] = {
+        [&] { other->setFocus(Qt::TabFocusReason); pressKey(other, KeyEnter); },
+        [&] { QTest::mouseClick(other, Qt::LeftButton); },
+        [&] { pressKey(s->txtFields[0], 'D', AltMask); },
+    };
+    for (const auto& use : uses) {
+        use();
+        ASSERT_TRUE(other->hasFocus());
+        clicked.clear();
+        pressKey(other, KeyEnter);
+        EXPECT_EQ(clicked, QStringList{"&Rapor"});
+    }
+
     // A default button that cannot be pressed leaves Enter to the screen.
     rapor->setEnabled(false);
     clicked.clear();
+    s->keys.clear();
     s->txtFields[0]->setFocus();
     pressKey(s->txtFields[0], KeyEnter);
     EXPECT_TRUE(clicked.isEmpty());
@@ -425,6 +484,25 @@ TEST_F(MdiScreenTest, TheWindowsCloseShortcutIsLeftToTheMainMenu)
     pressQtKey(s->txtFields[0], Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(menuRuns, 1);
     EXPECT_EQ(Screens::find<ChildScreen>(), s) << "the screen stays open";
+}
+
+TEST_F(MdiScreenTest, TheMainMenusKeysWorkOverAScreenInAWindowOfItsOwnUnlessItUsesThem)
+{
+    auto own = Screens::get<ProbeScreen>();
+    own->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(own));
+    pressQtKey(own->txtFields[0], Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns, 1);
+    EXPECT_TRUE(codes(own).contains('W')) << "the screen saw the key first";
+
+    own->swallow.insert('W');
+    pressQtKey(own->txtFields[0], Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns, 1) << "a key the screen used is not the menu's";
+
+    own->swallow.clear();
+    own->setWindowModality(Qt::ApplicationModal);
+    pressQtKey(own->txtFields[0], Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns, 1) << "nothing opens behind a modal screen";
 }
 
 TEST_F(ScreenTest, TabAndEnterTakeTheDeclaredFieldsFirstThenTheLaidOutOnes)
@@ -501,8 +579,7 @@ TEST_F(ScreenTest, DateBoxesTakeATypedDateAfterAClickOrTheFocus)
             if (b == 2 && QString(c.typed).size() < 10 && QString(c.typed).contains('.'))
                 continue;
             const bool refused = c.expected == before && QString(c.typed) != before.toString("dd.MM.yyyy");
-            if (b == 2 && refused)
-                continue; // a masked box is tidied by its screen when it is left
+            const QDate expected = b == 2 && refused ? QDate::currentDate() : c.expected; // a masked box falls back to today
             s->picker->setDate(before);
             s->ticked->setDate(before);
             s->masked->setText(before.toString("dd.MM.yyyy"));
@@ -519,8 +596,85 @@ TEST_F(ScreenTest, DateBoxesTakeATypedDateAfterAClickOrTheFocus)
             ASSERT_TRUE(box->hasFocus()) << b << c.typed;
             typeText(box, c.typed);
             pressQtKey(box, Qt::Key_Tab);
-            EXPECT_EQ(values[b](), c.expected) << "box " << b << " typed " << c.typed << (c.click ? " after a click" : "");
+            EXPECT_EQ(values[b](), expected) << "box " << b << " typed " << c.typed << (c.click ? " after a click" : "");
             EXPECT_FALSE(box->hasFocus()) << "Tab leaves the date box";
         }
     }
+}
+
+TEST_F(ScreenTest, AMaskedDateBoxLeftEmptyStaysEmpty)
+{
+    auto s = Screens::get<DateScreen>();
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    s->masked->clear();
+    s->masked->setFocus();
+    pressQtKey(s->masked, Qt::Key_Tab);
+    EXPECT_EQ(s->masked->text(), "..");
+}
+
+TEST_F(ScreenTest, EnterMovesOnFromAFieldTheScreenLeftItTo)
+{
+    auto s = Screens::get<ProbeScreen>();
+    int returns = 0;
+    QObject::connect(s->txtFields[2], &QLineEdit::returnPressed, [&] { ++returns; });
+    auto check = new QCheckBox("&GÖSTER");
+    s->layout->addWidget(check);
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+
+    s->txtFields[0]->setFocus();
+    pressKey(s->txtFields[0], KeyEnter);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[1]);
+    pressKey(s->txtFields[1], KeyEnter);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[2]);
+    pressKey(s->txtFields[2], KeyEnter);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[2]) << "a box that acts on Enter keeps it";
+    EXPECT_EQ(returns, 1);
+    check->setFocus();
+    pressKey(check, KeyEnter);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[0]);
+    EXPECT_EQ(codes(s), QList<int>(4, KeyEnter)) << "Form_KeyDown saw every Enter first";
+
+    s->swallow.insert(KeyEnter);
+    pressKey(s->txtFields[0], KeyEnter);
+    EXPECT_EQ(QApplication::focusWidget(), s->txtFields[0]) << "an Enter the screen used stays used";
+}
+
+TEST_F(ScreenTest, TheFocusColourLeavesAFieldTheFocusLeftWhileTheWindowWasInactive)
+{
+    auto s = Screens::get<ProbeScreen>();
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    const QColor white = s->txtFields[1]->palette().color(QPalette::Base);
+    s->txtFields[0]->setFocus();
+    ASSERT_EQ(s->txtFields[0]->palette().color(QPalette::Base), ui::focusColor());
+
+    QWidget box; // a message box over the screen, say
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    s->txtFields[1]->setFocus(); // a save moves the cursor on meanwhile
+    box.close();
+    QApplication::setActiveWindow(s);
+    ASSERT_TRUE(QTest::qWaitFor([s] { return s->txtFields[1]->hasFocus(); }, 5000));
+    EXPECT_EQ(s->txtFields[0]->palette().color(QPalette::Base), white);
+    EXPECT_EQ(s->txtFields[1]->palette().color(QPalette::Base), ui::focusColor());
+}
+
+TEST_F(ScreenTest, AControlDisabledForAWhileTakesTheFocusBack)
+{
+    auto s = Screens::get<ProbeScreen>();
+    auto frame = new QFrame;
+    auto option = new QRadioButton("&Yıl Sonu Devir", frame);
+    (new QVBoxLayout(frame))->addWidget(option);
+    s->layout->addWidget(frame);
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    option->setFocus(Qt::ShortcutFocusReason);
+
+    frame->setEnabled(false); // while the option's work runs
+    EXPECT_FALSE(option->hasFocus());
+    frame->setEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([option] { return option->hasFocus(); }, 5000));
 }

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPushButton>
+#include <QTest>
 
 using namespace testing_ui;
 
@@ -249,6 +250,28 @@ TEST_F(FirmaSecTest, ValidChoiceLogsInAndCloses)
     EXPECT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(Screens::find<frmFirmaSec>(), nullptr);
     EXPECT_EQ(ends, 0);
+}
+
+TEST_F(FirmaSecTest, EnterChoosesTheCompanyAfterFirmaSilWasUsed)
+{
+    dbAktifFirma.close();
+    frmFirmaSec* f = open();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    select(f, "TEST");
+    queueAnswer(Answer::No);
+    QTest::mouseClick(f->cmdCommands[1], Qt::LeftButton);
+    ASSERT_TRUE(registered("TEST"));
+    ASSERT_EQ(QApplication::focusWidget(), f->cmdCommands[1]);
+
+    queueModal([](QWidget* w) {
+        auto login = static_cast<frmLogin*>(w);
+        login->txtPassword->setFocus();
+        pressKey(login->txtPassword, KeyEnter);
+    });
+    pressKey(f->cmdCommands[1], KeyEnter);
+    EXPECT_TRUE(blnGirisYapildi) << "Enter means Firma Seç";
+    EXPECT_EQ(shownTexts().join('|'), "Bu Firmayı silmek istediğinize eminmisiniz?|frmLogin") << "one question, then the login";
 }
 
 TEST_F(FirmaSecTest, FailedOpeningLeadsBackToTheSelection)

@@ -4,7 +4,10 @@
 #include "cashbank/frmBankaTanitimi.h"
 #include "cashbank/frmBankaYeniHareket.h"
 #include "cashbank/frmGelirGiderKaydi.h"
+#include "accounts/frmCariHesapDefteriGenel.h"
+#include "cashbank/frmKasaIslemleri.h"
 #include "cashbank/frmKasaTanitimi.h"
+#include "goods/frmMalHareketOnay.h"
 #include "payments/frmEvrakAmortisman.h"
 #include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/ui/KeyCodes.h"
@@ -42,6 +45,7 @@ struct ScreenFields {
     std::function<Screen*()> open;
     bool enterMovesOn; // Enter does what Tab does on this screen
     QStringList fields;
+    QStringList enterFields = {}; // where Enter presses a button: the fields it takes up to that button
 };
 
 template <class T>
@@ -84,8 +88,17 @@ const ScreenFields kScreens[] = {
      {"tsTabs", "chkOptions_0", "txtAciklama", "chkOptions_3", "chkOptions_4", "chkOptions_5", "chkOptions_6"}},
     {"frmWarnings", [] { return show<frmWarnings>([](frmWarnings* w) { w->blnEditMode = true; }); }, false,
      {"dtTarih_0", "dtTarih_1", "lswWarnings"}},
-    {"frmFirmaIslemleri", [] { return show<frmFirmaIslemleri>(); }, false,
-     {"cmbButtons_3", "txtFields_0", "chkGizli", "txtFields_1", "txtFields_2", "txtFields_3", "cmbButtons_0", "cmbButtons_2"}},
+    {"frmFirmaIslemleri", [] { return show<frmFirmaIslemleri>(); }, true,
+     {"cmbButtons_3", "txtFields_0", "chkGizli", "txtFields_1", "txtFields_2", "txtFields_3", "cmbButtons_0", "cmbButtons_2"},
+     {"txtFields_0", "chkGizli", "txtFields_1", "txtFields_2", "txtFields_3", "cmbButtons_0"}},
+    {"frmCariHesapDefteriGenel", [] { return show<frmCariHesapDefteriGenel>(); }, true,
+     {"txtFields_0", "dbcListe_0", "dtTarih_0", "dtTarih_1", "chkFaiz", "optSuzme_2", "tsTabs", "grCari"}},
+    {"frmKasaIslemleri", [] { return show<frmKasaIslemleri>(); }, true,
+     {"dbcListe_0", "dbcListe_1", "dtTarih_0", "dtTarih_1", "optKriter_2", "grKasa"}},
+    {"frmMalHareketOnay", [] { return show<frmMalHareketOnay>(); }, true,
+     {"txtFields_4", "txtFields_3", "cmbText_0", "mskText_2", "cmbText_1", "txtFields_6", "dbcText_0", "chkKasasiz",
+      "chkGonder", "dbcText_1", "txtFields_7", "dbcText_2", "txtFields_8", "txtFields_2", "txtFields_5", "optYazici_0",
+      "chkFatura", "mskText_0", "txtFields_0", "mskText_1", "txtFields_1"}}, // the note's price and copies wait for a delivery note
     {"frmBackUpDatabase", [] { return show<frmBackUpDatabase>(); }, false, {"txtPath", "cmdBul", "lvbButtons_1"}},
     {"frmFirmaSec", [] { return show<frmFirmaSec>(); }, false,
      {"lsFirma", "cmdCommands_0", "cmdCommands_2", "cmdCommands_1", "cmdCommands_3"}},
@@ -145,13 +158,13 @@ QString focusedField(QWidget* screen)
     return field->objectName();
 }
 
-// Presses the key until the focus is back on the first field; the fields met on the way, each
-// once (a field with several stops, like a date box, counts once).
-QStringList walk(QWidget* screen, QWidget* first, int key)
+// Presses the key until the focus is back on the first field, or on the last one given; the fields
+// met on the way, each once (a field with several stops, like a date box, counts once).
+QStringList walk(QWidget* screen, QWidget* first, int key, const QString& last = {})
 {
     first->setFocus();
     QStringList met{focusedField(screen)};
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200 && met.last() != last; ++i) {
         pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : screen, key);
         const QString field = focusedField(screen);
         if (field == met.last())
@@ -205,8 +218,12 @@ TEST_P(TabOrderTest, FieldsFollowTheFillingOrderAndEveryOneIsReached)
 
     const std::string expected = s.fields.join(' ').toStdString();
     EXPECT_EQ(walk(screen, first, KeyTab).join(' ').toStdString(), expected) << "Tab";
-    if (s.enterMovesOn) {
+    if (s.enterMovesOn && s.enterFields.isEmpty()) {
         EXPECT_EQ(walk(screen, first, KeyEnter).join(' ').toStdString(), expected) << "Enter";
+    } else if (s.enterMovesOn) {
+        auto from = findControl<QWidget>(screen, s.enterFields.first());
+        ASSERT_NE(from, nullptr);
+        EXPECT_EQ(walk(screen, from, KeyEnter, s.enterFields.last()), s.enterFields) << "Enter";
     }
     for (const QString& control : reachableControls(screen))
         EXPECT_TRUE(s.fields.contains(control)) << control.toStdString() << " is not in the order";

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -357,6 +358,7 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoW
     // The PDF file chosen under "Yazıcı Ayarları" receives it, as every other printout.
     const QString pdf = programFolder() + "/form.pdf";
     printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    QCoreApplication::processEvents(); // the columns fitted to the rows read again
     QList<int> widths;
     for (int c = 0; c < form->grGiris->horizontalHeader()->count(); ++c)
         widths << form->grGiris->columnWidth(c);
@@ -389,6 +391,7 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoW
     // The screen keeps its own widths.
     EXPECT_EQ(printedColumns, QStringList({"CariID", "StokID", "İLACIN ADI", "AMBALAJLARI", "GİRİŞ TARİHİ", "GİRİŞ MİKTARI",
                                            "Giren", "Cikan", "KALAN MİKTAR", "İMAL TARİHİ", "ŞARJ NO", "KİMDEN ALINDIĞI"}));
+    QCoreApplication::processEvents();
     QList<int> after;
     for (int c = 0; c < form->grGiris->horizontalHeader()->count(); ++c)
         after << form->grGiris->columnWidth(c);
@@ -411,6 +414,96 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoW
     form->dbcListe[0]->setEditText("B2");
     EXPECT_EQ(form->datGiris->recordCount(), 1);
     EXPECT_EQ(form->datCikis->recordCount(), 1);
+}
+
+// What a dealer types: long names, barcodes, batch numbers and quantities with decimals.
+TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
+{
+    exec("UPDATE tblSirketim SET SirketAdi = 'GÜNEŞ TARIM ÜRÜNLERİ BAYİLİĞİ', Yetkili = 'MEHMET ALİ KARADENİZ', Il = 'MANİSA', "
+         "Ilce = 'ALAŞEHİR', Adres = 'ATATÜRK MAH. İSTASYON CAD. NO:145/B', BelgeNo = '2026/0145', VergiDairesi = 'ALAŞEHİR', "
+         "VergiNo = '4560012345', Telefon1 = '(0236) 654 32 10'");
+    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI LTD. ŞTİ.");
+    addAccount(db(), "F200", "HÜSEYİN ÇAKIROĞLU");
+    addAccount(db(), "F201", "ZEYNEP GÜLERYÜZ YILMAZ");
+    addCard(db(), {"8690001000123", "KARATE ZEON 5 CS İNSEKTİSİT"});
+    addCard(db(), {"8690001000456", "GLİFOSAT 480 SL HERBİSİT"});
+    exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN', Firma = 'AGRO KİMYA SANAYİ A.Ş.' "
+         "WHERE StokID = '8690001000123'");
+    exec("UPDATE tblStok SET Ambalaji = '5 LT BİDON' WHERE StokID = '8690001000456'");
+    addDocument(db(), "T100", false, {{"8690001000123", 1250.5, "PRT-2025-0917", nullptr, "15.11.2025", "15.11.2027"}}, "2026-01-05");
+    addDocument(db(), "T100", false, {{"8690001000456", 48.75, "GL-778812", nullptr, "02.02.2026", "02.02.2028"}}, "2026-03-12");
+    const int first = addDocument(db(), "F200", true, {{"8690001000123", 12.5, "PRT-2025-0917", "YAPRAK BİTİ VE KIRMIZI ÖRÜMCEK"}},
+                                  "2026-04-18");
+    const int second = addDocument(db(), "F201", true, {{"8690001000123", 7.25, "PRT-2025-0917", "SALKIM GÜVESİ"}}, "2026-05-03");
+    exec("UPDATE tblMalHareketUst SET Resmi = 1, Urun = 'ÇEKİRDEKSİZ SULTANİ ÜZÜM', Donum = '35' WHERE HareketID IN (?, ?)", {first, second});
+
+    auto form = Screens::get<frmBakanlikformu>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 4; }, 5000));
+    const int barcode = columnTexts(form->grGiris, 1).indexOf("8690001000123");
+    ASSERT_GE(barcode, 0);
+    form->grGiris->setCurrentIndex(form->grGiris->model()->index(barcode, 0));
+    ASSERT_EQ(rowCount(form->grCikis), 2);
+    // The texts the lists show, so that the page is read for what a dealer sees.
+    EXPECT_EQ(form->grGiris->model()->index(barcode, 4).data().toString(), "05.01.2026");
+    EXPECT_EQ(form->grGiris->model()->index(barcode, 5).data().toString(), "1.250,50");
+    EXPECT_TRUE(columnTexts(form->grCikis, 4).contains("7,25"));
+
+    const QString pdf = programFolder() + "/form.pdf";
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString page = run("pdftotext", {"-layout", pdf, "-"}).simplified();
+    const QStringList words = page.split(QLatin1Char(' '));
+
+    for (data::DataGrid* grid : {form->grGiris, form->grCikis}) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            for (const QString& word : grid->columnHeader(c).split(QLatin1Char(' '))) // broken at its blanks
+                EXPECT_TRUE(words.contains(word)) << grid->objectName().toStdString() << " header " << word.toStdString();
+            for (const QString& value : columnTexts(grid, c))
+                EXPECT_TRUE(page.contains(value.simplified())) << grid->objectName().toStdString() << " value " << value.toStdString();
+        }
+    }
+    int boxes = 0;
+    for (const QLineEdit* box : form->picClient->findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(form->picClient) || box->text().isEmpty())
+            continue;
+        ++boxes;
+        EXPECT_TRUE(page.contains(box->text().simplified())) << box->objectName().toStdString() << " " << box->text().toStdString();
+    }
+    EXPECT_GE(boxes, 10);
+    EXPECT_FALSE(page.contains(QStringLiteral("…")));
+}
+
+// The lists take the room the panels leave: one above the other, each with every column in view,
+// where the height holds five rows of each; side by side on a low screen.
+TEST_F(StockReportScreensTest, ControlFormListsUseTheFreeRoom)
+{
+    auto form = Screens::get<frmBakanlikformu>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 2; }, 5000));
+    const auto stacked = [&] {
+        return form->grCikis->mapTo(form->picClient, QPoint()).y() > form->grGiris->mapTo(form->picClient, QPoint()).y();
+    };
+    const auto wholeInView = [](const data::DataGrid* grid) {
+        const QHeaderView* header = grid->horizontalHeader();
+        return !grid->horizontalScrollBar()->isVisible() && header->length() <= grid->viewport()->width();
+    };
+    QWidget* window = form->window();
+    window->resize(1280, 1024);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stacked() && wholeInView(form->grGiris) && wholeInView(form->grCikis); }, 5000))
+        << form->grGiris->horizontalHeader()->length() << " in " << form->grGiris->viewport()->width();
+    EXPECT_GE(form->grGiris->viewport()->height(), 5 * form->grGiris->verticalHeader()->defaultSectionSize());
+    // The page lays them side by side; the screen gets its own arrangement back.
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, programFolder() + "/form.pdf");
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    EXPECT_TRUE(QFile::exists(programFolder() + "/form.pdf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stacked() && wholeInView(form->grGiris); }, 5000));
+    window->resize(1024, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stacked(); }, 5000));
+    EXPECT_GT(form->grGiris->width(), form->grCikis->width());
 }
 
 TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
@@ -440,6 +533,27 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     QFile file(opened + "/Aktarim Dosyasi.txt");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n"), 1 + 2 + 4);
+
+    // A failed run replaces the success line of the run before.
+    ASSERT_TRUE(QDir(opened).removeRecursively());
+    QFile blocker(opened);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    screen->cmdOlustur->click();
+    EXPECT_TRUE(lastShownText().startsWith("\"" + opened + "\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu "
+                                           "ve bu adda bir dosya bulunmadığını denetleyiniz. (" + opened + ": "))
+        << lastShownText().toStdString();
+    EXPECT_EQ(screen->lblLabels[6]->text(), "Aktarım dosyası oluşturulamadı.");
+    EXPECT_TRUE(screen->cmdOlustur->isEnabled());
+
+    // So does a run that finds nothing.
+    screen->mskText[1]->setText("31.12.2025");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    screen->cmdOlustur->click();
+    EXPECT_EQ(screen->lblLabels[6]->text(), "Gönderilecek kayıt bulunamadı");
 }
 
 } // namespace

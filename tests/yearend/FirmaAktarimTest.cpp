@@ -2,6 +2,7 @@
 #include "tests/support/CompanyFixture.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 #include "shell/MdlFirmaAc.h"
@@ -182,6 +183,23 @@ TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShown
     EXPECT_EQ(cellText(f->msIlacGrid, 1, 5), "");
     f->msIlacGrid->setCurrentCell(1, 1);
     EXPECT_EQ(cellText(f->msIlacGrid, 1, 5), "0");
+}
+
+TEST_F(FirmaAktarimTest, AfterAltYFillsTheListsAltAStillReachesAktar)
+{
+    fixture();
+    frmFirmaAktarim* f = open();
+    QApplication::setActiveWindow(f->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+    f->optOptions[1]->setFocus();
+    pressKey(f->optOptions[1], 'Y', AltMask);
+    ASSERT_TRUE(f->optOptions[0]->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([f] { return f->isAncestorOf(QApplication::focusWidget()); }, 5000))
+        << "the focus is back on the screen once the lists are filled";
+
+    queuePath("");
+    pressKey(QApplication::focusWidget(), 'A', AltMask);
+    EXPECT_EQ(shownTexts(), QStringList{"Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz."});
 }
 
 TEST_F(FirmaAktarimTest, CancellingTheDialogOrTheConfirmationChangesNothing)

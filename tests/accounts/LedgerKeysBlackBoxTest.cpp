@@ -1,0 +1,61 @@
+// The real program on a virtual desktop, worked by keys alone: the account ledger opens with
+// Ctrl+F, Enter loads the typed account code, Tab walks the criteria into the lines, and Enter on
+// a line opens its document.
+
+#include "tests/support/BlackBoxDesktop.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using blackbox::Desktop;
+
+namespace {
+
+const QString kCode = QStringLiteral("ACME");
+
+bool waitForWindow(const Desktop& desktop, const QString& title)
+{
+    return QTest::qWaitFor([&] { return desktop.active().title == title; }, 20000);
+}
+
+void keys(const Desktop& desktop, const QStringList& names)
+{
+    for (const QString& name : names)
+        desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
+}
+
+TEST(LedgerKeysBlackBoxTest, KeysAloneReachALineAndEnterOpensItsDocument)
+{
+    Desktop desktop;
+    if (!desktop.startServer())
+        GTEST_SKIP() << "no X server can be started here";
+    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
+    QTemporaryDir root;
+    blackbox::makeWorld(root.path(), kCode);
+    {
+        dao::Database company = dao::Database::open(root.filePath(QStringLiteral("firmalar/ACME.mdb")));
+        ASSERT_TRUE(company.execute(QStringLiteral("INSERT INTO tblCari (CariID, Adi, Yetkili) VALUES ('C1', 'ALİ VELİ', 'ALİ')")));
+        ASSERT_TRUE(company.execute(QStringLiteral("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Tipi, Cikis, TahsilatTarihi, KasaID) "
+                                                   "VALUES ('2026-12-01', 'C1', 5000000, 0, 0, '2026-12-01', 1)")));
+    }
+    const QString prog = root.filePath(QStringLiteral("prog"));
+    auto fendra = blackbox::startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
+    ASSERT_TRUE(fendra->waitForStarted()) << fendra->errorString().toStdString();
+    ASSERT_TRUE(blackbox::logIn(desktop, *fendra)) << "last window: " << desktop.active().title.toStdString();
+
+    keys(desktop, {QStringLiteral("ctrl+f")});
+    ASSERT_TRUE(waitForWindow(desktop, QStringLiteral("Velmora - [CARİ HESAP DEFTERİ]"))) << desktop.active().title.toStdString();
+    // The code, Enter to load it; then the name list, the two dates, the interest switch, the
+    // filter and the tabs lie between the code box and the lines.
+    keys(desktop, {QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("Return")});
+    keys(desktop, QStringList(6, QStringLiteral("Tab")));
+    keys(desktop, {QStringLiteral("Return")});
+    EXPECT_TRUE(waitForWindow(desktop, QStringLiteral("ÖDEME / TAHSİLAT KAYDI"))) << desktop.active().title.toStdString();
+
+    fendra->kill();
+    fendra->waitForFinished(10000);
+}
+
+} // namespace

@@ -180,6 +180,37 @@ TEST_F(KeyboardTest, AltWithATurkishLetterOpensItsMenu)
     typeAll(field);
 }
 
+// A screen's own Turkish mnemonic takes Alt with its letter in either case, and only that letter.
+TEST_F(KeyboardTest, ScreenMnemonicsTakeTurkishLetters)
+{
+    auto ledger = open<frmBankaDefteri>("mnuBankaHesapDefteri");
+    ASSERT_NE(ledger, nullptr);
+    auto withdrawn = findControl<QAbstractButton>(ledger, "optKriter_1"); // "&ÇEKİLENLER"
+    auto all = findControl<QAbstractButton>(ledger, "optKriter_2");
+    ASSERT_TRUE(withdrawn && all);
+    struct Case {
+        const char* what;
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers mods;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"Alt+ç", 0xC7, "ç", Qt::AltModifier, true},
+        {"Alt+Ç", 0xC7, "Ç", Qt::AltModifier | Qt::ShiftModifier, true},
+        {"Alt+c", Qt::Key_C, "c", Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        all->click();
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(c.key), QString::fromUtf8(c.text), c.mods);
+        EXPECT_EQ(withdrawn->isChecked(), c.takes);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_EQ(menusOpened, 1); // Alt+c: the screen has no C, the main menu has
+}
+
 // Ctrl+W reaches the main menu while a child window is open; Ctrl+F opens the ledger ready to type.
 TEST_F(KeyboardTest, MainMenuShortcutsWorkOverAnOpenChildWindow)
 {

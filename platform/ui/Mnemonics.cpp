@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -99,9 +100,11 @@ bool MenuMnemonics::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Alt + a letter that the active screen does not take opens the main window's menu with it; the
-// key press that follows is swallowed so that no control sees it.
+// key press that follows is swallowed so that no control sees it. Qt's own match of the menu bar
+// goes by the upper-cased key ("i" as I) and is kept from opening another menu.
 bool MenuMnemonics::shortcutOverride(QObject* receiver, QKeyEvent* event)
 {
+    m_pendingKey = 0;
     m_pendingBar = nullptr;
     m_pendingMenu = nullptr;
     auto widget = qobject_cast<QWidget*>(receiver);
@@ -112,9 +115,18 @@ bool MenuMnemonics::shortcutOverride(QObject* receiver, QKeyEvent* event)
         if (auto screen = qobject_cast<Screen*>(w); screen && screen->hasMnemonic(*event))
             return false;
     QMenuBar* bar = menuBarOf(widget);
-    QAction* action = bar ? actionWithMnemonic(bar->actions(), code) : nullptr;
-    if (!action)
+    if (!bar)
         return false;
+    const QList<QAction*> menus = bar->actions();
+    QAction* action = actionWithMnemonic(menus, code);
+    if (!action) {
+        const auto qtWouldOpen = [event](const QAction* a) {
+            return a->isVisible() && a->isEnabled() && mnemonicOf(a->text()).toUpper().unicode() == event->key();
+        };
+        if (std::none_of(menus.cbegin(), menus.cend(), qtWouldOpen))
+            return false;
+    }
+    m_pendingKey = event->key();
     m_pendingBar = bar;
     m_pendingMenu = action;
     event->accept();
@@ -123,11 +135,13 @@ bool MenuMnemonics::shortcutOverride(QObject* receiver, QKeyEvent* event)
 
 bool MenuMnemonics::keyPress(QObject* receiver, QKeyEvent* event)
 {
-    if (m_pendingMenu) {
+    if (m_pendingKey) {
+        const bool pending = std::exchange(m_pendingKey, 0) == event->key() && isAltOnly(*event);
         const QPointer<QMenuBar> bar = std::exchange(m_pendingBar, nullptr);
         const QPointer<QAction> action = std::exchange(m_pendingMenu, nullptr);
-        if (bar && isAltOnly(*event)) {
-            openMenu(bar, action);
+        if (pending) {
+            if (bar && action)
+                openMenu(bar, action);
             return true;
         }
     }

@@ -35,7 +35,8 @@ private:
     bool shortcutOverride(QObject* receiver, QKeyEvent* event);
     bool keyPress(QObject* receiver, QKeyEvent* event);
 
-    // The menu that the key press after an accepted Alt shortcut opens.
+    // The key press after an accepted Alt shortcut: swallowed, and opening this menu if any.
+    int m_pendingKey = 0;
     QPointer<QMenuBar> m_pendingBar;
     QPointer<QAction> m_pendingMenu;
 };

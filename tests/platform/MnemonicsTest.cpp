@@ -3,7 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <memory>
@@ -68,4 +71,43 @@ TEST_F(MenuMnemonicsTest, OpenMenuPicksTheItemOfTheTypedLetter)
     // A letter that no item has picks nothing, though Qt's own upper-casing would take "i" for I.
     EXPECT_EQ(picked({"&Işık", "&Kapat"}, Qt::Key_I, "i"), "");
     EXPECT_EQ(picked({"&İlaç", "&Kapat"}, Qt::Key_I, "ı"), "");
+}
+
+// The menu bar of a main window: Alt with the typed letter opens the menu that has it, and Qt's
+// own match, which takes "i" for I, opens no other; in keyboard mode a plain letter does the same.
+TEST_F(MenuMnemonicsTest, MenuBarOpensTheMenuOfTheTypedLetter)
+{
+    struct Case {
+        QStringList menus;
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers mods;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {{"&Işık", "&İlaç"}, Qt::Key_I, "i", Qt::AltModifier, "&İlaç"},
+        {{"&Işık", "&İlaç"}, Qt::Key_I, "ı", Qt::AltModifier, "&Işık"},
+        {{"&Işık", "&Kapat"}, Qt::Key_I, "i", Qt::AltModifier, ""},
+        {{"&İlaç", "&Kapat"}, Qt::Key_I, "I", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {{"&Şube", "&Sil"}, 0x15E, "ş", Qt::AltModifier, "&Şube"},
+        {{"&Işık", "&İlaç"}, Qt::Key_I, "i", {}, "&İlaç"}, // sent to the bar: keyboard mode
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QMainWindow window;
+        for (const QString& title : c.menus)
+            window.menuBar()->addMenu(title)->addAction("Kapat");
+        auto field = new QLineEdit(&window);
+        window.setCentralWidget(field);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QWidget* target = c.mods ? static_cast<QWidget*>(field) : window.menuBar();
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.key), QString::fromUtf8(c.text), c.mods);
+        auto popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(popup ? popup->title() : QString(), QString::fromUtf8(c.opened));
+        if (popup)
+            popup->close();
+    }
 }

@@ -18,10 +18,10 @@ int mnemonicCode(const QString& caption);
 // one: "i" and "İ" are one key, "ı" and "I" another.
 int typedMnemonicCode(const QKeyEvent& event);
 
-// Menu mnemonics as a Turkish keyboard types them. Qt upper-cases a typed "i" to "I", so Alt + i
-// never reached "&İlaç İşlemleri" and the "ı" key reached it on some layouts. Alt + a letter opens
-// the main window's menu with that mnemonic unless the active screen has it; a letter in an open
-// menu, or on the menu bar in keyboard mode, picks the item with that mnemonic.
+// Menu mnemonics as a Turkish keyboard types them; Qt's own matching upper-cases without Turkish
+// rules ("i" to "I"). Alt + a letter opens the main window's menu with that mnemonic unless the
+// active screen has it; a letter in an open menu, or on the menu bar in keyboard mode, picks the
+// item with that mnemonic.
 class MenuMnemonics : public QObject {
 public:
     // Filters the application's keys; one for the program, made on first use.

@@ -197,6 +197,7 @@ TEST_F(TypeAheadTest, BankNameComboFindsTurkishNames)
         name->setCurrentIndex(-1);
         typeText(name, QString::fromUtf8(c.typed));
         EXPECT_EQ(name->currentText(), QString::fromUtf8(c.found));
+        EXPECT_FALSE(name->view()->isVisible()); // the blank did not drop the list down
     }
     name->setCurrentIndex(-1);
     typeText(name, "zi");

@@ -145,7 +145,7 @@ void frmCariBul::OpenLedger()
 bool frmCariBul::DeleteRow()
 {
     if (ui::MsgBox(QStringLiteral("Bu Cari Hesap Kaydını Silmek İstediğinize Emin misiniz ?"), ui::Buttons::YesNo,
-                   ui::Icon::Critical)
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return false;
     QString error;

@@ -542,7 +542,8 @@ void frmCariHesapDefteriGenel::OpenSource()
 
 void frmCariHesapDefteriGenel::DeleteSource()
 {
-    if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     ui::Hourglass();

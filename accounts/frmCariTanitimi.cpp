@@ -515,7 +515,7 @@ void frmCariTanitimi::Save()
 void frmCariTanitimi::Delete()
 {
     if (ui::MsgBox(QStringLiteral("Bu Cari Hesap Kaydını Silmek İstediğinize Emin misiniz ?"), ui::Buttons::YesNo,
-                   ui::Icon::Critical)
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     QString error;

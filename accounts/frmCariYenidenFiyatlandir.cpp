@@ -238,7 +238,7 @@ void frmCariYenidenFiyatlandir::cmdUygula_Click()
         level = cmbFiyat->currentIndex();
     }
     if (ui::MsgBox(QStringLiteral("Bu işlem cari hesaba satılmış olan ilaçların fiyatlarını değiştirecektir. Devam etmek istiyormusunuz?"),
-                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Değişiklik Onay"))
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Değişiklik Onay"), ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     ui::Hourglass();

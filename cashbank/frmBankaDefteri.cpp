@@ -248,7 +248,7 @@ void frmBankaDefteri::Delete()
         return;
     }
     if (ui::MsgBox(QStringLiteral("Aktif banka işlemini silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
-                   ui::Icon::Critical)
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     if (!dbAktifFirma.execute(QStringLiteral("DELETE FROM tblBankaHareket WHERE HareketID = ?"),

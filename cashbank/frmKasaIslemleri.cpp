@@ -289,7 +289,7 @@ void frmKasaIslemleri::Delete(int Shift)
     if (Shift != 0 || datKasa->recordCount() == 0 || !datKasa->hasCurrent())
         return;
     if (ui::MsgBox(QStringLiteral("Aktif kasa işlemini silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
-                   ui::Icon::Critical)
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     const KasaSilResult r = DeleteKasaHareketi(dbAktifFirma, datKasa->value(QStringLiteral("mTipi")).asInt(),

@@ -346,7 +346,8 @@ void frmMalHareketBul::Reopen()
 // The whole document goes: header, lines and down payment.
 void frmMalHareketBul::DeleteDocument()
 {
-    if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     ui::Hourglass();

@@ -348,7 +348,8 @@ void frmCekSenetIslemleri::NewPayment()
 
 void frmCekSenetIslemleri::DeleteDocument()
 {
-    if (ui::MsgBox(QStringLiteral("Seçili evrağı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Seçili evrağı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     QString error;

@@ -235,7 +235,7 @@ bool frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID, const QString& kaynak)
 {
     if (isLoaded() && EntryTexts() != m_shown) {
         ui::NormalPointer();
-        if (ui::MsgBox(kGirdiSilinsinMi, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        if (ui::MsgBox(kGirdiSilinsinMi, ui::Buttons::YesNo, ui::Icon::Question, {}, ui::DefaultNo) != ui::Answer::Yes)
             return false;
     }
     blnEditMode = true;

@@ -295,7 +295,7 @@ void CardScreen::Delete()
     const qint64 id = CurrentKey();
     if (!MayDelete(id))
         return;
-    if (ui::MsgBox(DeleteQuestion(), ui::Buttons::YesNo, ui::Icon::Critical) != ui::Answer::Yes)
+    if (ui::MsgBox(DeleteQuestion(), ui::Buttons::YesNo, ui::Icon::Critical, {}, ui::DefaultNo) != ui::Answer::Yes)
         return;
     m_list->cancelUpdate();
     dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));

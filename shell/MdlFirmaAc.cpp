@@ -190,7 +190,8 @@ void reportFailure(const OpenFailure& failure)
         ui::MsgBox(QStringLiteral("Beklenmeyen bir durum oluştu. Durum tanımı : \n") + failure.description);
         return;
     }
-    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("Veritabanı Geri Yükleme"))
+    if (ui::MsgBox(question, ui::Buttons::YesNo,
+                   ui::Icon::Critical, QStringLiteral("Veritabanı Geri Yükleme"), ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     QString error;

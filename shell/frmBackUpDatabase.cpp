@@ -231,7 +231,7 @@ void RestoreDatabase()
     if (ui::MsgBox(QStringLiteral("Bu işlem daha önce yedeklenmiş olan veri dosyanızı yine aynı klasörden geri programınıza yüklemenizi sağlar.\n"
                                   "Ancak bilgisayarınızda şuan var olan bilgileriniz silinecek, son yüklenen yüklenen bilgiler geçerli olacaktır. "
                                   "Devam etmek istiyormusunuz ?"),
-                   ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("UYARI"))
+                   ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("UYARI"), ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     ui::FileDialog dialog;

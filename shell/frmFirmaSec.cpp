@@ -145,7 +145,12 @@ void frmFirmaSec::lsFirma_Click()
     }
     {
         // Only proves that the file is a company database.
-        dao::Database db = dao::Database::open(strDbPath);
+        dao::OpenError e;
+        dao::Database db = dao::Database::open(strDbPath, &e);
+        if (e.kind == dao::OpenError::Locked) {
+            lblPath->setText(QStringLiteral("Firma veritabanı başka bir program tarafından kullanılıyor."));
+            return;
+        }
         dao::Query probe = db.query(QStringLiteral("SELECT * FROM tblCari WHERE Adi IS NOT NULL"));
         const bool ok = db.isOpen() && probe.isValid() && (probe.next(), probe.lastError().isEmpty());
         db.close();
@@ -191,6 +196,8 @@ void frmFirmaSec::cmdCommands_Click(int Index)
 
 void frmFirmaSec::ChooseCompany()
 {
+    // Checked again: a company in use when it was selected may be free by now, and the other way round.
+    lsFirma_Click();
     if (!m_valid)
         return;
     blnUnloadMode = true;
@@ -215,15 +222,17 @@ void frmFirmaSec::DeleteCompany()
         return;
     const QString code = item->text();
     const QString folder = m_folder;
-    if (ui::MsgBox(QStringLiteral("Bu Firmayı silmek istediğinize eminmisiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu Firmayı silmek istediğinize eminmisiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    if (ui::MsgBox(QStringLiteral("Bu Firmayı silmeyi tekrar onaylıyormusunuz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu Firmayı silmeyi tekrar onaylıyormusunuz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     if (!m_dbMissing
         && ui::MsgBox(QStringLiteral("Firmanız silindi. Veritabanınında sabit diskten silinmesini istermisiniz?"),
-                      ui::Buttons::YesNo, ui::Icon::Question)
+                      ui::Buttons::YesNo, ui::Icon::Question, {}, ui::DefaultNo)
             == ui::Answer::Yes
         && !folder.isEmpty()) {
         const QString base = QDir(folder).filePath(code);

@@ -91,10 +91,13 @@ bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress,
     report(progress, MaintenanceStep::Repairing);
     // Held open, so that the lock file keeps other programs out until the replacement is done.
     dao::OpenError e;
-    const dao::Database held = dao::Database::open(f.dbPath, &e, dao::Database::NoCheck);
+    dao::Database held = dao::Database::open(f.dbPath, &e, dao::Database::NoCheck);
     files::removeFile(f.tempDbPath);
     if (!held.isOpen())
         return fail(error, e.message);
+    // A file of a later release is not rewritten by this one.
+    if (held.scalar(QStringLiteral("PRAGMA user_version")).asLong() > CompanySchemaVersion)
+        return fail(error, QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait."));
     // With the company locked, a lock file of the scratch file is a leftover.
     files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
 
@@ -516,6 +519,18 @@ bool matchTemplate(dao::Database& db, const QString& templatePath, QString* erro
     return true;
 }
 
+// <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
+// copy replaces an earlier one.
+QString upgradeCopyPath(const CompanyFiles& f, int version)
+{
+    const QString base = QStringLiteral("%1_surum%2").arg(QFileInfo(f.dbPath).completeBaseName()).arg(version);
+    const QDir folder(f.yedekPath);
+    QString path = folder.filePath(base + QStringLiteral(".mdb"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1-%2.mdb").arg(base).arg(n));
+    return path;
+}
+
 struct UpgradeStep {
     int version; // the version the step brings the file to
     bool (*run)(dao::Database& db, const QString& templatePath, QString* error);
@@ -532,12 +547,19 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
 {
     UpgradeResult r;
     r.fromVersion = int(db.scalar(QStringLiteral("PRAGMA user_version")).asLong());
-    if (r.fromVersion >= CompanySchemaVersion) {
+    if (r.fromVersion > CompanySchemaVersion) {
+        r.error = QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait (dosyanın sürümü %1, programın "
+                                 "sürümü %2); dosya açılmadı ve olduğu gibi bırakıldı. Programın yeni sürümünü kurunuz.")
+                      .arg(r.fromVersion)
+                      .arg(CompanySchemaVersion);
+        return r;
+    }
+    if (r.fromVersion == CompanySchemaVersion) {
         r.ok = true;
         return r;
     }
     const CompanyFiles f(db.path());
-    r.copyPath = QDir(f.yedekPath).filePath(QStringLiteral("%1_surum%2.mdb").arg(QFileInfo(f.dbPath).completeBaseName()).arg(r.fromVersion));
+    r.copyPath = upgradeCopyPath(f, r.fromVersion);
     QString error;
     if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error)) {
         r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "

@@ -116,8 +116,9 @@ struct UpgradeResult {
 };
 
 // Brings the open company database db to CompanySchemaVersion, with the template templatePath
-// (Bos.mdb) as the current schema. A file that is current is left alone. Otherwise a copy is taken
-// into the backup folder as <code>_surum<version>.mdb first; then each step runs in one transaction
+// (Bos.mdb) as the current schema. A file that is current is left alone; one of a later version is
+// refused, untouched. Otherwise a copy is taken into the backup folder as <code>_surum<version>.mdb
+// first (<code>_surum<version>-2.mdb and on when that name is taken); then each step runs in one transaction
 // and records its version in the file. Step 1: every "tbl" table whose definition differs from the
 // template's (columns added since, text columns without the Turkish order) is rebuilt to it, rows
 // and automatic numbers kept, and the template's missing tables and indexes are made. A failed step

@@ -249,7 +249,7 @@ void frmDepoDefteri::OpenEntry(bool correction)
 void frmDepoDefteri::DeleteTransfer()
 {
     if (ui::MsgBox(QStringLiteral("Aktif depo transferini silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
-                   ui::Icon::Critical)
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     if (!dbAktifFirma.execute(QStringLiteral("Delete from tblDepoIslem where IslemID=?"),

@@ -185,7 +185,8 @@ void frmStokBul::OpenLedger()
 
 bool frmStokBul::DeleteRow()
 {
-    if (ui::MsgBox(QStringLiteral("Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return false;
     const QString code = datStok->value(QStringLiteral("StokID")).asString();

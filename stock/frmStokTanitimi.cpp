@@ -350,7 +350,8 @@ void frmStokTanitimi::RequeryLists()
 
 void frmStokTanitimi::Delete()
 {
-    if (ui::MsgBox(QStringLiteral("Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu Stok Kaydını Silmek İstediğinize Emin misiniz ?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));

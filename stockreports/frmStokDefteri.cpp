@@ -303,7 +303,8 @@ void frmStokDefteri::DeleteLine()
 {
     if (!blnHazir || !datDefter->hasCurrent())
         return;
-    if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo, ui::Icon::Critical)
+    if (ui::MsgBox(QStringLiteral("Bu kaydı silmek istediğinize emin misiniz?"), ui::Buttons::YesNo,
+                   ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
     ui::Hourglass();

@@ -530,6 +530,30 @@ void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
     QApplication::processEvents();
 }
 
+// Movements on or after the day of the transfer stay in the old company: the user is told which
+// and how many, and asked whether to go on (Hayır by default). True: none, or the user went on.
+bool frmFirmaAktarim::KalanHareketlerSoruldu(const DevirIstegi& istek)
+{
+    QString error;
+    const std::vector<DevirDisiHareket> kalanlar = DevirGunuVeSonrasi(dbAktifFirma, istek.gun, istek.secenekler, &error);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    if (kalanlar.empty())
+        return true;
+    QStringList sayilar;
+    for (const DevirDisiHareket& k : kalanlar)
+        sayilar << QString::number(k.adet) + QLatin1Char(' ') + k.tur;
+    const QString gun = dao::formatDate(istek.gun);
+    return ui::MsgBox(QStringLiteral("Eski firmada %1 ve sonraki günlere ait %2 var. Devir %1 gününden önceki bilgileri "
+                                     "aktarır; bu hareketler yeni firmaya aktarılmayacak, eski firmada kalacaktır. "
+                                     "Aktarıma devam etmek istiyormusunuz?")
+                          .arg(gun, sayilar.join(QStringLiteral(", "))),
+                      ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("Aktarım Onay"), ui::DefaultNo)
+        == ui::Answer::Yes;
+}
+
 void frmFirmaAktarim::AktarimYap(const QString& chosen)
 {
     const QString path = DevirHedefYolu(chosen);
@@ -547,7 +571,7 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     }
     if (QFileInfo::exists(path)) {
         if (ui::MsgBox(path + QStringLiteral(" isimli dosya zaten var. Üzerine kaydedeyim mi?"), ui::Buttons::YesNo,
-                       ui::Icon::Question, QStringLiteral("Onay"))
+                       ui::Icon::Question, QStringLiteral("Onay"), ui::DefaultNo)
             == ui::Answer::No)
             return;
         istek.uzerineYaz = true;
@@ -564,6 +588,8 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     s = {on(Kasa), on(KasayiTemizle), on(KasaMiktarlari), on(DepoBilgileri), on(DepolariTemizle), on(BankaHesaplari),
          on(BankalariTemizle), on(BankaBakiyeleri), on(CariHesapBilgileri), on(CarileriTemizle), on(CariBakiyeleri),
          on(IlacBilgileri), on(IlaclariTemizle), on(IlacMiktarlari)};
+    if (istek.aktar && !KalanHareketlerSoruldu(istek))
+        return;
     // The lists as the user left them.
     for (int r = 0; r < msCariGrid->rowCount(); ++r) {
         const QTableWidgetItem* bakiye = msCariGrid->item(r, 5);

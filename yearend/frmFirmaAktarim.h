@@ -14,6 +14,7 @@ class QTabBar;
 class QTableWidget;
 class QTimer;
 enum class DevirAdimi;
+struct DevirIstegi;
 
 // The year-end transfer: the options of what is carried over, the account and stock lists to
 // choose from, and the run that makes the new year's company database.
@@ -70,6 +71,7 @@ private:
     void CariBakiyeleriniGoster();
     void LeaveCell(int row, int column);
     void Marker(DevirAdimi adim, bool bitti);
+    bool KalanHareketlerSoruldu(const DevirIstegi& istek);
 
     bool m_running = false;
     QDate m_devirGunu; // the day of the transfer: the lists and the carry-over hold what came before it

@@ -511,6 +511,43 @@ qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error)
     return v.isNull() ? 0 : v.asInt();
 }
 
+std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,
+                                                 QString* error)
+{
+    const bool cari = s.cari && s.cariBakiye;
+    const bool kasa = s.kasa && s.kasaBakiye;
+    const bool banka = s.banka && s.bankaBakiye;
+    const bool stok = s.stok && s.stokMiktar;
+    // A payment counts on its day for the account and on its collection day for the cash box or bank.
+    const struct {
+        const char* tur;
+        const char* sayim;
+        bool aktarilir;
+    } turler[] = {
+        {"mal hareketi", "SELECT COUNT(*) FROM tblMalHareketUst WHERE Tarih >= :pGun", cari || stok},
+        {"stoksuz hareket", "SELECT COUNT(*) FROM tblStoksuzHareketUst WHERE Tarih >= :pGun", cari},
+        {"ödeme/tahsilat hareketi",
+         "SELECT COUNT(*) FROM tblCariHareket WHERE Tarih >= :pGun OR TahsilatTarihi >= :pGun", cari || kasa || banka},
+        {"kasa işlemi", "SELECT COUNT(*) FROM tblKasaIslem WHERE Tarih >= :pGun", kasa},
+        {"banka hareketi", "SELECT COUNT(*) FROM tblBankaHareket WHERE Tarih >= :pGun", cari || kasa || banka},
+    };
+    QStringList sayimlar;
+    for (const auto& t : turler)
+        sayimlar << (t.aktarilir ? QStringLiteral("(%1)").arg(QLatin1String(t.sayim)) : QStringLiteral("0"));
+    std::vector<DevirDisiHareket> sonuc;
+    dao::Query q = db.query(QStringLiteral("SELECT ") + sayimlar.join(QStringLiteral(", ")),
+                            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
+    if (!q.next()) {
+        if (error)
+            *error = q.lastError().isEmpty() ? db.lastError() : q.lastError();
+        return sonuc;
+    }
+    for (int i = 0; i < int(std::size(turler)); ++i)
+        if (const qint64 adet = q.value(i).asLong(); adet > 0)
+            sonuc.push_back({QString::fromUtf8(turler[i].tur), adet});
+    return sonuc;
+}
+
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
 {
     const QString target = DevirHedefYolu(istek.hedefYol);

@@ -96,5 +96,17 @@ bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol);
 // The next number of a goods (true) or stockless document in db: the highest plus one, 1 first.
 qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error = nullptr);
 
+// Movements of one kind that the open company holds on or after the day of the transfer: no
+// carry-over takes them, they stay in the old company.
+struct DevirDisiHareket {
+    QString tur;    // the kind as the question names it: "mal hareketi", "kasa işlemi", ...
+    qint64 adet = 0;
+};
+
+// Those movements, counted by kind in one statement, of the kinds whose balance or quantity the
+// options carry over; kinds without such movements are left out. Empty with error set on failure.
+std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,
+                                                 QString* error = nullptr);
+
 // Runs the transfer from the open company kaynak.
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek);

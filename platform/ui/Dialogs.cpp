@@ -193,9 +193,12 @@ Answer MsgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& 
         Shown shown{Kind::MessageBox, titleOr(title), prompt, buttons, icon, defaultIndex + 1};
         Reply reply;
         const bool found = script::detail::take(
-            [&](const Reply& r) { return r.type == ReplyType::Button && answers.contains(r.answer); }, reply);
+            [&](const Reply& r) {
+                return r.type == ReplyType::Button && (r.answer == Answer::None || answers.contains(r.answer));
+            },
+            reply);
         shown.unexpected = !found;
-        shown.answer = found ? reply.answer : answers[defaultIndex];
+        shown.answer = found && reply.answer != Answer::None ? reply.answer : answers[defaultIndex];
         script::detail::record(shown);
         return shown.answer;
     }

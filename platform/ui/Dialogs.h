@@ -23,6 +23,8 @@ void setAppTitle(const QString& title);
 // buttons from 1 in the order of their set. An empty title shows the program's title.
 Answer MsgBox(const QString& prompt, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = {}, int defaultButton = 1);
+// The defaultButton of a question whose Evet deletes or overwrites data: Hayır, so that Enter keeps it.
+inline constexpr int DefaultNo = 2;
 
 // Asks for a text; gives the typed text, or "" when cancelled. masked hides what is typed (passwords).
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& proposed = {},

@@ -19,6 +19,7 @@ void setEnabled(bool on) { g_enabled = on; }
 bool enabled() { return g_enabled; }
 
 void queueAnswer(Answer answer) { push({detail::ReplyType::Button, answer, {}, {}}); }
+void queueEnter() { push({detail::ReplyType::Button, Answer::None, {}, {}}); }
 void queueText(const QString& text) { push({detail::ReplyType::Text, Answer::OK, text, {}}); }
 void queuePath(const QString& path) { push({detail::ReplyType::Path, Answer::OK, path, {}}); }
 void queueModal(std::function<void(QWidget*)> action)

@@ -33,6 +33,7 @@ bool enabled();
 
 // Replies, consumed in order.
 void queueAnswer(Answer answer);         // message box button; Cancel or OK also answers an input box or file dialog
+void queueEnter();                       // message box: its default button, as Enter chooses it
 void queueText(const QString& text);     // input box: OK with this text
 void queuePath(const QString& path);     // file or folder dialog: this path ("" cancels)
 void queueModal(std::function<void(QWidget*)> action); // modal show: runs while the widget is shown

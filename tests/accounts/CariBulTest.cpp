@@ -201,7 +201,7 @@ TEST_F(CariBulTest, DeleteAsksAndRemovesOnlyThatAccount)
     pressKey(f->grCari, KeyF4, AltMask);
     pressKey(f->grCari, KeyF4, ShiftMask);
     EXPECT_TRUE(shownTexts().isEmpty());
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(f->grCari, KeyF4);
     EXPECT_EQ(accounts(), 10);
     queueAnswer(Answer::Yes);

@@ -244,7 +244,7 @@ TEST_F(CariTanitimiTest, DeleteAsksAndLeavesMovementsAndDetails)
     pressKey(card, KeyF4, ShiftMask);
     pressKey(card, KeyF4, CtrlMask);
     EXPECT_TRUE(shownTexts().isEmpty());
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(card, KeyF4);
     EXPECT_EQ(lastShownText(), kDeleteQuestion);
     EXPECT_EQ(accounts(), 2);

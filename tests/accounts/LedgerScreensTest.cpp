@@ -184,7 +184,7 @@ TEST_F(LedgerScreensTest, DeletesOpensAndPrintsPerLineKind)
     pressKey(l->grCari, KeyF4);
     EXPECT_EQ(columnTexts(l->grCari, 3), QStringList{"NAKİT"});
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 1").asInt(), 0);
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(l->grCari, KeyF4);
     EXPECT_EQ(rowCount(l->grCari), 1);
 }
@@ -215,7 +215,7 @@ TEST_F(LedgerScreensTest, ACorrectionFromTheLedgerReplacesWhatThePaymentScreenHo
 
     // Kept: the typing stays and nothing is loaded.
     auto payment = openPayment();
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     openLine();
     EXPECT_EQ(lastShownText(), question);
     EXPECT_EQ(payment->LoadedCariID(), "C2");
@@ -302,7 +302,7 @@ TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
     // Another code typed but not loaded: the apply works on the account shown.
     p->txtFields_0->setText("C2");
     p->txtFields_1->setText("10");
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     p->cmdUygula_Click();
     EXPECT_EQ(columnTexts(p->drStok, 4), QStringList{"100,00"});
     queueAnswer(Answer::Yes);

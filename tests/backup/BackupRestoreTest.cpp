@@ -240,7 +240,7 @@ TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
 
 TEST_F(BackupRestoreTest, NoOrCancelChangesNothing)
 {
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     RestoreDatabase();
     queueAnswer(Answer::Yes);
     queuePath("");

@@ -271,6 +271,9 @@ TEST_F(CashBankScreensTest, CashBoxCardKeepsBoxOneAndOneDefault)
     EXPECT_EQ(lastShownText(), "Şu an ki bilgileri kaydetmek istiyorsanız, Kasa Adını belirleyiniz. Aksi taktirde bu kaydı yapamazsınız.");
     card->datKasa->cancelUpdate();
     card->datKasa->moveTo(1);
+    queueEnter(); // Hayır by default
+    pressKey(card, KeyF4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblKasa"), 2);
     queueAnswer(Answer::Yes);
     pressKey(card, KeyF4); // used by a movement, deleted all the same
     EXPECT_EQ(lastShownText(), "Bu Kasa Hesabı Kaydını Silmek İstediğinize Emin misiniz ?");
@@ -380,6 +383,9 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
     // F4 on a collected cheque takes back its collection; with a modifier nothing happens.
     ASSERT_TRUE(ledger->datKasa->findFirst("mHareketID", cheque));
     pressKey(ledger, KeyF4, ShiftMask);
+    queueEnter(); // Hayır by default
+    pressKey(ledger, KeyF4);
+    EXPECT_EQ(ui::script::log().last().answer, Answer::No);
     queueAnswer(Answer::Yes);
     pressKey(ledger, KeyF4);
     EXPECT_EQ(lastShownText(), "Aktif kasa işlemini silmek istediğinize emin misiniz?");
@@ -470,6 +476,10 @@ TEST_F(CashBankScreensTest, BankLedgerFiltersDeletesAndPrintsWhatItShows)
     pressKey(ledger, KeyF4); // a cheque is changed on its own screen
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1);
     ASSERT_TRUE(ledger->datDefter->findFirst("mIslemKodu", transfer));
+    queueEnter(); // Hayır by default
+    pressKey(ledger, KeyF4);
+    EXPECT_EQ(ui::script::log().last().answer, Answer::No);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblBankaHareket"), 2);
     queueAnswer(Answer::Yes);
     pressKey(ledger, KeyF4);
     EXPECT_EQ(lastShownText(), "Aktif banka işlemini silmek istediğinize emin misiniz?");

@@ -590,6 +590,10 @@ TEST_F(MalHareketBulTest, DeleteRemovesTheWholeDocumentAndReopenEditsIt)
     pressKey(b->grCari, KeyF4, ShiftMask);
     EXPECT_EQ(rowCount(b->grCari), 4) << "F4 with Shift does nothing";
     b->grCari->setFocus();
+    queueEnter(); // Hayır by default
+    pressKey(b->grCari, KeyF4);
+    EXPECT_EQ(ui::script::log().last().answer, Answer::No);
+    EXPECT_EQ(rowCount(b->grCari), 4);
     queueAnswer(Answer::Yes);
     pressKey(b->grCari, KeyF4);
     EXPECT_EQ(lastShownText(), "Bu kaydı silmek istediğinize emin misiniz?");

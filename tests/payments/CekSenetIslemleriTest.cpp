@@ -116,7 +116,7 @@ TEST_F(CekSenetIslemleriTest, DeleteAsksAndShiftF4DoesNothing)
     select("R-BANKADA");
     pressKey(r->grCekSenet, KeyF4, ShiftMask);
     EXPECT_TRUE(shownTexts().isEmpty());
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(r->grCekSenet, KeyF4);
     EXPECT_EQ(lastShownText(), "Seçili evrağı silmek istediğinize emin misiniz?");
     EXPECT_EQ(numbers().size(), 4);

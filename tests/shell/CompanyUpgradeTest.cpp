@@ -129,6 +129,27 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_FALSE(again.upgraded);
 }
 
+// An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and
+// the copy of the dealer's original file stays as it was.
+TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)
+{
+    ASSERT_TRUE(UpgradeCompanyDatabase(db, templatePath).ok);
+    for (const int round : {2, 3}) {
+        db.close();
+        ASSERT_TRUE(QFile::remove(dbPath));
+        QString error;
+        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
+        db = dao::Database::open(dbPath);
+        exec("INSERT INTO tblCari (CariID, Adi) VALUES ('YEDEK', 'YEDEK')");
+        const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.copyPath, dir.filePath(QStringLiteral("ESKI/YedekESKI/ESKI_surum0-%1.mdb").arg(round)));
+        EXPECT_EQ(dao::firstValue(r.copyPath, "SELECT group_concat(CariID) FROM tblCari").toString(), "YEDEK");
+    }
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(QDir(dir.filePath("ESKI/YedekESKI")).entryList(QDir::Files).size(), 3);
+}
+
 TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
 {
     // Two codes that only byte order tells apart: the Turkish order makes them one key.

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPushButton>
 
 using namespace testing_ui;
@@ -38,6 +40,15 @@ protected:
     void addCompany(const QString& code, const QString& folder, bool gizli = false)
     {
         registry("INSERT INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, '', '', ?, ?)", {code, folder, gizli});
+    }
+    // The login, once shown, is answered with Enter on its password box.
+    static void queueLoginWithEnter()
+    {
+        queueModal([](QWidget* w) {
+            auto login = static_cast<frmLogin*>(w);
+            login->txtPassword->setFocus();
+            pressKey(login->txtPassword, KeyEnter);
+        });
     }
     bool registered(const QString& code)
     {
@@ -161,6 +172,59 @@ TEST_F(FirmaSecTest, DeleteKeepsTheFileOnNoAndSkipsTheFileQuestionWhenItIsMissin
     EXPECT_EQ(shownTexts().size(), 5);
 }
 
+// Enter on every question keeps the company and its file: each one defaults to Hayır.
+TEST_F(FirmaSecTest, EnterThroughTheDeleteQuestionsDeletesNothing)
+{
+    dbAktifFirma.close();
+    frmFirmaSec* f = open();
+    const QString file = strDbPath;
+    for (int round = 0; round < 3; ++round) {
+        queueEnter();
+        f->cmdCommands_Click(1);
+    }
+    const QList<ui::script::Shown> asked = ui::script::log();
+    ASSERT_EQ(asked.size(), 3);
+    for (const ui::script::Shown& question : asked) {
+        EXPECT_EQ(question.text, "Bu Firmayı silmek istediğinize eminmisiniz?");
+        EXPECT_EQ(question.defaultButton, 2);
+        EXPECT_EQ(question.answer, Answer::No);
+    }
+    EXPECT_TRUE(registered("TEST"));
+    EXPECT_TRUE(QFile::exists(file));
+
+    // Past both confirmations, the file question defaults to Hayır as well: the file stays.
+    ui::script::reset();
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueEnter();
+    f->cmdCommands_Click(1);
+    ASSERT_EQ(ui::script::log().size(), 3);
+    for (const ui::script::Shown& question : ui::script::log())
+        EXPECT_EQ(question.defaultButton, 2) << question.text.toStdString();
+    EXPECT_FALSE(registered("TEST"));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+// A company open in another program is in use, not damaged; once it is free it opens without a restart.
+TEST_F(FirmaSecTest, ACompanyInUseSaysSoAndOpensOnceItIsFree)
+{
+    dbAktifFirma.close();
+    QLockFile other(QFileInfo(strDbPath).absoluteDir().filePath("TEST.ldb"));
+    ASSERT_TRUE(other.tryLock(0));
+    frmFirmaSec* f = open();
+    EXPECT_EQ(f->lblPath->text(), "Firma veritabanı başka bir program tarafından kullanılıyor.");
+    f->SendKey(KeyEnter);
+    EXPECT_TRUE(ui::script::log().isEmpty());
+    EXPECT_FALSE(blnGirisYapildi);
+
+    other.unlock();
+    queueLoginWithEnter();
+    f->SendKey(KeyEnter);
+    EXPECT_TRUE(blnGirisYapildi);
+    EXPECT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(Screens::find<frmFirmaSec>(), nullptr);
+}
+
 TEST_F(FirmaSecTest, EscapeAndTheCloseBoxEndTheProgram)
 {
     frmFirmaSec* f = open();
@@ -191,8 +255,8 @@ TEST_F(FirmaSecTest, FailedOpeningLeadsBackToTheSelection)
 {
     frmFirmaSec* f = open();
     dbAktifFirma.close();
-    QFile::remove(strDbPath); // gone after it was chosen
     queueModal([](QWidget* w) {
+        QFile::remove(strDbPath); // gone after it was chosen
         auto login = static_cast<frmLogin*>(w);
         login->txtPassword->setFocus();
         pressKey(login->txtPassword, KeyEnter);

@@ -227,6 +227,37 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
     EXPECT_EQ(dao::firstValue(copy, "PRAGMA user_version").toInt(), 0);
 }
 
+// A file of a later release is refused with both versions named; neither the login nor the exit
+// maintenance after it writes a byte of it.
+TEST_F(OpenCompanyTest, AFileOfALaterReleaseIsRefusedAndLeftUntouched)
+{
+    // A row the login's clean-up would remove, and a setting it would write.
+    ASSERT_TRUE(db().execute("INSERT INTO tblCari (CariID, Adi, Yetkili) VALUES ('BOS', NULL, NULL)"));
+    ASSERT_TRUE(db().execute(QStringLiteral("PRAGMA user_version = %1").arg(CompanySchemaVersion + 1)));
+    dbAktifFirma.close();
+    const auto bytes = [] {
+        QFile f(strDbPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    queueAnswer(Answer::OK);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_EQ(lastShownText(), QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait (dosyanın sürümü %1, "
+                                              "programın sürümü %2); dosya açılmadı ve olduğu gibi bırakıldı. Programın "
+                                              "yeni sürümünü kurunuz.")
+                                   .arg(CompanySchemaVersion + 1)
+                                   .arg(CompanySchemaVersion));
+    EXPECT_FALSE(blnGirisYapildi);
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(QDir(strYedekPath).entryList({"TEST_surum*"}).isEmpty());
+
+    ExitMaintenance(dbAktifFirma, false);
+    EXPECT_EQ(bytes(), before);
+}
+
 TEST_F(OpenCompanyTest, UnreadableSwitchStopsTheOpeningAndClosesTheCompany)
 {
     ini(FirmaIni::Parametre::Section, FirmaIni::Parametre::SadeSatisFisi, "evet");
@@ -266,7 +297,7 @@ TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
     f.write(QByteArray(8192, 'z'));
     f.close();
 
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     EXPECT_FALSE(OpenActiveCompany());
     EXPECT_TRUE(lastShownText().startsWith("Veritabanınız hasar görmüş ve açılamıyor. En son yedeğe alınmış halini geri "
                                            "yüklemek istermisiniz ?"));

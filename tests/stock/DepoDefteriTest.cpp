@@ -140,7 +140,7 @@ TEST_F(DepoDefteriTest, DeleteAsksAndEmptyGridIgnoresCommands)
     auto l = open();
     select(l, 2);
     pressKey(l, KeyF4, ShiftMask);
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(l, KeyF4);
     EXPECT_EQ(ids(l).size(), 3);
     select(l, 2);

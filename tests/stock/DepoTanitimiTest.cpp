@@ -121,7 +121,7 @@ TEST_F(DepoTanitimiTest, DeleteNeverTouchesWarehouseOneAndAsksForOthers)
     EXPECT_TRUE(shownTexts().isEmpty());
     card->datDepo->moveTo(1);
     pressKey(card, KeyF4, ShiftMask);
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(card, KeyF4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepo"), 2);
     queueAnswer(Answer::Yes);

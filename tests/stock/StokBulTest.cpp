@@ -307,7 +307,7 @@ TEST_F(StokBulTest, PresetTextSearchesTheNameColumn)
 TEST_F(StokBulTest, DeleteRemovesOnlyTheCard)
 {
     auto f = open();
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(f->grStok, KeyF4);
     EXPECT_EQ(stockCount(), 6);
     queueAnswer(Answer::Yes);

@@ -179,7 +179,7 @@ TEST_F(StokTanitimiTest, DeleteAsksAndKeepsMovementLines)
     addDocument(1, false, {{"A1", 3}});
     auto card = open(false);
     pressKey(card, KeyF4, ShiftMask);
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     pressKey(card, KeyF4);
     EXPECT_EQ(stockCount(), 2);
     queueAnswer(Answer::Yes);

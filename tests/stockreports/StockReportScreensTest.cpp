@@ -182,7 +182,7 @@ TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
     EXPECT_EQ(rowCount(ledger->grStok), 3);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {buy}).asInt(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketUst").asInt(), 2);
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     ledger->SendKey(KeyF4);
     EXPECT_EQ(rowCount(ledger->grStok), 3);
 }

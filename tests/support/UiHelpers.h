@@ -40,6 +40,7 @@ void clickToolbarButton(QWidget* screen, const QString& key);
 // Scripted answers to the next boxes and dialogs, and the texts they showed.
 using ui::Answer;
 using ui::script::queueAnswer;
+using ui::script::queueEnter;
 using ui::script::queueModal;
 using ui::script::queuePath;
 using ui::script::queueText;

@@ -56,6 +56,26 @@ protected:
     {
         return dao::Database::open(RegistryPath()).scalar("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?", {code}).asLong();
     }
+    // The fixture's company on the screen with the year-end options, path chosen as the target and the
+    // confirmation and the registration answered Evet.
+    frmFirmaAktarim* yearEndInto(const QString& path)
+    {
+        fixture();
+        frmFirmaAktarim* f = open();
+        f->optOptions[0]->click();
+        queuePath(path);
+        queueAnswer(Answer::Yes);
+        queueAnswer(Answer::Yes);
+        return f;
+    }
+    // The question before a run that leaves today's movements in the old company.
+    static QString kalanlarSorusu(const QString& sayilar)
+    {
+        const QString gun = dao::formatDate(QDate::currentDate());
+        return "Eski firmada " + gun + " ve sonraki günlere ait " + sayilar + " var. Devir " + gun
+            + " gününden önceki bilgileri aktarır; bu hareketler yeni firmaya aktarılmayacak, eski firmada kalacaktır. "
+              "Aktarıma devam etmek istiyormusunuz?";
+    }
     void fixture()
     {
         using namespace account_test;
@@ -196,7 +216,7 @@ TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnN
     existing.close();
     queuePath(path);
     queueAnswer(Answer::Yes);
-    queueAnswer(Answer::No);
+    queueEnter(); // Hayır by default
     f->cmdCommand[0]->click();
     EXPECT_EQ(lastShownText(), path + " isimli dosya zaten var. Üzerine kaydedeyim mi?");
     QFile again(path);
@@ -206,19 +226,16 @@ TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnN
 
 TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpensFromTheCompanySelection)
 {
-    fixture();
-    frmFirmaAktarim* f = open();
-    f->optOptions[0]->click();
     const QString path = target("YIL2026");
-    queuePath(path);
-    queueAnswer(Answer::Yes);
-    queueAnswer(Answer::Yes);
+    frmFirmaAktarim* f = yearEndInto(path);
+    queueAnswer(Answer::Yes); // today's movements stay behind
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
     // What the old company held before today and what the new one holds, side by side.
-    EXPECT_EQ(shownTexts().mid(shownTexts().size() - 3),
+    EXPECT_EQ(shownTexts().mid(shownTexts().size() - 4),
               QStringList({"Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?",
                            "Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?",
+                           kalanlarSorusu("1 mal hareketi, 1 stoksuz hareket, 1 kasa işlemi"),
                            "Seçili kayıtlar başarıyla aktarıldı.\n\n" + dao::formatDate(QDate::currentDate())
                                + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\n"
                                  "CARİ HESAPLAR : -5,00 / -5,00\nKASA : 300,00 / 300,00\nBANKA : 0,00 / 0,00\n"
@@ -249,6 +266,38 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
     EXPECT_TRUE(info->text().endsWith(QDir::toNativeSeparators(path))) << info->text().toStdString();
 }
 
+// Movements of the transfer day are named before the run; Enter keeps everything as it was.
+TEST_F(FirmaAktarimTest, MovementsOfTheDayAreToldBeforeTheRunAndEnterStopsIt)
+{
+    const QString path = target("YIL2026");
+    frmFirmaAktarim* f = yearEndInto(path);
+    queueEnter();
+    f->cmdCommand[0]->click();
+    const ui::script::Shown& asked = ui::script::log().last();
+    EXPECT_EQ(asked.text, kalanlarSorusu("1 mal hareketi, 1 stoksuz hareket, 1 kasa işlemi"));
+    EXPECT_EQ(asked.title, "Aktarım Onay");
+    EXPECT_EQ(asked.defaultButton, ui::DefaultNo);
+    EXPECT_EQ(asked.answer, Answer::No);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(registered("YIL2026"), 0);
+    EXPECT_TRUE(f->isVisible());
+
+    // Without a balance or quantity to carry, nothing is left behind and nothing is asked.
+    ui::script::reset();
+    f->optOptions[1]->click();
+    f->chkChecks[frmFirmaAktarim::CariHesapBilgileri]->click();
+    queuePath(path);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(shownTexts(), QStringList({"Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz.",
+                                         "Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?",
+                                         "Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?",
+                                         "Seçili kayıtlar başarıyla aktarıldı."}));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST_F(FirmaAktarimTest, TheSuccessMessageListsWhatCouldNotBeCarried)
 {
     fixture();
@@ -256,6 +305,7 @@ TEST_F(FirmaAktarimTest, TheSuccessMessageListsWhatCouldNotBeCarried)
     f->chkChecks[1]->click();
     f->chkChecks[7]->click();
     queuePath(target("YIL2026"));
+    queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
@@ -278,6 +328,7 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
     queuePath(path);
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
+    queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
     EXPECT_TRUE(lastShownText().contains("disk dolu"));
@@ -297,6 +348,7 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
 
     ASSERT_TRUE(db().execute("DROP TRIGGER ariza"));
     queuePath(path);
+    queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);

@@ -102,6 +102,65 @@ protected:
     dao::Database hedef;
 };
 
+// ---- movements left behind ----
+
+// Movements dated on the day of the transfer or later are counted by kind, for the kinds the
+// options carry; earlier and undated ones are carried and not counted.
+TEST_F(YearEndTest, MovementsOnOrAfterTheDayAreCountedByKindForTheCarriedBalances)
+{
+    const QString once = dao::isoDate(kGun.addDays(-1));
+    const QString gun = dao::isoDate(kGun);
+    const QString sonra = dao::isoDate(kGun.addDays(40));
+    exec(QStringLiteral("INSERT INTO tblMalHareketUst (HareketID, Tarih) VALUES (1, ?), (2, ?), (3, ?), (4, NULL)"),
+         {once, gun + QStringLiteral(" 09:30:00"), sonra});
+    exec(QStringLiteral("INSERT INTO tblStoksuzHareketUst (HareketID, Tarih) VALUES (1, ?), (2, ?)"), {once, gun});
+    // A cheque taken before the day and collected on it stays behind for the cash box.
+    exec(QStringLiteral("INSERT INTO tblCariHareket (Tarih, TahsilatTarihi) VALUES (?, NULL), (?, ?), (?, NULL)"),
+         {once, once, gun, sonra});
+    exec(QStringLiteral("INSERT INTO tblKasaIslem (KasaID, Tarih) VALUES (1, ?), (1, ?), (1, '')"), {once, sonra});
+    exec(QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih) VALUES (1, ?)"), {gun});
+
+    const auto kalanlar = [this](const DevirSecenekleri& s) {
+        QString error;
+        QStringList out;
+        for (const DevirDisiHareket& k : DevirGunuVeSonrasi(db, kGun, s, &error))
+            out << QString::number(k.adet) + QLatin1Char(' ') + k.tur;
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return out.join(QStringLiteral(", "));
+    };
+    DevirSecenekleri hepsi;
+    hepsi.kasa = hepsi.kasaBakiye = hepsi.banka = hepsi.bankaBakiye = true;
+    hepsi.cari = hepsi.cariBakiye = hepsi.stok = hepsi.stokMiktar = hepsi.depo = true;
+    DevirSecenekleri stok;
+    stok.stok = stok.stokMiktar = true;
+    DevirSecenekleri kasa;
+    kasa.kasa = kasa.kasaBakiye = true;
+    DevirSecenekleri bakiyesiz; // the cards alone: no balance, no quantity
+    bakiyesiz.kasa = bakiyesiz.banka = bakiyesiz.cari = bakiyesiz.stok = bakiyesiz.depo = true;
+    DevirSecenekleri secimsizKasa; // a balance whose main option is off carries nothing
+    secimsizKasa.kasaBakiye = true;
+
+    const struct {
+        const char* name;
+        DevirSecenekleri secenekler;
+        QString expected;
+    } cases[] = {
+        {"every option", hepsi,
+         "2 mal hareketi, 1 stoksuz hareket, 2 ödeme/tahsilat hareketi, 1 kasa işlemi, 1 banka hareketi"},
+        {"stock only", stok, "2 mal hareketi"},
+        {"cash only", kasa, "2 ödeme/tahsilat hareketi, 1 kasa işlemi, 1 banka hareketi"},
+        {"cards only", bakiyesiz, ""},
+        {"balance without its card", secimsizKasa, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kalanlar(c.secenekler), c.expected) << c.name;
+
+    // A transfer on the day after the last of them leaves nothing behind.
+    QString error;
+    EXPECT_EQ(DevirGunuVeSonrasi(db, kGun.addDays(41), hepsi, &error).size(), 0u);
+    EXPECT_TRUE(error.isEmpty());
+}
+
 // ---- the set-based balance pass ----
 
 TEST_F(YearEndTest, EveryAccountsBalanceInOnePassEqualsTheSingleRun)

@@ -96,7 +96,7 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
         const dao::Currency shown = net < zero ? -net : net;
         if (!insert.execute({row.CariID, row.Adi, row.Adres.isEmpty() ? QStringLiteral(" ") : row.Adres, QVariant::fromValue(row.borc),
                              QVariant::fromValue(row.alacak), QVariant::fromValue(row.faiz), QVariant::fromValue(shown),
-                             net < zero ? QStringLiteral("ALACAKLI") : QStringLiteral("BORÇLU")}))
+                             net < zero ? QStringLiteral("ALACAKLI") : net > zero ? QStringLiteral("BORÇLU") : QString()}))
             return fail(insert.lastError());
         ++r.Satir;
         r.Borc += row.borc;

@@ -38,8 +38,8 @@ struct MizanSonucu {
 // One row per listed account into tblCariDefter (emptied first, in one transaction): name
 // (mHesapAdi), address or " " (mIslem), code (mCariID), the engine's debit and credit totals over
 // the whole history, the interest up to today in the money column VadeFarki, the net balance
-// |debit - credit + interest| (Kdvsiz) and its side from its sign, "BORÇLU" or "ALACAKLI"
-// (mAciklama). Every figure comes from one grouped pass over the movement tables, the same rows and
+// |debit - credit + interest| (Kdvsiz) and its side from its sign, "BORÇLU" or "ALACAKLI", none
+// for a zero net (mAciklama). Every figure comes from one grouped pass over the movement tables, the same rows and
 // walk as CalcCariBalance. Debtors have a net above zero, creditors below.
 MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k);
 

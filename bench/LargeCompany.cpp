@@ -25,13 +25,14 @@ QString pick(QRandomGenerator& r, const char* const* list, int n)
     return QString::fromUtf8(list[r.bounded(n)]);
 }
 
-// Raised whenever the generator writes other rows, so that a cached company is made again.
-constexpr int kGeneration = 2;
+// Raised whenever the generator writes other rows, so that a cached company is made again. Kept as
+// the file's application id: its user_version is the schema version.
+constexpr int kGeneration = 3;
 
 int generationOf(const QString& path)
 {
     dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
-    return db.isOpen() ? db.scalar(QStringLiteral("PRAGMA user_version")).asInt() : -1;
+    return db.isOpen() ? db.scalar(QStringLiteral("PRAGMA application_id")).asInt() : -1;
 }
 
 } // namespace
@@ -162,8 +163,8 @@ bool generateLargeCompany(const QString& templateSql, const QString& target, con
                 *error += QLatin1Char(' ') + st->lastError();
         return false;
     }
-    db.execute("ANALYZE");
-    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kGeneration));
+    // No planner statistics: a dealer's file has none until the program gathers them.
+    db.execute(QStringLiteral("PRAGMA application_id = %1").arg(kGeneration));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "cashbank/frmBankaDefteri.h"
 #include "cashbank/frmKasaIslemleri.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Schema.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
@@ -13,6 +14,7 @@
 #include "stock/frmDepoDefteri.h"
 #include "stock/frmStokBul.h"
 #include "stockreports/frmStokDefteri.h"
+#include "tests/support/TourData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,27 +31,47 @@
 
 namespace {
 
-// The large company with 20,000 warehouse transfers added, copied once and opened as the active
-// company.
-bool openListCompany()
+// The large company with 20,000 warehouse transfers added, copied once.
+QString listCompanyPath()
 {
     static QTemporaryDir dir;
-    static const bool ready = [] {
-        const QString path = dir.filePath(QStringLiteral("LISTS.mdb"));
-        if (!QFile::copy(bench::largeCompanyPath(), path))
-            return false;
-        dao::Database db = dao::Database::open(path);
+    static const QString path = [] {
+        const QString target = dir.filePath(QStringLiteral("LISTS.mdb"));
+        if (!QFile::copy(bench::largeCompanyPath(), target))
+            return QString();
+        dao::Database db = dao::Database::open(target);
         dao::Transaction tx(db);
         const bool ok = db.execute(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
             "INSERT INTO tblDepoIslem (Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar, Aciklama) "
             "SELECT date('2024-01-01', '+' || (i % 700) || ' days'), 1 + i % 3, 2 + i % 3, "
             "'869' || substr('0000000000' || (1 + i % 20000), -10), 10000 * (1 + i % 50), 'AKTARMA ' || i FROM n");
-        return ok && tx.commit();
+        return ok && tx.commit() ? target : QString();
     }();
-    if (!ready)
+    return path;
+}
+
+// The small company of the screen tours: the template with a few tens of rows.
+QString smallCompanyPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString target = dir.filePath(QStringLiteral("SMALL.mdb"));
+        QString error;
+        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), target, &error))
+            return QString();
+        dao::Database db = dao::Database::open(target);
+        return db.isOpen() && tour::fillCompany(db) ? target : QString();
+    }();
+    return path;
+}
+
+// Opens path as the active company.
+bool openCompany(const QString& path)
+{
+    if (path.isEmpty())
         return false;
-    dbAktifFirma = dao::Database::open(dir.filePath(QStringLiteral("LISTS.mdb")));
+    dbAktifFirma = dao::Database::open(path);
     return dbAktifFirma.isOpen();
 }
 
@@ -86,13 +108,36 @@ struct ListScreen {
     data::RecordSource* source = nullptr;
 };
 
+// A list screen opened as the dealer opens it; account: the account whose ledger a ledger shows.
+using ListOpener = std::function<ListScreen(const QString& account)>;
+
+// The screen opened until its first screenful is painted, in ms; -1 when it did not open.
+double firstScreenMs(const ListOpener& open, const QString& account, ListScreen* opened)
+{
+    QElapsedTimer t;
+    t.start();
+    *opened = open(account);
+    if (!opened->grid || !opened->source || !opened->source->isOpen())
+        return -1;
+    showGrid(opened->grid);
+    return msSince(t);
+}
+
+void closeListScreens()
+{
+    Screens::destroyAll();
+    QCoreApplication::processEvents();
+}
+
 // Opens a list screen as the dealer does (first_screen_ms: until its first screenful is painted),
 // moves to its last row (last_row_ms), and runs the list's own statement alone to its 100th row
 // (statement_first_rows_ms). rss_growth_mb: resident memory gained from before the opening to after
 // the move to the last row, at most (the first opening: later ones reuse the memory freed).
-void runListBench(benchmark::State& state, const std::function<ListScreen()>& open)
+// The same screen opened on the small company (first_screen_small_ms) tells whether the list's
+// cost grows with the company: size_ratio = first_screen_ms / first_screen_small_ms.
+void runListBench(benchmark::State& state, const ListOpener& open)
 {
-    if (!openListCompany()) {
+    if (!openCompany(listCompanyPath())) {
         state.SkipWithError("no large company");
         return;
     }
@@ -100,16 +145,15 @@ void runListBench(benchmark::State& state, const std::function<ListScreen()>& op
     int rows = 0;
     for (auto _ : state) {
         const double before = residentMb();
-        QElapsedTimer t;
-        t.start();
-        const ListScreen s = open();
-        if (!s.grid || !s.source || !s.source->isOpen()) {
+        ListScreen s;
+        const double ms = firstScreenMs(open, QString::fromLatin1(bench::BigAccount), &s);
+        if (ms < 0) {
             state.SkipWithError("the list did not open");
             break;
         }
-        showGrid(s.grid);
-        first.push_back(msSince(t));
-        t.restart();
+        first.push_back(ms);
+        QElapsedTimer t;
+        t.start();
         s.source->moveLast();
         showGrid(s.grid);
         last.push_back(msSince(t));
@@ -118,8 +162,7 @@ void runListBench(benchmark::State& state, const std::function<ListScreen()>& op
         rows = s.source->absolutePosition() + 1;
         const QString sql = s.source->recordset().sql();
         const dao::Params params = s.source->recordset().params();
-        Screens::destroyAll();
-        QCoreApplication::processEvents();
+        closeListScreens();
         t.restart();
         dao::Query q = dbAktifFirma.query(sql, params);
         for (int i = 0; i < 100 && q.next(); ++i) {
@@ -127,39 +170,65 @@ void runListBench(benchmark::State& state, const std::function<ListScreen()>& op
         statement.push_back(msSince(t));
         state.ResumeTiming();
     }
-    const double firstMs = median(first), statementMs = median(statement);
+    bench::closeScreens();
+    dbAktifFirma.close();
+
+    std::vector<double> small;
+    if (openCompany(smallCompanyPath())) {
+        for (int i = 0; i < 5; ++i) {
+            ListScreen s;
+            small.push_back(firstScreenMs(open, QStringLiteral("C0001"), &s));
+            closeListScreens();
+        }
+    }
+    bench::closeScreens();
+    dbAktifFirma.close();
+    if (small.empty() || *std::min_element(small.begin(), small.end()) < 0) {
+        state.SkipWithError("the list did not open on the small company");
+        return;
+    }
+
+    const double firstMs = median(first), statementMs = median(statement), smallMs = median(small);
     state.counters["rows"] = rows;
     state.counters["first_screen_ms"] = firstMs;
+    state.counters["first_screen_small_ms"] = smallMs;
+    state.counters["size_ratio"] = smallMs > 0 ? firstMs / smallMs : 0;
     state.counters["last_row_ms"] = median(last);
     state.counters["statement_first_rows_ms"] = statementMs;
     state.counters["first_screen_to_statement"] = statementMs > 0 ? firstMs / statementMs : 0;
     state.counters["rss_growth_mb"] = growth.empty() ? 0 : *std::max_element(growth.begin(), growth.end());
-    bench::closeScreens();
-    dbAktifFirma.close();
 }
 
 struct ListCase {
     const char* name;
-    std::function<ListScreen()> open;
+    ListOpener open;
 };
 
 // Each list screen opened as the dealer opens it: the stock movement ledger over every goods line,
-// the two finders, the account ledger of the busiest account, the cash and bank ledgers with no
-// criteria and the warehouse transfer ledger.
+// in its own order and sorted by date (a click on the date header), the two finders, the account
+// ledger of the busiest account, the cash and bank ledgers with no criteria and the warehouse
+// transfer ledger.
 const std::vector<ListCase> kLists = {
-    {"BM_List_frmStokDefteri", [] { auto f = Screens::get<frmStokDefteri>(); f->Show(); return ListScreen{f->grStok, f->datDefter}; }},
-    {"BM_List_frmStokBul", [] { auto f = Screens::get<frmStokBul>(); f->Show(); return ListScreen{f->grStok, f->datStok}; }},
-    {"BM_List_frmCariBul", [] { auto f = Screens::get<frmCariBul>(); f->Show(); return ListScreen{f->grCari, f->datCari}; }},
+    {"BM_List_frmStokDefteri", [](const QString&) { auto f = Screens::get<frmStokDefteri>(); f->Show(); return ListScreen{f->grStok, f->datDefter}; }},
+    {"BM_List_frmStokDefteri_Tarih",
+     [](const QString&) {
+         auto f = Screens::get<frmStokDefteri>();
+         f->Show();
+         emit f->grStok->HeadClick(0);
+         return ListScreen{f->grStok, f->datDefter};
+     }},
+    {"BM_List_frmStokBul", [](const QString&) { auto f = Screens::get<frmStokBul>(); f->Show(); return ListScreen{f->grStok, f->datStok}; }},
+    {"BM_List_frmCariBul", [](const QString&) { auto f = Screens::get<frmCariBul>(); f->Show(); return ListScreen{f->grCari, f->datCari}; }},
     {"BM_List_frmCariHesapDefteriGenel",
-     [] {
+     [](const QString& account) {
          auto f = Screens::get<frmCariHesapDefteriGenel>();
          f->Show();
-         f->LoadAccount(QString::fromLatin1(bench::BigAccount));
+         f->LoadAccount(account);
          return ListScreen{f->grCari, f->datDefter};
      }},
-    {"BM_List_frmKasaIslemleri", [] { auto f = Screens::get<frmKasaIslemleri>(); f->Show(); return ListScreen{f->grKasa, f->datKasa}; }},
+    {"BM_List_frmKasaIslemleri", [](const QString&) { auto f = Screens::get<frmKasaIslemleri>(); f->Show(); return ListScreen{f->grKasa, f->datKasa}; }},
     {"BM_List_frmBankaDefteri",
-     [] {
+     [](const QString&) {
          auto f = Screens::get<frmBankaDefteri>();
          f->Show();
          // The bank ledger gathers its lines when its window becomes active.
@@ -169,7 +238,7 @@ const std::vector<ListCase> kLists = {
              QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
          return ListScreen{f->grKasa, f->datDefter};
      }},
-    {"BM_List_frmDepoDefteri", [] { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return ListScreen{f->grDepo, f->datDefter}; }},
+    {"BM_List_frmDepoDefteri", [](const QString&) { auto f = Screens::get<frmDepoDefteri>(); f->Show(); return ListScreen{f->grDepo, f->datDefter}; }},
 };
 
 // A finder on the large company as the dealer works it: the first and the second typed character
@@ -188,7 +257,7 @@ struct FinderCase {
 
 void runFinderBench(benchmark::State& state, const FinderCase& c)
 {
-    if (!openListCompany()) {
+    if (!openCompany(listCompanyPath())) {
         state.SkipWithError("no large company");
         return;
     }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -60,38 +61,45 @@ frmBankaTanitimi::frmBankaTanitimi()
     for (QPushButton* button : cmdDefault)
         button->setText(QStringLiteral("..."));
 
+    // Two columns: the list of accounts below takes the height that is left.
     auto card = new QGroupBox(QStringLiteral("GENEL BİLGİLER"), this);
-    auto form = new QFormLayout(card);
+    auto columns = new QHBoxLayout(card);
+    auto form = new QFormLayout;
     auto name = new QLabel(QStringLiteral("BANKA ADI"), card);
     name->setStyleSheet(QStringLiteral("color: #800000")); // colour 128
     form->addRow(name, dbcListe[0]);
     form->addRow(QStringLiteral("MÜDÜRÜ"), txtFields[1]);
     form->addRow(QStringLiteral("YETKİLİ KİŞİ"), txtFields[2]);
     form->addRow(QStringLiteral("HESAP NUMARASI"), txtFields[3]);
-    form->addRow(QStringLiteral("ADRES"), txtAdres);
     form->addRow(QStringLiteral("TELEFON"), txtFields[5]);
     form->addRow(QStringLiteral("FAX"), txtFields[6]);
-    form->addRow(QStringLiteral("AÇIKLAMA"), txtAciklama);
     auto bankDefault = new QHBoxLayout;
     bankDefault->addWidget(chkDefault[1]);
     bankDefault->addWidget(cmdDefault[1]);
     bankDefault->addStretch(1);
     form->addRow(QString(), bankDefault);
-    form->addRow(QString(), chkPos);
+    auto notes = new QFormLayout;
+    notes->addRow(QStringLiteral("ADRES"), txtAdres);
+    notes->addRow(QStringLiteral("AÇIKLAMA"), txtAciklama);
+    notes->addRow(QString(), chkPos);
     fraPos = ui::makeControl<QGroupBox>(card, QStringLiteral("fraPos"));
-    auto pos = new QFormLayout(fraPos);
-    pos->addRow(QStringLiteral("KESİNTİ ORANI"), txtFields[8]);
-    auto days = new QHBoxLayout;
-    days->addWidget(new QLabel(QStringLiteral("PARA, İŞLEMDEN"), fraPos));
-    days->addWidget(txtFields[9]);
-    days->addWidget(new QLabel(QStringLiteral("GÜN SONRA HESABA GEÇER"), fraPos));
-    pos->addRow(days);
+    auto pos = new QGridLayout(fraPos);
+    pos->addWidget(new QLabel(QStringLiteral("KESİNTİ ORANI"), fraPos), 0, 0);
+    pos->addWidget(txtFields[8], 0, 1);
     auto posDefault = new QHBoxLayout;
     posDefault->addWidget(chkDefault[0]);
     posDefault->addWidget(cmdDefault[0]);
     posDefault->addStretch(1);
-    pos->addRow(posDefault);
-    form->addRow(QString(), fraPos);
+    pos->addLayout(posDefault, 0, 2);
+    auto days = new QHBoxLayout;
+    days->addWidget(new QLabel(QStringLiteral("PARA, İŞLEMDEN"), fraPos));
+    days->addWidget(txtFields[9]);
+    days->addWidget(new QLabel(QStringLiteral("GÜN SONRA HESABA GEÇER"), fraPos));
+    days->addStretch(1);
+    pos->addLayout(days, 1, 0, 1, 3);
+    notes->addRow(fraPos);
+    columns->addLayout(form, 1);
+    columns->addLayout(notes, 1);
     LayOut(card, QStringLiteral("BANKA HESABI BİLGİLERİ"));
 
     datBanka->bind(dbcListe[0], QStringLiteral("Adi"));

@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -95,22 +96,25 @@ frmKasaIslemleri::frmKasaIslemleri() : Screen(ScreenKind::MdiChild)
     auto list = new QGroupBox(QStringLiteral("KASA İŞLEMLERİ DÖKÜMÜ"), this);
     auto listLayout = new QVBoxLayout(list);
     listLayout->addWidget(grKasa);
-    auto totals = new QGridLayout;
-    totals->addWidget(new QLabel(QStringLiteral("TOPLAM "), this), 0, 0);
-    totals->addWidget(lblOdeme, 0, 1);
-    totals->addWidget(lblTahsilat, 0, 2);
-    totals->addWidget(new QLabel(QStringLiteral("BRÜT KASA TOPLAMI"), this), 1, 0);
-    totals->addWidget(lblNet, 1, 2);
-    totals->addWidget(new QLabel(QStringLiteral("DEVREDEN KASA TOPLAMI"), this), 2, 0);
-    totals->addWidget(lblDevreden, 2, 2);
-    totals->addWidget(new QLabel(QStringLiteral("NET KASA TOPLAMI"), this), 3, 0);
-    totals->addWidget(lblToplam, 3, 2);
+    // The totals stand under their own columns: payments under ÖDEME, the rest under TAHSİLAT.
+    auto totals = new ui::ColumnFooter(grKasa, list);
+    totals->setObjectName(QStringLiteral("ftrToplam"));
+    const char* const captions[] = {"TOPLAM ", "BRÜT KASA TOPLAMI", "DEVREDEN KASA TOPLAMI", "NET KASA TOPLAMI"};
+    for (int row = 0; row < 4; ++row)
+        totals->setCaption(new QLabel(QString::fromUtf8(captions[row])), row);
+    totals->place(lblOdeme, 4, 0);
+    totals->place(lblTahsilat, 5, 0);
+    totals->place(lblNet, 5, 1);
+    totals->place(lblDevreden, 5, 2);
+    totals->place(lblToplam, 5, 3);
+    for (QLabel* figure : {lblOdeme, lblTahsilat, lblNet, lblDevreden, lblToplam})
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    listLayout->addWidget(totals);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
     layout->addWidget(ToolBar);
     layout->addWidget(criteria);
     layout->addWidget(list, 1);
-    layout->addLayout(totals);
 
     for (data::DataCombo* box : dbcListe) {
         connect(box, &data::DataCombo::Change, this, &frmKasaIslemleri::SuckDatas);
@@ -148,6 +152,7 @@ void frmKasaIslemleri::Form_Load()
         date->setChecked(false);
     }
     SuckDatas();
+    m_freshlyLoaded = true;
     // Only a main window that exists: asking for one here would make a hidden one.
     if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
         main->pcbToolBar->hide();
@@ -157,8 +162,10 @@ void frmKasaIslemleri::Form_Load()
 void frmKasaIslemleri::Form_Activate()
 {
     ShowLocalToolbar(this, ToolBar);
-    if (!m_showingError)
+    // A movement saved meanwhile shows; the first activation follows the load itself.
+    if (!m_showingError && !m_freshlyLoaded)
         SuckDatas();
+    m_freshlyLoaded = false;
     ui::NormalPointer();
 }
 

@@ -55,4 +55,5 @@ private:
     QString m_genelSql;
     bool m_refreshing = false;
     bool m_showingError = false;
+    bool m_freshlyLoaded = false;
 };

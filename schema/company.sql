@@ -50,7 +50,13 @@ CREATE TABLE tblStok (
   MaddeMiktari TEXT(10) COLLATE TURKISH,
   Silindi YESNO DEFAULT 0
 );
-CREATE INDEX ix_tblStok_Adi ON tblStok (Adi);
+CREATE INDEX ix_tblStok_Adi ON tblStok (Adi, Silindi);
+-- The criteria lists of the stock screens: each value once, in order, without reading the cards.
+CREATE INDEX ix_tblStok_Firma ON tblStok (Firma);
+CREATE INDEX ix_tblStok_Grup ON tblStok (Grup);
+CREATE INDEX ix_tblStok_Reyon ON tblStok (Reyon);
+CREATE INDEX ix_tblStok_IlacGrubu ON tblStok (IlacGrubu);
+CREATE INDEX ix_tblStok_AktifMadde ON tblStok (AktifMadde);
 
 CREATE TABLE tblDepo (
   DepoID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -211,7 +217,8 @@ CREATE TABLE tblMalHareketUst (
   -- tblCariHareket.HareketID of the document's down-payment movement, 0 when it has none
   PesinatID INTEGER DEFAULT 0
 );
-CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID);
+-- The account indexes cover what an account's balance reads of its rows, a document's lines together.
+CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID, HareketID, Tarih, Vade, Cikis, IskontoOrani);
 CREATE INDEX ix_tblMalHareketUst_Tarih ON tblMalHareketUst (Tarih);
 CREATE INDEX ix_tblMalHareketUst_DepoID ON tblMalHareketUst (DepoID);
 CREATE INDEX ix_tblMalHareketUst_FaturaNo ON tblMalHareketUst (FaturaNo);
@@ -231,7 +238,7 @@ CREATE TABLE tblMalHareketAlt (
   SarjNo TEXT(50) COLLATE TURKISH,
   SeriNo TEXT(50) COLLATE TURKISH
 );
-CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID);
+CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID, Adet, Fiyat, Kdv, KDVDahil);
 CREATE INDEX ix_tblMalHareketAlt_StokID_SarjNo ON tblMalHareketAlt (StokID, SarjNo);
 -- Covers the stock quantity sums per item (finder, quantity per warehouse) without reading the lines.
 CREATE INDEX ix_tblMalHareketAlt_StokID_Adet ON tblMalHareketAlt (StokID, HareketID, Adet);
@@ -249,7 +256,7 @@ CREATE TABLE tblStoksuzHareketUst (
   Tutar CURRENCY,
   Pesinat CURRENCY DEFAULT 0
 );
-CREATE INDEX ix_tblStoksuzHareketUst_CariID ON tblStoksuzHareketUst (CariID);
+CREATE INDEX ix_tblStoksuzHareketUst_CariID ON tblStoksuzHareketUst (CariID, HareketID, Tarih, Vade, Cikis);
 CREATE INDEX ix_tblStoksuzHareketUst_Tarih ON tblStoksuzHareketUst (Tarih);
 
 CREATE TABLE tblStoksuzHareketAlt (
@@ -258,7 +265,7 @@ CREATE TABLE tblStoksuzHareketAlt (
   Adet DOUBLE,
   Fiyat CURRENCY
 );
-CREATE INDEX ix_tblStoksuzHareketAlt_HareketID ON tblStoksuzHareketAlt (HareketID);
+CREATE INDEX ix_tblStoksuzHareketAlt_HareketID ON tblStoksuzHareketAlt (HareketID, Adet, Fiyat);
 CREATE INDEX ix_tblStoksuzHareketAlt_Adi ON tblStoksuzHareketAlt (Adi);
 
 -- Money movements: unset numbers hold 0, unset Yes/No hold no.
@@ -282,7 +289,7 @@ CREATE TABLE tblCariHareket (
   Maas YESNO DEFAULT 0,
   PosID INTEGER DEFAULT 0
 );
-CREATE INDEX ix_tblCariHareket_CariID ON tblCariHareket (CariID);
+CREATE INDEX ix_tblCariHareket_CariID ON tblCariHareket (CariID, Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu);
 CREATE INDEX ix_tblCariHareket_Tarih ON tblCariHareket (Tarih);
 CREATE INDEX ix_tblCariHareket_TahsilatTarihi ON tblCariHareket (TahsilatTarihi);
 CREATE INDEX ix_tblCariHareket_PosID ON tblCariHareket (PosID);
@@ -362,7 +369,7 @@ CREATE TABLE tblBankaHareket (
 );
 CREATE INDEX ix_tblBankaHareket_BankaID ON tblBankaHareket (BankaID);
 CREATE INDEX ix_tblBankaHareket_Tarih ON tblBankaHareket (Tarih);
-CREATE INDEX ix_tblBankaHareket_CariID ON tblBankaHareket (CariID);
+CREATE INDEX ix_tblBankaHareket_CariID ON tblBankaHareket (CariID, Tipi, Tarih, Yatan, Cekilen);
 
 -- Customers known to the caller-ID screen; filled from outside.
 CREATE TABLE tblMusteri (
@@ -633,4 +640,4 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;

@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -71,6 +73,13 @@ CardScreen::CardScreen(const QString& title, const QString& gridName, const QStr
 
 void CardScreen::LayOut(QWidget* fields, const QString& listCaption)
 {
+    // Addresses and notes take two lines; the list below takes the height that is left.
+    for (QPlainTextEdit* box : fields->findChildren<QPlainTextEdit*>()) {
+        const int margins = 2 * (box->frameWidth() + int(box->document()->documentMargin()));
+        box->setFixedHeight(2 * box->fontMetrics().lineSpacing() + margins + 2);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    fields->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto header = new QHBoxLayout;
     header->addWidget(Label31, 1);
     header->addWidget(lblRecords);

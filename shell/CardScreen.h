@@ -48,7 +48,8 @@ protected:
     CardScreen(const QString& title, const QString& gridName, const QString& sourceName, Table table);
 
     // Header band with the record counter, toolbar, lock options, the card's own fields, and the
-    // grid in a frame with its caption.
+    // grid in a frame with its caption; the grid takes the height the fields leave, the fields'
+    // boxes of several lines taking two.
     void LayOut(QWidget* fields, const QString& listCaption);
 
     void Form_Load() override;

@@ -206,12 +206,19 @@ bool ReopenCompanyDatabase(dao::Database& db)
     return db.reopen();
 }
 
+bool GatherStatistics(dao::Database& db)
+{
+    return db.execute(QStringLiteral("PRAGMA analysis_limit = 1000")) && db.execute(QStringLiteral("ANALYZE"));
+}
+
 void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress)
 {
     const CompanyFiles f(db.path());
     const dao::Database lock = HoldCompanyLock(db);
-    if (db.isOpen())
+    if (db.isOpen()) {
         db.execute(QStringLiteral("DELETE FROM tblCariDefter"));
+        GatherStatistics(db);
+    }
     db.close();
     bool checked = false;
     QString staged; // the new rolling copy, written beside the previous one
@@ -508,12 +515,16 @@ bool matchTemplate(dao::Database& db, const QString& templatePath, QString* erro
             return false;
         }
     }
-    // Indexes of the rebuilt tables went with them; every index of the template is made where missing.
+    // Indexes of the rebuilt tables went with them; every index of the template is made where missing
+    // or defined otherwise.
     const QList<dao::SchemaEntry> now = fileEntries(db, error);
     for (const dao::SchemaEntry& index : model) {
-        if (index.type != QLatin1String("index") || findEntry(now, index.type, index.name))
+        if (index.type != QLatin1String("index"))
             continue;
-        if (!db.execute(index.sql))
+        const dao::SchemaEntry* present = findEntry(now, index.type, index.name);
+        if (present && present->sql.simplified() == index.sql.simplified())
+            continue;
+        if ((present && !db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(index.name)))) || !db.execute(index.sql))
             return fail(error, QStringLiteral("%1: %2").arg(index.name, db.lastError()));
     }
     return true;
@@ -538,6 +549,7 @@ struct UpgradeStep {
 
 const UpgradeStep kUpgradeSteps[] = {
     {1, matchTemplate},
+    {2, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 
@@ -584,6 +596,7 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
             return r;
         }
     }
+    GatherStatistics(db);
     r.ok = true;
     r.upgraded = true;
     return r;

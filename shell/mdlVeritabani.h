@@ -60,7 +60,11 @@ dao::Database HoldCompanyLock(dao::Database& db);
 // Opens db again on its file, in place.
 bool ReopenCompanyDatabase(dao::Database& db);
 
-// The exit maintenance: empties tblCariDefter, closes db, checks and compacts the database and,
+// Gathers the planner's statistics of db's tables and indexes (sqlite_stat1) from a sample of each
+// index, so that a large file takes milliseconds.
+bool GatherStatistics(dao::Database& db);
+
+// The exit maintenance: empties tblCariDefter, gathers the statistics, closes db, checks and compacts the database and,
 // when a login was completed and the database passed its check, refreshes the rolling copy. A
 // failing step is skipped; db stays closed.
 void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {});
@@ -105,7 +109,7 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr);
 
 // Schema version of the company files this program writes (kept in the file as SQLite's
 // user_version; Bos.mdb carries it). Files of the first releases have 0.
-inline constexpr int CompanySchemaVersion = 1;
+inline constexpr int CompanySchemaVersion = 2;
 
 struct UpgradeResult {
     bool ok = false;
@@ -121,6 +125,8 @@ struct UpgradeResult {
 // first (<code>_surum<version>-2.mdb and on when that name is taken); then each step runs in one transaction
 // and records its version in the file. Step 1: every "tbl" table whose definition differs from the
 // template's (columns added since, text columns without the Turkish order) is rebuilt to it, rows
-// and automatic numbers kept, and the template's missing tables and indexes are made. A failed step
-// leaves the file as the last finished step left it.
+// and automatic numbers kept, and the template's missing tables and indexes are made. Step 2: the
+// same, for the account indexes that cover the balance's columns and the stock criteria's indexes;
+// an index defined otherwise than in the template is made again. A failed step
+// leaves the file as the last finished step left it. An upgraded file's statistics are gathered.
 UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath);

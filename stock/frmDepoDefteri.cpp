@@ -143,7 +143,7 @@ bool frmDepoDefteri::Empty() const
     return datDefter->recordCount() == 0;
 }
 
-// The ledger query with a condition for every filled criterion.
+// The ledger query with a condition for every filled criterion, in the order of entry.
 QString frmDepoDefteri::LedgerSql() const
 {
     QString sql = QStringLiteral(
@@ -163,7 +163,8 @@ QString frmDepoDefteri::LedgerSql() const
         conditions << QStringLiteral("tblDepoIslem.Tarih<=dateValue('%1')").arg(dao::formatDate(dtTarih[1]->value()));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return sql;
+    // In the order of entry, whichever table the statement starts from.
+    return sql + QStringLiteral(" ORDER BY tblDepoIslem.IslemID");
 }
 
 void frmDepoDefteri::PrepareSQL()

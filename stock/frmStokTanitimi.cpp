@@ -275,16 +275,19 @@ void frmStokTanitimi::datStok_Reposition()
 
 void frmStokTanitimi::RefreshTotals()
 {
-    if (Empty() || Pending() || !datStok->hasCurrent())
-        return;
     QString in = QStringLiteral("0"), out = in, net = in;
-    const dao::Recordset rs = GetStokToplam(dbAktifFirma, datStok->value(QStringLiteral("StokID")).asString());
-    if (!rs.isOpen())
-        return; // the panels keep their texts
-    if (rs.recordCount() > 0) {
-        in = data::plainNumber(rs.value(QStringLiteral("Giren")).asDouble());
-        out = data::plainNumber(rs.value(QStringLiteral("Cikan")).asDouble());
-        net = data::plainNumber(rs.value(QStringLiteral("Net")).asDouble());
+    // A new card has no movements yet: it does not show the totals of the card shown before.
+    if (!Empty() && datStok->editMode() != data::RecordSource::EditAdd) {
+        if (Pending() || !datStok->hasCurrent())
+            return;
+        const dao::Recordset rs = GetStokToplam(dbAktifFirma, datStok->value(QStringLiteral("StokID")).asString());
+        if (!rs.isOpen())
+            return; // the panels keep their texts
+        if (rs.recordCount() > 0) {
+            in = data::plainNumber(rs.value(QStringLiteral("Giren")).asDouble());
+            out = data::plainNumber(rs.value(QStringLiteral("Cikan")).asDouble());
+            net = data::plainNumber(rs.value(QStringLiteral("Net")).asDouble());
+        }
     }
     stbBar->setPanelText(1, QStringLiteral("ALIŞ TOPLAMI : ") + in);
     stbBar->setPanelText(2, QStringLiteral("SATIŞ TOPLAMI : ") + out);
@@ -295,6 +298,7 @@ void frmStokTanitimi::StartNewCard()
 {
     if (!datStok->addNew())
         ShowError(datStok->lastError());
+    RefreshTotals();
 }
 
 void frmStokTanitimi::Save()

@@ -10,6 +10,7 @@
 #include "shell/mdlToolbar.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,6 +50,9 @@ frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
 
 void frmAktifMaddeListesi::Form_Load()
 {
+    // A list of many columns opens as wide as the main window's space allows.
+    if (QMdiArea* area = Screens::mdiArea())
+        resize(std::max(width(), area->viewport()->width() - 24), height());
     CenterForm(this, 8);
     if (!datStok->open(dbAktifFirma, QStringLiteral("Select * from tblStok where Silindi=False Order by Adi"), dao::Database::Snapshot))
         ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);

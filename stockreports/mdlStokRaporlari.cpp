@@ -103,8 +103,24 @@ bool IsStokDefteriField(const QString& field)
     return fields.contains(field);
 }
 
+namespace {
+
+// Sorted by date, a ledger without a condition on the stock card walks the documents in date order
+// through their date index and their lines by document: the first rows come without a sort of
+// every line, whether the file's statistics are gathered or not.
+bool byDocumentDate(const QString& kosul, const QString& sortField)
+{
+    return sortField == QLatin1String("Tarih") && !kosul.contains(QLatin1String("tblStok."));
+}
+
+} // namespace
+
 QString StokDefteriSql(const QString& kosul, const QString& sortField)
 {
+    const QString lines = byDocumentDate(kosul, sortField)
+        ? QStringLiteral("(tblMalHareketUst CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) "
+                         "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID")
+        : linesWithStock();
     QString sql = QStringLiteral(
         "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
         "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
@@ -112,9 +128,11 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
         "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan, "
         "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID "
         "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID")
-                      .arg(linesWithStock())
+                      .arg(lines)
         + where(kosul);
-    if (IsStokDefteriField(sortField))
+    if (sortField == QLatin1String("Tarih"))
+        sql += QStringLiteral(" ORDER BY Tarih, tblMalHareketAlt.HareketAltID");
+    else if (IsStokDefteriField(sortField))
         sql += QStringLiteral(" ORDER BY ") + sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH") : QString());
     else if (StokDefteriSirasiTam(kosul, sortField))
         sql += QStringLiteral(" ORDER BY tblMalHareketAlt.HareketAltID");
@@ -124,8 +142,9 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
 bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField)
 {
     // The lines' own order is the order of their table, which the whole ledger scans (no sort)
-    // forwards and backwards alike, whether the file's statistics are gathered or not.
-    return kosul.isEmpty() && !IsStokDefteriField(sortField);
+    // forwards and backwards alike, whether the file's statistics are gathered or not. Lines of a
+    // day keep their own order.
+    return sortField == QLatin1String("Tarih") || (kosul.isEmpty() && !IsStokDefteriField(sortField));
 }
 
 std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error)

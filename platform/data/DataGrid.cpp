@@ -102,8 +102,12 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == ui::TextColumnRole) {
+        if (section >= 0 && section < m_columns.size() && m_columns[section].format != Format::Plain)
+            return false; // money or a date
         const int f = section >= 0 && section < m_columns.size() ? m_source->fieldIndex(m_columns[section].field) : -1;
         const dao::FieldType type = f < 0 ? dao::FieldType::Unknown : m_source->fieldType(f);
+        if (type == dao::FieldType::Unknown) // no list read yet, or an expression: the values tell
+            return {};
         return type == dao::FieldType::Text || type == dao::FieldType::Memo;
     }
     if (role != Qt::DisplayRole)

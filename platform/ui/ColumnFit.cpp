@@ -4,11 +4,15 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -19,6 +23,8 @@ namespace {
 const char* const kFitProperty = "columnFit";
 // A width the screen sets below this keeps a column out of sight while it still holds cells.
 constexpr int kOutOfSight = 4;
+// A column of free text keeps room for this many characters before the view scrolls sideways.
+constexpr int kLeastCharacters = 8;
 
 QHash<QString, QHash<int, int>>& draggedWidths()
 {
@@ -81,6 +87,32 @@ int ColumnFit::headerTextWidth(const QHeaderView* header, int section)
     return widestLine(QFontMetrics(headerFont(header)), text) + 2 * margin + 6;
 }
 
+int ColumnFit::cellWidth(const QAbstractItemView* view, const QString& value)
+{
+    return widestLine(QFontMetrics(view->font()), value) + cellMargin(view);
+}
+
+bool ColumnFit::isCut(const QAbstractItemView* view, const QString& value, int width)
+{
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    return widestLine(QFontMetrics(view->font()), value) + margins > width;
+}
+
+bool ColumnFit::isHeaderCut(const QHeaderView* header, int section)
+{
+    return headerTextWidth(header, section) - 6 > header->sectionSize(section);
+}
+
+bool ColumnFit::isFreeText(const QString& value)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    int words = 0;
+    for (const QString& word : value.split(spaces, Qt::SkipEmptyParts))
+        if (std::any_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); }) && ++words == 2)
+            return true;
+    return false;
+}
+
 void ColumnFit::forgetDraggedWidths()
 {
     draggedWidths().clear();
@@ -123,6 +155,7 @@ void ColumnFit::modelChanged()
     }
     m_values.clear();
     m_letters.clear();
+    m_freeText.clear();
     measureShownRows();
     fit();
 }
@@ -139,6 +172,7 @@ void ColumnFit::schedule(bool forget)
         if (m_forget) {
             m_values.clear();
             m_letters.clear();
+            m_freeText.clear();
             m_forget = false;
         }
         measureShownRows();
@@ -170,6 +204,7 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
     if (m_values.size() < columns) {
         m_values.resize(columns, 0);
         m_letters.resize(columns, false);
+        m_freeText.resize(columns, false);
     }
     const QFontMetrics fm(m_view->font());
     const int margin = cellMargin(m_view);
@@ -182,6 +217,8 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
             m_values[c] = std::max(m_values[c], widestLine(fm, text) + margin);
             if (!m_letters[c] && std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); }))
                 m_letters[c] = true;
+            if (!m_freeText[c] && isFreeText(text))
+                m_freeText[c] = true;
         }
     }
 }
@@ -202,6 +239,52 @@ bool ColumnFit::isTextColumn(int column) const
     if (declared.isValid())
         return declared.toBool();
     return column < m_letters.size() && m_letters[column];
+}
+
+bool ColumnFit::givesUpWidth(int column) const
+{
+    if (!m_model)
+        return false;
+    const QVariant declared = m_model->headerData(column, Qt::Horizontal, TextColumnRole);
+    if (declared.isValid() && !declared.toBool())
+        return false;
+    // A column without values has none to cut: it may come down to its header.
+    const bool values = column < m_values.size() && m_values[column] > 0;
+    return !values || m_freeText[column];
+}
+
+// Takes the excess width from the columns of free text, the widest first, none below its header
+// and a few characters; none at all when that is not enough.
+void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, int>& dragged) const
+{
+    const int least = QFontMetrics(m_view->font()).averageCharWidth() * kLeastCharacters + cellMargin(m_view);
+    QHash<int, int> floors;
+    for (int c = 0; c < widths.size(); ++c)
+        if (!m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight && givesUpWidth(c))
+            floors[c] = std::min(widths[c], std::max(least, headerTextWidth(m_header, c)));
+    if (floors.isEmpty())
+        return;
+    // The highest level at which the columns cut down to it free the excess.
+    auto freed = [&](int level) {
+        int sum = 0;
+        for (auto it = floors.cbegin(); it != floors.cend(); ++it)
+            sum += widths[it.key()] - std::max(it.value(), std::min(widths[it.key()], level));
+        return sum;
+    };
+    // Where even that leaves the view too narrow it scrolls sideways with the values whole.
+    if (freed(0) < excess)
+        return;
+    int low = 0;
+    int high = *std::max_element(widths.cbegin(), widths.cend());
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (freed(mid) >= excess)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
+        widths[it.key()] = std::max(it.value(), std::min(widths[it.key()], low));
 }
 
 void ColumnFit::fit()
@@ -236,6 +319,8 @@ void ColumnFit::fit()
     const int room = m_view->viewport()->width();
     if (fill >= 0 && total < room)
         widths[fill] += room - total;
+    else if (total > room)
+        shrinkFreeText(widths, total - room, dragged);
     for (int c = 0; c < columns; ++c)
         if (!m_header->isSectionHidden(c) && m_header->sectionSize(c) != widths[c])
             m_header->resizeSection(c, widths[c]);
@@ -269,6 +354,19 @@ ColumnFit::Hold::~Hold()
     }
 }
 
+// A value shortened to its column shows whole in the tool tip, unless the model gives one.
+bool ColumnFit::showWholeValue(QHelpEvent* event)
+{
+    const QModelIndex index = m_view->indexAt(event->pos());
+    if (!index.isValid() || index.data(Qt::ToolTipRole).isValid())
+        return false;
+    const QString value = index.data(Qt::DisplayRole).toString();
+    if (!isCut(m_view, value, m_view->visualRect(index).width()))
+        return false;
+    QToolTip::showText(event->globalPos(), value, m_view->viewport(), m_view->visualRect(index));
+    return true;
+}
+
 void ColumnFit::sectionResized(int section, int oldSize, int newSize)
 {
     Q_UNUSED(oldSize)
@@ -291,6 +389,8 @@ bool ColumnFit::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
         measureShownRows();
         fit();
+    } else if (watched == m_view->viewport() && event->type() == QEvent::ToolTip) {
+        return showWholeValue(static_cast<QHelpEvent*>(event));
     } else if (watched == m_view) {
         switch (event->type()) {
         case QEvent::Show:
@@ -302,6 +402,7 @@ bool ColumnFit::eventFilter(QObject* watched, QEvent* event)
         case QEvent::FontChange:
             m_values.clear();
             m_letters.clear();
+            m_freeText.clear();
             measureShownRows();
             fit();
             break;

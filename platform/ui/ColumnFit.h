@@ -9,19 +9,24 @@
 class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
+class QHelpEvent;
 
 namespace ui {
 
-// A header role a model may answer for a column: true for a column of free text (names, notes),
-// which takes the free width of the view; without it, a column whose values hold letters is one.
+// A header role a model may answer for a column: true for a column of text, which takes the free
+// width of the view; false for numbers, amounts and dates. Without it, a column whose values hold
+// letters is one.
 constexpr int TextColumnRole = Qt::UserRole + 0x4c1;
 
 // The column widths of a table or list view. Every shown column is at least as wide as its
 // header's text and the values of the rows on show (measured in the view's and the header's own
 // fonts, only over the rows the view shows, so that no row is read to size a column); a width
 // set by the screen is kept as the least width; a view wider than its columns gives the rest to
-// its widest text column. A width the user drags is kept for the rest of the session, also when
-// the screen is opened again.
+// its widest text column. A view narrower than its columns takes the width from its columns of
+// free text (names, notes), whose values are then shortened at their end and shown whole in the
+// tool tip; numbers, amounts, dates, codes and short words keep their width. Where even the free
+// text columns down to their headers would not fit, the view scrolls sideways with every value whole. A width the user
+// drags is kept for the rest of the session, also when the screen is opened again.
 class ColumnFit : public QObject {
     Q_OBJECT
 
@@ -35,6 +40,18 @@ public:
     int neededWidth(int column) const;
     // The width a header section's text takes in the header's font, with the header's margins.
     static int headerTextWidth(const QHeaderView* header, int section);
+    // The width a cell needs for a value in the view's font, with the cell's margins.
+    static int cellWidth(const QAbstractItemView* view, const QString& value);
+    // A value the view shortens in a cell of this width; a header shortened in its section.
+    static bool isCut(const QAbstractItemView* view, const QString& value, int width);
+    static bool isHeaderCut(const QHeaderView* header, int section);
+
+    // Free text, which may be shortened: a value of two or more words with letters (a name, an
+    // address, a note). Codes, numbers, amounts, dates and single words are not.
+    static bool isFreeText(const QString& value);
+    // A column that gives up width when the view is too narrow: its model does not declare it
+    // other than text, and a value of free text was seen in it or no value at all.
+    bool givesUpWidth(int column) const;
 
     // The font a header's text is drawn in, bold where a selected column's header is.
     static QFont headerFont(const QHeaderView* header);
@@ -70,12 +87,15 @@ private:
     bool isTextColumn(int column) const;
     QString sessionKey() const;
     void sectionResized(int section, int oldSize, int newSize);
+    void shrinkFreeText(QList<int>& widths, int excess, const QHash<int, int>& dragged) const;
+    bool showWholeValue(QHelpEvent* event);
 
     QAbstractItemView* m_view;
     QHeaderView* m_header;
     QPointer<QAbstractItemModel> m_model;
     QList<int> m_values;  // widest value seen per column
     QList<bool> m_letters; // a value with letters seen per column
+    QList<bool> m_freeText; // a value of free text seen per column
     QHash<int, int> m_set; // widths the screen set
     bool m_fitting = false;
     bool m_dragging = false;

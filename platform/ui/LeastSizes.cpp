@@ -1,5 +1,8 @@
 #include "platform/ui/LeastSizes.h"
 
+#include "platform/ui/LayoutCheck.h"
+
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -12,12 +15,6 @@
 namespace ui {
 
 namespace {
-
-bool inLayout(const QWidget* w)
-{
-    const QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
-}
 
 // The widget takes at least this size; a width or height the screen fixed stays fixed, larger.
 void grow(QWidget* w, const QSize& least)
@@ -47,6 +44,9 @@ bool placesItsParts(const QWidget* w)
 // Children first: a box that grows makes its parent's layout need more.
 void growTree(QWidget* w, QWidget* window)
 {
+    // A grid the layout may make taller holds a few rows at least.
+    if (auto view = qobject_cast<QAbstractItemView*>(w); view && MayGrowGrid(view) && view->minimumHeight() < LeastGridHeight(view))
+        view->setMinimumHeight(LeastGridHeight(view));
     if (!placesItsParts(w)) {
         for (QObject* child : w->children())
             if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
@@ -61,7 +61,7 @@ void growTree(QWidget* w, QWidget* window)
         const QSize least = layout->totalMinimumSize();
         grow(w, least);
     }
-    if (w != window && !inLayout(w)) {
+    if (w != window && !IsLaidOut(w)) {
         const QSize least = w->minimumSizeHint();
         if (least.isValid() && (w->width() < least.width() || w->height() < least.height()))
             grow(w, least);
@@ -69,6 +69,26 @@ void growTree(QWidget* w, QWidget* window)
 }
 
 } // namespace
+
+namespace {
+
+bool holds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsLaidOut(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && holds(parent->layout(), w);
+}
 
 void GrowToLeastSizes(QWidget* window)
 {

@@ -5,6 +5,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LeastSizes.h"
 #include "platform/ui/Mnemonics.h"
 #include "platform/ui/TypeAhead.h"
@@ -300,7 +301,9 @@ void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
     ui::GrowToLeastSizes(this);
+    ui::ShowValueBeginnings(this);
     QWidget::showEvent(event);
+    ui::ReportLayoutOnce(this);
 }
 
 // Tab and Enter go through the fields the screen names first, in its order; then through the

@@ -258,7 +258,8 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
             EXPECT_EQ(q.value(1).asCurrency(), e.AlacakToplam);
             EXPECT_EQ(q.value(2).asCurrency(), e.VadeFarki);
             EXPECT_EQ(q.value(3).asCurrency(), e.Bakiye < Currency() ? -e.Bakiye : e.Bakiye);
-            EXPECT_EQ(q.value(4).asString(), e.Bakiye < Currency() ? "ALACAKLI" : "BORÇLU");
+            // An account that owes nothing and is owed nothing is neither side.
+            EXPECT_EQ(q.value(4).asString(), e.Bakiye < Currency() ? "ALACAKLI" : e.Bakiye > Currency() ? "BORÇLU" : "");
         }
     }
 

@@ -14,7 +14,7 @@ namespace {
 
 class ExitMaintenanceTest : public MaintenanceTest {};
 
-TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableAndRefreshesTheRollingCopy)
+TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableGathersStatisticsAndRefreshesTheRollingCopy)
 {
     addStockRows(db(), 0, 300);
     ASSERT_TRUE(db().execute("INSERT INTO tblCariDefter (mCariID) VALUES ('C1')"));
@@ -34,6 +34,11 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableAndRefreshesTheRollin
     EXPECT_LT(QFileInfo(strDbPath).size(), before);
     expectSoundDatabase(rollingCopyPath(), 200);
     EXPECT_EQ(dao::Database::open(strDbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
+    // The planner's statistics of the rows left, in the file and in its copy.
+    for (const QString& file : {strDbPath, rollingCopyPath()})
+        EXPECT_EQ(dao::Database::open(file).scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblStok_Adi'").asString().section(' ', 0, 0),
+                  "200")
+            << file.toStdString();
 }
 
 TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)

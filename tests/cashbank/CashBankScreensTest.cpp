@@ -19,6 +19,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LayoutCheck.h"
 #include "shell/mdlGenel.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -130,6 +132,23 @@ TEST_F(CashBankScreensTest, BankCardLockDefaultsAndPosFrame)
     card->datBanka->moveTo(1);
     card->cmdDefault[0]->click();
     EXPECT_EQ(db().scalar("SELECT group_concat(BankaID) FROM tblBanka WHERE DefaultPos").asString(), "1");
+}
+
+// The list of accounts takes the height the card's boxes leave: several rows in a 1024 x 768 window.
+TEST_F(CashBankScreensTest, BankCardShowsItsListOfAccountsOnASmallScreen)
+{
+    for (int i = 1; i <= 8; ++i)
+        addBanka(db(), i, QString("BANKA %1 ÇARŞI ŞUBESİ").arg(i), QString::number(i));
+    auto card = open<frmBankaTanitimi>();
+    card->showNormal();
+    card->resize(1016, 600); // what a maximised screen gets under the menu and toolbar of 1024 x 768
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    const int rowHeight = card->grBanka->rowHeight(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->grBanka->viewport()->height() / rowHeight >= ui::kLeastGridRows; }, 3000))
+        << card->grBanka->viewport()->height() << " px for rows of " << rowHeight;
+    EXPECT_LE(card->height(), 600) << "the card fits";
+    for (const ui::LayoutFinding& f : ui::LayoutFindings(card))
+        ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
 }
 
 TEST_F(CashBankScreensTest, BankCardSavesOnlyWithABankName)
@@ -391,6 +410,30 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
     EXPECT_EQ(lastShownText(), "Aktif kasa işlemini silmek istediğinize emin misiniz?");
     EXPECT_EQ(db().scalar("SELECT Durumu FROM tblCariHareket WHERE HareketID = ?", {cheque}).asString(), "VADEDE");
     EXPECT_EQ(ledger->lblTahsilat->text(), "200,00");
+}
+
+// Each total stands under its own column, also after the columns changed width.
+TEST_F(CashBankScreensTest, CashLedgerTotalsStandUnderTheirColumns)
+{
+    addKasaIslem(db(), kGun, 1, "KİRA", 0, 120);
+    auto ledger = open<frmKasaIslemleri>();
+    ledger->resize(1000, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ledger));
+    auto under = [&](QLabel* figure, int column) {
+        QHeaderView* header = ledger->grKasa->horizontalHeader();
+        const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
+        const int figureLeft = figure->mapToGlobal(QPoint(0, 0)).x();
+        return figureLeft == left && figure->width() == header->sectionSize(column);
+    };
+    const struct {
+        QLabel* figure;
+        int column;
+    } figures[] = {{ledger->lblOdeme, 4}, {ledger->lblTahsilat, 5}, {ledger->lblNet, 5}, {ledger->lblDevreden, 5}, {ledger->lblToplam, 5}};
+    for (int width : {1000, 1300}) {
+        ledger->resize(width, 600);
+        for (const auto& f : figures)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return under(f.figure, f.column); }, 3000)) << f.figure->objectName().toStdString() << " at " << width;
+    }
 }
 
 TEST_F(CashBankScreensTest, CashLedgerSortOutlivesTheScreenAndPickerFilters)

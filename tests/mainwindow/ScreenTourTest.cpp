@@ -1,13 +1,14 @@
 // Every item of the menu opened, with a small company's data, in a 1280 x 1024 and a 1024 x 768
-// main window, while a maximised card is open: each screen's grid columns hold their headers and
-// values, no control is squeezed below its least size, no toolbar button hides in an overflow
+// main window, while a maximised card is open: no grid cuts a header or a value that must not be
+// cut or shows fewer rows than its layout could give it, no box shows the end of its value, no
+// control is squeezed below its least size, no toolbar button hides in an overflow
 // menu, and the window buttons are those the screen is given. A picture of each screen goes into
 // the build folder.
 
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/TourData.h"
 
-#include "platform/ui/ColumnFit.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/WindowButtons.h"
 #include "shell/mdlMenu.h"
 
@@ -16,7 +17,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -72,46 +72,11 @@ QString nameOf(const QWidget* w)
     return QString::fromLatin1(w->metaObject()->className()) + ' ' + w->objectName();
 }
 
-// The widest line of a text in a font.
-int textWidth(const QFont& font, const QString& text)
+// Grids, line boxes and combos: what LayoutFindings lists.
+void checkLayout(QWidget* window, QStringList& faults)
 {
-    int widest = 0;
-    for (const QString& line : text.split('\n'))
-        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
-    return widest;
-}
-
-// Columns: the header's text and the shown values fit their column.
-void checkColumns(QWidget* window, QStringList& faults)
-{
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-        QHeaderView* header = ui::ColumnFit::header(view);
-        if (!view->isVisibleTo(window) || !header || header->isHidden() || !view->model())
-            continue;
-        QAbstractItemModel* model = view->model();
-        const int height = view->viewport()->height();
-        const int first = std::max(0, view->indexAt(QPoint(1, 1)).row());
-        int last = view->indexAt(QPoint(1, height - 2)).row();
-        if (last < 0)
-            last = model->rowCount(view->rootIndex()) - 1;
-        for (int c = 0; c < header->count(); ++c) {
-            const int width = header->sectionSize(c);
-            if (header->isSectionHidden(c) || width < 4)
-                continue;
-            const QString title = model->headerData(c, Qt::Horizontal).toString();
-            // Drawn bold while its column is selected.
-            QFont font = header->font();
-            font.setBold(header->highlightSections() || font.bold());
-            if (textWidth(font, title) > width)
-                faults << QString("%1: header \"%2\" is %3 px wide in a column of %4").arg(nameOf(view), title)
-                              .arg(textWidth(font, title)).arg(width);
-            for (int r = first; r <= last; ++r) {
-                const QString value = model->index(r, c, view->rootIndex()).data().toString();
-                if (textWidth(view->font(), value) > width)
-                    faults << QString("%1: value \"%2\" does not fit column \"%3\" (%4 px)").arg(nameOf(view), value, title).arg(width);
-            }
-        }
-    }
+    for (const ui::LayoutFinding& f : ui::LayoutFindings(window))
+        faults << f.control + ": " + f.what;
 }
 
 // Controls: none smaller than its least size; none outside the window.
@@ -199,7 +164,7 @@ protected:
     {
         settle(screen);
         QStringList found;
-        checkColumns(screen, found);
+        checkLayout(screen, found);
         checkControls(screen, found);
         checkToolbars(screen, found);
         checkWindowButtons(screen, found);

@@ -5,15 +5,19 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/LayoutCheck.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -69,13 +73,56 @@ protected:
 
 TEST_F(GridColumnsTest, EveryColumnHoldsItsHeaderAndTheValuesOnShow)
 {
-    show(300);
+    show(1000);
     for (int c = 0; c < 5; ++c) {
         SCOPED_TRACE(c);
         EXPECT_GT(grid->columnWidth(c), headerText(c));
         for (int r = 0; r < 5; ++r)
             EXPECT_GT(grid->columnWidth(c), valueText(r, c)) << grid->model()->index(r, c).data().toString().toStdString();
     }
+}
+
+// Too narrow for every value: the name column gives up width and shows the whole name in its tool
+// tip; codes, amounts and yes/no keep theirs; where even that cannot fit, the grid scrolls.
+TEST_F(GridColumnsTest, ANarrowGridTakesTheWidthFromItsNameColumn)
+{
+    show(540);
+    const int room = grid->viewport()->width();
+    int total = 0;
+    for (int c = 0; c < 5; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, room) << "no sideways scrolling while the name can give up width";
+    EXPECT_LT(grid->columnWidth(1), valueText(2, 1)) << "the long name is shortened";
+    EXPECT_GT(grid->columnWidth(1), headerText(1));
+    for (int c : {0, 2, 3, 4})
+        for (int r = 0; r < 5; ++r)
+            EXPECT_FALSE(ui::ColumnFit::isCut(grid.get(), cellText(grid.get(), r, c), grid->columnWidth(c))) << r << ',' << c;
+    EXPECT_TRUE(ui::LayoutFindings(grid.get()).isEmpty()) << "a shortened name is no fault";
+
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &tip);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), "ÇOK UZUN BİR İLAÇ ADI, 250 ML ŞİŞEDE, KUTUDA 12");
+    QToolTip::hideText();
+
+    show(200);
+    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << "now the grid scrolls sideways";
+    EXPECT_GT(grid->columnWidth(1), valueText(2, 1)) << "with the names whole";
+}
+
+TEST(FreeText, NamesAndNotesButNoCodesNumbersDatesOrSingleWords)
+{
+    const struct {
+        const char* value;
+        bool free;
+    } cases[] = {
+        {"GÜNEŞ TARIM ÜRÜNLERİ BAYİLİĞİ", true}, {"IMIDACLOPRID 350 G/L", true}, {"DÜKKAN KİRASI", true},
+        {"BORÇLU", false}, {"İNSEKTİSİT", false}, {"A-000123", false}, {"TR12 0001 0012 3456", false},
+        {"8690001000017", false}, {"1.234,50", false}, {"05.01.2026", false}, {"250 ML", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::ColumnFit::isFreeText(QString::fromUtf8(c.value)), c.free) << c.value;
 }
 
 TEST_F(GridColumnsTest, AWideGridGivesTheRestToTheWidestTextColumn)
@@ -154,6 +201,22 @@ TEST_F(GridColumnsTest, AnEmptyListUsesItsWidthToo)
     table.show();
     QApplication::processEvents();
     EXPECT_EQ(table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2), table.viewport()->width());
+}
+
+// Widths the screen set for names do not make an empty list scroll: it has no value to cut.
+TEST_F(GridColumnsTest, AnEmptyListNarrowerThanItsColumnsKeepsItsHeadersWithoutScrolling)
+{
+    QTableWidget table(0, 4);
+    table.setHorizontalHeaderLabels({"BARKOD/KODU", "İLAÇ ADI", "ZARARLI ADI", "ŞARJI"});
+    ui::ColumnFit::attach(&table);
+    table.setColumnWidth(1, 300);
+    table.setColumnWidth(2, 200);
+    table.resize(420, 300);
+    table.show();
+    QApplication::processEvents();
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(ui::ColumnFit::isHeaderCut(table.horizontalHeader(), c)) << c;
 }
 
 TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)

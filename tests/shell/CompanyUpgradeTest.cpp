@@ -129,6 +129,51 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_FALSE(again.upgraded);
 }
 
+// A file of the second release: the account indexes on the code alone, the stock card's names
+// without the deleted mark, no indexes of the stock criteria. The upgrade makes every index as the
+// template has it and gathers the file's statistics.
+TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistics)
+{
+    const QString path = dir.filePath("IKI/IKI.mdb");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("IKI")));
+    ASSERT_TRUE(QFile::copy(templatePath, path));
+    dao::Database second = dao::Database::open(path);
+    ASSERT_TRUE(second.isOpen());
+    const char* const redefined[][2] = {{"ix_tblMalHareketUst_CariID", "tblMalHareketUst (CariID)"},
+                                        {"ix_tblMalHareketAlt_HareketID", "tblMalHareketAlt (HareketID)"},
+                                        {"ix_tblStoksuzHareketUst_CariID", "tblStoksuzHareketUst (CariID)"},
+                                        {"ix_tblStoksuzHareketAlt_HareketID", "tblStoksuzHareketAlt (HareketID)"},
+                                        {"ix_tblCariHareket_CariID", "tblCariHareket (CariID)"},
+                                        {"ix_tblBankaHareket_CariID", "tblBankaHareket (CariID)"},
+                                        {"ix_tblStok_Adi", "tblStok (Adi)"}};
+    for (const auto& [name, on] : redefined)
+        ASSERT_TRUE(second.execute(QStringLiteral("DROP INDEX %1").arg(name))
+                    && second.execute(QStringLiteral("CREATE INDEX %1 ON %2").arg(name, on)));
+    for (const char* added : {"ix_tblStok_Firma", "ix_tblStok_Grup", "ix_tblStok_Reyon", "ix_tblStok_IlacGrubu", "ix_tblStok_AktifMadde"})
+        ASSERT_TRUE(second.execute(QStringLiteral("DROP INDEX %1").arg(added)));
+    ASSERT_TRUE(second.execute("PRAGMA user_version = 1"));
+    ASSERT_TRUE(second.execute("INSERT INTO tblCariHareket (CariID, Tarih, Miktar) VALUES ('CAN', '2026-01-02', 100), ('DAL', '2026-01-03', 200)"));
+
+    const UpgradeResult r = UpgradeCompanyDatabase(second, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 1);
+    EXPECT_EQ(second.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    for (const dao::SchemaEntry& e : dao::schemaEntries(templatePath)) {
+        if (e.type != "index")
+            continue;
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(second.scalar("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", {e.name}).asString().simplified(),
+                  e.sql.simplified());
+    }
+    // The money movements of an account read from the index alone.
+    QStringList plan;
+    dao::Query q = second.query("EXPLAIN QUERY PLAN SELECT Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu FROM tblCariHareket WHERE CariID = 'CAN'");
+    while (q.next())
+        plan << q.value(3).asString();
+    EXPECT_THAT(plan.join('\n').toStdString(), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_CariID"));
+    EXPECT_EQ(second.scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblCariHareket_CariID'").asString().section(' ', 0, 0), "2");
+}
+
 // An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and
 // the copy of the dealer's original file stays as it was.
 TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)

@@ -297,6 +297,18 @@ TEST_F(StokTanitimiTest, StatusBarShowsTotalsOverAllWarehouses)
     EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 0");
 }
 
+// The first card in the list has movements; the blank new card shows none of them.
+TEST_F(StokTanitimiTest, ABlankNewCardShowsNoTotals)
+{
+    addStock("A1", "ALFA");
+    addDocument(1, false, {{"A1", 100}});
+    addDocument(2, true, {{"A1", 10}});
+    auto card = open(true);
+    EXPECT_EQ(card->stbBar->panelText(1), "ALIŞ TOPLAMI : 0");
+    EXPECT_EQ(card->stbBar->panelText(2), "SATIŞ TOPLAMI : 0");
+    EXPECT_EQ(card->stbBar->panelText(3), "ELDEKİ MİKTAR : 0");
+}
+
 TEST_F(StokTanitimiTest, F12OpensTheLedgerOnTheCardShown)
 {
     addStock("A1", "ALFA");

@@ -188,21 +188,33 @@ TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
 }
 
 // The whole ledger, longer than its first rows: the move to its last row counts the rows with the
-// totals' statement (the status bar fills at once) and shows the last line.
+// totals' statement (the status bar fills at once) and shows the last line; in the lines' own order
+// and sorted by date, where the lines of a date keep their own order.
 TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
 {
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
          "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, i * 10000 FROM n",
          {buy});
+    frmStokDefteri::strSiralama.clear(); // whatever an earlier test sorted by
     auto ledger = Screens::get<frmStokDefteri>();
     ledger->Show();
-    ASSERT_LT(rowCount(ledger->grStok), 604);
-    ASSERT_TRUE(ledger->datDefter->moveLast());
-    EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 614,00");
-    EXPECT_EQ(ledger->datDefter->absolutePosition(), 603);
-    EXPECT_EQ(rowCount(ledger->grStok), 604);
-    EXPECT_EQ(ledger->datDefter->value("Fiyat").asCurrency(), dao::Currency::fromUnits(600));
-    EXPECT_EQ(cellText(ledger->grStok, 600, 4), "597,00");
+    struct Case {
+        int sortColumn; // -1: the lines' own order
+        qint64 lastPrice;
+        const char* row600Price;
+    };
+    for (const Case& c : {Case{-1, 600, "597,00"}, Case{0, 5, "599,00"}}) {
+        SCOPED_TRACE(c.sortColumn);
+        if (c.sortColumn >= 0)
+            emit ledger->grStok->HeadClick(c.sortColumn);
+        ASSERT_LT(rowCount(ledger->grStok), 604);
+        ASSERT_TRUE(ledger->datDefter->moveLast());
+        EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 614,00");
+        EXPECT_EQ(ledger->datDefter->absolutePosition(), 603);
+        EXPECT_EQ(rowCount(ledger->grStok), 604);
+        EXPECT_EQ(ledger->datDefter->value("Fiyat").asCurrency(), dao::Currency::fromUnits(c.lastPrice));
+        EXPECT_EQ(cellText(ledger->grStok, 600, 4), c.row600Price);
+    }
 }
 
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)

@@ -28,6 +28,14 @@ inline bool fillCompany(dao::Database& db)
         "'KÖY YOLU ÜZERİNDEKİ İKİNCİ DEPO', 0, 0)",
         "INSERT INTO tblBanka (Adi, Mudur, Yetkili, HesapNo, Pos, KesintiOrani, Gun, DefaultBanka, Silindi) VALUES "
         "('ZİRAAT BANKASI ÇARŞI ŞUBESİ', 'AYŞE YILMAZ', 'FATMA KAYA', 'TR12 0001 0012 3456 7890 1234 56', 1, 2.5, 30, 1, 0)",
+        "INSERT INTO tblBanka (Adi, Mudur, Yetkili, HesapNo, Adres, Aciklama, Pos, DefaultBanka, Silindi) VALUES "
+        "('TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ', 'MEHMET KARADENİZLİOĞLU', 'ZEYNEP ÇAKIROĞLU', "
+        "'TR98 0001 0098 7654 3210 9876 54', 'CUMHURİYET MAHALLESİ ATATÜRK CADDESİ NO 45 ÖDEMİŞ İZMİR', "
+        "'TARIM KREDİSİ VE ÇEK TAHSİLATLARI BU HESAPTAN YAPILIR', 0, 0, 0)",
+        "INSERT INTO tblBankalar (Adi) VALUES ('TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ')",
+        "INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi, HesapNo) VALUES "
+        "('2026-02-13', 2, 2500000, 0, 0, 'ÇİFTÇİ MEHMET ALİ KARADENİZLİOĞLU BUĞDAY ÜRÜNÜ ÖDEMESİ HAVALE', 0, "
+        "'TR98 0001 0098 7654 3210 9876 54')",
         "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar) VALUES "
         "(1, 'T0001', 1, 1, '2026-01-05', 'A-000123', 0, 1475000)",
         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES "

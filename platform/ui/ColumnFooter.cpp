@@ -1,0 +1,95 @@
+#include "platform/ui/ColumnFooter.h"
+
+#include "platform/ui/ColumnFit.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace ui {
+
+ColumnFooter::ColumnFooter(QAbstractItemView* view, QWidget* parent) : QWidget(parent), m_view(view)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (QHeaderView* header = ColumnFit::header(view)) {
+        connect(header, &QHeaderView::sectionResized, this, &ColumnFooter::arrange);
+        connect(header, &QHeaderView::sectionMoved, this, &ColumnFooter::arrange);
+        connect(header, &QHeaderView::geometriesChanged, this, &ColumnFooter::arrange);
+    }
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFooter::arrange);
+}
+
+void ColumnFooter::place(QWidget* figure, int column, int row)
+{
+    figure->setParent(this);
+    m_items.append({figure, column, row});
+    updateGeometry();
+    arrange();
+}
+
+void ColumnFooter::setCaption(QWidget* caption, int row)
+{
+    place(caption, -1, row);
+}
+
+int ColumnFooter::rowHeight() const
+{
+    int height = 0;
+    for (const Item& item : m_items)
+        if (item.widget)
+            height = std::max(height, item.widget->sizeHint().height());
+    return height;
+}
+
+int ColumnFooter::rows() const
+{
+    int count = 0;
+    for (const Item& item : m_items)
+        count = std::max(count, item.row + 1);
+    return count;
+}
+
+QSize ColumnFooter::sizeHint() const
+{
+    return QSize(m_view->sizeHint().width(), rows() * rowHeight());
+}
+
+QSize ColumnFooter::minimumSizeHint() const
+{
+    return QSize(0, rows() * rowHeight());
+}
+
+bool ColumnFooter::event(QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        arrange();
+    return QWidget::event(event);
+}
+
+void ColumnFooter::arrange()
+{
+    QHeaderView* header = ColumnFit::header(m_view);
+    if (!header)
+        return;
+    // Columns in the footer's coordinates: the grid's viewport lies inside its frame.
+    const int offset = mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(0, 0))).x();
+    const int height = rowHeight();
+    for (int row = 0, count = rows(); row < count; ++row) {
+        int firstFigure = width();
+        for (const Item& item : std::as_const(m_items)) {
+            if (!item.widget || item.row != row || item.column < 0)
+                continue;
+            const int x = offset + header->sectionViewportPosition(item.column);
+            item.widget->setGeometry(x, row * height, header->sectionSize(item.column), height);
+            firstFigure = std::min(firstFigure, x);
+        }
+        for (const Item& item : std::as_const(m_items))
+            if (item.widget && item.row == row && item.column < 0)
+                item.widget->setGeometry(0, row * height, std::max(0, firstFigure - 4), height);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,209 @@
+#include "platform/ui/LayoutCheck.h"
+
+#include "platform/ui/ColumnFit.h"
+#include "platform/ui/LeastSizes.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+const char* const kValueStart = "valueStartShown";
+const char* const kReported = "layoutReported";
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+int rowHeight(const QAbstractItemView* view)
+{
+    const bool rows = view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+    if (auto table = qobject_cast<const QTableView*>(view))
+        return rows ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
+    const int h = rows ? view->sizeHintForRow(0) : 0;
+    return h > 0 ? h : view->fontMetrics().height() + 4;
+}
+
+} // namespace
+
+bool MayGrowGrid(const QAbstractItemView* view)
+{
+    return ColumnFit::header(view) && IsLaidOut(view) && (view->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag)
+        && view->maximumHeight() == QWIDGETSIZE_MAX;
+}
+
+int LeastGridHeight(const QAbstractItemView* view)
+{
+    const QHeaderView* header = ColumnFit::header(view);
+    const int headerHeight = header && !header->isHidden() ? header->sizeHint().height() : 0;
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return headerHeight + kLeastGridRows * rowHeight(view) + 2 * view->frameWidth() + scrollBar;
+}
+
+namespace {
+
+void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
+{
+    QHeaderView* header = ColumnFit::header(view);
+    if (!header || header->isHidden() || !view->model())
+        return;
+    const QString name = nameOf(view);
+    QAbstractItemModel* model = view->model();
+    const ColumnFit* fit = ColumnFit::of(view);
+    const int height = view->viewport()->height();
+    const int first = std::max(0, view->indexAt(QPoint(1, 1)).row());
+    int last = view->indexAt(QPoint(1, height - 2)).row();
+    if (last < 0)
+        last = model->rowCount(view->rootIndex()) - 1;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) < 4)
+            continue;
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        if (ColumnFit::isHeaderCut(header, c))
+            found << LayoutFinding{name, QStringLiteral("header \"%1\" is cut").arg(title)};
+        for (int r = first; r <= last; ++r) {
+            const QString value = model->index(r, c, view->rootIndex()).data().toString();
+            if (value.isEmpty() || !ColumnFit::isCut(view, value, header->sectionSize(c)))
+                continue;
+            const bool freeText = fit ? fit->givesUpWidth(c) : ColumnFit::isFreeText(value);
+            if (!freeText)
+                found << LayoutFinding{name, QStringLiteral("value \"%1\" of column \"%2\" is cut").arg(value, title)};
+        }
+    }
+    if (MayGrowGrid(view)) {
+        const int rows = height / std::max(1, rowHeight(view));
+        if (rows < kLeastGridRows)
+            found << LayoutFinding{name, QStringLiteral("shows %1 rows").arg(rows)};
+    }
+}
+
+// A box that shows the end of its value: the value does not fit and the cursor lies beyond the
+// part that shows.
+void checkLineBox(QLineEdit* box, QList<LayoutFinding>& found)
+{
+    if (box->hasFocus() || box->echoMode() != QLineEdit::Normal)
+        return;
+    const QString text = box->displayText();
+    const QMargins margins = box->textMargins();
+    const int room = box->contentsRect().width() - margins.left() - margins.right() - 4;
+    const QFontMetrics fm(box->font());
+    if (fm.horizontalAdvance(text) <= room || fm.horizontalAdvance(text.left(box->cursorPosition())) <= room)
+        return;
+    auto combo = qobject_cast<QComboBox*>(box->parentWidget());
+    found << LayoutFinding{nameOf(combo ? static_cast<QWidget*>(combo) : box),
+                           QStringLiteral("shows the end of \"%1\"").arg(text)};
+}
+
+// Puts a box's cursor at the beginning when it loses the focus to another control.
+class ValueStart : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+        }
+        return false;
+    }
+};
+
+// A window is settled when the one-shot timers of its loading have run.
+bool settled(const QWidget* window)
+{
+    for (const QTimer* t : window->findChildren<QTimer*>())
+        if (t->isActive() && t->isSingleShot())
+            return false;
+    return true;
+}
+
+void appendReport(QWidget* window, const QString& file)
+{
+    const QList<LayoutFinding> found = LayoutFindings(window);
+    if (found.isEmpty())
+        return;
+    QFile out(file);
+    if (!out.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const QString title = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                          : window->windowTitle();
+    for (const LayoutFinding& f : found)
+        out.write((title + u'\t' + f.control + u'\t' + f.what + u'\n').toUtf8());
+}
+
+// Waits (at most about 3 seconds) for the window's loading timers, then reports.
+void reportWhenSettled(QPointer<QWidget> window, const QString& file, int tries)
+{
+    QTimer::singleShot(tries == 0 ? 0 : 50, [window, file, tries] {
+        if (!window || !window->isVisible())
+            return;
+        if (!settled(window) && tries < 60) {
+            reportWhenSettled(window, file, tries + 1);
+            return;
+        }
+        appendReport(window, file);
+    });
+}
+
+} // namespace
+
+QList<LayoutFinding> LayoutFindings(QWidget* window)
+{
+    QList<LayoutFinding> found;
+    QList<QAbstractItemView*> views = window->findChildren<QAbstractItemView*>();
+    if (auto view = qobject_cast<QAbstractItemView*>(window))
+        views.prepend(view);
+    for (QAbstractItemView* view : views)
+        if (view->isVisibleTo(window) && view->window() == window->window())
+            checkGrid(view, found);
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (box->isVisibleTo(window) && box->window() == window->window())
+            checkLineBox(box, found);
+    return found;
+}
+
+void ShowValueBeginnings(QWidget* window)
+{
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (box->property(kValueStart).toBool())
+            continue;
+        box->setProperty(kValueStart, true);
+        box->installEventFilter(new ValueStart(box));
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
+        // A value the program sets; the box being typed in keeps its cursor. After the change is
+        // done: the box places its cursor at the end of the new value itself.
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+            if (!box->hasFocus())
+                QTimer::singleShot(0, box, [box] {
+                    if (!box->hasFocus())
+                        box->setCursorPosition(0);
+                });
+        });
+    }
+}
+
+void ReportLayoutOnce(QWidget* window)
+{
+    const QString file = qEnvironmentVariable("VELMORA_LAYOUT_REPORT");
+    if (file.isEmpty() || window->property(kReported).toBool())
+        return;
+    window->setProperty(kReported, true);
+    reportWhenSettled(window, file, 0);
+}
+
+} // namespace ui

@@ -1,0 +1,164 @@
+// What a dealer cannot read on a window: cut headers and values, grids squeezed below a few rows,
+// boxes that show the end of their value; and the report of it a shown screen writes.
+
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace testing_ui;
+
+namespace {
+
+QStringList findings(QWidget* window)
+{
+    QStringList out;
+    for (const ui::LayoutFinding& f : ui::LayoutFindings(window))
+        out << f.control + ": " + f.what;
+    return out;
+}
+
+// A window whose fixed box leaves its grid little height.
+template <class Base>
+class Crowded : public Base {
+public:
+    Crowded()
+    {
+        this->setWindowTitle("KALABALIK");
+        auto layout = new QVBoxLayout(this);
+        notes = new QPlainTextEdit(this);
+        notes->setFixedHeight(300);
+        layout->addWidget(notes);
+        grid = new QTableWidget(8, 1, this);
+        grid->setObjectName("grList");
+        grid->setHorizontalHeaderLabels({"TUTAR"});
+        layout->addWidget(grid);
+        this->resize(400, 400);
+    }
+    QPlainTextEdit* notes;
+    QTableWidget* grid;
+};
+
+class CrowdedScreen : public Crowded<Screen> {
+public:
+    CrowdedScreen() { setWindowTitle("KALABALIK"); }
+};
+
+class LayoutCheckTest : public UiTest {};
+
+TEST_F(LayoutCheckTest, AGridTheLayoutSqueezesIsFoundUnlessItsHeightIsCapped)
+{
+    Crowded<QWidget> window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList found = findings(&window);
+    ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
+    EXPECT_TRUE(found[0].startsWith("grList: shows ")) << found[0].toStdString();
+
+    window.notes->setFixedHeight(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(&window).isEmpty(); }, 3000)) << "room for the rows";
+
+    window.notes->setFixedHeight(300);
+    window.grid->setMaximumHeight(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(&window).isEmpty(); }, 3000)) << "a grid kept small on purpose";
+}
+
+// A screen grows itself until its grid shows the rows.
+TEST_F(LayoutCheckTest, AScreenGivesItsGridRoomForFiveRows)
+{
+    auto screen = new CrowdedScreen;
+    screen->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->grid->viewport()->height() / screen->grid->rowHeight(0) >= ui::kLeastGridRows; }, 3000))
+        << screen->grid->viewport()->height() << " px";
+    EXPECT_TRUE(findings(screen).isEmpty()) << findings(screen).join('\n').toStdString();
+}
+
+// Without a fit of its own a narrow column cuts its values: an amount, a code or a status word is a
+// fault, a name is not; a cut header is one in any column.
+TEST_F(LayoutCheckTest, CutValuesAreFaultsUnlessTheyAreFreeText)
+{
+    const struct {
+        const char* value;
+        bool fault;
+    } cases[] = {{"1.234.567,50", true}, {"A-000123-2026", true}, {"ALACAKLI", true}, {"ÇİFTÇİ MEHMET ALİ KARADENİZLİOĞLU", false}};
+    for (const auto& c : cases) {
+        QTableWidget table(1, 2);
+        table.setHorizontalHeaderLabels({"X", "ÇOK UZUN BAŞLIK"});
+        table.setItem(0, 0, new QTableWidgetItem(QString::fromUtf8(c.value)));
+        table.horizontalHeader()->resizeSection(0, 30);
+        table.horizontalHeader()->resizeSection(1, 30);
+        table.resize(300, 200);
+        table.show();
+        QApplication::processEvents();
+        const QStringList found = findings(&table);
+        EXPECT_EQ(found.filter("value").size(), c.fault ? 1 : 0) << c.value;
+        EXPECT_EQ(found.filter("header \"ÇOK UZUN BAŞLIK\" is cut").size(), 1);
+        EXPECT_TRUE(found.filter("header \"X\"").isEmpty());
+    }
+}
+
+TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
+{
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    auto name = new QLineEdit(&window);
+    name->setObjectName("txtAdi");
+    auto other = new QLineEdit(&window);
+    layout->addWidget(name);
+    layout->addWidget(other);
+    window.resize(120, 80);
+    const QString value = "GÜNEŞ TARIM ÜRÜNLERİ BAYİLİĞİ";
+    name->setText(value);
+    window.show();
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
+    EXPECT_EQ(findings(&window), QStringList{"txtAdi: shows the end of \"" + value + "\""}) << "as a plain line box shows it";
+
+    ui::ShowValueBeginnings(&window);
+    EXPECT_TRUE(findings(&window).isEmpty());
+    name->setText(value + " ÖDEMİŞ");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->cursorPosition() == 0; }, 3000)) << "a value the program sets";
+
+    // Typed into: the cursor stays where the dealer types; leaving the box shows the beginning.
+    name->setCursorPosition(name->text().size());
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 3000));
+    QTest::keyClicks(name, "X");
+    QApplication::processEvents();
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
+    EXPECT_EQ(name->cursorPosition(), 0);
+}
+
+TEST_F(LayoutCheckTest, AShownScreenWritesItsFindingsOnceToTheNamedFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("layout.txt");
+    qputenv("VELMORA_LAYOUT_REPORT", file.toUtf8());
+    // An amount in a column kept too narrow.
+    auto screen = new CrowdedScreen;
+    screen->grid->setItem(0, 0, new QTableWidgetItem("1.234.567,50"));
+    screen->grid->horizontalHeader()->resizeSection(0, 60);
+    screen->Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 5000));
+    screen->hide();
+    screen->Show();
+    QFile report(file);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(report.readAll()).split('\n', Qt::SkipEmptyParts);
+    qunsetenv("VELMORA_LAYOUT_REPORT");
+    EXPECT_EQ(lines, QStringList{"KALABALIK\tgrList\tvalue \"1.234.567,50\" of column \"TUTAR\" is cut"});
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "shell/frmFirmaSec.h"
 
+#include "platform/errors/Failure.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -244,7 +245,8 @@ void frmFirmaSec::DeleteCompany()
         }
         QFile db(base + QStringLiteral(".mdb"));
         if (db.exists() && !db.remove()) {
-            ui::MsgBox(db.errorString());
+            ui::MsgBox(failure::fileText(QStringLiteral("%1: %2").arg(db.fileName(), db.errorString()),
+                                         QStringLiteral("Firmanın veritabanı dosyası silinemedi.")));
             return;
         }
     }

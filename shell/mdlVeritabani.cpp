@@ -3,14 +3,17 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/Integrity.h"
 #include "platform/dao/Schema.h"
+#include "platform/errors/Failure.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/zip/Zip.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
@@ -456,6 +459,23 @@ QList<dao::SchemaEntry> fileEntries(dao::Database& db, QString* error)
     return entries;
 }
 
+// After a rebuild's copy failed on a unique key: the two codes of the old table that the rebuilt
+// table's Turkish case folding makes one, named for the dealer.
+std::optional<QString> caseDuplicateFailure(dao::Database& db, const QString& oldTable)
+{
+    // SQLite's own text, in the brackets after the sentence, names the one column of the key.
+    static const QRegularExpression failedKey(QStringLiteral("\\((UNIQUE constraint failed: (\\w+)\\.(\\w+))\\)$"));
+    const QRegularExpressionMatch key = failedKey.match(db.lastError());
+    if (!key.hasMatch())
+        return std::nullopt;
+    dao::Query pair = db.query(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2 GROUP BY %1 COLLATE TURKISH "
+                                              "HAVING COUNT(*) > 1 LIMIT 1")
+                                   .arg(quotedName(key.captured(3)), oldTable));
+    if (!pair.next())
+        return std::nullopt;
+    return failure::caseDuplicate(key.captured(2), pair.value(0).asString(), pair.value(1).asString(), key.captured(1));
+}
+
 // Rebuilds table into the template's definition, keeping the rows of the columns both have and the
 // highest automatic number ever given.
 bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QString& templatePath, QString* error)
@@ -484,7 +504,7 @@ bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QStrin
     statements << QStringLiteral("DROP TABLE %1").arg(old);
     for (const QString& sql : statements)
         if (!db.execute(sql))
-            return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));
+            return fail(error, caseDuplicateFailure(db, old).value_or(QStringLiteral("%1: %2").arg(table, db.lastError())));
     if (lastNumber > 0
         && !db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {lastNumber, table}))
         return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));

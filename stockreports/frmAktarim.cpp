@@ -130,9 +130,11 @@ void frmAktarim::cmdOlustur_Click()
     ui::NormalPointer();
     switch (r.kind) {
     case AktarimResult::NoDocuments:
+        lblLabels[6]->setText(QStringLiteral("Gönderilecek kayıt bulunamadı"));
         ui::MsgBox(QStringLiteral("Gönderilecek kayıt bulunamadı"), ui::Buttons::OK, ui::Icon::Information);
         return;
     case AktarimResult::Failed:
+        lblLabels[6]->setText(QStringLiteral("Aktarım dosyası oluşturulamadı."));
         ui::MsgBox(AktarimHataMetni(r), ui::Buttons::OK, ui::Icon::Critical);
         return;
     case AktarimResult::Written:

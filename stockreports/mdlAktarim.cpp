@@ -1,12 +1,16 @@
 #include "stockreports/mdlAktarim.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/errors/Failure.h"
 #include "shell/mdlYaziyla.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -132,14 +136,21 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     if (!bayi.next())
         return fail(bayi.lastError().isEmpty() ? s("Şirket bilgileri bulunamadı.") : bayi.lastError());
 
-    const QDir folder(programFolder);
-    if (!folder.mkpath(QString::fromLatin1(AktarimKlasoru)))
-        return fail(s("\"%1\" klasörü oluşturulamadı.").arg(folder.filePath(QString::fromLatin1(AktarimKlasoru))));
+    const QString folder = QDir(programFolder).filePath(QString::fromLatin1(AktarimKlasoru));
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    if (made)
+        return fail(failure::file(made.value(), QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(made.message())),
+                                  s("\"%1\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu ve bu adda bir dosya "
+                                    "bulunmadığını denetleyiniz.")
+                                      .arg(folder)));
     result.path = path;
 
+    const QString notWritten = s("Aktarım dosyası yazılamadı. Diskte yer ve klasöre yazma izni olduğunu denetleyip "
+                                 "yeniden deneyiniz.");
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(failure::fileText(QStringLiteral("%1: %2").arg(path, file.errorString()), notWritten));
     bool replaced = false;
     auto write = [&](const Record& r) { file.write(ToCp1254(r.line(), &replaced)); };
 
@@ -229,7 +240,7 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     if (!satir.lastError().isEmpty())
         return fail(satir.lastError());
     if (!file.commit())
-        return fail(file.errorString());
+        return fail(failure::fileText(QStringLiteral("%1: %2").arg(path, file.errorString()), notWritten));
 
     if (replaced)
         result.warnings << s("Windows-1254 kod sayfasında bulunmayan karakterler dosyaya \"?\" olarak yazıldı.");

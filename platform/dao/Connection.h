@@ -33,6 +33,9 @@ struct Connection {
 // allocation. Called before every opening; only the first call does anything.
 void configureSqlite();
 
+// The connection's last failure for the dealer (a Turkish sentence, SQLite's text in brackets).
+QString sqliteError(sqlite3* db);
+
 // Registers the program's SQL functions, the TURKISH collation and the Turkish LIKE on a connection.
 void registerSqlFunctions(sqlite3* db);
 

@@ -1,6 +1,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Dates.h"
+#include "platform/errors/Failure.h"
 #include "platform/files/SafeFiles.h"
 
 #include <sqlite3.h>
@@ -150,12 +151,12 @@ QString likeEscape(const QString& text)
 
 // ---------------------------------------------------------------- statements
 
-namespace {
-
 QString sqliteError(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database is not open");
+    return db ? failure::database(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))) : failure::databaseClosed();
 }
+
+namespace {
 
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
@@ -242,7 +243,7 @@ struct Stmt {
 bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& out)
 {
     if (!c.db) {
-        c.error = QStringLiteral("database is not open");
+        c.error = failure::databaseClosed();
         return false;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -398,7 +399,8 @@ OpenError checkDatabaseFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         e.kind = OpenError::Other;
-        e.message = f.errorString();
+        e.message = failure::fileText(QStringLiteral("%1: %2").arg(path, f.errorString()),
+                                      QStringLiteral("Veritabanı dosyası okunamadı."));
         return e;
     }
     const QByteArray header = f.read(100);
@@ -516,7 +518,7 @@ void Database::close()
 }
 
 QString Database::path() const { return d ? d->path : QString(); }
-QString Database::lastError() const { return d ? d->error : QStringLiteral("database is not open"); }
+QString Database::lastError() const { return d ? d->error : failure::databaseClosed(); }
 sqlite3* Database::handle() const { return d ? d->db : nullptr; }
 qint64 Database::rowsAffected() const { return d ? d->changes : 0; }
 qint64 Database::lastInsertId() const { return isOpen() ? sqlite3_last_insert_rowid(d->db) : 0; }
@@ -545,7 +547,7 @@ bool Database::executeScript(const QString& sql)
         return false;
     char* message = nullptr;
     if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        d->error = QString::fromUtf8(message);
+        d->error = failure::database(sqlite3_extended_errcode(d->db), QString::fromUtf8(message));
         sqlite3_free(message);
         return false;
     }
@@ -573,7 +575,7 @@ Query Database::query(const QString& sql, const Params& params)
     q.m_conn = d;
     q.m_generation = d ? d->generation : 0;
     if (!d) {
-        q.m_error = QStringLiteral("database is not open");
+        q.m_error = failure::databaseClosed();
         return q;
     }
     Stmt st;
@@ -646,7 +648,7 @@ bool Database::copyTo(const QString& target, QString* error)
 {
     if (!isOpen()) {
         if (error)
-            *error = QStringLiteral("database is not open");
+            *error = failure::databaseClosed();
         return false;
     }
     const QString temp = target + QStringLiteral(".part");
@@ -756,7 +758,7 @@ bool StatementHandle::attach(const std::shared_ptr<Connection>& conn)
     m_conn = conn;
     m_generation = conn ? conn->generation : 0;
     if (!conn || !conn->db) {
-        m_error = QStringLiteral("database is not open");
+        m_error = failure::databaseClosed();
         return false;
     }
     return true;
@@ -786,7 +788,7 @@ bool Query::next()
 {
     if (!live()) {
         if (m_stmt)
-            m_error = QStringLiteral("database is not open");
+            m_error = failure::databaseClosed();
         release();
         return false;
     }
@@ -851,7 +853,7 @@ Statement Database::prepare(const QString& sql)
 bool Statement::execute(const Params& params)
 {
     if (!live()) {
-        m_error = QStringLiteral("database is not open");
+        m_error = failure::databaseClosed();
         return false;
     }
     sqlite3_reset(m_stmt);
@@ -1071,7 +1073,7 @@ QString pageStatement(const QString& sql, int count, int offset)
 bool Recordset::readPages(int first) const
 {
     if (!m_db.d || !m_db.d->db) {
-        m_error = QStringLiteral("database is not open");
+        m_error = failure::databaseClosed();
         return false;
     }
     constexpr int kRunPages = 32;
@@ -1212,7 +1214,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
     m_columns.clear();
     m_table.clear();
     if (!m_db.d)
-        return fail(QStringLiteral("database is not open"));
+        return fail(failure::databaseClosed());
     Connection& c = *m_db.d;
     Stmt st;
     if (!prepareStmt(c, sql, params, st))
@@ -1349,7 +1351,7 @@ int Recordset::recordCount() const
         Stmt st;
         if (!m_db.d || !prepareStmt(*m_db.d, countStatement(m_sql), m_params, st)
             || sqlite3_step(st.st) != SQLITE_ROW) {
-            m_error = m_db.d ? sqliteError(m_db.d->db) : QStringLiteral("database is not open");
+            m_error = m_db.d ? sqliteError(m_db.d->db) : failure::databaseClosed();
             return m_read;
         }
         m_count = int(sqlite3_column_int64(st.st, 0));

@@ -1,5 +1,6 @@
 #include "platform/dao/Integrity.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Connection.h"
 
 #include <sqlite3.h>
 
@@ -107,7 +108,7 @@ QString quoteName(const QString& name)
 
 QString errorOf(sqlite3* db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return sqliteError(db);
 }
 
 // A statement that finalises itself.

@@ -44,7 +44,7 @@ Stmt prepare(sqlite3* db, const QString& sql, QString* error)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+        fail(error, sqliteError(db));
         return nullptr;
     }
     return Stmt(stmt);
@@ -128,7 +128,7 @@ QVariant firstValue(const QString& dbFile, const QString& sql, QString* error)
     if (rc == SQLITE_ROW)
         return columnValue(stmt.get(), 0);
     if (rc != SQLITE_DONE)
-        fail(error, QString::fromUtf8(sqlite3_errmsg(db.get())));
+        fail(error, sqliteError(db.get()));
     return {};
 }
 
@@ -149,7 +149,7 @@ QList<SchemaEntry> schemaEntries(const QString& dbFile, QString* error)
         entries.append({columnValue(stmt.get(), 0).toString(), columnValue(stmt.get(), 1).toString(),
                         columnValue(stmt.get(), 2).toString(), columnValue(stmt.get(), 3).toString()});
     if (rc != SQLITE_DONE) {
-        fail(error, QString::fromUtf8(sqlite3_errmsg(db.get())));
+        fail(error, sqliteError(db.get()));
         entries.clear();
     }
     return entries;

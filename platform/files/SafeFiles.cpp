@@ -1,4 +1,5 @@
 #include "platform/files/SafeFiles.h"
+#include "platform/errors/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +21,17 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+const QString& copyFailed()
+{
+    static const QString sentence = QStringLiteral("Dosya kopyalanamadı. Diskte yer ve yazma izni olduğunu denetleyip yeniden deneyiniz.");
+    return sentence;
+}
+
 QString systemError(const QString& what, const QString& path)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int errnum = errno;
+    return failure::file(errnum, QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errnum))),
+                         copyFailed());
 }
 
 bool syncPath(const QString& path, int flags)
@@ -93,20 +102,22 @@ bool copyFile(const QString& source, const QString& target, QString* error)
 {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot read %1").arg(source));
+        return fail(error, failure::fileText(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()), copyFailed()));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(error, QStringLiteral("cannot create %1: %2").arg(target, out.errorString()));
+        return fail(error, failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed()));
+    errno = 0;
     bool written = false;
     bool ok = kernelCopy(in.handle(), out.handle(), in.size(), &written);
     // A file system without the kernel's copy gets the data through a buffer.
     if (!ok && !written)
         ok = in.seek(0) && bufferedCopy(in, out);
     ok = ok && out.size() == in.size() && ::fsync(out.handle()) == 0;
+    const int errnum = errno;
     out.close();
     if (!ok) {
         QFile::remove(target);
-        return fail(error, QStringLiteral("cannot copy %1 to %2").arg(source, target));
+        return fail(error, failure::file(errnum, QStringLiteral("cannot copy %1 to %2").arg(source, target), copyFailed()));
     }
     return true;
 }
@@ -128,7 +139,7 @@ bool copyOver(const QString& source, const QString& target, QString* error)
 bool linkOrCopy(const QString& source, const QString& target, QString* error)
 {
     if (QFileInfo::exists(target))
-        return fail(error, QStringLiteral("%1 already exists").arg(target));
+        return fail(error, failure::withDetail(copyFailed(), QStringLiteral("%1 already exists").arg(target)));
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
         syncFolder(QFileInfo(target).absolutePath());
         return true;

@@ -1,4 +1,5 @@
 #include "platform/net/CurlTransfer.h"
+#include "platform/errors/Failure.h"
 
 #include <mutex>
 
@@ -47,11 +48,6 @@ QString failureSentence(CURLcode code)
 }
 
 } // namespace
-
-QString transferFailure(const QString& sentence, const QString& detail)
-{
-    return detail.isEmpty() ? sentence : QStringLiteral("%1 (%2)").arg(sentence, detail);
-}
 
 CurlTransfer::CurlTransfer(const QString& url, const TimeLimits& limits, const char* protocols)
 {
@@ -136,7 +132,7 @@ bool CurlTransfer::perform()
     const CURLcode code = curl_easy_perform(m_curl);
     if (code == CURLE_OK)
         return true;
-    m_error = transferFailure(failureSentence(code),
+    m_error = failure::withDetail(failureSentence(code),
                               QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code)));
     return false;
 }

@@ -55,8 +55,6 @@ private:
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-// A failure for the user: the sentence, then the technical detail in brackets.
-QString transferFailure(const QString& sentence, const QString& detail);
 
 // A list of request headers that frees itself.
 class CurlHeaders {

@@ -2,6 +2,7 @@
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/FtpOptions.h"
 
+#include "platform/errors/Failure.h"
 #include "platform/files/SafeFiles.h"
 
 #include <QFile>
@@ -48,7 +49,7 @@ struct BodyWriter {
 
 QString writeFailure(const QString& path, const QString& reason)
 {
-    return transferFailure(QStringLiteral("İndirilen dosya diske yazılamadı."), QStringLiteral("%1: %2").arg(path, reason));
+    return failure::fileText(QStringLiteral("%1: %2").arg(path, reason), QStringLiteral("İndirilen dosya diske yazılamadı."));
 }
 
 } // namespace
@@ -83,7 +84,7 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     result.status = transfer.responseCode();
     result.cancelled = transfer.cancelled();
     if (writer.refused || (performed && writer.http && result.status != 200))
-        return discard(transferFailure(result.status == 404 ? QStringLiteral("Dosya sunucuda bulunamadı.")
+        return discard(failure::withDetail(result.status == 404 ? QStringLiteral("Dosya sunucuda bulunamadı.")
                                                             : QStringLiteral("Sunucu dosyayı vermedi."),
                                        QStringLiteral("HTTP %1").arg(result.status)));
     if (writer.failed)

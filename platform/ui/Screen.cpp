@@ -8,6 +8,7 @@
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LeastSizes.h"
 #include "platform/ui/Mnemonics.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/TypeAhead.h"
 #include "platform/ui/WindowButtons.h"
 
@@ -364,6 +365,9 @@ void Screen::watch(QObject* object)
     if (!object->isWidgetType())
         return;
     object->installEventFilter(this);
+    // A box still being built is not a QLineEdit yet: it is caught when polished or focused.
+    if (auto box = qobject_cast<QLineEdit*>(object))
+        ui::keepOneLine(box);
     for (QObject* child : object->children())
         watch(child);
 }
@@ -390,7 +394,14 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         return previewKey(watched, static_cast<QKeyEvent*>(event))
             || ui::dateBoxKey(watched, static_cast<QKeyEvent*>(event))
             || ui::typeAheadKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Polish:
+        if (auto box = qobject_cast<QLineEdit*>(watched))
+            ui::keepOneLine(box);
+        break;
     case QEvent::FocusIn:
+        if (auto box = qobject_cast<QLineEdit*>(watched))
+            ui::keepOneLine(box);
+        [[fallthrough]];
     case QEvent::FocusOut:
         paintFocus(watched, event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
         return ui::dateBoxEvent(watched, event);

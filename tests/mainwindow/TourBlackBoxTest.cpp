@@ -6,12 +6,15 @@
 #include "shell/mdlMenu.h"
 #include "tests/support/BlackBoxDesktop.h"
 #include "tests/support/TourData.h"
+#include "tests/support/XView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QRect>
 #include <QTemporaryDir>
 
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -82,6 +85,8 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
     if (!desktop.startServer(size + QStringLiteral("x24")))
         GTEST_SKIP() << "no X server can be started here";
     ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
+    const blackbox::XView view(desktop.display);
+    ASSERT_TRUE(view.isOpen());
     QTemporaryDir root;
     blackbox::makeWorld(root.path(), kCode);
     {
@@ -89,8 +94,14 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
         ASSERT_TRUE(tour::fillCompany(db));
     }
     const QString prog = root.filePath(QStringLiteral("prog"));
+    // At the small size the program reports every value, header or grid its screens cut.
+    const QString layoutReport = root.filePath(QStringLiteral("layout.txt"));
+    if (size == QLatin1String("1024x768"))
+        qputenv("VELMORA_LAYOUT_REPORT", layoutReport.toLocal8Bit());
+    else
+        qunsetenv("VELMORA_LAYOUT_REPORT");
     std::unique_ptr<QProcess> fendra;
-    blackbox::Desktop::Window main;
+    unsigned long mainWindow = 0;
     // The program started and logged in afresh: at the start, and after a screen that would not close.
     auto start = [&] {
         if (fendra) {
@@ -100,25 +111,21 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
         fendra = blackbox::startOn(desktop.display, prog + QStringLiteral("/Fendra"), {}, prog);
         if (!fendra->waitForStarted() || !blackbox::logIn(desktop, *fendra))
             return false;
-        main = desktop.active();
-        return true;
+        mainWindow = desktop.active().id.toULong();
+        return mainWindow != 0;
     };
     ASSERT_TRUE(start()) << "last window: " << desktop.active().title.toStdString();
 
-    const QDir pictures(QStringLiteral(VELMORA_BUILD_DIR "/tour"));
-    QDir().mkpath(pictures.path());
-    auto shot = [&](const QString& file) {
-        desktop.run(QStringLiteral(VELMORA_XSHOT), {pictures.filePath(file)});
-        return QImage(pictures.filePath(file)).convertToFormat(QImage::Format_RGB32);
-    };
     // Pictures compared between the title bar, whose caption may keep the last screen's name, and
     // the status bar, whose clock moves on; a blinking text cursor is a few pixels and no change.
+    constexpr int kTop = 40;
+    constexpr int kBottom = 60;
     auto alike = [](const QImage& a, const QImage& b) {
         if (a.isNull() || a.size() != b.size() || a.format() != b.format())
             return false;
         constexpr int kCursorPixels = 200;
         int differ = 0;
-        for (int y = 40; y < a.height() - 60; ++y) {
+        for (int y = kTop; y < a.height() - kBottom; ++y) {
             const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
             const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
             for (int x = 0; x < a.width(); ++x)
@@ -127,57 +134,105 @@ TEST_P(TourBlackBoxTest, EveryMenuItemOpensAndIsPictured)
         }
         return true;
     };
-    const QString bareFile = QStringLiteral("xvfb-%1-bare.png").arg(size);
-    QImage bare;
-    // The main window alone, with nothing open on it.
-    auto atMain = [&] {
-        return desktop.active().id == main.id && alike(shot(bareFile), bare);
-    };
-    // A picture once the desktop has settled: two pictures in a row alike.
-    auto settled = [&](const QString& file) {
-        QImage last = shot(file);
+    // The desktop once it has settled: no change for a while as the program draws.
+    auto settled = [&](int stillMs) {
+        QImage last = view.grab();
+        QElapsedTimer still;
+        still.start();
         (void)QTest::qWaitFor([&] {
-            const QImage now = shot(file);
-            const bool same = alike(now, last);
-            last = now;
-            return same;
-        }, 10000);
+            QImage now = view.grab();
+            if (!alike(now, last)) {
+                still.restart();
+                last = std::move(now);
+            }
+            return still.elapsed() >= stillMs;
+        }, 20000);
         return last;
     };
-    bare = settled(bareFile);
+    // After the login the warnings screen shows and, with nothing due, closes itself once its
+    // timer has filled it (400 ms): the bare main window is the one still for longer than that.
+    const QImage bare = settled(1500);
     ASSERT_FALSE(bare.isNull());
+    // The main window alone, with no menu and nothing open on it.
+    auto atMain = [&] { return !view.menuOpen() && view.activeWindow() == mainWindow && alike(view.grab(), bare); };
+    // A screen shown: a menu has closed, and a window of its own is active or the main one shows more.
+    auto screenShown = [&] {
+        return !view.menuOpen() && (view.activeWindow() != mainWindow || !alike(view.grab(), bare));
+    };
+    auto key = [&](const QStringList& keys) {
+        desktop.run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                                           QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+    };
+    // A screen inside the main window closes with the cross on its own title bar, the top right
+    // corner of what differs from the bare main window.
+    auto clickCross = [&] {
+        const QImage now = view.grab();
+        if (now.size() != bare.size())
+            return;
+        QRect changed;
+        for (int y = kTop; y < now.height() - kBottom; ++y) {
+            const auto* rn = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+            const auto* rb = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+            for (int x = 0; x < now.width(); ++x)
+                if (rn[x] != rb[x])
+                    changed |= QRect(x, y, 1, 1);
+        }
+        if (changed.isEmpty())
+            return;
+        const QPoint cross = changed.topRight() + QPoint(-16, 12);
+        desktop.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(cross.x()), QString::number(cross.y()),
+                                                QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                                                QString::number(now.width() - 1), QString::number(now.height() - 1)});
+    };
+    constexpr int kCloseMs = 5000;
 
+    const QDir pictures(QStringLiteral(VELMORA_BUILD_DIR "/tour"));
+    QDir().mkpath(pictures.path());
     QStringList notOpened;
     QStringList stayedOpen;
     for (const Item& item : itemsByKeys()) {
         SCOPED_TRACE(item.name.toStdString());
         ASSERT_EQ(fendra->state(), QProcess::Running) << "before " << item.name.toStdString();
-        desktop.run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                                                           QStringLiteral("--delay"), QStringLiteral("60")} + item.keys);
-        if (!QTest::qWaitFor([&] { return !atMain(); }, 15000))
+        key(item.keys);
+        if (!QTest::qWaitFor(screenShown, 20000))
             notOpened << item.name;
-        const QImage last = settled(QStringLiteral("xvfb-%1-%2.png").arg(size, item.name));
-        EXPECT_FALSE(last.isNull()) << "no picture of " << item.name.toStdString();
-        // Closed again: Esc, then the window manager's close; a screen that stays costs a new start.
-        for (int attempt = 0; attempt < 5 && !atMain(); ++attempt) {
-            const blackbox::Desktop::Window w = desktop.active();
-            if (attempt < 2 || w.id == main.id)
-                desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
-            else
-                desktop.close(w.id);
-            (void)QTest::qWaitFor(atMain, 3000);
+        const QString file = pictures.filePath(QStringLiteral("xvfb-%1-%2.png").arg(size, item.name));
+        EXPECT_TRUE(settled(300).save(file)) << "no picture of " << item.name.toStdString();
+        // Closed again: Esc; else Alt+K, the "&Kapat" button; else the window's close, from the
+        // window manager for a window of its own, the cross for a screen inside the main window.
+        // A screen that stays fails the tour and costs a new start.
+        for (int attempt = 0; attempt < 3 && !atMain(); ++attempt) {
+            if (attempt == 0) {
+                key({QStringLiteral("Escape")});
+            } else if (attempt == 1) {
+                key({QStringLiteral("alt+k")});
+                // On a screen without the button Alt+K opens the menu "Kasa İşlemleri" instead.
+                if (QTest::qWaitFor([&] { return view.menuOpen() || atMain(); }, kCloseMs) && view.menuOpen()) {
+                    key({QStringLiteral("Escape"), QStringLiteral("Escape")});
+                    (void)QTest::qWaitFor([&] { return !view.menuOpen(); }, kCloseMs);
+                }
+                continue;
+            } else {
+                if (view.activeWindow() != mainWindow)
+                    desktop.close(desktop.active().id);
+                else
+                    clickCross();
+            }
+            (void)QTest::qWaitFor(atMain, kCloseMs);
         }
         if (!atMain()) {
             stayedOpen << item.name + QStringLiteral(" (") + desktop.active().title + ')';
             ASSERT_TRUE(start()) << "no new start after " << item.name.toStdString();
         }
     }
-    EXPECT_LE(notOpened.size(), 2) << "no window for: " << notOpened.join(' ').toStdString();
-    // Screens that Esc does not close cost a new start; they are named, not failed, here.
-    if (!stayedOpen.isEmpty())
-        std::cout << "left open by Esc: " << stayedOpen.join(' ').toStdString() << std::endl;
+    EXPECT_TRUE(notOpened.isEmpty()) << "no screen for: " << notOpened.join(' ').toStdString();
+    EXPECT_TRUE(stayedOpen.isEmpty()) << "not closed again: " << stayedOpen.join(' ').toStdString();
     fendra->kill();
     fendra->waitForFinished(20000);
+    QFile report(layoutReport);
+    if (report.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(report.size(), 0) << "cut on screen:\n" << report.readAll().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TourBlackBoxTest, ::testing::Values("1280x1024", "1024x768"));

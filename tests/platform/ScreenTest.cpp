@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QFrame>
@@ -165,6 +167,47 @@ TEST_F(ScreenTest, ControlsAddedLaterArePreviewedButOtherWindowsAreNot)
     pressKey(inner, KeyF6);
     pressKey(dialogBox, KeyF7);
     EXPECT_EQ(codes(s), QList<int>{KeyF6});
+}
+
+TEST_F(ScreenTest, OneLineBoxesTakeTabsAndLineBreaksAsBlanksAndDropControlCharacters)
+{
+    auto s = Screens::get<ProbeScreen>();
+    auto combo = new QComboBox;
+    combo->setEditable(true);
+    auto masked = new QLineEdit;
+    masked->setInputMask("##.##.####");
+    auto later = new QLineEdit; // added after the screen was shown
+    s->layout->addWidget(combo);
+    s->layout->addWidget(masked);
+    s->Show();
+    s->layout->addWidget(later);
+    later->show();
+
+    const struct {
+        const char* name;
+        QLineEdit* box;
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {"line edit", s->txtFields[0], "A\tB\r\nC\x1b" "D\nE\rF\x7f", "A B CD E F"},
+        {"line break pair then blank", s->txtFields[1], "X\r\n Y\u2028Z", "X  Y Z"},
+        {"editable combo", combo->lineEdit(), "ÇİFT\tÇİ\n", "ÇİFT Çİ "},
+        {"box added later", later, "1\t2", "1 2"},
+        {"masked box", masked, "12\t03\n2026", "12.03.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.box->setFocus();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.box->text(), c.kept);
+        EXPECT_TRUE(c.box->isModified());
+    }
+    EXPECT_EQ(combo->currentText(), "ÇİFT Çİ ");
+
+    // Text the program sets is kept as it is.
+    s->txtFields[2]->setText("A\tB");
+    EXPECT_EQ(s->txtFields[2]->text(), "A\tB");
 }
 
 TEST_F(ScreenTest, OneInstancePerClassUntilItCloses)

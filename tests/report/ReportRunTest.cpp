@@ -172,7 +172,8 @@ TEST_F(ReportRun, BadInputGivesOneClearMessageAndNoOutput)
         {"column the data lacks", [&] { return writeDefinition("rptAlan", "title \"X\"\nsource query Genel\ncolumn Fiyat \"F\" 9\n"); },
          {}, ReportResult::FieldMissing, "Rapor verisinde \"Fiyat\" alanı yok (rptAlan)."},
         {"failing statement", [&] { setGenel("SELECT * FROM tblYok"); return reportFile; }, {}, ReportResult::DataSourceFailed,
-         "Rapor verisi okunamadı: no such table: tblYok"},
+         "Rapor verisi okunamadı: Veritabanı işlemi yapılamadı. İşlemi yeniden deneyiniz; hata sürerse programı yeniden "
+         "başlatınız. (no such table: tblYok)"},
         {"empty Genel", [&] { setGenel(""); return reportFile; }, {}, ReportResult::DataSourceFailed, "\"Genel\" sorgusu yok ya da boş"},
         {"missing data file", [&] { dataFile = dir.filePath("Yok.mdb"); return reportFile; }, {}, ReportResult::DataFileInvalid,
          "Raporun veri dosyası açılamadı"},

@@ -18,7 +18,6 @@
 
 namespace {
 
-using ::testing::StartsWith;
 
 class CompanyUpgradeTest : public ::testing::Test {
 protected:
@@ -201,10 +200,11 @@ TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
     exec("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')");
     const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
     EXPECT_FALSE(r.ok);
-    EXPECT_THAT(r.error.toStdString(),
-                StartsWith("Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
-                           "Uyarlamadan önceki kopyası: "
-                           + copyPath.toStdString() + "\ntblStok: "));
+    EXPECT_EQ(r.error, "Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
+                       "Uyarlamadan önceki kopyası: " + copyPath + "\n"
+                       "tblStok tablosundaki \"ALİ\" ve \"ali\" kodları yalnızca büyük-küçük harf farkıyla ayrılıyor; "
+                       "programın bu sürümü ikisini aynı kod sayar. Programın önceki sürümüyle kodlardan birini "
+                       "değiştirip firmayı yeniden açınız. (UNIQUE constraint failed: tblStok.StokID)");
     EXPECT_EQ(number("PRAGMA user_version"), 0);
     EXPECT_FALSE(db.fieldNames("tblMalHareketUst").contains("PesinatID"));
     EXPECT_FALSE(db.fieldNames("tblCariDefter").contains("VadeFarki"));

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -77,6 +78,21 @@ TEST_F(StokTanitimiTest, AddModeStoresCardsOneAfterAnother)
     queueAnswer(Answer::Yes);
     pressKey(card, KeyF5);
     EXPECT_EQ(stockCount(), 2);
+}
+
+TEST_F(StokTanitimiTest, APastedNameStoresBlanksForTabsAndLineBreaksAndNoControlCharacters)
+{
+    auto card = open(true);
+    type(card, 0, "A1");
+    QLineEdit* name = box(card, 2);
+    name->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("A\tB\r\nC\x1b" "D\nE\rF"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), "A B CD E F");
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
+    queueAnswer(Answer::Yes);
+    pressKey(card, KeyF5);
+    EXPECT_EQ(stockField("A1", "Adi"), "A B CD E F");
 }
 
 TEST_F(StokTanitimiTest, ExistingCodeIsRefusedAfterTheQuestionAndShown)

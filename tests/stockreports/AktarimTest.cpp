@@ -169,6 +169,18 @@ TEST_F(AktarimTest, AFailureLeavesTheOldFileWholeAndSaysItIsTheOldOne)
                                        + ") yazılmış eski dosyadır; bu çalıştırmanın kayıtlarını içermez.");
 }
 
+TEST_F(AktarimTest, AFolderThatCannotBeMadeIsToldWithTheSystemsReason)
+{
+    addAccount(db, "1", "ALİ");
+    official("1", true, {}, "2026-03-11");
+    // Nobody may make a folder in /sys, root included.
+    const AktarimResult r = WriteAktarimDosyasi(db, "/sys", {2026, 3, 1}, {2026, 3, 31}, kToday);
+    ASSERT_EQ(r.kind, AktarimResult::Failed);
+    const QString sentence = "Klasöre ya da dosyaya yazma izni yok. Klasörün izinlerini denetleyiniz ya da yazılabilir bir "
+                             "klasör kullanınız. (/sys/Ilce Tarim: ";
+    EXPECT_TRUE(r.message.startsWith(sentence) && r.message.endsWith(")")) << r.message.toStdString();
+}
+
 TEST_F(AktarimTest, FieldsStayOnTheirLineAndWithinTheirWidth)
 {
     EXPECT_EQ(AktarimAlani("a\tb\r\nc", 0), "a b  c");

@@ -440,6 +440,27 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     QFile file(opened + "/Aktarim Dosyasi.txt");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n"), 1 + 2 + 4);
+
+    // A failed run replaces the success line of the run before.
+    ASSERT_TRUE(QDir(opened).removeRecursively());
+    QFile blocker(opened);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    screen->cmdOlustur->click();
+    EXPECT_TRUE(lastShownText().startsWith("\"" + opened + "\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu "
+                                           "ve bu adda bir dosya bulunmadığını denetleyiniz. (" + opened + ": "))
+        << lastShownText().toStdString();
+    EXPECT_EQ(screen->lblLabels[6]->text(), "Aktarım dosyası oluşturulamadı.");
+    EXPECT_TRUE(screen->cmdOlustur->isEnabled());
+
+    // So does a run that finds nothing.
+    screen->mskText[1]->setText("31.12.2025");
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    screen->cmdOlustur->click();
+    EXPECT_EQ(screen->lblLabels[6]->text(), "Gönderilecek kayıt bulunamadı");
 }
 
 } // namespace

@@ -27,8 +27,9 @@ void CompanyTest::SetUp()
     dao::OpenError e;
     dbAktifFirma = dao::Database::open(strDbPath, &e);
     ASSERT_TRUE(dbAktifFirma.isOpen()) << e.message.toStdString();
-    if (!templateAccounts)
+    if (!templateAccounts) {
         ASSERT_TRUE(dbAktifFirma.execute("DELETE FROM tblCari")) << dbAktifFirma.lastError().toStdString();
+    }
 }
 
 void CompanyTest::TearDown()

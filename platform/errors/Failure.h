@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What a failure of the database, the file system or the system tells the dealer: a Turkish
+// sentence that says what is wrong and what to do, then the technical text in brackets.
+namespace failure {
+
+// sentence, then " (detail)" when there is a detail.
+QString withDetail(const QString& sentence, const QString& detail);
+
+// A database failure by SQLite's extended result code, with the library's own text as detail.
+QString database(int extendedCode, const QString& detail);
+
+// A statement on a database that is not open.
+QString databaseClosed();
+
+// A file-system failure by its errno value. general is the sentence for an errno without one of
+// its own.
+QString file(int errnum, const QString& detail, const QString& general);
+
+// The same for a failure known only by its text (a QFile error string): the errno is the one whose
+// text (the C library's or Qt's) the detail ends with.
+QString fileText(const QString& detail, const QString& general);
+
+// The sentence for a duplicate key that a case-insensitive key refuses: the two codes differ only
+// in the case of their letters.
+QString caseDuplicate(const QString& table, const QString& first, const QString& second, const QString& detail);
+
+} // namespace failure

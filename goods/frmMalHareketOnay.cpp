@@ -201,8 +201,11 @@ frmMalHareketOnay::frmMalHareketOnay() : Screen(ScreenKind::TopLevel)
 
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
-    layout->addWidget(Toolbar);
-    layout->addLayout(totals);
+    // The totals beside the toolbar: the dialog stays low enough for a 1024 x 768 screen.
+    auto top = new QHBoxLayout;
+    top->addWidget(Toolbar, 0, Qt::AlignTop);
+    top->addLayout(totals, 1);
+    layout->addLayout(top);
     layout->addWidget(sale);
     layout->addWidget(invoice);
 

@@ -1,6 +1,7 @@
 #include "shell/FinderScreen.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/dao/Turkish.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
@@ -371,10 +372,15 @@ void FinderScreen::Delete()
         ReadList();
 }
 
+// The character the key typed, in capitals; the key code's character when the key carries none
+// (Ctrl held, a toolbar button).
 void FinderScreen::TypeAhead(int KeyCode, int Shift)
 {
-    if (ctrlTypes || Shift != CtrlMask)
-        txtKriter->setText(txtKriter->text() + KeyCodeToChar(qint16(KeyCode)));
+    if (ctrlTypes || Shift != CtrlMask) {
+        const QString typed = keyText();
+        const bool printable = typed.size() == 1 && typed[0].isPrint();
+        txtKriter->setText(txtKriter->text() + (printable ? dao::trUpper(typed) : KeyCodeToChar(qint16(KeyCode))));
+    }
     SearchTypedText();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
 #include "platform/winapi/Keyboard.h"
@@ -101,6 +102,7 @@ FrmAnaMenu::FrmAnaMenu()
             keepCapsLockOn();
     });
     exitMaintenance = ShowLogOut;
+    ui::MenuMnemonics::install();
 
     auto central = new QWidget(this);
     auto layout = new QVBoxLayout(central);

@@ -257,16 +257,30 @@ QChar Cp1254ToChar(quint8 code)
 
 QString KeyCodeToChar(qint16 keyCode)
 {
+    if (keyCode == 32 || (keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z'))
+        return QString(QChar(keyCode));
+    if (keyCode >= 96 && keyCode <= 105) // the keypad's digits
+        return QString(QChar('0' + (keyCode - 96)));
     switch (keyCode) {
+    case 106: return QStringLiteral("*");
+    case 107: return QStringLiteral("+");
+    case 108: return QStringLiteral(",");
+    case 109: return QStringLiteral("-");
+    case 110: return QStringLiteral(","); // the keypad's decimal key types the Turkish separator
+    case 111: return QStringLiteral("/");
     case 186: return QStringLiteral("Ş");
+    case 187: return QStringLiteral("+");
+    case 188: return QStringLiteral(",");
+    case 189: return QStringLiteral("-");
+    case 190: return QStringLiteral(".");
     case 191: return QStringLiteral("Ö");
+    case 192: return QStringLiteral("\"");
     case 219: return QStringLiteral("Ğ");
     case 220: return QStringLiteral("Ç");
     case 221: return QStringLiteral("Ü");
     case 222: return QStringLiteral("İ");
-    default:
-        if (keyCode < 0 || keyCode > 255)
-            return {};
-        return QString(Cp1254ToChar(quint8(keyCode)));
+    case 223: return QStringLiteral("*");
+    case 226: return QStringLiteral("<");
+    default: return {};
     }
 }

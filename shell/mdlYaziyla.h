@@ -33,8 +33,8 @@ QString ConvertText(const QString& text, qint32 mode);
 // Every carriage return and line feed becomes a blank; a text of blanks only becomes "".
 QString RemoveLineBreaks(const QString& text);
 
-// The letter that a key code carries on a Turkish Q keyboard; other codes give the character of
-// that code in the Turkish Windows code page ("" outside 0 to 255).
+// The character that the key of a key code types on a Turkish Q keyboard, letters as capitals
+// ("I" for 73, "İ" for 222, "," for 188, "5" for the keypad's 101); "" for a key that types nothing.
 QString KeyCodeToChar(qint16 keyCode);
 
 // The character of a Turkish Windows code page (1254) code.

@@ -121,6 +121,11 @@ int trCompare(const QString& a, const QString& b)
     return pb < endB ? -1 : 0;
 }
 
+bool trStartsWith(const QString& text, const QString& prefix)
+{
+    return text.size() >= prefix.size() && trCompare(text.left(prefix.size()), prefix) == 0;
+}
+
 int trCompareUtf8(const char* a, int lenA, const char* b, int lenB)
 {
     auto pa = reinterpret_cast<const unsigned char*>(a), pb = reinterpret_cast<const unsigned char*>(b);

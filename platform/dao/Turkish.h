@@ -14,6 +14,8 @@ QString trKey(const QString& text);
 // folding: texts that differ only in case compare equal ("ab1" = "AB1", "ılık" = "ILIK", but
 // "i" <> "I"). The TURKISH collation of every text column compares this way.
 int trCompare(const QString& a, const QString& b);
+// Whether text begins with prefix as trCompare compares them ("ZİRAAT" begins with "zi").
+bool trStartsWith(const QString& text, const QString& prefix);
 // The same on UTF-8 bytes, without building strings.
 int trCompareUtf8(const char* a, int lenA, const char* b, int lenB);
 // LIKE with % and _, case-insensitive the Turkish way; escape (if not null) quotes the next character.

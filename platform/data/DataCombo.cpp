@@ -1,6 +1,8 @@
 #include "platform/data/DataCombo.h"
 
+#include "platform/dao/Turkish.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TypeAhead.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -20,6 +22,20 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent)
     view()->setTextElideMode(Qt::ElideNone);
     connect(this, &QComboBox::editTextChanged, this, &DataCombo::Change);
     connect(this, &QComboBox::activated, this, [this] { emit Click(AreaList); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DataCombo::followTypedText);
+}
+
+// The list follows what the user types, compared the Turkish way: the first row that begins with
+// the text is the list's current row, and a row equal to it is chosen with the row's own spelling.
+void DataCombo::followTypedText(const QString& text)
+{
+    const int row = ui::rowBeginningWith(model(), rootModelIndex(), modelColumn(), text);
+    if (row < 0)
+        return;
+    if (dao::trCompare(itemText(row), text) == 0 && lineEdit()->cursorPosition() == text.size())
+        setCurrentIndex(row);
+    else
+        view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
 }
 
 bool DataCombo::setRowSource(const dao::Database& db, const QString& sql)

@@ -41,6 +41,8 @@ signals:
     void Click(int Area);
 
 private:
+    void followTypedText(const QString& text);
+
     dao::Database m_db;
     QString m_sql;
     dao::Params m_params;

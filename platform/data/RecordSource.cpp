@@ -408,10 +408,22 @@ void RecordSource::setControlText(Binding& b, const QString& text)
     else if (auto plain = qobject_cast<QPlainTextEdit*>(b.control.data()))
         plain->setPlainText(text);
     else if (auto combo = qobject_cast<QComboBox*>(b.control.data())) {
-        if (combo->isEditable())
+        if (combo->isEditable()) {
             combo->setEditText(text);
-        else
-            combo->setCurrentIndex(combo->findText(text));
+            return;
+        }
+        // A stored value missing from a drop-down list still shows, as an item that lasts while it is shown.
+        constexpr int kStoredOnly = Qt::UserRole + 77;
+        const int old = combo->findData(true, kStoredOnly);
+        if (old >= 0 && combo->itemText(old) != text)
+            combo->removeItem(old);
+        int i = combo->findText(text);
+        if (i < 0 && !text.isEmpty()) {
+            combo->addItem(text);
+            i = combo->count() - 1;
+            combo->setItemData(i, true, kStoredOnly);
+        }
+        combo->setCurrentIndex(i);
     }
 }
 

@@ -42,8 +42,8 @@ QString captionOf(Answer answer)
     switch (answer) {
     case Answer::OK: return QStringLiteral("Tamam");
     case Answer::Cancel: return QStringLiteral("İptal");
-    case Answer::Yes: return QStringLiteral("Evet");
-    case Answer::No: return QStringLiteral("Hayır");
+    case Answer::Yes: return QStringLiteral("&Evet");
+    case Answer::No: return QStringLiteral("&Hayır");
     default: return {};
     }
 }

@@ -7,7 +7,9 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LeastSizes.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/OneLineBox.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/WindowButtons.h"
 
 #include <QAbstractButton>
@@ -149,33 +151,11 @@ void collectFields(QLayout* layout, QList<QWidget*>& fields, QSet<QWidget*>& see
     }
 }
 
-// The letter after the "&" of a caption ("&Kapat" gives "K"), or none.
-QChar mnemonicOf(const QString& text)
-{
-    for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2))
-        if (text[i + 1] != u'&')
-            return text[i + 1];
-    return {};
-}
-
-// The Windows key code of a caption's mnemonic, 0 for none.
-int mnemonicCode(const QString& caption)
-{
-    const QChar letter = mnemonicOf(caption);
-    return letter.isNull() ? 0 : ui::windowsKeyCode(0, Qt::NoModifier, QString(letter));
-}
-
-// The letter typed with Alt, where the key event carries it.
-QString mnemonicText(const QKeyEvent& event)
-{
-    return event.text().size() == 1 && event.text()[0].isLetterOrNumber() ? event.text() : QString();
-}
-
 // The enabled tab whose caption has the mnemonic, or -1.
 int tabWithMnemonic(const QTabBar* tabs, int code)
 {
     for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->isTabEnabled(i) && mnemonicCode(tabs->tabText(i)) == code)
+        if (tabs->isTabEnabled(i) && ui::mnemonicCode(tabs->tabText(i)) == code)
             return i;
     return -1;
 }
@@ -453,7 +433,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         m_lastKey = nullptr;
         // The screen's own Alt mnemonics come before the main menu's and the window's shortcuts.
         if (static_cast<QWidget*>(watched)->window() == window()
-            && !mnemonicTargets(*static_cast<QKeyEvent*>(event)).isEmpty()) {
+            && hasMnemonic(*static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -463,7 +443,8 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         return previewKey(watched, static_cast<QKeyEvent*>(event))
-            || ui::dateBoxKey(watched, static_cast<QKeyEvent*>(event));
+            || ui::dateBoxKey(watched, static_cast<QKeyEvent*>(event))
+            || ui::typeAheadKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::Polish:
         if (auto box = qobject_cast<QLineEdit*>(watched))
             ui::keepOneLine(box);
@@ -507,7 +488,9 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
             return true;
         }
         const QPointer<QWidget> focusedBefore = QApplication::focusWidget();
+        m_keyText = event->text();
         Form_KeyDown(code, ui::shiftState(event->modifiers()));
+        m_keyText.clear();
         if (code == 0 || m_closed) { // a screen that unloaded itself handles nothing more
             event->accept();
             return true;
@@ -601,13 +584,18 @@ bool Screen::pressDefaultOrCancel(int code)
     return false;
 }
 
+bool Screen::hasMnemonic(const QKeyEvent& event) const
+{
+    return !mnemonicTargets(event).isEmpty();
+}
+
 // The buttons, and the labels of fields, whose mnemonic is the letter typed with Alt.
 QList<QWidget*> Screen::mnemonicTargets(const QKeyEvent& event) const
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (mods != Qt::AltModifier)
         return {};
-    const int code = ui::windowsKeyCode(event.key(), Qt::NoModifier, mnemonicText(event));
+    const int code = ui::typedMnemonicCode(event);
     if (code == 0)
         return {};
     QList<QWidget*> targets;
@@ -624,7 +612,7 @@ QList<QWidget*> Screen::mnemonicTargets(const QKeyEvent& event) const
             caption = button->text();
         else if (auto label = qobject_cast<QLabel*>(w); label && label->buddy())
             caption = label->text();
-        if (mnemonicCode(caption) == code)
+        if (ui::mnemonicCode(caption) == code)
             targets << w;
     }
     return targets;
@@ -655,7 +643,7 @@ bool Screen::runMnemonic(const QKeyEvent& event)
     if (auto button = qobject_cast<QAbstractButton*>(target))
         button->click();
     else if (auto tabs = qobject_cast<QTabBar*>(target))
-        tabs->setCurrentIndex(tabWithMnemonic(tabs, ui::windowsKeyCode(event.key(), Qt::NoModifier, mnemonicText(event))));
+        tabs->setCurrentIndex(tabWithMnemonic(tabs, ui::typedMnemonicCode(event)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <typeindex>
 
 class QAbstractButton;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -51,6 +52,9 @@ public:
     // Puts the screen's toolbar keys into strToolBarKeys; toolbar screens override it.
     virtual void LocalToolBar() {}
 
+    // Whether Alt with this key presses or focuses one of the screen's own controls.
+    bool hasMnemonic(const QKeyEvent& event) const;
+
     QLabel* Label31; // header band with the screen's title; hide it on screens without one
 
     // The fields in the order Tab and Enter take them, from the first.
@@ -64,6 +68,8 @@ protected:
 
     // Moves the focus to the next control, as the Tab key does.
     void SendTab();
+    // The text of the key press whose Form_KeyDown is running; "" for a key sent with SendKey.
+    QString keyText() const { return m_keyText; }
 
     // Enter presses the default button and Esc the cancel button wherever the focus is on the
     // screen; neither key then reaches Form_KeyDown. Enter on another push button presses that one.
@@ -102,6 +108,7 @@ private:
     bool m_loaded = false;
     bool m_closed = false;
     const QEvent* m_lastKey = nullptr; // the key press being handled, so that it is seen once
+    QString m_keyText;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
     QList<QPointer<QWidget>> m_fieldOrder;

@@ -26,12 +26,10 @@ void keys(const Desktop& desktop, const QStringList& names)
         desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
 }
 
-TEST(LedgerKeysBlackBoxTest, KeysAloneReachALineAndEnterOpensItsDocument)
+class LedgerKeysBlackBoxTest : public blackbox::DesktopTest {};
+
+TEST_F(LedgerKeysBlackBoxTest, KeysAloneReachALineAndEnterOpensItsDocument)
 {
-    Desktop desktop;
-    if (!desktop.startServer())
-        GTEST_SKIP() << "no X server can be started here";
-    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
     blackbox::makeWorld(root.path(), kCode);
     {

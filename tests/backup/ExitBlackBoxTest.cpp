@@ -73,12 +73,10 @@ int runToConfirmedExit(const Desktop& desktop, const QString& prog)
     return fendra->exitStatus() == QProcess::NormalExit ? fendra->exitCode() : -1;
 }
 
-TEST(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
+class ExitBlackBoxTest : public blackbox::DesktopTest {};
+
+TEST_F(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
 {
-    Desktop desktop;
-    if (!desktop.startServer())
-        GTEST_SKIP() << "no X server can be started here";
-    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
     makeWorld(root.path());
     const QString prog = root.filePath(QStringLiteral("prog"));

@@ -19,12 +19,10 @@ bool waitForTitle(const Desktop& desktop, const QString& title)
     return QTest::qWaitFor([&] { return desktop.active().title == title; }, 20000);
 }
 
-TEST(CashBankBlackBoxTest, ShortcutsOpenTheCashBoxAndBankCards)
+class CashBankBlackBoxTest : public blackbox::DesktopTest {};
+
+TEST_F(CashBankBlackBoxTest, ShortcutsOpenTheCashBoxAndBankCards)
 {
-    Desktop desktop;
-    if (!desktop.startServer())
-        GTEST_SKIP() << "no X server can be started here";
-    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     QTemporaryDir root;
     blackbox::makeWorld(root.path(), kCode);
     const QString prog = root.filePath(QStringLiteral("prog"));

@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <limits>
+
 using namespace cashbank_test;
 using namespace testing_ui;
 using dao::Currency;
@@ -175,6 +177,107 @@ TEST_F(CashBankScreensTest, BankCardSavesOnlyWithABankName)
     card->txtFields[3]->setText("TR01");
     pressKey(card, KeyF5);
     EXPECT_EQ(db().scalar("SELECT Adi || '/' || HesapNo FROM tblBanka").asString(), "HALK BANKASI/TR01");
+}
+
+// An account whose bank name is missing from the list of names shows and keeps that name; the
+// name is offered only while its account is shown.
+TEST_F(CashBankScreensTest, BankCardShowsAStoredNameMissingFromTheList)
+{
+    addBanka(db(), 1, "HALK BANKASI", "TR01");
+    addBanka(db(), 2, "KÖY KOOPERATİFİ BANKASI", "TR02");
+    auto card = open<frmBankaTanitimi>();
+    card->optLocking[1]->click();
+    card->datBanka->moveTo(1);
+    EXPECT_EQ(card->dbcListe[0]->currentText(), "KÖY KOOPERATİFİ BANKASI");
+    card->txtFields[5]->setText("0 232 111 22 33");
+    pressKey(card, KeyF5);
+    EXPECT_EQ(db().scalar("SELECT Adi || '/' || Telefon FROM tblBanka WHERE BankaID = 2").asString(),
+              "KÖY KOOPERATİFİ BANKASI/0 232 111 22 33");
+    card->datBanka->moveTo(0);
+    EXPECT_EQ(card->dbcListe[0]->currentText(), "HALK BANKASI");
+    EXPECT_EQ(card->dbcListe[0]->findText("KÖY KOOPERATİFİ BANKASI"), -1);
+}
+
+// Keys typed into a list-only combo, however slowly, form one search until the row is moved.
+class TypeAheadTest : public CashBankScreensTest {
+protected:
+    void SetUp() override
+    {
+        CashBankScreensTest::SetUp();
+        m_interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+    }
+    void TearDown() override
+    {
+        QApplication::setKeyboardInputInterval(m_interval);
+        CashBankScreensTest::TearDown();
+    }
+    int m_interval = 0;
+};
+
+TEST_F(TypeAheadTest, BankNameComboFindsTurkishNames)
+{
+    auto card = open<frmBankaTanitimi>();
+    card->optLocking[1]->click();
+    pressKey(card, KeyF3);
+    QComboBox* name = card->dbcListe[0];
+    name->setFocus();
+    struct Case {
+        const char* typed;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"ZİRAAT BANKASI", "ZİRAAT BANKASI"}, // the blank goes on with the search
+        {"iş", "İŞ BANKASI"},                 // the key of İ, not the I of ING BANK
+        {"ı", "ING BANK"},
+        {"vakıf", "VAKIFBANK"},
+        {"türki", "TÜRKİYE FİNANS"},
+        {"ş", "ŞEKERBANK"},
+        {"aa", "ALBARAKA TÜRK"}, // the same letter again moves on to the next A
+        {"x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        name->setCurrentIndex(-1);
+        typeText(name, QString::fromUtf8(c.typed));
+        EXPECT_EQ(name->currentText(), QString::fromUtf8(c.found));
+        EXPECT_FALSE(name->view()->isVisible()); // the blank did not drop the list down
+    }
+    name->setCurrentIndex(-1);
+    typeText(name, "zi");
+    name->setCurrentIndex(0); // a row moved otherwise starts a new search
+    typeText(name, "d");
+    EXPECT_EQ(name->currentText(), "DENİZBANK");
+
+    // The dropped list searches the same way; Enter takes its row.
+    name->showPopup();
+    QAbstractItemView* list = name->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    typeText(list, "di");
+    EXPECT_EQ(list->currentIndex().data().toString(), "DİĞER");
+    pressQtKey(list, Qt::Key_Return);
+    EXPECT_EQ(name->currentText(), "DİĞER");
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(TypeAheadTest, DataBoundComboTakesTheRowTypedTheTurkishWay)
+{
+    for (const char* kind : {"IŞIK FATURASI", "İLAÇ", "KİRA"})
+        addKasaIslem(db(), kGun, 1, kind, 0, 100);
+    auto entry = open<frmGelirGiderKaydi>();
+    data::DataCombo* kinds = entry->dbcListe[0];
+    kinds->setFocus();
+    typeText(kinds->lineEdit(), "ı");
+    EXPECT_EQ(kinds->view()->currentIndex().data().toString(), "IŞIK FATURASI"); // the list follows
+    EXPECT_EQ(kinds->currentText(), "ı");
+    kinds->lineEdit()->clear();
+    typeText(kinds->lineEdit(), "ilaç");
+    EXPECT_EQ(kinds->currentIndex(), kinds->findText("İLAÇ"));
+    EXPECT_EQ(kinds->currentText(), "İLAÇ");
+    // A text that no row equals stays as typed: ı is not i.
+    kinds->lineEdit()->clear();
+    typeText(kinds->lineEdit(), "kıra");
+    EXPECT_EQ(kinds->currentText(), "kıra");
 }
 
 TEST_F(CashBankScreensTest, CashBoxCardKeepsBoxOneAndOneDefault)

@@ -173,6 +173,26 @@ TEST_F(MalHareketOnayTest, AStoredSaleShowsTheNewBalanceOnAnOpenPaymentScreen)
     EXPECT_EQ(payment->lblBakiyeBaslik->text(), "BAKİYE (BORÇLU)");
 }
 
+// On a 1024 x 768 screen the dialog and its title bar keep a margin above and below, with no
+// control squeezed below its least size.
+TEST_F(MalHareketOnayTest, TheDialogFitsASmallScreenWithRoomToSpare)
+{
+    open("C1");
+    type("8690001\r");
+    go(1, colAdet);
+    type("2\r");
+    QSize shown, least;
+    confirm([&](Dialog* d) {
+        shown = d->size();
+        least = d->minimumSizeHint();
+        press(d, KeyEscape);
+    });
+    EXPECT_LE(shown.height(), 640) << shown.width() << " x " << shown.height();
+    EXPECT_LE(shown.width(), 960) << shown.width() << " x " << shown.height();
+    EXPECT_GE(shown.height(), least.height());
+    EXPECT_GE(shown.width(), least.width());
+}
+
 TEST_F(MalHareketOnayTest, PurchaseRefusesBatchZeroThenStoresWithoutFieldSizeAndCrop)
 {
     open("C2");

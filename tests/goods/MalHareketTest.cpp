@@ -5,6 +5,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NumberBox.h"
 #include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
@@ -323,6 +324,32 @@ TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)
     f->txtFields_KeyDown(0, KeyEnter, 0);
     EXPECT_EQ(rowCount(f->dbStok), 0);
     EXPECT_EQ(QStringList({f->lblAdet->text(), f->lblBorc->text(), f->lblAlacak->text()}), QStringList({"0,00", "0,00", "0,00"}));
+}
+
+// In a window of a 1024 x 768 screen, a line with a long item name, its lot number and dates, and
+// earlier movements with large amounts cut no date, amount, lot number or header.
+TEST_F(MalHareketTest, ALineWithItsLotAndDatesFitsASmallScreen)
+{
+    addCard(db(), {"8690001000017", "GÜÇLÜ YAPRAK BİTİ İLACI 250 ML ŞİŞE PLASTİK AMBALAJ", 1250, 2100});
+    addDocument(db(), "C1", false, {{"8690001000017", 100, "P-2026-01-0457", nullptr, "15.11.2025", "15.11.2027", 1250}});
+    addDocument(db(), "C1", true,
+                {{"8690001000017", 12, "P-2026-01-0457", "YAPRAK BİTİ VE BEYAZ SİNEK", "15.11.2025", "15.11.2027", 210000}},
+                "2026-02-01");
+    open();
+    type("8690001000017\r");
+    ASSERT_EQ(QStringList({cell(1, colSarj), cell(1, colImal), cell(1, colMiad)}),
+              QStringList({"P-2026-01-0457", "15.11.2025", "15.11.2027"}));
+    f->showNormal();
+    f->resize(1016, 600); // what a maximised screen gets under the menu and toolbar of 1024 x 768
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QApplication::processEvents();
+    QStringList found;
+    for (const ui::LayoutFinding& finding : ui::LayoutFindings(f))
+        found << finding.control + ": " + finding.what;
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+    // The names give up width: neither grid needs sideways scrolling.
+    EXPECT_EQ(f->Grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(f->dbStok->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MalHareketTest, F1FindsTheAccountAndLoadsIt)

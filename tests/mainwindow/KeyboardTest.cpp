@@ -15,9 +15,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <functional>
@@ -131,6 +133,82 @@ TEST_F(KeyboardTest, TheActiveScreensMnemonicsWinOverTheMainMenu)
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     }
+}
+
+// Alt with a letter as a Turkish keyboard types it, in either case, opens the menu with that
+// mnemonic, over an open screen too; the field with the focus does not get that letter.
+TEST_F(KeyboardTest, AltWithATurkishLetterOpensItsMenu)
+{
+    struct Case {
+        const char* what;
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers mods;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"Alt+i", Qt::Key_I, "i", Qt::AltModifier, "mnuStokIslemleri"},
+        {"Alt+İ", 0x130, "İ", Qt::AltModifier | Qt::ShiftModifier, "mnuStokIslemleri"},
+        {"Alt+i, Caps Lock on", Qt::Key_I, "İ", Qt::AltModifier, "mnuStokIslemleri"},
+        {"Alt+ı", Qt::Key_I, "ı", Qt::AltModifier, nullptr}, // no menu has I
+        {"Alt+I", Qt::Key_I, "I", Qt::AltModifier | Qt::ShiftModifier, nullptr},
+        {"Alt+c", Qt::Key_C, "c", Qt::AltModifier, "mnuCariIslemler"},
+        {"Alt+E", Qt::Key_E, "E", Qt::AltModifier, "CekSenet"},
+    };
+    auto typeAll = [&](QWidget* target) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto field = qobject_cast<QLineEdit*>(target);
+            const QString before = field ? field->text() : QString();
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.key), QString::fromUtf8(c.text), c.mods);
+            QWidget* popup = QApplication::activePopupWidget();
+            EXPECT_EQ(popup, c.menu ? main->menuItem(c.menu)->menu() : nullptr);
+            if (popup)
+                popup->close();
+            if (field && c.menu) {
+                EXPECT_EQ(field->text(), before);
+            }
+        }
+    };
+    typeAll(main);
+
+    auto card = open<frmBankaTanitimi>("mnuBankaHesabiTanitimi");
+    ASSERT_NE(card, nullptr);
+    card->optLocking[1]->click();
+    QLineEdit* field = card->txtFields[1];
+    field->setFocus();
+    typeAll(field);
+}
+
+// A screen's own Turkish mnemonic takes Alt with its letter in either case, and only that letter.
+TEST_F(KeyboardTest, ScreenMnemonicsTakeTurkishLetters)
+{
+    auto ledger = open<frmBankaDefteri>("mnuBankaHesapDefteri");
+    ASSERT_NE(ledger, nullptr);
+    auto withdrawn = findControl<QAbstractButton>(ledger, "optKriter_1"); // "&ÇEKİLENLER"
+    auto all = findControl<QAbstractButton>(ledger, "optKriter_2");
+    ASSERT_TRUE(withdrawn && all);
+    struct Case {
+        const char* what;
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers mods;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"Alt+ç", 0xC7, "ç", Qt::AltModifier, true},
+        {"Alt+Ç", 0xC7, "Ç", Qt::AltModifier | Qt::ShiftModifier, true},
+        {"Alt+c", Qt::Key_C, "c", Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        all->click();
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(c.key), QString::fromUtf8(c.text), c.mods);
+        EXPECT_EQ(withdrawn->isChecked(), c.takes);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_EQ(menusOpened, 1); // Alt+c: the screen has no C, the main menu has
 }
 
 // Ctrl+W reaches the main menu while a child window is open; Ctrl+F opens the ledger ready to type.

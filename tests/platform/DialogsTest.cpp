@@ -3,7 +3,10 @@
 #include "platform/ui/Pointer.h"
 #include "tests/support/UiHelpers.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
+#include <QTimer>
 
 using namespace testing_ui;
 using ui::script::Kind;
@@ -25,6 +28,37 @@ TEST_F(DialogsTest, QueuedAnswersAreTakenInOrderAndEveryBoxIsLogged)
     EXPECT_EQ(log[0].icon, ui::Icon::Question);
     EXPECT_EQ(log[1].title, "Velmora"); // no title: the program's
     EXPECT_EQ(shownTexts(), (QStringList{"Silinsin mi?", "Kaydedilsin mi?"}));
+}
+
+// A box as the dealer sees it: Alt with the first letter of "Evet" or "Hayır" answers it.
+TEST_F(DialogsTest, YesAndNoHaveTheirAltLetters)
+{
+    struct Unscripted {
+        Unscripted() { ui::script::setEnabled(false); }
+        ~Unscripted() { ui::script::setEnabled(true); }
+    } unscripted;
+    struct Case {
+        Qt::Key key;
+        const char* text;
+        Answer answer;
+    };
+    for (const Case& c : {Case{Qt::Key_H, "h", Answer::No}, Case{Qt::Key_E, "e", Answer::Yes}}) {
+        SCOPED_TRACE(c.text);
+        QTimer::singleShot(0, [&c] {
+            QWidget* box = nullptr;
+            const bool active = QTest::qWaitFor([&] {
+                box = QApplication::activeModalWidget();
+                return box && box->isActiveWindow();
+            });
+            EXPECT_TRUE(active);
+            if (!box)
+                return;
+            QTest::sendKeyEvent(QTest::Click, box, c.key, QString::fromLatin1(c.text), Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return !box->isVisible(); }))
+                box->close(); // the letter did nothing: the box must not stay open
+        });
+        EXPECT_EQ(ui::MsgBox("Silinsin mi?", ui::Buttons::YesNo, ui::Icon::Question), c.answer);
+    }
 }
 
 TEST_F(DialogsTest, BoxWithoutFittingAnswerTakesItsDefaultAndIsFlagged)

@@ -2,6 +2,7 @@
 // boxes that show the end of their value; and the report of it a shown screen writes.
 
 #include "platform/ui/LayoutCheck.h"
+#include "platform/ui/PanelBar.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/UiHelpers.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -139,6 +141,33 @@ TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
     other->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
     EXPECT_EQ(name->cursorPosition(), 0);
+}
+
+// A long text in a status panel neither widens its window nor runs past the panel's edge: it shows
+// its beginning, the whole text in the tool tip, and the whole text again once there is room.
+TEST_F(LayoutCheckTest, AStatusPanelShowsTheBeginningOfALongText)
+{
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    auto bar = new ui::PanelBar(2, &window);
+    layout->addWidget(bar);
+    window.resize(300, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int least = window.minimumSizeHint().width();
+    const QString name = "GÜÇLÜ YAPRAK BİTİ İLACI 250 ML ŞİŞE KÖY DEPOSUNDAN MERKEZ DEPOYA";
+    bar->setPanelText(1, name);
+    auto panel = bar->findChild<QLabel*>("Panel_1");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(bar->panelText(1), name);
+    EXPECT_EQ(window.minimumSizeHint().width(), least);
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    EXPECT_TRUE(panel->text().endsWith(QChar(0x2026))) << panel->text().toStdString();
+    EXPECT_EQ(panel->toolTip(), name);
+
+    window.resize(2 * panel->fontMetrics().horizontalAdvance(name) + 100, 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text() == name; }, 3000)) << panel->text().toStdString();
+    EXPECT_TRUE(panel->toolTip().isEmpty());
 }
 
 TEST_F(LayoutCheckTest, AShownScreenWritesItsFindingsOnceToTheNamedFile)

@@ -133,10 +133,15 @@ TEST(RemoveLineBreaks, BreaksBecomeBlanks)
 
 TEST(KeyCodeToChar, TurkishQKeyboard)
 {
+    // A key code is a key, not a code-page character: 188 to 190 once gave fractions, the keypad
+    // gave small letters.
     const std::pair<int, const char*> cases[] = {
-        {186, "Ş"}, {191, "Ö"}, {219, "Ğ"}, {220, "Ç"}, {221, "Ü"}, {222, "İ"},
+        {186, "Ş"}, {187, "+"}, {188, ","}, {189, "-"}, {190, "."}, {191, "Ö"}, {192, "\""},
+        {219, "Ğ"}, {220, "Ç"}, {221, "Ü"}, {222, "İ"},
+        {96, "0"},  {97, "1"},  {105, "9"}, {106, "*"}, {107, "+"}, {109, "-"}, {110, ","}, {111, "/"},
         {65, "A"},  {73, "I"},  {90, "Z"},  {48, "0"},  {57, "9"},  {32, " "},
-        {253, "ı"}, {208, "Ğ"}, {128, "€"}, {300, ""},
+        // Keys that type nothing.
+        {41, ""},   {44, ""},   {91, ""},   {124, ""},  {128, ""},  {208, ""},  {253, ""},  {300, ""}, {-1, ""},
     };
     for (const auto& [code, expected] : cases) {
         SCOPED_TRACE(code);

@@ -106,6 +106,44 @@ TEST_F(StokBulTest, TypeAheadFoldsTurkishLettersAndBackspaceShortens)
     EXPECT_EQ(rowCount(f->grStok), 6);
 }
 
+TEST_F(StokBulTest, KeysAddTheCharacterTheyType)
+{
+    auto f = open();
+    f->grStok->setCol(kNameColumn);
+    // A key without text (a toolbar button, another screen) adds its key code's character.
+    const std::pair<int, const char*> sent[] = {
+        {186, "Ş"}, {187, "+"}, {188, ","}, {189, "-"}, {190, "."}, {191, "Ö"}, {192, "\""},
+        {219, "Ğ"}, {220, "Ç"}, {221, "Ü"}, {222, "İ"},
+        {96, "0"},  {101, "5"}, {105, "9"}, {106, "*"}, {107, "+"}, {109, "-"}, {110, ","}, {111, "/"},
+        {65, "A"},  {73, "I"},  {90, "Z"},  {50, "2"},
+    };
+    for (const auto& [code, expected] : sent) {
+        SCOPED_TRACE(code);
+        f->txtKriter->clear();
+        f->SendKey(code);
+        EXPECT_EQ(f->txtKriter->text(), QString::fromUtf8(expected));
+    }
+
+    // A typed key adds what it typed, in capitals: the keypad's keys as much as the main block's.
+    addStock("K7", "2,4-D AMİN");
+    addStock("K8", "2.4 DB");
+    f->txtKriter->clear();
+    typeText(f->grStok, "2,4-d");
+    EXPECT_EQ(f->txtKriter->text(), "2,4-D");
+    EXPECT_EQ(names(f), QStringList{"2,4-D AMİN"});
+    f->txtKriter->clear();
+    pressKey(f->grStok, 98);  // keypad 2
+    pressKey(f->grStok, 110); // keypad decimal key, typing "." as a stroke of its own
+    pressKey(f->grStok, 100); // keypad 4
+    EXPECT_EQ(f->txtKriter->text(), "2.4");
+    EXPECT_EQ(names(f), QStringList{"2.4 DB"});
+    // The keypad's decimal key of a Turkish layout types a comma.
+    f->txtKriter->clear();
+    pressKey(f->grStok, 98);
+    QTest::keyClick(f->grStok, Qt::Key_Comma, Qt::KeypadModifier);
+    EXPECT_EQ(f->txtKriter->text(), "2,");
+}
+
 TEST_F(StokBulTest, TypingOnANumberColumnOrWithCtrlDoesNotRestrict)
 {
     auto f = open();

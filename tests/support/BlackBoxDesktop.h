@@ -118,6 +118,20 @@ private:
     std::unique_ptr<QProcess> m_wm;
 };
 
+// A test on a desktop of its own: an X server with the window manager, skipped where no X server
+// can be started.
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!desktop.startServer())
+            GTEST_SKIP() << "no X server can be started here";
+        ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
+    }
+
+    Desktop desktop;
+};
+
 // Answers the company choice and the login with Enter until the main window is the active one.
 inline bool logIn(const Desktop& desktop, const QProcess& fendra)
 {

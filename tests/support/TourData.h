@@ -1,8 +1,8 @@
 #pragma once
 
-// A small company's data for the screen tours: stock cards, accounts, a purchase and a sale, a
-// cash entry, a payment with a cheque, a bank account and a second warehouse, with names as long
-// as dealers type them.
+// A small company's data for the screen tours: stock cards, accounts, a purchase and an official
+// sale whose lines carry lot numbers and manufacture and expiry dates, a cash entry, a payment
+// with a cheque, a bank account and a second warehouse, with names as long as dealers type them.
 
 #include "platform/dao/Database.h"
 
@@ -37,13 +37,19 @@ inline bool fillCompany(dao::Database& db)
         "('2026-02-13', 2, 2500000, 0, 0, 'ÇİFTÇİ MEHMET ALİ KARADENİZLİOĞLU BUĞDAY ÜRÜNÜ ÖDEMESİ HAVALE', 0, "
         "'TR98 0001 0098 7654 3210 9876 54')",
         "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar) VALUES "
-        "(1, 'T0001', 1, 1, '2026-01-05', 'A-000123', 0, 1475000)",
-        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES "
-        "(1, '8690001000017', 100, 125000, 18, 1, 'P-2026-01')",
-        "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar, Donum, Urun) VALUES "
-        "(2, 'C0001', 1, 1, '2026-02-10', 'S-000045', 1, 630000, '40', 'BUĞDAY')",
-        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo) VALUES "
-        "(2, '8690001000017', 3, 210000, 18, 1, 'P-2026-01')",
+        "(1, 'T0001', 1, 1, '2026-01-05', 'A-000123', 0, 14388000)",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo, ImalTarihi, Miadi) VALUES "
+        "(1, '8690001000017', 100, 125000, 18, 1, 'P-2026-01-0457', '15.11.2025', '15.11.2027')",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo, ImalTarihi, Miadi) VALUES "
+        "(1, '8690001000024', 20, 80000, 18, 0, 'EZ-251203-B', '03.12.2025', '03.12.2028')",
+        "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar, Donum, Urun, Resmi) "
+        "VALUES (2, 'C0001', 1, 1, '2026-02-10', 'S-000045', 1, 942700, '40', 'KIŞLIK BUĞDAY VE ARPA', 1)",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, Zararli, SarjNo, ImalTarihi, Miadi) "
+        "VALUES (2, '8690001000017', 3, 210000, 18, 1, 'YAPRAK BİTİ VE BEYAZ SİNEK', 'P-2026-01-0457', '15.11.2025', "
+        "'15.11.2027')",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, Zararli, SarjNo, ImalTarihi, Miadi) "
+        "VALUES (2, '8690001000024', 2, 132500, 18, 0, 'KÜLLEME VE PAS HASTALIĞI', 'EZ-251203-B', '03.12.2025', "
+        "'03.12.2028')",
         "INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Aciklama, Gelir, Gider) VALUES "
         "(1, '2026-02-11', 'DÜKKAN KİRASI', 'ŞUBAT AYI DÜKKAN KİRASI ÖDEMESİ', 0, 4500000)",
         "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, Aciklama, BelgeNo, KasaID, Cikis, Tipi) VALUES "

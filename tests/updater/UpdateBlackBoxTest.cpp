@@ -108,12 +108,10 @@ bool waitForWindow(const Desktop& desktop, const QString& title, int ms = 60000)
     return QTest::qWaitFor([&] { return desktop.active().title.contains(title); }, ms);
 }
 
-TEST(UpdateBlackBoxTest, FendraStartedOnceLetsUpdateListAndInstallASignedPackage)
+class UpdateBlackBoxTest : public blackbox::DesktopTest {};
+
+TEST_F(UpdateBlackBoxTest, FendraStartedOnceLetsUpdateListAndInstallASignedPackage)
 {
-    Desktop desktop;
-    if (!desktop.startServer())
-        GTEST_SKIP() << "no X server can be started here";
-    ASSERT_TRUE(desktop.startWindowManager()) << "openbox and wmctrl come with scripts/install-deps.sh";
     Keyring keyring;
     const QString keyringError = keyring.start();
     ASSERT_TRUE(keyringError.isEmpty()) << keyringError.toStdString()

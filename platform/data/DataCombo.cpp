@@ -29,6 +29,7 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent)
 // the text is the list's current row, and a row equal to it is chosen with the row's own spelling.
 void DataCombo::followTypedText(const QString& text)
 {
+    readOnUse();
     const int row = ui::rowBeginningWith(model(), rootModelIndex(), modelColumn(), text);
     if (row < 0)
         return;
@@ -66,10 +67,15 @@ void DataCombo::setRowSourceOnFocus(const dao::Database& db, const QString& sql)
     m_readOnFocus = true;
 }
 
-void DataCombo::focusInEvent(QFocusEvent* event)
+void DataCombo::readOnUse()
 {
     if (m_stale && m_readOnFocus && !refresh())
         ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+}
+
+void DataCombo::focusInEvent(QFocusEvent* event)
+{
+    readOnUse();
     QComboBox::focusInEvent(event);
 }
 

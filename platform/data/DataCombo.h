@@ -42,6 +42,8 @@ signals:
 
 private:
     void followTypedText(const QString& text);
+    // Reads a list set to be read on focus that is not read yet.
+    void readOnUse();
 
     dao::Database m_db;
     QString m_sql;

@@ -132,6 +132,14 @@ TEST_F(DepoDefteriTest, CriteriaListsAreReadOnFirstUse)
     EXPECT_EQ(maker->count(), 2);
     maker->hidePopup();
     EXPECT_EQ(total(l), "14,00");
+
+    // Typed into before it had the focus, a box reads its list and follows the text.
+    data::DataCombo* group = l->dbcListe[4];
+    ASSERT_EQ(group->count(), 0);
+    QTest::keyClicks(group->lineEdit(), "toz");
+    EXPECT_EQ(group->count(), 2);
+    EXPECT_EQ(group->currentIndex(), group->findText("TOZ"));
+    EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
 }
 
 TEST_F(DepoDefteriTest, ReportPrintsTheLedgerWithItsCriteriaCaption)

@@ -77,8 +77,12 @@ TEST_F(TurkishTextTest, EveryListSortsInTurkishOrder)
 
     auto ledger = open<frmDepoDefteri>();
     const QStringList ledgerLists[] = {warehouses(), warehouses(), kNames, kNames, kNames};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
+        // A criterion reads its list when it is first opened.
+        ledger->dbcListe[i]->showPopup();
+        ledger->dbcListe[i]->hidePopup();
         EXPECT_EQ(items(ledger->dbcListe[i]), ledgerLists[i]) << "transfer ledger, criterion " << i;
+    }
     ledger->Unload();
 
     auto card = open<frmStokTanitimi>();

@@ -163,7 +163,8 @@ bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, 
             + QStringLiteral("SELECT CAST(p.BankaID AS TEXT), h.TahsilatTarihi, %1, 'POS CİHAZI HAREKETİ', "
                              "IFNULL(h.Miktar, 0), 0, h.Aciklama, 1, h.HareketID "
                              "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                             "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= :pIlk AND h.TahsilatTarihi < :pSon")
+                             "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= :pIlk AND h.TahsilatTarihi < :pSon "
+                             "ORDER BY h.TahsilatTarihi, h.HareketID")
                   .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
         insert
             // Cheques that moved through the bank: a given one on the account it is drawn on, a
@@ -173,7 +174,7 @@ bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, 
                              "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, "
                              "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, h.Aciklama, 1, h.HareketID "
                              "FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
-                             "AND h.TahsilatTarihi IS NOT NULL")
+                             "AND h.TahsilatTarihi IS NOT NULL ORDER BY h.HareketID")
                   .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
     };
     dao::Transaction tx(db);

@@ -181,6 +181,33 @@ TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistic
     EXPECT_EQ(second.scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblCariHareket_CariID'").asString().section(' ', 0, 0), "2");
 }
 
+// A file of the third release has no index for the bank ledger's card instalments and collected
+// cheques; the upgrade adds it and both read from it alone.
+TEST_F(CompanyUpgradeTest, AThirdReleaseFileGetsTheBankLedgersIndex)
+{
+    const QString path = dir.filePath("UC/UC.mdb");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("UC")));
+    ASSERT_TRUE(QFile::copy(templatePath, path));
+    dao::Database third = dao::Database::open(path);
+    ASSERT_TRUE(third.isOpen());
+    ASSERT_TRUE(third.execute("DROP INDEX ix_tblCariHareket_Tipi") && third.execute("PRAGMA user_version = 3"));
+
+    const UpgradeResult r = UpgradeCompanyDatabase(third, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 3);
+    EXPECT_EQ(third.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    for (const char* select :
+         {"SELECT h.PosID FROM tblCariHareket AS h WHERE h.Tipi = 3 AND h.TahsilatTarihi >= '1900-01-01' AND h.TahsilatTarihi < '2027-01-01'",
+          "SELECT h.HareketID FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
+          "AND h.TahsilatTarihi IS NOT NULL"}) {
+        QStringList plan;
+        dao::Query q = third.query(QStringLiteral("EXPLAIN QUERY PLAN ") + select);
+        while (q.next())
+            plan << q.value(3).asString();
+        EXPECT_THAT(plan.join('\n').toStdString(), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_Tipi")) << select;
+    }
+}
+
 // An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and
 // the copy of the dealer's original file stays as it was.
 TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)

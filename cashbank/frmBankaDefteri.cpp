@@ -183,8 +183,10 @@ void frmBankaDefteri::ShowLines()
         return;
     }
     m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
-    // Lines of equal sort value in the order the work table holds them.
-    const QString order = m_sort.isEmpty() ? QString() : m_sort + QStringLiteral(", Sira0, Sira1, Sira2");
+    // The lines in the order the work table holds them, also those of equal sort value.
+    const QString order = !m_sort.isEmpty() ? m_sort + QStringLiteral(", Sira0, Sira1, Sira2")
+        : clause.isEmpty()                  ? QString()
+                                            : QStringLiteral(" order by Sira0, Sira1, Sira2");
     if (!datDefter->open(dbAktifFirma, QStringLiteral("Select * from ") + m_lines + clause + order, dao::Database::Snapshot)) {
         ShowError(datDefter->lastError());
         return;

@@ -136,6 +136,8 @@ const char* const kLineColumns = "mCariID, mTarih, mIslem, mHesapAdi, Borc, Alac
 
 QStringList BankaDefteriParcalari(const QDate& first, const QDate& last)
 {
+    // Each kind gives its rows in its own order: bank movements by HareketID (the joined table is
+    // searched for each movement), the others through an ordered subquery.
     // Bank movements, dated by Tarih: account column, text, paid in, withdrawn, join, kind.
     const QString movement = QStringLiteral(
         "SELECT CAST(%1 AS TEXT) AS mCariID, b.Tarih AS mTarih, %2 AS mIslem, %3 AS mHesapAdi, IFNULL(%4, 0) AS Borc, "
@@ -150,34 +152,34 @@ QStringList BankaDefteriParcalari(const QDate& first, const QDate& last)
         movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA HAVALE YATAN/ÇEKİLEN'"), paidIn, withdrawn,
                      QString(), QStringLiteral("2"), QStringLiteral("1")),
         movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("c.Adi || ' YATAN/ÇEKİLEN'"), paidIn, withdrawn,
-                     QStringLiteral("INNER JOIN tblCari AS c ON c.CariID = b.CariID"), QStringLiteral("3"), QStringLiteral("2")),
+                     QStringLiteral("CROSS JOIN tblCari AS c ON c.CariID = b.CariID"), QStringLiteral("3"), QStringLiteral("2")),
         movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("k.Adi || ' KASASINDAN YATAN/ÇEKİLEN'"), paidIn, withdrawn,
-                     QStringLiteral("INNER JOIN tblKasa AS k ON k.KasaID = b.KasaID"), QStringLiteral("4"), QStringLiteral("3")),
+                     QStringLiteral("CROSS JOIN tblKasa AS k ON k.KasaID = b.KasaID"), QStringLiteral("4"), QStringLiteral("3")),
         // A transfer between two accounts: out of the source (KasaID), into the target (BankaID).
         movement.arg(QStringLiteral("b.KasaID"), day,
                      QStringLiteral("IFNULL(s.Adi, '') || '-' || IFNULL(s.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"), withdrawn,
-                     paidIn, QStringLiteral("INNER JOIN tblBanka AS s ON s.BankaID = b.KasaID"), QStringLiteral("5"),
+                     paidIn, QStringLiteral("CROSS JOIN tblBanka AS s ON s.BankaID = b.KasaID"), QStringLiteral("5"),
                      QStringLiteral("4")),
         movement.arg(QStringLiteral("b.BankaID"), day,
                      QStringLiteral("IFNULL(t.Adi, '') || '-' || IFNULL(t.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"), paidIn,
-                     withdrawn, QStringLiteral("INNER JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("6"),
+                     withdrawn, QStringLiteral("CROSS JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("6"),
                      QStringLiteral("4")),
         // Card instalments: the money charged to the card (Miktar); a discount is no money.
-        QStringLiteral("SELECT CAST(p.BankaID AS TEXT) AS mCariID, h.TahsilatTarihi AS mTarih, %1 AS mIslem, "
+        QStringLiteral("SELECT * FROM (SELECT CAST(p.BankaID AS TEXT) AS mCariID, h.TahsilatTarihi AS mTarih, %1 AS mIslem, "
                        "'POS CİHAZI HAREKETİ' AS mHesapAdi, IFNULL(h.Miktar, 0) AS Borc, 0 AS Alacak, h.Aciklama AS mAciklama, "
                        "1 AS mIslemTipi, h.HareketID AS mIslemKodu, 7 AS Sira0, h.TahsilatTarihi AS Sira1, h.HareketID AS Sira2 "
                        "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                       "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= %2 AND h.TahsilatTarihi < %3")
+                       "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= %2 AND h.TahsilatTarihi < %3 ORDER BY Sira1, Sira2)")
             .arg(card, dao::quote(dao::isoDate(first)), dao::quote(dao::isoDate(last.addDays(1)))),
         // Cheques that moved through the bank: a given one on the account it is drawn on, a
         // received one (BankalarID names only the drawer's bank) on no single account.
-        QStringLiteral("SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) END AS mCariID, h.TahsilatTarihi AS mTarih, "
+        QStringLiteral("SELECT * FROM (SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) END AS mCariID, h.TahsilatTarihi AS mTarih, "
                        "%1 AS mIslem, CASE WHEN h.Cikis THEN 'ÖDENEN ÇEK' ELSE 'TAHSİL EDİLEN ÇEK' END AS mHesapAdi, "
                        "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Borc, "
                        "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Alacak, h.Aciklama AS mAciklama, 1 AS mIslemTipi, "
                        "h.HareketID AS mIslemKodu, 8 AS Sira0, h.HareketID AS Sira1, 0 AS Sira2 "
                        "FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
-                       "AND h.TahsilatTarihi IS NOT NULL")
+                       "AND h.TahsilatTarihi IS NOT NULL ORDER BY Sira1)")
             .arg(card),
     };
 }
@@ -209,7 +211,7 @@ QString BankaDefteriSql(const QDate& first, const QDate& last)
     return QStringLiteral("SELECT mCariID COLLATE TURKISH AS mCariID, mTarih, mHesapAdi COLLATE TURKISH AS mHesapAdi, "
                           "mIslem COLLATE TURKISH AS mIslem, NULL AS mAdet, NULL AS Kdvsiz, NULL AS mIskonto, NULL AS KDV, Borc, "
                           "Alacak, mAciklama COLLATE TURKISH AS mAciklama, NULL AS mTipi, mIslemTipi, mIslemKodu, NULL AS Vade, "
-                          "NULL AS Sno, NULL AS VadeFarki, Sira0, Sira1, Sira2 FROM (%1 ORDER BY Sira0, Sira1, Sira2)")
+                          "NULL AS Sno, NULL AS VadeFarki, Sira0, Sira1, Sira2 FROM (%1)")
         .arg(BankaDefteriParcalari(first, last).join(QStringLiteral(" UNION ALL ")));
 }
 

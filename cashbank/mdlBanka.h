@@ -69,7 +69,8 @@ bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, 
 // kind (Sira0), then Sira1 and Sira2 within the kind.
 QStringList BankaDefteriParcalari(const QDate& first, const QDate& last);
 // The same lines as one statement over the work table's columns, in the order FillBankaDefteri
-// writes them (Sira0, Sira1, Sira2), read without writing the work table.
+// writes them (Sira0, Sira1, Sira2) while no condition is added, read kind after kind without
+// writing the work table.
 QString BankaDefteriSql(const QDate& first, const QDate& last);
 
 // The bank ledger's criteria; an empty account text or no date sets no condition.

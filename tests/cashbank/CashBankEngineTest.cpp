@@ -267,7 +267,8 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
                                " order by mTarih", " Where Alacak > 0 order by Alacak"}) {
         const bool sorted = tail.contains("order by");
         const QStringList expected = rows("tblCariDefter" + tail + (sorted ? ", rowid" : ""));
-        EXPECT_EQ(rows(statement + tail + (sorted ? ", Sira0, Sira1, Sira2" : "")), expected) << tail.toStdString();
+        const QString order = sorted ? ", Sira0, Sira1, Sira2" : tail.isEmpty() ? "" : " order by Sira0, Sira1, Sira2";
+        EXPECT_EQ(rows(statement + tail + order), expected) << tail.toStdString();
         EXPECT_EQ(expected.size(), tail.isEmpty() ? 11 : expected.size());
         const QString clause = tail.section(" order by", 0, 0);
         const auto fromLines = BankaDefteriToplamlari(db, clause, &error, statement);

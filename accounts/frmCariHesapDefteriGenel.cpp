@@ -214,8 +214,9 @@ void frmCariHesapDefteriGenel::Form_Load()
         date->setChecked(false);
     }
     blnHesapYuklendi = false;
-    if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
-        box->hide();
+    // Only a main window that exists: asking for one here would make a hidden one.
+    if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
+        main->pcbToolBar->hide();
     ui::NormalPointer();
 }
 

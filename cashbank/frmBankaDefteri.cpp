@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -156,13 +157,10 @@ void frmBankaDefteri::SuckDatas()
 {
     if (!isLoaded())
         return;
-    const QDate first = dtTarih[0]->isChecked() ? dtTarih[0]->date() : QDate(1900, 1, 1);
-    const QDate last = dtTarih[1]->isChecked() ? dtTarih[1]->date() : QDate::currentDate();
-    QString error;
-    if (!FillBankaDefteri(dbAktifFirma, first, last, &error)) {
-        ShowError(error);
-        return;
-    }
+    // The lines are read where they are kept; the work table is written for the report.
+    m_first = dtTarih[0]->isChecked() ? dtTarih[0]->date() : QDate(1900, 1, 1);
+    m_last = dtTarih[1]->isChecked() ? dtTarih[1]->date() : QDate::currentDate();
+    m_lines = QStringLiteral("(") + BankaDefteriSql(m_first, m_last) + QStringLiteral(")");
     ShowLines();
 }
 
@@ -185,30 +183,56 @@ void frmBankaDefteri::ShowLines()
         return;
     }
     m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
-    if (!datDefter->open(dbAktifFirma, m_genelSql, dao::Database::Snapshot)) {
+    // The lines in the order the work table holds them, also those of equal sort value.
+    const QString order = !m_sort.isEmpty() ? m_sort + QStringLiteral(", Sira0, Sira1, Sira2")
+        : clause.isEmpty()                  ? QString()
+                                            : QStringLiteral(" order by Sira0, Sira1, Sira2");
+    if (!datDefter->open(dbAktifFirma, QStringLiteral("Select * from ") + m_lines + clause + order, dao::Database::Snapshot)) {
         ShowError(datDefter->lastError());
         return;
     }
     for (QLabel* figure : {lblYatan, lblCekilen, lblToplam})
         figure->clear();
     m_totalsOf = clause;
-    grKasa->afterPaint([this] { ShowTotals(); });
+    m_sums = {};
+    m_summedKinds = 0;
+    ++m_totalsRun;
+    grKasa->afterPaint([this] { SumNextKind(); });
     ui::NormalPointer();
 }
 
 void frmBankaDefteri::ShowTotals()
 {
+    while (m_totalsOf)
+        SumNextKind();
+}
+
+void frmBankaDefteri::SumNextKind()
+{
     if (!m_totalsOf)
         return;
-    const QString clause = *std::exchange(m_totalsOf, std::nullopt);
+    const QStringList kinds = BankaDefteriParcalari(m_first, m_last);
     QString error;
-    const std::optional<BankaDefteriToplam> sums = BankaDefteriToplamlari(dbAktifFirma, clause, &error);
+    const std::optional<BankaDefteriToplam> sums =
+        BankaDefteriToplamlari(dbAktifFirma, *m_totalsOf, &error, QStringLiteral("(") + kinds.value(m_summedKinds) + QStringLiteral(")"));
     if (!sums) {
+        m_totalsOf.reset();
         ShowError(error);
         return;
     }
-    lblYatan->setText(dao::formatAmount(sums->Yatan, strTutarFormat));
-    lblCekilen->setText(dao::formatAmount(sums->Cekilen, strTutarFormat));
+    m_sums.Yatan += sums->Yatan;
+    m_sums.Cekilen += sums->Cekilen;
+    if (++m_summedKinds < kinds.size()) {
+        // One kind a turn of the event loop: a large company's totals never hold the screen.
+        QTimer::singleShot(0, this, [this, run = m_totalsRun] {
+            if (run == m_totalsRun)
+                SumNextKind();
+        });
+        return;
+    }
+    m_totalsOf.reset();
+    lblYatan->setText(dao::formatAmount(m_sums.Yatan, strTutarFormat));
+    lblCekilen->setText(dao::formatAmount(m_sums.Cekilen, strTutarFormat));
     lblToplam->setText(dao::formatAmount(shown(lblYatan) - shown(lblCekilen), strTutarFormat));
 }
 
@@ -287,6 +311,10 @@ void frmBankaDefteri::PrintList()
     for (int i = 0; i < 3; ++i)
         if (optKriter[i]->isChecked())
             criteria += QString::fromUtf8(kTags[i]);
+    if (QString error; !FillBankaDefteri(dbAktifFirma, m_first, m_last, &error)) {
+        ShowError(error);
+        return;
+    }
     try {
         RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);
     } catch (const LookupError& e) {

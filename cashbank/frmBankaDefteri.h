@@ -1,6 +1,9 @@
 #pragma once
 
+#include "cashbank/mdlBanka.h"
 #include "platform/ui/Screen.h"
+
+#include <QDate>
 
 #include <array>
 #include <optional>
@@ -18,7 +21,8 @@ class DatePicker;
 }
 
 // The bank ledger: every line that touches one of the dealer's bank accounts (bank movements,
-// card instalments, cheques through the bank), gathered into the work table tblCariDefter, with
+// card instalments, cheques through the bank), read as one statement (and written into the work
+// table tblCariDefter for the report), with
 // filters by account, dates and direction and the totals of the listed lines.
 class frmBankaDefteri : public Screen {
     Q_OBJECT
@@ -55,8 +59,16 @@ private:
     void ShowError(const QString& description);
     // Shows the totals of the lines shown now, once.
     void ShowTotals();
+    // Adds the lines of the next kind to the totals; the last one shows them.
+    void SumNextKind();
     QString m_sort;
-    std::optional<QString> m_totalsOf;
+    std::optional<QString> m_totalsOf; // the filter clause whose totals are not shown yet
+    BankaDefteriToplam m_sums;
+    int m_summedKinds = 0;
+    int m_totalsRun = 0;
     QString m_genelSql;
+    QString m_lines; // the gathered lines' statement, in brackets
+    QDate m_first;
+    QDate m_last;
     bool m_showingError = false;
 };

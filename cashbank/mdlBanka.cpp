@@ -128,59 +128,71 @@ BankaHareketResult SaveBankaHareket(dao::Database& db, const BankaHareketInput& 
     return {BankaHareketResult::Saved, {}, BankaHareketField::None, qint32(db.lastInsertId())};
 }
 
-bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, QString* error)
+namespace {
+
+const char* const kLineColumns = "mCariID, mTarih, mIslem, mHesapAdi, Borc, Alacak, mAciklama, mIslemTipi, mIslemKodu";
+
+} // namespace
+
+QStringList BankaDefteriParcalari(const QDate& first, const QDate& last)
 {
-    const QString insert = QStringLiteral("INSERT INTO tblCariDefter (mCariID, mTarih, mIslem, mHesapAdi, Borc, Alacak, "
-                                          "mAciklama, mIslemTipi, mIslemKodu) ");
-    // Bank movements, dated by Tarih: kind, join, account column, text, paid in, withdrawn.
-    const QString movement = insert
-        + QStringLiteral("SELECT CAST(%1 AS TEXT), b.Tarih, %2, %3, IFNULL(%4, 0), IFNULL(%5, 0), b.Aciklama, 0, b.HareketID "
-                         "FROM tblBankaHareket AS b %6 WHERE b.Tipi = %7");
+    // Each kind gives its rows in its own order: bank movements by HareketID (the joined table is
+    // searched for each movement), the others through an ordered subquery.
+    // Bank movements, dated by Tarih: account column, text, paid in, withdrawn, join, kind.
+    const QString movement = QStringLiteral(
+        "SELECT CAST(%1 AS TEXT) AS mCariID, b.Tarih AS mTarih, %2 AS mIslem, %3 AS mHesapAdi, IFNULL(%4, 0) AS Borc, "
+        "IFNULL(%5, 0) AS Alacak, b.Aciklama AS mAciklama, 0 AS mIslemTipi, b.HareketID AS mIslemKodu, %7 AS Sira0, "
+        "b.HareketID AS Sira1, 0 AS Sira2 FROM tblBankaHareket AS b %6 WHERE b.Tipi = %8");
     const QString day = weekday(QStringLiteral("b.Tarih"));
-    const QStringList statements{
-        QStringLiteral("DELETE FROM tblCariDefter"),
-        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA NAKİT YATAN/ÇEKİLEN'"), QStringLiteral("b.Yatan"),
-                     QStringLiteral("b.Cekilen"), QString(), QStringLiteral("0")),
-        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA HAVALE YATAN/ÇEKİLEN'"), QStringLiteral("b.Yatan"),
-                     QStringLiteral("b.Cekilen"), QString(), QStringLiteral("1")),
-        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("c.Adi || ' YATAN/ÇEKİLEN'"), QStringLiteral("b.Yatan"),
-                     QStringLiteral("b.Cekilen"), QStringLiteral("INNER JOIN tblCari AS c ON c.CariID = b.CariID"),
-                     QStringLiteral("2")),
-        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("k.Adi || ' KASASINDAN YATAN/ÇEKİLEN'"),
-                     QStringLiteral("b.Yatan"), QStringLiteral("b.Cekilen"),
-                     QStringLiteral("INNER JOIN tblKasa AS k ON k.KasaID = b.KasaID"), QStringLiteral("3")),
+    const QString paidIn = QStringLiteral("b.Yatan"), withdrawn = QStringLiteral("b.Cekilen");
+    const QString card = weekday(QStringLiteral("h.TahsilatTarihi"));
+    return {
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA NAKİT YATAN/ÇEKİLEN'"), paidIn, withdrawn, QString(),
+                     QStringLiteral("1"), QStringLiteral("0")),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("'HESABA HAVALE YATAN/ÇEKİLEN'"), paidIn, withdrawn,
+                     QString(), QStringLiteral("2"), QStringLiteral("1")),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("c.Adi || ' YATAN/ÇEKİLEN'"), paidIn, withdrawn,
+                     QStringLiteral("CROSS JOIN tblCari AS c ON c.CariID = b.CariID"), QStringLiteral("3"), QStringLiteral("2")),
+        movement.arg(QStringLiteral("b.BankaID"), day, QStringLiteral("k.Adi || ' KASASINDAN YATAN/ÇEKİLEN'"), paidIn, withdrawn,
+                     QStringLiteral("CROSS JOIN tblKasa AS k ON k.KasaID = b.KasaID"), QStringLiteral("4"), QStringLiteral("3")),
         // A transfer between two accounts: out of the source (KasaID), into the target (BankaID).
         movement.arg(QStringLiteral("b.KasaID"), day,
-                     QStringLiteral("IFNULL(s.Adi, '') || '-' || IFNULL(s.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"),
-                     QStringLiteral("b.Cekilen"), QStringLiteral("b.Yatan"),
-                     QStringLiteral("INNER JOIN tblBanka AS s ON s.BankaID = b.KasaID"), QStringLiteral("4")),
+                     QStringLiteral("IFNULL(s.Adi, '') || '-' || IFNULL(s.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"), withdrawn,
+                     paidIn, QStringLiteral("CROSS JOIN tblBanka AS s ON s.BankaID = b.KasaID"), QStringLiteral("5"),
+                     QStringLiteral("4")),
         movement.arg(QStringLiteral("b.BankaID"), day,
-                     QStringLiteral("IFNULL(t.Adi, '') || '-' || IFNULL(t.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"),
-                     QStringLiteral("b.Yatan"), QStringLiteral("b.Cekilen"),
-                     QStringLiteral("INNER JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("4")),
+                     QStringLiteral("IFNULL(t.Adi, '') || '-' || IFNULL(t.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"), paidIn,
+                     withdrawn, QStringLiteral("CROSS JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("6"),
+                     QStringLiteral("4")),
         // Card instalments: the money charged to the card (Miktar); a discount is no money.
-        insert
-            + QStringLiteral("SELECT CAST(p.BankaID AS TEXT), h.TahsilatTarihi, %1, 'POS CİHAZI HAREKETİ', "
-                             "IFNULL(h.Miktar, 0), 0, h.Aciklama, 1, h.HareketID "
-                             "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                             "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= :pIlk AND h.TahsilatTarihi < :pSon")
-                  .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
-        insert
-            // Cheques that moved through the bank: a given one on the account it is drawn on, a
-            // received one (BankalarID names only the drawer's bank) on no single account.
-            + QStringLiteral("SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) END, h.TahsilatTarihi, %1, "
-                             "CASE WHEN h.Cikis THEN 'ÖDENEN ÇEK' ELSE 'TAHSİL EDİLEN ÇEK' END, "
-                             "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, "
-                             "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, h.Aciklama, 1, h.HareketID "
-                             "FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
-                             "AND h.TahsilatTarihi IS NOT NULL")
-                  .arg(weekday(QStringLiteral("h.TahsilatTarihi"))),
+        QStringLiteral("SELECT * FROM (SELECT CAST(p.BankaID AS TEXT) AS mCariID, h.TahsilatTarihi AS mTarih, %1 AS mIslem, "
+                       "'POS CİHAZI HAREKETİ' AS mHesapAdi, IFNULL(h.Miktar, 0) AS Borc, 0 AS Alacak, h.Aciklama AS mAciklama, "
+                       "1 AS mIslemTipi, h.HareketID AS mIslemKodu, 7 AS Sira0, h.TahsilatTarihi AS Sira1, h.HareketID AS Sira2 "
+                       "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
+                       "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= %2 AND h.TahsilatTarihi < %3 ORDER BY Sira1, Sira2)")
+            .arg(card, dao::quote(dao::isoDate(first)), dao::quote(dao::isoDate(last.addDays(1)))),
+        // Cheques that moved through the bank: a given one on the account it is drawn on, a
+        // received one (BankalarID names only the drawer's bank) on no single account.
+        QStringLiteral("SELECT * FROM (SELECT CASE WHEN h.Cikis THEN CAST(h.BankalarID AS TEXT) END AS mCariID, h.TahsilatTarihi AS mTarih, "
+                       "%1 AS mIslem, CASE WHEN h.Cikis THEN 'ÖDENEN ÇEK' ELSE 'TAHSİL EDİLEN ÇEK' END AS mHesapAdi, "
+                       "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Borc, "
+                       "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Alacak, h.Aciklama AS mAciklama, 1 AS mIslemTipi, "
+                       "h.HareketID AS mIslemKodu, 8 AS Sira0, h.HareketID AS Sira1, 0 AS Sira2 "
+                       "FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
+                       "AND h.TahsilatTarihi IS NOT NULL ORDER BY Sira1)")
+            .arg(card),
     };
+}
+
+bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, QString* error)
+{
+    QStringList statements{QStringLiteral("DELETE FROM tblCariDefter")};
+    for (const QString& select : BankaDefteriParcalari(first, last))
+        statements << QStringLiteral("INSERT INTO tblCariDefter (%1) SELECT %1 FROM (%2) ORDER BY Sira1, Sira2")
+                          .arg(QLatin1String(kLineColumns), select);
     dao::Transaction tx(db);
-    dao::Params range;
-    range.set(QStringLiteral("pIlk"), dao::isoDate(first)).set(QStringLiteral("pSon"), dao::isoDate(last.addDays(1)));
     for (const QString& sql : statements) {
-        if (!db.execute(sql, sql.contains(QStringLiteral(":pIlk")) ? range : dao::Params())) {
+        if (!db.execute(sql)) {
             if (error)
                 *error = db.lastError();
             return false;
@@ -192,6 +204,15 @@ bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, 
         return false;
     }
     return true;
+}
+
+QString BankaDefteriSql(const QDate& first, const QDate& last)
+{
+    return QStringLiteral("SELECT mCariID COLLATE TURKISH AS mCariID, mTarih, mHesapAdi COLLATE TURKISH AS mHesapAdi, "
+                          "mIslem COLLATE TURKISH AS mIslem, NULL AS mAdet, NULL AS Kdvsiz, NULL AS mIskonto, NULL AS KDV, Borc, "
+                          "Alacak, mAciklama COLLATE TURKISH AS mAciklama, NULL AS mTipi, mIslemTipi, mIslemKodu, NULL AS Vade, "
+                          "NULL AS Sno, NULL AS VadeFarki, Sira0, Sira1, Sira2 FROM (%1)")
+        .arg(BankaDefteriParcalari(first, last).join(QStringLiteral(" UNION ALL ")));
 }
 
 QString BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k)
@@ -210,9 +231,10 @@ QString BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k)
     return conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" AND "));
 }
 
-std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error)
+std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error,
+                                                        const QString& lines)
 {
-    dao::Query q = db.query(QStringLiteral("Select sum(Borc) as Yatan, sum(Alacak) as Cekilen from tblCariDefter") + clause);
+    dao::Query q = db.query(QStringLiteral("Select sum(Borc) as Yatan, sum(Alacak) as Cekilen from ") + lines + clause);
     if (!q.isValid() || !q.next()) {
         if (error)
             *error = q.isValid() ? db.lastError() : q.lastError();

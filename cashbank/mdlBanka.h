@@ -65,6 +65,13 @@ BankaHareketResult SaveBankaHareket(dao::Database& db, const BankaHareketInput& 
 // collected from first to last, and cheques collected through the bank (Kasasiz), as the bank
 // balance counts them. False with error set on failure.
 bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, QString* error);
+// The lines of each kind as a statement of its own, in the order FillBankaDefteri writes them: the
+// kind (Sira0), then Sira1 and Sira2 within the kind.
+QStringList BankaDefteriParcalari(const QDate& first, const QDate& last);
+// The same lines as one statement over the work table's columns, in the order FillBankaDefteri
+// writes them (Sira0, Sira1, Sira2) while no condition is added, read kind after kind without
+// writing the work table.
+QString BankaDefteriSql(const QDate& first, const QDate& last);
 
 // The bank ledger's criteria; an empty account text or no date sets no condition.
 enum class BankaYonu { Yatanlar, Cekilenler, Butun };
@@ -81,4 +88,6 @@ struct BankaDefteriToplam {
     dao::Currency Yatan;
     dao::Currency Cekilen;
 };
-std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error);
+// The totals of the lines that clause selects from lines: the work table, or "(" BankaDefteriSql ")".
+std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error,
+                                                        const QString& lines = QStringLiteral("tblCariDefter"));

@@ -293,6 +293,8 @@ CREATE INDEX ix_tblCariHareket_CariID ON tblCariHareket (CariID, Tarih, Cikis, M
 CREATE INDEX ix_tblCariHareket_Tarih ON tblCariHareket (Tarih);
 CREATE INDEX ix_tblCariHareket_TahsilatTarihi ON tblCariHareket (TahsilatTarihi);
 CREATE INDEX ix_tblCariHareket_PosID ON tblCariHareket (PosID);
+-- The bank ledger's card instalments and collected cheques, read from the index alone.
+CREATE INDEX ix_tblCariHareket_Tipi ON tblCariHareket (Tipi, TahsilatTarihi, PosID, Durumu, Kasasiz);
 
 CREATE TABLE tblPos (
   PosID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -646,4 +648,4 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;

@@ -586,6 +586,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {1, matchTemplate},
     {2, matchTemplate},
     {3, takeRewrittenQueryDefs},
+    {4, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

@@ -16,6 +16,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
+#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
@@ -107,6 +108,8 @@ TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
     EXPECT_EQ(l->dbcListe_0->currentText(), "ALİ ÇİFTÇİ - ALİ");
     // A printed statement shows what the books hold: no cell takes a change.
     EXPECT_EQ(l->grCari->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // Opened alone, the ledger makes no main window around itself.
+    EXPECT_EQ(FrmAnaMenu::existing(), nullptr);
 
     // The filter and the tab rebuild; a code of no account clears the details and keeps the rows.
     QTest::mouseClick(l->optSuzme[0], Qt::LeftButton);

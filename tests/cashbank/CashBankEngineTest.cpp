@@ -245,6 +245,38 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
     k.SonTarih = QDate(2025, 6, 30);
     EXPECT_EQ(BankaDefteriWhere(db, k), " Where mTarih>=DateValue('03.06.2025') AND mTarih<=DateValue('30.06.2025')");
     EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, c(100));
+
+    // Read as one statement, the lines are the work table's rows in its order, whatever the filter
+    // and the sort (equal values keep that order); so are their totals.
+    addBankaHareket(db, QDate(2025, 5, 30), BankaNakit, 2, 10, 0); // a later row of an earlier date
+    addBankaHareket(db, d1, BankaHavale, 2, 0, 40);
+    ASSERT_TRUE(FillBankaDefteri(db, QDate(1900, 1, 1), QDate(2025, 6, 30), &error)) << error.toStdString();
+    const QString statement = "(" + BankaDefteriSql(QDate(1900, 1, 1), QDate(2025, 6, 30)) + ")";
+    const auto rows = [&](const QString& sql) {
+        QStringList out;
+        dao::Query r = db.query("SELECT mCariID, mTarih, mIslem, mHesapAdi, Borc, Alacak, mAciklama, mIslemTipi, mIslemKodu FROM " + sql);
+        while (r.next()) {
+            QStringList cells;
+            for (int i = 0; i < 9; ++i)
+                cells << r.value(i).asString();
+            out << cells.join('|');
+        }
+        return out;
+    };
+    for (const QString tail : {"", " Where mCariID='2'", " Where mTarih>=DateValue('01.06.2025') AND Borc > 0", " order by mHesapAdi",
+                               " order by mTarih", " Where Alacak > 0 order by Alacak"}) {
+        const bool sorted = tail.contains("order by");
+        const QStringList expected = rows("tblCariDefter" + tail + (sorted ? ", rowid" : ""));
+        const QString order = sorted ? ", Sira0, Sira1, Sira2" : tail.isEmpty() ? "" : " order by Sira0, Sira1, Sira2";
+        EXPECT_EQ(rows(statement + tail + order), expected) << tail.toStdString();
+        EXPECT_EQ(expected.size(), tail.isEmpty() ? 11 : expected.size());
+        const QString clause = tail.section(" order by", 0, 0);
+        const auto fromLines = BankaDefteriToplamlari(db, clause, &error, statement);
+        const auto fromTable = BankaDefteriToplamlari(db, clause, &error);
+        ASSERT_TRUE(fromLines && fromTable);
+        EXPECT_EQ(fromLines->Yatan, fromTable->Yatan) << tail.toStdString();
+        EXPECT_EQ(fromLines->Cekilen, fromTable->Cekilen) << tail.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- cash ledger

@@ -53,6 +53,23 @@ protected:
         return out;
     }
 
+    // A copy of the template as the company file code/code.mdb, open.
+    dao::Database templateCopy(const QString& code)
+    {
+        const QString path = dir.filePath(code + "/" + code + ".mdb");
+        EXPECT_TRUE(QDir().mkpath(dir.filePath(code)) && QFile::copy(templatePath, path));
+        return dao::Database::open(path);
+    }
+    // The query plan of sql on file, its steps one a line.
+    static std::string plan(dao::Database& file, const QString& sql)
+    {
+        QStringList steps;
+        dao::Query q = file.query("EXPLAIN QUERY PLAN " + sql);
+        while (q.next())
+            steps << q.value(3).asString();
+        return steps.join('\n').toStdString();
+    }
+
     QTemporaryDir dir;
     const QString templatePath = dir.filePath("Bos.mdb");
     const QString dbPath = dir.filePath("ESKI/ESKI.mdb");
@@ -82,11 +99,7 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     // The cash ledger's statement as the template has it: its sorted rows merged from the date indexes.
     const QString cashLedger = "SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'";
     EXPECT_EQ(db.scalar(cashLedger).asString(), dao::firstValue(templatePath, cashLedger).toString());
-    QStringList plan;
-    dao::Query q = db.query("EXPLAIN QUERY PLAN " + db.scalar(cashLedger).asString());
-    while (q.next())
-        plan << q.value(3).asString();
-    EXPECT_THAT(plan.join('\n').toStdString(), ::testing::HasSubstr("MERGE (UNION ALL)"));
+    EXPECT_THAT(plan(db, db.scalar(cashLedger).asString()), ::testing::HasSubstr("MERGE (UNION ALL)"));
 
     // The copy is the file as it was.
     EXPECT_EQ(r.copyPath, copyPath);
@@ -141,10 +154,7 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
 // template has it and gathers the file's statistics.
 TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistics)
 {
-    const QString path = dir.filePath("IKI/IKI.mdb");
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("IKI")));
-    ASSERT_TRUE(QFile::copy(templatePath, path));
-    dao::Database second = dao::Database::open(path);
+    dao::Database second = templateCopy("IKI");
     ASSERT_TRUE(second.isOpen());
     const char* const redefined[][2] = {{"ix_tblMalHareketUst_CariID", "tblMalHareketUst (CariID)"},
                                         {"ix_tblMalHareketAlt_HareketID", "tblMalHareketAlt (HareketID)"},
@@ -173,12 +183,28 @@ TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistic
                   e.sql.simplified());
     }
     // The money movements of an account read from the index alone.
-    QStringList plan;
-    dao::Query q = second.query("EXPLAIN QUERY PLAN SELECT Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu FROM tblCariHareket WHERE CariID = 'CAN'");
-    while (q.next())
-        plan << q.value(3).asString();
-    EXPECT_THAT(plan.join('\n').toStdString(), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_CariID"));
+    EXPECT_THAT(plan(second, "SELECT Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu FROM tblCariHareket WHERE CariID = 'CAN'"),
+                ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_CariID"));
     EXPECT_EQ(second.scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblCariHareket_CariID'").asString().section(' ', 0, 0), "2");
+}
+
+// A file of the third release has no index for the bank ledger's card instalments and collected
+// cheques; the upgrade adds it and both read from it alone.
+TEST_F(CompanyUpgradeTest, AThirdReleaseFileGetsTheBankLedgersIndex)
+{
+    dao::Database third = templateCopy("UC");
+    ASSERT_TRUE(third.isOpen());
+    ASSERT_TRUE(third.execute("DROP INDEX ix_tblCariHareket_Tipi") && third.execute("PRAGMA user_version = 3"));
+
+    const UpgradeResult r = UpgradeCompanyDatabase(third, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 3);
+    EXPECT_EQ(third.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    for (const char* select :
+         {"SELECT h.PosID FROM tblCariHareket AS h WHERE h.Tipi = 3 AND h.TahsilatTarihi >= '1900-01-01' AND h.TahsilatTarihi < '2027-01-01'",
+          "SELECT h.HareketID FROM tblCariHareket AS h WHERE h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ' AND IFNULL(h.Kasasiz, 0) <> 0 "
+          "AND h.TahsilatTarihi IS NOT NULL"})
+        EXPECT_THAT(plan(third, select), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_Tipi")) << select;
 }
 
 // An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and

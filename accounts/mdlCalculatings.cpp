@@ -66,7 +66,7 @@ QStringList movementSelects(bool oneAccount)
                        "WHERE %4Tipi = 2 AND %1")
             .arg(inRange(QStringLiteral("Tarih")), day("Tarih"), account("CariID"), only("CariID")),
         // Stockless lines: quantity times price, dated by the due date when there is one.
-        QStringLiteral("SELECT %4CASE WHEN julianday(u.Vade) IS NULL THEN %2 ELSE %3 END, %6, %7 "
+        QStringLiteral("SELECT %4CASE WHEN u.Vade IS NULL OR julianday(u.Vade) IS NULL THEN %2 ELSE %3 END, %6, %7 "
                        "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
                        "WHERE %5%1%8")
             .arg(inRange(QStringLiteral("u.Tarih")), day("u.Tarih"), day("u.Vade"), account("u.CariID"), only("u.CariID"),
@@ -97,6 +97,8 @@ QString accountRows(bool salary)
 // The day of a stored date: its first ten characters (UTF-8), as substr(date, 1, 10) cuts it.
 std::string_view gunOf(QByteArrayView stored)
 {
+    if (stored.size() <= 10) // ten bytes are at most ten characters
+        return {stored.data(), std::size_t(stored.size())};
     qsizetype end = 0;
     for (int characters = 0; end < stored.size(); ++end)
         if ((uchar(stored[end]) & 0xC0) != 0x80 && ++characters > 10)

@@ -126,6 +126,10 @@ TEST_F(BalanceEngineTest, EachRowEarnsInterestFromItsOwnDate)
         {"goods sale due after today", [&](const QString& id) { addGoods(db, id, t.addDays(-30), t.addDays(5), true, 0, {{1, 100, 0, false}}); }, 100, 0},
         {"stockless sale from its due date", [&](const QString& id) { addStockless(db, id, t.addDays(-30), t.addDays(-5), true, 3, 10); }, 30, 1.5},
         {"stockless sale without one, from its date", [&](const QString& id) { addStockless(db, id, t.addDays(-20), {}, true, 3, 10); }, 30, 6},
+        {"stockless sale whose due date is no date, from its date", [&](const QString& id) {
+             addStockless(db, id, t.addDays(-20), t.addDays(-5), true, 3, 10);
+             exec("UPDATE tblStoksuzHareketUst SET Vade = 'yok' WHERE CariID = ?", {id});
+         }, 30, 6},
         {"money paid by the dealer", [&](const QString& id) { addMoney(db, id, t.addDays(-10), 0, true, 100); }, 100, 10},
         {"bank transfer", [&](const QString& id) { addBankMovement(db, id, t.addDays(-3), 2, 200, 0); }, 200, 6},
     };

@@ -6,6 +6,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -82,21 +83,28 @@ frmBankaDefteri::frmBankaDefteri() : Screen(ScreenKind::MdiChild)
     grid->addWidget(dtTarih[1], 1, 3);
     for (int i = 0; i < 3; ++i)
         grid->addWidget(optKriter[i], i, 4);
+    // The account's name takes the room; a date needs only its own width.
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
     auto list = new QGroupBox(QStringLiteral("KASA İŞLEMLERİ DÖKÜMÜ"), this);
     auto listLayout = new QVBoxLayout(list);
     listLayout->addWidget(grKasa);
-    auto totals = new QGridLayout;
-    totals->addWidget(new QLabel(QStringLiteral("TOPLAM "), this), 0, 0);
-    totals->addWidget(lblYatan, 0, 1);
-    totals->addWidget(lblCekilen, 0, 2);
-    totals->addWidget(new QLabel(QStringLiteral("NET KASA TOPLAMI"), this), 1, 0);
-    totals->addWidget(lblToplam, 1, 2);
+    // The totals stand under their own columns: deposits under YATAN, the rest under ÇEKİLEN.
+    auto totals = new ui::ColumnFooter(grKasa, list);
+    totals->setObjectName(QStringLiteral("ftrToplam"));
+    totals->setCaption(new QLabel(QStringLiteral("TOPLAM ")), 0);
+    totals->setCaption(new QLabel(QStringLiteral("NET KASA TOPLAMI")), 1);
+    totals->place(lblYatan, 9, 0);
+    totals->place(lblCekilen, 10, 0);
+    totals->place(lblToplam, 10, 1);
+    for (QLabel* figure : {lblYatan, lblCekilen, lblToplam})
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    listLayout->addWidget(totals);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
     layout->addWidget(ToolBar);
     layout->addWidget(criteria);
     layout->addWidget(list, 1);
-    layout->addLayout(totals);
 
     // Only the dates change which lines are gathered; the other filters read the gathered lines.
     connect(dbcListe[0], &data::DataCombo::Change, this, &frmBankaDefteri::ShowLines);

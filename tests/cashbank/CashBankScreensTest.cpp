@@ -438,27 +438,40 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
 }
 
 // Each total stands under its own column, also after the columns changed width.
+// Each figure stands under its own column of the ledger's grid, at two widths.
+static void expectTotalsUnderTheirColumns(QWidget* ledger, QTableView* grid, const QList<QPair<QLabel*, int>>& figures)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ledger));
+    auto under = [&](QLabel* figure, int column) {
+        QHeaderView* header = grid->horizontalHeader();
+        const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
+        const int figureLeft = figure->mapToGlobal(QPoint(0, 0)).x();
+        return figureLeft == left && figure->width() == header->sectionSize(column);
+    };
+    for (int width : {1000, 1300}) {
+        ledger->resize(width, 600);
+        for (const auto& [figure, column] : figures)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return under(figure, column); }, 3000))
+                << figure->objectName().toStdString() << " at " << width;
+    }
+}
+
 TEST_F(CashBankScreensTest, CashLedgerTotalsStandUnderTheirColumns)
 {
     addKasaIslem(db(), kGun, 1, "KİRA", 0, 120);
     auto ledger = open<frmKasaIslemleri>();
     ledger->resize(1000, 600);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ledger));
-    auto under = [&](QLabel* figure, int column) {
-        QHeaderView* header = ledger->grKasa->horizontalHeader();
-        const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
-        const int figureLeft = figure->mapToGlobal(QPoint(0, 0)).x();
-        return figureLeft == left && figure->width() == header->sectionSize(column);
-    };
-    const struct {
-        QLabel* figure;
-        int column;
-    } figures[] = {{ledger->lblOdeme, 4}, {ledger->lblTahsilat, 5}, {ledger->lblNet, 5}, {ledger->lblDevreden, 5}, {ledger->lblToplam, 5}};
-    for (int width : {1000, 1300}) {
-        ledger->resize(width, 600);
-        for (const auto& f : figures)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return under(f.figure, f.column); }, 3000)) << f.figure->objectName().toStdString() << " at " << width;
-    }
+    expectTotalsUnderTheirColumns(ledger, ledger->grKasa,
+                                  {{ledger->lblOdeme, 4}, {ledger->lblTahsilat, 5}, {ledger->lblNet, 5},
+                                   {ledger->lblDevreden, 5}, {ledger->lblToplam, 5}});
+}
+
+TEST_F(CashBankScreensTest, BankLedgerTotalsStandUnderTheirColumns)
+{
+    auto ledger = open<frmBankaDefteri>();
+    ledger->resize(1000, 600);
+    expectTotalsUnderTheirColumns(ledger, ledger->grKasa,
+                                  {{ledger->lblYatan, 9}, {ledger->lblCekilen, 10}, {ledger->lblToplam, 10}});
 }
 
 TEST_F(CashBankScreensTest, CashLedgerSortOutlivesTheScreenAndPickerFilters)

@@ -139,8 +139,11 @@ void FinderScreen::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
+// The count takes a pass over the list: it waits for the list's first paint.
 void FinderScreen::ShowRecordLabel()
 {
+    if (m_countAfterPaint)
+        return;
     if (source->recordCount() > 0 && source->hasCurrent())
         lblRecords->setText(QStringLiteral("KAYIT : %1 / %2").arg(source->absolutePosition() + 1).arg(source->recordCount()));
 }
@@ -261,10 +264,16 @@ void FinderScreen::ReadList()
         stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
     dao::Params params;
     const QString sql = ListStatement(params);
-    if (!OpenList(sql, params))
+    m_countAfterPaint = true;
+    if (!OpenList(sql, params)) {
+        m_countAfterPaint = false;
         return;
+    }
     grid->setCol(column);
-    ShowRecordLabel();
+    grid->afterPaint([this] {
+        m_countAfterPaint = false;
+        ShowRecordLabel();
+    });
     ui::NormalPointer();
 }
 

@@ -122,4 +122,5 @@ private:
     QString m_sortField;
     std::vector<Condition> m_filters;
     std::optional<Condition> m_search;
+    bool m_countAfterPaint = false; // the record label waits for the list's paint
 };

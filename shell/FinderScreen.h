@@ -114,7 +114,7 @@ private:
     void ShowRecordLabel();
     int CurrentField() const;
     bool IsTextField(int field) const;
-    QString ListStatement(dao::Params& params) const;
+    QString ListStatement(dao::Params& params, bool sorted = true) const;
 
     QString m_columnKey;
     QString m_keyField;

@@ -424,10 +424,14 @@ bool frmCariHesapDefteriGenel::ShowCariDefter()
     }
     datDefter->moveFirst();
     // The grid computes the running balances as it reads; the work table takes them, with the
-    // positions the printout orders by, once the first rows are on the screen.
+    // positions the printout orders by, once the first rows are on the screen, unless another
+    // screen may have filled the table since (the printout then numbers it after the rebuild).
     m_numbered = false;
     m_numberedSuzme = int(suzme);
-    grCari->afterPaint([this] { WriteNumbers(); });
+    grCari->afterPaint([this] {
+        if (m_current)
+            WriteNumbers();
+    });
     ui::NormalPointer();
     return true;
 }

@@ -106,6 +106,12 @@ TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
     EXPECT_EQ(l->stbBar->panelText(3), "NET BAKİYE : 186,00");
     EXPECT_EQ(l->lbletiket[100]->text(), "ALİ");
     EXPECT_EQ(l->dbcListe_0->currentText(), "ALİ ÇİFTÇİ - ALİ");
+    // Once the rows are on the screen the work table holds their running balances and positions.
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return db().scalar("SELECT GROUP_CONCAT(s, ';') FROM (SELECT Sno || '|' || mTipi AS s FROM tblCariDefter ORDER BY rowid)")
+                   .asString()
+            == "0|236,00 (B);1|186,00 (B)";
+    }));
     // A printed statement shows what the books hold: no cell takes a change.
     EXPECT_EQ(l->grCari->editTriggers(), QAbstractItemView::NoEditTriggers);
     // Opened alone, the ledger makes no main window around itself.

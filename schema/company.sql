@@ -352,7 +352,7 @@ CREATE TABLE tblKasaIslem (
   Gider CURRENCY DEFAULT 0,
   Maliyet YESNO DEFAULT 0
 );
-CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID);
+CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID, Tarih);
 CREATE INDEX ix_tblKasaIslem_Tarih ON tblKasaIslem (Tarih);
 
 -- Bank movements; KasaID is the source account for account-to-account transfers.

@@ -374,16 +374,23 @@ TEST_F(CashBankEngineTest, CashLedgerMergesItsKindsFromTheDateIndexes)
     EXPECT_EQ(rows(source + " Where mKasaID=1 AND mTarih>=dateValue('02.06.2025')"),
               QStringList({expected[3], expected[5], expected[7], expected[8], expected[9]}));
 
-    // A company without statistics: each kind from its date index, merged.
-    QStringList plan;
-    dao::Query q = db.query("EXPLAIN QUERY PLAN SELECT * FROM " + source);
-    while (q.next())
-        plan << q.value(3).asString();
-    const QString steps = plan.join('\n');
-    EXPECT_TRUE(steps.contains("MERGE (UNION ALL)")) << steps.toStdString();
-    for (const char* index : {"ix_tblCariHareket_TahsilatTarihi", "ix_tblKasaIslem_Tarih", "ix_tblBankaHareket_Tipi"})
-        EXPECT_TRUE(steps.contains(index)) << index << "\n" << steps.toStdString();
-    EXPECT_FALSE(steps.contains("USE TEMP B-TREE FOR ORDER BY")) << steps.toStdString();
+    // A company without statistics: each kind from a date index, merged, also for one cash box.
+    const struct {
+        const char* clause;
+        const char* entries;
+    } plans[] = {{"", "ix_tblKasaIslem_Tarih"}, {" Where mKasaID=1", "ix_tblKasaIslem_KasaID"}};
+    for (const auto& p : plans) {
+        QStringList plan;
+        dao::Query q = db.query("EXPLAIN QUERY PLAN SELECT * FROM " + source + p.clause);
+        while (q.next())
+            plan << q.value(3).asString();
+        const QString steps = plan.join('\n');
+        SCOPED_TRACE(p.clause + std::string("\n") + steps.toStdString());
+        EXPECT_TRUE(steps.contains("MERGE (UNION ALL)"));
+        for (const char* index : {"ix_tblCariHareket_TahsilatTarihi", p.entries, "ix_tblBankaHareket_Tipi"})
+            EXPECT_TRUE(steps.contains(index)) << index;
+        EXPECT_FALSE(steps.contains("USE TEMP B-TREE FOR ORDER BY"));
+    }
 }
 
 TEST_F(CashBankEngineTest, CashLedgerDeleteKeepsDocumentsWhole)

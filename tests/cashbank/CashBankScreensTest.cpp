@@ -542,6 +542,9 @@ TEST_F(CashBankScreensTest, BankLedgerFiltersDeletesAndPrintsWhatItShows)
     const qint64 cheque = addMoney(db(), {kGun, 1, true, 80, 0, "TAHSİL EDİLDİ", kGun, 0, true, false, false, 2});
     auto ledger = open<frmBankaDefteri>();
     EXPECT_EQ(rowCount(ledger->grKasa), 4);
+    // Amounts in money, as the totals: the transfer out of one account and into the other.
+    EXPECT_EQ(columnTexts(ledger->grKasa, 9), (QStringList{"100,00", "0,00", "70,00", "0,00"}));
+    EXPECT_EQ(columnTexts(ledger->grKasa, 10), (QStringList{"0,00", "70,00", "0,00", "80,00"}));
     EXPECT_EQ(figure(ledger->lblToplam), "20,00"); // the transfer nets to zero
     ledger->dbcListe[0]->setEditText("İŞ BANKASI 222");
     EXPECT_EQ(rowCount(ledger->grKasa), 2);

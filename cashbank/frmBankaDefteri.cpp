@@ -37,8 +37,8 @@ const QList<data::GridColumn> kColumns = {
     {"mIskonto", "mIskonto", false},
     {"Kdvsiz", "Kdvsiz", false},
     {"Kdv", "Kdv", false},
-    {"Borc", "YATAN", true, data::Format::Grouped2},
-    {"Alacak", "ÇEKİLEN", true, data::Format::Grouped2},
+    {"Borc", "YATAN", true, data::Format::Money2},
+    {"Alacak", "ÇEKİLEN", true, data::Format::Money2},
     {"mAciklama", "AÇIKLAMA"},
     {"mIslemTipi", "mIslemTipi", false},
     {"mIslemKodu", "mIslemKodu", false}};

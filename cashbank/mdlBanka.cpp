@@ -136,13 +136,14 @@ const char* const kLineColumns = "mCariID, mTarih, mIslem, mHesapAdi, Borc, Alac
 
 QStringList BankaDefteriParcalari(const QDate& first, const QDate& last)
 {
-    // Each kind gives its rows in its own order: bank movements by HareketID (the joined table is
-    // searched for each movement), the others through an ordered subquery.
+    // Each kind gives its rows in its own order: bank movements by HareketID (+b.Tipi: read from the
+    // table, not by date from the (Tipi, Tarih) index; the joined table is searched for each
+    // movement), the others through an ordered subquery.
     // Bank movements, dated by Tarih: account column, text, paid in, withdrawn, join, kind.
     const QString movement = QStringLiteral(
         "SELECT CAST(%1 AS TEXT) AS mCariID, b.Tarih AS mTarih, %2 AS mIslem, %3 AS mHesapAdi, IFNULL(%4, 0) AS Borc, "
         "IFNULL(%5, 0) AS Alacak, b.Aciklama AS mAciklama, 0 AS mIslemTipi, b.HareketID AS mIslemKodu, %7 AS Sira0, "
-        "b.HareketID AS Sira1, 0 AS Sira2 FROM tblBankaHareket AS b %6 WHERE b.Tipi = %8");
+        "b.HareketID AS Sira1, 0 AS Sira2 FROM tblBankaHareket AS b %6 WHERE +b.Tipi = %8");
     const QString day = weekday(QStringLiteral("b.Tarih"));
     const QString paidIn = QStringLiteral("b.Yatan"), withdrawn = QStringLiteral("b.Cekilen");
     const QString card = weekday(QStringLiteral("h.TahsilatTarihi"));

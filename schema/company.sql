@@ -355,7 +355,7 @@ CREATE TABLE tblKasaIslem (
   Gider CURRENCY DEFAULT 0,
   Maliyet YESNO DEFAULT 0
 );
-CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID);
+CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID, Tarih);
 CREATE INDEX ix_tblKasaIslem_Tarih ON tblKasaIslem (Tarih);
 
 -- Bank movements; KasaID is the source account for account-to-account transfers.
@@ -375,6 +375,7 @@ CREATE TABLE tblBankaHareket (
 CREATE INDEX ix_tblBankaHareket_BankaID ON tblBankaHareket (BankaID);
 CREATE INDEX ix_tblBankaHareket_Tarih ON tblBankaHareket (Tarih);
 CREATE INDEX ix_tblBankaHareket_CariID ON tblBankaHareket (CariID, Tipi, Tarih, Yatan, Cekilen);
+CREATE INDEX ix_tblBankaHareket_Tipi ON tblBankaHareket (Tipi, Tarih);
 
 -- Customers known to the caller-ID screen; filled from outside.
 CREATE TABLE tblMusteri (
@@ -458,7 +459,9 @@ VALUES (
 INSERT INTO QueryDefs (Name, SQL) VALUES ('Genel', 'SELECT * FROM tblStok');
 
 -- Cash ledger: every movement that CalcKasaBalance counts, dated and sided the same way; one sorted
--- compound, so its first rows come merged from the date indexes without sorting every row.
+-- compound, so its first rows come merged from the date indexes without sorting every row. +h.Tipi
+-- keeps the kinds' OR from the Tipi index: the money movements are read from their TahsilatTarihi
+-- index in date order; the bank transfers of a cash box come from the (Tipi, Tarih) index.
 INSERT INTO QueryDefs (Name, SQL) VALUES ('KasaDefteri', '
 SELECT h.KasaID AS mKasaID, h.TahsilatTarihi AS mTarih,
   CASE strftime(''%w'', h.TahsilatTarihi)
@@ -474,7 +477,7 @@ SELECT h.KasaID AS mKasaID, h.TahsilatTarihi AS mTarih,
   0 AS mTipi, h.HareketID AS mHareketID
 FROM tblCariHareket AS h LEFT JOIN tblCari AS c ON c.CariID = h.CariID
 WHERE h.Kasasiz = 0 AND h.TahsilatTarihi IS NOT NULL
-  AND (h.Tipi = 0 OR (h.Tipi IN (1, 2) AND h.Durumu = ''TAHSİL EDİLDİ''))
+  AND (+h.Tipi = 0 OR (+h.Tipi IN (1, 2) AND h.Durumu = ''TAHSİL EDİLDİ''))
 UNION ALL
 SELECT i.KasaID, i.Tarih,
   CASE strftime(''%w'', i.Tarih)

@@ -74,6 +74,18 @@ void ColumnFooter::arrange()
     QHeaderView* header = ColumnFit::header(m_view);
     if (!header)
         return;
+    // A figure wider than its column widens the column, which then keeps that width as its least:
+    // a total is never cut. The resize arranges the footer again.
+    for (const Item& item : std::as_const(m_items)) {
+        if (item.widget && item.column >= 0) {
+            const int need = item.widget->sizeHint().width();
+            if (need > header->sectionSize(item.column) && !header->isSectionHidden(item.column)) {
+                header->resizeSection(item.column, need);
+                if (header->sectionSize(item.column) == need)
+                    return;
+            }
+        }
+    }
     // Columns in the footer's coordinates: the grid's viewport lies inside its frame.
     const int offset = mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(0, 0))).x();
     const int height = rowHeight();

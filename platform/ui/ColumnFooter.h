@@ -9,8 +9,9 @@ class QAbstractItemView;
 namespace ui {
 
 // Rows of figures under a grid, each figure under its own column: it follows the column's place
-// and width as they change and as the grid scrolls sideways. A caption stands at the left of its
-// row. Put it right under the grid, as wide as the grid.
+// and width as they change and as the grid scrolls sideways; a figure wider than its column
+// widens the column. A caption stands at the left of its row. Put it right under the grid, as wide
+// as the grid.
 class ColumnFooter : public QWidget {
     Q_OBJECT
 

@@ -318,6 +318,81 @@ TEST_F(CashBankEngineTest, CashLedgerCarriesItsBalanceAndTotals)
     EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).clause, &error)->Odeme, Currency());
 }
 
+// The ledger as the screen opens it: every kind in date order, each kind's rows in their own order
+// on a day, read from the date indexes and merged, with no sort of every row before the first.
+TEST_F(CashBankEngineTest, CashLedgerMergesItsKindsFromTheDateIndexes)
+{
+    const QDate d1(2025, 6, 2), d2(2025, 6, 3), d0(2025, 5, 30);
+    addMoney(db, {d1, 0, false, 200, 0, {}, d1});
+    addMoney(db, {d1, 0, true, 50, 0, {}, d1, 2});
+    addMoney(db, {d0, 0, false, 10, 0, {}, d0});                        // a later row of an earlier day
+    addMoney(db, {d2, 1, false, 300, 0, "TAHSİL EDİLDİ", d2});          // cheque collected
+    addMoney(db, {d1, 2, true, 70, 0, "TAHSİL EDİLDİ", d1});            // bond paid
+    addMoney(db, {d1, 1, false, 999, 0, "VADEDE", d1});                 // not collected
+    addMoney(db, {d1, 0, false, 888, 0, {}, d1, 1, true});              // outside the cash boxes
+    addMoney(db, {d1, 3, false, 777, 0, {}, d1, 1, false, false, false, 0, 1}); // a card instalment
+    addMoney(db, {d1, 0, false, 666, 0, {}, QDate()});                  // no collection day
+    addKasaIslem(db, d2, 1, "KİRA", 0, 120);
+    addKasaIslem(db, d1, 2, "SATIŞ", 40, 0);
+    addKasaIslem(db, d0, 1, "ELEKTRİK", 0, 15);
+    addBankaHareket(db, d2, BankaKasa, 1, 400, 0, 0, 1);
+    addBankaHareket(db, d0, BankaKasa, 2, 0, 30, 0, 2);
+    addBankaHareket(db, d1, BankaNakit, 1, 500, 0);                     // not a cash box's
+
+    const QString source = KasaDefteriSource(db);
+    const auto rows = [&](const QString& from) {
+        QStringList out;
+        dao::Query q = db.query("SELECT mTarih, mTipi, mOdeme, mTahsilat, mKasaID, mIslem FROM " + from);
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(q.value(0).asString())
+                       .arg(q.value(1).asInt())
+                       .arg(q.value(2).asCurrency().toDouble())
+                       .arg(q.value(3).asCurrency().toDouble())
+                       .arg(q.value(4).asInt())
+                       .arg(q.value(5).asString());
+        return out;
+    };
+    const QStringList expected{
+        "2025-05-30|0|0|10|1|NAKİT TAHSİLAT - ALİ VELİ",
+        "2025-05-30|1|15|0|1|ELEKTRİK",
+        "2025-05-30|2|0|30|2|BANKADAN ÇEKİLEN - İŞ BANKASI",
+        "2025-06-02|0|0|200|1|NAKİT TAHSİLAT - ALİ VELİ",
+        "2025-06-02|0|50|0|2|NAKİT ÖDEME - ALİ VELİ",
+        "2025-06-02|0|70|0|1|SENET ÖDEME - ALİ VELİ",
+        "2025-06-02|1|0|40|2|SATIŞ",
+        "2025-06-03|0|0|300|1|ÇEK TAHSİLAT - ALİ VELİ",
+        "2025-06-03|1|120|0|1|KİRA",
+        "2025-06-03|2|400|0|1|BANKAYA YATAN - AKBANK",
+    };
+    EXPECT_EQ(rows(source), expected);
+    // The same rows as the statement whose kinds' OR may take the Tipi index.
+    QString byKind = source;
+    byKind.replace("+h.Tipi", "h.Tipi");
+    ASSERT_NE(byKind, source);
+    EXPECT_EQ(rows(byKind), expected);
+    EXPECT_EQ(rows(source + " Where mKasaID=1 AND mTarih>=dateValue('02.06.2025')"),
+              QStringList({expected[3], expected[5], expected[7], expected[8], expected[9]}));
+
+    // A company without statistics: each kind from a date index, merged, also for one cash box.
+    const struct {
+        const char* clause;
+        const char* entries;
+    } plans[] = {{"", "ix_tblKasaIslem_Tarih"}, {" Where mKasaID=1", "ix_tblKasaIslem_KasaID"}};
+    for (const auto& p : plans) {
+        QStringList plan;
+        dao::Query q = db.query("EXPLAIN QUERY PLAN SELECT * FROM " + source + p.clause);
+        while (q.next())
+            plan << q.value(3).asString();
+        const QString steps = plan.join('\n');
+        SCOPED_TRACE(p.clause + std::string("\n") + steps.toStdString());
+        EXPECT_TRUE(steps.contains("MERGE (UNION ALL)"));
+        for (const char* index : {"ix_tblCariHareket_TahsilatTarihi", p.entries, "ix_tblBankaHareket_Tipi"})
+            EXPECT_TRUE(steps.contains(index)) << index;
+        EXPECT_FALSE(steps.contains("USE TEMP B-TREE FOR ORDER BY"));
+    }
+}
+
 TEST_F(CashBankEngineTest, CashLedgerDeleteKeepsDocumentsWhole)
 {
     const qint64 cash = addMoney(db, {kGun, 0, false, 200, 0, {}, kGun});

@@ -438,15 +438,19 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
 }
 
 // Each total stands under its own column, also after the columns changed width.
-// Each figure stands under its own column of the ledger's grid, at two widths.
+// Each figure stands whole under its own column of the ledger's grid, at two widths.
 static void expectTotalsUnderTheirColumns(QWidget* ledger, QTableView* grid, const QList<QPair<QLabel*, int>>& figures)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ledger));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(figures.cbegin(), figures.cend(), [](const auto& f) { return !f.first->text().isEmpty(); });
+    }));
     auto under = [&](QLabel* figure, int column) {
         QHeaderView* header = grid->horizontalHeader();
         const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
         const int figureLeft = figure->mapToGlobal(QPoint(0, 0)).x();
-        return figureLeft == left && figure->width() == header->sectionSize(column);
+        return figureLeft == left && figure->width() == header->sectionSize(column)
+            && figure->sizeHint().width() <= figure->width(); // not cut
     };
     for (int width : {1000, 1300}) {
         ledger->resize(width, 600);
@@ -459,6 +463,8 @@ static void expectTotalsUnderTheirColumns(QWidget* ledger, QTableView* grid, con
 TEST_F(CashBankScreensTest, CashLedgerTotalsStandUnderTheirColumns)
 {
     addKasaIslem(db(), kGun, 1, "KİRA", 0, 120);
+    for (int i = 0; i < 3; ++i)
+        addKasaIslem(db(), kGun, 1, "MAL", 0, 900000); // a total wider than every row's amount
     auto ledger = open<frmKasaIslemleri>();
     ledger->resize(1000, 600);
     expectTotalsUnderTheirColumns(ledger, ledger->grKasa,
@@ -542,6 +548,9 @@ TEST_F(CashBankScreensTest, BankLedgerFiltersDeletesAndPrintsWhatItShows)
     const qint64 cheque = addMoney(db(), {kGun, 1, true, 80, 0, "TAHSİL EDİLDİ", kGun, 0, true, false, false, 2});
     auto ledger = open<frmBankaDefteri>();
     EXPECT_EQ(rowCount(ledger->grKasa), 4);
+    // Amounts in money, as the totals: the transfer out of one account and into the other.
+    EXPECT_EQ(columnTexts(ledger->grKasa, 9), (QStringList{"100,00", "0,00", "70,00", "0,00"}));
+    EXPECT_EQ(columnTexts(ledger->grKasa, 10), (QStringList{"0,00", "70,00", "0,00", "80,00"}));
     EXPECT_EQ(figure(ledger->lblToplam), "20,00"); // the transfer nets to zero
     ledger->dbcListe[0]->setEditText("İŞ BANKASI 222");
     EXPECT_EQ(rowCount(ledger->grKasa), 2);

@@ -654,4 +654,4 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;

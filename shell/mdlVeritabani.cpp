@@ -565,6 +565,12 @@ bool takeRewrittenQueryDefs(dao::Database& db, const QString& templatePath, QStr
     return true;
 }
 
+// Step 5: the template's indexes and the rewritten stored statements, both.
+bool matchTemplateAndStatements(dao::Database& db, const QString& templatePath, QString* error)
+{
+    return matchTemplate(db, templatePath, error) && takeRewrittenQueryDefs(db, templatePath, error);
+}
+
 // <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
 // copy replaces an earlier one.
 QString upgradeCopyPath(const CompanyFiles& f, int version)
@@ -587,6 +593,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {2, matchTemplate},
     {3, takeRewrittenQueryDefs},
     {4, matchTemplate},
+    {5, matchTemplateAndStatements},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

@@ -207,6 +207,37 @@ TEST_F(CompanyUpgradeTest, AThirdReleaseFileGetsTheBankLedgersIndex)
         EXPECT_THAT(plan(third, select), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_Tipi")) << select;
 }
 
+// The finders' direction index, the cash and bank ledgers' date indexes and the cash ledger's
+// statement that merges from them.
+TEST_F(CompanyUpgradeTest, AFourthReleaseFileGetsTheListsIndexesAndTheCashLedgersStatement)
+{
+    dao::Database fourth = templateCopy("UD");
+    ASSERT_TRUE(fourth.isOpen());
+    const QString cashLedger = fourth.scalar("SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'").asString();
+    ASSERT_TRUE(cashLedger.contains("+h.Tipi"));
+    QString older = cashLedger;
+    older.replace("+h.Tipi", "h.Tipi");
+    for (const QString& sql : {QStringLiteral("DROP INDEX ix_tblMalHareketUst_Cikis"), QStringLiteral("DROP INDEX ix_tblBankaHareket_Tipi"),
+                               QStringLiteral("DROP INDEX ix_tblKasaIslem_KasaID"),
+                               QStringLiteral("CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID)"),
+                               QStringLiteral("PRAGMA user_version = 4")})
+        ASSERT_TRUE(fourth.execute(sql)) << sql.toStdString();
+    ASSERT_TRUE(fourth.execute("UPDATE QueryDefs SET SQL = ? WHERE Name = 'KasaDefteri'", {older}));
+
+    const UpgradeResult r = UpgradeCompanyDatabase(fourth, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 4);
+    EXPECT_EQ(fourth.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    EXPECT_EQ(fourth.scalar("SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'").asString(), cashLedger);
+    EXPECT_THAT(fourth.scalar("SELECT sql FROM sqlite_master WHERE name = 'ix_tblKasaIslem_KasaID'").asString().toStdString(),
+                ::testing::HasSubstr("(KasaID, Tarih)"));
+    // The stock finder names its index.
+    EXPECT_TRUE(fourth.query("SELECT u.Cikis FROM tblMalHareketUst AS u INDEXED BY ix_tblMalHareketUst_Cikis WHERE u.HareketID = 1").isValid())
+        << fourth.lastError().toStdString();
+    EXPECT_THAT(plan(fourth, "SELECT HareketID FROM tblBankaHareket WHERE Tipi = 3 ORDER BY Tarih"),
+                ::testing::HasSubstr("INDEX ix_tblBankaHareket_Tipi"));
+}
+
 // An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and
 // the copy of the dealer's original file stays as it was.
 TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)

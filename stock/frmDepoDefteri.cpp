@@ -112,6 +112,16 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
     });
 }
 
+// A criterion box that loses the focus while the window goes chooses its text: the list is not
+// read again by a screen whose members are already gone.
+frmDepoDefteri::~frmDepoDefteri()
+{
+    for (data::DataCombo* list : dbcListe)
+        disconnect(list, nullptr, this, nullptr);
+    for (ui::DatePicker* date : dtTarih)
+        disconnect(date, nullptr, this, nullptr);
+}
+
 void frmDepoDefteri::Form_Load()
 {
     CenterForm(this, 7);

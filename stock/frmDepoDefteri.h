@@ -26,6 +26,7 @@ class frmDepoDefteri : public Screen {
 
 public:
     frmDepoDefteri();
+    ~frmDepoDefteri() override;
 
     // Reads the transfers again with the current criteria; the grid and the total follow.
     void PrepareSQL();

@@ -162,9 +162,10 @@ void frmDepoDefteri::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
+// Without counting the list: an open list that has rows has a current one.
 bool frmDepoDefteri::Empty() const
 {
-    return datDefter->recordCount() == 0;
+    return !datDefter->hasCurrent();
 }
 
 // A condition for every filled criterion, in the order of entry.

@@ -211,6 +211,22 @@ TEST_F(DepoDefteriTest, HeaderClickSortsAscendingAndKeepsFilters)
     EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
 }
 
+// A header click and the row commands on a long list neither count it nor read it to its end.
+TEST_F(DepoDefteriTest, CommandsOnALongListDoNotCountIt)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+                             "INSERT INTO tblDepoIslem (Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar) "
+                             "SELECT '2026-04-01', 1, 2, 'A1', 10000 FROM n"));
+    auto l = open();
+    emit l->grDepo->HeadClick(1); // TARİH
+    EXPECT_EQ(column(l, 0).mid(0, 3), (QStringList{"1", "2", "3"}));
+    select(l, 3);
+    queueAnswer(Answer::No);
+    pressKey(l, KeyF4);
+    EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
+    EXPECT_FALSE(l->datDefter->recordset().countKnown());
+}
+
 TEST_F(DepoDefteriTest, DeleteAsksAndEmptyGridIgnoresCommands)
 {
     auto l = open();

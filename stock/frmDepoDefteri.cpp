@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,6 +47,13 @@ const QList<data::GridColumn> kColumns = {
 };
 const QStringList kTextColumns = {"Adi", "KaynakDepo", "HedefDepo", "Aciklama"};
 
+const char kLedgerFrom[] =
+    " FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN (tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) "
+    "ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID";
+
+// Transfers summed in one turn of the event loop: a large company's total never holds the screen.
+constexpr qint64 kTotalStep = 1000;
+
 } // namespace
 
 frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
@@ -59,6 +67,11 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
     ToolBar = CreateScreenToolbar(this);
     datDefter = new data::RecordSource(this);
     grDepo = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDepo"));
+    // A timer, not a queued call: the next range waits for the next turn of the event loop.
+    m_totalStep = new QTimer(this);
+    m_totalStep->setSingleShot(true);
+    m_totalStep->setInterval(0);
+    connect(m_totalStep, &QTimer::timeout, this, &frmDepoDefteri::SumNextStep);
     grDepo->setSource(datDefter);
     grDepo->setColumns(kColumns);
     lblToplam = ui::makeControl<QLabel>(this, QStringLiteral("lblToplam"));
@@ -97,6 +110,16 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
         if (!Empty())
             OpenEntry(true);
     });
+}
+
+// A criterion box that loses the focus while the window goes chooses its text: the list is not
+// read again by a screen whose members are already gone.
+frmDepoDefteri::~frmDepoDefteri()
+{
+    for (data::DataCombo* list : dbcListe)
+        disconnect(list, nullptr, this, nullptr);
+    for (ui::DatePicker* date : dtTarih)
+        disconnect(date, nullptr, this, nullptr);
 }
 
 void frmDepoDefteri::Form_Load()
@@ -139,19 +162,15 @@ void frmDepoDefteri::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
+// Without counting the list: an open list that has rows has a current one.
 bool frmDepoDefteri::Empty() const
 {
-    return datDefter->recordCount() == 0;
+    return !datDefter->hasCurrent();
 }
 
-// The ledger query with a condition for every filled criterion, in the order of entry.
-QString frmDepoDefteri::LedgerSql() const
+// A condition for every filled criterion, in the order of entry.
+QStringList frmDepoDefteri::Conditions() const
 {
-    QString sql = QStringLiteral(
-        "SELECT tblDepoIslem.IslemID,tblDepoIslem.Tarih, tblStok.Adi AS Adi, tblDepo.Adi as KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
-        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama "
-        "FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN (tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) "
-        "ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID");
     QStringList conditions;
     for (int i = 0; i < 5; ++i) {
         const QString text = dbcListe[i]->currentText();
@@ -162,6 +181,16 @@ QString frmDepoDefteri::LedgerSql() const
         conditions << QStringLiteral("tblDepoIslem.Tarih>=dateValue('%1')").arg(dao::formatDate(dtTarih[0]->value()));
     if (dtTarih[1]->isChecked())
         conditions << QStringLiteral("tblDepoIslem.Tarih<=dateValue('%1')").arg(dao::formatDate(dtTarih[1]->value()));
+    return conditions;
+}
+
+QString frmDepoDefteri::LedgerSql() const
+{
+    QString sql = QStringLiteral(
+        "SELECT tblDepoIslem.IslemID,tblDepoIslem.Tarih, tblStok.Adi AS Adi, tblDepo.Adi as KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
+        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama");
+    sql += QLatin1String(kLedgerFrom);
+    const QStringList conditions = Conditions();
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     // In the order of entry, whichever table the statement starts from.
@@ -181,18 +210,39 @@ void frmDepoDefteri::PrepareSQL()
         return;
     }
     lblToplam->clear();
-    m_totalOf = strSQL;
-    grDepo->afterPaint([this] { ShowTotal(); });
+    QStringList conditions = Conditions();
+    conditions << QStringLiteral("tblDepoIslem.IslemID>? AND tblDepoIslem.IslemID<=?");
+    m_totalOf = QStringLiteral("SELECT sum(tblDepoIslem.Miktar)") + QLatin1String(kLedgerFrom) + QStringLiteral(" WHERE ")
+        + conditions.join(QStringLiteral(" AND "));
+    m_summedUpTo.reset();
+    m_total = {};
+    m_totalStep->stop();
+    grDepo->afterPaint([this] { SumNextStep(); });
     ui::NormalPointer();
 }
 
-void frmDepoDefteri::ShowTotal()
+// Sums the list open now a range of transfer numbers at a time, from the first to the last
+// transfer there was when it began; the total shows once every range is summed.
+void frmDepoDefteri::SumNextStep()
 {
     if (m_totalOf.isEmpty())
         return;
-    const QString sql = std::exchange(m_totalOf, QString());
-    const dao::Value sum = dbAktifFirma.scalar(QStringLiteral("Select sum(Miktar) as Toplam from (%1)").arg(sql));
-    lblToplam->setText(dao::formatAmount(sum.asCurrency(), strTutarFormat));
+    if (!m_summedUpTo) {
+        const dao::Value first = dbAktifFirma.scalar(QStringLiteral("SELECT min(IslemID) FROM tblDepoIslem"));
+        m_summedUpTo = first.isNull() ? 0 : first.asLong() - 1;
+        m_totalLast = dbAktifFirma.scalar(QStringLiteral("SELECT max(IslemID) FROM tblDepoIslem")).asLong();
+    }
+    if (*m_summedUpTo < m_totalLast) {
+        const qint64 upTo = std::min(*m_summedUpTo + kTotalStep, m_totalLast);
+        m_total += dbAktifFirma.scalar(m_totalOf, {*m_summedUpTo, upTo}).asCurrency();
+        m_summedUpTo = upTo;
+    }
+    if (*m_summedUpTo < m_totalLast) {
+        m_totalStep->start();
+        return;
+    }
+    m_totalOf.clear();
+    lblToplam->setText(dao::formatAmount(m_total, strTutarFormat));
 }
 
 void frmDepoDefteri::grDepo_HeadClick(int ColIndex)

@@ -2,8 +2,12 @@
 
 #include "platform/ui/Screen.h"
 
-#include <array>
+#include "platform/dao/Currency.h"
 
+#include <array>
+#include <optional>
+
+class QTimer;
 class QToolBar;
 
 namespace data {
@@ -22,6 +26,7 @@ class frmDepoDefteri : public Screen {
 
 public:
     frmDepoDefteri();
+    ~frmDepoDefteri() override;
 
     // Reads the transfers again with the current criteria; the grid and the total follow.
     void PrepareSQL();
@@ -42,6 +47,7 @@ protected:
     void Form_Unload() override;
 
 private:
+    QStringList Conditions() const;
     QString LedgerSql() const;
     QString BuildCriteria() const;
     void grDepo_HeadClick(int ColIndex);
@@ -50,9 +56,12 @@ private:
     void PrintLedger();
     bool Empty() const;
     void ShowError(const QString& description);
-    // Shows the total of the list open now, once.
-    void ShowTotal();
+    void SumNextStep();
 
     QString strSQL;
-    QString m_totalOf;
+    QString m_totalOf; // the sum of a range of transfer numbers under the list's criteria
+    std::optional<qint64> m_summedUpTo;
+    qint64 m_totalLast = 0;
+    dao::Currency m_total;
+    QTimer* m_totalStep = nullptr;
 };

@@ -50,8 +50,8 @@ public:
     QString strDefterSQL;
     bool blnHazir = false;
     dao::Currency curNet;
-    // The sort column outlives the screen while the program runs.
-    static inline QString strSiralama;
+    // The sort column: empty (the lines' own order) until F10 or a column heading sets it.
+    QString strSiralama;
 
 protected:
     void Form_Load() override;

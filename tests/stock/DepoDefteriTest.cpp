@@ -1,5 +1,6 @@
 #include "tests/stock/WarehouseFixture.h"
 
+#include "platform/dao/Currency.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -113,6 +114,45 @@ TEST_F(DepoDefteriTest, CriteriaFilterTheListAndTheTotal)
     EXPECT_EQ(ids(l), (QStringList{"1", "2"}));
 }
 
+// A total over thousands of transfers is summed a range of transfer numbers at a time; it comes
+// out as the sum over the whole list does, also when the criteria change while it is summed.
+TEST_F(DepoDefteriTest, TotalOfManyTransfersEqualsTheSumOverTheWholeList)
+{
+    // Numbers with gaps across several ranges; some without a stock card or a target warehouse.
+    ASSERT_TRUE(db().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2599) "
+        "INSERT INTO tblDepoIslem (IslemID, Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar, Aciklama) "
+        "SELECT 40 + 3 * i, date('2026-01-01', '+' || (i % 90) || ' days'), 1 + i % 2, CASE WHEN i % 97 = 0 THEN 9 ELSE 3 END, "
+        "CASE WHEN i % 5 = 0 THEN 'B2' WHEN i % 89 = 0 THEN 'YOK' ELSE 'A1' END, 10000 * (1 + i % 13) + 2500, 'AKTARMA' FROM n"));
+    auto l = open();
+    const auto wholeListSum = [this] {
+        return dao::formatAmount(db().scalar("Select sum(Miktar) from (" + genelSql() + ")").asCurrency(), strTutarFormat);
+    };
+    EXPECT_EQ(total(l), wholeListSum());
+    EXPECT_EQ(total(l), "18.495,75");
+
+    struct Case {
+        int list;
+        const char* text;
+    };
+    const Case cases[] = {{0, "ŞUBE"}, {2, "BETA"}, {1, "YOK"}};
+    for (const Case& c : cases) {
+        l->dbcListe[c.list]->setEditText(c.text);
+        EXPECT_EQ(total(l), wholeListSum()) << c.text;
+        l->dbcListe[c.list]->setEditText("");
+    }
+    tick(l->dtTarih[0], QDate(2026, 2, 10));
+    EXPECT_EQ(total(l), wholeListSum());
+
+    // Criteria changed halfway through a total: only the new list's total shows.
+    l->dbcListe[2]->setEditText("ALFA");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(l->lblToplam->text().isEmpty());
+    l->dbcListe[0]->setEditText("MERKEZ DEPO");
+    EXPECT_EQ(total(l), wholeListSum());
+    EXPECT_TRUE(genelSql().contains("tblDepo.Adi='MERKEZ DEPO'"));
+}
+
 // The criteria lists are read when a box first gets the focus or drops its list down; the text
 // typed before stays and still filters.
 TEST_F(DepoDefteriTest, CriteriaListsAreReadOnFirstUse)
@@ -169,6 +209,22 @@ TEST_F(DepoDefteriTest, HeaderClickSortsAscendingAndKeepsFilters)
     EXPECT_EQ(total(l), "14,00");
     l->PrepareSQL();
     EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
+}
+
+// A header click and the row commands on a long list neither count it nor read it to its end.
+TEST_F(DepoDefteriTest, CommandsOnALongListDoNotCountIt)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+                             "INSERT INTO tblDepoIslem (Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar) "
+                             "SELECT '2026-04-01', 1, 2, 'A1', 10000 FROM n"));
+    auto l = open();
+    emit l->grDepo->HeadClick(1); // TARİH
+    EXPECT_EQ(column(l, 0).mid(0, 3), (QStringList{"1", "2", "3"}));
+    select(l, 3);
+    queueAnswer(Answer::No);
+    pressKey(l, KeyF4);
+    EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
+    EXPECT_FALSE(l->datDefter->recordset().countKnown());
 }
 
 TEST_F(DepoDefteriTest, DeleteAsksAndEmptyGridIgnoresCommands)

@@ -188,6 +188,25 @@ TEST_F(StockReportScreensTest, LedgerListsTotalsFiltersAndDeletesOneLine)
     EXPECT_EQ(rowCount(ledger->grStok), 3);
 }
 
+// The sort column belongs to the open ledger: opened again, the ledger lists the lines in their own
+// order.
+TEST_F(StockReportScreensTest, LedgerOpenedAgainComesInTheLinesOwnOrder)
+{
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    const QStringList ownOrder = columnTexts(ledger->grStok, 0);
+    emit ledger->grStok->HeadClick(1); // İLAÇ ADI
+    ASSERT_EQ(ledger->strSiralama, "StokAdi");
+    ASSERT_NE(columnTexts(ledger->grStok, 0), ownOrder);
+    ledger->Unload();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmStokDefteri>() == nullptr; }));
+
+    ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    EXPECT_EQ(ledger->strSiralama, "");
+    EXPECT_EQ(columnTexts(ledger->grStok, 0), ownOrder);
+}
+
 // The whole ledger, longer than its first rows: the move to its last row counts the rows with the
 // totals' statement (the status bar fills at once) and shows the last line; in the lines' own order
 // and sorted by date, where the lines of a date keep their own order.
@@ -196,7 +215,6 @@ TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
          "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, i * 10000 FROM n",
          {buy});
-    frmStokDefteri::strSiralama.clear(); // whatever an earlier test sorted by
     auto ledger = Screens::get<frmStokDefteri>();
     ledger->Show();
     struct Case {

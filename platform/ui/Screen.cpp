@@ -743,6 +743,9 @@ void Screens::destroyAll()
     const QList<Screen*> screens = all();
     registry().clear();
     for (Screen* s : screens) {
+        // A box losing the focus may still call on its screen: it loses it while the screen is whole.
+        if (QWidget* focused = QApplication::focusWidget(); focused && s->isAncestorOf(focused))
+            focused->clearFocus();
         if (auto sub = qobject_cast<QMdiSubWindow*>(s->parentWidget()))
             delete sub;
         else

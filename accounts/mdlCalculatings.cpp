@@ -30,11 +30,11 @@ dao::Params rangeParams(const QDate& first, const QDate& last)
 }
 
 // What each source counts, shared by the statement over every account and the one of one account.
-// Money movements with the discount granted with them; card instalments and bounced cheques and
-// bonds never count (the status compared byte for byte).
+// Money movements with the discount granted with them; card instalments (kind 3) and bounced
+// cheques and bonds (kinds 1 and 2, status compared byte for byte) never count. No kind is kind 0.
 const QString kMoneyAmount = QStringLiteral("IFNULL(Miktar, 0) + IFNULL(Iskonto, 0)");
 const QString kMoneyCounts =
-    QStringLiteral("IFNULL(Tipi, 0) <> 3 AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND Durumu IS 'KARŞILIKSIZ EVRAK' COLLATE BINARY)");
+    QStringLiteral("Tipi IS NOT 3 AND (Durumu IS NOT 'KARŞILIKSIZ EVRAK' COLLATE BINARY OR IFNULL(Tipi, 0) NOT IN (1, 2))");
 // Goods lines by the header's discount; stockless lines are quantity times price.
 const QString kGoodsLine = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                              QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
@@ -158,22 +158,33 @@ struct GunluTutar {
     dao::Currency net;
 };
 
-// Puts the rows in day order, given where each run already in day order starts: the runs are
-// merged pairwise, so rows that come in the order of their indexes cost little more than a pass.
-void gunSirasina(std::vector<GunluTutar>& rows, std::vector<std::size_t> runs)
+// Puts the rows in day order, given where each run already in day order starts. Rows come in
+// long runs where an index gives the order; neighbouring short runs are sorted together, and then
+// the runs are merged pairwise.
+void gunSirasina(std::vector<GunluTutar>& rows, const std::vector<std::size_t>& runs)
 {
+    constexpr std::size_t kKisa = 16;
     const auto byDay = [](const GunluTutar& x, const GunluTutar& y) { return x.gun < y.gun; };
-    while (runs.size() > 1) {
+    const auto at = [&rows](std::size_t i) { return rows.begin() + qsizetype(i); };
+    const auto end = [&](std::size_t k) { return k + 1 < runs.size() ? runs[k + 1] : rows.size(); };
+    std::vector<std::size_t> sorted;
+    for (std::size_t i = 0; i < runs.size();) {
+        sorted.push_back(runs[i]);
+        std::size_t j = i;
+        while (j < runs.size() && end(j) - runs[j] < kKisa)
+            ++j;
+        if (j > i + 1)
+            std::sort(at(runs[i]), at(end(j - 1)), byDay);
+        i = std::max(j, i + 1);
+    }
+    while (sorted.size() > 1) {
         std::vector<std::size_t> merged;
-        for (std::size_t i = 0; i < runs.size(); i += 2) {
-            merged.push_back(runs[i]);
-            if (i + 1 < runs.size()) {
-                const std::size_t end = i + 2 < runs.size() ? runs[i + 2] : rows.size();
-                std::inplace_merge(rows.begin() + qsizetype(runs[i]), rows.begin() + qsizetype(runs[i + 1]),
-                                   rows.begin() + qsizetype(end), byDay);
-            }
+        for (std::size_t i = 0; i < sorted.size(); i += 2) {
+            merged.push_back(sorted[i]);
+            if (i + 1 < sorted.size())
+                std::inplace_merge(at(sorted[i]), at(sorted[i + 1]), at(i + 2 < sorted.size() ? sorted[i + 2] : rows.size()), byDay);
         }
-        runs = std::move(merged);
+        sorted = std::move(merged);
     }
 }
 

@@ -32,6 +32,7 @@ dao::Params rangeParams(const QDate& first, const QDate& last)
 // What each source counts, shared by the statement over every account and the one of one account.
 // Money movements with the discount granted with them; card instalments (kind 3) and bounced
 // cheques and bonds (kinds 1 and 2, status compared byte for byte) never count. No kind is kind 0.
+// The filter is word for word that of the index ix_tblCariHareket_Bakiye, which then holds it.
 const QString kMoneyAmount = QStringLiteral("IFNULL(Miktar, 0) + IFNULL(Iskonto, 0)");
 const QString kMoneyCounts =
     QStringLiteral("Tipi IS NOT 3 AND (Durumu IS NOT 'KARŞILIKSIZ EVRAK' COLLATE BINARY OR IFNULL(Tipi, 0) NOT IN (1, 2))");
@@ -89,28 +90,28 @@ enum RowKind : int {
 };
 
 // One account's rows as one statement of (day as stored, kind, amount, credit): the account's own
-// row (always one), then its movements from the same sources with the same amounts as above, a
-// document's lines summed (they share its date; NULL for a document without lines). The money
-// movements and the transfers are found in date order by the account's index; "+" keeps the
-// document headers on theirs.
+// row (always one), then its movements from the same sources with the same amounts as above. A goods
+// document's lines are summed by a subquery (they share its date; NULL for a document without
+// lines), a stockless document's lines come one by one (most have one). The money movements and
+// the transfers are found in date order by the account's indexes; "+" keeps the document headers
+// on theirs.
 QString accountRows(bool salary)
 {
     const QString range = QStringLiteral("Tarih >= :pBaslangic AND Tarih < :pBitisSonrasi");
-    auto documents = [](const QString& day, const char* header, const char* lines, const QString& line) {
-        return QStringLiteral("SELECT %1, u.Cikis IS TRUE, (SELECT SUM(IFNULL(%4, 0)) FROM %3 AS a WHERE a.HareketID = u.HareketID), "
-                              "NULL FROM %2 AS u WHERE u.CariID = :pCariID AND %5")
-            .arg(day, QLatin1String(header), QLatin1String(lines), line, inRange(QStringLiteral("u.Tarih")));
-    };
+    const QString headerRange = inRange(QStringLiteral("u.Tarih"));
     QStringList selects = {
         QStringLiteral("SELECT NULL, %1, c.GunlukFaiz, c.AylikFaiz FROM (SELECT 1) LEFT JOIN tblCari AS c ON c.CariID = :pCariID")
             .arg(Hesabin),
-        documents(QStringLiteral("u.Vade"), "tblMalHareketUst", "tblMalHareketAlt", kGoodsLine),
+        QStringLiteral("SELECT u.Vade, u.Cikis IS TRUE, (SELECT SUM(IFNULL(%1, 0)) FROM tblMalHareketAlt AS a WHERE a.HareketID = u.HareketID), "
+                       "NULL FROM tblMalHareketUst AS u WHERE u.CariID = :pCariID AND %2")
+            .arg(kGoodsLine, headerRange),
         QStringLiteral("SELECT Tarih, Cikis IS TRUE, %1, NULL FROM tblCariHareket WHERE CariID = :pCariID AND %2 AND %3")
             .arg(kMoneyAmount, range, kMoneyCounts),
         QStringLiteral("SELECT Tarih, %1, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket WHERE CariID = :pCariID AND Tipi = 2 AND %2")
             .arg(QString::number(IkiTaraf), range),
-        documents(stocklessDay(QStringLiteral("u.Tarih"), QStringLiteral("u.Vade")), "tblStoksuzHareketUst", "tblStoksuzHareketAlt",
-                  kStocklessLine),
+        QStringLiteral("SELECT %1, u.Cikis IS TRUE, IFNULL(%2, 0), NULL FROM tblStoksuzHareketUst AS u "
+                       "INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.CariID = :pCariID AND %3")
+            .arg(stocklessDay(QStringLiteral("u.Tarih"), QStringLiteral("u.Vade")), kStocklessLine, headerRange),
     };
     if (salary)
         selects << QStringLiteral("SELECT :pBugun, %1, %2, NULL %3p.CariID = :pCariID AND c.Tipi = 'PERSONEL'")

@@ -291,8 +291,9 @@ TEST_F(DaoFixture, RowReadersReadWhatValueReads)
         EXPECT_EQ(q.integer(0), v.asLong());
         EXPECT_EQ(q.isNull(0), v.isNull());
         EXPECT_EQ(q.utf8(0).isNull(), v.isNull());
-        if (v.variant().typeId() == QMetaType::QString)
+        if (v.variant().typeId() == QMetaType::QString) {
             EXPECT_EQ(QString::fromUtf8(q.utf8(0)), v.asString());
+        }
     }
     EXPECT_EQ(rows, 9);
 }

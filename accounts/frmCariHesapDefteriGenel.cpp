@@ -25,6 +25,7 @@
 #include "shell/mdlToolbar.h"
 #include "shell/mdlYaziyla.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -195,7 +196,13 @@ frmCariHesapDefteriGenel::frmCariHesapDefteriGenel() : Screen(ScreenKind::MdiChi
 
     setFieldOrder({txtFields_0, dbcListe_0, dtTarih[0], dtTarih[1], chkFaiz, filter, tsTabs, grCari});
     connect(dbcListe_0, &QComboBox::activated, this, &frmCariHesapDefteriGenel::dbcListe_Click);
+    dbcListe_0->installEventFilter(this);
     connect(grCari, &data::DataGrid::DblClick, this, &frmCariHesapDefteriGenel::OpenSource);
+    // The ledger stops being current once the focus goes to another screen or out of the program.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now))
+            m_current = false;
+    });
     // A save anywhere in the program changes the ledger of the account it shows.
     CariBildirimi::Dinle(
         this,
@@ -208,7 +215,10 @@ frmCariHesapDefteriGenel::frmCariHesapDefteriGenel() : Screen(ScreenKind::MdiChi
 void frmCariHesapDefteriGenel::Form_Load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    FillAccountList();
+    // Every account as its name, " - " and responsible person, the item keeping the account's code;
+    // read when the list is first used.
+    dbcListe_0->setRowSourceOnFocus(dbAktifFirma,
+                                    QStringLiteral("SELECT IFNULL(Adi, '') || ' - ' || IFNULL(Yetkili, ''), CariID FROM tblCari ORDER BY Adi"));
     for (ui::DatePicker* date : dtTarih) {
         date->setDate(QDate::currentDate());
         date->setChecked(false);
@@ -232,10 +242,11 @@ void frmCariHesapDefteriGenel::Form_Activate()
         menu->addAction(QStringLiteral("Otomatik Borçlandır   Ctrl+Shift+O"));
     }
     // Every return rebuilds the account last shown: other screens may have changed its movements
-    // or the shared work table.
+    // or the shared work table. A ledger built here that the focus has not left since is current.
     // The grid takes the focus; with no account shown yet, the code box does, ready for a code.
     if (!m_shownCode.isEmpty()) {
-        LoadAccount(m_shownCode);
+        if (!m_current)
+            LoadAccount(m_shownCode);
         grCari->setFocus();
     } else {
         ClearHesapBilgileri();
@@ -261,19 +272,20 @@ void frmCariHesapDefteriGenel::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
-// Every account as its name, " - " and responsible person; the item keeps the account's code.
-void frmCariHesapDefteriGenel::FillAccountList()
+// The account list is read when it first gets the focus, with the account shown as its current
+// item: a box left with a name and no item would take the first account of that name.
+bool frmCariHesapDefteriGenel::eventFilter(QObject* watched, QEvent* event)
 {
-    dao::Query q = dbAktifFirma.query(QStringLiteral("SELECT Adi || ' - ' || IFNULL(Yetkili, ''), CariID FROM tblCari ORDER BY Adi"));
-    const QSignalBlocker block(dbcListe_0);
-    const QString text = dbcListe_0->currentText();
-    dbcListe_0->clear();
-    while (q.next())
-        dbcListe_0->addItem(q.value(0).asString(), q.value(1).asString());
-    dbcListe_0->setCurrentIndex(-1);
-    dbcListe_0->setEditText(text);
-    if (!q.lastError().isEmpty())
-        ShowError(q.lastError());
+    if (watched == dbcListe_0 && event->type() == QEvent::FocusIn && dbcListe_0->count() == 0) {
+        if (!dbcListe_0->refresh()) {
+            ShowError(dbcListe_0->lastError());
+        } else if (const int index = dbcListe_0->findData(m_shownCode);
+                   index >= 0 && dbcListe_0->itemText(index) == dbcListe_0->currentText()) {
+            const QSignalBlocker block(dbcListe_0);
+            dbcListe_0->setCurrentIndex(index);
+        }
+    }
+    return Screen::eventFilter(watched, event);
 }
 
 void frmCariHesapDefteriGenel::ClearHesapBilgileri()
@@ -338,8 +350,10 @@ void frmCariHesapDefteriGenel::dbcListe_Click(int index)
 
 void frmCariHesapDefteriGenel::Rebuild()
 {
-    FillCariDefter();
-    ShowCariDefter();
+    const bool filled = FillCariDefter();
+    const bool shown = ShowCariDefter();
+    QWidget* focused = QApplication::focusWidget();
+    m_current = filled && shown && (!focused || isAncestorOf(focused));
 }
 
 int frmCariHesapDefteriGenel::Suzme() const
@@ -350,10 +364,10 @@ int frmCariHesapDefteriGenel::Suzme() const
     return 2;
 }
 
-void frmCariHesapDefteriGenel::FillCariDefter()
+bool frmCariHesapDefteriGenel::FillCariDefter()
 {
     if (txtFields_0->text().isEmpty())
-        return;
+        return true;
     ui::Hourglass();
     CariDefterKriteri k;
     k.CariID = txtFields_0->text();
@@ -369,30 +383,30 @@ void frmCariHesapDefteriGenel::FillCariDefter()
     const CariDefterSonucu r = ::FillCariDefter(dbAktifFirma, k);
     if (!r.ok()) {
         ShowError(r.error);
-        return;
+        return false;
     }
     lbletiket[106]->setText(dao::formatAmount(r.Faiz.FaizToplami, strTutarFormat));
     lbletiket[107]->setText(dao::formatAmount(r.Faiz.OdenenFaiz, strTutarFormat));
     ui::NormalPointer();
+    return true;
 }
 
-void frmCariHesapDefteriGenel::ShowCariDefter()
+bool frmCariHesapDefteriGenel::ShowCariDefter()
 {
     ui::Hourglass();
     const DefterSuzme suzme = DefterSuzme(Suzme());
-    const DefterToplami t = NumberCariDefter(dbAktifFirma, suzme, strTutarFormat);
+    const DefterToplami t = SumCariDefter(dbAktifFirma, suzme);
     if (!t.error.isEmpty()) {
         ShowError(t.error);
-        return;
+        return false;
     }
-    const QString where = DefterSuzmeSql(suzme);
-    if (!datDefter->open(dbAktifFirma,
-                         QStringLiteral("SELECT * FROM tblCariDefter%1 ORDER BY rowid")
-                             .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                         dao::Database::Snapshot)) {
+    if (!datDefter->open(dbAktifFirma, CariDefterSql(suzme), dao::Database::Snapshot,
+                         dao::Params().set(QStringLiteral("pFormat"), strTutarFormat))) {
         ShowError(datDefter->lastError());
-        return;
+        return false;
     }
+    // The rows were counted with the totals.
+    datDefter->setCounter([rows = t.Satir]() -> std::optional<int> { return rows; });
     blnHesapYuklendi = true;
     curNetBakiye = t.Net();
     stbBar->setPanelText(1, QStringLiteral("BORÇ TOPLAMI : ") + dao::formatAmount(t.Borc, strTutarFormat));
@@ -409,7 +423,30 @@ void frmCariHesapDefteriGenel::ShowCariDefter()
         lbletiket[14]->setStyleSheet(QStringLiteral("color: blue"));
     }
     datDefter->moveFirst();
+    // The grid computes the running balances as it reads; the work table takes them, with the
+    // positions the printout orders by, once the first rows are on the screen, unless another
+    // screen may have filled the table since (the printout then numbers it after the rebuild).
+    m_numbered = false;
+    m_numberedSuzme = int(suzme);
+    grCari->afterPaint([this] {
+        if (m_current)
+            WriteNumbers();
+    });
     ui::NormalPointer();
+    return true;
+}
+
+bool frmCariHesapDefteriGenel::WriteNumbers()
+{
+    if (m_numbered)
+        return true;
+    m_numbered = true;
+    const DefterToplami t = NumberCariDefter(dbAktifFirma, DefterSuzme(m_numberedSuzme), strTutarFormat);
+    if (!t.error.isEmpty()) {
+        ShowError(t.error);
+        return false;
+    }
+    return true;
 }
 
 void frmCariHesapDefteriGenel::PrepareCriteria()
@@ -631,6 +668,8 @@ void frmCariHesapDefteriGenel::PrintDefter()
         ShowError(QStringLiteral("Cari hesap kaydı bulunamadı."));
         return;
     }
+    if (!WriteNumbers())
+        return;
     const QString telefon = rstHesap.value(QStringLiteral("Telefon")).asString();
     if (!telefon.isEmpty())
         formulas.push_back({QStringLiteral("Telefon"), telefon});

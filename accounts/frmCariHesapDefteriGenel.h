@@ -49,9 +49,9 @@ public:
     // Writes the code into the code box and loads it (the finder, the card, the goods entry).
     void LoadAccount(const QString& CariID);
 
-    // Rebuild the work table, present it, caption the criteria.
-    void FillCariDefter();
-    void ShowCariDefter();
+    // Rebuild the work table, present it (each false after an error it showed), caption the criteria.
+    bool FillCariDefter();
+    bool ShowCariDefter();
     void PrepareCriteria();
 
     void LocalToolBar() override;
@@ -76,15 +76,17 @@ public:
     QToolBar* ToolBar = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
 
 private:
-    void FillAccountList();
     void dbcListe_Click(int index);
     void ClearHesapBilgileri();
     void Rebuild();
+    // Writes the running balances and positions of the rows shown into the work table, once.
+    bool WriteNumbers();
     void OpenSource();
     void DeleteSource();
     void PrintDefter();
@@ -99,4 +101,7 @@ private:
     void ShowError(const QString& description);
 
     QString m_shownCode; // the account whose ledger was built last
+    bool m_current = false; // built with the focus here, and the focus has not left since
+    bool m_numbered = true; // the work table holds the running balances of the rows shown
+    int m_numberedSuzme = 2; // their filter (DefterSuzme)
 };

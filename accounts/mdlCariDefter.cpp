@@ -5,7 +5,6 @@
 #include "goods/mdlStoksuzHareket.h"
 #include "platform/dao/Dates.h"
 
-#include <vector>
 
 namespace {
 
@@ -209,43 +208,69 @@ QString DefterSuzmeSql(DefterSuzme suzme)
     return {};
 }
 
-DefterToplami NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat)
+namespace {
+
+// An amount as the screen reads it: empty is zero, a stored fraction rounds to the whole unit.
+QString amount(const QString& column)
+{
+    return QStringLiteral("CAST(ROUND(IFNULL(%1, 0)) AS INTEGER)").arg(column);
+}
+
+QString whereOf(DefterSuzme suzme)
+{
+    const QString condition = DefterSuzmeSql(suzme);
+    return condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+}
+
+// The rows the filter shows, in stored order, with the given columns; among them may be the
+// running balance as text (kBalanceText: absolute, in the money format :pFormat, then its side)
+// and the position (kPosition).
+QString numbered(const QString& columns, DefterSuzme suzme)
+{
+    return QStringLiteral("SELECT %1 FROM tblCariDefter%2 WINDOW w AS (ORDER BY rowid ROWS UNBOUNDED PRECEDING) ORDER BY rowid")
+        .arg(columns, whereOf(suzme));
+}
+
+const QString kBalanceText = [] {
+    const QString b = QStringLiteral("SUM(%1 - %2) OVER w").arg(amount(QStringLiteral("Borc")), amount(QStringLiteral("Alacak")));
+    return QStringLiteral("FormatAmount(ABS(%1), :pFormat) || CASE WHEN %1 > 0 THEN ' (B)' WHEN %1 < 0 THEN ' (A)' ELSE ' ' END").arg(b);
+}();
+const QString kPosition = QStringLiteral("ROW_NUMBER() OVER w - 1");
+
+} // namespace
+
+DefterToplami SumCariDefter(dao::Database& db, DefterSuzme suzme)
 {
     DefterToplami t;
-    const QString where = DefterSuzmeSql(suzme).isEmpty() ? QString() : QStringLiteral(" WHERE ") + DefterSuzmeSql(suzme);
-    struct Row {
-        qint64 rowid;
-        dao::Currency change;
-    };
-    std::vector<Row> rows;
-    {
-        dao::Query q = db.query(QStringLiteral("SELECT rowid, Borc, Alacak FROM tblCariDefter%1 ORDER BY rowid").arg(where));
-        while (q.next()) {
-            const dao::Currency borc = q.value(1).asCurrency();
-            const dao::Currency alacak = q.value(2).asCurrency();
-            t.Borc += borc;
-            t.Alacak += alacak;
-            rows.push_back({q.value(0).asLong(), borc - alacak});
-        }
-        if (!q.lastError().isEmpty()) {
-            t.error = q.lastError();
-            return t;
-        }
+    dao::Query q = db.query(QStringLiteral("SELECT COUNT(*), IFNULL(SUM(%1), 0), IFNULL(SUM(%2), 0) FROM tblCariDefter%3")
+                                .arg(amount(QStringLiteral("Borc")), amount(QStringLiteral("Alacak")), whereOf(suzme)));
+    if (!q.next()) {
+        t.error = q.lastError().isEmpty() ? QStringLiteral("Cari hesap defteri okunamadı.") : q.lastError();
+        return t;
     }
-    t.Satir = int(rows.size());
-    dao::Transaction tx(db);
-    dao::Statement update = db.prepare(QStringLiteral("UPDATE tblCariDefter SET mTipi = ?, Sno = ? WHERE rowid = ?"));
-    dao::Currency balance;
-    const dao::Currency zero;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        balance += rows[i].change;
-        const QString side = balance > zero ? QStringLiteral(" (B)") : (balance < zero ? QStringLiteral(" (A)") : QStringLiteral(" "));
-        if (!update.execute({dao::formatAmount(balance < zero ? -balance : balance, tutarFormat) + side, i, rows[i].rowid})) {
-            t.error = update.lastError();
-            return t;
-        }
-    }
-    if (!tx.commit())
+    t.Satir = q.value(0).asInt();
+    t.Borc = dao::Currency::fromRaw(q.value(1).asLong());
+    t.Alacak = dao::Currency::fromRaw(q.value(2).asLong());
+    return t;
+}
+
+QString CariDefterSql(DefterSuzme suzme)
+{
+    return numbered(QStringLiteral("mCariID, mTarih, mHesapAdi, mIslem, mAdet, Kdvsiz, mIskonto, KDV, Borc, Alacak, mAciklama, "
+                                   "%1 AS mTipi, mIslemTipi, mIslemKodu, Vade, %2 AS Sno, VadeFarki")
+                        .arg(kBalanceText, kPosition),
+                    suzme);
+}
+
+DefterToplami NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat)
+{
+    DefterToplami t = SumCariDefter(db, suzme);
+    if (!t.error.isEmpty() || t.Satir == 0)
+        return t;
+    const QString rows = numbered(QStringLiteral("rowid AS id, %1 AS mTipi, %2 AS Sno").arg(kBalanceText, kPosition), suzme);
+    if (!db.execute(QStringLiteral("UPDATE tblCariDefter SET mTipi = v.mTipi, Sno = v.Sno FROM (%1) AS v WHERE tblCariDefter.rowid = v.id")
+                        .arg(rows),
+                    dao::Params().set(QStringLiteral("pFormat"), tutarFormat)))
         t.error = db.lastError();
     return t;
 }

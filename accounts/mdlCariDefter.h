@@ -59,10 +59,15 @@ struct DefterToplami {
     QString error;
     dao::Currency Net() const { return Borc - Alacak; }
 };
+// Sums the rows the filter shows.
+DefterToplami SumCariDefter(dao::Database& db, DefterSuzme suzme);
 // Sums the rows the filter shows and writes into each of them, in stored order, its running
 // balance as text (the absolute balance in the money format, then " (B)", " (A)" or " ") and its
-// position Sno from 0.
+// position Sno from 0, in one statement.
 DefterToplami NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat);
+// The rows the filter shows, in stored order, each with the mTipi and Sno that NumberCariDefter
+// writes, computed as read; the money format is bound as :pFormat.
+QString CariDefterSql(DefterSuzme suzme);
 
 // The delete of a ledger line's source document, by line kind and source key: a goods or
 // stockless document with its lines and its down-payment movement, a money movement (a card

@@ -51,7 +51,44 @@ QString listCompanyPath()
     return path;
 }
 
-// The small company of the screen tours: the template with a few tens of rows.
+// The tour's data has two or three rows a list. Each list gets forty more, so that the small
+// company's first screen is as full as the large one's and the two differ only in the data behind.
+bool fillScreenful(dao::Database& db)
+{
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QStringList statements{
+        n.arg(40) + "INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Silindi) "
+                    "SELECT '86900020000' || substr('0' || i, -2), 'EGE ZİRAİ', 'İLAÇ ' || i, 'FUNGİSİT', 'ADET', 18, 0, "
+                    "10000 * i, 15000 * i, 0 FROM n",
+        n.arg(40) + "INSERT INTO tblCari (CariID, Adi, Grup, Tipi, FiyatGrubu, GunlukFaiz, Silindi) "
+                    "SELECT 'K' || substr('000' || i, -4), 'ÇİFTÇİ ' || i || ' İŞLETMESİ', 'MÜŞTERİ', 'MÜŞTERİ', '1', 0.1, 0 FROM n",
+        n.arg(8) + "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Vade, Cikis, OdemeTipi, "
+                   "Pesinat, Resmi) SELECT 2 + i, 'C0001', 1, 1, date('2026-03-01', '+' || i || ' days'), 'S-' || i, "
+                   "date('2026-04-01', '+' || i || ' days'), i % 4 <> 0, 'AÇIK HESAP', 0, 1 FROM n",
+        n.arg(40) + "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, FiyatSeviyesi, Fiyat, Kdv, KDVDahil, Miadi, SarjNo) "
+                    "SELECT 3 + (i - 1) / 5, '86900020000' || substr('0' || i, -2), 1 + i % 7, 1, 15000 * i, 18, 0, '01.03.2028', "
+                    "'S' || i FROM n",
+        n.arg(20) + "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, Aciklama, KasaID, Cikis, Tipi) "
+                    "SELECT date('2026-03-01', '+' || i || ' days'), 'C0001', 25000 * i, date('2026-05-01', '+' || i || ' days'), "
+                    "NULL, 'TAHSİLAT', 1, i % 2, i % 3 FROM n",
+        n.arg(40) + "INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Aciklama, Gelir, Gider) "
+                    "SELECT 1, date('2026-03-01', '+' || i || ' days'), CASE WHEN i % 2 THEN 'GELİR' ELSE 'GİDER' END, 'MASRAF', "
+                    "CASE WHEN i % 2 THEN 10000 * i ELSE 0 END, CASE WHEN i % 2 THEN 0 ELSE 10000 * i END FROM n",
+        n.arg(40) + "INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi) "
+                    "SELECT date('2026-03-01', '+' || i || ' days'), 1, CASE WHEN i % 2 THEN 30000 * i ELSE 0 END, "
+                    "CASE WHEN i % 2 THEN 0 ELSE 30000 * i END, 0, 'HAVALE', i % 2 FROM n",
+        n.arg(40) + "INSERT INTO tblDepoIslem (Tarih, KaynakDepoID, HedefDepoID, StokID, Miktar, Aciklama) "
+                    "SELECT date('2026-03-01', '+' || i || ' days'), 1, 2, '86900020000' || substr('0' || i, -2), 10000 * i, "
+                    "'AKTARMA ' || i FROM n",
+    };
+    dao::Transaction tx(db);
+    for (const QString& sql : statements)
+        if (!db.execute(sql))
+            return false;
+    return tx.commit();
+}
+
+// The small company: the screen tours' data with a screenful of rows in each list.
 QString smallCompanyPath()
 {
     static QTemporaryDir dir;
@@ -61,7 +98,7 @@ QString smallCompanyPath()
         if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), target, &error))
             return QString();
         dao::Database db = dao::Database::open(target);
-        return db.isOpen() && tour::fillCompany(db) ? target : QString();
+        return db.isOpen() && tour::fillCompany(db) && fillScreenful(db) ? target : QString();
     }();
     return path;
 }

@@ -222,6 +222,9 @@ CREATE INDEX ix_tblMalHareketUst_CariID ON tblMalHareketUst (CariID, HareketID, 
 CREATE INDEX ix_tblMalHareketUst_Tarih ON tblMalHareketUst (Tarih);
 CREATE INDEX ix_tblMalHareketUst_DepoID ON tblMalHareketUst (DepoID);
 CREATE INDEX ix_tblMalHareketUst_FaturaNo ON tblMalHareketUst (FaturaNo);
+-- A document's direction by its number, for the stock quantity sums per item: far fewer pages than
+-- the table's rows (the finder names it, as the planner prefers the row look-up).
+CREATE INDEX ix_tblMalHareketUst_Cikis ON tblMalHareketUst (HareketID, Cikis);
 
 CREATE TABLE tblMalHareketAlt (
   HareketAltID INTEGER PRIMARY KEY AUTOINCREMENT,

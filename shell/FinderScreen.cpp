@@ -139,8 +139,11 @@ void FinderScreen::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
+// The count takes a pass over the list: it waits for the list's first paint.
 void FinderScreen::ShowRecordLabel()
 {
+    if (m_countAfterPaint)
+        return;
     if (source->recordCount() > 0 && source->hasCurrent())
         lblRecords->setText(QStringLiteral("KAYIT : %1 / %2").arg(source->absolutePosition() + 1).arg(source->recordCount()));
 }
@@ -199,7 +202,8 @@ QString shownExpression(const QString& field, dao::FieldType type, bool asText)
 // The list statement with the criteria in force: the conditions on the rows and the sort applied to
 // the rows before the computed columns are worked out, the conditions on computed columns after.
 // Texts compare and sort the Turkish way, case folded; empty values sort first and match nothing.
-QString FinderScreen::ListStatement(dao::Params& params) const
+// Unsorted (for a count) it leaves the sort out.
+QString FinderScreen::ListStatement(dao::Params& params, bool sorted) const
 {
     const ListSql list = List();
     QStringList rowConditions, listConditions;
@@ -220,7 +224,7 @@ QString FinderScreen::ListStatement(dao::Params& params) const
         listConditions << condition;
 
     QString order;
-    const int sortField = source->fieldIndex(m_sortField);
+    const int sortField = sorted ? source->fieldIndex(m_sortField) : -1;
     if (sortField >= 0) {
         order = QStringLiteral(" ORDER BY %1%2, %3")
                     .arg(fieldName(m_sortField), isTurkishText(source->fieldType(sortField)) ? QStringLiteral(" COLLATE TURKISH") : QString(),
@@ -261,10 +265,23 @@ void FinderScreen::ReadList()
         stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
     dao::Params params;
     const QString sql = ListStatement(params);
-    if (!OpenList(sql, params))
+    m_countAfterPaint = true;
+    if (!OpenList(sql, params)) {
+        m_countAfterPaint = false;
         return;
+    }
+    // Counted without the sort, which changes no count.
+    dao::Params countParams;
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(ListStatement(countParams, false));
+    source->setCounter([count, countParams]() -> std::optional<int> {
+        const dao::Value n = dbAktifFirma.scalar(count, countParams);
+        return n.isNull() ? std::nullopt : std::optional<int>(n.asInt());
+    });
     grid->setCol(column);
-    ShowRecordLabel();
+    grid->afterPaint([this] {
+        m_countAfterPaint = false;
+        ShowRecordLabel();
+    });
     ui::NormalPointer();
 }
 

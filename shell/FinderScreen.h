@@ -114,7 +114,7 @@ private:
     void ShowRecordLabel();
     int CurrentField() const;
     bool IsTextField(int field) const;
-    QString ListStatement(dao::Params& params) const;
+    QString ListStatement(dao::Params& params, bool sorted = true) const;
 
     QString m_columnKey;
     QString m_keyField;
@@ -122,4 +122,5 @@ private:
     QString m_sortField;
     std::vector<Condition> m_filters;
     std::optional<Condition> m_search;
+    bool m_countAfterPaint = false; // the record label waits for the list's paint
 };

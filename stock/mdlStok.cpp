@@ -51,11 +51,12 @@ QString StokKartlariSql()
 QString StokMiktarSutunlari(const QString& cards)
 {
     // Each card's quantities from its own lines (the covering index on StokID) and their
-    // documents: the first cards show without reading every line, and the list counts without
-    // summing any. Lines without a header count in neither sum.
+    // documents' direction (the covering index on HareketID): the first cards show without
+    // reading every line, and the list counts without summing any. Lines without a header count
+    // in neither sum.
     auto sum = [&cards](const char* amount) {
         return QStringLiteral("(SELECT IFNULL(SUM(%1), 0) FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u "
-                              "ON u.HareketID = a.HareketID WHERE a.StokID = %2.StokID)")
+                              "INDEXED BY ix_tblMalHareketUst_Cikis ON u.HareketID = a.HareketID WHERE a.StokID = %2.StokID)")
             .arg(QString::fromLatin1(amount), cards);
     };
     return QStringLiteral("%1 AS Giren, %2 AS Cikan, %3 AS Net")

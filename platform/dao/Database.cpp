@@ -960,7 +960,9 @@ Recordset::Recordset() = default;
 
 namespace {
 
-constexpr int kPageRows = 128;
+// A page holds a screenful of rows with room to spare (a maximized list shows some 45): the first
+// page is all a list reads before its first paint.
+constexpr int kPageRows = 64;
 
 QString bareStatement(const QString& sql)
 {

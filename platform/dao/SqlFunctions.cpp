@@ -1,4 +1,5 @@
 #include "platform/dao/Connection.h"
+#include "platform/dao/Currency.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 
@@ -183,6 +184,19 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, trLike(textArg(argv[0]), textArg(argv[1]), escape));
 }
 
+// FormatAmount(stored amount, pattern): the amount in the money format, as formatAmount writes it.
+void fnFormatAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const Currency amount = sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+        ? Currency::fromRaw(sqlite3_value_int64(argv[0]))
+        : Currency::fromDouble(sqlite3_value_double(argv[0]) / Currency::Scale);
+    resultText(ctx, formatAmount(amount, textArg(argv[1])));
+}
+
 int collateTurkish(void*, int lenA, const void* a, int lenB, const void* b)
 {
     return trCompareUtf8(static_cast<const char*>(a), lenA, static_cast<const char*>(b), lenB);
@@ -204,7 +218,7 @@ void registerSqlFunctions(sqlite3* db)
         {"Left", 2, fnLeft}, {"Right", 2, fnRight}, {"Mid", 2, fnMid}, {"Mid", 3, fnMid}, {"Len", 1, fnLen},
         {"Year", 1, fnYear}, {"Month", 1, fnMonth}, {"Day", 1, fnDay},
         {"like", 2, fnLike}, {"like", 3, fnLike},
-        {"Digits", 1, fnDigits},
+        {"Digits", 1, fnDigits}, {"FormatAmount", 2, fnFormatAmount},
     };
     for (const Fn& f : functions)
         sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr, nullptr);

@@ -92,21 +92,29 @@ bool DataCombo::refresh()
 {
     m_stale = false;
     QStringList values;
+    QStringList keys;
     if (!m_sql.isEmpty()) {
         dao::Query q = m_db.query(m_sql, m_params);
         if (!q.isValid()) {
             m_error = q.lastError();
             return false;
         }
-        while (q.next())
-            if (!q.value(0).isNull())
-                values << q.value(0).asString();
+        const bool keyed = q.columnCount() > 1;
+        while (q.next()) {
+            if (q.value(0).isNull())
+                continue;
+            values << q.value(0).asString();
+            if (keyed)
+                keys << q.value(1).asString();
+        }
     }
     const QString text = currentText();
     {
         const QSignalBlocker block(this);
         clear();
         addItems(values);
+        for (int i = 0; i < int(keys.size()); ++i)
+            setItemData(i, keys[i]);
         setCurrentIndex(-1);
         setEditText(text);
     }

@@ -7,7 +7,8 @@
 namespace data {
 
 // The data-bound combo box: an editable box whose list is the first column of a read-only
-// statement (its row source); the user picks a listed value or types a new one.
+// statement (its row source), a second column giving each item's data (a key); the user picks a
+// listed value or types a new one.
 class DataCombo : public QComboBox {
     Q_OBJECT
 

@@ -143,7 +143,11 @@ void ColumnFit::modelChanged()
         // Later, from the event loop: a model also signals while its view is being destroyed.
         if (model) {
             auto forget = [this] { schedule(true); };
-            auto again = [this] { schedule(false); };
+            // Changed rows are measured again.
+            auto again = [this] {
+                m_measuredLast = -1;
+                schedule(false);
+            };
             connect(model, &QAbstractItemModel::modelReset, this, forget);
             connect(model, &QAbstractItemModel::layoutChanged, this, forget);
             connect(model, &QAbstractItemModel::columnsInserted, this, forget);
@@ -153,11 +157,18 @@ void ColumnFit::modelChanged()
             connect(model, &QAbstractItemModel::dataChanged, this, again);
         }
     }
+    forgetValues();
+    measureShownRows();
+    fit();
+}
+
+void ColumnFit::forgetValues()
+{
     m_values.clear();
     m_letters.clear();
     m_freeText.clear();
-    measureShownRows();
-    fit();
+    m_measuredLast = -1;
+    m_forget = false;
 }
 
 // The rows the viewport shows; a view not laid out yet shows the rows its height holds.
@@ -169,19 +180,17 @@ void ColumnFit::schedule(bool forget)
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_scheduled = false;
-        if (m_forget) {
-            m_values.clear();
-            m_letters.clear();
-            m_freeText.clear();
-            m_forget = false;
-        }
         measureShownRows();
         fit();
     });
 }
 
+// Rows measured before are not measured again until their values may have changed; values to
+// forget are forgotten first.
 void ColumnFit::measureShownRows()
 {
+    if (m_forget)
+        forgetValues();
     if (!m_model || m_model->rowCount() == 0)
         return;
     const int height = std::max(1, m_view->viewport()->height());
@@ -193,7 +202,18 @@ void ColumnFit::measureShownRows()
         const int rowHeight = std::max(1, m_view->sizeHintForRow(first));
         last = first + height / rowHeight + 1;
     }
-    measure(first, std::min(last, m_model->rowCount() - 1), 0, m_model->columnCount() - 1);
+    last = std::min(last, m_model->rowCount() - 1);
+    if (first >= m_measuredFirst && last <= m_measuredLast)
+        return;
+    measure(first, last, 0, m_model->columnCount() - 1);
+    // The measured rows stay one run: joined when they touch, else the newest only.
+    if (m_measuredLast < m_measuredFirst || last + 1 < m_measuredFirst || first > m_measuredLast + 1) {
+        m_measuredFirst = first;
+        m_measuredLast = last;
+    } else {
+        m_measuredFirst = std::min(m_measuredFirst, first);
+        m_measuredLast = std::max(m_measuredLast, last);
+    }
 }
 
 void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColumn)
@@ -211,6 +231,8 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
     lastColumn = std::min(lastColumn, columns - 1);
     for (int r = firstRow; r <= lastRow; ++r) {
         for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (m_header && m_header->isSectionHidden(c))
+                continue; // measured once shown
             const QString text = m_model->index(r, c, m_view->rootIndex()).data(Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
@@ -369,7 +391,8 @@ bool ColumnFit::showWholeValue(QHelpEvent* event)
 
 void ColumnFit::sectionResized(int section, int oldSize, int newSize)
 {
-    Q_UNUSED(oldSize)
+    if (oldSize == 0 && newSize > 0)
+        m_measuredLast = -1; // a column shown again has its values measured
     if (m_fitting || newSize <= 0)
         return;
     if (m_dragging)
@@ -400,9 +423,7 @@ bool ColumnFit::eventFilter(QObject* watched, QEvent* event)
             fit();
             break;
         case QEvent::FontChange:
-            m_values.clear();
-            m_letters.clear();
-            m_freeText.clear();
+            forgetValues();
             measureShownRows();
             fit();
             break;

@@ -81,6 +81,7 @@ private:
     // Measures and fits from the event loop, once for any number of changes; forget: the values
     // measured before are gone.
     void schedule(bool forget);
+    void forgetValues();
     void measureShownRows();
     void measure(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void fit();
@@ -96,6 +97,9 @@ private:
     QList<int> m_values;  // widest value seen per column
     QList<bool> m_letters; // a value with letters seen per column
     QList<bool> m_freeText; // a value of free text seen per column
+    // The rows measured since the values were last forgotten or changed; none when last < first.
+    int m_measuredFirst = 0;
+    int m_measuredLast = -1;
     QHash<int, int> m_set; // widths the screen set
     bool m_fitting = false;
     bool m_dragging = false;

@@ -173,6 +173,20 @@ TEST_F(LedgerEngineTest, RunningBalanceAndNumbersFollowTheFilter)
     EXPECT_EQ(t.Satir, 3);
     EXPECT_EQ(t.Alacak, Currency());
     EXPECT_EQ(rows("Sno, mTipi"), (QStringList{"0|236,00 (B)", "1|290,00 (B)", "|", "|", "2|320,00 (B)", "|"}));
+    // The grid's statement computes as it reads what the numbering writes, under every filter.
+    for (DefterSuzme suzme : {DefterSuzme::Hepsi, DefterSuzme::Borclar, DefterSuzme::Alacaklar}) {
+        fill(ledger("C1", {}, d(2, 28), false));
+        NumberCariDefter(db, suzme, "##,##0.00");
+        const QString where = DefterSuzmeSql(suzme).isEmpty() ? QString() : " WHERE " + DefterSuzmeSql(suzme);
+        QStringList written, computed;
+        for (dao::Query q = db.query("SELECT * FROM tblCariDefter" + where + " ORDER BY rowid"); q.next();)
+            written << q.value("mTipi").asString() + "|" + q.value("Sno").asString() + "|" + q.value("mIslem").asString();
+        dao::Query q = db.query(CariDefterSql(suzme), dao::Params().set("pFormat", "##,##0.00"));
+        while (q.next())
+            computed << q.value("mTipi").asString() + "|" + q.value("Sno").asString() + "|" + q.value("mIslem").asString();
+        EXPECT_EQ(computed, written) << int(suzme);
+        EXPECT_EQ(written.size(), SumCariDefter(db, suzme).Satir);
+    }
     // A balance of zero reads the formatted zero and a blank.
     exec("DELETE FROM tblCariDefter");
     exec("INSERT INTO tblCariDefter (Borc, Alacak) VALUES (10000, 0), (0, 10000)");

@@ -106,6 +106,12 @@ TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
     EXPECT_EQ(l->stbBar->panelText(3), "NET BAKİYE : 186,00");
     EXPECT_EQ(l->lbletiket[100]->text(), "ALİ");
     EXPECT_EQ(l->dbcListe_0->currentText(), "ALİ ÇİFTÇİ - ALİ");
+    // Once the rows are on the screen the work table holds their running balances and positions.
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return db().scalar("SELECT GROUP_CONCAT(s, ';') FROM (SELECT Sno || '|' || mTipi AS s FROM tblCariDefter ORDER BY rowid)")
+                   .asString()
+            == "0|236,00 (B);1|186,00 (B)";
+    }));
     // A printed statement shows what the books hold: no cell takes a change.
     EXPECT_EQ(l->grCari->editTriggers(), QAbstractItemView::NoEditTriggers);
     // Opened alone, the ledger makes no main window around itself.
@@ -128,6 +134,9 @@ TEST_F(LedgerScreensTest, LedgerShowsRowsTotalsAndIsReadOnly)
 TEST_F(LedgerScreensTest, TwoAccountsOfOneNameArePickedByCode)
 {
     auto l = ledger({});
+    // The list is read when it is first used.
+    EXPECT_EQ(l->dbcListe_0->count(), 0);
+    l->dbcListe_0->setFocus();
     ASSERT_EQ(l->dbcListe_0->count(), 3);
     for (const char* code : {"C2", "C1"}) {
         const int index = l->dbcListe_0->findData(code);
@@ -137,6 +146,38 @@ TEST_F(LedgerScreensTest, TwoAccountsOfOneNameArePickedByCode)
         EXPECT_EQ(l->txtFields_0->text(), code);
         EXPECT_EQ(columnTexts(l->grCari, 0).value(0), code);
     }
+}
+
+TEST_F(LedgerScreensTest, TheListReadOnFirstFocusKeepsTheAccountShown)
+{
+    // C2 shares its name with C1, listed first: leaving the box must not load C1.
+    auto l = ledger("C2");
+    l->dbcListe_0->setFocus();
+    ASSERT_EQ(l->dbcListe_0->count(), 3);
+    EXPECT_EQ(l->dbcListe_0->currentData().toString(), "C2");
+    l->grCari->setFocus();
+    EXPECT_EQ(l->txtFields_0->text(), "C2");
+    EXPECT_EQ(columnTexts(l->grCari, 0), (QStringList{"C2", "C2"})); // the sale and its interest
+}
+
+TEST_F(LedgerScreensTest, ActivationRebuildsOnlyAfterTheFocusLeft)
+{
+    auto l = ledger("C1");
+    l->datDefter->moveTo(1);
+    // A movement written behind the screen's back shows only once the ledger is returned to.
+    addMoney(db(), "C1", kToday.addDays(-1), 0, false, 10);
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(l, &activation);
+    EXPECT_EQ(rowCount(l->grCari), 2);
+    EXPECT_EQ(l->datDefter->absolutePosition(), 1);
+    auto other = Screens::get<frmCariYenidenFiyatlandir>();
+    other->show();
+    QApplication::setActiveWindow(other);
+    QApplication::setActiveWindow(l);
+    QApplication::sendEvent(l, &activation);
+    EXPECT_EQ(columnTexts(l->grCari, 3), (QStringList{"ZİRVE", "NAKİT", "NAKİT"}));
+    EXPECT_EQ(columnTexts(l->grCari, 10), (QStringList{"236,00 (B)", "186,00 (B)", "176,00 (B)"}));
+    other->hide();
 }
 
 TEST_F(LedgerScreensTest, DeletesOpensAndPrintsPerLineKind)

@@ -177,6 +177,11 @@ TEST_F(DaoFixture, SqlFunctionsKeepStatementsShape)
         {"SELECT IIf(1 > 0, 'evet', 'hayır')", "evet"},
         {"SELECT Nz(NULL, 7)", 7},
         {"SELECT Year('2026-03-15') * 100 + Month('2026-03-15')", 202603},
+        // A stored amount (whole or, read as the program reads it, fractional) in a money format.
+        {"SELECT FormatAmount(12345678900, '##,##0.00')", "1.234.567,89"},
+        {"SELECT FormatAmount(-50000, '##,##0.00')", "-5,00"},
+        {"SELECT FormatAmount(12345.6, '0.00')", "1,23"},
+        {"SELECT FormatAmount(NULL, '0.00') IS NULL", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(db.scalar(c.sql).variant().toString(), c.expected.toString()) << c.sql;

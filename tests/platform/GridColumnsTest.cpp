@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +218,34 @@ TEST_F(GridColumnsTest, AnEmptyListNarrowerThanItsColumnsKeepsItsHeadersWithoutS
     EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
     for (int c = 0; c < 4; ++c)
         EXPECT_FALSE(ui::ColumnFit::isHeaderCut(table.horizontalHeader(), c)) << c;
+}
+
+// The rows on show are measured once; a value changed in them and a column shown later are
+// measured again.
+TEST_F(GridColumnsTest, ChangedValuesAndColumnsShownLaterAreMeasured)
+{
+    QStandardItemModel model(30, 2);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("KISA")));
+    const QString longer(60, QLatin1Char('X')), hidden(70, QLatin1Char('Y'));
+    model.item(2, 1)->setText(hidden);
+    QTableView view;
+    view.setModel(&model);
+    ui::ColumnFit::attach(&view);
+    view.setColumnHidden(1, true);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const QFontMetrics fm(view.font());
+    EXPECT_LT(view.columnWidth(0), fm.horizontalAdvance(longer));
+
+    model.item(3, 0)->setText(longer);
+    QApplication::processEvents();
+    EXPECT_GT(view.columnWidth(0), fm.horizontalAdvance(longer));
+    view.setColumnHidden(1, false);
+    QApplication::processEvents();
+    EXPECT_GT(view.columnWidth(1), fm.horizontalAdvance(hidden));
 }
 
 TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)

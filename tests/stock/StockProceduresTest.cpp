@@ -86,6 +86,24 @@ TEST_F(GetDepoStockTest, TotalsCoverEveryWarehouse)
     EXPECT_EQ(rs.value("Net").asDouble(), 11);
 }
 
+// The stock list's quantity columns give every item the totals of its own lines over every
+// warehouse, and 0 to an item without lines.
+TEST_F(GetDepoStockTest, StockListQuantitiesAreEachItemsTotals)
+{
+    addStock(db, "B1", "BOŞ");
+    dao::Query q = db.query(StokListesiSql());
+    QStringList seen;
+    while (q.next()) {
+        const QString code = q.value("StokID").asString();
+        SCOPED_TRACE(code.toStdString());
+        seen << code;
+        const dao::Recordset total = GetStokToplam(db, code);
+        for (const char* field : {"Giren", "Cikan", "Net"})
+            EXPECT_EQ(q.value(field).asDouble(), total.recordCount() ? total.value(field).asDouble() : 0.0) << field;
+    }
+    EXPECT_EQ(seen, (QStringList{"A1", "O'K", "B1"})) << db.lastError().toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -241,6 +241,23 @@ TEST_F(StokBulTest, SortedAndNarrowedListsAreReadPageByPage)
     EXPECT_EQ(column(f, kNetColumn), (QStringList{"4", "3"}));
 }
 
+// A list longer than its first rows is counted once it is painted, after each new reading too.
+TEST_F(StokBulTest, TheRecordCountWaitsForThePaint)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                             "INSERT INTO tblStok (StokID, Adi) SELECT 'Z' || i, 'Z' || substr('00' || i, -3) FROM n"));
+    auto f = Screens::get<frmStokBul>();
+    f->Show();
+    EXPECT_FALSE(f->datStok->recordset().countKnown());
+    EXPECT_EQ(f->lblRecords->text(), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 1 / 306"; }));
+    ASSERT_TRUE(waitUntilOpened(f));
+    f->grStok->setCol(kNameColumn);
+    typeText(f->grStok, "z2");
+    EXPECT_FALSE(f->datStok->recordset().countKnown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 1 / 100"; }));
+}
+
 TEST_F(StokBulTest, ZeroStockIsHiddenAndTheChoiceRemembered)
 {
     auto f = open();

@@ -3,8 +3,11 @@
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <compare>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +15,8 @@
 namespace {
 
 // Dates are stored as ISO text, "yyyy-mm-dd" with an optional time: a whole-day range is a text
-// range up to the day after the last one. The rows are found by the account's code; "+" keeps the
-// planner off the date indexes, which an open range would walk from end to end.
+// range up to the day after the last one. "+" keeps the planner off the date indexes, which an
+// open range would walk from end to end.
 QString inRange(const QString& column)
 {
     return QStringLiteral("+%1 >= :pBaslangic AND +%1 < :pBitisSonrasi").arg(column);
@@ -26,71 +29,93 @@ dao::Params rangeParams(const QDate& first, const QDate& last)
         .set(QStringLiteral("pBitisSonrasi"), dao::isoDate(last.addDays(1)));
 }
 
-// The rows the balance counts, one SELECT per source: of every account, (mCariID, mTarih, Borc,
-// Alacak) by the movement's own code and the day of its date; or of the account :pCariID only,
-// (mTarih, Borc, Alacak) with the date as stored, which the reader cuts to its day, and a document's
-// lines summed (they share its date). The staff salary comes last. Missing amounts count as 0.
-QStringList movementSelects(bool oneAccount)
+// What each source counts, shared by the statement over every account and the one of one account.
+// Money movements with the discount granted with them; card instalments (kind 3) and bounced
+// cheques and bonds (kinds 1 and 2, status compared byte for byte) never count. No kind is kind 0.
+// The filter is word for word that of the index ix_tblCariHareket_Bakiye, which then holds it.
+const QString kMoneyAmount = QStringLiteral("IFNULL(Miktar, 0) + IFNULL(Iskonto, 0)");
+const QString kMoneyCounts =
+    QStringLiteral("Tipi IS NOT 3 AND (Durumu IS NOT 'KARŞILIKSIZ EVRAK' COLLATE BINARY OR IFNULL(Tipi, 0) NOT IN (1, 2))");
+// Goods lines by the header's discount; stockless lines are quantity times price.
+const QString kGoodsLine = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
+                                             QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
+const QString kStocklessLine = QStringLiteral("CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER)");
+// A stockless document is dated by its due date when that is a date.
+QString stocklessDay(const QString& tarih, const QString& vade)
 {
-    const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
-                                                 QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
-    auto account = [oneAccount](const char* column) {
-        return oneAccount ? QString() : QString::fromLatin1(column) + QStringLiteral(", ");
+    return QStringLiteral("CASE WHEN u.Vade IS NULL OR julianday(u.Vade) IS NULL THEN %1 ELSE %2 END").arg(tarih, vade);
+}
+// A staff member's salary for every day from hiring to leaving (or today), whatever the range,
+// dated today. The zero date or no date means not left.
+const QString kSalary = QStringLiteral(
+    "IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
+    "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
+    "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0)");
+const QString kStaff = QStringLiteral("FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID WHERE ");
+
+// Every account's rows, (mCariID, mTarih, Borc, Alacak): by the movement's own code and the day of
+// its date.
+QStringList everyAccountSelects()
+{
+    const QString range = inRange(QStringLiteral("Tarih")), headerRange = inRange(QStringLiteral("u.Tarih"));
+    auto sides = [](const QString& amount) {
+        return QStringLiteral("CASE WHEN u.Cikis THEN %1 ELSE 0 END, CASE WHEN u.Cikis THEN 0 ELSE %1 END").arg(amount);
     };
-    auto only = [oneAccount](const char* column) {
-        return oneAccount ? QString::fromLatin1(column) + QStringLiteral(" = :pCariID AND ") : QString();
-    };
-    auto day = [oneAccount](const char* column) {
-        return oneAccount ? QString::fromLatin1(column) : QStringLiteral("substr(%1, 1, 10)").arg(QLatin1String(column));
-    };
-    auto lines = [oneAccount](const QString& amount) {
-        return oneAccount ? QStringLiteral("SUM(%1)").arg(amount) : amount;
-    };
-    const QString perDocument = oneAccount ? QStringLiteral(" GROUP BY u.HareketID") : QString();
     return {
         // Goods lines, dated by the document's due date: a sale is owed by the account.
-        QStringLiteral("SELECT %4%3, %1, %2 FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-                       "WHERE %5%6%7")
-            .arg(lines(QStringLiteral("CASE WHEN u.Cikis THEN %1 ELSE 0 END").arg(goodsTotal)),
-                 lines(QStringLiteral("CASE WHEN u.Cikis THEN 0 ELSE %1 END").arg(goodsTotal)), day("u.Vade"), account("u.CariID"),
-                 only("u.CariID"), inRange(QStringLiteral("u.Tarih")), perDocument),
-        // Money movements with the discount granted with them; card instalments and bounced
-        // cheques and bonds never count.
-        QStringLiteral("SELECT %3%2, CASE WHEN Cikis THEN IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) ELSE 0 END, "
-                       "CASE WHEN Cikis THEN 0 ELSE IFNULL(Miktar, 0) + IFNULL(Iskonto, 0) END "
-                       "FROM tblCariHareket WHERE %4%1 AND IFNULL(Tipi, 0) <> 3 "
-                       "AND NOT (IFNULL(Tipi, 0) IN (1, 2) AND IFNULL(Durumu, '') = 'KARŞILIKSIZ EVRAK')")
-            .arg(inRange(QStringLiteral("Tarih")), day("Tarih"), account("CariID"), only("CariID")),
+        QStringLiteral("SELECT u.CariID, substr(u.Vade, 1, 10), %1 FROM tblMalHareketUst AS u "
+                       "INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE %2")
+            .arg(sides(kGoodsLine), headerRange),
+        QStringLiteral("SELECT CariID, substr(Tarih, 1, 10), CASE WHEN Cikis THEN %1 ELSE 0 END, CASE WHEN Cikis THEN 0 ELSE %1 END "
+                       "FROM tblCariHareket WHERE %2 AND %3")
+            .arg(kMoneyAmount, range, kMoneyCounts),
         // Transfers with the account through the dealer's bank accounts.
-        QStringLiteral("SELECT %3%2, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
-                       "WHERE %4Tipi = 2 AND %1")
-            .arg(inRange(QStringLiteral("Tarih")), day("Tarih"), account("CariID"), only("CariID")),
-        // Stockless lines: quantity times price, dated by the due date when there is one.
-        QStringLiteral("SELECT %4CASE WHEN u.Vade IS NULL OR julianday(u.Vade) IS NULL THEN %2 ELSE %3 END, %6, %7 "
-                       "FROM tblStoksuzHareketUst AS u INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID "
-                       "WHERE %5%1%8")
-            .arg(inRange(QStringLiteral("u.Tarih")), day("u.Tarih"), day("u.Vade"), account("u.CariID"), only("u.CariID"),
-                 lines(QStringLiteral("CASE WHEN u.Cikis THEN CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) ELSE 0 END")),
-                 lines(QStringLiteral("CASE WHEN u.Cikis THEN 0 ELSE CAST(ROUND(IFNULL(a.Adet, 0) * IFNULL(a.Fiyat, 0)) AS INTEGER) END")),
-                 perDocument),
-        // A staff member's salary for every day from hiring to leaving (or today), whatever the
-        // range, dated today. The zero date or no date means not left.
-        QStringLiteral(
-            "SELECT %1:pBugun, 0, IFNULL(CAST(ROUND(ABS(julianday(CASE WHEN date(p.CikisTarihi) IS NULL "
-            "OR date(p.CikisTarihi) = '1899-12-30' THEN :pBugun ELSE date(p.CikisTarihi) END) - julianday(date(p.GirisTarihi))) "
-            "* IFNULL(p.Maasi, 0) / 30.0) AS INTEGER), 0) "
-            "FROM tblPersonel AS p INNER JOIN tblCari AS c ON c.CariID = p.CariID "
-            "WHERE %2c.Tipi = 'PERSONEL'")
-            .arg(account("c.CariID"), only("p.CariID")),
+        QStringLiteral("SELECT CariID, substr(Tarih, 1, 10), IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket "
+                       "WHERE Tipi = 2 AND %1")
+            .arg(range),
+        QStringLiteral("SELECT u.CariID, %1, %2 FROM tblStoksuzHareketUst AS u "
+                       "INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID WHERE %3")
+            .arg(stocklessDay(QStringLiteral("substr(u.Tarih, 1, 10)"), QStringLiteral("substr(u.Vade, 1, 10)")), sides(kStocklessLine),
+                 headerRange),
+        QStringLiteral("SELECT c.CariID, :pBugun, 0, %1 %2c.Tipi = 'PERSONEL'").arg(kSalary, kStaff),
     };
 }
 
-// One account's rows as one statement, with or without the salary accrual.
+// The kinds of row of the statement of one account (its second column).
+enum RowKind : int {
+    Alacakli = 0, // the amount is a credit
+    Borclu = 1,   // the amount is a debit
+    IkiTaraf = 2, // the amount is a debit and the fourth column a credit
+    Hesabin = 3,  // the account's own row: its daily and monthly rates
+};
+
+// One account's rows as one statement of (day as stored, kind, amount, credit): the account's own
+// row (always one), then its movements from the same sources with the same amounts as above. A goods
+// document's lines are summed by a subquery (they share its date; NULL for a document without
+// lines), a stockless document's lines come one by one (most have one). The money movements and
+// the transfers are found in date order by the account's indexes; "+" keeps the document headers
+// on theirs.
 QString accountRows(bool salary)
 {
-    QStringList selects = movementSelects(true);
-    if (!salary)
-        selects.removeLast(); // the salary comes last
+    const QString range = QStringLiteral("Tarih >= :pBaslangic AND Tarih < :pBitisSonrasi");
+    const QString headerRange = inRange(QStringLiteral("u.Tarih"));
+    QStringList selects = {
+        QStringLiteral("SELECT NULL, %1, c.GunlukFaiz, c.AylikFaiz FROM (SELECT 1) LEFT JOIN tblCari AS c ON c.CariID = :pCariID")
+            .arg(Hesabin),
+        QStringLiteral("SELECT u.Vade, u.Cikis IS TRUE, (SELECT SUM(IFNULL(%1, 0)) FROM tblMalHareketAlt AS a WHERE a.HareketID = u.HareketID), "
+                       "NULL FROM tblMalHareketUst AS u WHERE u.CariID = :pCariID AND %2")
+            .arg(kGoodsLine, headerRange),
+        QStringLiteral("SELECT Tarih, Cikis IS TRUE, %1, NULL FROM tblCariHareket WHERE CariID = :pCariID AND %2 AND %3")
+            .arg(kMoneyAmount, range, kMoneyCounts),
+        QStringLiteral("SELECT Tarih, %1, IFNULL(Yatan, 0), IFNULL(Cekilen, 0) FROM tblBankaHareket WHERE CariID = :pCariID AND Tipi = 2 AND %2")
+            .arg(QString::number(IkiTaraf), range),
+        QStringLiteral("SELECT %1, u.Cikis IS TRUE, IFNULL(%2, 0), NULL FROM tblStoksuzHareketUst AS u "
+                       "INNER JOIN tblStoksuzHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.CariID = :pCariID AND %3")
+            .arg(stocklessDay(QStringLiteral("u.Tarih"), QStringLiteral("u.Vade")), kStocklessLine, headerRange),
+    };
+    if (salary)
+        selects << QStringLiteral("SELECT :pBugun, %1, %2, NULL %3p.CariID = :pCariID AND c.Tipi = 'PERSONEL'")
+                       .arg(QString::number(Alacakli), kSalary, kStaff);
     return selects.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -114,18 +139,55 @@ struct GunKodu {
     static constexpr std::size_t kEnBuyuk = 15;
     explicit GunKodu(std::string_view day)
     {
-        for (std::size_t i = 0; i < day.size(); ++i)
-            (i < 8 ? hi : lo) |= quint64(uchar(day[i])) << (56 - 8 * (i % 8));
-        lo |= day.size();
+        uchar bytes[16] = {};
+        std::memcpy(bytes, day.data(), day.size());
+        bytes[15] = uchar(day.size());
+        hi = qFromBigEndian<quint64>(bytes);
+        lo = qFromBigEndian<quint64>(bytes + 8);
     }
-    std::string text() const
+    std::string_view text(char (&bytes)[16]) const
     {
-        std::string day(lo & 0xFF, '\0');
-        for (std::size_t i = 0; i < day.size(); ++i)
-            day[i] = char(((i < 8 ? hi : lo) >> (56 - 8 * (i % 8))) & 0xFF);
-        return day;
+        qToBigEndian(hi, bytes);
+        qToBigEndian(lo, bytes + 8);
+        return {bytes, std::size_t(lo & 0xFF)};
     }
 };
+
+// A row of the interest walk: its day and net amount, debit minus credit.
+struct GunluTutar {
+    GunKodu gun;
+    dao::Currency net;
+};
+
+// Puts the rows in day order, given where each run already in day order starts. Rows come in
+// long runs where an index gives the order; neighbouring short runs are sorted together, and then
+// the runs are merged pairwise.
+void gunSirasina(std::vector<GunluTutar>& rows, const std::vector<std::size_t>& runs)
+{
+    constexpr std::size_t kKisa = 16;
+    const auto byDay = [](const GunluTutar& x, const GunluTutar& y) { return x.gun < y.gun; };
+    const auto at = [&rows](std::size_t i) { return rows.begin() + qsizetype(i); };
+    const auto end = [&](std::size_t k) { return k + 1 < runs.size() ? runs[k + 1] : rows.size(); };
+    std::vector<std::size_t> sorted;
+    for (std::size_t i = 0; i < runs.size();) {
+        sorted.push_back(runs[i]);
+        std::size_t j = i;
+        while (j < runs.size() && end(j) - runs[j] < kKisa)
+            ++j;
+        if (j > i + 1)
+            std::sort(at(runs[i]), at(end(j - 1)), byDay);
+        i = std::max(j, i + 1);
+    }
+    while (sorted.size() > 1) {
+        std::vector<std::size_t> merged;
+        for (std::size_t i = 0; i < sorted.size(); i += 2) {
+            merged.push_back(sorted[i]);
+            if (i + 1 < sorted.size())
+                std::inplace_merge(at(sorted[i]), at(sorted[i + 1]), at(i + 2 < sorted.size() ? sorted[i + 2] : rows.size()), byDay);
+        }
+        sorted = std::move(merged);
+    }
+}
 
 // The Julian day of a day as CAST(julianday(day) + 0.5 AS INTEGER) gives it: a real "yyyy-mm-dd"
 // here, any other text by SQLite itself (0 when it is no date).
@@ -142,34 +204,17 @@ qint64 julianOf(dao::Database& db, std::string_view day)
     };
     if (day.size() == 10 && day[4] == '-' && day[7] == '-') {
         const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y > 0 && QDate::isValid(y, m, d))
-            return QDate(y, m, d).toJulianDay();
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+        if (y > 0 && m >= 1 && m <= 12 && d >= 1 && d <= kDays[m - 1] + (m == 2 && leap)) {
+            // The Julian day number of a Gregorian date.
+            const int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+            return d + (153 * mm + 2) / 5 + 365 * qint64(yy) + yy / 4 - yy / 100 + yy / 400 - 32045;
+        }
     }
     return db.scalar(QStringLiteral("SELECT CAST(julianday(?) + 0.5 AS INTEGER)"),
                      {QString::fromUtf8(day.data(), qsizetype(day.size()))})
         .asLong();
-}
-
-// What the run needs of the account itself: its daily rate in percent (its daily rate when above
-// zero, else its monthly rate over 30 days; a missing or negative rate counts as 0), and whether it
-// is a staff account, which alone can have a salary accrual.
-struct HesapBilgisi {
-    float oran = 0;
-    bool personel = false;
-};
-
-std::optional<HesapBilgisi> hesapBilgisi(dao::Database& db, const QString& strCariID, QString* error)
-{
-    dao::Query q = db.cachedQuery(QStringLiteral("SELECT GunlukFaiz, AylikFaiz, Tipi = 'PERSONEL' FROM tblCari WHERE CariID = :pCariID"),
-                                  dao::Params().set(QStringLiteral("pCariID"), strCariID));
-    HesapBilgisi h;
-    if (q.next())
-        h = {GunlukFaizOrani(q.value(0).asDouble(), q.value(1).asDouble()), q.value(2).asBool()};
-    if (!q.lastError().isEmpty()) {
-        *error = q.lastError();
-        return std::nullopt;
-    }
-    return h;
 }
 
 // The walk over the groups in date order: the running balance earns the daily rate until the next
@@ -215,7 +260,7 @@ VadeFarkiSonucu VadeFarkiYuru(const std::vector<VadeFarkiGrubu>& groups, const Q
 
 QString CariHareketleriSql()
 {
-    return movementSelects(false).join(QStringLiteral(" UNION ALL "));
+    return everyAccountSelects().join(QStringLiteral(" UNION ALL "));
 }
 
 dao::Params CariHareketleriParams(const QDate& dtmBaslangic, const QDate& dtmBitis, const QDate& today)
@@ -250,67 +295,83 @@ std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtm
 CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today, bool blnMaas)
 {
-    auto fail = [](const QString& message) {
-        CariBakiyeSonucu r;
-        r.error = message.isEmpty() ? QStringLiteral("Bakiye hesaplanamadı.") : message;
-        return r;
-    };
-
-    // The account's rows are read once, in no order: every row counts in the totals, and the rows
-    // dated within the interest range are sorted by day here and walked day by day.
+    // The account's rows are read once: every row counts in the totals, and the rows dated within
+    // the interest range are put in day order here and walked day by day.
     const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
-    const std::string faizIlk = dao::isoDate(dtmBaslangic).toStdString();
-    const std::string faizSonrasi = dao::isoDate(faizBitis.addDays(1)).toStdString();
-    struct Satir {
-        GunKodu gun;
-        dao::Currency net;
-    };
-    std::vector<Satir> faizli;
-    QString error;
-    const std::optional<HesapBilgisi> hesap = hesapBilgisi(db, strCariID, &error);
-    if (!hesap)
-        return fail(error);
-    dao::Currency borc, alacak;
+    const GunKodu faizIlk(dao::isoDate(dtmBaslangic).toStdString());
+    const GunKodu faizSonrasi(dao::isoDate(faizBitis.addDays(1)).toStdString());
+    std::vector<GunluTutar> faizli;
+    std::vector<std::size_t> siraBasi; // where a run in day order starts
+    CariBakiyeSonucu r;
+    float oran = 0;
     {
         static const QString sql[2] = {accountRows(false), accountRows(true)};
         dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
         params.set(QStringLiteral("pCariID"), strCariID);
-        dao::Query q = db.cachedQuery(sql[blnMaas && hesap->personel], params);
+        dao::Query q = db.cachedQuery(sql[blnMaas], params);
         while (q.next()) {
-            const dao::Currency b = q.currency(1);
-            const dao::Currency a = q.currency(2);
-            borc += b;
-            alacak += a;
+            const qint64 kind = q.integer(1);
+            if (kind == Hesabin) {
+                oran = GunlukFaizOrani(q.value(2).asDouble(), q.value(3).asDouble());
+                continue;
+            }
+            const dao::Currency amount = q.currency(2);
+            if (amount == dao::Currency() && q.isNull(2))
+                continue; // a document without lines
+            dao::Currency net;
+            switch (kind) {
+            case Alacakli:
+                r.AlacakToplam += amount;
+                net = -amount;
+                break;
+            case IkiTaraf: {
+                const dao::Currency credit = q.currency(3);
+                r.BorcToplam += amount;
+                r.AlacakToplam += credit;
+                net = amount - credit;
+                break;
+            }
+            default:
+                r.BorcToplam += amount;
+                net = amount;
+            }
             const QByteArrayView stored = q.utf8(0);
             if (!blnVadeFarki || stored.isNull())
                 continue; // undated rows earn no interest
             // A day longer than any date's text is no date.
             const std::string_view day = gunOf(stored);
-            if (day >= faizIlk && day < faizSonrasi && day.size() <= GunKodu::kEnBuyuk)
-                faizli.push_back({GunKodu(day), b - a});
+            if (day.size() > GunKodu::kEnBuyuk)
+                continue;
+            const GunKodu gun(day);
+            if (gun < faizIlk || gun >= faizSonrasi)
+                continue;
+            if (faizli.empty() || gun < faizli.back().gun)
+                siraBasi.push_back(faizli.size());
+            faizli.push_back({gun, net});
         }
-        if (!q.lastError().isEmpty())
-            return fail(q.lastError());
+        if (!q.lastError().isEmpty()) {
+            CariBakiyeSonucu failed;
+            failed.error = q.lastError();
+            return failed;
+        }
     }
 
-    CariBakiyeSonucu r;
     if (blnVadeFarki) {
-        std::sort(faizli.begin(), faizli.end(), [](const Satir& x, const Satir& y) { return x.gun < y.gun; });
+        gunSirasina(faizli, siraBasi);
         std::vector<VadeFarkiGrubu> groups;
         for (std::size_t i = 0; i < faizli.size();) {
-            VadeFarkiGrubu g{julianOf(db, faizli[i].gun.text()), {}};
+            char text[16];
+            VadeFarkiGrubu g{julianOf(db, faizli[i].gun.text(text)), {}};
             std::size_t j = i;
             for (; j < faizli.size() && faizli[j].gun == faizli[i].gun; ++j)
                 g.amount += faizli[j].net;
             groups.push_back(g);
             i = j;
         }
-        const VadeFarkiSonucu faiz = VadeFarkiYuru(groups, faizBitis, hesap->oran, blnBilesik);
+        const VadeFarkiSonucu faiz = VadeFarkiYuru(groups, faizBitis, oran, blnBilesik);
         r.VadeFarki = faiz.FaizToplami;
         r.OdenenVadeFarki = faiz.OdenenFaiz;
     }
-    r.BorcToplam = borc;
-    r.AlacakToplam = alacak;
     r.Bakiye = r.BorcToplam - r.AlacakToplam + r.VadeFarki;
     return r;
 }

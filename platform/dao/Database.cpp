@@ -810,24 +810,43 @@ FieldType Query::fieldType(int i) const
 }
 Value Query::value(int i) const { return live() ? Value(columnValue(m_stmt, i)) : Value(); }
 
+// The readers of many rows take the column's value object once and read it without the checks
+// that every sqlite3_column_* call repeats: a connection is used by one thread at a time, opened
+// without a mutex, so the value needs no protecting.
 QByteArrayView Query::utf8(int i) const
 {
     if (!live())
         return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return text ? QByteArrayView(text, sqlite3_value_bytes(v)) : QByteArrayView();
 }
 
 Currency Query::currency(int i) const
 {
     if (!live())
         return {};
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return Currency::fromRaw(sqlite3_column_int64(m_stmt, i));
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Currency::fromRaw(sqlite3_value_int64(v));
     case SQLITE_NULL: return {};
     default: return value(i).asCurrency();
     }
 }
+
+qint64 Query::integer(int i) const
+{
+    if (!live())
+        return 0;
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(v);
+    case SQLITE_NULL: return 0;
+    default: return value(i).asLong();
+    }
+}
+
+bool Query::isNull(int i) const { return !live() || sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
 
 Value Query::value(const QString& name) const
 {

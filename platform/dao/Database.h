@@ -111,8 +111,11 @@ public:
     // A column's text as stored (UTF-8, numbers written out), without a copy: valid until the next
     // row. A null view for NULL.
     QByteArrayView utf8(int i) const;
-    // value(i).asCurrency() without the intermediate value, for readers of many rows.
+    // value(i).asCurrency() without the intermediate value, for readers of many rows; the same
+    // for value(i).asLong() and value(i).isNull().
     Currency currency(int i) const;
+    qint64 integer(int i) const;
+    bool isNull(int i) const;
 
 private:
     friend class Database;

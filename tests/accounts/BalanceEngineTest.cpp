@@ -154,6 +154,56 @@ TEST_F(BalanceEngineTest, EachRowEarnsInterestFromItsOwnDate)
     EXPECT_EQ(p.Bakiye, c(1000 - 3000 + 100));
 }
 
+TEST_F(BalanceEngineTest, MoneyMovementsCountByKindStatusAndDirection)
+{
+    struct MoneyCase {
+        const char* name;
+        QVariant tipi, durumu, cikis, miktar, iskonto;
+        double borc, alacak;
+    };
+    // One movement ten days before today at 1 % a day: a debit earns a tenth of itself.
+    const QVariant none;
+    const QString bounced = QStringLiteral("KARŞILIKSIZ EVRAK");
+    const MoneyCase cases[] = {
+        {"cash paid by the dealer", 0, none, 1, 100, 0, 100, 0},
+        {"no kind, bounced status", none, bounced, 1, 100, 0, 100, 0},
+        {"cash, bounced status", 0, bounced, 0, 100, 0, 0, 100},
+        {"bounced cheque", 1, bounced, 0, 100, 0, 0, 0},
+        {"bounced bond", 2, bounced, 1, 100, 0, 0, 0},
+        {"status in small letters is another status", 2, QStringLiteral("karşılıksız evrak"), 0, 100, 0, 0, 100},
+        {"cheque without a status", 1, none, 0, 100, 0, 0, 100},
+        {"card instalment", 3, none, 0, 100, 0, 0, 0},
+        {"another kind, bounced status", 4, bounced, 1, 100, 0, 100, 0},
+        {"no direction is money in", 0, none, none, 100, 0, 0, 100},
+        {"a direction of one half is money out", 0, none, 0.5, 100, 0, 100, 0},
+        {"no amount, a discount", 0, none, 1, none, 5, 5, 0},
+        {"an amount, no discount", 0, none, 1, 10, none, 10, 0},
+    };
+    for (const MoneyCase& mc : cases) {
+        SCOPED_TRACE(mc.name);
+        exec("DELETE FROM tblCariHareket WHERE CariID = 'M'");
+        exec("DELETE FROM tblCari WHERE CariID = 'M'");
+        addAccount(db, "M", "PARA", "MÜŞTERİ", 1.0);
+        auto amount = [](const QVariant& v) { return v.isNull() ? v : money(v.toDouble()); };
+        exec("INSERT INTO tblCariHareket (CariID, Tarih, Tipi, Durumu, Cikis, Miktar, Iskonto) VALUES ('M', ?, ?, ?, ?, ?, ?)",
+             {kToday.addDays(-10), mc.tipi, mc.durumu, mc.cikis, amount(mc.miktar), amount(mc.iskonto)});
+        const CariBakiyeSonucu r = run("M", kAcikBaslangic, kAcikBitis, true);
+        EXPECT_EQ(r.BorcToplam, c(mc.borc));
+        EXPECT_EQ(r.AlacakToplam, c(mc.alacak));
+        EXPECT_EQ(r.VadeFarki, c(mc.borc / 10));
+    }
+}
+
+TEST_F(BalanceEngineTest, CountedMoneyMovementsAreReadFromTheIndexThatHoldsTheirFilter)
+{
+    // The filter must stay word for word that of the partial index, or the index is never used.
+    dao::Query q = db.query("EXPLAIN QUERY PLAN " + CariHareketleriSql(), CariHareketleriParams(kAcikBaslangic, kAcikBitis, kToday));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).asString();
+    EXPECT_TRUE(plan.join('\n').contains("COVERING INDEX ix_tblCariHareket_Bakiye")) << plan.join('\n').toStdString();
+}
+
 // The balance as the work-table form computes it: the account's rows written into tblCariDefter2,
 // the interest walked over that table and the table summed.
 class WorkTableFormTest : public BalanceEngineTest {
@@ -226,6 +276,55 @@ TEST_F(WorkTableFormTest, SameFiguresAsTheWorkTable)
                 EXPECT_EQ(r.OdenenVadeFarki, expected.OdenenVadeFarki);
                 EXPECT_EQ(r.Bakiye, expected.Bakiye);
             }
+        }
+    }
+}
+
+TEST_F(WorkTableFormTest, SameFiguresForRowsInAnyOrder)
+{
+    // Money movements in date order, more than a short run; goods and stockless documents due on
+    // days in no order, some on the days of the money movements; leap days; a goods document without
+    // lines, one without a due date and one with an empty one; a stockless document with two lines
+    // and one whose due date is no date; a transfer both ways; dates with a time; movements with no
+    // date or an empty one.
+    addAccount(db, "S1", "SIRASIZ", "MÜŞTERİ", 0.3);
+    const QDate first(2024, 1, 2);
+    for (int i = 0; i < 40; ++i)
+        addMoney(db, "S1", first.addDays(7 * i), i % 5 == 0 ? 1 : 0, i % 3 == 0, 10 + 7 * i, i % 4 == 0 ? QVariant(1.5) : QVariant());
+    quint32 seed = 12345;
+    auto next = [&seed](int n) { return int((seed = seed * 1103515245u + 12345u) / 65536u % quint32(n)); };
+    for (int i = 0; i < 25; ++i)
+        addGoods(db, "S1", first.addDays(next(300)), first.addDays(i % 6 == 0 ? 7 * next(40) : next(450) - 30), i % 4 != 0, i % 3 * 5,
+                 {{double(1 + next(4)), 10.0 + next(90), 18, i % 2 == 0}, {1, 3.33, 8, false}});
+    for (int i = 0; i < 15; ++i)
+        addStockless(db, "S1", first.addDays(next(300)), first.addDays(next(450)), i % 3 != 0, 1 + next(3), 12.5);
+    exec("INSERT INTO tblStoksuzHareketAlt (HareketID, Adi, Adet, Fiyat) SELECT MAX(HareketID), 'EK', 2, 55000 FROM tblStoksuzHareketUst");
+    exec("UPDATE tblStoksuzHareketUst SET Vade = 'yok' WHERE HareketID = (SELECT MIN(HareketID) FROM tblStoksuzHareketUst WHERE CariID = 'S1')");
+    addGoods(db, "S1", {2024, 2, 28}, {2024, 2, 29}, true, 0, {{1, 100, 0, false}});
+    addGoods(db, "S1", {2024, 3, 1}, {2000, 2, 29}, true, 0, {{1, 100, 0, false}});
+    addGoods(db, "S1", {2024, 3, 1}, {2100, 3, 1}, true, 0, {{1, 100, 0, false}});
+    addGoods(db, "S1", {2024, 4, 1}, {2024, 4, 1}, true, 0, {});
+    addGoods(db, "S1", {2024, 4, 2}, {}, true, 0, {{1, 77, 0, false}});
+    addGoods(db, "S1", {2024, 4, 3}, {2024, 4, 3}, true, 0, {{1, 66, 0, false}});
+    exec("UPDATE tblMalHareketUst SET Vade = '' WHERE CariID = 'S1' AND Tarih = '2024-04-03'");
+    addBankMovement(db, "S1", {2024, 6, 5}, 2, 300, 120);
+    addMoney(db, "S1", {2024, 6, 5}, 0, false, 500);
+    exec("UPDATE tblCariHareket SET Tarih = '2024-06-05 09:15:00' WHERE CariID = 'S1' AND Tarih = '2024-06-05'");
+    addMoney(db, "S1", {}, 0, true, 900);
+    exec("INSERT INTO tblCariHareket (CariID, Tarih, Miktar, Cikis) VALUES ('S1', '', 80000, 1)");
+
+    const std::pair<QDate, QDate> ranges[] = {{kAcikBaslangic, kAcikBitis}, {{2024, 3, 1}, {2024, 9, 30}}, {{1999, 1, 1}, kAcikBitis}};
+    for (const auto& [from, to] : ranges) {
+        for (const bool compound : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1..%2%3").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate), compound ? " bileşik" : "")
+                             .toStdString());
+            const CariBakiyeSonucu expected = workTable("S1", from, to, true, compound);
+            const CariBakiyeSonucu r = run("S1", from, to, true, compound);
+            EXPECT_EQ(r.BorcToplam, expected.BorcToplam);
+            EXPECT_EQ(r.AlacakToplam, expected.AlacakToplam);
+            EXPECT_EQ(r.VadeFarki, expected.VadeFarki);
+            EXPECT_EQ(r.OdenenVadeFarki, expected.OdenenVadeFarki);
+            EXPECT_NE(r.VadeFarki, Currency());
         }
     }
 }

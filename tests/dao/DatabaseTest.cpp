@@ -284,6 +284,25 @@ TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
     EXPECT_FALSE(db.prepare("SELECT * FROM tblYok").isValid());
 }
 
+TEST_F(DaoFixture, RowReadersReadWhatValueReads)
+{
+    Query q = db.query("SELECT column1 FROM (VALUES (15000), (-7), (12.75), ('12'), (' true '), ('abc'), ('Çağrı'), (NULL), (x'4142'))");
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const Value v = q.value(0);
+        SCOPED_TRACE(v.asString().toStdString());
+        EXPECT_EQ(q.currency(0), v.asCurrency());
+        EXPECT_EQ(q.integer(0), v.asLong());
+        EXPECT_EQ(q.isNull(0), v.isNull());
+        EXPECT_EQ(q.utf8(0).isNull(), v.isNull());
+        if (v.variant().typeId() == QMetaType::QString) {
+            EXPECT_EQ(QString::fromUtf8(q.utf8(0)), v.asString());
+        }
+    }
+    EXPECT_EQ(rows, 9);
+}
+
 TEST_F(DaoFixture, CachedQueryRunsAgainFromItsStart)
 {
     ASSERT_TRUE(db.execute("INSERT INTO tblCari (CariKodu, Adi, Bakiye) VALUES ('A', 'Çağrı', 15000), ('A', NULL, NULL), "

@@ -293,10 +293,6 @@ CREATE TABLE tblCariHareket (
   PosID INTEGER DEFAULT 0
 );
 CREATE INDEX ix_tblCariHareket_CariID ON tblCariHareket (CariID, Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu);
--- The movements an account's balance counts, by date: its statement reads them with no filter of its
--- own. Tipi and Durumu make the index cover a statement that names them in its filter.
-CREATE INDEX ix_tblCariHareket_Bakiye ON tblCariHareket (CariID, Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu)
-  WHERE Tipi IS NOT 3 AND (Durumu IS NOT 'KARŞILIKSIZ EVRAK' COLLATE BINARY OR IFNULL(Tipi, 0) NOT IN (1, 2));
 CREATE INDEX ix_tblCariHareket_Tarih ON tblCariHareket (Tarih);
 CREATE INDEX ix_tblCariHareket_TahsilatTarihi ON tblCariHareket (TahsilatTarihi);
 CREATE INDEX ix_tblCariHareket_PosID ON tblCariHareket (PosID);

@@ -194,14 +194,14 @@ TEST_F(BalanceEngineTest, MoneyMovementsCountByKindStatusAndDirection)
     }
 }
 
-TEST_F(BalanceEngineTest, CountedMoneyMovementsAreReadFromTheIndexThatHoldsTheirFilter)
+TEST_F(BalanceEngineTest, CountedMoneyMovementsAreReadFromTheAccountIndexAlone)
 {
-    // The filter must stay word for word that of the partial index, or the index is never used.
+    // The filter reads only columns the account index holds: no money movement row is read.
     dao::Query q = db.query("EXPLAIN QUERY PLAN " + CariHareketleriSql(), CariHareketleriParams(kAcikBaslangic, kAcikBitis, kToday));
     QStringList plan;
     while (q.next())
         plan << q.value(3).asString();
-    EXPECT_TRUE(plan.join('\n').contains("COVERING INDEX ix_tblCariHareket_Bakiye")) << plan.join('\n').toStdString();
+    EXPECT_TRUE(plan.join('\n').contains("COVERING INDEX ix_tblCariHareket_CariID")) << plan.join('\n').toStdString();
 }
 
 // The balance as the work-table form computes it: the account's rows written into tblCariDefter2,

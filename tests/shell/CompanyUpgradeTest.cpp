@@ -207,8 +207,8 @@ TEST_F(CompanyUpgradeTest, AThirdReleaseFileGetsTheBankLedgersIndex)
         EXPECT_THAT(plan(third, select), ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_Tipi")) << select;
 }
 
-// The finders' direction index, the cash and bank ledgers' date indexes, the cash ledger's
-// statement that merges from them and the balance's index of the movements it counts.
+// The finders' direction index, the cash and bank ledgers' date indexes and the cash ledger's
+// statement that merges from them.
 TEST_F(CompanyUpgradeTest, AFourthReleaseFileGetsTheListsIndexesAndTheCashLedgersStatement)
 {
     dao::Database fourth = templateCopy("UD");
@@ -218,7 +218,6 @@ TEST_F(CompanyUpgradeTest, AFourthReleaseFileGetsTheListsIndexesAndTheCashLedger
     QString older = cashLedger;
     older.replace("+h.Tipi", "h.Tipi");
     for (const QString& sql : {QStringLiteral("DROP INDEX ix_tblMalHareketUst_Cikis"), QStringLiteral("DROP INDEX ix_tblBankaHareket_Tipi"),
-                               QStringLiteral("DROP INDEX ix_tblCariHareket_Bakiye"),
                                QStringLiteral("DROP INDEX ix_tblKasaIslem_KasaID"),
                                QStringLiteral("CREATE INDEX ix_tblKasaIslem_KasaID ON tblKasaIslem (KasaID)"),
                                QStringLiteral("PRAGMA user_version = 4")})
@@ -237,9 +236,6 @@ TEST_F(CompanyUpgradeTest, AFourthReleaseFileGetsTheListsIndexesAndTheCashLedger
         << fourth.lastError().toStdString();
     EXPECT_THAT(plan(fourth, "SELECT HareketID FROM tblBankaHareket WHERE Tipi = 3 ORDER BY Tarih"),
                 ::testing::HasSubstr("INDEX ix_tblBankaHareket_Tipi"));
-    EXPECT_EQ(fourth.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ix_tblCariHareket_Bakiye' AND sql LIKE '%WHERE Tipi IS NOT 3%'")
-                  .asLong(),
-              1);
 }
 
 // An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and

@@ -196,7 +196,6 @@ frmCariHesapDefteriGenel::frmCariHesapDefteriGenel() : Screen(ScreenKind::MdiChi
 
     setFieldOrder({txtFields_0, dbcListe_0, dtTarih[0], dtTarih[1], chkFaiz, filter, tsTabs, grCari});
     connect(dbcListe_0, &QComboBox::activated, this, &frmCariHesapDefteriGenel::dbcListe_Click);
-    dbcListe_0->installEventFilter(this);
     connect(grCari, &data::DataGrid::DblClick, this, &frmCariHesapDefteriGenel::OpenSource);
     // The ledger stops being current once the focus goes to another screen or out of the program.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -272,22 +271,6 @@ void frmCariHesapDefteriGenel::ShowError(const QString& description)
     ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
-// The account list is read when it first gets the focus, with the account shown as its current
-// item: a box left with a name and no item would take the first account of that name.
-bool frmCariHesapDefteriGenel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dbcListe_0 && event->type() == QEvent::FocusIn && dbcListe_0->count() == 0) {
-        if (!dbcListe_0->refresh()) {
-            ShowError(dbcListe_0->lastError());
-        } else if (const int index = dbcListe_0->findData(m_shownCode);
-                   index >= 0 && dbcListe_0->itemText(index) == dbcListe_0->currentText()) {
-            const QSignalBlocker block(dbcListe_0);
-            dbcListe_0->setCurrentIndex(index);
-        }
-    }
-    return Screen::eventFilter(watched, event);
-}
-
 void frmCariHesapDefteriGenel::ClearHesapBilgileri()
 {
     for (int i : {100, 101, 102})
@@ -327,12 +310,8 @@ void frmCariHesapDefteriGenel::txtFields_KeyDown(int Index, int KeyCode, int Shi
     lbletiket[101]->setText(rstHesap.value(QStringLiteral("Donem")).asString());
     lbletiket[102]->setText(rstHesap.value(QStringLiteral("Semt")).asString());
     const QString code = rstHesap.value(QStringLiteral("CariID")).asString();
-    {
-        const QSignalBlocker block(dbcListe_0);
-        const int index = dbcListe_0->findData(code);
-        dbcListe_0->setCurrentIndex(index);
-        dbcListe_0->setEditText(rstHesap.value(QStringLiteral("Adi")).asString() + QStringLiteral(" - ") + yetkili);
-    }
+    // By its code: a box left with a name and no item would take the first account of that name.
+    dbcListe_0->showKey(code, rstHesap.value(QStringLiteral("Adi")).asString() + QStringLiteral(" - ") + yetkili);
     m_shownCode = code;
     Rebuild();
 }

@@ -76,7 +76,6 @@ public:
     QToolBar* ToolBar = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;

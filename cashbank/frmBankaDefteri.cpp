@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -204,8 +203,8 @@ void frmBankaDefteri::ShowLines()
     m_totalsOf = clause;
     m_sums = {};
     m_summedKinds = 0;
-    ++m_totalsRun;
-    grKasa->afterPaint([this] { SumNextKind(); });
+    // One kind a turn of the event loop: a large company's totals never hold the screen.
+    grKasa->stepsAfterPaint([this] { return SumNextKind(); });
     ui::NormalPointer();
 }
 
@@ -215,10 +214,10 @@ void frmBankaDefteri::ShowTotals()
         SumNextKind();
 }
 
-void frmBankaDefteri::SumNextKind()
+bool frmBankaDefteri::SumNextKind()
 {
     if (!m_totalsOf)
-        return;
+        return false;
     const QStringList kinds = BankaDefteriParcalari(m_first, m_last);
     QString error;
     const std::optional<BankaDefteriToplam> sums =
@@ -226,22 +225,17 @@ void frmBankaDefteri::SumNextKind()
     if (!sums) {
         m_totalsOf.reset();
         ShowError(error);
-        return;
+        return false;
     }
     m_sums.Yatan += sums->Yatan;
     m_sums.Cekilen += sums->Cekilen;
-    if (++m_summedKinds < kinds.size()) {
-        // One kind a turn of the event loop: a large company's totals never hold the screen.
-        QTimer::singleShot(0, this, [this, run = m_totalsRun] {
-            if (run == m_totalsRun)
-                SumNextKind();
-        });
-        return;
-    }
+    if (++m_summedKinds < kinds.size())
+        return true;
     m_totalsOf.reset();
     lblYatan->setText(dao::formatAmount(m_sums.Yatan, strTutarFormat));
     lblCekilen->setText(dao::formatAmount(m_sums.Cekilen, strTutarFormat));
     lblToplam->setText(dao::formatAmount(shown(lblYatan) - shown(lblCekilen), strTutarFormat));
+    return false;
 }
 
 void frmBankaDefteri::HeadClick(int ColIndex)

@@ -59,13 +59,12 @@ private:
     void ShowError(const QString& description);
     // Shows the totals of the lines shown now, once.
     void ShowTotals();
-    // Adds the lines of the next kind to the totals; the last one shows them.
-    void SumNextKind();
+    // Adds the lines of the next kind to the totals, true while kinds are left; the last one shows them.
+    bool SumNextKind();
     QString m_sort;
     std::optional<QString> m_totalsOf; // the filter clause whose totals are not shown yet
     BankaDefteriToplam m_sums;
     int m_summedKinds = 0;
-    int m_totalsRun = 0;
     QString m_genelSql;
     QString m_lines; // the gathered lines' statement, in brackets
     QDate m_first;

@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -67,11 +66,6 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
     ToolBar = CreateScreenToolbar(this);
     datDefter = new data::RecordSource(this);
     grDepo = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDepo"));
-    // A timer, not a queued call: the next range waits for the next turn of the event loop.
-    m_totalStep = new QTimer(this);
-    m_totalStep->setSingleShot(true);
-    m_totalStep->setInterval(0);
-    connect(m_totalStep, &QTimer::timeout, this, &frmDepoDefteri::SumNextStep);
     grDepo->setSource(datDefter);
     grDepo->setColumns(kColumns);
     lblToplam = ui::makeControl<QLabel>(this, QStringLiteral("lblToplam"));
@@ -110,16 +104,6 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
         if (!Empty())
             OpenEntry(true);
     });
-}
-
-// A criterion box that loses the focus while the window goes chooses its text: the list is not
-// read again by a screen whose members are already gone.
-frmDepoDefteri::~frmDepoDefteri()
-{
-    for (data::DataCombo* list : dbcListe)
-        disconnect(list, nullptr, this, nullptr);
-    for (ui::DatePicker* date : dtTarih)
-        disconnect(date, nullptr, this, nullptr);
 }
 
 void frmDepoDefteri::Form_Load()
@@ -216,33 +200,33 @@ void frmDepoDefteri::PrepareSQL()
         + conditions.join(QStringLiteral(" AND "));
     m_summedUpTo.reset();
     m_total = {};
-    m_totalStep->stop();
-    grDepo->afterPaint([this] { SumNextStep(); });
+    grDepo->stepsAfterPaint([this] { return SumNextStep(); });
     ui::NormalPointer();
 }
 
 // Sums the list open now a range of transfer numbers at a time, from the first to the last
-// transfer there was when it began; the total shows once every range is summed.
-void frmDepoDefteri::SumNextStep()
+// transfer there was when it began, true while ranges are left; the total shows once every range
+// is summed.
+bool frmDepoDefteri::SumNextStep()
 {
     if (m_totalOf.isEmpty())
-        return;
+        return false;
     if (!m_summedUpTo) {
-        const dao::Value first = dbAktifFirma.scalar(QStringLiteral("SELECT min(IslemID) FROM tblDepoIslem"));
-        m_summedUpTo = first.isNull() ? 0 : first.asLong() - 1;
-        m_totalLast = dbAktifFirma.scalar(QStringLiteral("SELECT max(IslemID) FROM tblDepoIslem")).asLong();
+        dao::Query range = dbAktifFirma.query(QStringLiteral("SELECT min(IslemID), max(IslemID) FROM tblDepoIslem"));
+        const bool any = range.next() && !range.isNull(0);
+        m_summedUpTo = any ? range.integer(0) - 1 : 0;
+        m_totalLast = any ? range.integer(1) : 0;
     }
     if (*m_summedUpTo < m_totalLast) {
         const qint64 upTo = std::min(*m_summedUpTo + kTotalStep, m_totalLast);
         m_total += dbAktifFirma.scalar(m_totalOf, {*m_summedUpTo, upTo}).asCurrency();
         m_summedUpTo = upTo;
     }
-    if (*m_summedUpTo < m_totalLast) {
-        m_totalStep->start();
-        return;
-    }
+    if (*m_summedUpTo < m_totalLast)
+        return true;
     m_totalOf.clear();
     lblToplam->setText(dao::formatAmount(m_total, strTutarFormat));
+    return false;
 }
 
 void frmDepoDefteri::grDepo_HeadClick(int ColIndex)

@@ -7,7 +7,6 @@
 #include <array>
 #include <optional>
 
-class QTimer;
 class QToolBar;
 
 namespace data {
@@ -26,7 +25,6 @@ class frmDepoDefteri : public Screen {
 
 public:
     frmDepoDefteri();
-    ~frmDepoDefteri() override;
 
     // Reads the transfers again with the current criteria; the grid and the total follow.
     void PrepareSQL();
@@ -56,12 +54,11 @@ private:
     void PrintLedger();
     bool Empty() const;
     void ShowError(const QString& description);
-    void SumNextStep();
+    bool SumNextStep();
 
     QString strSQL;
     QString m_totalOf; // the sum of a range of transfer numbers under the list's criteria
     std::optional<qint64> m_summedUpTo;
     qint64 m_totalLast = 0;
     dao::Currency m_total;
-    QTimer* m_totalStep = nullptr;
 };

@@ -79,6 +79,14 @@ void DataCombo::focusInEvent(QFocusEvent* event)
     QComboBox::focusInEvent(event);
 }
 
+void DataCombo::showKey(const QString& key, const QString& text)
+{
+    m_key = key;
+    const QSignalBlocker block(this);
+    setCurrentIndex(findData(key));
+    setEditText(text);
+}
+
 void DataCombo::showPopup()
 {
     if (m_stale && !refresh()) {
@@ -109,13 +117,16 @@ bool DataCombo::refresh()
         }
     }
     const QString text = currentText();
+    // An item stays current by its key, not its text: two items may read alike.
+    const QString key = currentIndex() >= 0 ? currentData().toString() : m_key;
     {
         const QSignalBlocker block(this);
         clear();
         addItems(values);
         for (int i = 0; i < int(keys.size()); ++i)
             setItemData(i, keys[i]);
-        setCurrentIndex(-1);
+        const int shown = key.isEmpty() ? -1 : findData(key);
+        setCurrentIndex(shown >= 0 && itemText(shown) == text ? shown : -1);
         setEditText(text);
     }
     m_error.clear();

@@ -26,8 +26,11 @@ public:
     // Sets the statement and reads it when the box first gets the focus or drops its list down,
     // so a screen of criteria boxes opens without reading their lists.
     void setRowSourceOnFocus(const dao::Database& db, const QString& sql);
-    // Reads the list again; the text in the box stays.
+    // Reads the list again; the text in the box stays, and so does its item while it shows it.
     bool refresh();
+    // Shows text as the item whose key is key, also in a list not read yet: once read, that item
+    // is the current one while the box still shows its text.
+    void showKey(const QString& key, const QString& text);
 
     void showPopup() override;
     QString lastError() const { return m_error; }
@@ -51,6 +54,7 @@ private:
     dao::Params m_params;
     bool m_stale = false;
     bool m_readOnFocus = false;
+    QString m_key; // the key last shown by showKey
     QString m_error;
 };
 

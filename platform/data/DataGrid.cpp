@@ -300,7 +300,15 @@ void DataGrid::rowLeft(int row)
 
 void DataGrid::afterPaint(std::function<void()> work)
 {
-    m_afterPaint = std::move(work);
+    stepsAfterPaint([work = std::move(work)] {
+        work();
+        return false;
+    });
+}
+
+void DataGrid::stepsAfterPaint(std::function<bool()> step)
+{
+    m_afterPaint = std::move(step);
     if (m_afterPaintTimer)
         m_afterPaintTimer->stop(); // the new work waits for its own paint
     viewport()->update();
@@ -317,8 +325,12 @@ bool DataGrid::viewportEvent(QEvent* event)
             m_afterPaintTimer->setSingleShot(true);
             m_afterPaintTimer->setInterval(0);
             connect(m_afterPaintTimer, &QTimer::timeout, this, [this] {
-                if (auto work = std::exchange(m_afterPaint, {}))
-                    work();
+                auto step = std::exchange(m_afterPaint, {});
+                // Another step unless the work is done or was replaced meanwhile.
+                if (step && step() && !m_afterPaint) {
+                    m_afterPaint = std::move(step);
+                    m_afterPaintTimer->start();
+                }
             });
         }
         m_afterPaintTimer->start();

@@ -87,6 +87,9 @@ public:
     // Runs work once, right after the grid's next paint: what may wait until the first screenful
     // of a list is on the screen (its totals). A later call replaces work still waiting.
     void afterPaint(std::function<void()> work);
+    // Work done a step at a time: the first step runs right after the grid's next paint, each
+    // further one at a later turn of the event loop, while the step before returned true.
+    void stepsAfterPaint(std::function<bool()> step);
 
 signals:
     void HeadClick(int ColIndex);
@@ -107,7 +110,7 @@ private:
     RecordGridModel* m_model = nullptr;
     int m_col = 0;
     bool m_syncing = false;
-    std::function<void()> m_afterPaint;
+    std::function<bool()> m_afterPaint;
     QTimer* m_afterPaintTimer = nullptr;
 };
 

@@ -177,3 +177,37 @@ TEST_F(ListReadingTest, WorkAfterPaintRunsOnceTheGridIsPainted)
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, QStringList{QStringLiteral("totals")});
 }
+
+// Work done in steps after the paint takes one step a pass of the event loop, so the screen answers
+// between them, until a step says it is done; a later call stops the steps still to come.
+TEST_F(ListReadingTest, StepsAfterPaintRunOneAPassUntilDoneOrReplaced)
+{
+    data::RecordSource source;
+    data::DataGrid grid;
+    grid.setSource(&source);
+    grid.setColumns({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}});
+    ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot));
+    grid.show();
+    int steps = 0;
+    grid.stepsAfterPaint([&] { return ++steps < 3; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps == 1; }));
+    for (int pass = 0; pass < 20 && steps < 3; ++pass) {
+        const int before = steps;
+        QCoreApplication::processEvents();
+        EXPECT_LE(steps - before, 1);
+    }
+    EXPECT_EQ(steps, 3);
+    grid.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, 3); // done: a later paint runs nothing
+
+    int replaced = 0;
+    grid.stepsAfterPaint([&] { return ++replaced < 10; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced > 0; }));
+    const int stopped = replaced;
+    bool ran = false;
+    grid.afterPaint([&] { ran = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replaced, stopped);
+}

@@ -107,19 +107,28 @@ void checkLineBox(QLineEdit* box, QList<LayoutFinding>& found)
                            QStringLiteral("shows the end of \"%1\"").arg(text)};
 }
 
-// Puts a box's cursor at the beginning when it loses the focus to another control.
+// Puts a box's cursor at the beginning when it loses the focus to another control. The focus of
+// a combo box's text is the combo's own: the combo hands its focus events to the box directly,
+// past any filter of the box.
 class ValueStart : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
+    explicit ValueStart(QLineEdit* box) : QObject(box), m_box(box)
+    {
+        auto combo = qobject_cast<QComboBox*>(box->parentWidget());
+        (combo && combo->lineEdit() == box ? static_cast<QWidget*>(combo) : box)->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+                m_box->setCursorPosition(0);
         }
         return false;
     }
+
+private:
+    QLineEdit* m_box;
 };
 
 // A window is settled when the one-shot timers of its loading have run.
@@ -182,7 +191,7 @@ void ShowValueBeginnings(QWidget* window)
         if (box->property(kValueStart).toBool())
             continue;
         box->setProperty(kValueStart, true);
-        box->installEventFilter(new ValueStart(box));
+        new ValueStart(box);
         if (!box->hasFocus())
             box->setCursorPosition(0);
         // A value the program sets; the box being typed in keeps its cursor. After the change is

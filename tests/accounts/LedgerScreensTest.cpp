@@ -156,6 +156,8 @@ TEST_F(LedgerScreensTest, TheListReadOnFirstFocusKeepsTheAccountShown)
     ASSERT_EQ(l->dbcListe_0->count(), 3);
     EXPECT_EQ(l->dbcListe_0->currentData().toString(), "C2");
     l->grCari->setFocus();
+    // Left, the box shows the name from its start.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l->dbcListe_0->lineEdit()->cursorPosition() == 0; }));
     EXPECT_EQ(l->txtFields_0->text(), "C2");
     EXPECT_EQ(columnTexts(l->grCari, 0), (QStringList{"C2", "C2"})); // the sale and its interest
 }

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -141,6 +142,22 @@ TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
     other->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
     EXPECT_EQ(name->cursorPosition(), 0);
+
+    // An editable combo box entered and left by Tab: entering selects its whole text, which puts
+    // the cursor at the end.
+    auto combo = new QComboBox(&window);
+    combo->setEditable(true);
+    layout->addWidget(combo);
+    combo->show();
+    ui::ShowValueBeginnings(&window);
+    combo->setEditText(value);
+    QApplication::processEvents();
+    combo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }, 3000));
+    ASSERT_EQ(combo->lineEdit()->cursorPosition(), value.size());
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->lineEdit()->cursorPosition() == 0; }, 3000));
 }
 
 // A long text in a status panel neither widens its window nor runs past the panel's edge: it shows

@@ -4,6 +4,7 @@
 #include "accounts/mdlCalculatings.h"
 #include "accounts/mdlCariDefter.h"
 #include "accounts/mdlCariRaporlari.h"
+#include "shell/OverdueItems.h"
 #include "platform/dao/Dates.h"
 
 #include <QElapsedTimer>
@@ -320,10 +321,10 @@ TEST_F(LedgerEngineTest, DueItemsKeepEveryRowWithTheLineTotal)
     due.sort();
     EXPECT_EQ(due,
               (QStringList{"2025-02-05|ÇARŞAMBA|ALİ ÇİFTÇİ ÇEK ALACAĞI ÖDEME GÜNÜ|0|500000",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|1062000|0",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|1062000|0",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|2360000|0",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|540000|0"}));
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|1062000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|1062000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|2360000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
 
     struct Case {
         const char* name;
@@ -343,12 +344,49 @@ TEST_F(LedgerEngineTest, DueItemsKeepEveryRowWithTheLineTotal)
     nobody.HesapSecili = true;
     VadeliKriteri stockless = k;
     stockless.Ilk = stockless.Son = d(3, 15);
-    const Case cases[] = {{"card instalments", cards, 3}, {"to pay", toPay, 4},          {"to collect", toCollect, 1},
+    const Case cases[] = {{"card instalments", cards, 3}, {"to pay", toPay, 0},          {"to collect", toCollect, 5},
                           {"kind 3 only", onlyThird, 0},  {"no such account", nobody, 0}, {"stockless", stockless, 1}};
     for (const Case& cs : cases) {
         ASSERT_TRUE(FillVadeliIslemler(db, cs.k, &error)) << error.toStdString();
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), cs.count) << cs.name;
     }
+}
+
+// The due report and the overdue list at login put a credit sale under money to receive and a
+// credit purchase under money to pay; so do the stockless documents of the report.
+TEST_F(LedgerEngineTest, DueReportAndOverdueListAgreeOnSalesAndPurchases)
+{
+    addGoods(db, "C1", d(1, 15), d(2, 12), false, 0, {{1, 100, 0, false}});
+    addStockless(db, "C1", d(1, 20), d(2, 14), false, 2, 10);
+    exec("UPDATE tblStoksuzHareketUst SET Tutar = 2000000 WHERE Cikis = 0");
+    exec("UPDATE tblStoksuzHareketUst SET Tutar = 3000000, Vade = '2025-02-13' WHERE Cikis = 1");
+
+    VadeliKriteri k;
+    k.Ilk = d(2, 1);
+    k.Son = d(2, 28);
+    k.Turler = {false, true, false, false};
+    QString error;
+    ASSERT_TRUE(FillVadeliIslemler(db, k, &error)) << error.toStdString();
+    QStringList due = rows("mHesapAdi, Borc, Alacak");
+    due.sort();
+    EXPECT_EQ(due, (QStringList{"ALİ ÇİFTÇİVADELİ ALIŞ ÖDEME GÜNÜ|1000000|0", "ALİ ÇİFTÇİVADELİ ALIŞ ÖDEME GÜNÜ|2000000|0",
+                                "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|2360000", "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|3000000",
+                                "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
+    k.Secim = 0; // "&ÖDENCEKLER"
+    ASSERT_TRUE(FillVadeliIslemler(db, k, &error));
+    EXPECT_EQ(rows("mHesapAdi").filter("SATIŞ"), QStringList{});
+    k.Secim = 1; // "&ALINACAKLAR"
+    ASSERT_TRUE(FillVadeliIslemler(db, k, &error));
+    EXPECT_EQ(rows("mHesapAdi").filter("ALIŞ"), QStringList{});
+
+    std::vector<OverdueItem> items;
+    ASSERT_TRUE(CollectOverdueItems(db, d(2, 1), d(2, 28), items, error)) << error.toStdString();
+    QStringList overdue;
+    for (const OverdueItem& item : items)
+        if (item.islem.contains("VADELİ"))
+            overdue << item.islem + "|" + QString::number(item.odenecek.raw()) + "|" + QString::number(item.alinacak.raw());
+    EXPECT_EQ(overdue, (QStringList{"ALİ ÇİFTÇİ VADELİ SATIŞI ÖDEME GÜNÜ|0|2900000",
+                                    "ALİ ÇİFTÇİ VADELİ ALIŞI ÖDEME GÜNÜ|1000000|0"}));
 }
 
 // ---- Goods movement report ----

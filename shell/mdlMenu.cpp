@@ -151,14 +151,15 @@ void ShowBankaYeniHareket()
     Screens::get<frmBankaYeniHareket>()->ShowModal();
 }
 
-// The cheque and bond register; the five status reports preselect their status, the sixth shows
-// every document.
+// The cheque and bond register; the five status reports preselect their status, the sixth leaves
+// the register's filter as it is (none on a newly opened register).
 template <int Index>
 void ShowCekSenetRapor()
 {
     frmCekSenetIslemleri* reg = Screens::get<frmCekSenetIslemleri>();
     reg->Show();
-    reg->SelectStatus(Index < 5 ? Index : -1);
+    if constexpr (Index < 5)
+        reg->SelectStatus(Index);
 }
 
 void ChangeActiveCompany()
@@ -216,7 +217,7 @@ constexpr MenuEntry kMenu[] = {
     {K::Item, "mnuYeniBankaHareketi", "Yeni Banka Hareketi", "", "K21", true, true, ShowBankaYeniHareket},
     {K::Item, "mnuBankaHesapDefteri", "Banka Hesap Defteri", "Ctrl+R", "K23", true, true, ShowScreen<frmBankaDefteri>},
 
-    // The six reports show the cheque register, then select its status filter 0 to 4 (5: none).
+    // The six reports show the cheque register, then select its status filter 0 to 4 (5: kept).
     {K::Menu, "CekSenet", "C&ek Senet", "", "", false, true, nullptr},
     {K::Item, "mnuCekSenetRapor_0", "Tahsil Edilmiş Çek Senetler Raporu", "", "K24", true, true, ShowCekSenetRapor<0>},
     {K::Item, "mnuCekSenetRapor_1", "Vadedeki Çek Senetler Raporu", "Ctrl+W", "K25", true, true, ShowCekSenetRapor<1>},

@@ -75,16 +75,19 @@ protected:
     frmCekSenetIslemleri* r = nullptr;
 };
 
-TEST_F(CekSenetIslemleriTest, StatusReportsFromTheMenuAndTheAllDocumentsReportClearsThem)
+TEST_F(CekSenetIslemleriTest, StatusReportsFromTheMenuAndTheAllDocumentsReportKeepsThem)
 {
+    runMenu("mnuCekSenetRapor_5");
+    EXPECT_EQ(r->cmpTipi[1]->currentText(), "");
+    EXPECT_EQ(numbers(), (QStringList{"R-1000", "G-400", "R-KARSI", "R-BANKADA"}));
     runMenu("mnuCekSenetRapor_4");
     EXPECT_EQ(r->cmpTipi[1]->currentText(), "KARŞILIKSIZLAR");
     EXPECT_EQ(numbers(), QStringList{"R-KARSI"});
     runMenu("mnuCekSenetRapor_2");
     EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA"}));
     runMenu("mnuCekSenetRapor_5");
-    EXPECT_EQ(r->cmpTipi[1]->currentText(), "");
-    EXPECT_EQ(numbers(), (QStringList{"R-1000", "G-400", "R-KARSI", "R-BANKADA"}));
+    EXPECT_EQ(r->cmpTipi[1]->currentText(), "BANKADAKİLER");
+    EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA"}));
 }
 
 TEST_F(CekSenetIslemleriTest, ListShowsBanksByDirectionTotalsAndTheCurrentRowsStatus)

@@ -254,6 +254,7 @@ void frmDepoTransfer::SaveTransfer()
     }
     blnEditMode = false;
     PrepareTransfer();
+    ShowAvailability(); // the source now holds less
     ui::NormalPointer();
     ui::MsgBox(QStringLiteral("Yapılan devir kaydedildi."), ui::Buttons::OK, ui::Icon::Information);
 }

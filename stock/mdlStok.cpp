@@ -4,17 +4,24 @@
 
 namespace {
 
-// Sums of one item's lines; the warehouse condition is added for one warehouse.
+// Sums of one item's lines, over every warehouse or, with its transfers in and out, in one.
 QString quantitySql(bool oneWarehouse)
 {
+    if (!oneWarehouse)
+        return QStringLiteral(
+            "SELECT a.StokID, "
+            "SUM(CASE WHEN u.Cikis THEN 0 ELSE a.Adet END) AS Giren, "
+            "SUM(CASE WHEN u.Cikis THEN a.Adet ELSE 0 END) AS Cikan, "
+            "SUM(CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END) AS Net "
+            "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+            "WHERE a.StokID = :pStokID GROUP BY a.StokID");
     return QStringLiteral(
-               "SELECT a.StokID, "
-               "SUM(CASE WHEN u.Cikis THEN 0 ELSE a.Adet END) AS Giren, "
-               "SUM(CASE WHEN u.Cikis THEN a.Adet ELSE 0 END) AS Cikan, "
-               "SUM(CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END) AS Net "
+               "SELECT m.StokID, SUM(m.Giren) AS Giren, SUM(m.Cikan) AS Cikan, SUM(m.Giren) - SUM(m.Cikan) AS Net FROM ("
+               "SELECT a.StokID AS StokID, CASE WHEN u.Cikis THEN 0 ELSE a.Adet END AS Giren, "
+               "CASE WHEN u.Cikis THEN a.Adet ELSE 0 END AS Cikan "
                "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-               "WHERE a.StokID = :pStokID%1 GROUP BY a.StokID")
-        .arg(oneWarehouse ? QStringLiteral(" AND u.DepoID = :pDepoID") : QString());
+               "WHERE a.StokID = :pStokID AND u.DepoID = :pDepoID UNION ALL %1) AS m GROUP BY m.StokID")
+        .arg(DepoTransferSatirlari(QStringLiteral("= :pStokID"), QStringLiteral("= :pDepoID"), QStringLiteral(":pHaric")));
 }
 
 dao::Recordset openOnGenel(dao::Database& db, const QString& sql, const dao::Params& params)
@@ -30,9 +37,23 @@ dao::Recordset openOnGenel(dao::Database& db, const QString& sql, const dao::Par
 
 } // namespace
 
-dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 DepoID)
+QString DepoTransferSatirlari(const QString& stok, const QString& depo, const QString& haric)
 {
-    return openOnGenel(db, quantitySql(true), dao::Params().set(QStringLiteral("pStokID"), StokID).set(QStringLiteral("pDepoID"), int(DepoID)));
+    const QString rest = (stok.isEmpty() ? QString() : QStringLiteral(" AND t.StokID ") + stok)
+        + (haric.isEmpty() ? QString() : QStringLiteral(" AND t.IslemID <> ") + haric);
+    const QString amount = QStringLiteral("IFNULL(t.Miktar, 0) / 10000.0");
+    return QStringLiteral("SELECT t.StokID AS StokID, %1 AS Giren, 0 AS Cikan FROM tblDepoIslem AS t WHERE t.HedefDepoID %2%3 "
+                          "UNION ALL SELECT t.StokID, 0, %1 FROM tblDepoIslem AS t WHERE t.KaynakDepoID %2%3")
+        .arg(amount, depo, rest);
+}
+
+dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 DepoID, qint32 HaricIslemID)
+{
+    return openOnGenel(db, quantitySql(true),
+                       dao::Params()
+                           .set(QStringLiteral("pStokID"), StokID)
+                           .set(QStringLiteral("pDepoID"), int(DepoID))
+                           .set(QStringLiteral("pHaric"), HaricIslemID));
 }
 
 dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID)
@@ -69,9 +90,10 @@ QString StokListesiSql()
     return QStringLiteral("SELECT c.*, %1 FROM (%2) AS c").arg(StokMiktarSutunlari(QStringLiteral("c")), StokKartlariSql());
 }
 
-std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error)
+std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error,
+                                        qint32 HaricIslemID)
 {
-    const dao::Recordset rs = GetDepoStock(db, StokID, DepoID);
+    const dao::Recordset rs = GetDepoStock(db, StokID, DepoID, HaricIslemID);
     if (!rs.isOpen()) {
         if (error)
             *error = db.lastError();
@@ -129,7 +151,8 @@ TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t)
         return failed(QString::fromUtf8(e.what()));
     }
     QString error;
-    const std::optional<dao::Currency> net = GetDepoNet(db, stokId, qint16(sourceId), &error);
+    // A correction checks against the stock without the transfer it corrects.
+    const std::optional<dao::Currency> net = GetDepoNet(db, stokId, qint16(sourceId), &error, t.IslemID);
     if (!net)
         return failed(error);
     if (net->raw() < t.Miktar->raw())

@@ -10,16 +10,25 @@
 // Stock quantities are never stored: each call sums the goods movement lines again.
 
 // What came into one warehouse (Giren), went out of it (Cikan) and is left there (Net) of one
-// item, from the goods documents stored with exactly that warehouse id. The recordset, opened on
-// the stored query Genel, has no row when the item has no line there; callers count with 0.
-dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 DepoID);
+// item: the goods documents stored with exactly that warehouse id and the transfers into and out
+// of it, except the transfer HaricIslemID. The recordset, opened on the stored query Genel, has no
+// row when the item has no line or transfer there; callers count with 0.
+dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 DepoID, qint32 HaricIslemID = 0);
 
 // The same figures over every warehouse.
 dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID);
 
 // Net quantity of one item in one warehouse (0 without lines); nullopt with error set when the
 // database cannot answer.
-std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error = nullptr);
+std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error = nullptr,
+                                        qint32 HaricIslemID = 0);
+
+// Transfers as movements of stock (StokID, Giren, Cikan, quantities as goods lines count them):
+// one row into the target and one out of the source of every transfer whose warehouse column
+// satisfies depo. stok and haric, when given, narrow them to t.StokID satisfying stok and leave
+// out the transfer numbered haric. depo and stok are right-hand sides of a condition
+// ("= :pDepoID", "IN (...)"), haric an expression.
+QString DepoTransferSatirlari(const QString& stok, const QString& depo, const QString& haric = {});
 
 // Every stock card with a code, with its Giren, Cikan and Net over all goods documents (0 when the
 // item has no line).

@@ -128,8 +128,7 @@ bool frmStokRaporu::RunStockReport()
     switch (bytRunMode) {
     case 0: {
         QString error;
-        const QStringList conditions{stokKosul, depo.isEmpty() ? QString() : QStringLiteral("tblDepo.Adi = ") + dao::quote(depo)};
-        const std::optional<QString> genel = FillElimdekiStoklar(dbAktifFirma, JoinConditions(conditions), &error);
+        const std::optional<QString> genel = FillElimdekiStoklar(dbAktifFirma, stokKosul, depo, &error);
         if (!genel) {
             ui::NormalPointer();
             ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
@@ -140,7 +139,7 @@ bool frmStokRaporu::RunStockReport()
     }
     case 1:
     case 3:
-        sql = StokDegerSql(stokKosul, DepoKosulu(depo), chkSifir->isChecked(), bytRunMode == 1);
+        sql = StokDegerSql(stokKosul, depo, chkSifir->isChecked(), bytRunMode == 1);
         break;
     default:
         sql = StokHarekatSql(JoinConditions({stokKosul, DepoKosulu(depo)}), dtTarih[0]->value(), dtTarih[1]->value());

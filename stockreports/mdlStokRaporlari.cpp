@@ -1,6 +1,7 @@
 #include "stockreports/mdlStokRaporlari.h"
 
 #include "platform/dao/Dates.h"
+#include "stock/mdlStok.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ QString rounded(const QString& expression)
 QString nonZero(const QString& expression)
 {
     return QStringLiteral("(CASE WHEN %1 = 0 THEN 1 ELSE %1 END)").arg(expression);
+}
+
+// The ids of the warehouses with this name, as the right-hand side of a condition.
+QString depoIdleri(const QString& depoAdi)
+{
+    return QStringLiteral("IN (SELECT d.DepoID FROM tblDepo AS d WHERE d.Adi = %1)").arg(dao::quote(depoAdi));
 }
 
 const char* const kSale = "tblMalHareketUst.Cikis";
@@ -234,7 +241,7 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kosul, QString* error)
+std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& stokKosul, const QString& depoAdi, QString* error)
 {
     auto failed = [&] {
         if (error)
@@ -245,6 +252,7 @@ std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kos
     if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
         return failed();
     const QString adet = QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)");
+    const QString depo = depoAdi.isEmpty() ? QString() : QStringLiteral("tblDepo.Adi = ") + dao::quote(depoAdi);
     if (!db.execute(QStringLiteral("INSERT INTO tblCariDefter (mHesapAdi, mIslem, mAciklama, Borc, Alacak) "
                                    "SELECT tblStok.Adi, tblStok.Grup, tblMalHareketAlt.SeriNo, "
                                    "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END, "
@@ -252,7 +260,17 @@ std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kos
                                    "FROM (%2) INNER JOIN tblDepo ON tblDepo.DepoID = tblMalHareketUst.DepoID "
                                    "WHERE tblStok.Adi <> ''")
                         .arg(asTenThousandths(adet), linesWithStock())
-                    + andAlso(kosul)))
+                    + andAlso(JoinConditions({stokKosul, depo}))))
+        return failed();
+    // One warehouse also counts its transfers, under the serial number of lines without one ("0");
+    // over every warehouse they cancel out.
+    if (!depoAdi.isEmpty()
+        && !db.execute(QStringLiteral("INSERT INTO tblCariDefter (mHesapAdi, mIslem, mAciklama, Borc, Alacak) "
+                                      "SELECT tblStok.Adi, tblStok.Grup, '0', %1, %2 FROM (%3) AS m "
+                                      "INNER JOIN tblStok ON tblStok.StokID = m.StokID WHERE tblStok.Adi <> ''")
+                               .arg(asTenThousandths(QStringLiteral("m.Giren")), asTenThousandths(QStringLiteral("m.Cikan")),
+                                    DepoTransferSatirlari({}, depoIdleri(depoAdi)))
+                           + andAlso(stokKosul)))
         return failed();
     if (!tx.commit())
         return failed();
@@ -264,10 +282,10 @@ QString DepoKosulu(const QString& depoAdi)
 {
     if (depoAdi.isEmpty())
         return {};
-    return QStringLiteral("tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d WHERE d.Adi = %1)").arg(dao::quote(depoAdi));
+    return QStringLiteral("tblMalHareketUst.DepoID ") + depoIdleri(depoAdi);
 }
 
-QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool elimdekiler, bool valuation)
+QString StokDegerSql(const QString& stokKosul, const QString& depoAdi, bool elimdekiler, bool valuation)
 {
     const QString net = QStringLiteral("(IFNULL(t.mGiren, 0) - IFNULL(t.mCikan, 0))");
     auto price = [&](const char* column) {
@@ -277,15 +295,21 @@ QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool
     QStringList conditions{stokKosul};
     if (elimdekiler)
         conditions << QStringLiteral("t.mStokID IS NOT NULL");
+    const QString lines = QStringLiteral(
+        "SELECT tblMalHareketAlt.StokID AS StokID, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan "
+        "FROM tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID");
+    // One warehouse: its lines and its transfers in and out; over every warehouse the lines alone.
+    const QString moves = depoAdi.isEmpty()
+        ? lines
+        : lines + where(DepoKosulu(depoAdi)) + QStringLiteral(" UNION ALL ") + DepoTransferSatirlari({}, depoIdleri(depoAdi));
     return QStringLiteral(
                "SELECT tblStok.StokID, tblStok.Firma, tblStok.Adi, tblStok.Grup, tblStok.IlacGrubu, %1 AS Net1, "
                "%2 AS AlisT, %3 AS Fiyat1T, %4 AS Fiyat2T, %5 AS Fiyat3T, %6 AS Fiyat4T, %1 AS Net "
-               "FROM tblStok LEFT JOIN (SELECT tblMalHareketAlt.StokID AS mStokID, "
-               "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END) AS mGiren, "
-               "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) AS mCikan "
-               "FROM tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID%7 "
-               "GROUP BY tblMalHareketAlt.StokID) AS t ON t.mStokID = tblStok.StokID")
-               .arg(net, price("Alis"), price("Fiyat1"), price("Fiyat2"), price("Fiyat3"), price("Fiyat4"), where(hareketKosul))
+               "FROM tblStok LEFT JOIN (SELECT m.StokID AS mStokID, SUM(m.Giren) AS mGiren, SUM(m.Cikan) AS mCikan "
+               "FROM (%7) AS m GROUP BY m.StokID) AS t ON t.mStokID = tblStok.StokID")
+               .arg(net, price("Alis"), price("Fiyat1"), price("Fiyat2"), price("Fiyat3"), price("Fiyat4"), moves)
         + where(JoinConditions(conditions));
 }
 

@@ -76,16 +76,18 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField = {});
 // ---- Stock reports --------------------------------------------------------------------------
 
 // Mode 0: refills tblCariDefter with one row per goods line (stock name, group, serial number,
-// quantity in Borc, out Alacak, as ten-thousandths) in one transaction; kosul may name tblStok and
-// tblDepo. Returns the statement that sums it for the report.
-std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kosul, QString* error);
+// quantity in Borc, out Alacak, as ten-thousandths) in one transaction, and with a warehouse name
+// one row per transfer into or out of it; stokKosul may name tblStok. Returns the statement that
+// sums it for the report.
+std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& stokKosul, const QString& depoAdi, QString* error);
 // The lines of the documents of the warehouses with this name (tblMalHareketUst named as such).
 QString DepoKosulu(const QString& depoAdi);
-// Modes 1 and 3: every stock card meeting stokKosul with its quantity on hand over the lines that
-// meet hareketKosul; elimdekiler keeps only the cards that have such lines, whatever their quantity
-// (zero and below included), and leaves out the cards that never moved. valuation
-// multiplies each price by the quantity (mode 1), otherwise the prices are given as they are.
-QString StokDegerSql(const QString& stokKosul, const QString& hareketKosul, bool elimdekiler, bool valuation);
+// Modes 1 and 3: every stock card meeting stokKosul with its quantity on hand, over every
+// warehouse or, with a name, in the warehouses of that name with their transfers; elimdekiler
+// keeps only the cards that moved there, whatever their quantity (zero and below included), and
+// leaves out the cards that never moved. valuation multiplies each price by the quantity (mode 1),
+// otherwise the prices are given as they are.
+QString StokDegerSql(const QString& stokKosul, const QString& depoAdi, bool elimdekiler, bool valuation);
 // Mode 2: sales per item over an optional date range with the plain average of their prices.
 QString StokHarekatSql(const QString& kosul, const QDate& ilk, const QDate& son);
 

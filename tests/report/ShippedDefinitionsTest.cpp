@@ -197,7 +197,7 @@ INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Zararli, SarjNo, I
 INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 100000, 1);
 )")) << db.lastError().toStdString();
     QString error;
-    const std::optional<QString> elimdeki = FillElimdekiStoklar(db, {}, &error);
+    const std::optional<QString> elimdeki = FillElimdekiStoklar(db, {}, {}, &error);
     ASSERT_TRUE(elimdeki) << error.toStdString();
     const std::optional<MaliyetSabitleri> maliyet = ReadMaliyetSabitleri(db, &error);
     ASSERT_TRUE(maliyet) << error.toStdString();

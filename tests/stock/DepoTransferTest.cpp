@@ -102,10 +102,10 @@ TEST_F(DepoTransferTest, AvailabilityShowsTheSourceQuantity)
     EXPECT_EQ(e->sbBar->panelText(2), "0,00"); // kept while a text is empty
 }
 
-TEST_F(DepoTransferTest, TransferIsStoredAndChangesNoQuantity)
+TEST_F(DepoTransferTest, TransferMovesBothWarehousesAndTheAvailabilityCheck)
 {
     auto e = open();
-    fill(e, "ALFA", "MERKEZ DEPO", "ŞUBE", "10");
+    fill(e, "ALFA", "MERKEZ DEPO", "ŞUBE", "4");
     e->mskTarih->setText("05.03.2026");
     e->txtNote->setPlainText("sezon");
     queueAnswer(Answer::OK);
@@ -114,20 +114,35 @@ TEST_F(DepoTransferTest, TransferIsStoredAndChangesNoQuantity)
     EXPECT_EQ(db().scalar("SELECT Tarih || '|' || KaynakDepoID || '|' || HedefDepoID || '|' || StokID || '|' || Miktar || '|' || "
                           "Aciklama FROM tblDepoIslem")
                   .asString(),
-              "2026-03-05|1|2|A1|100000|sezon");
-    // The screen starts the next transfer with the same lists.
+              "2026-03-05|1|2|A1|40000|sezon");
+    // The screen starts the next transfer with the same lists and the source's new quantity.
     EXPECT_EQ(e->mskTarih->text(), dao::formatDate(QDate::currentDate()));
     EXPECT_EQ(e->txtMiktar->text(), "0,00");
     EXPECT_TRUE(e->txtNote->toPlainText().isEmpty());
     EXPECT_EQ(e->dbcListe[2]->currentText(), "MERKEZ DEPO");
-    // A transfer moves no goods: the same quantity can go again and the target holds nothing.
-    EXPECT_EQ(onHand(1), 10);
-    EXPECT_EQ(onHand(2), 0);
-    e->txtMiktar->setText("10");
+    EXPECT_EQ(e->sbBar->panelText(2), "6,00");
+    // 4 left MERKEZ DEPO and reached ŞUBE; the total is unchanged.
+    EXPECT_EQ(onHand(1), 6);
+    EXPECT_EQ(onHand(2), 4);
+    EXPECT_EQ(GetStokToplam(dbAktifFirma, "A1").value("Net").asDouble(), 10);
+    // The same 10 cannot leave again: 6 is all MERKEZ DEPO still holds.
+    e->txtMiktar->setText("6,01");
+    queueAnswer(Answer::OK);
+    pressKey(e, KeyF5);
+    EXPECT_EQ(lastShownText(), "ALFA stoğundan MERKEZ DEPO deposunda istenen miktarda bulunmamaktadır. Transfer gerçekleştirilemez.");
+    e->txtMiktar->setText("6");
     queueAnswer(Answer::OK);
     pressKey(e, KeyF5);
     EXPECT_EQ(lastShownText(), kSaved);
-    EXPECT_EQ(transfers(), 2);
+    EXPECT_EQ(e->sbBar->panelText(2), "0,00");
+    // What reached ŞUBE by transfer can go on from there.
+    fill(e, "ALFA", "ŞUBE", "MERKEZ DEPO", "10");
+    queueAnswer(Answer::OK);
+    pressKey(e, KeyF5);
+    EXPECT_EQ(lastShownText(), kSaved);
+    EXPECT_EQ(onHand(1), 10);
+    EXPECT_EQ(onHand(2), 0);
+    EXPECT_EQ(transfers(), 3);
 }
 
 TEST_F(DepoTransferTest, BoxesAreTidiedWhenLeft)

@@ -24,8 +24,10 @@ protected:
         addDocument(db, 1, false, {{"A1", 10}, {"O'K", 2}});
         addDocument(db, 1, true, {{"A1", 4}, {"O'K", 5}});
         addDocument(db, 2, false, {{"A1", 5}});
-        // A transfer between warehouses does not count.
-        ASSERT_TRUE(db.execute("INSERT INTO tblDepoIslem (StokID, Miktar) VALUES ('A1', 3)"));
+        // 3 of A1 moved from warehouse 1 to 2; a transfer of another item and one without
+        // warehouses count nowhere.
+        ASSERT_TRUE(db.execute("INSERT INTO tblDepoIslem (StokID, KaynakDepoID, HedefDepoID, Miktar) VALUES "
+                               "('A1', 1, 2, 30000), ('O''K', 2, 1, 10000), ('A1', NULL, NULL, 50000)"));
     }
 
     std::optional<Figures> figures(const QString& code, qint16 depo)
@@ -40,22 +42,39 @@ protected:
     }
 };
 
-TEST_F(GetDepoStockTest, SumsPurchasesAndSalesOfOneWarehouse)
+TEST_F(GetDepoStockTest, SumsPurchasesSalesAndTransfersOfOneWarehouse)
 {
     auto one = figures("A1", 1);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->giren, 10);
-    EXPECT_EQ(one->cikan, 4);
-    EXPECT_EQ(one->net, 6);
+    EXPECT_EQ(one->cikan, 7);
+    EXPECT_EQ(one->net, 3);
     auto two = figures("A1", 2);
     ASSERT_TRUE(two);
-    EXPECT_EQ(two->giren, 5);
+    EXPECT_EQ(two->giren, 8);
     EXPECT_EQ(two->cikan, 0);
-    EXPECT_EQ(two->net, 5);
+    EXPECT_EQ(two->net, 8);
     // Sold more than bought, with an apostrophe in the code.
     auto quoted = figures("O'K", 1);
     ASSERT_TRUE(quoted);
-    EXPECT_EQ(quoted->net, -3);
+    EXPECT_EQ(quoted->net, -2);
+    // Left out, the corrected transfer counts in neither warehouse.
+    const qint32 first = qint32(db.scalar("SELECT MIN(IslemID) FROM tblDepoIslem").asLong());
+    EXPECT_EQ(GetDepoNet(db, "A1", 1, nullptr, first), dao::Currency::fromUnits(6));
+    EXPECT_EQ(GetDepoNet(db, "A1", 2, nullptr, first), dao::Currency::fromUnits(5));
+}
+
+// A correction is checked against the stock without the transfer it corrects.
+TEST_F(GetDepoStockTest, CorrectedTransferIsNotCountedTwice)
+{
+    const qint32 first = qint32(db.scalar("SELECT MIN(IslemID) FROM tblDepoIslem").asLong());
+    DepoTransferInput t{"ALFA", "MERKEZ DEPO", "ŞUBE", dao::Currency::fromUnits(6), QDate(2026, 3, 1), {}, first};
+    ASSERT_TRUE(db.execute("INSERT INTO tblDepo (DepoID, Adi) VALUES (2, 'ŞUBE')"));
+    EXPECT_EQ(SaveDepoTransfer(db, t).kind, TransferResult::Saved);
+    t.Miktar = dao::Currency::fromUnits(7);
+    EXPECT_EQ(SaveDepoTransfer(db, t).kind, TransferResult::Refused);
+    t.IslemID = 0;
+    EXPECT_EQ(SaveDepoTransfer(db, t).kind, TransferResult::Refused); // only 0 left after the correction
 }
 
 TEST_F(GetDepoStockTest, NoRowWithoutLinesAndWarehouseZeroIsExact)

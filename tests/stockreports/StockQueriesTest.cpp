@@ -159,17 +159,43 @@ TEST_F(StockQueriesTest, OnHandAndValuationHideOnlyWhatNeverMoved)
                                                 "D4||DELTA|||-3|20000|30000|0|0|0|-3"}));
     EXPECT_EQ(report(false, false).size(), 4);
     // Warehouse: only that warehouse's movements count.
-    EXPECT_EQ(rows(StokDegerSql({}, DepoKosulu("ARAÇ"), true, false)), QStringList{});
+    EXPECT_EQ(rows(StokDegerSql({}, "ARAÇ", true, false)), QStringList{});
     // A criterion restricts the cards.
     EXPECT_EQ(rows(StokDegerSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "DELTA"}})), {}, true, true)).size(), 1);
 
     QString error;
-    const auto genel = FillElimdekiStoklar(db, {}, &error);
+    const auto genel = FillElimdekiStoklar(db, {}, {}, &error);
     ASSERT_TRUE(genel) << error.toStdString();
     EXPECT_EQ(rows("SELECT mHesapAdi, Borc, Alacak FROM tblCariDefter ORDER BY mHesapAdi, Borc"),
               QStringList({"ALFA|25000|0", "BETA|0|40000", "BETA|40000|0", "DELTA|0|40000", "DELTA|10000|0"}));
     EXPECT_EQ(rows(*genel + " ORDER BY mHesapAdi"), QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0",
                                                                  "DELTA||0|10000|40000|-30000"}));
+}
+
+// One warehouse's reports count the transfers into and out of it; over every warehouse they cancel.
+TEST_F(StockQueriesTest, WarehouseReportsCountTransfers)
+{
+    addDocument(db, "1", false, {{"A1", 10}});
+    exec("INSERT INTO tblDepoIslem (StokID, KaynakDepoID, HedefDepoID, Miktar) VALUES ('A1', 1, 2, 40000)");
+    struct Case {
+        QString depo, stock;
+        QStringList value, onHand;
+    };
+    const Case cases[] = {
+        {"", "", {"A1|10"}, {"ALFA|HERBİSİT|0|100000|0|100000"}},
+        {"MERKEZ DEPO", "", {"A1|6"}, {"ALFA|HERBİSİT|0|100000|40000|60000"}},
+        {"ARAÇ", "", {"A1|4"}, {"ALFA|HERBİSİT|0|40000|0|40000"}},
+        {"ARAÇ", "BETA", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depo.toStdString() + " " + c.stock.toStdString());
+        const QString stokKosul = JoinConditions(EqualsConditions({{"tblStok.Adi", c.stock}}));
+        EXPECT_EQ(rows("SELECT StokID, Net FROM (" + StokDegerSql(stokKosul, c.depo, true, true) + ")"), c.value);
+        QString error;
+        const auto genel = FillElimdekiStoklar(db, stokKosul, c.depo, &error);
+        ASSERT_TRUE(genel) << error.toStdString();
+        EXPECT_EQ(rows(*genel), c.onHand);
+    }
 }
 
 TEST_F(StockQueriesTest, SalesMovementAveragesPlainly)

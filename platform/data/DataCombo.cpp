@@ -5,6 +5,7 @@
 #include "platform/ui/TypeAhead.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -25,18 +26,33 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, &DataCombo::followTypedText);
 }
 
-// The list follows what the user types, compared the Turkish way: the first row that begins with
-// the text is the list's current row, and a row equal to it is chosen with the row's own spelling.
+// What the user types is completed, compared the Turkish way, to the first row that begins with
+// it: the row becomes current with its own spelling, and the completed rest stays selected, so
+// the next key types over it. Erasing completes nothing; the list still follows the text.
 void DataCombo::followTypedText(const QString& text)
 {
     readOnUse();
+    QLineEdit* edit = lineEdit();
+    if (text.isEmpty() || edit->cursorPosition() != text.size())
+        return;
     const int row = ui::rowBeginningWith(model(), rootModelIndex(), modelColumn(), text);
     if (row < 0)
         return;
-    if (dao::trCompare(itemText(row), text) == 0 && lineEdit()->cursorPosition() == text.size())
-        setCurrentIndex(row);
-    else
+    const QString found = itemText(row);
+    if (m_erasing && dao::trCompare(found, text) != 0) {
         view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+        return;
+    }
+    setCurrentIndex(row);
+    setEditText(found); // also when the row was current already
+    edit->setSelection(int(found.size()), int(text.size() - found.size()));
+}
+
+void DataCombo::keyPressEvent(QKeyEvent* event)
+{
+    m_erasing = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Cut);
+    QComboBox::keyPressEvent(event);
+    m_erasing = false;
 }
 
 bool DataCombo::setRowSource(const dao::Database& db, const QString& sql)

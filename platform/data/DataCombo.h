@@ -8,7 +8,7 @@ namespace data {
 
 // The data-bound combo box: an editable box whose list is the first column of a read-only
 // statement (its row source), a second column giving each item's data (a key); the user picks a
-// listed value or types a new one.
+// listed value or types a new one. Typing completes the text to the first row beginning with it.
 class DataCombo : public QComboBox {
     Q_OBJECT
 
@@ -37,6 +37,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // The text was changed by the user or by the program.
@@ -54,6 +55,7 @@ private:
     dao::Params m_params;
     bool m_stale = false;
     bool m_readOnFocus = false;
+    bool m_erasing = false; // the key being handled erases text
     QString m_key; // the key last shown by showKey
     QString m_error;
 };

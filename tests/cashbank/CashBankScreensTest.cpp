@@ -260,24 +260,57 @@ TEST_F(TypeAheadTest, BankNameComboFindsTurkishNames)
     EXPECT_FALSE(list->isVisible());
 }
 
-TEST_F(TypeAheadTest, DataBoundComboTakesTheRowTypedTheTurkishWay)
+TEST_F(TypeAheadTest, DataBoundComboCompletesTheTypedBeginningTheTurkishWay)
 {
     for (const char* kind : {"IŞIK FATURASI", "İLAÇ", "KİRA"})
         addKasaIslem(db(), kGun, 1, kind, 0, 100);
     auto entry = open<frmGelirGiderKaydi>();
     data::DataCombo* kinds = entry->dbcListe[0];
     kinds->setFocus();
-    typeText(kinds->lineEdit(), "ı");
-    EXPECT_EQ(kinds->view()->currentIndex().data().toString(), "IŞIK FATURASI"); // the list follows
-    EXPECT_EQ(kinds->currentText(), "ı");
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* selected; // the completed rest, typed over by the next key
+    };
+    const Case cases[] = {
+        {"ı", "IŞIK FATURASI", "ŞIK FATURASI"}, // ı is the I of IŞIK, not the İ of İLAÇ
+        {"ilaç", "İLAÇ", ""},
+        {"kıra", "Kıra", ""}, // K completed to KİRA, then no row begins with Kı: stays as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        kinds->lineEdit()->clear();
+        typeText(kinds, QString::fromUtf8(c.typed));
+        EXPECT_EQ(kinds->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(kinds->lineEdit()->selectedText(), QString::fromUtf8(c.selected));
+    }
+    // Erasing the completed rest keeps what was typed; the list still points at the row.
     kinds->lineEdit()->clear();
-    typeText(kinds->lineEdit(), "ilaç");
-    EXPECT_EQ(kinds->currentIndex(), kinds->findText("İLAÇ"));
-    EXPECT_EQ(kinds->currentText(), "İLAÇ");
-    // A text that no row equals stays as typed: ı is not i.
-    kinds->lineEdit()->clear();
-    typeText(kinds->lineEdit(), "kıra");
-    EXPECT_EQ(kinds->currentText(), "kıra");
+    typeText(kinds, "ı");
+    pressQtKey(kinds, Qt::Key_Backspace);
+    EXPECT_EQ(kinds->currentText(), "I");
+    EXPECT_EQ(kinds->view()->currentIndex().data().toString(), "IŞIK FATURASI");
+}
+
+// BANKA ADI of a new bank movement takes an account by the beginning of its name.
+TEST_F(TypeAheadTest, BankMovementTakesTheAccountTypedByItsBeginning)
+{
+    addBanka(db(), 1, "AKBANK", "111", true);
+    addBanka(db(), 2, "ZİRAAT BANKASI", "TR12 0001");
+    auto entry = open<frmBankaYeniHareket>();
+    data::DataCombo* bank = entry->dbcListe[1];
+    int saved = 0;
+    for (const char* typed : {"ZİRAAT", "ziraat bankası"}) {
+        SCOPED_TRACE(typed);
+        bank->setFocus();
+        bank->lineEdit()->clear();
+        typeText(bank, QString::fromUtf8(typed));
+        EXPECT_EQ(bank->currentText(), "ZİRAAT BANKASI TR12 0001");
+        entry->txtFields[2]->setText("100");
+        queueAnswer(Answer::Yes);
+        pressKey(entry, KeyF5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblBankaHareket WHERE BankaID = 2"), ++saved) << lastShownText().toStdString();
+    }
 }
 
 TEST_F(CashBankScreensTest, CashBoxCardKeepsBoxOneAndOneDefault)

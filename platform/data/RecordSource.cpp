@@ -281,7 +281,9 @@ bool RecordSource::update()
     m_error.clear();
     if (adding) {
         emit RowsChanged();
-        if (!hasCurrent() || !place(m_pos))
+        // The stored row stays current, so that what is typed next changes it, not another row.
+        const int stored = m_rs.moveToLastModified() ? m_rs.absolutePosition() : -1;
+        if (!(stored >= 0 && place(stored)) && (!hasCurrent() || !place(m_pos)))
             place(0);
     } else {
         emit RowChanged(m_pos);

@@ -77,7 +77,8 @@ public:
     bool addNew();
     // Starts an edit of the current row (typing into a bound control does it too).
     bool edit();
-    // Stores the new or changed row with the values typed into the bound controls.
+    // Stores the new or changed row with the values typed into the bound controls; a stored new
+    // row becomes the current one.
     bool update();
     // Drops a new or changed row and shows the current row again.
     void cancelUpdate();

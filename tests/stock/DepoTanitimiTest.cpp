@@ -96,11 +96,16 @@ TEST_F(DepoTanitimiTest, NewAndCorrectedWarehousesAreStoredByF5)
     EXPECT_EQ(defaults(), 1);
     EXPECT_FALSE(db().scalar("SELECT DefaultDepo FROM tblDepo WHERE Adi = 'ARAÇ 1'").asBool());
     EXPECT_EQ(card->datDepo->editMode(), data::RecordSource::EditNone);
-    EXPECT_EQ(counter(card), "KAYIT : 1 / 2");
+    // The new warehouse stays current: what is typed next corrects it, not warehouse 1.
+    EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
+    EXPECT_EQ(card->txtFields[0]->text(), "ARAÇ 1");
+    EXPECT_FALSE(card->chkDefault->isChecked());
 
     card->txtFields[2]->setText("Hasan");
     pressKey(card, KeyF5);
-    EXPECT_EQ(db().scalar("SELECT Yetkili FROM tblDepo WHERE DepoID = 1").asString(), "Hasan");
+    EXPECT_EQ(counter(card), "KAYIT : 2 / 2");
+    EXPECT_EQ(db().scalar("SELECT Yetkili FROM tblDepo WHERE Adi = 'ARAÇ 1'").asString(), "Hasan");
+    EXPECT_EQ(db().scalar("SELECT IFNULL(Yetkili, '') FROM tblDepo WHERE DepoID = 1").asString(), "");
 }
 
 TEST_F(DepoTanitimiTest, SaveOnEmptyListWithoutF3ClosesTheCard)

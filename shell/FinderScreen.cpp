@@ -144,8 +144,11 @@ void FinderScreen::ShowRecordLabel()
 {
     if (m_countAfterPaint)
         return;
-    if (source->recordCount() > 0 && source->hasCurrent())
-        lblRecords->setText(QStringLiteral("KAYIT : %1 / %2").arg(source->absolutePosition() + 1).arg(source->recordCount()));
+    const int rows = source->recordCount();
+    if (rows > 0 && source->hasCurrent())
+        lblRecords->setText(QStringLiteral("KAYIT : %1 / %2").arg(source->absolutePosition() + 1).arg(rows));
+    else if (rows == 0 && source->isOpen())
+        lblRecords->setText(QStringLiteral("KAYIT : 0 / 0")); // a search that found nothing
 }
 
 void FinderScreen::tmrFormInitalize_Timer()

@@ -256,6 +256,12 @@ TEST_F(StokBulTest, TheRecordCountWaitsForThePaint)
     typeText(f->grStok, "z2");
     EXPECT_FALSE(f->datStok->recordset().countKnown());
     EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 1 / 100"; }));
+    // A search that finds nothing counts nothing, and the count comes back with the rows.
+    typeText(f->grStok, "x");
+    EXPECT_EQ(rowCount(f->grStok), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 0 / 0"; }));
+    pressQtKey(f->grStok, Qt::Key_Backspace);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 1 / 100"; }));
 }
 
 TEST_F(StokBulTest, ZeroStockIsHiddenAndTheChoiceRemembered)

@@ -188,7 +188,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(true);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
+    // A click on a heading sorts the list again: its columns keep their widths, so that the
+    // next click finds its heading where it was.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const ui::ColumnFit::KeepWidths keep(this);
+        emit HeadClick(column);
+    });
     connect(this, &QAbstractItemView::doubleClicked, this, &DataGrid::DblClick);
 }
 

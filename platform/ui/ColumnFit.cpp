@@ -142,7 +142,12 @@ void ColumnFit::modelChanged()
         m_model = model;
         // Later, from the event loop: a model also signals while its view is being destroyed.
         if (model) {
-            auto forget = [this] { schedule(true); };
+            // Rows read again while widths are kept are measured anew, the values seen before kept.
+            auto forget = [this] {
+                if (m_keeping > 0)
+                    m_measuredLast = -1;
+                schedule(m_keeping == 0);
+            };
             // Changed rows are measured again.
             auto again = [this] {
                 m_measuredLast = -1;
@@ -374,6 +379,18 @@ ColumnFit::Hold::~Hold()
         m_fit->m_fitting = m_was;
         m_fit->schedule(true);
     }
+}
+
+ColumnFit::KeepWidths::KeepWidths(const QAbstractItemView* view) : m_fit(ColumnFit::of(view))
+{
+    if (m_fit)
+        ++m_fit->m_keeping;
+}
+
+ColumnFit::KeepWidths::~KeepWidths()
+{
+    if (m_fit)
+        --m_fit->m_keeping;
 }
 
 // A value shortened to its column shows whole in the tool tip, unless the model gives one.

@@ -75,6 +75,19 @@ public:
         bool m_was = false;
     };
 
+    // While it lives, rows read again (the list sorted anew) keep the values measured before: a
+    // column keeps its width and only grows for a wider value on show.
+    class KeepWidths {
+    public:
+        explicit KeepWidths(const QAbstractItemView* view);
+        ~KeepWidths();
+        KeepWidths(const KeepWidths&) = delete;
+        KeepWidths& operator=(const KeepWidths&) = delete;
+
+    private:
+        QPointer<ColumnFit> m_fit;
+    };
+
 private:
     explicit ColumnFit(QAbstractItemView* view);
     void modelChanged();
@@ -105,6 +118,7 @@ private:
     bool m_dragging = false;
     bool m_scheduled = false;
     bool m_forget = false;
+    int m_keeping = 0; // KeepWidths alive
 };
 
 } // namespace ui

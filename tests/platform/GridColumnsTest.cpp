@@ -248,6 +248,38 @@ TEST_F(GridColumnsTest, ChangedValuesAndColumnsShownLaterAreMeasured)
     EXPECT_GT(view.columnWidth(1), fm.horizontalAdvance(hidden));
 }
 
+// A click on a heading that sorts the list again leaves every column where it was, though other
+// rows come on show; a list read again otherwise fits its rows on show.
+TEST_F(GridColumnsTest, WidthsStayWhileTheListIsSortedAgain)
+{
+    ASSERT_TRUE(db.execute("UPDATE tblStok SET Fiyat1 = 1234567890000 WHERE StokID < '105'"));
+    const auto open = [&](const char* order) {
+        ASSERT_TRUE(source->open(db, QString("SELECT * FROM tblStok ORDER BY StokID ") + order, dao::Database::Snapshot));
+    };
+    open("");
+    show(1000);
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < 5; ++c)
+            out << grid->columnWidth(c);
+        return out;
+    };
+    const QList<int> before = widths();
+    open("DESC");
+    QApplication::processEvents();
+    EXPECT_LT(grid->columnWidth(2), before[2]) << "the large prices are no longer on show";
+    open("");
+    QApplication::processEvents();
+    ASSERT_EQ(widths(), before);
+
+    QObject::connect(grid.get(), &data::DataGrid::HeadClick, grid.get(), [&](int) { open("DESC"); });
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(source->value("StokID").asString(), "139");
+    EXPECT_EQ(widths(), before);
+}
+
 TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)
 {
     LongList list;

@@ -266,8 +266,6 @@ void frmCekSenetIslemleri::SelectStatus(int n)
     {
         const QSignalBlocker block(cmpTipi[1]);
         cmpTipi[1]->setCurrentIndex(n);
-        if (n < 0)
-            cmpTipi[1]->setEditText({});
     }
     PrepareSQL();
 }

@@ -28,7 +28,7 @@ public:
 
     // Rebuilds the list from the filters: the statement into Genel, the totals and the grid.
     void PrepareSQL();
-    // Selects entry n (0 to 4) of the status list, or none for -1, and rebuilds the list.
+    // Selects entry n (0 to 4) of the status list and rebuilds the list.
     void SelectStatus(int n);
     void LocalToolBar() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;

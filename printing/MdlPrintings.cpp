@@ -280,26 +280,63 @@ void PrintFatura(const FaturaBilgisi& fatura)
     auto amountField = [&](const std::optional<int>& column, double row, const QString& text, int width) {
         p.printRight(column ? *column : p.column(), row, text, width);
     };
+    struct Heading {
+        std::optional<int> column, row;
+        QString text;
+    };
+    std::vector<Heading> heads{{a.TarihSut, a.TarihSat, fatura.strTarih}, {a.firmasut, a.firmasat, fatura.strFirma}};
+    if (a.IrsaliyeSaatV)
+        heads.push_back({a.IrsaliyeSaatSut, a.IrsaliyeSaatSat, QTime::currentTime().toString(QStringLiteral("hh:mm"))});
+    if (a.IrsaliyeTarihiV && fatura.strIrsaliyeTarihi != QStringLiteral("__.__.____"))
+        heads.push_back({a.IrsaliyeTarihiSut, a.IrsaliyeTarihiSat, fatura.strIrsaliyeTarihi});
+    heads.push_back({a.vdairesut, a.vdairesat, fatura.strVergiDairesi});
+    heads.push_back({a.vnosut, a.vnosat, fatura.strVergiNo});
+    heads.push_back({a.adressut, a.adressat, fatura.strAdres});
+
+    // The lines end above the first of the items below them (totals, words, note) and on the sheet.
+    const std::optional<int> belowLines[] = {a.BrutSat, a.iskontoSat, a.KdvSat, a.ToplamSat, a.YaziSat,
+                                             a.AciklamaV ? a.AciklamaSat : std::optional<int>()};
+    auto linesEnd = [&](double firstLine) {
+        double stop = rowsOnSheet(p);
+        for (const auto& below : belowLines)
+            if (below && *below > firstLine)
+                stop = std::min(stop, double(*below));
+        return stop;
+    };
+
+    // A heading ends a blank before the next item on its row (or at the sheet's edge); what does not
+    // fit there goes into a smaller type, or on to the row below when nothing stands there.
+    const int W = p.pageWidth();
+    auto rowTaken = [&](int row, double from, double to, const Heading* self) {
+        if (a.CinsiSat && row >= *a.CinsiSat && row < linesEnd(*a.CinsiSat))
+            return true;
+        for (const auto& r : belowLines)
+            if (r && *r == row)
+                return true;
+        for (const Heading& h : heads)
+            if (&h != self && h.column && h.row && *h.row == row && *h.column < to && *h.column + p.textWidth(h.text) > from)
+                return true;
+        return false;
+    };
     auto headings = [&] {
-        item(a.TarihSut, a.TarihSat, fatura.strTarih);
-        item(a.firmasut, a.firmasat, fatura.strFirma);
-        if (a.IrsaliyeSaatV)
-            item(a.IrsaliyeSaatSut, a.IrsaliyeSaatSat, QTime::currentTime().toString(QStringLiteral("hh:mm")));
-        if (a.IrsaliyeTarihiV && fatura.strIrsaliyeTarihi != QStringLiteral("__.__.____"))
-            item(a.IrsaliyeTarihiSut, a.IrsaliyeTarihiSat, fatura.strIrsaliyeTarihi);
-        item(a.vdairesut, a.vdairesat, fatura.strVergiDairesi);
-        item(a.vnosut, a.vnosat, fatura.strVergiNo);
-        item(a.adressut, a.adressat, fatura.strAdres);
+        for (const Heading& h : heads) {
+            if (!h.column || !h.row) {
+                item(h.column, h.row, h.text);
+                continue;
+            }
+            double end = W;
+            for (const Heading& other : heads)
+                if (&other != &h && other.row == h.row && other.column && *other.column > *h.column)
+                    end = std::min(end, double(*other.column) - 1);
+            const double width = std::max(1.0, end - *h.column);
+            const int lines = rowTaken(*h.row + 1, *h.column, end, &h) ? 1 : 2;
+            p.printFitted(*h.column, *h.row, h.text, width, lines);
+        }
     };
 
     headings();
     const double firstLine = a.CinsiSat ? *a.CinsiSat : p.row();
-    // The lines end above the first of the items below them (totals, words, note) and on the sheet.
-    double stop = rowsOnSheet(p);
-    for (const auto& below : {a.BrutSat, a.iskontoSat, a.KdvSat, a.ToplamSat, a.YaziSat,
-                              a.AciklamaV ? a.AciklamaSat : std::optional<int>()})
-        if (below && *below > firstLine)
-            stop = std::min(stop, double(*below));
+    const double stop = linesEnd(firstLine);
     const bool paged = stop - firstLine >= 1;
 
     double row = firstLine;

@@ -171,6 +171,53 @@ void CharPrinter::setPosition(double column, double row)
     m_row = row;
 }
 
+void CharPrinter::printFitted(double column, double row, const QString& text, double width, int lines)
+{
+    const double size = m_fontSize;
+    // The text's lines in the type in force: broken at blanks, a last line cut where it must be.
+    auto wrap = [&](int most) {
+        QStringList out;
+        QString rest = text.trimmed();
+        while (!rest.isEmpty()) {
+            if (textWidth(rest) <= width || int(out.size()) + 1 == most) {
+                int fits = int(rest.size());
+                while (fits > 0 && textWidth(rest.left(fits)) > width)
+                    --fits;
+                out << rest.left(fits);
+                break;
+            }
+            int fits = 1;
+            while (fits < rest.size() && textWidth(rest.left(fits + 1)) <= width)
+                ++fits;
+            int cut = int(rest.lastIndexOf(QLatin1Char(' '), fits));
+            if (cut <= 0)
+                cut = fits;
+            out << rest.left(cut).trimmed();
+            rest = rest.mid(cut).trimmed();
+        }
+        return out;
+    };
+    auto whole = [&](const QStringList& l) { return l.join(QLatin1Char(' ')).simplified() == text.simplified(); };
+    QStringList chosen;
+    bool done = false;
+    for (int most = 1; most <= std::max(1, lines) && !done; ++most)
+        for (double s = size; s >= MinFontSize - 1e-9 && !done; s -= 1) {
+            setFontSize(s);
+            chosen = wrap(most);
+            done = whole(chosen);
+        }
+    if (!done) {
+        setFontSize(MinFontSize);
+        chosen = wrap(std::max(1, lines));
+    }
+    for (int i = 0; i < chosen.size(); ++i) {
+        setPosition(column, row + i);
+        draw(column, chosen[i]);
+    }
+    setFontSize(size);
+    setPosition(0, row + double(std::max<qsizetype>(1, chosen.size()) - 1) + textHeight());
+}
+
 QString CharPrinter::blanks(int n)
 {
     return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
@@ -181,7 +228,7 @@ QString CharPrinter::rule(int n)
     return n > 0 ? QString(n, QLatin1Char('-')) : QString();
 }
 
-bool CharPrinter::begin()
+bool CharPrinter::begin(bool wholeSheet)
 {
     if (m_device || m_output == Output::Recording)
         return true;
@@ -195,7 +242,7 @@ bool CharPrinter::begin()
         device->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         device->printer->setPageSize(m_paper);
         device->printer->setPageOrientation(m_orientation);
-        device->printer->setFullPage(false);
+        device->printer->setFullPage(wholeSheet);
     } else {
         device->file = std::make_unique<QSaveFile>(freePdfName(m_pdfPath));
         if (!device->file->open(QIODevice::WriteOnly)) {
@@ -203,7 +250,8 @@ bool CharPrinter::begin()
             return false;
         }
         device->pdf = std::make_unique<QPdfWriter>(device->file.get());
-        device->pdf->setPageLayout(QPageLayout(m_paper, m_orientation, m_margins, QPageLayout::Millimeter));
+        device->pdf->setPageLayout(
+            QPageLayout(m_paper, m_orientation, wholeSheet ? QMarginsF() : m_margins, QPageLayout::Millimeter));
         device->pdf->setResolution(600);
         device->pdf->setCreator(QStringLiteral("Velmora"));
     }
@@ -293,6 +341,18 @@ bool CharPrinter::endDocument()
 
 bool CharPrinter::printPage(const QPageSize& paper, QPageLayout::Orientation orientation, const PageDrawer& draw)
 {
+    return ownDocument(paper, orientation, 1, false, [&](QPainter& painter, int) { draw(painter, painter.viewport()); });
+}
+
+bool CharPrinter::printSheets(const QPageSize& paper, QPageLayout::Orientation orientation, int pages,
+                              const SheetDrawer& draw)
+{
+    return ownDocument(paper, orientation, pages, true, draw);
+}
+
+bool CharPrinter::ownDocument(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, bool wholeSheet,
+                              const SheetDrawer& draw)
+{
     if (m_inDocument)
         endDocument();
     const QPageSize gridPaper = m_paper;
@@ -300,10 +360,24 @@ bool CharPrinter::printPage(const QPageSize& paper, QPageLayout::Orientation ori
     m_paper = paper;
     m_orientation = orientation;
     startDocument();
-    if (m_output == Output::Recording)
-        m_recorded.push_back(PrintedItem{m_documents, 1, 0, 0, m_fontSize, false, QStringLiteral("[sayfa]")});
-    else if (begin())
-        draw(m_device->painter, m_device->painter.viewport());
+    if (m_output == Output::Recording) {
+        for (int i = 0; i < pages; ++i)
+            m_recorded.push_back(PrintedItem{m_documents, i + 1, 0, 0, m_fontSize, false, QStringLiteral("[sayfa]")});
+    } else if (begin(wholeSheet)) {
+        for (int i = 0; i < pages && m_error.isEmpty(); ++i) {
+            if (i > 0 && !m_device->target()->newPage()) {
+                m_error = QStringLiteral("Yeni sayfa başlatılamadı.");
+                break;
+            }
+            m_device->painter.save();
+            draw(m_device->painter, i);
+            m_device->painter.restore();
+        }
+        if (!m_error.isEmpty()) {
+            m_device->finish(false);
+            m_device.reset();
+        }
+    }
     const bool ok = endDocument();
     m_paper = gridPaper;
     m_orientation = gridOrientation;

@@ -100,6 +100,11 @@ public:
     // Right-aligned in a field of width characters: blanks, then the text (from the field's left
     // column when the text is longer).
     void printRight(double column, double row, const QString& text, int width);
+    // The text at the position inside width columns: in the type in force when it fits, else in a
+    // smaller one down to MinFontSize, else broken at blanks onto up to lines rows (one below the
+    // other, a row apart) in the largest type that lets it; what still does not fit is cut there.
+    // The type in force stays as it was; the position moves to column 0 of the next text line.
+    void printFitted(double column, double row, const QString& text, double width, int lines = 1);
     static QString blanks(int n);
     static QString rule(int n);
 
@@ -112,6 +117,11 @@ public:
     // item "[sayfa]". False when it failed (lastError tells why).
     using PageDrawer = std::function<void(QPainter& painter, const QRect& area)>;
     bool printPage(const QPageSize& paper, QPageLayout::Orientation orientation, const PageDrawer& draw);
+    // A document of pages of its own drawn on the whole sheet, without margins: draw paints page
+    // index (from 0) with the painter's origin at the sheet's top-left corner. Recording keeps one
+    // item "[sayfa]" per page. False when it failed (lastError tells why).
+    using SheetDrawer = std::function<void(QPainter& painter, int page)>;
+    bool printSheets(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, const SheetDrawer& draw);
     QString lastError() const { return m_error; }
 
     const std::vector<PrintedItem>& recorded() const { return m_recorded; }
@@ -121,7 +131,9 @@ public:
 private:
     struct Device;
     void startDocument();
-    bool begin();
+    bool begin(bool wholeSheet = false);
+    bool ownDocument(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, bool wholeSheet,
+                     const SheetDrawer& draw);
     void draw(double column, const QString& text);
     QSizeF printableSize() const; // in points
 

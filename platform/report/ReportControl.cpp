@@ -8,8 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace report {
 
@@ -126,15 +124,10 @@ ReportResult ReportControl::produce()
         if (!writePdf(doc, localPath(m_printFile), &error))
             return failure(ReportResult::OutputFailed, error);
         break;
-    case Destination::Printer: {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return failure(ReportResult::OutputFailed, QStringLiteral("Sistemde tanımlı yazıcı bulunamadı; rapor yazdırılamadı."));
-        QPrinter printer(info, QPrinter::HighResolution);
-        if (!printReport(doc, printer, &error))
+    case Destination::Printer:
+        if (!printWhereChosen(doc, &error))
             return failure(ReportResult::OutputFailed, error);
         break;
-    }
     case Destination::Window: {
         auto* preview = new ReportPreview(doc);
         preview->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,9 @@
 //   font        9                            body font size in points (6 to 24, default 9)
 //   heading     "{Criteria}" bold 12 center  a line under the title on the first page; options in any
 //                                            order: bold, a size, left|center|right (default 10, left)
+//   heading     "KASA TOPLAMI" ":" "{Kasa}"  a line of several quoted texts: in consecutive lines of as
+//                                            many texts each text stands in a column of its own, the
+//                                            last one right-aligned (captions, colons and amounts)
 //   group       Grup "TİPİ : {value}" "{value} TOPLAMI"
 //                                            groups rows by a field (outermost first), header and
 //                                            optional footer text; the footer carries the group's sums
@@ -37,7 +40,8 @@ struct LineError {
     QString text;
 };
 
-QStringList splitWords(const QString& line)
+// quoted, when given, tells for each word whether it was written between quotes.
+QStringList splitWords(const QString& line, QList<bool>* quoted = nullptr)
 {
     QStringList words;
     int i = 0;
@@ -68,7 +72,11 @@ QStringList splitWords(const QString& line)
             }
             if (!closed)
                 throw LineError{QStringLiteral("tırnak kapanmamış")};
+            if (quoted)
+                quoted->append(true);
         } else {
+            if (quoted)
+                quoted->append(false);
             while (i < n && !line[i].isSpace())
                 word += line[i++];
         }
@@ -147,12 +155,15 @@ ReportColumn readColumn(const QStringList& w)
     return c;
 }
 
-ReportHeading readHeading(const QStringList& w)
+ReportHeading readHeading(const QStringList& w, const QList<bool>& quoted)
 {
-    expectCount(w, 1, 4);
     ReportHeading h;
-    h.text = w[1];
-    for (int i = 2; i < w.size(); ++i) {
+    h.text = w.value(1);
+    int i = 2;
+    while (i < w.size() && quoted.value(i))
+        h.cells << w[i++];
+    expectCount(w, 1, i - 1 + 3);
+    for (; i < w.size(); ++i) {
         if (w[i].compare(QLatin1String("bold"), Qt::CaseInsensitive) == 0)
             h.bold = true;
         else if (isNumber(w[i]))
@@ -179,7 +190,7 @@ ReportSource readSource(const QStringList& w)
     return ReportSource{kinds.value(kind), w[2]};
 }
 
-void readLine(const QStringList& w, ReportDefinition& d, QSet<QString>& seen)
+void readLine(const QStringList& w, const QList<bool>& quoted, ReportDefinition& d, QSet<QString>& seen)
 {
     const QString key = w[0].toLower();
     static const QSet<QString> once{QStringLiteral("title"), QStringLiteral("orientation"), QStringLiteral("source"),
@@ -204,7 +215,7 @@ void readLine(const QStringList& w, ReportDefinition& d, QSet<QString>& seen)
         expectCount(w, 1, 1);
         d.fontSize = readNumber(w[1], 6, 24);
     } else if (key == QLatin1String("heading")) {
-        d.headings.push_back(readHeading(w));
+        d.headings.push_back(readHeading(w, quoted));
     } else if (key == QLatin1String("group")) {
         expectCount(w, 2, 3);
         d.groups.push_back(ReportGroup{w[1], w[2], w.value(3)});
@@ -257,9 +268,10 @@ bool parseReportDefinition(const QString& text, ReportDefinition& out, QString* 
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         try {
-            const QStringList words = splitWords(lines[i]);
+            QList<bool> quoted;
+            const QStringList words = splitWords(lines[i], &quoted);
             if (!words.isEmpty())
-                readLine(words, d, seen);
+                readLine(words, quoted, d, seen);
         } catch (const LineError& e) {
             if (error)
                 *error = QStringLiteral("satır %1: %2").arg(i + 1).arg(e.text);

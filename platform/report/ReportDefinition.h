@@ -20,6 +20,7 @@ struct ReportColumn {
 
 struct ReportHeading {
     QString text;                   // may hold {Formula} placeholders
+    QStringList cells;              // further texts of a line in columns, after text
     double size = 10;
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft;

@@ -24,13 +24,14 @@ const printer::PointMetrics& metrics(double size, bool bold)
     return printer::pointMetrics(reportFontFamily(), size, bold);
 }
 
-// The longest start of the text that fits the width.
-QString fitText(const QString& text, double width, double size, bool bold)
+// The least type a field is brought down to, as a share of its own size, in steps of a twentieth.
+constexpr double SmallestShare = 0.75;
+constexpr double TypeStep = 0.05;
+
+// The longest start of the text that fits the width; at least one character.
+int fittingLength(const QString& text, double width, const printer::PointMetrics& fm)
 {
-    const printer::PointMetrics& fm = metrics(size, bold);
-    if (fm.width(text) <= width)
-        return text;
-    int lo = 0, hi = int(text.size());
+    int lo = 1, hi = int(text.size());
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
         if (fm.width(text.left(mid)) <= width)
@@ -38,8 +39,57 @@ QString fitText(const QString& text, double width, double size, bool bold)
         else
             hi = mid - 1;
     }
-    return text.left(lo);
+    return lo;
 }
+
+// The text in lines no wider than the width, broken at blanks; a word wider than the width is
+// broken where it must be.
+QStringList wrapLines(const QString& text, double width, double size, bool bold)
+{
+    const printer::PointMetrics& fm = metrics(size, bold);
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        if (fm.width(rest) <= width) {
+            lines << rest;
+            break;
+        }
+        const int fits = fittingLength(rest, width, fm);
+        int cut = int(rest.lastIndexOf(QLatin1Char(' '), fits));
+        if (cut <= 0)
+            cut = fits;
+        lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return lines;
+}
+
+} // namespace
+
+FittedText fitText(const QString& text, double width, double size, bool bold, bool breakFirst)
+{
+    if (text.isEmpty() || metrics(size, bold).width(text) <= width)
+        return {text.isEmpty() ? QStringList() : QStringList{text}, size};
+    // Returns whether the text goes into at most that many lines in the type.
+    FittedText fitted;
+    auto tryFit = [&](int most, double type) {
+        QStringList lines = wrapLines(text, width, type, bold);
+        if (lines.size() > most)
+            return false;
+        fitted = {lines, type};
+        return true;
+    };
+    if (breakFirst && tryFit(2, size))
+        return fitted;
+    for (int most = 1; most <= 2; ++most)
+        for (double share = 1.0; share > SmallestShare - 1e-9; share -= TypeStep)
+            if (tryFit(most, size * share))
+                return fitted;
+    // Whole in the least type on as many lines as it takes.
+    return {wrapLines(text, width, size * SmallestShare, bold), size * SmallestShare};
+}
+
+namespace {
 
 struct Expanded {
     QString text;
@@ -108,8 +158,8 @@ public:
             m_colW.push_back(w);
             m_colIndex.push_back(data.fieldIndex(c.field));
             m_colCurrency.push_back(data.holdsCurrency(m_colIndex.back(), c.format));
-            m_captions.push_back(wrapCaption(c.caption, w - 2 * Padding));
-            m_captionLines = std::max(m_captionLines, int(m_captions.back().size()));
+            m_captions.push_back(captionFit(c.caption, w - 2 * Padding));
+            m_captionHeight = std::max(m_captionHeight, captionLines(m_captions.back()));
             x += w;
         }
         for (const ReportGroup& g : def.groups)
@@ -152,23 +202,29 @@ public:
 private:
     static double lineHeight(double size, bool bold) { return textHeight(size, bold); }
 
-    // Two lines, broken at the blank that gives the most even lines.
-    QStringList wrapCaption(const QString& caption, double width) const
+    // A caption on two lines is broken at the blank that gives the most even lines; one that does
+    // not fit so is fitted as any field.
+    FittedText captionFit(const QString& caption, double width) const
     {
         auto w = [this](const QString& t) { return textWidth(t, m_def.fontSize, true); };
         if (w(caption) <= width)
-            return {caption};
-        QStringList best{caption};
+            return {{caption}, m_def.fontSize};
+        QStringList best;
         double bestWidth = 1e9;
         for (int i = int(caption.indexOf(QLatin1Char(' '))); i > 0; i = int(caption.indexOf(QLatin1Char(' '), i + 1))) {
             const double widest = std::max(w(caption.left(i)), w(caption.mid(i + 1)));
-            if (w(caption.left(i)) <= width && widest < bestWidth) {
+            if (widest <= width && widest < bestWidth) {
                 bestWidth = widest;
                 best = QStringList{caption.left(i), caption.mid(i + 1)};
             }
         }
-        return best;
+        if (!best.isEmpty())
+            return {best, m_def.fontSize};
+        return fitText(caption, width, m_def.fontSize, true, true);
     }
+
+    static double captionLineHeight(const FittedText& f) { return lineHeight(f.size, true) * 1.15; }
+    static double captionLines(const FittedText& f) { return double(f.lines.size()) * captionLineHeight(f); }
 
     // A field the data lacks reads as null.
     static const QVariant& at(const std::vector<QVariant>& row, int index)
@@ -179,16 +235,40 @@ private:
 
     ReportPage& page() { return m_doc.pages.back(); }
 
-    void textAt(double x, double y, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    // A field's text fitted to a box w wide (its padding inside).
+    static FittedText fit(double w, const QString& t, double size, bool bold)
     {
-        const QString fitted = fitText(t, w - 2 * Padding, size, bold);
-        if (!fitted.isEmpty())
-            page().texts.push_back(PageText{QRectF(x + Padding, y, w - 2 * Padding, h), fitted, size, bold, align});
+        return fitText(t, w - 2 * Padding, size, bold);
     }
 
-    void text(double x, double w, double h, const QString& t, double size, bool bold, Qt::Alignment align)
+    // The height a field needs in a box h high, meant for one line in its type.
+    static double heightOf(const FittedText& f, double h, double size, bool bold)
     {
-        textAt(x, m_y, w, h, t, size, bold, align);
+        return std::max(h, h - lineHeight(size, bold) + double(f.lines.size()) * lineHeight(f.size, bold));
+    }
+
+    // The lines of a field, one under the other, in the middle of the box's height.
+    void place(double x, double y, double w, double h, const FittedText& f, bool bold, Qt::Alignment align)
+    {
+        const double lh = lineHeight(f.size, bold);
+        const qsizetype n = f.lines.size();
+        // A single line keeps the whole box, so that the lines of a row share their middle.
+        const double top = n == 1 ? y : y + (h - double(n) * lh) / 2;
+        const double height = n == 1 ? h : lh;
+        for (qsizetype k = 0; k < n; ++k)
+            if (!f.lines[k].isEmpty())
+                page().texts.push_back(PageText{QRectF(x + Padding, top + double(k) * lh, w - 2 * Padding, height),
+                                                f.lines[k], f.size, bold, align});
+    }
+
+    // A field on the whole width at the current line, as high as it needs; moves below it.
+    void wideField(const QString& t, double h, double size, bool bold, Qt::Alignment align)
+    {
+        const FittedText f = fit(m_width, t, size, bold);
+        const double height = heightOf(f, h, size, bold);
+        ensure(height);
+        place(m_left, m_y, m_width, height, f, bold, align);
+        m_y += height;
     }
 
     void line(double x1, double x2, double y, double width)
@@ -201,33 +281,93 @@ private:
         m_doc.pages.emplace_back();
         m_y = Margin;
         const double th = lineHeight(TitleSize, true) * 1.3;
-        text(m_left, m_width, th, m_doc.title, TitleSize, true, Qt::AlignHCenter);
-        m_y += th;
+        const FittedText title = fit(m_width, m_doc.title, TitleSize, true);
+        const double titleHeight = heightOf(title, th, TitleSize, true);
+        place(m_left, m_y, m_width, titleHeight, title, true, Qt::AlignHCenter);
+        m_y += titleHeight;
         if (m_doc.pages.size() == 1)
             headings();
         m_y += 4;
         // Captions stand on the bottom line; a long one takes two lines.
-        const double lh = lineHeight(m_def.fontSize, true) * 1.15;
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
-            const QStringList& lines = m_captions[i];
-            for (int k = 0; k < lines.size(); ++k)
-                textAt(m_colX[i], m_y + 2 + (m_captionLines - lines.size() + k) * lh, m_colW[i], lh, lines[k],
-                       m_def.fontSize, true, m_def.columns[i].align);
+            const FittedText& c = m_captions[i];
+            const double lh = captionLineHeight(c);
+            for (qsizetype k = 0; k < c.lines.size(); ++k)
+                place(m_colX[i], m_y + 2 + m_captionHeight - double(c.lines.size() - k) * lh, m_colW[i], lh,
+                      FittedText{{c.lines[k]}, c.size}, true, m_def.columns[i].align);
         }
-        m_y += m_captionLines * lh + 4;
+        m_y += m_captionHeight + 4;
         line(m_left, m_left + m_width, m_y, 0.8);
         m_y += 2;
     }
 
     void headings()
     {
-        for (const ReportHeading& h : m_def.headings) {
-            const Expanded e = expand(h.text, m_formulas);
-            if (e.placeholders && e.allEmpty)
+        const std::vector<ReportHeading>& all = m_def.headings;
+        for (size_t i = 0; i < all.size();) {
+            size_t end = i + 1;
+            while (end < all.size() && !all[i].cells.isEmpty() && all[end].cells.size() == all[i].cells.size())
+                ++end;
+            if (all[i].cells.isEmpty()) {
+                const ReportHeading& h = all[i];
+                const Expanded e = expand(h.text, m_formulas);
+                if (!e.placeholders || !e.allEmpty)
+                    wideField(oneLine(e.text), lineHeight(h.size, h.bold) * 1.2, h.size, h.bold, h.align);
+            } else {
+                headingColumns(i, end);
+            }
+            i = end;
+        }
+    }
+
+    // Lines of several texts each: every text in a column as wide as its widest, the last one
+    // right-aligned; columns wider together than the page share it in proportion.
+    void headingColumns(size_t from, size_t to)
+    {
+        struct Shown {
+            const ReportHeading* heading;
+            QStringList texts;
+        };
+        std::vector<Shown> shown;
+        std::vector<double> widths(m_def.headings[from].cells.size() + 1, 0.0);
+        for (size_t i = from; i < to; ++i) {
+            const ReportHeading& h = m_def.headings[i];
+            Shown line{&h, {}};
+            bool placeholders = false, allEmpty = true;
+            for (const QString& t : QStringList{h.text} + h.cells) {
+                const Expanded e = expand(t, m_formulas);
+                placeholders = placeholders || e.placeholders;
+                allEmpty = allEmpty && e.allEmpty;
+                line.texts << oneLine(e.text);
+            }
+            if (placeholders && allEmpty)
                 continue;
-            const double hh = lineHeight(h.size, h.bold) * 1.2;
-            text(m_left, m_width, hh, oneLine(e.text), h.size, h.bold, h.align);
-            m_y += hh;
+            for (size_t k = 0; k < widths.size(); ++k)
+                widths[k] = std::max(widths[k], textWidth(line.texts[int(k)], h.size, h.bold) + 2 * Padding);
+            shown.push_back(line);
+        }
+        double total = 0;
+        for (double w : widths)
+            total += w;
+        if (total > m_width)
+            for (double& w : widths)
+                w *= m_width / total;
+        for (const Shown& line : shown) {
+            const ReportHeading& h = *line.heading;
+            const double base = lineHeight(h.size, h.bold) * 1.2;
+            std::vector<FittedText> fitted;
+            double height = base;
+            for (size_t k = 0; k < widths.size(); ++k) {
+                fitted.push_back(fit(widths[k], line.texts[int(k)], h.size, h.bold));
+                height = std::max(height, heightOf(fitted.back(), base, h.size, h.bold));
+            }
+            ensure(height);
+            double x = m_left;
+            for (size_t k = 0; k < widths.size(); ++k) {
+                place(x, m_y, widths[k], height, fitted[k], h.bold, k + 1 == widths.size() ? Qt::AlignRight : Qt::AlignLeft);
+                x += widths[k];
+            }
+            m_y += height;
         }
     }
 
@@ -331,13 +471,17 @@ private:
 
     void detail(const std::vector<QVariant>& row)
     {
-        ensure(m_rowHeight);
+        std::vector<FittedText> cells;
+        double height = m_rowHeight;
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const ReportColumn& c = m_def.columns[i];
-            text(m_colX[i], m_colW[i], m_rowHeight, cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]), m_def.fontSize,
-                 false, c.align);
+            cells.push_back(fit(m_colW[i], cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]), m_def.fontSize, false));
+            height = std::max(height, heightOf(cells.back(), m_rowHeight, m_def.fontSize, false));
         }
-        m_y += m_rowHeight;
+        ensure(height);
+        for (size_t i = 0; i < cells.size(); ++i)
+            place(m_colX[i], m_y, m_colW[i], height, cells[i], false, m_def.columns[i].align);
+        m_y += height;
     }
 
     void groupHeader(int level, const std::vector<QVariant>& row)
@@ -345,9 +489,7 @@ private:
         const double h = lineHeight(m_def.fontSize, true) * 1.5;
         ensure(h + m_rowHeight);   // never alone at the foot of a page
         const Formulas extras{{QStringLiteral("value"), groupValue(level, row)}};
-        text(m_left, m_width, h, expand(m_def.groups[level].header, m_formulas, extras).text, m_def.fontSize, true,
-             Qt::AlignLeft);
-        m_y += h;
+        wideField(expand(m_def.groups[level].header, m_formulas, extras).text, h, m_def.fontSize, true, Qt::AlignLeft);
     }
 
     void groupFooter(int level, const std::vector<QVariant>& row, const Totals& totals)
@@ -372,21 +514,31 @@ private:
             --last;
         // Sums from the first column on leave no room beside them: the caption gets its own line.
         const bool ownLine = sums && first == 0 && !caption.isEmpty();
-        ensure(ownLine ? 2 * h : h);
+        const double captionWidth = ownLine || !sums ? m_width : m_colX[first] - m_left;
+        const FittedText captionText = fit(captionWidth, caption, m_def.fontSize, true);
+        std::vector<FittedText> sumTexts(m_def.columns.size());
+        double height = ownLine ? h : heightOf(captionText, h, m_def.fontSize, true);
+        for (size_t i = first; i < m_def.columns.size(); ++i)
+            if (m_def.columns[i].sum) {
+                sumTexts[i] = fit(m_colW[i], sumText(i, totals), m_def.fontSize, true);
+                height = std::max(height, heightOf(sumTexts[i], h, m_def.fontSize, true));
+            }
+        const double captionHeight = ownLine ? heightOf(captionText, h, m_def.fontSize, true) : 0;
+        ensure(captionHeight + height);
         if (sums)
             line(m_colX[first], m_colX[last - 1] + m_colW[last - 1], m_y + 1, rule);
         else
             line(m_left, m_left + m_width, m_y + 1, rule);
         if (ownLine) {
-            text(m_left, m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
-            m_y += h;
+            place(m_left, m_y, m_width, captionHeight, captionText, true, Qt::AlignLeft);
+            m_y += captionHeight;
         } else {
-            text(m_left, sums ? m_colX[first] - m_left : m_width, h, caption, m_def.fontSize, true, Qt::AlignLeft);
+            place(m_left, m_y, captionWidth, height, captionText, true, Qt::AlignLeft);
         }
         for (size_t i = first; i < m_def.columns.size(); ++i)
             if (m_def.columns[i].sum)
-                text(m_colX[i], m_colW[i], h, sumText(i, totals), m_def.fontSize, true, m_def.columns[i].align);
-        m_y += h;
+                place(m_colX[i], m_y, m_colW[i], height, sumTexts[i], true, m_def.columns[i].align);
+        m_y += height;
     }
 
     void pageFooters()
@@ -397,9 +549,12 @@ private:
             ReportPage& p = m_doc.pages[i];
             const double y = m_footerTop + 2;
             p.lines.push_back(PageLine{QLineF(m_left, y, m_left + m_width, y), 0.5});
-            const QRectF rect(m_left + Padding, y + 1, m_width - 2 * Padding, h);
-            p.texts.push_back(PageText{rect, dao::formatDate(m_options.printDate), FooterSize, false, Qt::AlignLeft});
-            p.texts.push_back(PageText{rect, QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(count), FooterSize, false,
+            // The date in the left half, the page number in the right one.
+            const double half = (m_width - 4 * Padding) / 2;
+            p.texts.push_back(PageText{QRectF(m_left + Padding, y + 1, half, h), dao::formatDate(m_options.printDate),
+                                       FooterSize, false, Qt::AlignLeft});
+            p.texts.push_back(PageText{QRectF(m_left + m_width - Padding - half, y + 1, half, h),
+                                       QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(count), FooterSize, false,
                                        Qt::AlignRight});
         }
     }
@@ -413,8 +568,8 @@ private:
     std::vector<double> m_colX, m_colW;
     std::vector<int> m_colIndex, m_groupIndex;
     std::vector<bool> m_colCurrency;   // the column's values are ten-thousandths
-    std::vector<QStringList> m_captions;
-    int m_captionLines = 1;
+    std::vector<FittedText> m_captions;
+    double m_captionHeight = 0;
 };
 
 } // namespace

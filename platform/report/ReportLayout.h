@@ -8,6 +8,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 #include <vector>
 
 namespace report {
@@ -51,6 +52,15 @@ QString reportFontFamily();
 double textWidth(const QString& text, double size, bool bold);
 double textHeight(double size, bool bold);
 double textAscent(double size, bool bold);
+
+// A field's text as it is printed: whole, in its own type when it fits the width, else in a smaller
+// type (down to three quarters of it) on one line, else on two lines, else in the least type on as
+// many lines as it takes. breakFirst tries two lines in the own type before a smaller one (captions).
+struct FittedText {
+    QStringList lines;
+    double size = 9;
+};
+FittedText fitText(const QString& text, double width, double size, bool bold, bool breakFirst = false);
 
 // Lays the rows out on A4 pages: title on every page, headings on the first, column captions on
 // every page, group headers and footers with their totals, the report totals, and a footer with the

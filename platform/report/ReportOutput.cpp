@@ -1,5 +1,7 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/printer/CharPrinter.h"
+
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -107,6 +109,17 @@ bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error)
     printer.setPageLayout(pageLayout(doc));
     printer.setDocName(doc.title);
     return renderReport(doc, printer, error);
+}
+
+bool printWhereChosen(const ReportDocument& doc, QString* error)
+{
+    printer::CharPrinter& out = printer::defaultPrinter();
+    const bool ok = out.printSheets(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    int(doc.pages.size()),
+                                    [&doc](QPainter& painter, int page) { paintPage(painter, doc.pages[page]); });
+    if (!ok && error)
+        *error = QStringLiteral("Rapor yazdırılamadı: %1").arg(out.lastError());
+    return ok;
 }
 
 QImage renderPageImage(const ReportDocument& doc, int page, double dpi)

@@ -18,6 +18,9 @@ bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString*
 bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
 // Prints on the given printer (A4 in the document's orientation, whole page).
 bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr);
+// Sends the report where every printout of the program goes (printer::defaultPrinter(), as chosen
+// under "Yazıcı Ayarları"): the chosen printer, or the chosen PDF file under its first free name.
+bool printWhereChosen(const ReportDocument& doc, QString* error = nullptr);
 // One page as a picture at the given resolution (the preview).
 QImage renderPageImage(const ReportDocument& doc, int page, double dpi);
 // The pages as plain text: one line per printed line, items in reading order, pages separated by "\f".

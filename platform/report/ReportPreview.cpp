@@ -8,10 +8,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,12 +42,18 @@ ReportPreview::ReportPreview(ReportDocument doc, QWidget* parent)
         m_zoomBox->addItem(QStringLiteral("%") + QString::number(step), step);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int i) { setZoom(zoomSteps().value(i) / 100.0); });
-    connect(addButton(QStringLiteral("cmdPrint"), QStringLiteral("Yazdır"), QStringLiteral("Raporu yazıcıya gönder")),
-            &QToolButton::clicked, this, &ReportPreview::printWithDialog);
-    connect(addButton(QStringLiteral("cmdPdf"), QStringLiteral("PDF Olarak Kaydet"), QStringLiteral("Raporu PDF dosyası olarak kaydet")),
+    // The commands take the keyboard: Tab reaches them, Alt and their underlined letter press them,
+    // Ctrl+P prints.
+    QToolButton* printButton = addButton(QStringLiteral("cmdPrint"), QStringLiteral("&Yazdır"),
+                                         QStringLiteral("Raporu yazıcıya gönder (Ctrl+P)"), true);
+    connect(printButton, &QToolButton::clicked, this, [this] { print(); });
+    auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(printKey, &QShortcut::activated, printButton, &QToolButton::click);
+    connect(addButton(QStringLiteral("cmdPdf"), QStringLiteral("&PDF Olarak Kaydet"),
+                      QStringLiteral("Raporu PDF dosyası olarak kaydet"), true),
             &QToolButton::clicked, this, &ReportPreview::saveWithDialog);
     bar->addStretch();
-    connect(addButton(QStringLiteral("cmdClose"), QStringLiteral("Kapat"), QStringLiteral("Önizlemeyi kapat")),
+    connect(addButton(QStringLiteral("cmdClose"), QStringLiteral("&Kapat"), QStringLiteral("Önizlemeyi kapat (Esc)"), true),
             &QToolButton::clicked, this, &QWidget::close);
 
     m_image = new QLabel;
@@ -61,6 +66,8 @@ ReportPreview::ReportPreview(ReportDocument doc, QWidget* parent)
     // The window takes the keys: PgUp/PgDn turn pages instead of scrolling inside one.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
+    // It opens with the focus on the page, not on a command that Enter would press.
+    setFocus();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,13 +84,13 @@ const QList<int>& ReportPreview::zoomSteps()
     return steps;
 }
 
-QToolButton* ReportPreview::addButton(const QString& name, const QString& text, const QString& tip)
+QToolButton* ReportPreview::addButton(const QString& name, const QString& text, const QString& tip, bool focusable)
 {
     auto* b = new QToolButton(m_bar);
     b->setObjectName(name);
     b->setText(text);
     b->setToolTip(tip);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(focusable ? Qt::TabFocus : Qt::NoFocus);
     m_bar->layout()->addWidget(b);
     return b;
 }
@@ -140,21 +147,13 @@ bool ReportPreview::saveAsPdf(const QString& path)
     return false;
 }
 
-bool ReportPreview::print(QPrinter& printer)
+bool ReportPreview::print()
 {
     QString error;
-    if (printReport(m_doc, printer, &error))
+    if (printWhereChosen(m_doc, &error))
         return true;
     reportMessage(error);
     return false;
-}
-
-void ReportPreview::printWithDialog()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        print(printer);
 }
 
 void ReportPreview::saveWithDialog()
@@ -179,6 +178,12 @@ void ReportPreview::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Plus: zoomIn(); break;
     case Qt::Key_Minus: zoomOut(); break;
     case Qt::Key_Escape: close(); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter presses the command that has the focus, as Space does.
+        if (auto* button = qobject_cast<QToolButton*>(focusWidget()))
+            button->click();
+        break;
     case Qt::Key_Up: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
     case Qt::Key_Down: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
     default: QWidget::keyPressEvent(event); return;

@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QLabel;
-class QPrinter;
 class QScrollArea;
 class QToolButton;
 
@@ -30,10 +29,10 @@ public:
     void zoomOut();
     // Both show the engine's message on failure.
     bool saveAsPdf(const QString& path);
-    bool print(QPrinter& printer);
+    // To the printer or PDF file chosen under "Yazıcı Ayarları", as every printout of the program.
+    bool print();
 
 public slots:
-    void printWithDialog();
     void saveWithDialog();
 
 protected:
@@ -41,7 +40,7 @@ protected:
 
 private:
     void refresh();
-    QToolButton* addButton(const QString& name, const QString& text, const QString& tip);
+    QToolButton* addButton(const QString& name, const QString& text, const QString& tip, bool focusable = false);
 
     ReportDocument m_doc;
     int m_page = 0;

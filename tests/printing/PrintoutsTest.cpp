@@ -282,6 +282,39 @@ TEST_F(PrintoutTest, InvoiceLinesNeverRunOverTheTotals)
     EXPECT_EQ(itemsOn(recorded(), 0, 3).size(), 0u);
 }
 
+// On the template's layout the name and the address share their rows with the dates: long ones
+// stop a blank before them, in a smaller type or on the free row below, and stay whole.
+TEST_F(PrintoutTest, InvoiceLongNameAndAddressStopBeforeTheDates)
+{
+    FaturaBilgisi f = invoice();
+    f.strFirma = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL HACIÖMERGİLLER TARIM İLAÇLARI VE TOHUMCULUK SAN. TİC.");
+    f.strAdres = QStringLiteral("ATATÜRK MAH. CUMHURİYET BULVARI ÇİFTÇİLER SİTESİ B BLOK NO:154 SÖKE");
+    struct Case {
+        QString text;
+        double row;       // the template's row of the text, whose date stands at column 70
+        double fullSize;  // the type it prints in when it fits
+    };
+    const Case cases[] = {{f.strFirma, 8, 10}, {f.strAdres, 10, 10}, {QStringLiteral("KISA AD"), 8, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        printer().clearRecording();
+        FaturaBilgisi one = f;
+        (c.row == 8 ? one.strFirma : one.strAdres) = c.text;
+        PrintFatura(one);
+        QStringList parts;
+        for (const PrintedItem& it : itemsOn(recorded(), 0, 1)) {
+            if (it.row < c.row || it.row >= c.row + 2 || it.column >= 70)
+                continue;
+            parts << it.text;
+            EXPECT_LE(it.column + it.text.size() * it.fontSize / 10, 69 + 1e-9) << it.text.toStdString() << " reaches the date";
+            if (c.text == QStringLiteral("KISA AD"))
+                EXPECT_EQ(it.fontSize, c.fullSize);
+        }
+        EXPECT_EQ(parts.join(' '), c.text) << "whole";
+    }
+    EXPECT_EQ(rowsOf(recorded(), "15.03.2026"), QList<double>{8});
+}
+
 TEST_F(PrintoutTest, InvoiceRefusedWithoutLinesOrLayout)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -267,6 +269,48 @@ TEST_F(ReportRun, PreviewPagesZoomAndSave)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview) << "the preview deletes itself when closed";
+}
+
+// With a PDF file chosen for every printout, the preview's Yazdır writes there, by keys alone:
+// Ctrl+P, Tab to the command and Enter, Alt+Y; a file already there is never written over.
+TEST_F(ReportRun, PreviewPrintsWhereChosenByKeys)
+{
+    printer::CharPrinter& out = printer::defaultPrinter();
+    const QString chosen = dir.filePath("rapor.pdf");
+    writeFile(chosen, "önceki");
+    out.setOutput(printer::CharPrinter::Output::PdfFile, chosen);
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(reportFile);
+    ASSERT_TRUE(rpt.run().ok());
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_TRUE(preview);
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+
+    EXPECT_EQ(preview->focusWidget(), preview) << "the page has the focus";
+    QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(out.lastFile(), dir.filePath("rapor-2.pdf"));
+    QTest::keyClick(preview, Qt::Key_Y, Qt::AltModifier);
+    // A button's Alt key presses it as a click seen on the screen, a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return out.lastFile() == dir.filePath("rapor-3.pdf"); }));
+    QTest::keyClick(preview, Qt::Key_Tab);
+    ASSERT_TRUE(preview->focusWidget());
+    EXPECT_EQ(preview->focusWidget()->objectName(), "cmdPrint") << "Tab reaches Yazdır first";
+    QTest::keyClick(preview->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(out.lastFile(), dir.filePath("rapor-4.pdf"));
+    QTest::keyClick(preview->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(preview->focusWidget()->objectName(), "cmdPdf") << "then PDF Olarak Kaydet";
+
+    QFile old(chosen);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "önceki");
+    const QString text = pdfText(dir.filePath("rapor-4.pdf"));
+    EXPECT_TRUE(text.contains("SATIŞ LİSTESİ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("Sayfa 1 / %1").arg(preview->pageCount())));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    out.setOutput(printer::CharPrinter::Output::DefaultPrinter);
+    preview->close();
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -221,6 +225,143 @@ INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1
          {"8690001 +Zirve 250 EC +AGRO +31.12.2026 +12,50 +2,25 +10,25\n"}},
     };
     EXPECT_EQ(runCases(cases), kStockReportDefinitions);
+}
+
+// The words of a PDF with their boxes in points, as pdftotext reads them back.
+struct PdfWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    QProcess tool;
+    tool.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!tool.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression item(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == "<page ") {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5);
+        text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())), text});
+    }
+    return words;
+}
+
+// No word printed over another: boxes on a page meet at most by a sliver (line spacing).
+void expectNoOverlap(const std::vector<PdfWord>& words)
+{
+    ASSERT_FALSE(words.empty());
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord& a = words[i];
+            const PdfWord& b = words[j];
+            const QRectF common = a.box & b.box;
+            EXPECT_FALSE(a.page == b.page && common.width() > 1 && common.height() > 1.5)
+                << a.text.toStdString() << " and " << b.text.toStdString() << " overlap on page " << a.page;
+        }
+}
+
+// The words from x up to (not including) right, between the heights top and bottom, in reading order.
+QString wordsIn(const std::vector<PdfWord>& words, double x, double right, double top, double bottom)
+{
+    std::vector<PdfWord> in;
+    for (const PdfWord& w : words)
+        if (w.page == 1 && w.box.left() >= x - 1 && w.box.left() < right - 1 && w.box.top() >= top && w.box.bottom() <= bottom)
+            in.push_back(w);
+    std::stable_sort(in.begin(), in.end(), [](const PdfWord& a, const PdfWord& b) {
+        return std::abs(a.box.top() - b.box.top()) > 1 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+    });
+    QStringList texts;
+    for (const PdfWord& w : in)
+        texts << w.text;
+    return texts.join(' ');
+}
+
+const PdfWord* wordOf(const std::vector<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+// A name and an address too long for their columns print whole, in a smaller type or on more lines,
+// and no field reaches into another.
+TEST_F(ShippedDefinitions, LongValuesPrintWholeAndNoFieldOverlapsAnother)
+{
+    const QString name = "ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL HACIÖMERGİLLER TARIM İLAÇLARI TOHUMCULUKÇ";
+    const QString address = "ATATÜRK MAHALLESİ CUMHURİYET BULVARI ÇİFTÇİLER SİTESİ B BLOK KAT:3 DAİRE:7 NO:154 SÖKE";
+    ASSERT_EQ(name.size(), 70);
+    ASSERT_TRUE(db.execute("DELETE FROM tblCariDefter"));
+    dao::Params params;
+    params.add(name);
+    params.add(address);
+    ASSERT_TRUE(db.execute("INSERT INTO tblCariDefter (mCariID, mHesapAdi, mIslem, Borc, Alacak, VadeFarki, Kdvsiz, mAciklama) "
+                           "VALUES ('7', ?, ?, 1965750000, 0, 0, 1965750000, 'BORÇLU')", params))
+        << db.lastError().toStdString();
+    for (const char* definition : {"rptcarimizan", "rptcarimizanadressiz"}) {
+        SCOPED_TRACE(definition);
+        const QString pdf = dir.filePath(QString::fromLatin1(definition) + ".pdf");
+        ASSERT_TRUE(runReport(VELMORA_SOURCE_DIR "/assets/Reports/" + QString::fromLatin1(definition) + ".rpt",
+                              {"Criteria=\"\""}, pdf).ok());
+        const std::vector<PdfWord> words = pdfWords(pdf);
+        expectNoOverlap(words);
+        const PdfWord* borc = wordOf(words, "BORÇ");
+        const PdfWord* bakiyesi = wordOf(words, "BAKİYESİ");
+        const PdfWord* total = wordOf(words, "TOPLAM");
+        const PdfWord* amount = wordOf(words, "196.575,00");
+        ASSERT_TRUE(borc && bakiyesi && total && amount) << "the amount beside them";
+        // Between the captions and the totals.
+        const double top = std::max(borc->box.bottom(), bakiyesi->box.bottom()) + 1, bottom = total->box.top();
+        if (const PdfWord* adres = wordOf(words, "ADRESİ")) {
+            EXPECT_EQ(wordsIn(words, 0, adres->box.left(), top, bottom).toStdString(), name.toStdString());
+            EXPECT_EQ(wordsIn(words, adres->box.left(), std::min(borc->box.left(), amount->box.left()), top, bottom).toStdString(), address.toStdString());
+        } else {
+            EXPECT_EQ(wordsIn(words, 0, amount->box.left(), top, bottom).toStdString(), name.toStdString());
+        }
+    }
+}
+
+// The daily cash report's captions, colons and amounts each stand in a column of their own.
+TEST_F(ShippedDefinitions, DailyCashReportStandsInColumns)
+{
+    const QStringList names{"PesinSatislar", "PesinAlislar", "KrediliSatislar", "SatislarToplami", "GunlukKasa",
+                            "DevredenKasa", "KasaToplami", "GenelKasaToplami"};
+    QStringList formulas{"Criteria=\"KASA TARİHİ : 05.03.2026; TÜM KASALAR; \""};
+    for (int i = 0; i < names.size(); ++i)
+        formulas << QString("%1=\"%2\"").arg(names[i], i % 2 ? "1,00" : "123.456,78");
+    const QString pdf = dir.filePath("gunsonu.pdf");
+    ASSERT_TRUE(runReport(VELMORA_SOURCE_DIR "/assets/Reports/rptGunSonuRaporu.rpt", formulas, pdf).ok());
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    expectNoOverlap(words);
+    std::vector<const PdfWord*> colons, amounts;
+    for (const PdfWord& w : words)
+        if (QRegularExpression("^[0-9.]+,[0-9]{2}$").match(w.text).hasMatch())
+            amounts.push_back(&w);
+    for (const PdfWord& w : words)
+        for (const PdfWord* amount : amounts)
+            if (w.text == ":" && std::abs(w.box.top() - amount->box.top()) < 0.5)
+                colons.push_back(&w);
+    ASSERT_EQ(colons.size(), size_t(names.size()));
+    ASSERT_EQ(amounts.size(), size_t(names.size()));
+    for (size_t i = 1; i < colons.size(); ++i) {
+        EXPECT_NEAR(colons[i]->box.left(), colons[0]->box.left(), 0.5) << "colons in one column";
+        EXPECT_NEAR(amounts[i]->box.right(), amounts[0]->box.right(), 0.5) << "amounts right-aligned in one column";
+        EXPECT_NEAR(colons[i]->box.top(), amounts[i]->box.top(), 0.5) << "each amount beside its colon";
+    }
+    EXPECT_GT(amounts[0]->box.left(), colons[0]->box.right());
 }
 
 } // namespace

@@ -147,7 +147,10 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
                                                      : QStringLiteral("tblMalHareketUst.Aciklama"))
             + QStringLiteral(", tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
     } else if (IsStokDefteriField(sortField)) {
-        // No index holds the order: a sort of the lines, ended on the line.
+        // No index holds the order: a sort of the lines, ended on the line. Every line is read, in
+        // the order it is stored rather than through an index of codes and a look-up each.
+        if (kosul.isEmpty())
+            lines.replace(QLatin1String("(tblMalHareketAlt INNER JOIN"), QLatin1String("(tblMalHareketAlt NOT INDEXED INNER JOIN"));
         order = sortField + QStringLiteral(", tblMalHareketAlt.HareketAltID");
     } else if (kosul.isEmpty()) {
         order = QStringLiteral("tblMalHareketAlt.HareketAltID");

@@ -194,6 +194,9 @@ SortTimes worstSorts(const ListOpener& open, const QString& account)
     ListScreen s;
     if (firstScreenMs(open, account, &s) < 0)
         return worst;
+    // The list's totals and count, read once after its first screen, are not part of a sort.
+    s.source->moveLast();
+    showGrid(s.grid);
     for (int column = 0; column < s.grid->gridModel()->columnCount(); ++column) {
         if (s.grid->isColumnHidden(column))
             continue;

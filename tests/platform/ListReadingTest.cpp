@@ -231,7 +231,7 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
     ASSERT_TRUE(source.moveTo(5));
     const int shownBefore = grid.gridModel()->rowCount();
 
-    // Each paint during the sort asks for another; the third presses Esc.
+    // Each paint during the sort asks for another; the second presses Esc.
     struct Painting : QObject {
         data::DataGrid* grid;
         int paints = 0;
@@ -243,7 +243,7 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
             if (event->type() != QEvent::Paint || !label)
                 return false;
             notice = label->isVisible() ? label->text() : QString();
-            if (++paints == 3) {
+            if (++paints == 2) {
                 sinceEscape.start();
                 QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             }
@@ -254,9 +254,9 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
     painting.grid = &grid;
     grid.viewport()->installEventFilter(&painting);
 
-    // Two million rows sorted by a key made for each: seconds of work unless stopped.
+    // Ten million rows sorted by a key made for each: many seconds of work unless stopped.
     const QString slow = QStringLiteral("SELECT CariKodu, Adi FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                        "SELECT i + 1 FROM n WHERE i < 2000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
+                                        "SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
     EXPECT_FALSE(source.open(db, slow, dao::Database::Snapshot, {}, dao::Database::OnDemand));
     ASSERT_TRUE(painting.sinceEscape.isValid()) << "painted " << painting.paints << " times";
     EXPECT_LT(painting.sinceEscape.elapsed(), 300);

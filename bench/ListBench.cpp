@@ -178,10 +178,52 @@ void closeListScreens()
     QCoreApplication::processEvents();
 }
 
+struct SortTimes {
+    double first = 0;
+    double last = 0;
+    QString firstColumn;
+    QString lastColumn;
+};
+
+// Each shown column's header clicked in turn on the screen opened as the dealer opens it: the first
+// screen in that order, then the last (Ctrl+End), each until painted; the slowest column of each.
+// A header whose click sorts nothing costs next to nothing.
+SortTimes worstSorts(const ListOpener& open, const QString& account)
+{
+    SortTimes worst;
+    ListScreen s;
+    if (firstScreenMs(open, account, &s) < 0)
+        return worst;
+    // The list's totals and count, read once after its first screen, are not part of a sort.
+    s.source->moveLast();
+    showGrid(s.grid);
+    for (int column = 0; column < s.grid->gridModel()->columnCount(); ++column) {
+        if (s.grid->isColumnHidden(column))
+            continue;
+        QElapsedTimer t;
+        t.start();
+        emit s.grid->HeadClick(column);
+        showGrid(s.grid);
+        const double first = msSince(t);
+        t.restart();
+        s.source->moveLast();
+        showGrid(s.grid);
+        const double last = msSince(t);
+        if (first > worst.first)
+            worst.first = first, worst.firstColumn = s.grid->columnHeader(column);
+        if (last > worst.last)
+            worst.last = last, worst.lastColumn = s.grid->columnHeader(column);
+    }
+    closeListScreens();
+    return worst;
+}
+
 // Opens a list screen as the dealer does (first_screen_ms: until its first screenful is painted),
 // moves to its last row (last_row_ms), and runs the list's own statement alone to its 100th row
 // (statement_first_rows_ms). rss_growth_mb: resident memory gained from before the opening to after
 // the move to the last row, at most (the first opening: later ones reuse the memory freed).
+// worst_sort_first_ms and worst_sort_last_ms: the first and the last screen under the list's
+// slowest sortable column (its header in the label).
 // The same screen opened on the small company (first_screen_small_ms) tells whether the list's
 // cost grows with the company: size_ratio = first_screen_ms / first_screen_small_ms.
 void runListBench(benchmark::State& state, const ListOpener& open)
@@ -219,6 +261,7 @@ void runListBench(benchmark::State& state, const ListOpener& open)
         statement.push_back(msSince(t));
         state.ResumeTiming();
     }
+    const SortTimes sorts = worstSorts(open, QString::fromLatin1(bench::BigAccount));
     bench::closeScreens();
     dbAktifFirma.close();
 
@@ -246,6 +289,9 @@ void runListBench(benchmark::State& state, const ListOpener& open)
     state.counters["statement_first_rows_ms"] = statementMs;
     state.counters["first_screen_to_statement"] = statementMs > 0 ? firstMs / statementMs : 0;
     state.counters["rss_growth_mb"] = growth.empty() ? 0 : *std::max_element(growth.begin(), growth.end());
+    state.counters["worst_sort_first_ms"] = sorts.first;
+    state.counters["worst_sort_last_ms"] = sorts.last;
+    state.SetLabel(QStringLiteral("slowest sort: %1 / %2").arg(sorts.firstColumn, sorts.lastColumn).toStdString());
 }
 
 struct ListCase {

@@ -225,6 +225,9 @@ CREATE INDEX ix_tblMalHareketUst_FaturaNo ON tblMalHareketUst (FaturaNo);
 -- A document's direction by its number, for the stock quantity sums per item: far fewer pages than
 -- the table's rows (the finder names it, as the planner prefers the row look-up).
 CREATE INDEX ix_tblMalHareketUst_Cikis ON tblMalHareketUst (HareketID, Cikis);
+-- The stock ledger sorted by type (sales first) or by note walks the documents in that order.
+CREATE INDEX ix_tblMalHareketUst_Tipi ON tblMalHareketUst (Cikis DESC);
+CREATE INDEX ix_tblMalHareketUst_Aciklama ON tblMalHareketUst (Aciklama);
 
 CREATE TABLE tblMalHareketAlt (
   HareketAltID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -654,4 +657,4 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;

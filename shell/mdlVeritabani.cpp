@@ -594,6 +594,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {3, takeRewrittenQueryDefs},
     {4, matchTemplate},
     {5, matchTemplateAndStatements},
+    {6, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

@@ -2,6 +2,7 @@
 
 #include "goods/frmMalHareket.h"
 #include "platform/dao/Dates.h"
+#include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
@@ -108,8 +109,9 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
     layout->addWidget(stbBar);
 
     connect(grStok, &data::DataGrid::HeadClick, this, [this](int column) {
-        strSiralama = grStok->columnField(column);
-        DefterSorgula();
+        const QString before = std::exchange(strSiralama, grStok->columnField(column));
+        if (!DefterSorgula(true))
+            strSiralama = before; // the list keeps its order
     });
     connect(grStok, &data::DataGrid::DblClick, this, &frmStokDefteri::OpenDocument);
 }
@@ -196,25 +198,31 @@ void frmStokDefteri::PrepareSQL()
     DefterSorgula();
 }
 
-void frmStokDefteri::DefterSorgula()
+bool frmStokDefteri::DefterSorgula(bool sameLines)
 {
     ui::Hourglass();
     const QString sql = StokDefteriSql(strKriter, strSiralama);
     const dao::Database::Reading reading =
         StokDefteriSirasiTam(strKriter, strSiralama) ? dao::Database::OnDemandOrdered : dao::Database::OnDemand;
     if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot, {}, reading)) {
-        ShowError(datDefter->lastError());
-        return;
+        if (datDefter->stopped())
+            ui::NormalPointer(); // stopped with Esc: the list as it was
+        else
+            ShowError(datDefter->lastError());
+        return false;
     }
     strDefterSQL = sql;
     blnHazir = true;
-    m_toplam.reset();
-    m_toplamKriter = m_kriter;
-    for (int panel = 1; panel <= 3; ++panel)
-        stbBar->setPanelText(panel, QString());
+    if (!sameLines || m_toplamKriter != m_kriter) {
+        m_toplam.reset();
+        m_toplamKriter = m_kriter;
+        for (int panel = 1; panel <= 3; ++panel)
+            stbBar->setPanelText(panel, QString());
+    }
     datDefter->setCounter([this]() -> std::optional<int> { return Toplamlar() ? std::optional<int>(m_toplam->satir) : std::nullopt; });
     grStok->afterPaint([this] { Toplamlar(); });
     ui::NormalPointer();
+    return true;
 }
 
 bool frmStokDefteri::Toplamlar()
@@ -227,7 +235,11 @@ bool frmStokDefteri::Toplamlar()
     QString error;
     m_toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter, &error);
     if (!m_toplam) {
-        ShowError(error);
+        // A count stopped with Esc (the last rows' reading) is read again when next needed.
+        if (dao::StatementWatch::stopping(dbAktifFirma))
+            ui::NormalPointer();
+        else
+            ShowError(error);
         return false;
     }
     stbBar->setPanelText(1, QStringLiteral("TOPLAM GİRİŞ : ") + dao::formatAmount(m_toplam->giren, strTutarFormat));

@@ -59,7 +59,10 @@ protected:
     void Form_Unload() override;
 
 private:
-    void DefterSorgula();
+    // Reads the ledger in the order of strSiralama; false when it could not (an error shown) or its
+    // reading was stopped with Esc, the list as it was. sameLines: only the order changed, so the
+    // totals read for the same criteria stay.
+    bool DefterSorgula(bool sameLines = false);
     // The totals and the row count of the list open now, read once: right after its first
     // screenful is shown, or sooner when the count or the net is needed. False on an error.
     bool Toplamlar();

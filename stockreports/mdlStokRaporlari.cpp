@@ -124,34 +124,59 @@ bool byDocumentDate(const QString& kosul, const QString& sortField)
 
 QString StokDefteriSql(const QString& kosul, const QString& sortField)
 {
-    const QString lines = byDocumentDate(kosul, sortField)
-        ? QStringLiteral("(tblMalHareketUst CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) "
-                         "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID")
-        : linesWithStock();
+    // Sorted by a column of the card, the document or the account, the ledger walks that table
+    // through its index and, for each of its rows, the lines under it: the first and the last rows
+    // come without a sort of every line. Each order ends on the line, so that every line has a
+    // place of its own and the end of the ledger is read backwards.
+    QString lines = linesWithStock() + QStringLiteral(" INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID");
+    const QString documentLines = QStringLiteral(
+        "(tblMalHareketUst CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) "
+        "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID");
+    QString order;
+    if (sortField == QLatin1String("Tarih")) {
+        if (byDocumentDate(kosul, sortField))
+            lines = documentLines + QStringLiteral(" INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID");
+        order = QStringLiteral("Tarih, tblMalHareketAlt.HareketAltID");
+    } else if (sortField == QLatin1String("StokAdi")) {
+        lines = QStringLiteral("((tblStok CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.StokID = tblStok.StokID) "
+                               "CROSS JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID) "
+                               "INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID");
+        order = QStringLiteral("tblStok.Adi, tblStok.Silindi, tblStok.rowid, tblMalHareketAlt.HareketAltID");
+    } else if (sortField == QLatin1String("CariAdi")) {
+        lines = QStringLiteral("((tblCari CROSS JOIN tblMalHareketUst ON tblMalHareketUst.CariID = tblCari.CariID) "
+                               "CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) "
+                               "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID");
+        order = QStringLiteral("tblCari.Adi, tblCari.rowid, tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
+    } else if (sortField == QLatin1String("Tipi") || sortField == QLatin1String("Aciklama")) {
+        // "Ç" comes before "G": sales first. Each document's lines together.
+        lines = documentLines + QStringLiteral(" INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID");
+        order = (sortField == QLatin1String("Tipi") ? QStringLiteral("tblMalHareketUst.Cikis DESC")
+                                                     : QStringLiteral("tblMalHareketUst.Aciklama"))
+            + QStringLiteral(", tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
+    } else if (IsStokDefteriField(sortField)) {
+        // No index holds the order: a sort of the lines, ended on the line. Every line is read, in
+        // the order it is stored rather than through an index of codes and a look-up each.
+        if (kosul.isEmpty())
+            lines.replace(QLatin1String("(tblMalHareketAlt INNER JOIN"), QLatin1String("(tblMalHareketAlt NOT INDEXED INNER JOIN"));
+        order = sortField + QStringLiteral(", tblMalHareketAlt.HareketAltID");
+    } else if (kosul.isEmpty()) {
+        order = QStringLiteral("tblMalHareketAlt.HareketAltID");
+    }
     QString sql = QStringLiteral(
         "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
         "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
         "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
         "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan, "
-        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID "
-        "FROM (%1) INNER JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID")
-                      .arg(lines)
-        + where(kosul);
-    if (sortField == QLatin1String("Tarih"))
-        sql += QStringLiteral(" ORDER BY Tarih, tblMalHareketAlt.HareketAltID");
-    else if (IsStokDefteriField(sortField))
-        sql += QStringLiteral(" ORDER BY ") + sortField + (sortField == QLatin1String("Tipi") ? QStringLiteral(" COLLATE TURKISH") : QString());
-    else if (StokDefteriSirasiTam(kosul, sortField))
-        sql += QStringLiteral(" ORDER BY tblMalHareketAlt.HareketAltID");
+        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID FROM ")
+        + lines + where(kosul);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
 }
 
 bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField)
 {
-    // The lines' own order is the order of their table, which the whole ledger scans (no sort)
-    // forwards and backwards alike, whether the file's statistics are gathered or not. Lines of a
-    // day keep their own order.
-    return sortField == QLatin1String("Tarih") || (kosul.isEmpty() && !IsStokDefteriField(sortField));
+    return IsStokDefteriField(sortField) || kosul.isEmpty();
 }
 
 std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error)

@@ -34,17 +34,16 @@ struct StokDefteriKriter {
     QDate ilk;
     QDate son;
     int yon = 2;
+    bool operator==(const StokDefteriKriter&) const = default;
 };
 // The conditions of the criteria; a warehouse or salesperson name that names nothing matches no line.
 QString StokDefteriKosulu(const StokDefteriKriter& k);
 // One row per goods line with its document, stock card and account: Tarih, StokAdi, Tipi ("G" or
 // "Ç"), CariAdi, Fiyat, Giren, Cikan, Aciklama, HareketAltID. sortField (one of those names, or "")
-// orders it; the lines of one date come in their own order. The documents are read in their own order, never through the account's index: a
-// ledger of every line then reads the lines in the order they are stored.
+// orders it, rows of one value in the order of their card, account or document and their lines.
 QString StokDefteriSql(const QString& kosul, const QString& sortField = {});
-// Whether the ledger's statement orders every row by a key of its own (the whole ledger without a
-// sort field comes in the order of its lines, by date the lines of a date too), so that its end
-// can be read backwards.
+// Whether the ledger's statement orders every row by a key of its own (every sort field, and the
+// whole ledger without one in the order of its lines), so that its end can be read backwards.
 bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField);
 // The fields the ledger may be sorted by.
 bool IsStokDefteriField(const QString& field);

@@ -11,6 +11,8 @@ struct sqlite3_stmt;
 namespace dao {
 
 // The state shared by every copy of a Database.
+class StatementWatch;
+
 struct Connection {
     sqlite3* db = nullptr;
     QString path;
@@ -24,6 +26,10 @@ struct Connection {
     std::shared_ptr<QLockFile> lock;
     // Statements of Database::cachedQuery kept prepared between runs, by their SQL text.
     QHash<QString, sqlite3_stmt*> cached;
+    // The statement watch ticking on this connection, and whether its tick runs now: no statement
+    // may start on the connection during a tick.
+    StatementWatch* watch = nullptr;
+    bool ticking = false;
     ~Connection();
     void close();
 };

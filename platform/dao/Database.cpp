@@ -240,12 +240,22 @@ struct Stmt {
     ~Stmt() { sqlite3_finalize(st); }
 };
 
+// A statement asked for while a statement watch ticks on the connection (see StatementWatch).
+bool busyTicking(Connection& c)
+{
+    if (c.ticking)
+        c.error = QStringLiteral("Veritabanı başka bir işle meşgul.");
+    return c.ticking;
+}
+
 bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& out)
 {
     if (!c.db) {
         c.error = failure::databaseClosed();
         return false;
     }
+    if (busyTicking(c))
+        return false;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(c.db, utf8.constData(), int(utf8.size()), &out.st, nullptr) != SQLITE_OK) {
         c.error = sqliteError(c.db);
@@ -261,6 +271,8 @@ bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& 
 // A statement kept prepared for many runs; null with the connection's error set on failure.
 sqlite3_stmt* preparePersistent(Connection& c, const QString& sql)
 {
+    if (busyTicking(c))
+        return nullptr;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v3(c.db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
@@ -366,6 +378,7 @@ void Connection::close()
         while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr))
             sqlite3_finalize(st);
         cached.clear();
+        watch = nullptr;
         sqlite3_close_v2(db);
         db = nullptr;
         ++generation;
@@ -543,7 +556,7 @@ bool Database::execute(const QString& sql, const Params& params)
 
 bool Database::executeScript(const QString& sql)
 {
-    if (!isOpen())
+    if (!isOpen() || busyTicking(*d))
         return false;
     char* message = nullptr;
     if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {

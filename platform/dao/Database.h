@@ -198,6 +198,7 @@ private:
     friend class Transaction;
     friend class Recordset;
     friend class QueryDef;
+    friend class StatementWatch;
     explicit Database(std::shared_ptr<struct Connection> conn);
     std::shared_ptr<struct Connection> d;
 };
@@ -233,6 +234,8 @@ public:
     QString sql() const { return m_sql; }
     const Params& params() const { return m_params; }
     QString tableName() const { return m_table; }
+    // The database the rows are read from.
+    const Database& database() const { return m_db; }
 
     int fieldCount() const { return int(m_names.size()); }
     QString fieldName(int i) const { return i >= 0 && i < int(m_names.size()) ? m_names[i] : QString(); }

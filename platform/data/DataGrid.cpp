@@ -202,6 +202,7 @@ void DataGrid::setSource(RecordSource* source)
     m_source = source;
     m_model = new RecordGridModel(source, this);
     setModel(m_model);
+    source->setShownOn(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followSource);
     connect(source, &RecordSource::Reposition, this, &DataGrid::followSource);
     ui::ColumnFit::attach(this);
@@ -268,8 +269,8 @@ void DataGrid::followSource()
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier) && m_source && m_source->canReadMore()
-        && m_source->editMode() == RecordSource::EditNone)
-        m_source->moveLast();
+        && m_source->editMode() == RecordSource::EditNone && !m_source->moveLast() && m_source->stopped())
+        return currentIndex(); // the reading of the last rows was stopped: the current row stays
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/data/RecordSource.h"
 
+#include "platform/data/LongRead.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,15 +17,27 @@ bool RecordSource::fail(const QString& error)
     return false;
 }
 
+template <class Work>
+auto RecordSource::watched(const dao::Database& db, Work work)
+{
+    m_stopped = false;
+    if (!m_shownOn)
+        return work();
+    LongRead read(db, m_shownOn);
+    auto result = work();
+    m_stopped = read.stopped();
+    return result;
+}
+
 bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params,
                         dao::Database::Reading reading)
 {
     if (!storePending())
         return false;
     dao::Database conn = db;
-    dao::Recordset rs = conn.openRecordset(sql, mode, params, reading);
+    dao::Recordset rs = watched(db, [&] { return conn.openRecordset(sql, mode, params, reading); });
     if (!rs.isOpen())
-        return fail(rs.lastError()); // the list keeps what it had
+        return fail(m_stopped ? QString() : rs.lastError()); // the list keeps what it had
     setRecordset(std::move(rs));
     return true;
 }
@@ -40,8 +54,8 @@ bool RecordSource::refresh()
     if (!storePending())
         return false;
     dao::Recordset again = m_rs;
-    if (!again.requery())
-        return fail(again.lastError());
+    if (!watched(m_rs.database(), [&] { return again.requery(); }))
+        return fail(m_stopped ? QString() : again.lastError());
     setRecordset(std::move(again));
     return true;
 }
@@ -91,7 +105,9 @@ void RecordSource::readMore()
 {
     if (!canReadMore())
         return;
-    m_rs.hasRow(m_shown + kMoreRows - 1);
+    watched(m_rs.database(), [this] { return m_rs.hasRow(m_shown + kMoreRows - 1); });
+    if (m_stopped)
+        return;
     showUpTo(std::min(m_shown + kMoreRows, m_rs.knownRows()));
 }
 
@@ -151,7 +167,14 @@ bool RecordSource::moveLast()
 {
     if (!storePending())
         return false;
-    if (!place(recordCount() - 1))
+    // Counting and reading the last rows may take long: stopped, nothing moves.
+    const int last = watched(m_rs.database(), [this] {
+        const int count = recordCount();
+        return count > 0 && rowExists(count - 1) ? count - 1 : -1;
+    });
+    if (m_stopped)
+        return false;
+    if (!place(last))
         m_bof = m_eof = true;
     return true;
 }

@@ -46,6 +46,11 @@ public:
     bool refresh();
     const dao::Recordset& recordset() const { return m_rs; }
     bool isOpen() const { return m_rs.isOpen(); }
+    // Reads that may take long (opening a sorted list, its last rows, more rows) are shown on list
+    // and may be stopped there with Esc (see LongRead): stopped() then tells that the last of them
+    // was stopped, with no error, and the list and its current row are as they were.
+    void setShownOn(QWidget* list) { m_shownOn = list; }
+    bool stopped() const { return m_stopped; }
 
     // Position in the recordset of a row of the list.
     int recordsetPosition(int position) const;
@@ -137,6 +142,8 @@ private:
     void showUpTo(int count);
     void resetView();
     bool fail(const QString& error);
+    template <class Work>
+    auto watched(const dao::Database& db, Work work);
 
     dao::Recordset m_rs;
     int m_shown = 0;
@@ -147,6 +154,8 @@ private:
     bool m_filling = false;
     QString m_error;
     std::vector<Binding> m_bindings;
+    QPointer<QWidget> m_shownOn;
+    bool m_stopped = false;
 };
 
 } // namespace data

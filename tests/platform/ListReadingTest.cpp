@@ -1,8 +1,12 @@
 #include "platform/data/DataGrid.h"
+#include "platform/data/LongRead.h"
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QStringList>
 #include <QTest>
 
@@ -210,4 +214,65 @@ TEST_F(ListReadingTest, StepsAfterPaintRunOneAPassUntilDoneOrReplaced)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(replaced, stopped);
+}
+
+// A sort that takes long says so on the grid and lets the window paint while it runs; Esc stops it
+// at once, and the list, its order and its current row stay as they were.
+TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
+{
+    data::RecordSource source;
+    data::DataGrid grid;
+    grid.setSource(&source);
+    grid.setColumns({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    grid.resize(400, 300);
+    ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(source.moveTo(5));
+    const int shownBefore = grid.gridModel()->rowCount();
+
+    // Each paint during the sort asks for another; the second presses Esc.
+    struct Painting : QObject {
+        data::DataGrid* grid;
+        int paints = 0;
+        QString notice;
+        QElapsedTimer sinceEscape;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            auto* label = grid->findChild<QLabel*>(QStringLiteral("lblLongRead"));
+            if (event->type() != QEvent::Paint || !label)
+                return false;
+            notice = label->isVisible() ? label->text() : QString();
+            if (++paints == 2) {
+                sinceEscape.start();
+                QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+            grid->viewport()->update();
+            return false;
+        }
+    } painting;
+    painting.grid = &grid;
+    grid.viewport()->installEventFilter(&painting);
+
+    // Ten million rows sorted by a key made for each: many seconds of work unless stopped.
+    const QString slow = QStringLiteral("SELECT CariKodu, Adi FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                        "SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
+    EXPECT_FALSE(source.open(db, slow, dao::Database::Snapshot, {}, dao::Database::OnDemand));
+    ASSERT_TRUE(painting.sinceEscape.isValid()) << "painted " << painting.paints << " times";
+    EXPECT_LT(painting.sinceEscape.elapsed(), 300);
+    EXPECT_EQ(painting.notice, data::LongRead::notice());
+    EXPECT_TRUE(source.stopped());
+    EXPECT_TRUE(source.lastError().isEmpty());
+    EXPECT_EQ(source.recordset().sql(), sortedCodes);
+    EXPECT_EQ(source.absolutePosition(), 5);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    EXPECT_EQ(grid.gridModel()->rowCount(), shownBefore);
+    EXPECT_EQ(grid.gridModel()->index(0, 0).data().toString(), expected.first());
+    EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("lblLongRead")), nullptr);
+
+    // The list reads on after the stop, and a quick read says nothing.
+    grid.viewport()->removeEventFilter(&painting);
+    ASSERT_TRUE(source.moveLast());
+    EXPECT_FALSE(source.stopped());
+    EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
 }

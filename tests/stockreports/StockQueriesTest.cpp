@@ -95,6 +95,51 @@ TEST_F(StockQueriesTest, LedgerCriteriaDirectionAndDates)
     EXPECT_EQ(ledger(quote).size(), 0);
 }
 
+// Sorted by any column, the ledger lists the same lines as in its own order, in the order of that
+// column's values (sales before purchases by type), and each line has a place of its own: read from
+// its end (as Ctrl+End reads it) the list is the same list turned round.
+TEST_F(StockQueriesTest, LedgerSortedByEachColumnKeepsEveryLineInItsPlace)
+{
+    addAccount(db, "2", "ÇINAR");
+    addAccount(db, "3", "ALİ"); // two accounts and two cards of one name
+    addCard(db, {"A3", "ALFA", 9});
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+         "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Tarih, Cikis, Aciklama) "
+         "SELECT 100 + i, CASE i % 3 WHEN 0 THEN '1' WHEN 1 THEN '2' ELSE '3' END, 1, date('2026-01-01', '+' || (i % 7) || ' days'), "
+         "i % 2, CASE WHEN i % 4 = 0 THEN NULL ELSE 'NOT ' || (i % 5) END FROM n");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) "
+         "SELECT 101 + i % 40, CASE i % 3 WHEN 0 THEN 'A1' WHEN 1 THEN 'B2' ELSE 'A3' END, i % 6, 10000 * (i % 9) FROM n");
+    const QStringList fields{"Tarih", "StokAdi", "Tipi", "CariAdi", "Fiyat", "Giren", "Cikan", "Aciklama"};
+    const auto column = [](const QStringList& list, int at) {
+        QStringList values;
+        for (const QString& row : list)
+            values << row.section('|', at, at);
+        return values;
+    };
+    QStringList own = rows(StokDefteriSql({}));
+    ASSERT_EQ(own.size(), 200);
+    own.sort();
+    for (int f = 0; f < fields.size(); ++f) {
+        SCOPED_TRACE(fields[f].toStdString());
+        const QString sql = StokDefteriSql({}, fields[f]);
+        ASSERT_TRUE(StokDefteriSirasiTam({}, fields[f]));
+        const QStringList sorted = rows(sql);
+        QStringList same = sorted;
+        same.sort();
+        EXPECT_EQ(same, own);
+        const QString collate = fields[f] == "Tipi" ? QStringLiteral(" COLLATE TURKISH") : QString();
+        EXPECT_EQ(column(sorted, f), column(rows("SELECT * FROM (" + StokDefteriSql({}) + ") ORDER BY " + fields[f] + collate), f));
+
+        dao::Recordset fromEnd = db.openRecordset(sql, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered);
+        ASSERT_EQ(fromEnd.recordCount(), 200);
+        QStringList backwards;
+        for (int i = 199; i >= 0; --i)
+            backwards.prepend(fromEnd.valueAt(i, 8).asString());
+        EXPECT_EQ(backwards, column(sorted, 8));
+    }
+}
+
 TEST_F(StockQueriesTest, DeletingALineLeavesTheDocumentsOtherLines)
 {
     const int id = addDocument(db, "1", true, {{"A1", 1}, {"B2", 2}});

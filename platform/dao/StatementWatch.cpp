@@ -1,0 +1,61 @@
+#include "platform/dao/StatementWatch.h"
+
+#include "platform/dao/Connection.h"
+
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+// Virtual machine steps between two ticks: well under a millisecond of work.
+constexpr int kStepsPerTick = 4000;
+} // namespace
+
+StatementWatch::StatementWatch(const Database& db, std::function<bool()> tick) : m_conn(db.d), m_tick(std::move(tick))
+{
+    if (!m_conn || !m_conn->db)
+        return;
+    m_outer = m_conn->watch;
+    m_conn->watch = this;
+    arm();
+}
+
+StatementWatch::~StatementWatch()
+{
+    if (!m_conn || m_conn->watch != this)
+        return;
+    m_conn->watch = m_outer;
+    if (!m_conn->db)
+        return;
+    if (m_outer)
+        m_outer->arm();
+    else
+        sqlite3_progress_handler(m_conn->db, 0, nullptr, nullptr);
+}
+
+bool StatementWatch::stopping(const Database& db)
+{
+    return db.d && db.d->watch && db.d->watch->m_stopped;
+}
+
+void StatementWatch::arm()
+{
+    sqlite3_progress_handler(m_conn->db, kStepsPerTick, &StatementWatch::progress, this);
+}
+
+int StatementWatch::progress(void* self)
+{
+    auto* watch = static_cast<StatementWatch*>(self);
+    if (watch->m_stopped)
+        return 1;
+    Connection& c = *watch->m_conn;
+    if (c.ticking)
+        return 0;
+    c.ticking = true;
+    const bool goOn = watch->m_tick();
+    c.ticking = false;
+    watch->m_stopped = !goOn;
+    return goOn ? 0 : 1;
+}
+
+} // namespace dao

@@ -234,30 +234,23 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kosul, QString* error)
+QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
 {
-    auto failed = [&] {
-        if (error)
-            *error = db.lastError();
-        return std::nullopt;
-    };
-    dao::Transaction tx(db);
-    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
-        return failed();
-    const QString adet = QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)");
-    if (!db.execute(QStringLiteral("INSERT INTO tblCariDefter (mHesapAdi, mIslem, mAciklama, Borc, Alacak) "
-                                   "SELECT tblStok.Adi, tblStok.Grup, tblMalHareketAlt.SeriNo, "
-                                   "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END, "
-                                   "CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END "
-                                   "FROM (%2) INNER JOIN tblDepo ON tblDepo.DepoID = tblMalHareketUst.DepoID "
-                                   "WHERE tblStok.Adi <> ''")
-                        .arg(asTenThousandths(adet), linesWithStock())
-                    + andAlso(kosul)))
-        return failed();
-    if (!tx.commit())
-        return failed();
-    return QStringLiteral("SELECT mHesapAdi, mIslem, mAciklama, SUM(Borc) AS tBorc, SUM(Alacak) AS tAlacak, "
-                          "SUM(Borc) - SUM(Alacak) AS tNet FROM tblCariDefter GROUP BY mHesapAdi, mIslem, mAciklama");
+    // The lines are summed per item and serial number first, compared as stored, so that the
+    // Turkish comparison of the names runs over those sums and not over every line.
+    const QString adet = asTenThousandths(QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)"));
+    const QString depolar = depoAdi.isEmpty() ? QStringLiteral("tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d)")
+                                              : DepoKosulu(depoAdi);
+    return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, t.SeriNo AS mAciklama, SUM(t.Borc) AS tBorc, "
+                          "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet "
+                          "FROM (SELECT tblMalHareketAlt.StokID AS StokID, tblMalHareketAlt.SeriNo AS SeriNo, "
+                          "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END) AS Borc, "
+                          "SUM(CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END) AS Alacak "
+                          "FROM tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
+                          "WHERE %2 GROUP BY tblMalHareketAlt.StokID COLLATE BINARY, tblMalHareketAlt.SeriNo COLLATE BINARY) AS t "
+                          "INNER JOIN tblStok ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> ''")
+               .arg(adet, depolar)
+        + andAlso(stokKosul) + QStringLiteral(" GROUP BY tblStok.Adi, tblStok.Grup, t.SeriNo");
 }
 
 QString DepoKosulu(const QString& depoAdi)

@@ -75,10 +75,11 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField = {});
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-// Mode 0: refills tblCariDefter with one row per goods line (stock name, group, serial number,
-// quantity in Borc, out Alacak, as ten-thousandths) in one transaction; kosul may name tblStok and
-// tblDepo. Returns the statement that sums it for the report.
-std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& kosul, QString* error);
+// Mode 0: one row per stock name, group and serial number (mHesapAdi, mIslem, mAciklama) with the
+// quantities in (tBorc), out (tAlacak) and on hand (tNet) as ten-thousandths, over the lines of the
+// cards with a name that meet stokKosul (tblStok's columns), in the warehouses named depoAdi (any
+// warehouse when empty).
+QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi);
 // The lines of the documents of the warehouses with this name (tblMalHareketUst named as such).
 QString DepoKosulu(const QString& depoAdi);
 // Modes 1 and 3: every stock card meeting stokKosul with its quantity on hand over the lines that

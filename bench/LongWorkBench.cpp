@@ -163,8 +163,9 @@ static void BM_TrialBalanceScreen(benchmark::State& state)
 BENCHMARK(BM_TrialBalanceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The login of the large company until its overdue list is filled: the company opened, checked and
-// tidied, then the list (its fill waits the screen's own 400 ms first). The first login of the
-// copy mends the lines the generator left without pest, dates and numbers (first_login_ms).
+// tidied (company_open_median_ms), then the list (its fill waits the screen's own 400 ms first). The
+// first login of the copy mends the lines the generator left without pest, dates and numbers
+// (first_login_ms).
 static void BM_Login(benchmark::State& state)
 {
     if (!company().open()) {
@@ -172,17 +173,19 @@ static void BM_Login(benchmark::State& state)
         return;
     }
     dbAktifFirma.close();
+    std::vector<double> opening;
     const auto login = [&]() -> double {
         QElapsedTimer t;
         t.start();
         if (!OpenActiveCompany())
             return -1;
+        opening.push_back(msSince(t));
         auto warnings = Screens::get<frmWarnings>();
         warnings->Show();
         if (!waitFor([&] { return warnings->lswWarnings->topLevelItemCount() > 0 && !warnings->tmrInitalize->isActive(); }))
             return -1;
         const double ms = msSince(t);
-        bench::closeScreens();
+        Screens::destroyAll();
         dbAktifFirma.close();
         return ms;
     };
@@ -200,7 +203,10 @@ static void BM_Login(benchmark::State& state)
         }
         runs.push_back(ms);
     }
+    opening.erase(opening.begin());
     state.counters["first_login_ms"] = first;
     state.counters["login_median_ms"] = median(runs);
+    state.counters["company_open_median_ms"] = median(opening);
+    bench::closeScreens();
 }
 BENCHMARK(BM_Login)->Unit(benchmark::kMillisecond)->Iterations(5);

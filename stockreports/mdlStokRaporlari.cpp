@@ -237,19 +237,27 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
 QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
 {
     // The lines are summed per item and serial number first, compared as stored, so that the
-    // Turkish comparison of the names runs over those sums and not over every line.
+    // Turkish comparison of the names runs over those sums and not over every line. Over every
+    // card the lines are read in the order they are stored, each looking up its document; a
+    // criterion on the cards reads their lines only.
     const QString adet = asTenThousandths(QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)"));
-    const QString depolar = depoAdi.isEmpty() ? QStringLiteral("tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d)")
-                                              : DepoKosulu(depoAdi);
+    QStringList lineConditions{QStringLiteral("+tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d%1)")
+                                   .arg(depoAdi.isEmpty() ? QString() : QStringLiteral(" WHERE d.Adi = ") + dao::quote(depoAdi))};
+    QString lines = QStringLiteral("tblMalHareketAlt NOT INDEXED CROSS JOIN tblMalHareketUst");
+    if (!stokKosul.isEmpty()) {
+        lineConditions << QStringLiteral("tblMalHareketAlt.StokID IN (SELECT tblStok.StokID FROM tblStok WHERE tblStok.Adi <> '' AND %1)")
+                              .arg(stokKosul);
+        lines = QStringLiteral("tblMalHareketAlt INNER JOIN tblMalHareketUst");
+    }
     return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, t.SeriNo AS mAciklama, SUM(t.Borc) AS tBorc, "
                           "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet "
                           "FROM (SELECT tblMalHareketAlt.StokID AS StokID, tblMalHareketAlt.SeriNo AS SeriNo, "
                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END) AS Borc, "
                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END) AS Alacak "
-                          "FROM tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
-                          "WHERE %2 GROUP BY tblMalHareketAlt.StokID COLLATE BINARY, tblMalHareketAlt.SeriNo COLLATE BINARY) AS t "
+                          "FROM %2 ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
+                          "WHERE %3 GROUP BY tblMalHareketAlt.StokID COLLATE BINARY, tblMalHareketAlt.SeriNo COLLATE BINARY) AS t "
                           "INNER JOIN tblStok ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> ''")
-               .arg(adet, depolar)
+               .arg(adet, lines, JoinConditions(lineConditions))
         + andAlso(stokKosul) + QStringLiteral(" GROUP BY tblStok.Adi, tblStok.Grup, t.SeriNo");
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
+#include "platform/data/LongWork.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -187,8 +188,22 @@ void frmCariMizan::CalcMizan()
     k.SifirGizle = chkSifir->isChecked();
     k.Bilesik = blnBilesikFaiz;
     k.Secim = optMizan[0]->isChecked() ? MizanSecimi::Borclular : optMizan[1]->isChecked() ? MizanSecimi::Alacaklilar : MizanSecimi::Hepsi;
-    const MizanSonucu r = ::CalcMizan(dbAktifFirma, k);
+    // The bar counts the accounts as the pass over the movements goes on; Esc stops it and closes
+    // the screen, with the work table as it was.
+    MizanSonucu r;
+    {
+        data::LongWork work(pbBar);
+        r = ::CalcMizan(dbAktifFirma, k, [&work](qint64 done, qint64 total) {
+            work.progress(done, total);
+            return !work.stopRequested();
+        });
+    }
     m_running = false;
+    if (r.durduruldu) {
+        ui::NormalPointer();
+        Unload();
+        return;
+    }
     if (!r.ok()) {
         ui::NormalPointer();
         ui::MsgBox(r.error, ui::Buttons::OK, ui::Icon::Critical);

@@ -263,6 +263,30 @@ QString CariHareketleriSql()
     return everyAccountSelects().join(QStringLiteral(" UNION ALL "));
 }
 
+std::vector<CariHareketKaynagi> CariHareketKaynaklari()
+{
+    // In the order of everyAccountSelects: the row number each is read by and the table of its rows.
+    static const char* const slicing[][3] = {
+        {"u.HareketID", "tblMalHareketUst", "tblMalHareketAlt"},
+        {"rowid", "tblCariHareket", "tblCariHareket"},
+        {"rowid", "tblBankaHareket", "tblBankaHareket"},
+        {"u.HareketID", "tblStoksuzHareketUst", "tblStoksuzHareketAlt"},
+        {nullptr, nullptr, nullptr},
+    };
+    const QStringList selects = everyAccountSelects();
+    std::vector<CariHareketKaynagi> out;
+    for (qsizetype i = 0; i < selects.size(); ++i) {
+        const auto& s = slicing[std::min<qsizetype>(i, qsizetype(std::size(slicing)) - 1)];
+        if (i >= qsizetype(std::size(slicing)) || !s[0]) {
+            out.push_back({selects[i], {}, {}});
+            continue;
+        }
+        out.push_back({selects[i] + QStringLiteral(" AND %1 >= :pIlkSira AND %1 < :pSonSira").arg(QLatin1String(s[0])),
+                       QLatin1String(s[1]), QLatin1String(s[2])});
+    }
+    return out;
+}
+
 dao::Params CariHareketleriParams(const QDate& dtmBaslangic, const QDate& dtmBitis, const QDate& today)
 {
     return rangeParams(dtmBaslangic, dtmBitis).set(QStringLiteral("pBugun"), dao::isoDate(today));

@@ -82,4 +82,14 @@ VadeFarkiSonucu VadeFarkiYuru(const std::vector<VadeFarkiGrubu>& groups, const Q
 // Every account's rows that the engine counts, as one SELECT of (mCariID, mTarih, Borc, Alacak)
 // with the parameters of CariHareketleriParams: the same rows, dates and amounts as a run per account.
 QString CariHareketleriSql();
+// The same rows source by source, each read a slice at a time: its statement takes the rows whose
+// number in the table it is read by (table) lies from :pIlkSira up to, not including, :pSonSira;
+// weightTable holds as many rows as the source gives (the lines of a document's source). A source
+// without a table is read whole.
+struct CariHareketKaynagi {
+    QString sql;
+    QString table;
+    QString weightTable;
+};
+std::vector<CariHareketKaynagi> CariHareketKaynaklari();
 dao::Params CariHareketleriParams(const QDate& dtmBaslangic, const QDate& dtmBitis, const QDate& today);

@@ -3,21 +3,25 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 namespace {
 
-// Every account's rows of the balance engine, summed per account code as written and day. The
-// codes are grouped byte by byte and matched to the accounts afterwards: grouping or joining by the
-// Turkish collation costs a comparison function call per row.
-QString movementsSql()
+// A source's rows of the balance engine, summed per account code as written and day. The codes are
+// grouped byte by byte and matched to the accounts afterwards: grouping or joining by the Turkish
+// collation costs a comparison function call per row.
+QString groupedSql(const QString& source)
 {
     return QStringLiteral("WITH m(mCariID, mTarih, Borc, Alacak) AS (%1) "
                           "SELECT mCariID, mTarih, SUM(Borc), SUM(Alacak), SUM(Borc - Alacak), "
                           "CAST(julianday(mTarih) + 0.5 AS INTEGER) FROM m GROUP BY mCariID COLLATE BINARY, mTarih")
-        .arg(CariHareketleriSql());
+        .arg(source);
 }
+
+// Rows of a source a slice takes.
+constexpr qint64 kSliceRows = 25000;
 
 // One day of an account: its sums and, for the interest walk, its Julian day.
 struct Gun {
@@ -36,7 +40,7 @@ struct Hesap {
 } // namespace
 
 CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
-                                         bool blnVadeFarki, bool blnBilesik, const QDate& today)
+                                         bool blnVadeFarki, bool blnBilesik, const QDate& today, const Ilerleme& ilerleme)
 {
     CariBakiyeleriSonucu r;
     const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
@@ -58,30 +62,71 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
         }
     }
 
-    {
-        static const QString sql = movementsSql();
-        dao::Query q = db.query(sql, CariHareketleriParams(dtmBaslangic, dtmBitis, today));
-        QString lastCode;
-        Hesap* h = nullptr;
-        while (q.next()) {
-            const QString code = q.value(0).asString();
-            if (!h || code != lastCode) {
-                const auto it = hesapNo.constFind(dao::trKey(code));
-                h = it == hesapNo.constEnd() ? nullptr : &hesaplar[*it];
-                lastCode = code;
-                if (!h)
-                    continue; // rows of no account
+    // Each source is read in slices of its table's row numbers; its weight is the rows it gives.
+    struct Slices {
+        QString sql;
+        qint64 first = 0, end = 0, step = 1, weight = 0;
+    };
+    std::vector<Slices> sources;
+    qint64 total = 0;
+    for (const CariHareketKaynagi& k : CariHareketKaynaklari()) {
+        Slices s{groupedSql(k.sql)};
+        if (k.table.isEmpty()) {
+            s.end = 1;
+            s.weight = 1;
+        } else {
+            dao::Query q = db.query(QStringLiteral("SELECT (SELECT IFNULL(MIN(rowid), 0) FROM %1), (SELECT IFNULL(MAX(rowid), -1) FROM %1), "
+                                                   "(SELECT IFNULL(MAX(rowid), 0) - IFNULL(MIN(rowid), 0) + 1 FROM %2)")
+                                        .arg(k.table, k.weightTable));
+            if (!q.next()) {
+                r.error = q.lastError();
+                return r;
             }
-            Gun& g = h->gunler[q.value(1).asString()];
-            g.borc += q.value(2).asCurrency();
-            g.alacak += q.value(3).asCurrency();
-            g.net += q.value(4).asCurrency();
-            g.julian = q.value(5).asLong();
+            s.first = q.integer(0);
+            s.end = q.integer(1) + 1;
+            s.weight = std::max<qint64>(1, q.integer(2));
+            // As many slices as the source's rows fill, spread over the numbers of its table.
+            const qint64 slices = std::max<qint64>(1, s.weight / kSliceRows);
+            s.step = std::max<qint64>(1, (s.end - s.first + slices - 1) / slices);
         }
-        if (!q.lastError().isEmpty()) {
-            r.error = q.lastError();
-            return r;
+        total += s.weight;
+        sources.push_back(std::move(s));
+    }
+
+    dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
+    qint64 done = 0;
+    for (const Slices& s : sources) {
+        for (qint64 from = s.first; from < s.end; from += s.step) {
+            params.set(QStringLiteral("pIlkSira"), from).set(QStringLiteral("pSonSira"), std::min(s.end, from + s.step));
+            dao::Query q = db.cachedQuery(s.sql, params);
+            QString lastCode;
+            Hesap* h = nullptr;
+            while (q.next()) {
+                const QString code = q.value(0).asString();
+                if (!h || code != lastCode) {
+                    const auto it = hesapNo.constFind(dao::trKey(code));
+                    h = it == hesapNo.constEnd() ? nullptr : &hesaplar[*it];
+                    lastCode = code;
+                    if (!h)
+                        continue; // rows of no account
+                }
+                Gun& g = h->gunler[q.value(1).asString()];
+                g.borc += q.value(2).asCurrency();
+                g.alacak += q.value(3).asCurrency();
+                g.net += q.value(4).asCurrency();
+                g.julian = q.value(5).asLong();
+            }
+            if (!q.lastError().isEmpty()) {
+                r.error = q.lastError();
+                return r;
+            }
+            const qint64 slice = s.end > s.first ? s.weight * (std::min(s.end, from + s.step) - s.first) / (s.end - s.first) : s.weight;
+            if (ilerleme && !ilerleme(done + slice, total)) {
+                r.durduruldu = true;
+                return r;
+            }
         }
+        done += s.weight;
     }
 
     for (const Hesap& h : hesaplar) {

@@ -23,7 +23,7 @@ QString weekday(const QString& column)
 
 } // namespace
 
-MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
+MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme)
 {
     MizanSonucu r;
     auto fail = [&r](const QString& message) {
@@ -68,7 +68,15 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k)
         return r;
 
     // Every account's figures from one grouped pass over the movements, as the engine gives each.
-    const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, k.VadeFarki, k.Bilesik, k.Bugun);
+    // The pass is told in accounts: the share of the movements read, of the selected accounts.
+    const auto hesaplar = [&](qint64 done, qint64 total) {
+        return !ilerleme || ilerleme(total > 0 ? r.Secilen * done / total : 0, r.Secilen);
+    };
+    const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, k.VadeFarki, k.Bilesik, k.Bugun, hesaplar);
+    if (all.durduruldu) {
+        r.durduruldu = true;
+        return r;
+    }
     if (!all.ok())
         return fail(all.error);
     for (Row& row : rows) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/mdlCariBakiyeleri.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
 
@@ -32,7 +33,8 @@ struct MizanSonucu {
     int Satir = 0;   // rows written
     dao::Currency Borc, Alacak, VadeFarki, Net;
     QString error;
-    bool ok() const { return error.isEmpty(); }
+    bool durduruldu = false; // stopped by its progress before anything was written
+    bool ok() const { return error.isEmpty() && !durduruldu; }
 };
 
 // One row per listed account into tblCariDefter (emptied first, in one transaction): name
@@ -40,8 +42,10 @@ struct MizanSonucu {
 // the whole history, the interest up to today in the money column VadeFarki, the net balance
 // |debit - credit + interest| (Kdvsiz) and its side from its sign, "BORÇLU" or "ALACAKLI", none
 // for a zero net (mAciklama). Every figure comes from one grouped pass over the movement tables, the same rows and
-// walk as CalcCariBalance. Debtors have a net above zero, creditors below.
-MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k);
+// walk as CalcCariBalance. Debtors have a net above zero, creditors below. ilerleme (optional) is told
+// how far the pass over the movements is, in selected accounts; when it stops it, tblCariDefter
+// stays as it was.
+MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme = {});
 
 // ---- Due payments and collections -------------------------------------------------------------
 

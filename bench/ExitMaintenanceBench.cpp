@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 // The exit maintenance (check, compaction, checked replacement, rolling copy) on a copy of the
-// large company, reported as a ratio to a plain file copy of the same database.
+// large company, reported as the median of its runs' ratios to a plain file copy of the same database.
 static void BM_ExitMaintenance(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -23,8 +26,8 @@ static void BM_ExitMaintenance(benchmark::State& state)
         return;
     }
     const QString plainCopy = dir.filePath(QStringLiteral("copy.mdb"));
-    qint64 maintenanceNs = 0;
-    qint64 copyNs = 0;
+    std::vector<double> ratios;
+    double copyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         dbAktifFirma = dao::Database::open(strDbPath);
@@ -32,18 +35,22 @@ static void BM_ExitMaintenance(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         ExitMaintenance(dbAktifFirma, true);
-        maintenanceNs += t.nsecsElapsed();
+        const qint64 maintenanceNs = t.nsecsElapsed();
 
         state.PauseTiming();
         QFile::remove(plainCopy);
         t.start();
         QFile::copy(strDbPath, plainCopy);
-        copyNs += t.nsecsElapsed();
+        const qint64 copyNs = t.nsecsElapsed();
+        copyMs += double(copyNs) / 1e6;
+        if (copyNs > 0)
+            ratios.push_back(double(maintenanceNs) / double(copyNs));
         state.ResumeTiming();
     }
     state.counters["database_mb"] = double(QFileInfo(strDbPath).size()) / (1 << 20);
-    state.counters["plain_copy_ms"] = double(copyNs) / 1e6 / double(state.iterations());
-    state.counters["ratio_to_copy"] = copyNs > 0 ? double(maintenanceNs) / double(copyNs) : 0;
+    state.counters["plain_copy_ms"] = copyMs / double(state.iterations());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_to_copy"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     SetFirmaContext(QString(), QString());
 }
-BENCHMARK(BM_ExitMaintenance)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExitMaintenance)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -248,6 +248,17 @@ CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID, Adet,
 CREATE INDEX ix_tblMalHareketAlt_StokID_SarjNo ON tblMalHareketAlt (StokID, SarjNo);
 -- Covers the stock quantity sums per item (finder, quantity per warehouse) without reading the lines.
 CREATE INDEX ix_tblMalHareketAlt_StokID_Adet ON tblMalHareketAlt (StokID, HareketID, Adet);
+-- The lines that the clean-up at login may have to mend: a missing pest, batch or serial number, or
+-- a manufacture or expiry date that is not a day written as dd.mm.yyyy. Login reads only these; the
+-- index holds the columns of its condition, so that it is read (and checked) without the lines.
+CREATE INDEX ix_tblMalHareketAlt_Eksik ON tblMalHareketAlt (Zararli, ImalTarihi, Miadi, SarjNo, SeriNo) WHERE Zararli IS NULL OR Zararli = ''
+  OR SarjNo IS NULL OR SarjNo = '' OR SeriNo IS NULL OR SeriNo = ''
+  OR ImalTarihi IS NULL OR NOT (ImalTarihi GLOB '[0-3][0-9].[01][0-9].[0-9][0-9][0-9][0-9]' AND substr(ImalTarihi, 7, 4) <> '0000'
+    AND date(substr(ImalTarihi, 7, 4) || '-' || substr(ImalTarihi, 4, 2) || '-' || substr(ImalTarihi, 1, 2), '+0 days')
+      IS substr(ImalTarihi, 7, 4) || '-' || substr(ImalTarihi, 4, 2) || '-' || substr(ImalTarihi, 1, 2))
+  OR Miadi IS NULL OR NOT (Miadi GLOB '[0-3][0-9].[01][0-9].[0-9][0-9][0-9][0-9]' AND substr(Miadi, 7, 4) <> '0000'
+    AND date(substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2), '+0 days')
+      IS substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2));
 
 CREATE TABLE tblStoksuzHareketUst (
   HareketID INTEGER NOT NULL PRIMARY KEY,

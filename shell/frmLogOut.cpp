@@ -5,27 +5,15 @@
 #include "shell/MdlAcilisMain.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
+#include "platform/data/LongWork.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pointer.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// A fixed wait during which the screen is painted; the user's input waits.
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 frmLogOut::frmLogOut() : Screen(ScreenKind::TopLevel)
 {
@@ -79,43 +67,35 @@ void frmLogOut::Timer1_Timer()
         return;
     m_running = true;
     Bar->setValue(0);
-    const auto status = [this](const QString& text) {
-        LblDurum->setText(text);
-        LblDurum->repaint();
-    };
     ui::Hourglass();
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi, [&](MaintenanceStep step) {
-        switch (step) {
+    // The work on the closed file runs on a thread of its own while this window paints the step
+    // reached and how far the compaction has written.
+    MaintenanceMeter meter(strDbPath);
+    const auto status = [this](const QString& text) {
+        if (LblDurum->text() != text)
+            LblDurum->setText(text);
+    };
+    const auto show = [&] {
+        switch (meter.step()) {
         case MaintenanceStep::Repairing:
+        case MaintenanceStep::Checked:
             status(QStringLiteral("VERİTABANI ONARILIYOR . . ."));
             break;
-        case MaintenanceStep::Checked:
-            Bar->setValue(Bar->maximum() / 2);
-            pause(200);
-            break;
         case MaintenanceStep::Compacting:
+        case MaintenanceStep::Compacted:
+        case MaintenanceStep::Replacing:
             status(QStringLiteral("VERİTABANI DOSYASI KÜÇÜLTÜLÜYOR . . ."));
             break;
-        case MaintenanceStep::Compacted:
-            pause(200);
-            Bar->setValue(Bar->maximum() / 5);
-            break;
-        case MaintenanceStep::Replacing:
-            pause(200);
-            Bar->setValue(Bar->maximum() / 3);
-            break;
-        case MaintenanceStep::BackingUp:
+        default:
             status(QStringLiteral("VERİTABANI DOSYASI YEDEKLENİYOR . . ."));
             break;
-        case MaintenanceStep::BackedUp:
-            pause(200);
-            Bar->setValue(Bar->maximum());
-            break;
-        case MaintenanceStep::Finished:
-            pause(500);
-            break;
         }
-    });
+        return std::pair<qint64, qint64>(meter.permille() * Bar->maximum() / 1000, Bar->maximum());
+    };
+    data::LongWork work(Bar);
+    ExitMaintenance(
+        dbAktifFirma, blnGirisYapildi, [&](MaintenanceStep step) { meter.reached(step); },
+        [&](const std::function<void()>& closedPart) { work.inThread(closedPart, show); });
     ui::NormalPointer();
     m_done = true;
     for (QWidget* w : QApplication::topLevelWidgets()) {

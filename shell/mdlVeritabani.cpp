@@ -8,6 +8,8 @@
 #include "platform/zip/Zip.h"
 
 #include <QDate>
+#include <QFile>
+#include <QtEndian>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -214,7 +216,7 @@ bool GatherStatistics(dao::Database& db)
     return db.execute(QStringLiteral("PRAGMA analysis_limit = 1000")) && db.execute(QStringLiteral("ANALYZE"));
 }
 
-void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress)
+void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress, const ClosedWork& run)
 {
     const CompanyFiles f(db.path());
     const dao::Database lock = HoldCompanyLock(db);
@@ -223,31 +225,80 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
         GatherStatistics(db);
     }
     db.close();
-    bool checked = false;
-    QString staged; // the new rolling copy, written beside the previous one
-    // The compacted file is flushed to the disk and copied for the rolling copy while it is checked.
-    const auto flushAndStage = [&] {
-        std::thread flush([&] { files::syncFile(f.tempDbPath); });
-        if (loginCompleted)
-            staged = stageRollingCopy(f, f.tempDbPath, nullptr);
-        flush.join();
+    const auto onTheClosedFile = [&] {
+        bool checked = false;
+        QString staged; // the new rolling copy, written beside the previous one
+        // The compacted file is flushed to the disk and copied for the rolling copy while it is checked.
+        const auto flushAndStage = [&] {
+            std::thread flush([&] { files::syncFile(f.tempDbPath); });
+            if (loginCompleted)
+                staged = stageRollingCopy(f, f.tempDbPath, nullptr);
+            flush.join();
+        };
+        const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked, flushAndStage);
+        if ((!compacted || !installCompaction(f, progress, nullptr)) && !staged.isEmpty()) {
+            files::removeFile(staged);
+            staged.clear();
+        }
+        report(progress, MaintenanceStep::BackingUp);
+        if (!f.yedekPath.isEmpty())
+            QDir().mkpath(f.yedekPath);
+        if (loginCompleted && checked) {
+            if (staged.isEmpty())
+                staged = stageRollingCopy(f, f.dbPath, nullptr);
+            if (!staged.isEmpty())
+                installRollingCopy(f, staged, nullptr);
+        }
+        report(progress, MaintenanceStep::BackedUp);
+        report(progress, MaintenanceStep::Finished);
     };
-    const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked, flushAndStage);
-    if ((!compacted || !installCompaction(f, progress, nullptr)) && !staged.isEmpty()) {
-        files::removeFile(staged);
-        staged.clear();
+    if (run)
+        run(onTheClosedFile);
+    else
+        onTheClosedFile();
+}
+
+MaintenanceMeter::MaintenanceMeter(const QString& dbPath) : m_files(dbPath)
+{
+    // The compacted file holds the pages in use: all of them but the free ones (file header).
+    QFile file(dbPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray header = file.read(100);
+        if (header.size() == 100) {
+            quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+            if (pageSize == 1)
+                pageSize = 65536;
+            const quint32 pages = qFromBigEndian<quint32>(header.constData() + 28);
+            const quint32 free = qFromBigEndian<quint32>(header.constData() + 36);
+            m_compactedBytes = qint64(pages > free ? pages - free : pages) * pageSize;
+        }
     }
-    report(progress, MaintenanceStep::BackingUp);
-    if (!f.yedekPath.isEmpty())
-        QDir().mkpath(f.yedekPath);
-    if (loginCompleted && checked) {
-        if (staged.isEmpty())
-            staged = stageRollingCopy(f, f.dbPath, nullptr);
-        if (!staged.isEmpty())
-            installRollingCopy(f, staged, nullptr);
-    }
-    report(progress, MaintenanceStep::BackedUp);
-    report(progress, MaintenanceStep::Finished);
+}
+
+void MaintenanceMeter::reached(MaintenanceStep step)
+{
+    m_step = int(step);
+}
+
+MaintenanceStep MaintenanceMeter::step() const
+{
+    return MaintenanceStep(std::max(0, m_step.load()));
+}
+
+int MaintenanceMeter::permille() const
+{
+    const MaintenanceStep now = step();
+    if (now >= MaintenanceStep::BackedUp)
+        return 1000;
+    if (now >= MaintenanceStep::BackingUp)
+        return 900;
+    if (now >= MaintenanceStep::Compacted)
+        return 800;
+    // The check and the compaction run side by side: the compaction's bytes tell how far.
+    if (m_step.load() < 0 || m_compactedBytes <= 0)
+        return 0;
+    const qint64 written = QFileInfo(m_files.tempDbPath).size();
+    return int(std::min<qint64>(written, m_compactedBytes) * 750 / m_compactedBytes);
 }
 
 bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress)
@@ -388,39 +439,62 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
     return result;
 }
 
+namespace {
+
+// The condition of the index over the lines that may need the clean-up, as the file defines it;
+// "" when the file has no such index.
+QString linesToMend(dao::Database& db)
+{
+    const QString sql =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'")).asString();
+    const qsizetype where = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
+    return where < 0 ? QString() : sql.mid(where + 7);
+}
+
+} // namespace
+
 bool TidyCompanyDatabase(dao::Database& db, QString* error)
 {
     const QString today = dao::formatDate(QDate::currentDate());
     const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    // Only the lines that the index over them holds are read; those a mend needs leave it.
+    const QString eksik = linesToMend(db);
+    const QString lines = eksik.isEmpty()
+        ? QString()
+        : QStringLiteral("HareketAltID IN (SELECT HareketAltID FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE %1) AND ")
+              .arg(eksik);
     const struct {
         const char* sql;
         QVariant param;
-    } statements[] = {
-        {"UPDATE tblMalHareketAlt SET Zararli = 'BELİRTİLMEMİŞ' WHERE Zararli IS NULL OR Zararli = ''", {}},
-        {"UPDATE tblMalHareketAlt SET ImalTarihi = ? WHERE ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0", today},
-        {"UPDATE tblMalHareketAlt SET Miadi = ? WHERE Miadi IS NULL OR IsDate(Miadi) = 0", expiry},
-        {"UPDATE tblMalHareketAlt SET SarjNo = '0' WHERE SarjNo IS NULL OR SarjNo = ''", {}},
-        {"UPDATE tblMalHareketAlt SET SeriNo = '0' WHERE SeriNo IS NULL OR SeriNo = ''", {}},
+    } mends[] = {
+        {"UPDATE tblMalHareketAlt SET Zararli = 'BELİRTİLMEMİŞ' WHERE %1(Zararli IS NULL OR Zararli = '')", {}},
+        {"UPDATE tblMalHareketAlt SET ImalTarihi = ? WHERE %1(ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0)", today},
+        {"UPDATE tblMalHareketAlt SET Miadi = ? WHERE %1(Miadi IS NULL OR IsDate(Miadi) = 0)", expiry},
+        {"UPDATE tblMalHareketAlt SET SarjNo = '0' WHERE %1(SarjNo IS NULL OR SarjNo = '')", {}},
+        {"UPDATE tblMalHareketAlt SET SeriNo = '0' WHERE %1(SeriNo IS NULL OR SeriNo = '')", {}},
+    };
+    const char* const statements[] = {
         // A name that is missing, not an empty one; a card or account in use stays.
-        {"DELETE FROM tblCari WHERE Adi IS NULL AND Yetkili IS NULL"
-         " AND NOT EXISTS (SELECT 1 FROM tblMalHareketUst AS x WHERE x.CariID = tblCari.CariID)"
-         " AND NOT EXISTS (SELECT 1 FROM tblStoksuzHareketUst AS x WHERE x.CariID = tblCari.CariID)"
-         " AND NOT EXISTS (SELECT 1 FROM tblCariHareket AS x WHERE x.CariID = tblCari.CariID)"
-         " AND NOT EXISTS (SELECT 1 FROM tblPos AS x WHERE x.CariID = tblCari.CariID)"
-         " AND NOT EXISTS (SELECT 1 FROM tblBankaHareket AS x WHERE x.CariID = tblCari.CariID)"
-         " AND NOT EXISTS (SELECT 1 FROM tblPersonel AS x WHERE x.CariID = tblCari.CariID)",
-         {}},
-        {"DELETE FROM tblStok WHERE Adi IS NULL"
-         " AND NOT EXISTS (SELECT 1 FROM tblMalHareketAlt AS x WHERE x.StokID = tblStok.StokID)"
-         " AND NOT EXISTS (SELECT 1 FROM tblDepoIslem AS x WHERE x.StokID = tblStok.StokID)",
-         {}},
+        "DELETE FROM tblCari WHERE Adi IS NULL AND Yetkili IS NULL"
+        " AND NOT EXISTS (SELECT 1 FROM tblMalHareketUst AS x WHERE x.CariID = tblCari.CariID)"
+        " AND NOT EXISTS (SELECT 1 FROM tblStoksuzHareketUst AS x WHERE x.CariID = tblCari.CariID)"
+        " AND NOT EXISTS (SELECT 1 FROM tblCariHareket AS x WHERE x.CariID = tblCari.CariID)"
+        " AND NOT EXISTS (SELECT 1 FROM tblPos AS x WHERE x.CariID = tblCari.CariID)"
+        " AND NOT EXISTS (SELECT 1 FROM tblBankaHareket AS x WHERE x.CariID = tblCari.CariID)"
+        " AND NOT EXISTS (SELECT 1 FROM tblPersonel AS x WHERE x.CariID = tblCari.CariID)",
+        "DELETE FROM tblStok WHERE Adi IS NULL"
+        " AND NOT EXISTS (SELECT 1 FROM tblMalHareketAlt AS x WHERE x.StokID = tblStok.StokID)"
+        " AND NOT EXISTS (SELECT 1 FROM tblDepoIslem AS x WHERE x.StokID = tblStok.StokID)",
     };
     dao::Transaction tx(db);
-    for (const auto& s : statements) {
+    for (const auto& s : mends) {
         const dao::Params params = s.param.isValid() ? dao::Params{s.param} : dao::Params{};
-        if (!db.execute(QString::fromUtf8(s.sql), params))
+        if (!db.execute(QString::fromUtf8(s.sql).arg(lines), params))
             return fail(error, db.lastError());
     }
+    for (const char* sql : statements)
+        if (!db.execute(QString::fromUtf8(sql)))
+            return fail(error, db.lastError());
     return tx.commit() || fail(error, db.lastError());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // Upkeep of a company database file: the check, the compaction through Temp.mdb, the rolling
@@ -64,10 +65,31 @@ bool ReopenCompanyDatabase(dao::Database& db);
 // index, so that a large file takes milliseconds.
 bool GatherStatistics(dao::Database& db);
 
+// Runs the part of a maintenance that works on the closed database file, where the caller wants
+// it run (a thread of its own); it touches no open connection of the program.
+using ClosedWork = std::function<void(const std::function<void()>& work)>;
+
 // The exit maintenance: empties tblCariDefter, gathers the statistics, closes db, checks and compacts the database and,
 // when a login was completed and the database passed its check, refreshes the rolling copy. A
-// failing step is skipped; db stays closed.
-void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {});
+// failing step is skipped; db stays closed. What follows the closing goes through run when given.
+void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
+                     const ClosedWork& run = {});
+
+// How far the exit maintenance of a database is, for a bar: the step it reached (noted from any
+// thread) and the bytes of the compacted copy written so far against the pages the file uses.
+class MaintenanceMeter {
+public:
+    explicit MaintenanceMeter(const QString& dbPath);
+    void reached(MaintenanceStep step);
+    // The last step reached; Repairing also before the first.
+    MaintenanceStep step() const;
+    int permille() const;
+
+private:
+    CompanyFiles m_files;
+    qint64 m_compactedBytes = 0;
+    std::atomic<int> m_step{-1};
+};
 
 // The backup's preparation: closes db, checks and compacts it (Repairing to Replacing, then
 // Finished before it is opened again) and reopens it. False when it could not be prepared; db is
@@ -104,7 +126,7 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
 // The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
 // serial number gets its default; an account with neither name nor contact and a stock card
 // without a name are removed, unless a movement, a line or a transfer refers to them. One
-// transaction.
+// transaction. Only the lines that the file's index of lines to mend holds are read.
 bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr);
 
 // Schema version of the company files this program writes (kept in the file as SQLite's

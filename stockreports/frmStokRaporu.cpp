@@ -126,17 +126,9 @@ bool frmStokRaporu::RunStockReport()
     const QString depo = dbcListe[kDepo]->currentText();
     QString sql;
     switch (bytRunMode) {
-    case 0: {
-        QString error;
-        const std::optional<QString> genel = FillElimdekiStoklar(dbAktifFirma, stokKosul, depo, &error);
-        if (!genel) {
-            ui::NormalPointer();
-            ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
-            return false;
-        }
-        sql = *genel;
+    case 0:
+        sql = ElimdekiStoklarSql(stokKosul, depo);
         break;
-    }
     case 1:
     case 3:
         sql = StokDegerSql(stokKosul, depo, chkSifir->isChecked(), bytRunMode == 1);

@@ -266,41 +266,39 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& stokKosul, const QString& depoAdi, QString* error)
+QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
 {
-    auto failed = [&] {
-        if (error)
-            *error = db.lastError();
-        return std::nullopt;
-    };
-    dao::Transaction tx(db);
-    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
-        return failed();
-    const QString adet = QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)");
-    const QString depo = depoAdi.isEmpty() ? QString() : QStringLiteral("tblDepo.Adi = ") + dao::quote(depoAdi);
-    if (!db.execute(QStringLiteral("INSERT INTO tblCariDefter (mHesapAdi, mIslem, mAciklama, Borc, Alacak) "
-                                   "SELECT tblStok.Adi, tblStok.Grup, tblMalHareketAlt.SeriNo, "
-                                   "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END, "
-                                   "CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END "
-                                   "FROM (%2) INNER JOIN tblDepo ON tblDepo.DepoID = tblMalHareketUst.DepoID "
-                                   "WHERE tblStok.Adi <> ''")
-                        .arg(asTenThousandths(adet), linesWithStock())
-                    + andAlso(JoinConditions({stokKosul, depo}))))
-        return failed();
+    // The lines are summed per item and serial number first, compared as stored, so that the
+    // Turkish comparison of the names runs over those sums and not over every line. Over every
+    // card the lines are read in the order they are stored, each looking up its document; a
+    // criterion on the cards reads their lines only.
+    const QString adet = asTenThousandths(QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)"));
+    QStringList lineConditions{QStringLiteral("+tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d%1)")
+                                   .arg(depoAdi.isEmpty() ? QString() : QStringLiteral(" WHERE d.Adi = ") + dao::quote(depoAdi))};
+    QString lines = QStringLiteral("tblMalHareketAlt NOT INDEXED CROSS JOIN tblMalHareketUst");
+    if (!stokKosul.isEmpty()) {
+        lineConditions << QStringLiteral("tblMalHareketAlt.StokID IN (SELECT tblStok.StokID FROM tblStok WHERE tblStok.Adi <> '' AND %1)")
+                              .arg(stokKosul);
+        lines = QStringLiteral("tblMalHareketAlt INNER JOIN tblMalHareketUst");
+    }
+    const QString perLine = QStringLiteral("SELECT tblMalHareketAlt.StokID AS StokID, tblMalHareketAlt.SeriNo AS SeriNo, "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END) AS Borc, "
+                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END) AS Alacak "
+                                           "FROM %2 ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
+                                           "WHERE %3 GROUP BY tblMalHareketAlt.StokID COLLATE BINARY, tblMalHareketAlt.SeriNo COLLATE BINARY")
+                                .arg(adet, lines, JoinConditions(lineConditions));
     // One warehouse also counts its transfers, under the serial number of lines without one ("0");
     // over every warehouse they cancel out.
-    if (!depoAdi.isEmpty()
-        && !db.execute(QStringLiteral("INSERT INTO tblCariDefter (mHesapAdi, mIslem, mAciklama, Borc, Alacak) "
-                                      "SELECT tblStok.Adi, tblStok.Grup, '0', %1, %2 FROM (%3) AS m "
-                                      "INNER JOIN tblStok ON tblStok.StokID = m.StokID WHERE tblStok.Adi <> ''")
-                               .arg(asTenThousandths(QStringLiteral("m.Giren")), asTenThousandths(QStringLiteral("m.Cikan")),
-                                    DepoTransferSatirlari({}, depoIdleri(depoAdi)))
-                           + andAlso(stokKosul)))
-        return failed();
-    if (!tx.commit())
-        return failed();
-    return QStringLiteral("SELECT mHesapAdi, mIslem, mAciklama, SUM(Borc) AS tBorc, SUM(Alacak) AS tAlacak, "
-                          "SUM(Borc) - SUM(Alacak) AS tNet FROM tblCariDefter GROUP BY mHesapAdi, mIslem, mAciklama");
+    const QString transfers = depoAdi.isEmpty()
+        ? QString()
+        : QStringLiteral(" UNION ALL SELECT m.StokID, '0', %1, %2 FROM (%3) AS m")
+              .arg(asTenThousandths(QStringLiteral("m.Giren")), asTenThousandths(QStringLiteral("m.Cikan")),
+                   DepoTransferSatirlari({}, depoIdleri(depoAdi)));
+    return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, t.SeriNo AS mAciklama, SUM(t.Borc) AS tBorc, "
+                          "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet "
+                          "FROM (%1%2) AS t INNER JOIN tblStok ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> ''")
+               .arg(perLine, transfers)
+        + andAlso(stokKosul) + QStringLiteral(" GROUP BY tblStok.Adi, tblStok.Grup, t.SeriNo");
 }
 
 QString DepoKosulu(const QString& depoAdi)

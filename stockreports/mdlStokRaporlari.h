@@ -74,11 +74,11 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField = {});
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-// Mode 0: refills tblCariDefter with one row per goods line (stock name, group, serial number,
-// quantity in Borc, out Alacak, as ten-thousandths) in one transaction, and with a warehouse name
-// one row per transfer into or out of it; stokKosul may name tblStok. Returns the statement that
-// sums it for the report.
-std::optional<QString> FillElimdekiStoklar(dao::Database& db, const QString& stokKosul, const QString& depoAdi, QString* error);
+// Mode 0: one row per stock name, group and serial number (mHesapAdi, mIslem, mAciklama) with the
+// quantities in (tBorc), out (tAlacak) and on hand (tNet) as ten-thousandths, over the lines of the
+// cards with a name that meet stokKosul (tblStok's columns), in the warehouses named depoAdi (any
+// warehouse when empty; one warehouse also counts its transfers in and out).
+QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi);
 // The lines of the documents of the warehouses with this name (tblMalHareketUst named as such).
 QString DepoKosulu(const QString& depoAdi);
 // Modes 1 and 3: every stock card meeting stokKosul with its quantity on hand, over every

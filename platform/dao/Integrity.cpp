@@ -125,8 +125,10 @@ struct Statement {
     Statement& operator=(const Statement&) = delete;
 };
 
-// Runs sql and adds each row into the digests: groups[g] are the result columns of digest g.
-QString digestRows(sqlite3* db, const QString& sql, const std::vector<std::vector<int>>& groups, std::vector<Digest*> out)
+// Runs sql and adds each row into the digests: groups[g] are the result columns of digest g; when
+// (optional) the column that must be 1 for a row to count in digest g, -1 where every row counts.
+QString digestRows(sqlite3* db, const QString& sql, const std::vector<std::vector<int>>& groups, std::vector<Digest*> out,
+                   const std::vector<int>& when = {})
 {
     Statement s(db, sql);
     if (!s.st)
@@ -138,6 +140,8 @@ QString digestRows(sqlite3* db, const QString& sql, const std::vector<std::vecto
         for (size_t i = 0; i < cells.size(); ++i)
             cells[i] = cellOf(s.st, int(i));
         for (size_t g = 0; g < groups.size(); ++g) {
+            if (g < when.size() && when[g] >= 0 && !(cells[size_t(when[g])].tag == 'i' && cells[size_t(when[g])].value == 1))
+                continue;
             RowHash h;
             for (int column : groups[g])
                 h.add(cells[size_t(column)]);
@@ -166,6 +170,7 @@ struct Index {
     QStringList columns;
     QStringList collations;
     bool unique = false;
+    QString where; // the condition of a partial index, "" for a whole one
     Digest fromTable;
     Digest fromIndex;
 };
@@ -215,8 +220,15 @@ QString readSchema(Database& db, std::vector<Table>& tables)
             Index ix;
             ix.name = indexes.value(0).asString();
             ix.unique = indexes.value(1).asBool();
-            if (indexes.value(2).asBool())
-                t.byPragma = true;
+            if (indexes.value(2).asBool()) {
+                // A partial index holds the rows of its condition, which its definition ends with.
+                const QString sql =
+                    db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {ix.name}).asString();
+                const qsizetype at = sql.indexOf(QLatin1String(") WHERE "), 0, Qt::CaseInsensitive);
+                ix.where = at < 0 ? QString() : sql.mid(at + 8);
+                if (ix.where.isEmpty())
+                    t.byPragma = true;
+            }
             Query parts = db.query(QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno"),
                                    {ix.name});
             while (parts.next()) {
@@ -233,8 +245,9 @@ QString readSchema(Database& db, std::vector<Table>& tables)
             QStringList quoted;
             for (const QString& c : ix.columns)
                 quoted << quoteName(c);
-            Query plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 INDEXED BY %4")
-                                      .arg(quoted.join(QLatin1String(", ")), t.rowid, quoteName(t.name), quoteName(ix.name)));
+            Query plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 INDEXED BY %4%5")
+                                      .arg(quoted.join(QLatin1String(", ")), t.rowid, quoteName(t.name), quoteName(ix.name),
+                                           ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where));
             bool covering = false;
             while (plan.next())
                 covering = covering || plan.value(QStringLiteral("detail")).asString().contains(QLatin1String("COVERING INDEX"));
@@ -277,8 +290,18 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
     const int rowid = int(selected.size());
     for (auto& g : groups)
         g.push_back(rowid);
-    const QString scan = QStringLiteral("SELECT %1, %2 FROM %3 NOT INDEXED").arg(quoted.join(QLatin1String(", ")), t.rowid, table);
-    jobs.emplace_back(t.size, [scan, groups, out](sqlite3* db) { return digestRows(db, scan, groups, out); });
+    // A partial index's condition is one more column of the scan: the rows it holds count.
+    std::vector<int> when;
+    QString conditions;
+    int next = rowid + 1;
+    for (const Index& ix : t.indexes) {
+        when.push_back(ix.where.isEmpty() ? -1 : next++);
+        if (!ix.where.isEmpty())
+            conditions += QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END").arg(ix.where);
+    }
+    const QString scan =
+        QStringLiteral("SELECT %1, %2%3 FROM %4 NOT INDEXED").arg(quoted.join(QLatin1String(", ")), t.rowid, conditions, table);
+    jobs.emplace_back(t.size, [scan, groups, out, when](sqlite3* db) { return digestRows(db, scan, groups, out, when); });
 
     for (Index& ix : t.indexes) {
         QStringList columns, notNull, grouped;
@@ -291,11 +314,15 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
         }
         group.push_back(int(ix.columns.size()));
         const QString index = quoteName(ix.name);
-        const QString read = QStringLiteral("SELECT %1, %2 FROM %3 INDEXED BY %4").arg(columns.join(QLatin1String(", ")), t.rowid, table, index);
+        const QString partial = ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where;
+        const QString read =
+            QStringLiteral("SELECT %1, %2 FROM %3 INDEXED BY %4%5").arg(columns.join(QLatin1String(", ")), t.rowid, table, index, partial);
         Digest* digest = &ix.fromIndex;
         jobs.emplace_back(t.size, [read, group, digest](sqlite3* db) { return digestRows(db, read, {group}, {digest}); });
         if (!ix.unique)
             continue;
+        if (!ix.where.isEmpty())
+            notNull << QStringLiteral("(%1)").arg(ix.where);
         const QString twice = QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
                                   .arg(table, index, notNull.join(QLatin1String(" AND ")), grouped.join(QLatin1String(", ")));
         const QString name = ix.name;

@@ -1,5 +1,7 @@
 #include "platform/report/ReportControl.h"
 
+#include "platform/data/LongWork.h"
+
 #include "platform/dao/Database.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportMessage.h"
@@ -109,7 +111,10 @@ ReportResult ReportControl::produce()
                        QStringLiteral("Raporun veri dosyası açılamadı: %1\n%2").arg(m_dataFile, openError.message));
     ReportData data;
     bool missingField = false;
-    if (!fetchReportData(db, def, data, &error, &missingField))
+    bool fetched = false;
+    // The report reads through a connection of its own: on a thread of its own, while the windows paint.
+    data::LongWork().inThread([&] { fetched = fetchReportData(db, def, data, &error, &missingField); });
+    if (!fetched)
         return failure(missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, error);
     db = dao::Database();
 

@@ -12,7 +12,7 @@ using namespace dao;
 
 namespace {
 
-// Plain indexes (checked by scans), a partial and an expression index (checked by the pragma), a
+// Plain and partial indexes (checked by scans), an expression index (checked by the pragma), a
 // text primary key, numbers stored as integers in a real column, missing values, and long texts
 // that differ only in their last bytes.
 const char* const kSchema = R"(
@@ -94,6 +94,8 @@ TEST_F(IntegrityTest, FindsWhatTheFullPragmaFinds)
         {"none", [](const QString&) {}},
         {"index of another column", [](const QString& p) { redefine(p, "ix_kod", "CREATE INDEX ix_kod ON t (ad)"); }},
         {"index entries missing", [](const QString& p) { redefine(p, "ix_q", "CREATE INDEX ix_q ON q (ad)"); }},
+        {"partial index of another condition",
+         [](const QString& p) { redefine(p, "ix_q", "CREATE INDEX ix_q ON q (ad) WHERE tutar > 3"); }},
         {"unique index with duplicates",
          [](const QString& p) { redefine(p, "ix_tutar", "CREATE UNIQUE INDEX ix_tutar ON t (tutar, kod)"); }},
         {"index of a column whose texts differ only at their end",

@@ -201,8 +201,6 @@ INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Zararli, SarjNo, I
 INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 100000, 1);
 )")) << db.lastError().toStdString();
     QString error;
-    const std::optional<QString> elimdeki = FillElimdekiStoklar(db, {}, {}, &error);
-    ASSERT_TRUE(elimdeki) << error.toStdString();
     const std::optional<MaliyetSabitleri> maliyet = ReadMaliyetSabitleri(db, &error);
     ASSERT_TRUE(maliyet) << error.toStdString();
     const Case cases[] = {
@@ -211,8 +209,7 @@ INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1
           "05.03.2026 +Zirve 250 EC +Ç +Çiftçi Ali +5,00 +0,00 +2,25\n", "TOPLAM +12,50 +2,25\n"}},
         {"rptilacsatiskayitraporu", IlacSatisKayitSql({}),
          {"05.03.2026 +Çiftçi Ali +PAMUK +Zirve 250 EC +12 +2,25 +SÜNE +S1 +31.12.2026\n", "TOPLAM +2,25\n"}},
-        // Its rows are the ones the fill above wrote into the work table.
-        {"rptstokmizan", *elimdeki,
+        {"rptstokmizan", ElimdekiStoklarSql({}, {}),
          {"STOK GRUBU : HERBİSİT", "Zirve 250 EC +X +12,50 +2,25 +10,25\n", "GENEL TOPLAM +12,50 +2,25 +10,25\n"}},
         {"rptstokdegerlendirme", StokDegerSql({}, {}, true, true),
          {"8690001 +Zirve 250 EC +AGRO +10,25 +12.654,32 +5,13 +153,75 +10.250,00 +0,03\n"}},

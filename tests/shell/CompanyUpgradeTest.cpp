@@ -6,6 +6,7 @@
 
 #include "accounts/mdlCariRaporlari.h"
 #include "goods/mdlHareketKaydet.h"
+#include "platform/dao/Dates.h"
 #include "platform/dao/Schema.h"
 #include "shell/mdlVeritabani.h"
 
@@ -236,6 +237,70 @@ TEST_F(CompanyUpgradeTest, AFourthReleaseFileGetsTheListsIndexesAndTheCashLedger
         << fourth.lastError().toStdString();
     EXPECT_THAT(plan(fourth, "SELECT HareketID FROM tblBankaHareket WHERE Tipi = 3 ORDER BY Tarih"),
                 ::testing::HasSubstr("INDEX ix_tblBankaHareket_Tipi"));
+}
+
+// A fifth-release file gets the index of the lines the login mends. The login's clean-up reads
+// that index only, and mends what the checks over every line mended: a missing pest, batch or
+// serial number and a date that is no date; a date written otherwise stays as it is.
+TEST_F(CompanyUpgradeTest, AFifthReleaseFileGetsTheIndexOfLinesToMendWhichTheLoginReadsAlone)
+{
+    dao::Database fifth = templateCopy("UE");
+    ASSERT_TRUE(fifth.isOpen());
+    ASSERT_TRUE(fifth.execute("DROP INDEX ix_tblMalHareketAlt_Eksik") && fifth.execute("PRAGMA user_version = 5"));
+    struct Line {
+        const char* zararli;
+        const char* imal;
+        const char* miad;
+        const char* sarj;
+        const char* seri;
+        const char* after; // Zararli|ImalTarihi|Miadi|SarjNo|SeriNo once tidied; "" for today and in two years
+    };
+    const Line lines[] = {
+        {"KURT", "01.02.2020", "29.02.2024", "A1", "B1", "KURT|01.02.2020|29.02.2024|A1|B1"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, "BELİRTİLMEMİŞ|||0|0"},
+        {"", "31.02.2026", "00.01.2026", "", "", "BELİRTİLMEMİŞ|||0|0"},
+        {"SÜNE", "01.01.0000", "29.02.2023", "S", " ", "SÜNE|||S| "},
+        {"SÜNE", "1.2.2026", "2026-03-01", "S", "X", "SÜNE|1.2.2026|2026-03-01|S|X"},
+        {"SÜNE", "yarın", "32.01.2026", "S", "X", "SÜNE|||S|X"},
+    };
+    for (const Line& l : lines) {
+        const auto text = [](const char* v) { return v ? QVariant(QString::fromUtf8(v)) : QVariant(); };
+        ASSERT_TRUE(fifth.execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Zararli, ImalTarihi, Miadi, SarjNo, SeriNo) "
+                                  "VALUES (1, 'S1', ?, ?, ?, ?, ?)",
+                                  {text(l.zararli), text(l.imal), text(l.miad), text(l.sarj), text(l.seri)}));
+    }
+
+    const UpgradeResult r = UpgradeCompanyDatabase(fifth, templatePath);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 5);
+    const auto indexed = [&] {
+        const QString where = fifth.scalar("SELECT substr(sql, instr(sql, ' WHERE ') + 7) FROM sqlite_master "
+                                           "WHERE name = 'ix_tblMalHareketAlt_Eksik'").asString();
+        dao::Query q = fifth.query("SELECT COUNT(*) FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE " + where);
+        EXPECT_TRUE(q.next()) << q.lastError().toStdString();
+        return q.value(0).asLong();
+    };
+    // Every line but the first may need a mend; the first never enters the index.
+    EXPECT_EQ(indexed(), 5);
+
+    ASSERT_TRUE(TidyCompanyDatabase(fifth));
+    const QString today = dao::formatDate(QDate::currentDate());
+    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    dao::Query q = fifth.query("SELECT Zararli, ImalTarihi, Miadi, SarjNo, SeriNo FROM tblMalHareketAlt ORDER BY HareketAltID");
+    for (const Line& l : lines) {
+        ASSERT_TRUE(q.next());
+        QStringList want = QString::fromUtf8(l.after).split('|');
+        if (want[1].isEmpty())
+            want[1] = today;
+        if (want[2].isEmpty())
+            want[2] = expiry;
+        QStringList got;
+        for (int i = 0; i < 5; ++i)
+            got << q.value(i).asString();
+        EXPECT_EQ(got, want) << l.after;
+    }
+    // What is left in the index are the dates written otherwise, which need no mend.
+    EXPECT_EQ(indexed(), 1);
 }
 
 // An old backup restored after an upgrade is upgraded again: its copy takes a name of its own and

@@ -208,13 +208,38 @@ TEST_F(StockQueriesTest, OnHandAndValuationHideOnlyWhatNeverMoved)
     // A criterion restricts the cards.
     EXPECT_EQ(rows(StokDegerSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "DELTA"}})), {}, true, true)).size(), 1);
 
-    QString error;
-    const auto genel = FillElimdekiStoklar(db, {}, {}, &error);
-    ASSERT_TRUE(genel) << error.toStdString();
-    EXPECT_EQ(rows("SELECT mHesapAdi, Borc, Alacak FROM tblCariDefter ORDER BY mHesapAdi, Borc"),
-              QStringList({"ALFA|25000|0", "BETA|0|40000", "BETA|40000|0", "DELTA|0|40000", "DELTA|10000|0"}));
-    EXPECT_EQ(rows(*genel + " ORDER BY mHesapAdi"), QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0",
-                                                                 "DELTA||0|10000|40000|-30000"}));
+    // On hand by name, group and serial number: the same rows, now summed straight from the lines.
+    EXPECT_EQ(rows(ElimdekiStoklarSql({}, {}) + " ORDER BY mHesapAdi"),
+              QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0", "DELTA||0|10000|40000|-30000"}));
+}
+
+TEST_F(StockQueriesTest, OnHandBySerialNumberGroupsAsTurkishTextAndLeavesTheWorkTable)
+{
+    exec("INSERT INTO tblCariDefter (mHesapAdi, Borc) VALUES ('BAŞKA EKRANIN SATIRI', 10000)");
+    addCard(db, {"N0", ""});
+    const int d1 = addDocument(db, "1", false, {{"A1", 2}, {"A1", 3}, {"a1", 1.25}, {"B2", 4}, {"N0", 9}, {"X9", 9}});
+    const int d2 = addDocument(db, "1", true, {{"A1", 1}, {"B2", 1}});
+    const int d3 = addDocument(db, "1", false, {{"A1", 100}});
+    const auto serial = [&](int hareketId, const char* stokId, double adet, const char* seriNo) {
+        exec(QStringLiteral("UPDATE tblMalHareketAlt SET SeriNo = '%1' WHERE HareketID = %2 AND StokID = '%3' AND Adet = %4")
+                 .arg(QString::fromUtf8(seriNo)).arg(hareketId).arg(QString::fromLatin1(stokId)).arg(adet));
+    };
+    serial(d1, "A1", 2, "ıi");
+    serial(d1, "A1", 3, "Iİ");
+    serial(d1, "a1", 1.25, "ıi");
+    exec(QStringLiteral("UPDATE tblMalHareketAlt SET SeriNo = 'ii' WHERE HareketID = %1 AND StokID = 'A1'").arg(d2));
+    exec(QStringLiteral("UPDATE tblMalHareketUst SET DepoID = 2 WHERE HareketID = %1").arg(d2));
+    exec(QStringLiteral("UPDATE tblMalHareketUst SET DepoID = 99 WHERE HareketID = %1").arg(d3)); // no such warehouse
+    // "ıi" and "Iİ" are one serial number as Turkish text, and the code "a1" names the card A1: they
+    // meet in one row; "ii" is another. The nameless card, the unknown code and the lines of a
+    // warehouse that is gone are left out.
+    EXPECT_EQ(rows("SELECT mHesapAdi, mIslem, TrUpper(mAciklama) AS s, tBorc, tAlacak, tNet FROM (" + ElimdekiStoklarSql({}, {})
+                   + ") ORDER BY mHesapAdi, s"),
+              QStringList({"ALFA|HERBİSİT|Iİ|62500|0|62500", "ALFA|HERBİSİT|İİ|0|10000|-10000", "BETA||0|40000|10000|30000"}));
+    EXPECT_EQ(rows(ElimdekiStoklarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "beta"}})), "ARAÇ")),
+              QStringList({"BETA||0|0|10000|-10000"}));
+    EXPECT_EQ(rows(ElimdekiStoklarSql({}, "YOK")), QStringList{});
+    EXPECT_EQ(rows("SELECT mHesapAdi, Borc FROM tblCariDefter"), QStringList{"BAŞKA EKRANIN SATIRI|10000"});
 }
 
 // One warehouse's reports count the transfers into and out of it; over every warehouse they cancel.
@@ -236,10 +261,7 @@ TEST_F(StockQueriesTest, WarehouseReportsCountTransfers)
         SCOPED_TRACE(c.depo.toStdString() + " " + c.stock.toStdString());
         const QString stokKosul = JoinConditions(EqualsConditions({{"tblStok.Adi", c.stock}}));
         EXPECT_EQ(rows("SELECT StokID, Net FROM (" + StokDegerSql(stokKosul, c.depo, true, true) + ")"), c.value);
-        QString error;
-        const auto genel = FillElimdekiStoklar(db, stokKosul, c.depo, &error);
-        ASSERT_TRUE(genel) << error.toStdString();
-        EXPECT_EQ(rows(*genel), c.onHand);
+        EXPECT_EQ(rows(ElimdekiStoklarSql(stokKosul, c.depo)), c.onHand);
     }
 }
 

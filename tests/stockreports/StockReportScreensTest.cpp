@@ -304,8 +304,8 @@ TEST_F(StockReportScreensTest, StockReportsInTheirFourModes)
         screen->SendKey(KeyF9);
         expectInOrder(lastReportText(), c.lines);
     }
-    // Quantities stored as ten-thousandths in the work table.
-    EXPECT_EQ(db().scalar("SELECT SUM(Borc) FROM tblCariDefter").asLong(), 140000);
+    // The report sums the lines itself: no run leaves rows in the work table.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariDefter").asLong(), 0);
     screen->dbcListe[7]->setEditText("YOK");
     screen->bytRunMode = 1;
     screen->PrepareMode();

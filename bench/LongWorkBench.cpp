@@ -1,0 +1,212 @@
+#include "LargeCompany.h"
+
+#include "accounts/frmCariMizan.h"
+#include "platform/dao/Database.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/KeyCodes.h"
+#include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
+#include "shell/MdlFirmaAc.h"
+#include "shell/frmWarnings.h"
+#include "stockreports/frmStokRaporu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// The screens whose work grows with the company, each timed as the dealer waits for it, on a copy
+// of the large company opened as the active company (program folder: the staged one).
+
+namespace {
+
+const QString kCode = QStringLiteral("BUYUK");
+
+// A copy of the large company in a company folder of its own, made once and opened on demand.
+struct CompanyCopy {
+    QTemporaryDir dir;
+    QString folder = dir.filePath(kCode);
+    bool made = false;
+
+    bool open()
+    {
+        if (!made) {
+            QDir().mkpath(folder);
+            made = QFile::copy(bench::largeCompanyPath(), QDir(folder).filePath(kCode + QStringLiteral(".mdb")));
+            if (!made)
+                return false;
+        }
+        SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
+        SetFirmaContext(kCode, folder);
+        strTutarFormat = QStringLiteral("##,##0.00");
+        if (!dbAktifFirma.isOpen())
+            dbAktifFirma = dao::Database::open(strDbPath);
+        return dbAktifFirma.isOpen();
+    }
+};
+
+CompanyCopy& company()
+{
+    static CompanyCopy c;
+    return c;
+}
+
+double msSince(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Handles events until done() holds or ten seconds have passed.
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void closePreviews()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<report::ReportPreview*>(w))
+            w->close();
+    QCoreApplication::processEvents();
+}
+
+int previews()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<report::ReportPreview*>(w) && w->isVisible())
+            ++n;
+    return n;
+}
+
+} // namespace
+
+// "Elimdeki İlaç Raporu": F9 on the stock report screen until its preview is up.
+static void BM_StockReport(benchmark::State& state)
+{
+    if (!company().open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    auto screen = Screens::get<frmStokRaporu>();
+    screen->bytRunMode = 0;
+    screen->Show();
+    QCoreApplication::processEvents();
+    const qint64 sizeBefore = QFileInfo(strDbPath).size();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        closePreviews();
+        QElapsedTimer t;
+        t.start();
+        screen->SendKey(KeyF9);
+        if (!waitFor([] { return previews() > 0; })) {
+            state.SkipWithError("no preview");
+            return;
+        }
+        runs.push_back(msSince(t));
+    }
+    closePreviews();
+    state.counters["report_median_ms"] = median(runs);
+    state.counters["file_growth_mb"] = double(QFileInfo(strDbPath).size() - sizeBefore) / (1 << 20);
+    bench::closeScreens();
+}
+BENCHMARK(BM_StockReport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The trial balance of every account, from F6 until its rows and totals are on the screen.
+static void BM_TrialBalanceScreen(benchmark::State& state)
+{
+    if (!company().open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    auto screen = Screens::get<frmCariMizan>();
+    screen->Show();
+    screen->tmrStarter->stop();
+    screen->optMizan[2]->setChecked(true);
+    QCoreApplication::processEvents();
+    std::vector<double> runs;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        screen->SendKey(KeyF6);
+        screen->grDefter->viewport()->repaint();
+        runs.push_back(msSince(t));
+        rows = screen->datCariDefter->recordCount();
+    }
+    state.counters["accounts_listed"] = rows;
+    state.counters["screen_median_ms"] = median(runs);
+    bench::closeScreens();
+}
+BENCHMARK(BM_TrialBalanceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The login of the large company until its overdue list is filled: the company opened, checked and
+// tidied (company_open_median_ms), then the list (its fill waits the screen's own 400 ms first). The
+// first login of the copy mends the lines the generator left without pest, dates and numbers
+// (first_login_ms).
+static void BM_Login(benchmark::State& state)
+{
+    if (!company().open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    dbAktifFirma.close();
+    std::vector<double> opening;
+    const auto login = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        if (!OpenActiveCompany())
+            return -1;
+        opening.push_back(msSince(t));
+        auto warnings = Screens::get<frmWarnings>();
+        warnings->Show();
+        if (!waitFor([&] { return warnings->lswWarnings->topLevelItemCount() > 0 && !warnings->tmrInitalize->isActive(); }))
+            return -1;
+        const double ms = msSince(t);
+        Screens::destroyAll();
+        dbAktifFirma.close();
+        return ms;
+    };
+    const double first = login();
+    if (first < 0) {
+        state.SkipWithError("the login did not reach its overdue list");
+        return;
+    }
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const double ms = login();
+        if (ms < 0) {
+            state.SkipWithError("the login did not reach its overdue list");
+            return;
+        }
+        runs.push_back(ms);
+    }
+    opening.erase(opening.begin());
+    state.counters["first_login_ms"] = first;
+    state.counters["login_median_ms"] = median(runs);
+    state.counters["company_open_median_ms"] = median(opening);
+    bench::closeScreens();
+}
+BENCHMARK(BM_Login)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,121 @@
+#include "platform/data/LongWork.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with a bar and a box that counts its own paints.
+class Window : public QWidget {
+public:
+    Window()
+    {
+        auto* layout = new QVBoxLayout(this);
+        bar = new QProgressBar(this);
+        box = new QLineEdit(this);
+        layout->addWidget(bar);
+        layout->addWidget(box);
+        show();
+        box->setFocus();
+        activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+    }
+    QProgressBar* bar;
+    QLineEdit* box;
+    std::atomic<int> paints{0};
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        QWidget::paintEvent(event);
+    }
+};
+
+void press(QWidget* to, Qt::Key key, const QString& text = {})
+{
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+} // namespace
+
+// Between steps the windows paint and the bar follows; the keyboard is held off the screens, and
+// Esc stops the work after the step that was running.
+TEST(LongWorkTest, StepsPaintFollowTheBarAndStopAtEsc)
+{
+    Window w;
+    data::LongWork work(w.bar);
+    int steps = 0;
+    int paintsBefore = 0;
+    const bool finished = work.steps([&] {
+        ++steps;
+        if (steps > 1)
+            EXPECT_GT(w.paints.load(), paintsBefore) << steps; // the update of the step before was painted
+        paintsBefore = w.paints;
+        w.update();
+        work.progress(steps, 10);
+        if (steps == 2)
+            press(w.box, Qt::Key_A, QStringLiteral("a"));
+        if (steps == 4)
+            press(w.box, Qt::Key_Escape);
+        return steps < 10;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(work.stopRequested());
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(w.bar->maximum(), 10);
+    EXPECT_EQ(w.bar->value(), 4);
+    EXPECT_EQ(w.box->text(), QString()); // typed during the work: dropped
+
+    // Without Esc the steps run until the work says it is done.
+    data::LongWork again(w.bar);
+    int more = 0;
+    EXPECT_TRUE(again.steps([&] { return ++more < 3; }));
+    EXPECT_EQ(more, 3);
+}
+
+// Work on a thread of its own: the window keeps painting while it runs, the bar shows how far it
+// says it is, and the call returns once the work is over.
+TEST(LongWorkTest, WorkOnAThreadOfItsOwnLetsTheWindowPaint)
+{
+    Window w;
+    data::LongWork work(w.bar);
+    std::atomic<int> done{0};
+    std::atomic<bool> paintedMeanwhile{false};
+    const std::thread::id screenThread = std::this_thread::get_id();
+    std::thread::id workThread;
+    work.inThread(
+        [&] {
+            workThread = std::this_thread::get_id();
+            const int before = w.paints;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (int i = 1; i <= 5; ++i) {
+                done = i;
+                // Each fifth waits for the window to paint the bar's new value.
+                const int painted = w.paints;
+                while (w.paints == painted && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            paintedMeanwhile = w.paints > before;
+        },
+        [&] {
+            w.update();
+            return std::pair<qint64, qint64>(done.load(), 5);
+        });
+    EXPECT_NE(workThread, screenThread);
+    EXPECT_TRUE(paintedMeanwhile);
+    EXPECT_EQ(w.bar->value(), 5);
+    EXPECT_EQ(w.bar->maximum(), 5);
+}

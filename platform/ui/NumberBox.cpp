@@ -27,6 +27,13 @@ public:
     std::function<QString(double)> check;
 };
 
+// Back to the kind's own limit, without a further check.
+void clearLimits(QLineEdit* box)
+{
+    box->setProperty(kLimitProperty, QVariant());
+    delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
+}
+
 std::function<QString()>& amountPattern()
 {
     static std::function<QString()> pattern = [] { return QStringLiteral("##,##0.00"); };
@@ -185,8 +192,7 @@ void readNumbers(QLineEdit* box, NumberKind kind)
 {
     NumberBoxWatch::ensure();
     box->setProperty(kKindProperty, int(kind));
-    box->setProperty(kLimitProperty, QVariant());
-    delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
+    clearLimits(box);
 }
 
 void setNumberLimit(QLineEdit* box, double limit)
@@ -203,8 +209,7 @@ void setNumberCheck(QLineEdit* box, std::function<QString(double value)> check)
 void readText(QLineEdit* box)
 {
     box->setProperty(kKindProperty, QVariant());
-    box->setProperty(kLimitProperty, QVariant());
-    delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
+    clearLimits(box);
 }
 
 void setAmountPattern(std::function<QString()> pattern)

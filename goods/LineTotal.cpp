@@ -2,14 +2,39 @@
 
 #include <cmath>
 
-dao::Currency GoodsLineTotal(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
+namespace {
+
+// In ten-thousandths and in the order of the SQL expression, so both give the same figure.
+double lineTotal(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
 {
-    // In ten-thousandths and in the order of the SQL expression, so both give the same figure.
     double total = double(fiyat.raw());
     if (kdvDahil)
         total /= 1 + kdv / 100;
-    total = total * (100 - iskontoOrani) / 100 * (1 + kdv / 100) * adet;
-    return dao::Currency::fromRaw(std::llround(total));
+    return total * (100 - iskontoOrani) / 100 * (1 + kdv / 100) * adet;
+}
+
+} // namespace
+
+dao::Currency GoodsLineTotal(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
+{
+    return dao::Currency::fromRawDouble(lineTotal(fiyat, kdv, kdvDahil, iskontoOrani, adet));
+}
+
+bool GoodsLineWithinLimit(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
+{
+    return std::fabs(lineTotal(fiyat, kdv, kdvDahil, iskontoOrani, adet)) <= double(dao::MaxAmount.raw());
+}
+
+QString LineLimitMessage()
+{
+    return QStringLiteral("Satırın tutarı çok büyük: bir satırın tutarı en çok %1 olabilir.")
+        .arg(dao::formatAmount(dao::MaxAmount, QStringLiteral("##,##0.00")));
+}
+
+QString DocumentLimitMessage()
+{
+    return QStringLiteral("Belgenin toplamı çok büyük: bir belgenin toplamı en çok %1 olabilir.")
+        .arg(dao::formatAmount(dao::MaxAmount, QStringLiteral("##,##0.00")));
 }
 
 dao::Currency GoodsLineNet(dao::Currency fiyat, double kdv, bool kdvDahil, double iskontoOrani, double adet)
@@ -18,7 +43,7 @@ dao::Currency GoodsLineNet(dao::Currency fiyat, double kdv, bool kdvDahil, doubl
     if (kdvDahil)
         net /= 1 + kdv / 100;
     net = net * (100 - iskontoOrani) / 100 * adet;
-    return dao::Currency::fromRaw(std::llround(net));
+    return dao::Currency::fromRawDouble(net);
 }
 
 QString GoodsLineTotalSql(const QString& fiyat, const QString& kdv, const QString& kdvDahil, const QString& iskontoOrani,

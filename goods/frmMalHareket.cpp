@@ -371,6 +371,19 @@ void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
             ui::readNumbers(txtCell, ui::NumberKind::Rate);
         else
             ui::readText(txtCell);
+        if (col == colKdv)
+            ui::setNumberLimit(txtCell, 100);
+        // The line's total and the document's stay within the money limit.
+        if (col == colAdet || col == colFiyat || col == colKdv)
+            ui::setNumberCheck(txtCell, [this, row, col](double value) {
+                std::vector<GoodsLine> rows;
+                for (int r = 1; r <= kGoodsRows; ++r)
+                    rows.push_back(ReadLine(r));
+                GoodsLine& line = rows[std::size_t(row - 1)];
+                line[col] = col == colFiyat ? dao::formatAmount(dao::Currency::fromDouble(value), strTutarFormat)
+                                            : dao::plainNumber(value);
+                return GoodsLimitMessage(rows);
+            });
     }
     ShowCellEditor(Grid, editor, row, col, text);
 }

@@ -114,6 +114,7 @@ frmMalHareketOnay::frmMalHareketOnay() : Screen(ScreenKind::TopLevel)
     txtFields[9]->setAlignment(Qt::AlignCenter);
     ui::readNumbers(txtFields[3], ui::NumberKind::Amount);
     ui::readNumbers(txtFields[4], ui::NumberKind::Rate);
+    ui::setNumberLimit(txtFields[4], 100);
     ui::readNumbers(txtFields[6], ui::NumberKind::Amount);
     ui::readNumbers(txtFields[9], ui::NumberKind::Quantity);
     txtFields_5 = ui::makeControl<QPlainTextEdit>(sale, QStringLiteral("txtFields_5"));
@@ -578,6 +579,7 @@ void frmMalHareketOnay::Confirm()
     }
     if (!HareketKaydet())
         return;
+    const ui::AfterCompleted stored(QStringLiteral("Belge kaydedildi"));
     frmMalHareket* entry = Screens::find<frmMalHareket>();
     if (entry)
         entry->GridTasarla();
@@ -663,6 +665,7 @@ bool frmMalHareketOnay::HareketKaydet()
         }
         number = saved.HareketID;
     }
+    const ui::AfterCompleted stored(QStringLiteral("Belge kaydedildi"));
     // A corrected document may have left another account.
     CariBildirimi::HareketlerDegisti({doc.editMode ? QString() : doc.CariID});
     frmMalHareket* entry = Screens::find<frmMalHareket>();
@@ -705,7 +708,7 @@ void frmMalHareketOnay::PrintDocument(const GoodsDocumentFigures& figures, qint3
         QString error;
         const dao::Currency balance = CalcCariBalance(code, QDate(1899, 12, 29), QDate(2050, 1, 1), true, &error);
         if (!error.isEmpty())
-            ShowError(error);
+            ShowError(QStringLiteral("Teslim fişine yazılacak cari bakiyesi hesaplanamadı. ") + error);
         const auto card = [entry](const char* field) {
             const QString v = entry && entry->rstCari.isOpen() && entry->rstCari.recordCount() > 0
                 ? entry->rstCari.value(QString::fromUtf8(field)).asString()

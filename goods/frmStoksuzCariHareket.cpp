@@ -486,8 +486,22 @@ void frmStoksuzCariHareket::StartCellEdit(QWidget* editor, int KeyAscii)
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
-    if (editor == txtCell)
+    if (editor == txtCell) {
         ui::readNumbers(txtCell, col == colStkMiktar ? ui::NumberKind::Quantity : ui::NumberKind::Amount);
+        // The line's amount and the document's stay within the money limit.
+        ui::setNumberCheck(txtCell, [this, row, col](double value) {
+            std::vector<StoksuzLine> rows;
+            for (int r = 1; r <= kStoksuzRows; ++r) {
+                StoksuzLine line;
+                for (int c = 1; c <= kStoksuzColumns; ++c)
+                    line[std::size_t(c)] = Grid->TextMatrix(r, c);
+                if (r == row)
+                    line[std::size_t(col)] = dao::plainNumber(value);
+                rows.push_back(line);
+            }
+            return StoksuzLimitMessage(StoksuzLinesOf(rows));
+        });
+    }
     ShowCellEditor(Grid, editor, row, col, text);
 }
 

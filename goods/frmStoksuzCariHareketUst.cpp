@@ -363,6 +363,7 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
         ShowError(saved.error);
         return false;
     }
+    const ui::AfterCompleted stored(QStringLiteral("Belge kaydedildi"));
     CariBildirimi::HareketlerDegisti(earlierAccount.isEmpty() ? QStringList{belge.CariID} : QStringList{belge.CariID, earlierAccount});
     // From here on the document is corrected, not added: a later step that stops leaves it stored
     // once, and F5 again (here, or on the entry after Esc) replaces it.

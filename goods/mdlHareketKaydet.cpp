@@ -218,6 +218,9 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
         r.error = message.isEmpty() ? db.lastError() : message;
         return r;
     };
+    // A document beyond the money limit would leave sums that the books cannot hold.
+    if (const QString beyond = GoodsLimitMessage(doc.lines); !beyond.isEmpty())
+        return fail(beyond);
     dao::Transaction tx(db);
 
     qint32 kasaID = 0, depoID = 0;

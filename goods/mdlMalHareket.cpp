@@ -124,6 +124,25 @@ GoodsTotals SumLines(const std::vector<GoodsLine>& lines)
     return t;
 }
 
+QString GoodsLimitMessage(const std::vector<GoodsLine>& rows)
+{
+    dao::Currency total;
+    for (const GoodsLine& line : rows) {
+        if (line[colKod].isEmpty())
+            continue;
+        const double adet = dao::parseNumber(line[colAdet]).value_or(0);
+        const dao::Currency fiyat = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
+        const double kdv = dao::parseNumber(line[colKdv]).value_or(0);
+        const bool dahil = line[colKD] == QLatin1String("D");
+        if (!GoodsLineWithinLimit(fiyat, kdv, dahil, 0, adet))
+            return LineLimitMessage();
+        total += GoodsLineTotal(fiyat, kdv, dahil, 0, adet);
+        if (!dao::withinAmountLimit(total))
+            return DocumentLimitMessage();
+    }
+    return {};
+}
+
 dao::Currency StokKarti::FiyatOf(int level) const
 {
     if (level > 4)

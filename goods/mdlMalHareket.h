@@ -66,6 +66,9 @@ struct GoodsTotals {
     dao::Currency kdv;
 };
 GoodsTotals SumLines(const std::vector<GoodsLine>& lines);
+// The money limits of a document: every line with a code, and the sum of them, stay within
+// dao::MaxAmount. The message that refuses the lines, or empty when they pass.
+QString GoodsLimitMessage(const std::vector<GoodsLine>& rows);
 
 // A stock card as the goods entry reads it.
 struct StokKarti {

@@ -1,5 +1,7 @@
 #include "goods/mdlStoksuzHareket.h"
 
+#include "goods/LineTotal.h"
+
 #include "shell/mdlYaziyla.h"
 
 namespace {
@@ -86,6 +88,20 @@ QString StoksuzLineAmount(const QString& adet, const QString& fiyat, const QStri
     return dao::formatAmount(dao::Currency::product(price, dao::parseNumber(adet).value_or(0)), tutarFormat);
 }
 
+QString StoksuzLimitMessage(const std::vector<StoksuzAltKaydi>& lines)
+{
+    dao::Currency total;
+    for (const StoksuzAltKaydi& line : lines) {
+        const std::optional<dao::Currency> amount = dao::Currency::tryFromRawDouble((long double)line.Fiyat.raw() * line.Adet);
+        if (!amount || !dao::withinAmountLimit(*amount))
+            return LineLimitMessage();
+        total += *amount;
+        if (!dao::withinAmountLimit(total))
+            return DocumentLimitMessage();
+    }
+    return {};
+}
+
 StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines)
 {
     StoksuzTotals t;
@@ -170,6 +186,9 @@ qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error)
 
 StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID)
 {
+    // A document beyond the money limit would leave sums that the books cannot hold.
+    if (const QString beyond = StoksuzLimitMessage(belge.lines); !beyond.isEmpty())
+        return failed(beyond);
     dao::Transaction transaction(db);
     QString error;
     qint32 id = HareketID;

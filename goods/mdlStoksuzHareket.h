@@ -69,6 +69,9 @@ struct StoksuzAltKaydi {
 // The stored lines of grid lines: from the first row down to the first one without a name; a
 // quantity or price that is not a number is stored as 0.
 std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& lines);
+// The money limits of a document: every line's amount and their sum stay within dao::MaxAmount.
+// The message that refuses the lines, or empty when they pass.
+QString StoksuzLimitMessage(const std::vector<StoksuzAltKaydi>& lines);
 
 // A stockless document as it is stored.
 struct StoksuzBelge {

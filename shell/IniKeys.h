@@ -45,6 +45,12 @@ inline constexpr char optOdeme[] = "optOdeme";     // payment option at opening:
 inline constexpr char chkMakbuz[] = "chkMakbuz";   // above 0 ticks "SATIŞ &FİŞİ KES"
 } // namespace StoksuzCariHareket
 
+// The zip backup.
+namespace Yedek {
+inline constexpr char Section[] = "Yedek";
+inline constexpr char SonArsiv[] = "SonArsiv"; // the archive of the latest backup: its leftovers go at the start
+} // namespace Yedek
+
 // Last print choice of the document confirmation dialogs.
 namespace SellPrintings {
 inline constexpr char Section[] = "SellPrintings";

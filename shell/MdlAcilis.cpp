@@ -1,5 +1,6 @@
 #include "shell/MdlAcilis.h"
 
+#include "platform/errors/Failure.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Globals.h"
@@ -8,9 +9,13 @@ namespace {
 
 void writeIni(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    if (!ini::write(path, section, key, value))
-        ui::MsgBox(QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor."), ui::Buttons::OK,
-                   ui::Icon::None);
+    QString error;
+    if (ini::write(path, section, key, value, &error))
+        return;
+    // The failure's own sentence (a full disk, no permission) after the general one.
+    const QString general = QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.");
+    const QString told = failure::fileText(error, general);
+    ui::MsgBox(told.startsWith(general) ? told : general + QLatin1Char(' ') + told, ui::Buttons::OK, ui::Icon::None);
 }
 
 } // namespace

@@ -201,9 +201,17 @@ void reportFailure(const OpenFailure& failure)
 
 } // namespace
 
+void RemoveInterruptedLeftovers()
+{
+    RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
+    files::removeScratchFiles(strFirmaIniPath);
+    files::removeScratchFiles(ProgramIniPath());
+}
+
 bool OpenActiveCompany()
 {
     blnGirisYapildi = false;
+    RemoveInterruptedLeftovers();
     Step failed = openDatabase();
     if (!failed)
         failed = upgrade();

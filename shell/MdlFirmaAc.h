@@ -19,3 +19,7 @@ bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const
 // copy offered where it fits, and no company is left open.
 bool OpenActiveCompany();
 
+// Removes what the program's own interrupted operations left behind (the scratch files of a killed
+// zip backup and of a settings write); OpenActiveCompany runs it first.
+void RemoveInterruptedLeftovers();
+

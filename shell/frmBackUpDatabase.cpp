@@ -1,9 +1,12 @@
 #include "shell/frmBackUpDatabase.h"
 
 #include "shell/Globals.h"
+#include "shell/IniKeys.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
+#include "platform/errors/Failure.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -150,6 +153,7 @@ void frmBackUpDatabase::BackUp()
     pbBar->setMaximum(100);
     ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
     QCoreApplication::processEvents();
+    QString why;
     const bool prepared = PrepareBackup(dbAktifFirma, [this](MaintenanceStep step) {
         switch (step) {
         case MaintenanceStep::Checked:
@@ -176,9 +180,9 @@ void frmBackUpDatabase::BackUp()
         default:
             break;
         }
-    });
+    }, &why);
     if (!prepared) {
-        PreparationFailed();
+        PreparationFailed(why);
         return;
     }
     cmdBul->setEnabled(false);
@@ -186,25 +190,38 @@ void frmBackUpDatabase::BackUp()
     QCoreApplication::processEvents();
     ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
 
-    const ArchiveResult result = WriteBackupArchive(dbAktifFirma, BackupArchivePath(txtPath->text()));
+    const QString archivePath = BackupArchivePath(txtPath->text());
+    // Where the start-up looks for the leftovers of a backup that was cut off.
+    ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath);
+    const ArchiveResult result = WriteBackupArchive(dbAktifFirma, archivePath);
     m_busy = false;
     if (result.code == archive::ZipOk) {
         ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
         return;
     }
-    ui::MsgBox(compressFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
-               ui::Icon::Critical);
+    // A cause the system names (a full disk) gets its sentence, the component's text in brackets.
+    const int errnum = failure::errnoOfText(result.errorText);
+    if (compressFailureText(result.code).isEmpty() && errnum != 0)
+        ui::MsgBox(failure::file(errnum, result.errorText, {}), ui::Buttons::OK, ui::Icon::Critical);
+    else
+        ui::MsgBox(compressFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
+                   ui::Icon::Critical);
 }
 
-void frmBackUpDatabase::PreparationFailed()
+void frmBackUpDatabase::PreparationFailed(const QString& why)
 {
     if (!dbAktifFirma.isOpen())
         ReopenCompanyDatabase(dbAktifFirma);
     m_busy = false;
-    ui::MsgBox(QStringLiteral("Firma dosyalarınız başka bir kullanıcı tarafından kullanıldığı için kapatılamıyor. "
-                              "Bu yüzeden program sonlanacak. Eğer verilerinizi güvenli bir şekilde saklamak istiyorsanız "
-                              "tüm programları kapatıp, TALNIX Drenovanı tekrar başlatınız.."),
-               ui::Buttons::OK, ui::Icon::Critical);
+    // A full disk is told as such; with the company open again the dealer may make room and retry.
+    if (failure::tellsDiskFull(why) && dbAktifFirma.isOpen()) {
+        ui::MsgBox(why, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    const QString text = QStringLiteral("Firma dosyalarınız başka bir kullanıcı tarafından kullanıldığı için kapatılamıyor. "
+                         "Bu yüzeden program sonlanacak. Eğer verilerinizi güvenli bir şekilde saklamak istiyorsanız "
+                         "tüm programları kapatıp, TALNIX Drenovanı tekrar başlatınız..");
+    ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Critical);
     QuitProgram();
 }
 

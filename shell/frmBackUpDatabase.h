@@ -40,7 +40,7 @@ private:
     void lvbButtons_Click(int Index);
     void BackUp();
     void ShowStatus(const QString& text);
-    void PreparationFailed();
+    void PreparationFailed(const QString& why);
 
     bool m_busy = false;
 };

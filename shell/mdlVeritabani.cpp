@@ -73,7 +73,8 @@ bool checkFile(const QString& path, QString* error, CheckDepth depth)
     const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path)
                                                      : db.scalar(QStringLiteral("PRAGMA quick_check(1)")).asString();
     if (result != QLatin1String("ok"))
-        return fail(error, QStringLiteral("%1: %2").arg(path, result.isEmpty() ? db.lastError() : result));
+        return fail(error, result.isEmpty() ? db.lastError()
+                                            : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result)));
     return marked || fail(error, QStringLiteral("%1 bir firma veritabanı değil.").arg(path));
 }
 
@@ -301,11 +302,11 @@ int MaintenanceMeter::permille() const
     return int(std::min<qint64>(written, m_compactedBytes) * 750 / m_compactedBytes);
 }
 
-bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress)
+bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress, QString* error)
 {
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
-    const bool prepared = CompactCompanyDatabase(db, progress);
+    const bool prepared = CompactCompanyDatabase(db, progress, error);
     if (prepared)
         report(progress, MaintenanceStep::Finished);
     const bool reopened = ReopenCompanyDatabase(db);
@@ -315,6 +316,7 @@ bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress)
 ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
 {
     const CompanyFiles f(db.path());
+    RemoveBackupLeftovers(archivePath);
     ArchiveResult result;
     {
         archive::ZipCompressor zip;
@@ -327,6 +329,11 @@ ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
     if (result.code == archive::ZipOk)
         files::removeFile(f.tempDbPath);
     return result;
+}
+
+void RemoveBackupLeftovers(const QString& archivePath)
+{
+    files::removeScratchFiles(archivePath);
 }
 
 namespace {

@@ -94,7 +94,8 @@ private:
 // The backup's preparation: closes db, checks and compacts it (Repairing to Replacing, then
 // Finished before it is opened again) and reopens it. False when it could not be prepared; db is
 // then opened again as it was, where that is possible.
-bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {});
+// error (optional) tells why it failed.
+bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {}, QString* error = nullptr);
 
 // What the zip component said.
 struct ArchiveResult {
@@ -103,8 +104,13 @@ struct ArchiveResult {
 };
 
 // Packs the database file of db (open, prepared) into archivePath; on success the scratch file
-// Temp.mdb is removed.
+// Temp.mdb is removed. The leftovers of an interrupted backup to the same archive go first.
 ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath);
+
+// Removes what an interrupted zip backup left beside archivePath: the zip component's scratch
+// files, named as it names them (the archive's name, a dot and six letters or digits). Every
+// other file stays.
+void RemoveBackupLeftovers(const QString& archivePath);
 
 struct RestoreResult {
     enum Kind {

@@ -1,5 +1,6 @@
 #include "platform/dao/Currency.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <cmath>
@@ -9,9 +10,29 @@ namespace dao {
 
 namespace {
 
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+void reportOverflow(const char* what)
+{
+    qCritical("money overflow: %s beyond the 64-bit range of ten-thousandths, kept at its end", what);
+}
+
+// v rounded half away from zero; nullopt outside the 64-bit range (2^63 itself is out of it).
+std::optional<std::int64_t> tryRoundHalfAway(long double v)
+{
+    const long double r = v < 0 ? -std::floor(-v + 0.5L) : std::floor(v + 0.5L);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+        return std::nullopt;
+    return std::int64_t(r);
+}
+
 std::int64_t roundHalfAway(long double v)
 {
-    return std::int64_t(v < 0 ? -std::floor(-v + 0.5L) : std::floor(v + 0.5L));
+    if (const std::optional<std::int64_t> r = tryRoundHalfAway(v))
+        return *r;
+    reportOverflow("a conversion");
+    return v < 0 ? kMin : kMax;
 }
 
 constexpr std::int64_t pow10(int n)
@@ -67,12 +88,69 @@ Currency Currency::product(Currency price, double factor)
     return fromRaw(roundHalfAway((long double)price.m_raw * factor));
 }
 
+Currency Currency::fromRawDouble(long double tenThousandths)
+{
+    return fromRaw(roundHalfAway(tenThousandths));
+}
+
+std::optional<Currency> Currency::tryFromDouble(double value)
+{
+    return tryFromRawDouble((long double)value * Scale);
+}
+
+std::optional<Currency> Currency::tryFromRawDouble(long double tenThousandths)
+{
+    const std::optional<std::int64_t> r = tryRoundHalfAway(tenThousandths);
+    return r ? std::optional<Currency>(fromRaw(*r)) : std::nullopt;
+}
+
+std::optional<Currency> Currency::trySum(Currency a, Currency b)
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(a.m_raw, b.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+Currency operator+(Currency a, Currency b)
+{
+    std::int64_t r;
+    if (!__builtin_add_overflow(a.m_raw, b.m_raw, &r))
+        return Currency::fromRaw(r);
+    reportOverflow("a sum");
+    return Currency::fromRaw(b.m_raw < 0 ? kMin : kMax);
+}
+
+Currency operator-(Currency a, Currency b)
+{
+    std::int64_t r;
+    if (!__builtin_sub_overflow(a.m_raw, b.m_raw, &r))
+        return Currency::fromRaw(r);
+    reportOverflow("a difference");
+    return Currency::fromRaw(b.m_raw > 0 ? kMin : kMax);
+}
+
+Currency operator*(Currency a, std::int64_t n)
+{
+    std::int64_t r;
+    if (!__builtin_mul_overflow(a.m_raw, n, &r))
+        return Currency::fromRaw(r);
+    reportOverflow("a product");
+    return Currency::fromRaw((a.m_raw < 0) != (n < 0) ? kMin : kMax);
+}
+
 Currency Currency::rounded(int decimals) const
 {
     const std::int64_t step = pow10(4 - std::clamp(decimals, 0, 4));
     const std::int64_t half = step / 2;
-    const std::int64_t q = m_raw >= 0 ? (m_raw + half) / step : -((-m_raw + half) / step);
-    return fromRaw(q * step);
+    // In unsigned magnitudes, so that the ends of the range round without overflowing.
+    const bool negative = m_raw < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(-(m_raw + 1)) + 1 : std::uint64_t(m_raw);
+    std::uint64_t q = (magnitude / std::uint64_t(step) + (magnitude % std::uint64_t(step) >= std::uint64_t(half) && half > 0 ? 1 : 0))
+        * std::uint64_t(step);
+    if (q > (negative ? std::uint64_t(kMax) + 1 : std::uint64_t(kMax)))
+        q -= std::uint64_t(step); // the end of the range: cut rather than overflow
+    return fromRaw(negative ? std::int64_t(0 - q) : std::int64_t(q));
 }
 
 Currency Currency::truncated(int decimals) const

@@ -420,7 +420,7 @@ OpenError checkDatabaseFile(const QString& path)
     const qint64 size = f.size();
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
         e.kind = OpenError::Damaged;
-        e.message = QStringLiteral("%1 bir veritabanı değil.").arg(path);
+        e.message = failure::database(SQLITE_NOTADB, QStringLiteral("%1: file is not a database").arg(path));
         return e;
     }
     // The page count of the header must fit into the file (a cut file is damaged).
@@ -433,7 +433,7 @@ OpenError checkDatabaseFile(const QString& path)
     if (pageSize < 512 || size < pageSize || size % pageSize != 0
         || (pageCount != 0 && changeCounter == validFor && qint64(pageCount) * pageSize > size)) {
         e.kind = OpenError::Damaged;
-        e.message = QStringLiteral("%1 bozuk.").arg(path);
+        e.message = failure::database(SQLITE_CORRUPT, QStringLiteral("%1: file is cut off").arg(path));
     }
     return e;
 }
@@ -487,7 +487,8 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
             const int primary = step & 0xff;
             e.kind = (step == SQLITE_ROW || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
                 ? OpenError::Damaged : OpenError::Other;
-            e.message = result.isEmpty() ? sqliteError(conn->db) : result;
+            e.message = result.isEmpty() ? sqliteError(conn->db)
+                                         : failure::database(SQLITE_CORRUPT, QStringLiteral("%1: %2").arg(path, result));
             sqlite3_finalize(st.st);
             st.st = nullptr;
             conn->close();

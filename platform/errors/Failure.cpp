@@ -62,6 +62,11 @@ QString database(int extendedCode, const QString& detail)
     return withDetail(databaseSentence(extendedCode), detail);
 }
 
+QString damagedDatabase(const QString& detail)
+{
+    return database(SQLITE_CORRUPT, detail);
+}
+
 QString databaseClosed()
 {
     return withDetail(s("Veritabanı açık değil. Firmayı yeniden açıp işlemi tekrar deneyiniz."),
@@ -90,12 +95,23 @@ QString file(int errnum, const QString& detail, const QString& general)
     }
 }
 
-QString fileText(const QString& detail, const QString& general)
+int errnoOfText(const QString& detail)
 {
     for (int errnum : kFileErrors)
         if (detail.endsWith(qt_error_string(errnum)) || detail.endsWith(QString::fromLocal8Bit(std::strerror(errnum))))
-            return file(errnum, detail, general);
-    return withDetail(general, detail);
+            return errnum;
+    return 0;
+}
+
+QString fileText(const QString& detail, const QString& general)
+{
+    const int errnum = errnoOfText(detail);
+    return errnum ? file(errnum, detail, general) : withDetail(general, detail);
+}
+
+bool tellsDiskFull(const QString& text)
+{
+    return text.startsWith(databaseSentence(SQLITE_FULL)) || text.startsWith(file(ENOSPC, {}, {}));
 }
 
 QString caseDuplicate(const QString& table, const QString& first, const QString& second, const QString& detail)

@@ -1,8 +1,10 @@
 #include "platform/files/SafeFiles.h"
 #include "platform/errors/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -145,6 +147,19 @@ bool linkOrCopy(const QString& source, const QString& target, QString* error)
         return true;
     }
     return copyFile(source, target, error);
+}
+
+void removeScratchFiles(const QString& target)
+{
+    if (target.isEmpty())
+        return;
+    const QFileInfo fi(target);
+    const QDir folder = fi.absoluteDir();
+    const QRegularExpression scratch(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(fi.fileName())));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (scratch.match(name).hasMatch())
+            removeFile(folder.filePath(name));
 }
 
 bool removeFile(const QString& path)

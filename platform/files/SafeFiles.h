@@ -24,6 +24,11 @@ bool copyOver(const QString& source, const QString& target, QString* error = nul
 // where the file system allows it, a flushed copy otherwise. target must not exist.
 bool linkOrCopy(const QString& source, const QString& target, QString* error = nullptr);
 
+// Removes what interrupted replacements of target left beside it: the scratch files that the
+// zip component and the settings writer name after it (target's name, a dot, six letters or
+// digits). Every other file stays.
+void removeScratchFiles(const QString& target);
+
 // Removes a file; true when it is gone (also when it never existed).
 bool removeFile(const QString& path);
 

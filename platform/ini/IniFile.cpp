@@ -1,10 +1,15 @@
 #include "platform/ini/IniFile.h"
+#include "platform/files/SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace ini {
 
@@ -109,15 +114,22 @@ QString read(const QString& path, const QString& section, const QString& key)
     return value;
 }
 
-bool write(const QString& path, const QString& section, const QString& key, const QString& value)
+bool write(const QString& path, const QString& section, const QString& key, const QString& value, QString* error)
 {
-    if (path.isEmpty())
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, reason);
         return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name"));
     Lines doc;
     QFile existing(path);
     if (existing.exists()) {
-        if (QFileInfo(path).isDir() || !existing.open(QIODevice::ReadOnly))
-            return false;
+        if (QFileInfo(path).isDir())
+            return fail(QStringLiteral("is a folder"));
+        if (!existing.open(QIODevice::ReadOnly))
+            return fail(existing.errorString());
         doc = Lines::parse(existing.readAll());
         existing.close();
     }
@@ -142,11 +154,26 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         doc.lines.insert(at, key.toUtf8() + "=" + stored.toUtf8());
     }
 
+    // A temporary file beside it, flushed and renamed over it on commit; never written in place.
     QSaveFile out(path);
+    out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(doc.join());
-    return out.commit();
+        return fail(out.errorString());
+    const QByteArray text = doc.join();
+    // Flushed and synced here: a commit whose own flush fails may still rename a cut file into place.
+    QString reason;
+    if (out.write(text) != text.size() || !out.flush())
+        reason = out.errorString();
+    else if (::fsync(out.handle()) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (!reason.isEmpty()) {
+        out.cancelWriting();
+        return fail(reason);
+    }
+    if (!out.commit())
+        return fail(out.errorString());
+    files::syncFolder(QFileInfo(path).absolutePath());
+    return true;
 }
 
 } // namespace ini

@@ -14,8 +14,10 @@ QString read(const QString& path, const QString& section, const QString& key);
 
 // Replaces the value of key in section, or adds the key (and the section and the file).
 // An empty value is written as "key=". Never deletes anything; every other line is kept
-// byte for byte. The file is replaced atomically. Returns false when it cannot be written;
-// the file is then left as it was.
-bool write(const QString& path, const QString& section, const QString& key, const QString& value);
+// byte for byte. The new text is written to a file beside it, flushed to the disk and renamed over
+// the old one. Returns false when it cannot be written, with the file's name and the system's
+// reason in error; the file is then left as it was.
+bool write(const QString& path, const QString& section, const QString& key, const QString& value,
+           QString* error = nullptr);
 
 } // namespace ini

@@ -184,8 +184,29 @@ int resultOf(QWidget* w)
 QString appTitle() { return g_appTitle; }
 void setAppTitle(const QString& title) { g_appTitle = title; }
 
-Answer MsgBox(const QString& prompt, Buttons buttons, Icon icon, const QString& title, int defaultButton)
+namespace {
+
+QString& completedStep()
 {
+    static QString done;
+    return done;
+}
+
+} // namespace
+
+AfterCompleted::AfterCompleted(const QString& done) : m_previous(std::exchange(completedStep(), done)) {}
+
+AfterCompleted::~AfterCompleted()
+{
+    completedStep() = m_previous;
+}
+
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton)
+{
+    const QString& done = completedStep();
+    const QString prompt = icon == Icon::Critical && !done.isEmpty() && !text.startsWith(done)
+        ? QStringLiteral("%1, ancak ardından şu yapılamadı: %2").arg(done, text)
+        : text;
     const QList<Answer> answers = answersOf(buttons);
     const int defaultIndex = qBound(1, defaultButton, int(answers.size())) - 1;
 

@@ -26,6 +26,21 @@ Answer MsgBox(const QString& prompt, Buttons buttons = Buttons::OK, Icon icon = 
 // The defaultButton of a question whose Evet deletes or overwrites data: Hayır, so that Enter keeps it.
 inline constexpr int DefaultNo = 2;
 
+// While it lives, a failure shown (a message box with the critical icon) first says what was done
+// already: "<done>, ancak ardından şu yapılamadı: <message>". For the steps after a save that
+// completed (printing, a balance, the screens' refresh), so that their error does not read as if
+// nothing was stored.
+class AfterCompleted {
+public:
+    explicit AfterCompleted(const QString& done);
+    ~AfterCompleted();
+    AfterCompleted(const AfterCompleted&) = delete;
+    AfterCompleted& operator=(const AfterCompleted&) = delete;
+
+private:
+    QString m_previous;
+};
+
 // Asks for a text; gives the typed text, or "" when cancelled. masked hides what is typed (passwords).
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& proposed = {},
                  bool masked = false);

@@ -8,11 +8,31 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
 
 const char* const kKindProperty = "numberKind";
+const char* const kLimitProperty = "numberLimit";
+
+// The further check of a box, kept as its child so that it goes with the box.
+class NumberCheck : public QObject {
+public:
+    NumberCheck(QObject* box, std::function<QString(double)> check) : QObject(box), check(std::move(check))
+    {
+        setObjectName(QStringLiteral("numberCheck"));
+    }
+    std::function<QString(double)> check;
+};
+
+// Back to the kind's own limit, without a further check.
+void clearLimits(QLineEdit* box)
+{
+    box->setProperty(kLimitProperty, QVariant());
+    delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
+}
 
 std::function<QString()>& amountPattern()
 {
@@ -43,9 +63,43 @@ std::optional<QString> shownText(const QString& text, NumberKind kind)
     return dao::plainNumber(*number);
 }
 
-bool refuse(QLineEdit* box)
+double kindLimit(NumberKind kind)
 {
-    MsgBox(unreadableNumberMessage(box->text().trimmed()), Buttons::OK, Icon::Exclamation);
+    switch (kind) {
+    case NumberKind::Amount: return dao::MaxAmount.toDouble();
+    case NumberKind::Rate: return dao::MaxRate;
+    case NumberKind::Quantity: return dao::MaxQuantity;
+    }
+    return dao::MaxQuantity;
+}
+
+QString limitText(double limit, NumberKind kind)
+{
+    return kind == NumberKind::Amount ? dao::formatAmount(dao::Currency::fromDouble(limit), amountPattern()())
+                                      : dao::formatNumber(limit, QStringLiteral("##,##0"));
+}
+
+// Why the box's text is refused; empty when it is not.
+QString refusal(const QLineEdit* box, NumberKind kind)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty())
+        return {};
+    const std::optional<double> number = dao::parseNumber(text);
+    const QVariant own = box->property(kLimitProperty);
+    const double limit = own.isValid() ? std::min(own.toDouble(), kindLimit(kind)) : kindLimit(kind);
+    // Checked before the reading as its kind: an amount of too many digits reads no other way.
+    if (number && std::fabs(*number) > limit)
+        return tooLargeNumberMessage(text, limitText(limit, kind), *number < 0);
+    if (!shownText(text, kind))
+        return unreadableNumberMessage(text);
+    const auto* check = box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
+    return check && number ? check->check(*number) : QString();
+}
+
+bool refuse(QLineEdit* box, const QString& message)
+{
+    MsgBox(message, Buttons::OK, Icon::Exclamation);
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     return false;
@@ -115,7 +169,7 @@ private:
 
     static bool readable(const QLineEdit* box)
     {
-        return box->text().trimmed().isEmpty() || shownText(box->text(), *kindOf(box)).has_value();
+        return refusal(box, *kindOf(box)).isEmpty();
     }
 
     bool leave(QLineEdit* box)
@@ -138,11 +192,24 @@ void readNumbers(QLineEdit* box, NumberKind kind)
 {
     NumberBoxWatch::ensure();
     box->setProperty(kKindProperty, int(kind));
+    clearLimits(box);
+}
+
+void setNumberLimit(QLineEdit* box, double limit)
+{
+    box->setProperty(kLimitProperty, limit);
+}
+
+void setNumberCheck(QLineEdit* box, std::function<QString(double value)> check)
+{
+    delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
+    new NumberCheck(box, std::move(check));
 }
 
 void readText(QLineEdit* box)
 {
     box->setProperty(kKindProperty, QVariant());
+    clearLimits(box);
 }
 
 void setAmountPattern(std::function<QString()> pattern)
@@ -155,9 +222,10 @@ bool acceptNumber(QLineEdit* box)
     const std::optional<NumberKind> kind = box ? kindOf(box) : std::nullopt;
     if (!kind || box->text().trimmed().isEmpty())
         return true;
+    const QString message = refusal(box, *kind);
+    if (!message.isEmpty())
+        return refuse(box, message);
     const std::optional<QString> shown = shownText(box->text(), *kind);
-    if (!shown)
-        return refuse(box);
     if (box->text() != *shown)
         box->setText(*shown);
     return true;
@@ -168,6 +236,12 @@ QString unreadableNumberMessage(const QString& text)
     return QStringLiteral("\"%1\" bir sayı olarak okunamıyor. Kuruşu virgülle, binlikleri noktayla ayırınız "
                           "(0,5 veya 1.250,75).")
         .arg(text);
+}
+
+QString tooLargeNumberMessage(const QString& text, const QString& limit, bool negative)
+{
+    return negative ? QStringLiteral("\"%1\" çok küçük: bu alana en az -%2 girilebilir.").arg(text, limit)
+                    : QStringLiteral("\"%1\" çok büyük: bu alana en çok %2 girilebilir.").arg(text, limit);
 }
 
 } // namespace ui

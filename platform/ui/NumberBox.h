@@ -11,7 +11,9 @@ class QLineEdit;
 // Leaving such a box (Tab, Enter, a click elsewhere), pressing a command key in it or clicking a
 // toolbar button while it has the focus, with a text that reads no one way, shows a message and
 // keeps the focus in the box; a text that reads shows, once the box is left, the value as it will
-// be stored. An empty box stays empty.
+// be stored. An empty box stays empty. A value beyond its kind's limit (dao::MaxAmount,
+// dao::MaxQuantity, dao::MaxRate, or the box's own lower one) is refused the same way, with a message
+// naming the limit.
 namespace ui {
 
 enum class NumberKind {
@@ -21,6 +23,11 @@ enum class NumberKind {
 };
 
 void readNumbers(QLineEdit* box, NumberKind kind);
+// A box's own limit, below its kind's (a VAT rate of at most 100).
+void setNumberLimit(QLineEdit* box, double limit);
+// A further check of the value when the box is left (a line's total that would pass the limit): the
+// message it gives refuses the value, an empty one lets it pass. Until the next readNumbers.
+void setNumberCheck(QLineEdit* box, std::function<QString(double value)> check);
 // The box takes any text again (an editor shared by text and number cells).
 void readText(QLineEdit* box);
 
@@ -33,5 +40,7 @@ bool acceptNumber(QLineEdit* box);
 
 // The message shown for a text that reads no one way.
 QString unreadableNumberMessage(const QString& text);
+// The message shown for a value beyond the limit (given as the box shows numbers of its kind).
+QString tooLargeNumberMessage(const QString& text, const QString& limit, bool negative);
 
 } // namespace ui

@@ -6,6 +6,8 @@
 #include "platform/zip/Zip.h"
 #include "platform/dao/Schema.h"
 #include "shell/mdlVeritabani.h"
+#include "shell/MdlFirmaAc.h"
+#include "tests/support/FullDisk.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +189,79 @@ TEST_F(BackupRestoreTest, AnArchiveThatCannotBeWrittenIsReported)
     EXPECT_EQ(quits, 0);
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+}
+
+// A full disk is told as such, the archive's target as the company folder where the database is
+// compacted first; the company stays open and the program goes on.
+TEST_F(BackupRestoreTest, AFullDiskIsToldAsSuch)
+{
+    const QString diskFull = QStringLiteral("Diskte yer kalmadığı için");
+    {
+        testing_disk::FullDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << "no right to mount a small file system here";
+        backUp(disk.path(), true);
+        EXPECT_TRUE(lastShownText().startsWith(diskFull)) << lastShownText().toStdString();
+        EXPECT_TRUE(lastShownText().endsWith("TALNIXTEST.zip: Write error: No space left on device)"))
+            << lastShownText().toStdString();
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"dolgu"});
+    }
+    // The company folder: the database is compacted beside itself before it is packed.
+    Screens::destroyAll();
+    const QString own = dbAktifFirma.path();
+    {
+        testing_disk::FullDisk folder("size=4m", false);
+        const QString there = QDir(folder.path()).filePath("TEST.mdb");
+        dbAktifFirma.close();
+        ASSERT_TRUE(QFile::copy(own, there));
+        ASSERT_TRUE(dbAktifFirma.reopen(there));
+        folder.fill();
+        backUp(target.path(), true);
+        EXPECT_TRUE(lastShownText().startsWith(diskFull)) << lastShownText().toStdString();
+        EXPECT_EQ(quits, 0);
+        ASSERT_TRUE(dbAktifFirma.isOpen());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+        dbAktifFirma.close();
+    }
+    ASSERT_TRUE(dbAktifFirma.reopen(own));
+    EXPECT_FALSE(QFile::exists(target.filePath("TALNIXTEST.zip")));
+}
+
+// What a killed backup left in its folder goes at the next backup and at the next start; only files
+// named as the zip component names its scratch files.
+TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
+{
+    const QStringList leftovers = {"TALNIXTEST.zip.aB3xY9", "TALNIXTEST.zip.000000"};
+    const QStringList kept = {"TALNIXTEST.zip.tmp", "TALNIXTEST.zip.aB3xY", "TALNIXTEST.zip.aB3xY90", "TALNIXOTHER.zip.aB3xY9",
+                              "TALNIXTEST.zipaB3xY9", "notlar.txt"};
+    const auto place = [this](const QStringList& names) {
+        for (const QString& name : names) {
+            QFile f(target.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PK");
+        }
+    };
+    const auto files = [this] { return QDir(target.path()).entryList(QDir::Files, QDir::Name); };
+    QStringList expected = kept;
+    expected << "TALNIXTEST.zip";
+    expected.sort();
+
+    place(leftovers + kept);
+    backUp(target.path());
+    EXPECT_EQ(files(), expected);
+
+    place(leftovers);
+    // A settings write killed before its rename leaves its scratch file beside the settings file.
+    const QString iniScratch = strFirmaIniPath + ".Qx7pLm", iniKept = strFirmaIniPath + ".yedek";
+    for (const QString& path : {iniScratch, iniKept}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    dbAktifFirma.close();
+    ASSERT_TRUE(OpenActiveCompany());
+    EXPECT_EQ(files(), expected);
+    EXPECT_FALSE(QFile::exists(iniScratch));
+    EXPECT_TRUE(QFile::exists(iniKept));
 }
 
 // An archive that does not hold a sound company database changes nothing.

@@ -102,6 +102,12 @@ TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
 
+    // The check's English finding comes after the Turkish sentence, in brackets.
+    QString why;
+    EXPECT_FALSE(CheckCompanyDatabase(strDbPath, &why));
+    EXPECT_TRUE(why.startsWith("Veritabanı dosyası bozuk. Veritabanını onarınız ya da yedekten geri yükleyiniz. (" + strDbPath + ": "))
+        << why.toStdString();
+
     ExitMaintenance(dbAktifFirma, blnGirisYapildi);
 
     QFile after(strDbPath);

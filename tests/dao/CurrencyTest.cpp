@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace dao;
 
 TEST(Currency, SumsStayExact)
@@ -14,6 +16,49 @@ TEST(Currency, SumsStayExact)
     EXPECT_EQ(Currency::product(Currency::fromDouble(3.3333), 3), Currency::fromDouble(9.9999));
     EXPECT_EQ(Currency::fromDouble(0.00005), Currency::fromRaw(1)) << "half away from zero";
     EXPECT_EQ(Currency::fromDouble(-0.00005), Currency::fromRaw(-1));
+}
+
+// Conversions and arithmetic beyond the 64-bit range are caught, never undefined: the try* forms
+// refuse, the operators stop at the end of the range.
+TEST(Currency, OverflowIsCheckedNotUndefined)
+{
+    const Currency max = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<std::int64_t>::min());
+    for (double beyond : {1e15, -1e15, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(Currency::tryFromDouble(beyond)) << beyond;
+    EXPECT_EQ(Currency::tryFromDouble(1e14), Currency::fromRaw(1'000'000'000'000'000'000));
+    EXPECT_EQ(Currency::fromDouble(1e300), max);
+    EXPECT_EQ(Currency::fromDouble(-1e300), min);
+    EXPECT_EQ(Currency::product(Currency::fromUnits(1'000'000'000), 1e12), max);
+    EXPECT_FALSE(Currency::trySum(max, Currency::fromRaw(1)));
+    EXPECT_FALSE(Currency::trySum(min, Currency::fromRaw(-1)));
+    EXPECT_EQ(Currency::trySum(max, Currency::fromRaw(-1)), Currency::fromRaw(max.raw() - 1));
+    EXPECT_EQ(max + Currency::fromRaw(1), max);
+    EXPECT_EQ(min - Currency::fromRaw(1), min);
+    EXPECT_EQ(-min, max);
+    EXPECT_EQ(max * 2, max);
+    EXPECT_EQ(min * 2, min);
+    Currency sum = max;
+    sum += max;
+    EXPECT_EQ(sum, max);
+    // Rounding at the ends of the range cuts instead of overflowing.
+    EXPECT_EQ(max.rounded(2).raw() % 100, 0);
+    EXPECT_LE(min.rounded(0), Currency::fromRaw(min.raw() + 10000));
+    EXPECT_EQ(formatAmount(min, "##,##0.00"), "-922.337.203.685.477,58");
+}
+
+// The limit of a typed amount leaves far more than a large company's year of documents summable.
+TEST(Currency, SumsAtTheAmountLimitStayExact)
+{
+    EXPECT_EQ(formatAmount(MaxAmount, "##,##0.00"), "999.999.999,99");
+    Currency sum;
+    for (int i = 0; i < 900'000; ++i)
+        sum = *Currency::trySum(sum, MaxAmount);
+    EXPECT_EQ(sum, MaxAmount * 900'000);
+    EXPECT_EQ(sum.raw(), 9'999'999'999'900 * 900'000);
+    EXPECT_TRUE(withinAmountLimit(-MaxAmount));
+    EXPECT_FALSE(withinAmountLimit(MaxAmount + Currency::fromRaw(1)));
 }
 
 TEST(Currency, FormatsInBothMoneyFormats)

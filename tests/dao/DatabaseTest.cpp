@@ -34,6 +34,7 @@ TEST(DatabaseOpen, FailureKinds)
         f.close();
         EXPECT_FALSE(Database::open(p, &e).isOpen()) << c.name;
         EXPECT_EQ(e.kind, OpenError::Damaged) << c.name;
+        EXPECT_TRUE(e.message.startsWith("Veritabanı dosyası bozuk. ") && e.message.endsWith(")")) << e.message.toStdString();
         QFile check(p);
         ASSERT_TRUE(check.open(QIODevice::ReadOnly));
         EXPECT_EQ(check.readAll(), c.content) << "a failed open changes nothing";
@@ -50,6 +51,8 @@ TEST_F(DaoFixture, TruncatedFileIsDamaged)
     OpenError e;
     EXPECT_FALSE(Database::open(path, &e).isOpen());
     EXPECT_EQ(e.kind, OpenError::Damaged);
+    EXPECT_TRUE(e.message.startsWith("Veritabanı dosyası bozuk. ") && e.message.contains("(" + path + ": "))
+        << e.message.toStdString();
 }
 
 TEST_F(DaoFixture, LockFileBesideOpenDatabase)

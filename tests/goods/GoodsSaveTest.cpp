@@ -231,6 +231,33 @@ TEST_F(GoodsSaveTest, AFailureAfterTheHeaderLeavesNothingStored)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(5))}), 1);
 }
 
+// Documents at the money limit are stored and summed exactly; one past it is refused, nothing stored.
+TEST_F(GoodsSaveTest, DocumentsAtTheMoneyLimitSumExactlyAndOnePastItIsRefused)
+{
+    // 999.999.999,99 TL: a price of 9.999.999,9999 times 100, VAT 0.
+    const GoodsLine atLimit = gridLine("8690002", "GÜBRE", "100", "9.999.999,9999", "0", "D");
+    const dao::Currency before = balance();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(SaveGoodsDocument(db, sale({atLimit})).ok);
+    const dao::Currency moved = balance() - before;
+    EXPECT_TRUE(moved == dao::MaxAmount * 3 || moved == -(dao::MaxAmount * 3)) << moved.raw();
+    EXPECT_EQ(db.scalar("SELECT SUM(Fiyat * Adet) FROM tblMalHareketAlt WHERE StokID = '8690002'").asLong(),
+              dao::MaxAmount.raw() * 3);
+
+    const qint64 lines = count("SELECT COUNT(*) FROM tblMalHareketAlt");
+    struct Case { const char* what; std::vector<GoodsLine> lines; const char* message; };
+    const Case cases[] = {
+        {"a line", {gridLine("8690002", "GÜBRE", "101", "9.999.999,9999", "0")}, "Satırın tutarı çok büyük"},
+        {"a document", {atLimit, gridLine("8690001", "ZEHİR", "1", "0,01", "0")}, "Belgenin toplamı çok büyük"},
+    };
+    for (const Case& c : cases) {
+        const GoodsSaveResult r = SaveGoodsDocument(db, sale(c.lines));
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.error.startsWith(c.message) && r.error.contains("999.999.999,99")) << r.error.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), lines);
+}
+
 // A cheque or card confirmed in the invoice payment dialog is written with the document: both or
 // neither.
 TEST_F(GoodsSaveTest, PaymentDocumentsAreStoredWithTheInvoiceOrNotAtAll)

@@ -549,6 +549,32 @@ TEST_F(MalHareketOnayTest, AFailedPrintoutSaysTheDocumentIsStoredAndTheFinderPri
     finder->Unload();
 }
 
+// An error after the save completed says first that the document was stored, then what failed.
+TEST_F(MalHareketOnayTest, AnErrorAfterTheSaveSaysTheDocumentIsStored)
+{
+    open("C1");
+    type("8690001\r");
+    confirm(
+        [this](Dialog* d) {
+            d->optYazici[2]->setChecked(true);
+            // The balance reads the bank movements, which the save does not touch.
+            ASSERT_TRUE(db().execute("ALTER TABLE tblBankaHareket RENAME TO tblBankaHareketYok"));
+            press(d, KeyF5);
+        },
+        {Answer::OK, Answer::OK}); // the note's balance, then the entry's account panel
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = 3"), 1);
+    QStringList failures;
+    for (const ui::script::Shown& box : ui::script::log())
+        if (box.icon == ui::Icon::Critical)
+            failures << box.text;
+    ASSERT_FALSE(failures.isEmpty());
+    for (const QString& text : failures)
+        EXPECT_TRUE(text.startsWith("Belge kaydedildi, ancak ardından şu yapılamadı: ")) << text.toStdString();
+    EXPECT_TRUE(failures.first().contains("Teslim fişine yazılacak cari bakiyesi hesaplanamadı. Veritabanı işlemi yapılamadı."))
+        << failures.first().toStdString();
+    EXPECT_TRUE(failures.first().contains("tblBankaHareket")) << failures.first().toStdString();
+}
+
 // --- The finder of stored documents -----------------------------------------------------------------
 
 class MalHareketBulTest : public MalHareketOnayTest {

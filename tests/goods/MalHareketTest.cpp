@@ -163,6 +163,52 @@ TEST_F(MalHareketTest, QuantityAndPriceThatAreNoNumberStayInTheirEditor)
     EXPECT_EQ(f->txtCell->text(), "5");
 }
 
+// A value beyond what the books hold exactly is refused in its cell with a message naming the limit:
+// the editor keeps the focus and the cell its value.
+TEST_F(MalHareketTest, TooLargeValuesAreRefusedWhereTyped)
+{
+    open();
+    type("8690004\r"); // 13,00 a unit
+    go(2, colKod);
+    type("8690002\r"); // 6,48 a unit with its VAT
+    go(1, colAdet);
+    type("50000000\r"); // 650.000.000,00
+    const QString line = "Satırın tutarı çok büyük: bir satırın tutarı en çok 999.999.999,99 olabilir.";
+    const QString document = "Belgenin toplamı çok büyük: bir belgenin toplamı en çok 999.999.999,99 olabilir.";
+    struct Case { int row; int col; const char* typed; QString message; };
+    const Case cases[] = {
+        {1, colAdet, "99999999999999", ui::tooLargeNumberMessage("99999999999999", "999.999.999", false)},
+        {1, colAdet, "-1.000.000.000", ui::tooLargeNumberMessage("-1.000.000.000", "999.999.999", true)},
+        {1, colFiyat, "1.000.000.000", ui::tooLargeNumberMessage("1.000.000.000", "999.999.999,99", false)},
+        {1, colFiyat, "123456789012345678901234567890", ui::tooLargeNumberMessage("123456789012345678901234567890", "999.999.999,99", false)},
+        {1, colKdv, "101", ui::tooLargeNumberMessage("101", "100", false)},
+        {2, colAdet, "200000000", line},     // 1.296.000.000,00
+        {1, colFiyat, "20", line},           // 50.000.000 x 20 with its VAT
+        {2, colAdet, "60000000", document},  // 650.000.000,00 and 388.800.000,00
+        {2, colFiyat, "350.000.000", document}, // 378.000.000,00 with its VAT
+    };
+    for (const Case& c : cases) {
+        const QString before = cell(c.row, c.col);
+        go(c.row, c.col);
+        queueAnswer(Answer::OK);
+        type(QString::fromUtf8(c.typed) + "\r");
+        EXPECT_EQ(lastShownText(), c.message) << c.typed;
+        EXPECT_TRUE(f->txtCell->hasFocus()) << c.typed;
+        EXPECT_EQ(cell(c.row, c.col), before) << c.typed;
+        type(before + "\r"); // over the refused text, selected in its editor
+    }
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 650.000.006,48");
+    // At the limit itself the line and the document are taken.
+    go(2, colAdet);
+    type("0\r");
+    go(1, colAdet);
+    type("1\r");
+    go(1, colFiyat);
+    type("999.999.999,99\r");
+    EXPECT_EQ(cell(1, colTutar), "999.999.999,99");
+    EXPECT_EQ(panel(4), "BRÜT TOPLAM : 999.999.999,99");
+}
+
 TEST_F(MalHareketTest, DotAndDeleteRemoveALineAndTheLinesBelowMoveUp)
 {
     open();

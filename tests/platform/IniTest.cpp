@@ -1,10 +1,13 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 using namespace testing_ui;
 
@@ -119,7 +122,7 @@ TEST_F(SettingsFileTest, FailedWriteShowsTheMessageOncePerKeyAndCreatesNothing)
 
     ASSERT_EQ(ui::script::log().size(), 2);
     for (const ui::script::Shown& box : ui::script::log()) {
-        EXPECT_EQ(box.text, kWriteFailed);
+        EXPECT_TRUE(box.text.startsWith(kWriteFailed)) << box.text.toStdString();
         EXPECT_EQ(box.buttons, ui::Buttons::OK);
         EXPECT_EQ(box.icon, ui::Icon::None);
         EXPECT_EQ(box.title, "Velmora");
@@ -133,8 +136,37 @@ TEST_F(SettingsFileTest, WriteOverAFolderFailsAndLeavesItAlone)
     QDir(folder.path()).mkdir("F01.ini");
     queueAnswer(Answer::OK);
     WriteFirmaIni("Parametre", "Kusurat", "2");
-    EXPECT_EQ(lastShownText(), kWriteFailed);
+    EXPECT_TRUE(lastShownText().startsWith(kWriteFailed + " (" + strFirmaIniPath)) << lastShownText().toStdString();
     EXPECT_TRUE(QFileInfo(strFirmaIniPath).isDir());
+}
+
+// A write that fails half-way leaves each settings file byte for byte as it was, leaves no scratch
+// file beside it, and tells the dealer why.
+TEST_F(SettingsFileTest, AFailedWriteLeavesEachSettingsFileAsItWas)
+{
+    const QByteArray old = "[Parametre]\r\nKusurat=3\r\n; el ile yazıldı\r\nMainPicture=/resim/1.jpg\r\n";
+    const QString value(4000, u'x');
+    struct File { const char* name; QString path; std::function<void()> write; };
+    const File settings[] = {
+        {"company", strFirmaIniPath, [&] { WriteFirmaIni("Parametre", "MakbuzAciklama", value); }},
+        {"program", ProgramIniPath(), [&] { WriteProgramIni("Parametre", "Revision", value); }},
+    };
+    for (const File& file : settings) {
+        setContents(file.path, old);
+        queueAnswer(Answer::OK);
+        {
+            const testing_disk::FileSizeLimit limit(rlim_t(old.size()) + 100);
+            file.write();
+        }
+        EXPECT_EQ(contents(file.path), old) << file.name;
+        EXPECT_TRUE(lastShownText().startsWith(kWriteFailed)) << lastShownText().toStdString();
+        EXPECT_TRUE(lastShownText().contains("(" + file.path + ": ")) << lastShownText().toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.ini*"}, QDir::Files | QDir::Hidden), (QStringList{"F01.ini", "talnix.ini"}));
+    // Once there is room again, the write goes through.
+    WriteFirmaIni("Parametre", "Kusurat", "2");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), "2");
+    EXPECT_EQ(ReadFirmaIni("Parametre", "MainPicture"), "/resim/1.jpg");
 }
 
 TEST_F(SettingsFileTest, ProgramFileLivesInTheProgramFolder)

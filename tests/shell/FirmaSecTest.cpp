@@ -206,6 +206,24 @@ TEST_F(FirmaSecTest, EnterThroughTheDeleteQuestionsDeletesNothing)
     EXPECT_TRUE(QFile::exists(file));
 }
 
+// A damaged registry is told by the Turkish sentence, the check's finding after it in brackets.
+TEST_F(FirmaSecTest, ADamagedRegistryIsToldInTurkish)
+{
+    const QString path = RegistryPath();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GE(f.size(), 8192);
+        f.seek(4096); // the second page: the first table's tree
+        f.write(QByteArray(64, '\xff'));
+    }
+    frmFirmaSec* f = open();
+    const QString shown = f->lblPath->text();
+    EXPECT_TRUE(shown.startsWith("Veritabanı dosyası bozuk. Veritabanını onarınız ya da yedekten geri yükleyiniz. (" + path + ": "))
+        << shown.toStdString();
+    EXPECT_TRUE(listed(f).isEmpty());
+}
+
 // A company open in another program is in use, not damaged; once it is free it opens without a restart.
 TEST_F(FirmaSecTest, ACompanyInUseSaysSoAndOpensOnceItIsFree)
 {

@@ -5,6 +5,8 @@
 #include "shell/frmParametreler.h"
 #include "tests/support/CompanyFixture.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -137,7 +139,10 @@ TEST_F(ParametersTest, UnwritableFileShowsOneMessagePerKeyAndSwitchesFollowFile)
         queueAnswer(Answer::OK);
     pressKey(f, KeyF5);
     strFirmaIniPath = path;
-    EXPECT_EQ(shownTexts().count("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor."), 8);
+    const QStringList shown = shownTexts();
+    EXPECT_EQ(std::count_if(shown.cbegin(), shown.cend(),
+                            [](const QString& t) { return t.startsWith("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor."); }),
+              8);
     EXPECT_FALSE(blnAyniUrunleriGrupla); // read back: nothing there
     EXPECT_EQ(strTutarFormat, "##,##0.00");
     EXPECT_TRUE(blnSadeSatisFisi);       // taken from the box

@@ -70,6 +70,8 @@ frmFirmaIslemleri::frmFirmaIslemleri() : Screen(ScreenKind::TopLevel)
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
+    setCancelButton(cmbButtons[2]);
+
     for (int i : {0, 2, 3})
         connect(cmbButtons[i], &QPushButton::clicked, this, [this, i] { cmbButtons_Click(i); });
 }

@@ -75,13 +75,18 @@ std::unique_ptr<winapi::CapsLockReleased>& typingPath()
 }
 
 // While the main window is the active one, its caption names the screen in front of it and its
-// status bar shows that screen's keys, or the main panels for a screen without a toolbar. A window
-// of its own in front keeps the bar it built.
+// status bar shows that screen's keys, or the main panels for a screen without a toolbar; with no
+// screen in it, the caption is the program's. A window of its own in front keeps the bar it built.
 void FollowFrontScreen()
 {
     FrmAnaMenu* main = FrmAnaMenu::existing();
     if (!main || QApplication::activeWindow() != main)
         return;
+    if (CountMdiChildren(main) == 0) {
+        if (main->windowTitle() != QLatin1String("Velmora"))
+            main->setWindowTitle(QStringLiteral("Velmora"));
+        return;
+    }
     QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
     auto screen = sub ? qobject_cast<Screen*>(sub->widget()) : nullptr;
     if (!screen || !screen->isLoaded())
@@ -320,9 +325,8 @@ void FrmAnaMenu::tmrSettings_Timer()
     if (CountMdiChildren(this) == 0) {
         pcbToolBar->setVisible(true);
         PrepareMainToolbar();
-    } else {
-        FollowFrontScreen();
     }
+    FollowFrontScreen();
 }
 
 void FrmAnaMenu::ApplySettings()

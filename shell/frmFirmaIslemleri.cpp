@@ -83,6 +83,7 @@ void frmFirmaIslemleri::Form_Load()
     if (!m_registry.isOpen())
         ui::MsgBox(e.message);
     CenterForm(this, 2);
+    cmbButtons[3]->setFocus(); // the file first: the code comes from its name
 }
 
 void frmFirmaIslemleri::cmbButtons_Click(int Index)

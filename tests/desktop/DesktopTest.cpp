@@ -171,7 +171,7 @@ TEST_F(DesktopTest, APathTypedUnderCapsLockKeepsItsCase)
         QPrintDialog dialog(&printer);
         int paths = 0;
         for (const QLineEdit* box : dialog.findChildren<QLineEdit*>())
-            paths += ui::takesPath(box);
+            paths += winapi::takesPath(box);
         EXPECT_EQ(paths, 1);
     }
 

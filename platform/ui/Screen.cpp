@@ -453,6 +453,13 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             return true;
         }
+        // Ctrl+A selects the text of a box that takes typing only; a read-only box leaves it to
+        // the menu, as every other control does.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll) && isEditBox(watched)
+            && !takesTyping(static_cast<QWidget*>(watched))) {
+            event->ignore();
+            return true;
+        }
         break;
     case QEvent::KeyRelease:
         m_lastKey = nullptr;

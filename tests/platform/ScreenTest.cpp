@@ -536,6 +536,7 @@ TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
     own->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(own));
     own->txtFields[1]->setReadOnly(true);
+    s->txtFields[1]->setReadOnly(true);
 
     struct Case {
         Screen* screen;
@@ -546,6 +547,7 @@ TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
         {own, own->txtFields[0], true},
         {own, own->txtFields[1], false}, // read only: the menu's
         {s, s->txtFields[0], true},
+        {s, s->txtFields[1], false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString() + (c.screen == own ? " in its own window" : " inside"));

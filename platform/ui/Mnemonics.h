@@ -26,8 +26,8 @@ bool mainMenuHasMnemonic(const QWidget* widget, int code);
 
 // Menu mnemonics as a Turkish keyboard types them; Qt's own matching upper-cases without Turkish
 // rules ("i" to "I"). Alt + a letter opens the main window's menu with that mnemonic unless the
-// active screen has it; an I that neither has takes the other I; a letter in an open menu, or on the menu bar in keyboard mode, picks the
-// item with that mnemonic.
+// active screen has it, and an I that neither has takes the other I; a letter in an open menu, or
+// on the menu bar in keyboard mode, picks the item with that mnemonic.
 class MenuMnemonics : public QObject {
 public:
     // Filters the application's keys; one for the program, made on first use.

@@ -106,6 +106,9 @@ void frmEvrakAmortisman::Form_KeyDown(int& KeyCode, int Shift)
     if (KeyCode == KeyEnter) {
         KeyCode = 0;
         SendTab();
+    } else if (KeyCode == KeyEscape) {
+        KeyCode = 0;
+        Unload();
     }
 }
 

@@ -33,6 +33,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <memory>
 
 QString strArkaplanResmi;
 
@@ -64,6 +67,53 @@ const MainButton kMainButtons[] = {
     {"Hakkında", "TALNIX Yazılım Velmora Hakkında", 10, "mnuHakkinda"},
 };
 
+// Caps Lock given up while the focus is on a path.
+std::unique_ptr<winapi::CapsLockReleased>& typingPath()
+{
+    static std::unique_ptr<winapi::CapsLockReleased> released;
+    return released;
+}
+
+// While the main window is the active one, its caption names the screen in front of it and its
+// status bar shows that screen's keys, or the main panels for a screen without a toolbar; with no
+// screen in it, the caption is the program's. A window of its own in front keeps the bar it built.
+void FollowFrontScreen()
+{
+    FrmAnaMenu* main = FrmAnaMenu::existing();
+    if (!main || QApplication::activeWindow() != main)
+        return;
+    if (CountMdiChildren(main) == 0) {
+        if (main->windowTitle() != QLatin1String("Velmora"))
+            main->setWindowTitle(QStringLiteral("Velmora"));
+        return;
+    }
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    auto screen = sub ? qobject_cast<Screen*>(sub->widget()) : nullptr;
+    if (!screen || !screen->isLoaded())
+        return;
+    QStringList keys;
+    if (auto toolbar = screen->findChild<QToolBar*>(QStringLiteral("ToolBar")))
+        for (const QAction* a : toolbar->actions())
+            if (!a->isSeparator() && !a->menu() && !qobject_cast<const QWidgetAction*>(a))
+                keys << a->statusTip();
+    if (keys.isEmpty()) {
+        main->PrepareMainToolbar();
+    } else if (PanelTexts(main->Bar) != keys) {
+        ClearPanels(main->Bar);
+        QFont font = main->Bar->font();
+        font.setFamily(QStringLiteral("Times New Roman"));
+        font.setBold(true);
+        main->Bar->setFont(font);
+        for (const QString& key : keys)
+            AddPanel(main->Bar, key, key, true);
+    }
+    const QString header = screen->Label31->text().isEmpty() ? screen->windowTitle() : screen->Label31->text();
+    // A maximised child whose own title differs adds it behind: " - [its title]".
+    const QString title = QStringLiteral("Velmora - [") + header + QStringLiteral("]");
+    if (!main->windowTitle().startsWith(title))
+        main->setWindowTitle(title);
+}
+
 } // namespace
 
 FrmAnaMenu* FrmAnaMenu::instance()
@@ -89,16 +139,29 @@ FrmAnaMenu::FrmAnaMenu()
     setObjectName(QStringLiteral("FrmAnaMenu"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowState(Qt::WindowMaximized);
-    // Caps Lock is held only while a window of the program is active; file and folder dialogs give
-    // it back themselves, and so does losing the focus.
+    // Caps Lock is held only while a window of the program is active and no path is typed; file
+    // and folder dialogs of the program switch it off themselves too.
     keepCapsLockOn = [] {
-        if (QApplication::activeWindow() && winapi::holdCapsLock())
+        const bool active = QApplication::activeWindow() != nullptr;
+        if (active && winapi::takesPath(QApplication::focusWidget())) {
+            if (!typingPath())
+                typingPath() = std::make_unique<winapi::CapsLockReleased>();
+        } else {
+            typingPath().reset();
+        }
+        if (active && winapi::holdCapsLock())
             SetCapsLock(true);
         else
             winapi::releaseCapsLock();
     };
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
         if (keepCapsLockOn)
+            keepCapsLockOn();
+        FollowFrontScreen();
+    });
+    // Within a window only a move onto or off a path matters.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (keepCapsLockOn && winapi::takesPath(now) != (typingPath() != nullptr))
             keepCapsLockOn();
     });
     exitMaintenance = ShowLogOut;
@@ -123,6 +186,7 @@ FrmAnaMenu::FrmAnaMenu()
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
     Screens::setMdiArea(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [] { FollowFrontScreen(); });
 
     Bar = new QStatusBar(this);
     Bar->setObjectName(QStringLiteral("Bar"));
@@ -142,6 +206,7 @@ FrmAnaMenu::FrmAnaMenu()
 
 FrmAnaMenu::~FrmAnaMenu()
 {
+    typingPath().reset();
     if (Screens::mdiArea() == m_mdi)
         Screens::setMdiArea(nullptr);
 }
@@ -184,6 +249,7 @@ void FrmAnaMenu::BuildMenus()
                 if (hourglass)
                     ui::Hourglass();
                 command();
+                FollowFrontScreen(); // a screen already in front may show another report now
             });
         }
     }
@@ -261,6 +327,7 @@ void FrmAnaMenu::tmrSettings_Timer()
         pcbToolBar->setVisible(true);
         PrepareMainToolbar();
     }
+    FollowFrontScreen();
 }
 
 void FrmAnaMenu::ApplySettings()

@@ -70,6 +70,8 @@ frmFirmaIslemleri::frmFirmaIslemleri() : Screen(ScreenKind::TopLevel)
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
+    setCancelButton(cmbButtons[2]);
+
     for (int i : {0, 2, 3})
         connect(cmbButtons[i], &QPushButton::clicked, this, [this, i] { cmbButtons_Click(i); });
 }
@@ -81,6 +83,7 @@ void frmFirmaIslemleri::Form_Load()
     if (!m_registry.isOpen())
         ui::MsgBox(e.message);
     CenterForm(this, 2);
+    cmbButtons[3]->setFocus(); // the file first: the code comes from its name
 }
 
 void frmFirmaIslemleri::cmbButtons_Click(int Index)

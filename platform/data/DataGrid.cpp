@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace data {
 
 RecordGridModel::RecordGridModel(RecordSource* source, QObject* parent) : QAbstractTableModel(parent), m_source(source)
@@ -262,8 +264,31 @@ void DataGrid::followSource()
     const int row = m_source->absolutePosition();
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount())
-        setCurrentIndex(m_model->index(row, m_col));
+        setCurrentIndex(m_model->index(row, shownColumn(m_col)));
     m_syncing = false;
+}
+
+int DataGrid::shownColumn(int column) const
+{
+    if (!isColumnHidden(column))
+        return column;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return column;
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (m_model && m_source && m_model->rowCount() > 0 && (!current.isValid() || isColumnHidden(current.column()))) {
+        const int at = m_source->absolutePosition();
+        const int row = current.isValid() ? current.row() : std::clamp(at, 0, m_model->rowCount() - 1);
+        m_syncing = row == at; // the record source is on that row already
+        setCurrentIndex(m_model->index(row, shownColumn(current.isValid() ? current.column() : m_col)));
+        m_syncing = false;
+    }
+    QTableView::focusInEvent(event);
 }
 
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -102,9 +102,15 @@ protected:
     // Ctrl+End goes to the last row of the list, also one not read yet.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool viewportEvent(QEvent* event) override;
+    // A grid entered with no current cell, or one in a hidden column, takes the record source's
+    // row in a shown column, so that the arrow keys move from there.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void followSource();
+    // The column itself when shown, else the first shown one: the arrow keys move only from a
+    // shown cell.
+    int shownColumn(int column) const;
     void rowLeft(int row);
     RecordSource* m_source = nullptr;
     RecordGridModel* m_model = nullptr;

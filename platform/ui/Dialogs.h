@@ -53,8 +53,7 @@ struct FileDialog {
     QString fileName;   // proposed file name
 };
 
-// File and folder dialogs give Caps Lock back to the user's own state while they are open: paths
-// are case-sensitive.
+// File and folder dialogs switch Caps Lock off while they are open: paths are case-sensitive.
 // The chosen file's full path, or "" when cancelled.
 QString GetOpenFileName(QWidget* parent, const FileDialog& dialog);
 // Does not ask before replacing an existing file: the callers ask their own question.

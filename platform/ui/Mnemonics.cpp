@@ -36,6 +36,13 @@ int typedMnemonicCode(const QKeyEvent& event)
     return windowsKeyCode(event.key(), Qt::NoModifier, letter ? text : QString());
 }
 
+int otherIMnemonicCode(int code)
+{
+    constexpr int kDotless = 'I'; // I and ı
+    constexpr int kDotted = 222;  // İ and i
+    return code == kDotless ? kDotted : code == kDotted ? kDotless : 0;
+}
+
 namespace {
 
 // The first visible, enabled action among actions whose mnemonic is the key code.
@@ -59,7 +66,7 @@ void openMenu(QMenuBar* bar, QAction* action)
             }
 }
 
-QMenuBar* menuBarOf(QWidget* widget)
+QMenuBar* menuBarOf(const QWidget* widget)
 {
     auto mainWindow = qobject_cast<QMainWindow*>(widget->window());
     return mainWindow ? qobject_cast<QMenuBar*>(mainWindow->menuWidget()) : nullptr;
@@ -80,6 +87,12 @@ bool isAltOnly(const QKeyEvent& event)
 }
 
 } // namespace
+
+bool mainMenuHasMnemonic(const QWidget* widget, int code)
+{
+    const QMenuBar* bar = widget ? menuBarOf(widget) : nullptr;
+    return bar && actionWithMnemonic(bar->actions(), code);
+}
 
 void MenuMnemonics::install()
 {
@@ -119,6 +132,8 @@ bool MenuMnemonics::shortcutOverride(QObject* receiver, QKeyEvent* event)
         return false;
     const QList<QAction*> menus = bar->actions();
     QAction* action = actionWithMnemonic(menus, code);
+    if (!action && otherIMnemonicCode(code))
+        action = actionWithMnemonic(menus, otherIMnemonicCode(code));
     if (!action) {
         const auto qtWouldOpen = [event](const QAction* a) {
             return a->isVisible() && a->isEnabled() && mnemonicOf(a->text()).toUpper().unicode() == event->key();

@@ -7,6 +7,7 @@
 class QAction;
 class QKeyEvent;
 class QMenuBar;
+class QWidget;
 
 namespace ui {
 
@@ -17,11 +18,16 @@ int mnemonicCode(const QString& caption);
 // The Windows key code of the letter that a key press typed, told by its text where it carries
 // one: "i" and "İ" are one key, "ı" and "I" another.
 int typedMnemonicCode(const QKeyEvent& event);
+// The key code of the other I: I/ı for İ/i and the other way round, 0 for any other key. A keyboard
+// without the Turkish layout, or Caps Lock, types the one for the other.
+int otherIMnemonicCode(int code);
+// Whether the menu bar of the main window that holds the widget has a menu with this mnemonic.
+bool mainMenuHasMnemonic(const QWidget* widget, int code);
 
 // Menu mnemonics as a Turkish keyboard types them; Qt's own matching upper-cases without Turkish
 // rules ("i" to "I"). Alt + a letter opens the main window's menu with that mnemonic unless the
-// active screen has it; a letter in an open menu, or on the menu bar in keyboard mode, picks the
-// item with that mnemonic.
+// active screen has it, and an I that neither has takes the other I; a letter in an open menu, or
+// on the menu bar in keyboard mode, picks the item with that mnemonic.
 class MenuMnemonics : public QObject {
 public:
     // Filters the application's keys; one for the program, made on first use.

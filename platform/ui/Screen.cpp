@@ -93,6 +93,22 @@ bool isEditBox(QObject* o)
         || qobject_cast<QTextEdit*>(o) || qobject_cast<QPlainTextEdit*>(o);
 }
 
+// A box that takes typing: Ctrl+A there selects its text.
+bool takesTyping(const QWidget* w)
+{
+    if (auto combo = qobject_cast<const QComboBox*>(w))
+        w = combo->lineEdit();
+    if (auto box = qobject_cast<const QLineEdit*>(w))
+        return !box->isReadOnly();
+    if (auto spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    if (auto text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return false;
+}
+
 void collectFields(QLayout* layout, QList<QWidget*>& fields, QSet<QWidget*>& seen);
 
 // A widget that takes the focus with Tab is one field; a control kept out of the Tab order (it
@@ -437,6 +453,13 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             return true;
         }
+        // Ctrl+A selects the text of a box that takes typing only; a read-only box leaves it to
+        // the menu, as every other control does.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll) && isEditBox(watched)
+            && !takesTyping(static_cast<QWidget*>(watched))) {
+            event->ignore();
+            return true;
+        }
         break;
     case QEvent::KeyRelease:
         m_lastKey = nullptr;
@@ -532,13 +555,16 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
 }
 
 // A screen in a window of its own, not modal, hands the Ctrl keys it left to the main window's
-// menu, as a screen inside the main window does.
+// menu, as a screen inside the main window does; Ctrl+A in a box that takes typing selects the
+// box's text there too.
 bool Screen::runMainMenuShortcut(const QKeyEvent& event)
 {
     QMdiArea* area = Screens::mdiArea();
     auto main = area ? qobject_cast<QMainWindow*>(area->window()) : nullptr;
     if (!(event.modifiers() & Qt::ControlModifier) || !isWindow() || windowModality() != Qt::NonModal || !main
         || !main->menuWidget())
+        return false;
+    if (event.matches(QKeySequence::SelectAll) && takesTyping(QApplication::focusWidget()))
         return false;
     const QKeySequence keys(event.keyCombination());
     for (QAction* action : main->menuWidget()->findChildren<QAction*>()) {
@@ -584,23 +610,16 @@ bool Screen::pressDefaultOrCancel(int code)
     return false;
 }
 
-bool Screen::hasMnemonic(const QKeyEvent& event) const
-{
-    return !mnemonicTargets(event).isEmpty();
-}
+namespace {
 
-// The buttons, and the labels of fields, whose mnemonic is the letter typed with Alt.
-QList<QWidget*> Screen::mnemonicTargets(const QKeyEvent& event) const
+// The buttons, tab bars and labels of fields of the screen whose mnemonic is the key code.
+QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code)
 {
-    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (mods != Qt::AltModifier)
-        return {};
-    const int code = ui::typedMnemonicCode(event);
     if (code == 0)
         return {};
     QList<QWidget*> targets;
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->window() != window() || !w->isVisible() || !w->isEnabled())
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (w->window() != screen->window() || !w->isVisible() || !w->isEnabled())
             continue;
         if (auto tabs = qobject_cast<QTabBar*>(w)) {
             if (tabWithMnemonic(tabs, code) >= 0)
@@ -616,6 +635,34 @@ QList<QWidget*> Screen::mnemonicTargets(const QKeyEvent& event) const
             targets << w;
     }
     return targets;
+}
+
+// The key code of the letter typed with Alt, 0 without Alt. An I or İ that neither the screen nor
+// the main menu has stands for the other one, which a keyboard without the Turkish layout or Caps
+// Lock types in its place.
+int altLetterCode(const Screen* screen, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::AltModifier)
+        return 0;
+    const int code = ui::typedMnemonicCode(event);
+    const int other = ui::otherIMnemonicCode(code);
+    if (other && mnemonicTargetsOf(screen, code).isEmpty() && !ui::mainMenuHasMnemonic(screen, code)
+        && !mnemonicTargetsOf(screen, other).isEmpty())
+        return other;
+    return code;
+}
+
+} // namespace
+
+bool Screen::hasMnemonic(const QKeyEvent& event) const
+{
+    return !mnemonicTargets(event).isEmpty();
+}
+
+QList<QWidget*> Screen::mnemonicTargets(const QKeyEvent& event) const
+{
+    return mnemonicTargetsOf(this, altLetterCode(this, event));
 }
 
 // One control with the mnemonic: a button is pressed, a label's field takes the focus. Several:
@@ -643,7 +690,7 @@ bool Screen::runMnemonic(const QKeyEvent& event)
     if (auto button = qobject_cast<QAbstractButton*>(target))
         button->click();
     else if (auto tabs = qobject_cast<QTabBar*>(target))
-        tabs->setCurrentIndex(tabWithMnemonic(tabs, ui::typedMnemonicCode(event)));
+        tabs->setCurrentIndex(tabWithMnemonic(tabs, altLetterCode(this, event)));
     return true;
 }
 

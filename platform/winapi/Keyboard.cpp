@@ -2,6 +2,13 @@
 
 #include "platform/winapi/X11Display.h"
 
+// Qt before X11, whose macros clash with Qt's names.
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -14,6 +21,7 @@ struct Hold {
     bool held = false;
     bool userState = false;
     int released = 0;   // open CapsLockReleased guards
+    bool stateBeforeReleased = false;
 };
 
 Hold& hold()
@@ -84,15 +92,35 @@ bool capsLockHeld()
     return hold().held;
 }
 
+bool takesPath(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (qobject_cast<const QFileDialog*>(w->window()))
+        return true;
+    auto box = qobject_cast<const QLineEdit*>(w);
+    if (auto combo = qobject_cast<const QComboBox*>(w))
+        box = combo->lineEdit();
+    return box && !box->isReadOnly() && box->completer()
+        && qobject_cast<const QFileSystemModel*>(box->completer()->model());
+}
+
 CapsLockReleased::CapsLockReleased()
 {
     releaseCapsLock();
-    ++hold().released;
+    Hold& h = hold();
+    if (h.released++ == 0) {
+        h.stateBeforeReleased = capsLockOn();
+        if (h.stateBeforeReleased)
+            setCapsLock(false);
+    }
 }
 
 CapsLockReleased::~CapsLockReleased()
 {
-    --hold().released;
+    Hold& h = hold();
+    if (--h.released == 0 && h.stateBeforeReleased && !capsLockOn())
+        setCapsLock(true);
 }
 
 } // namespace winapi

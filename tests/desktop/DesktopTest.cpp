@@ -6,6 +6,13 @@
 #include "shell/frmFirmaSec.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QLabel>
 #include <QStatusBar>
@@ -146,6 +153,53 @@ TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
     ASSERT_TRUE(other.focus());
     EXPECT_TRUE(QTest::qWaitFor([] { return !winapi::capsLockHeld(); }, 5000));
     EXPECT_TRUE(winapi::capsLockOn());
+}
+
+// Keys typed on the X server, as the keyboard sends them: Caps Lock applies.
+void typeOnKeyboard(const QStringList& keys)
+{
+    QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
+    QTest::qWait(0);
+}
+
+TEST_F(DesktopTest, APathTypedUnderCapsLockKeepsItsCase)
+{
+    // The print dialog's output file is the one box there that takes a path.
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QPrintDialog dialog(&printer);
+        int paths = 0;
+        for (const QLineEdit* box : dialog.findChildren<QLineEdit*>())
+            paths += winapi::takesPath(box);
+        EXPECT_EQ(paths, 1);
+    }
+
+    winapi::setCapsLock(false); // the user's own state
+    activeMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return winapi::capsLockOn(); }, 5000));
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    auto path = new QLineEdit(&window);
+    path->setCompleter(new QCompleter(new QFileSystemModel(path), path));
+    auto name = new QLineEdit(&window);
+    layout->addWidget(path);
+    layout->addWidget(name);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    xdesktop::giveFocus(window.winId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+
+    path->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !winapi::capsLockOn(); }, 5000)) << "off in a path box";
+    typeOnKeyboard({"slash", "t", "m", "p", "slash", "B", "e", "l", "g", "e", "period", "p", "d", "f"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return path->text() == "/tmp/Belge.pdf"; }, 5000)) << path->text().toStdString();
+
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return winapi::capsLockOn(); }, 5000)) << "on again after";
+    typeOnKeyboard({"a", "l", "i"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->text().size() == 3; }, 5000));
+    EXPECT_EQ(name->text().toUpper(), name->text()) << name->text().toStdString();
 }
 
 } // namespace

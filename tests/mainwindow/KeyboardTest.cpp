@@ -136,7 +136,8 @@ TEST_F(KeyboardTest, TheActiveScreensMnemonicsWinOverTheMainMenu)
 }
 
 // Alt with a letter as a Turkish keyboard types it, in either case, opens the menu with that
-// mnemonic, over an open screen too; the field with the focus does not get that letter.
+// mnemonic, over an open screen too; the field with the focus does not get that letter. No menu
+// has I, so Alt+I (Caps Lock on a keyboard without the Turkish layout) opens the menu of İ.
 TEST_F(KeyboardTest, AltWithATurkishLetterOpensItsMenu)
 {
     struct Case {
@@ -150,8 +151,9 @@ TEST_F(KeyboardTest, AltWithATurkishLetterOpensItsMenu)
         {"Alt+i", Qt::Key_I, "i", Qt::AltModifier, "mnuStokIslemleri"},
         {"Alt+İ", 0x130, "İ", Qt::AltModifier | Qt::ShiftModifier, "mnuStokIslemleri"},
         {"Alt+i, Caps Lock on", Qt::Key_I, "İ", Qt::AltModifier, "mnuStokIslemleri"},
-        {"Alt+ı", Qt::Key_I, "ı", Qt::AltModifier, nullptr}, // no menu has I
-        {"Alt+I", Qt::Key_I, "I", Qt::AltModifier | Qt::ShiftModifier, nullptr},
+        {"Alt+ı", Qt::Key_I, "ı", Qt::AltModifier, "mnuStokIslemleri"},
+        {"Alt+I", Qt::Key_I, "I", Qt::AltModifier | Qt::ShiftModifier, "mnuStokIslemleri"},
+        {"Alt+I, Caps Lock on", Qt::Key_I, "I", Qt::AltModifier, "mnuStokIslemleri"},
         {"Alt+c", Qt::Key_C, "c", Qt::AltModifier, "mnuCariIslemler"},
         {"Alt+E", Qt::Key_E, "E", Qt::AltModifier, "CekSenet"},
     };

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QAction>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -116,4 +118,46 @@ TEST_F(LoggedInTest, DoubleClickOnTheBackgroundChoosesItsPicture)
     EXPECT_EQ(ReadFirmaIni(P::Section, P::MainPicture), chosen);
     EXPECT_EQ(strArkaplanResmi, chosen);
     EXPECT_EQ(ui::script::log().last().text, "Arkaplan dosyasını seçiniz...");
+}
+
+// The caption and the key panels belong to the screen in front: another report of a screen already
+// open, a screen without keys, and a screen brought back to the front.
+TEST_F(LoggedInTest, CaptionAndKeyBarFollowTheScreenInFront)
+{
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    const QStringList reportKeys{"RAPOR-F9", "KAPAT-ESC"};
+    auto run = [this](const char* item) {
+        QAction* action = main->menuItem(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    };
+    struct Step {
+        const char* item;
+        const char* caption;
+        bool reportKeys;
+    };
+    const Step steps[] = {
+        {"mnuElimdekiStoklarRaporu", "Velmora - [ELİMDEKİ STOKLAR RAPORU]", true},
+        {"mnuStokDegerlendirmeRaporu", "Velmora - [STOK DEĞERLENDİRME RAPORU]", true},
+        {"mnuStokHarekatRaporu", "Velmora - [STOK HAREKATI RAPORU]", true},
+        {"mnuHizliFiyatGuncelleme", "Velmora - [HIZLİ ÜRÜN FİYATLANDIRMA]", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        run(step.item);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == QString::fromUtf8(step.caption); }, 5000))
+            << main->windowTitle().toStdString();
+        if (step.reportKeys)
+            EXPECT_EQ(PanelTexts(main->Bar), reportKeys);
+        else
+            EXPECT_FALSE(PanelTexts(main->Bar).contains("RAPOR-F9")) << PanelTexts(main->Bar).join(' ').toStdString();
+    }
+
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        if (sub->widget()->metaObject()->className() == QByteArray("frmStokRaporu"))
+            main->mdiArea()->setActiveSubWindow(sub);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == "Velmora - [STOK HAREKATI RAPORU]"; }, 5000))
+        << main->windowTitle().toStdString();
+    EXPECT_EQ(PanelTexts(main->Bar), reportKeys);
 }

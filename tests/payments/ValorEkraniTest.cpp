@@ -64,6 +64,13 @@ TEST_F(ValorEkraniTest, AddingDocumentsShowsTheAverageDaysAndItsDate)
     EXPECT_EQ(s->lblGun->text(), "Ortalama Gün : ");
 }
 
+TEST_F(ValorEkraniTest, EscCloses)
+{
+    add(10, "100");
+    pressKey(s->txtMiktar, KeyEscape);
+    EXPECT_EQ(Screens::find<frmEvrakAmortisman>(), nullptr);
+}
+
 TEST_F(ValorEkraniTest, AddNeedsADateAndAnAmount)
 {
     s->txtMiktar->setText("100");

@@ -3,12 +3,15 @@
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -275,4 +278,38 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
     ASSERT_TRUE(source.moveLast());
     EXPECT_FALSE(source.stopped());
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+
+// A grid entered by Tab moves with the arrow keys at once: from the record source's row when it has
+// one (also with the key column hidden, as a ledger keeps it), from the first row when nothing was
+// current.
+TEST_F(ListReadingTest, ArrowsMoveAsSoonAsTheGridHasTheFocus)
+{
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "the source's row current" : "no current cell");
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        auto box = new QLineEdit(&window);
+        data::RecordSource source;
+        auto grid = new data::DataGrid(&window);
+        layout->addWidget(box);
+        layout->addWidget(grid);
+        grid->setSource(&source);
+        grid->setColumns({{QStringLiteral("CariKodu"), {}, false}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+        ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot));
+        if (!current)
+            grid->setCurrentIndex({});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_TRUE(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(grid->currentIndex().row(), 2);
+        EXPECT_EQ(source.absolutePosition(), 2);
+        EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected[2]);
+        QTest::keyClick(grid, Qt::Key_Up);
+        EXPECT_EQ(source.absolutePosition(), 1);
+    }
 }

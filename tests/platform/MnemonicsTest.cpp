@@ -75,6 +75,8 @@ TEST_F(MenuMnemonicsTest, OpenMenuPicksTheItemOfTheTypedLetter)
 
 // The menu bar of a main window: Alt with the typed letter opens the menu that has it, and Qt's
 // own match, which takes "i" for I, opens no other; in keyboard mode a plain letter does the same.
+// An I or İ that no menu has opens the menu of the other one: Caps Lock, or a keyboard without the
+// Turkish layout, types I for i.
 TEST_F(MenuMnemonicsTest, MenuBarOpensTheMenuOfTheTypedLetter)
 {
     struct Case {
@@ -87,8 +89,10 @@ TEST_F(MenuMnemonicsTest, MenuBarOpensTheMenuOfTheTypedLetter)
     const Case cases[] = {
         {{"&Işık", "&İlaç"}, Qt::Key_I, "i", Qt::AltModifier, "&İlaç"},
         {{"&Işık", "&İlaç"}, Qt::Key_I, "ı", Qt::AltModifier, "&Işık"},
-        {{"&Işık", "&Kapat"}, Qt::Key_I, "i", Qt::AltModifier, ""},
-        {{"&İlaç", "&Kapat"}, Qt::Key_I, "I", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {{"&Işık", "&Kapat"}, Qt::Key_I, "i", Qt::AltModifier, "&Işık"},
+        {{"&İlaç", "&Kapat"}, Qt::Key_I, "I", Qt::AltModifier | Qt::ShiftModifier, "&İlaç"},
+        {{"&İlaç İşlemleri", "&Kapat"}, Qt::Key_I, "I", Qt::AltModifier, "&İlaç İşlemleri"}, // Caps Lock
+        {{"&Kapat"}, Qt::Key_I, "I", Qt::AltModifier, ""},
         {{"&Şube", "&Sil"}, 0x15E, "ş", Qt::AltModifier, "&Şube"},
         {{"&Işık", "&İlaç"}, Qt::Key_I, "i", {}, "&İlaç"}, // sent to the bar: keyboard mode
     };

@@ -478,6 +478,27 @@ TEST_F(MdiScreenTest, TheScreensMnemonicsWinOverTheMainMenuAndPressTheirButtons)
     EXPECT_TRUE(QTest::qWaitFor([this] { return menusOpened == 1; }, 5000));
 }
 
+// Caps Lock, or a keyboard without the Turkish layout, types I for i: an Alt letter of one I that
+// neither the screen nor the main menu has takes the other I; one that either has stays its own.
+TEST_F(MdiScreenTest, AnIThatNothingHasTakesTheOtherI)
+{
+    addButton("&İptal");
+    showScreen();
+    QTest::sendKeyEvent(QTest::Click, s->txtFields[0], Qt::Key_I, QStringLiteral("I"), Qt::AltModifier);
+    EXPECT_EQ(clicked, QStringList{"&İptal"});
+    EXPECT_EQ(menusOpened, 0);
+
+    int dotlessOpened = 0;
+    QObject::connect(main.menuBar()->addMenu(QStringLiteral("&Işık")), &QMenu::aboutToShow, [&] { ++dotlessOpened; });
+    clicked.clear();
+    s->txtFields[0]->setFocus();
+    QTest::sendKeyEvent(QTest::Click, s->txtFields[0], Qt::Key_I, QStringLiteral("I"), Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dotlessOpened == 1; }, 5000)) << "the menu has the typed I";
+    EXPECT_TRUE(clicked.isEmpty());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
 TEST_F(MdiScreenTest, TheWindowsCloseShortcutIsLeftToTheMainMenu)
 {
     showScreen();
@@ -503,6 +524,44 @@ TEST_F(MdiScreenTest, TheMainMenusKeysWorkOverAScreenInAWindowOfItsOwnUnlessItUs
     own->setWindowModality(Qt::ApplicationModal);
     pressQtKey(own->txtFields[0], Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(menuRuns, 1) << "nothing opens behind a modal screen";
+}
+
+// Ctrl+A selects the text of a box that takes typing, in a screen of its own window as in one inside
+// the main window; elsewhere it runs the main menu's command.
+TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
+{
+    main.menuBar()->actions().first()->menu()->actions().first()->setShortcut(QKeySequence("Ctrl+A"));
+    showScreen();
+    auto own = Screens::get<ProbeScreen>();
+    own->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(own));
+    own->txtFields[1]->setReadOnly(true);
+    s->txtFields[1]->setReadOnly(true);
+
+    struct Case {
+        Screen* screen;
+        QLineEdit* box;
+        bool selects;
+    };
+    const Case cases[] = {
+        {own, own->txtFields[0], true},
+        {own, own->txtFields[1], false}, // read only: the menu's
+        {s, s->txtFields[0], true},
+        {s, s->txtFields[1], false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + (c.screen == own ? " in its own window" : " inside"));
+        QWidget* window = c.screen == own ? static_cast<QWidget*>(own) : &main;
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        c.box->setText(QStringLiteral("ÇİFTÇİ"));
+        c.box->setFocus();
+        c.box->deselect();
+        const int runs = menuRuns;
+        pressQtKey(c.box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(c.box->selectedText(), c.selects ? QStringLiteral("ÇİFTÇİ") : QString());
+        EXPECT_EQ(menuRuns - runs, c.selects ? 0 : 1);
+    }
 }
 
 TEST_F(ScreenTest, TabAndEnterTakeTheDeclaredFieldsFirstThenTheLaidOutOnes)

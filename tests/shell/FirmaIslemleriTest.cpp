@@ -1,13 +1,17 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "platform/secrets/PasswordHash.h"
+#include "platform/ui/KeyCodes.h"
 #include "shell/frmFirmaIslemleri.h"
+#include "shell/frmFirmaSec.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace testing_ui;
 
@@ -92,6 +96,24 @@ TEST_F(FirmaIslemleriTest, NewCompanyIsCopiedFromTheTemplateAndRegistered)
     EXPECT_EQ(rowPath("ABC"), folder);
     EXPECT_EQ(storedPassword("ABC"), ""); // two empty password boxes: no password
     EXPECT_TRUE(dao::Database::open(RegistryPath()).scalar("SELECT Gizli FROM tblFirma WHERE FirmaID = 'ABC'").asBool());
+}
+
+// The code comes from the chosen file, so the screen starts on "..."; Esc closes it as "K&apat"
+// does, back to the company selection.
+TEST_F(FirmaIslemleriTest, StartsOnTheFileButtonAndEscGoesBackToTheSelection)
+{
+    QApplication::setActiveWindow(screen->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->window()));
+    EXPECT_EQ(QApplication::focusWidget(), screen->cmbButtons[3]);
+
+    bool selectionShown = false;
+    queueModal([&](QWidget* w) {
+        selectionShown = qobject_cast<frmFirmaSec*>(w) != nullptr;
+        w->hide();
+    });
+    pressKey(QApplication::focusWidget(), KeyEscape);
+    EXPECT_TRUE(selectionShown);
+    EXPECT_EQ(Screens::find<frmFirmaIslemleri>(), nullptr);
 }
 
 TEST_F(FirmaIslemleriTest, ExistingCompanyFileIsAdoptedOrReplaced)

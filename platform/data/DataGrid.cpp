@@ -88,9 +88,35 @@ dao::Value RecordGridModel::cell(int row, int field) const
     return m_source->valueAt(row, field);
 }
 
+bool RecordGridModel::isNumberColumn(int column) const
+{
+    const GridColumn& c = m_columns[column];
+    if (c.format == Format::Grouped2 || c.format == Format::Money2)
+        return true;
+    if (c.format == Format::ShortDate)
+        return false;
+    const int f = m_source->fieldIndex(c.field);
+    switch (f < 0 ? dao::FieldType::Unknown : m_source->fieldType(f)) {
+    case dao::FieldType::Currency:
+    case dao::FieldType::Double:
+    case dao::FieldType::Single:
+    case dao::FieldType::Long:
+    case dao::FieldType::Integer:
+    case dao::FieldType::Byte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    // Money and numbers stand right-aligned, their digits under each other.
+    if (role == Qt::TextAlignmentRole)
+        return ((isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter).toInt();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const GridColumn& c = m_columns[index.column()];
     const int f = m_source->fieldIndex(c.field);

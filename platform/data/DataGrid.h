@@ -53,6 +53,9 @@ public:
 
     QString lastError() const { return m_error; }
 
+    // A column of money or numbers, shown right-aligned: by its format, else by its field's type.
+    bool isNumberColumn(int column) const;
+
 private:
     dao::Value cell(int row, int field) const;
     RecordSource* m_source;

@@ -161,6 +161,8 @@ QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, i
                     blank = i;
             if (blank >= 0)
                 caption[blank] = QLatin1Char('\n');
+            else if (const int slash = int(caption.indexOf(QLatin1Char('/'))); slash > 0 && slash + 1 < caption.size())
+                caption.insert(slash + 1, QLatin1Char('\n')); // "BARKODU/KODU"
         }
         return caption;
     }
@@ -271,7 +273,7 @@ void DataGrid::titleBareColumns(const dao::Database& db, const QString& table)
 
 QString DataGrid::columnHeader(int column) const
 {
-    return m_model->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return m_model->headerData(column, Qt::Horizontal).toString().replace(QStringLiteral("/\n"), QStringLiteral("/")).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // The record source moved: the grid's current row follows, in the same column.

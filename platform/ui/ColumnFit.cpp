@@ -85,7 +85,7 @@ int ColumnFit::headerTextWidth(const QHeaderView* header, int section)
 {
     const QString text = header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return widestLine(QFontMetrics(headerFont(header)), text) + 2 * margin + 6;
+    return widestLine(QFontMetrics(headerFont(header)), text) + 2 * margin + 2;
 }
 
 int ColumnFit::cellWidth(const QAbstractItemView* view, const QString& value)
@@ -101,7 +101,7 @@ bool ColumnFit::isCut(const QAbstractItemView* view, const QString& value, int w
 
 bool ColumnFit::isHeaderCut(const QHeaderView* header, int section)
 {
-    return headerTextWidth(header, section) - 6 > header->sectionSize(section);
+    return headerTextWidth(header, section) - 2 > header->sectionSize(section);
 }
 
 bool ColumnFit::isFreeText(const QString& value)
@@ -375,17 +375,18 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
     for (int c : std::as_const(inView))
         grow += needed[c] - widths[c];
     const int spare = room - used;
-    if (grow > spare) {
+    if (grow > spare)
         levelFreeing(inView, grow - spare);
-    } else {
-        int widest = inView.first();
-        for (int c : std::as_const(inView)) {
+    else
+        for (int c : std::as_const(inView))
             widths[c] = needed[c];
-            if (widths[c] > widths[widest])
-                widest = c;
-        }
-        widths[widest] += spare - grow;
+    int widest = inView.first();
+    for (int c : std::as_const(inView)) {
+        used += widths[c] - floors[c];
+        if (widths[c] > widths[widest])
+            widest = c;
     }
+    widths[widest] += std::max(0, room - used);
 }
 
 void ColumnFit::fit()
@@ -407,7 +408,8 @@ void ColumnFit::fit()
         } else if (m_set.contains(c) && m_set.value(c) < kOutOfSight) {
             widths[c] = m_set.value(c); // a column the screen keeps out of sight
         } else {
-            widths[c] = neededWidth(c);
+            // The header makes no section narrower than its least size.
+            widths[c] = std::max(neededWidth(c), m_header->minimumSectionSize());
             if (isTextColumn(c) && (fill < 0 || widths[c] > widths[fill]))
                 fill = c;
             if (widest < 0 || widths[c] > widths[widest])

@@ -246,12 +246,17 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
     }
 }
 
-int ColumnFit::neededWidth(int column) const
+int ColumnFit::contentWidth(int column) const
 {
     int need = headerTextWidth(m_header, column);
     if (column < m_values.size())
         need = std::max(need, m_values[column]);
-    return std::max(need, m_set.value(column, 0));
+    return std::max(need, m_header->minimumSectionSize());
+}
+
+int ColumnFit::neededWidth(int column) const
+{
+    return std::max(contentWidth(column), m_set.value(column, 0));
 }
 
 bool ColumnFit::isTextColumn(int column) const
@@ -279,8 +284,10 @@ bool ColumnFit::givesUpWidth(int column) const
 int ColumnFit::leastWidth(int column) const
 {
     const int width = m_header->sectionSize(column);
-    if (!givesUpWidth(column) || draggedWidths().value(sessionKey()).contains(column))
+    if (draggedWidths().value(sessionKey()).contains(column) || width < kOutOfSight)
         return width;
+    if (!givesUpWidth(column))
+        return std::min(width, contentWidth(column));
     const int least = QFontMetrics(m_view->font()).averageCharWidth() * kLeastCharacters + cellMargin(m_view);
     return std::min(width, std::max(least, headerTextWidth(m_header, column)));
 }
@@ -354,6 +361,11 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
     }
     for (auto it = floors.cbegin(); it != floors.cend(); ++it)
         widths[it.key()] = it.value();
+    // Widths the screen set above what a column's values need give way too.
+    for (int c = 0; c < widths.size(); ++c)
+        if (!floors.contains(c) && !m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight
+            && m_set.contains(c))
+            widths[c] = std::min(widths[c], contentWidth(c));
     const int room = m_view->viewport()->width();
     const int whole = wholeColumnsInView(m_header, room, [&](int c) { return widths[c]; });
     int used = 0;
@@ -409,7 +421,7 @@ void ColumnFit::fit()
             widths[c] = m_set.value(c); // a column the screen keeps out of sight
         } else {
             // The header makes no section narrower than its least size.
-            widths[c] = std::max(neededWidth(c), m_header->minimumSectionSize());
+            widths[c] = neededWidth(c);
             if (isTextColumn(c) && (fill < 0 || widths[c] > widths[fill]))
                 fill = c;
             if (widest < 0 || widths[c] > widths[widest])

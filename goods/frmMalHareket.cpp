@@ -54,6 +54,8 @@ QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Q
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setMinimumWidth(Twips(2500));
+    // A long name does not widen the panel at the cost of the earlier movements beside it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
@@ -145,7 +147,7 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
     Bar->setObjectName(QStringLiteral("Bar"));
 
     auto top = new QHBoxLayout;
-    top->addWidget(FraMusteriBilgileri);
+    top->addWidget(FraMusteriBilgileri, 1);
     top->addWidget(earlier, 1);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);

@@ -6,6 +6,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/LongWork.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
@@ -123,8 +125,19 @@ frmCariMizan::frmCariMizan() : Screen(ScreenKind::MdiChild)
         grDefter->setColumnWidth(i, kWidths[i] / 15);
     connect(grDefter, &data::DataGrid::HeadClick, this, [this](int col) { ShowRows(grDefter->columnField(col)); });
     auto gridBox = new QGroupBox(QStringLiteral("CARİ HESAP MIZANI"), this);
-    (new QVBoxLayout(gridBox))->addWidget(grDefter);
-    sbToplam = new ui::PanelBar(5, this);
+    auto gridLayout = new QVBoxLayout(gridBox);
+    gridLayout->addWidget(grDefter);
+    // The sums stand under their own columns: BORÇ BAKİYESİ to NET BAKİYE.
+    ftrToplam = new ui::ColumnFooter(grDefter, gridBox);
+    ftrToplam->setObjectName(QStringLiteral("ftrToplam"));
+    ftrToplam->setCaption(new QLabel(QStringLiteral("TOPLAM")), 0);
+    for (int i = 0; i < int(lblToplam.size()); ++i) {
+        lblToplam[i] = ui::makeControl<QLabel>(ftrToplam, ui::controlName(QStringLiteral("lblToplam"), i));
+        lblToplam[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ftrToplam->place(lblToplam[i], 2 + i);
+    }
+    gridLayout->addWidget(ftrToplam);
+    sbToplam = new ui::PanelBar(1, this);
     sbToplam->setObjectName(QStringLiteral("sbToplam"));
 
     auto layout = new QVBoxLayout(this);
@@ -219,10 +232,10 @@ void frmCariMizan::CalcMizan()
     ShowRows(QStringLiteral("mHesapAdi"));
     if (r.Satir > 0) {
         sbToplam->setPanelText(1, QStringLiteral("TOPLAM %1 KAYIT BULUNDU").arg(r.Satir));
-        sbToplam->setPanelText(2, dao::formatAmount(r.Borc, strTutarFormat));
-        sbToplam->setPanelText(3, dao::formatAmount(r.Alacak, strTutarFormat));
-        sbToplam->setPanelText(4, dao::formatAmount(r.VadeFarki, strTutarFormat));
-        sbToplam->setPanelText(5, dao::formatAmount(r.Net, strTutarFormat));
+        lblToplam[0]->setText(dao::formatAmount(r.Borc, strTutarFormat));
+        lblToplam[1]->setText(dao::formatAmount(r.Alacak, strTutarFormat));
+        lblToplam[2]->setText(dao::formatAmount(r.VadeFarki, strTutarFormat));
+        lblToplam[3]->setText(dao::formatAmount(r.Net, strTutarFormat));
     }
     ui::NormalPointer();
 }

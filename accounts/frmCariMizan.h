@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QProgressBar;
 class QRadioButton;
 class QTimer;
@@ -17,8 +18,9 @@ class DataGrid;
 class RecordSource;
 } // namespace data
 namespace ui {
+class ColumnFooter;
 class PanelBar;
-}
+} // namespace ui
 
 // The trial balance: the accounts that match the criteria with their debit, credit, interest and
 // net balance over their whole history, their totals, and the report with or without addresses.
@@ -47,7 +49,11 @@ public:
     QProgressBar* pbBar = nullptr;
     data::DataGrid* grDefter = nullptr;
     data::RecordSource* datCariDefter = nullptr;
+    // The number of accounts listed.
     ui::PanelBar* sbToplam = nullptr;
+    // The sums of Borc, Alacak, KDV and Kdvsiz, under their columns.
+    ui::ColumnFooter* ftrToplam = nullptr;
+    std::array<QLabel*, 4> lblToplam{};
     QTimer* tmrStarter = nullptr;
     QToolBar* Toolbar = nullptr;
 

@@ -10,6 +10,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -53,6 +54,8 @@ QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Q
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setMinimumWidth(Twips(2500));
+    // A long name does not widen the panel at the cost of the earlier movements beside it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
@@ -104,17 +107,18 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
     lblAdet = valueLabel(earlier, QStringLiteral("lblAdet"), Qt::AlignRight);
     lblBorc = valueLabel(earlier, QStringLiteral("lblBorc"), Qt::AlignRight);
     lblAlacak = valueLabel(earlier, QStringLiteral("lblAlacak"), Qt::AlignRight);
-    for (QLabel* l : {lblAdet, lblBorc, lblAlacak})
-        l->setMinimumWidth(Twips(1200));
-    auto totals = new QHBoxLayout;
-    totals->addStretch(1);
-    totals->addWidget(new QLabel(QStringLiteral("TOPLAM"), earlier));
-    totals->addWidget(lblAdet);
-    totals->addWidget(lblBorc);
-    totals->addWidget(lblAlacak);
+    // The totals stand under ADET, BORÇ and ALACAK; the footer gives them their columns' widths.
+    auto totals = new ui::ColumnFooter(dbStok, earlier);
+    totals->setObjectName(QStringLiteral("ftrToplam"));
+    totals->setCaption(new QLabel(QStringLiteral("TOPLAM")), 0);
+    const std::pair<QLabel*, int> figures[] = {{lblAdet, 2}, {lblBorc, 3}, {lblAlacak, 4}};
+    for (const auto& [figure, column] : figures) {
+        figure->setMinimumWidth(0);
+        totals->place(figure, column);
+    }
     auto earlierLayout = new QVBoxLayout(earlier);
     earlierLayout->addWidget(dbStok, 1);
-    earlierLayout->addLayout(totals);
+    earlierLayout->addWidget(totals);
 
     Grid = new LineGrid(kGoodsRows, kGoodsColumns, this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -143,7 +147,7 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
     Bar->setObjectName(QStringLiteral("Bar"));
 
     auto top = new QHBoxLayout;
-    top->addWidget(FraMusteriBilgileri);
+    top->addWidget(FraMusteriBilgileri, 1);
     top->addWidget(earlier, 1);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);

@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -144,13 +145,17 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
     lblAlinan = ui::makeControl<QLabel>(this, QStringLiteral("lblAlinan"));
     lblVerilen = ui::makeControl<QLabel>(this, QStringLiteral("lblVerilen"));
     lblNet = ui::makeControl<QLabel>(this, QStringLiteral("lblNet"));
-    auto totals = new QHBoxLayout;
-    totals->addStretch(1);
-    totals->addWidget(new QLabel(QStringLiteral("TOPLAM "), this));
-    totals->addWidget(lblAlinan);
-    totals->addWidget(lblVerilen);
-    totals->addWidget(new QLabel(QStringLiteral("BRÜT TOPLAMI"), this));
-    totals->addWidget(lblNet);
+    // The sums under ALINAN and VERİLEN, their difference under VERİLEN in the row below.
+    auto totals = new ui::ColumnFooter(grCekSenet, listFrame);
+    totals->setObjectName(QStringLiteral("ftrToplam"));
+    totals->setCaption(new QLabel(QStringLiteral("TOPLAM ")), 0);
+    totals->setCaption(new QLabel(QStringLiteral("BRÜT TOPLAMI")), 1);
+    totals->place(lblAlinan, 6, 0);
+    totals->place(lblVerilen, 7, 0);
+    totals->place(lblNet, 7, 1);
+    for (QLabel* figure : {lblAlinan, lblVerilen, lblNet})
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    listLayout->addWidget(totals);
     sbBar = new ui::PanelBar(2, this);
     sbBar->setObjectName(QStringLiteral("sbBar"));
 
@@ -159,7 +164,6 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
     layout->addWidget(ToolBar);
     layout->addWidget(search);
     layout->addWidget(listFrame, 1);
-    layout->addLayout(totals);
     layout->addWidget(sbBar);
 
     connect(grCekSenet, &data::DataGrid::HeadClick, this, &frmCekSenetIslemleri::grCekSenet_HeadClick);

@@ -5,6 +5,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -88,16 +89,18 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
     }
     grid->setColumnStretch(1, 1);
 
-    auto total = new QHBoxLayout;
-    total->addStretch(1);
-    total->addWidget(new QLabel(QStringLiteral("TOPLAM "), this));
-    total->addWidget(lblToplam);
+    // The summed quantity stands under MİKTAR.
+    auto total = new ui::ColumnFooter(grDepo, this);
+    total->setObjectName(QStringLiteral("ftrToplam"));
+    total->setCaption(new QLabel(QStringLiteral("TOPLAM ")), 0);
+    total->place(lblToplam, 5);
+    lblToplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
     layout->addWidget(ToolBar);
     layout->addWidget(search);
     layout->addWidget(grDepo, 1);
-    layout->addLayout(total);
+    layout->addWidget(total);
 
     connect(grDepo, &data::DataGrid::HeadClick, this, &frmDepoDefteri::grDepo_HeadClick);
     connect(grDepo, &data::DataGrid::DblClick, this, [this] {

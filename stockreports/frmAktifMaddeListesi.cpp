@@ -10,7 +10,7 @@
 #include "shell/mdlToolbar.h"
 
 #include <QHBoxLayout>
-#include <QMdiArea>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,6 +33,13 @@ frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
     grStok->setSource(datStok);
     grStok->setColumns(kColumns);
+    // Captions in two lines and a point smaller type: on a small screen the columns up to the
+    // active substance are in view.
+    grStok->gridModel()->setTwoLineHeaders(true);
+    QFont small = grStok->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    grStok->setFont(small);
+    grStok->horizontalHeader()->setFont(small);
     cmbKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmbKapat"));
     cmbKapat->setText(QStringLiteral("&KAPAT"));
     setDefaultButton(cmbKapat); // the default and the cancel button
@@ -50,9 +57,8 @@ frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
 
 void frmAktifMaddeListesi::Form_Load()
 {
-    // A list of many columns opens as wide as the main window's space allows.
-    if (QMdiArea* area = Screens::mdiArea())
-        resize(std::max(width(), area->viewport()->width() - 24), height());
+    // A list of many columns opens maximised, as wide as the main window.
+    setWindowState(windowState() | Qt::WindowMaximized);
     CenterForm(this, 8);
     if (!datStok->open(dbAktifFirma, QStringLiteral("Select * from tblStok where Silindi=False Order by Adi"), dao::Database::Snapshot))
         ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);

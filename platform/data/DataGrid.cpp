@@ -90,9 +90,35 @@ dao::Value RecordGridModel::cell(int row, int field) const
     return m_source->valueAt(row, field);
 }
 
+bool RecordGridModel::isNumberColumn(int column) const
+{
+    const GridColumn& c = m_columns[column];
+    if (c.format == Format::Grouped2 || c.format == Format::Money2)
+        return true;
+    if (c.format == Format::ShortDate)
+        return false;
+    const int f = m_source->fieldIndex(c.field);
+    switch (f < 0 ? dao::FieldType::Unknown : m_source->fieldType(f)) {
+    case dao::FieldType::Currency:
+    case dao::FieldType::Double:
+    case dao::FieldType::Single:
+    case dao::FieldType::Long:
+    case dao::FieldType::Integer:
+    case dao::FieldType::Byte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    // Money and numbers stand right-aligned, their digits under each other.
+    if (role == Qt::TextAlignmentRole)
+        return ((isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter).toInt();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const GridColumn& c = m_columns[index.column()];
     const int f = m_source->fieldIndex(c.field);
@@ -137,6 +163,8 @@ QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, i
                     blank = i;
             if (blank >= 0)
                 caption[blank] = QLatin1Char('\n');
+            else if (const int slash = int(caption.indexOf(QLatin1Char('/'))); slash > 0 && slash + 1 < caption.size())
+                caption.insert(slash + 1, QLatin1Char('\n')); // "BARKODU/KODU"
         }
         return caption;
     }
@@ -253,7 +281,7 @@ void DataGrid::titleBareColumns(const dao::Database& db, const QString& table)
 
 QString DataGrid::columnHeader(int column) const
 {
-    return m_model->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return m_model->headerData(column, Qt::Horizontal).toString().replace(QStringLiteral("/\n"), QStringLiteral("/")).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // The record source moved: the grid's current row follows, in the same column.

@@ -34,7 +34,8 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return m_columns; }
     void setHeader(int column, const QString& header);
-    // Captions of more than one word show in two lines, broken at the blank nearest their middle.
+    // Captions of more than one word show in two lines, broken at the blank nearest their middle
+    // (a caption without blanks after its slash).
     void setTwoLineHeaders(bool on);
     // Cells may be edited; an empty row at the end takes new rows.
     void setAllowUpdate(bool on) { m_allowUpdate = on; }
@@ -52,6 +53,9 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     QString lastError() const { return m_error; }
+
+    // A column of money or numbers, shown right-aligned: by its format, else by its field's type.
+    bool isNumberColumn(int column) const;
 
 private:
     dao::Value cell(int row, int field) const;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace ui {
 
@@ -84,7 +85,7 @@ int ColumnFit::headerTextWidth(const QHeaderView* header, int section)
 {
     const QString text = header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return widestLine(QFontMetrics(headerFont(header)), text) + 2 * margin + 6;
+    return widestLine(QFontMetrics(headerFont(header)), text) + 2 * margin + 2;
 }
 
 int ColumnFit::cellWidth(const QAbstractItemView* view, const QString& value)
@@ -100,7 +101,7 @@ bool ColumnFit::isCut(const QAbstractItemView* view, const QString& value, int w
 
 bool ColumnFit::isHeaderCut(const QHeaderView* header, int section)
 {
-    return headerTextWidth(header, section) - 6 > header->sectionSize(section);
+    return headerTextWidth(header, section) - 2 > header->sectionSize(section);
 }
 
 bool ColumnFit::isFreeText(const QString& value)
@@ -250,12 +251,17 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
     }
 }
 
-int ColumnFit::neededWidth(int column) const
+int ColumnFit::contentWidth(int column) const
 {
     int need = headerTextWidth(m_header, column);
     if (column < m_values.size())
         need = std::max(need, m_values[column]);
-    return std::max(need, m_set.value(column, 0));
+    return std::max(need, m_header->minimumSectionSize());
+}
+
+int ColumnFit::neededWidth(int column) const
+{
+    return std::max(contentWidth(column), m_set.value(column, 0));
 }
 
 bool ColumnFit::isTextColumn(int column) const
@@ -280,8 +286,47 @@ bool ColumnFit::givesUpWidth(int column) const
     return !values || m_freeText[column];
 }
 
+int ColumnFit::leastWidth(int column) const
+{
+    const int width = m_header->sectionSize(column);
+    if (draggedWidths().value(sessionKey()).contains(column) || width < kOutOfSight)
+        return width;
+    if (!givesUpWidth(column))
+        return std::min(width, contentWidth(column));
+    const int least = QFontMetrics(m_view->font()).averageCharWidth() * kLeastCharacters + cellMargin(m_view);
+    return std::min(width, std::max(least, headerTextWidth(m_header, column)));
+}
+
+int ColumnFit::wholeColumnsInView(const QHeaderView* header, int room, const std::function<int(int)>& width)
+{
+    int count = 0;
+    int x = 0;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (header->isSectionHidden(c))
+            continue;
+        x += width(c);
+        if (x > room)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+bool ColumnFit::couldShowMoreColumns() const
+{
+    if (!m_header)
+        return false;
+    const int room = m_view->viewport()->width();
+    const int now = wholeColumnsInView(m_header, room, [this](int c) { return m_header->sectionSize(c); });
+    const int least = wholeColumnsInView(m_header, room, [this](int c) { return leastWidth(c); });
+    return least > now;
+}
+
 // Takes the excess width from the columns of free text, the widest first, none below its header
-// and a few characters; none at all when that is not enough.
+// and a few characters. Where that is not enough they all come down to that least width, so that
+// as many columns as can be are whole in view; the room left at the right edge goes back to the
+// free text in view, and the view scrolls sideways to the rest.
 void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, int>& dragged) const
 {
     const int least = QFontMetrics(m_view->font()).averageCharWidth() * kLeastCharacters + cellMargin(m_view);
@@ -291,27 +336,74 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
             floors[c] = std::min(widths[c], std::max(least, headerTextWidth(m_header, c)));
     if (floors.isEmpty())
         return;
-    // The highest level at which the columns cut down to it free the excess.
-    auto freed = [&](int level) {
-        int sum = 0;
-        for (auto it = floors.cbegin(); it != floors.cend(); ++it)
-            sum += widths[it.key()] - std::max(it.value(), std::min(widths[it.key()], level));
-        return sum;
+    const QList<int> needed = widths;
+    // The highest level at which the columns cut down to it free the wanted width.
+    auto levelFreeing = [&](const QList<int>& columns, int wanted) {
+        auto freed = [&](int level) {
+            int sum = 0;
+            for (int c : columns)
+                sum += needed[c] - std::max(floors[c], std::min(needed[c], level));
+            return sum;
+        };
+        int low = 0;
+        int high = *std::max_element(needed.cbegin(), needed.cend());
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (freed(mid) >= wanted)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        for (int c : columns)
+            widths[c] = std::max(floors[c], std::min(needed[c], low));
     };
-    // Where even that leaves the view too narrow it scrolls sideways with the values whole.
-    if (freed(0) < excess)
+    int freeable = 0;
+    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
+        freeable += needed[it.key()] - it.value();
+    if (freeable >= excess) {
+        levelFreeing(floors.keys(), excess);
         return;
-    int low = 0;
-    int high = *std::max_element(widths.cbegin(), widths.cend());
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (freed(mid) >= excess)
-            low = mid;
-        else
-            high = mid - 1;
     }
     for (auto it = floors.cbegin(); it != floors.cend(); ++it)
-        widths[it.key()] = std::max(it.value(), std::min(widths[it.key()], low));
+        widths[it.key()] = it.value();
+    // Widths the screen set above what a column's values need give way too.
+    for (int c = 0; c < widths.size(); ++c)
+        if (!floors.contains(c) && !m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight
+            && m_set.contains(c))
+            widths[c] = std::min(widths[c], contentWidth(c));
+    const int room = m_view->viewport()->width();
+    const int whole = wholeColumnsInView(m_header, room, [&](int c) { return widths[c]; });
+    int used = 0;
+    QList<int> inView;
+    for (int v = 0, n = 0; v < m_header->count() && n < whole; ++v) {
+        const int c = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(c))
+            continue;
+        ++n;
+        used += widths[c];
+        if (floors.contains(c))
+            inView << c;
+    }
+    if (inView.isEmpty() || used >= room)
+        return;
+    // Back up to the width they need, widest first; what is left widens the widest of them, so
+    // that the next column starts at the edge rather than showing cut.
+    int grow = 0;
+    for (int c : std::as_const(inView))
+        grow += needed[c] - widths[c];
+    const int spare = room - used;
+    if (grow > spare)
+        levelFreeing(inView, grow - spare);
+    else
+        for (int c : std::as_const(inView))
+            widths[c] = needed[c];
+    int widest = inView.first();
+    for (int c : std::as_const(inView)) {
+        used += widths[c] - floors[c];
+        if (widths[c] > widths[widest])
+            widest = c;
+    }
+    widths[widest] += std::max(0, room - used);
 }
 
 void ColumnFit::fit()
@@ -333,6 +425,7 @@ void ColumnFit::fit()
         } else if (m_set.contains(c) && m_set.value(c) < kOutOfSight) {
             widths[c] = m_set.value(c); // a column the screen keeps out of sight
         } else {
+            // The header makes no section narrower than its least size.
             widths[c] = neededWidth(c);
             if (isTextColumn(c) && (fill < 0 || widths[c] > widths[fill]))
                 fill = c;

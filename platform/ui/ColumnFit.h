@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
@@ -25,7 +27,9 @@ constexpr int TextColumnRole = Qt::UserRole + 0x4c1;
 // its widest text column. A view narrower than its columns takes the width from its columns of
 // free text (names, notes), whose values are then shortened at their end and shown whole in the
 // tool tip; numbers, amounts, dates, codes and short words keep their width. Where even the free
-// text columns down to their headers would not fit, the view scrolls sideways with every value whole. A width the user
+// text columns down to their least width would not fit, they stay at that width and widths the
+// screen set come down to what their values need, so that as many columns as can be are whole in
+// view, and the view scrolls sideways to the rest. A width the user
 // drags is kept for the rest of the session, also when the screen is opened again.
 class ColumnFit : public QObject {
     Q_OBJECT
@@ -36,8 +40,11 @@ public:
     static ColumnFit* of(const QAbstractItemView* view);
     static QHeaderView* header(const QAbstractItemView* view);
 
-    // The width the column needs for its header and the values seen so far.
+    // The width the column needs for its header and the values seen so far, and at least the
+    // width the screen set.
     int neededWidth(int column) const;
+    // The same without the width the screen set.
+    int contentWidth(int column) const;
     // The width a header section's text takes in the header's font, with the header's margins.
     static int headerTextWidth(const QHeaderView* header, int section);
     // The width a cell needs for a value in the view's font, with the cell's margins.
@@ -52,6 +59,14 @@ public:
     // A column that gives up width when the view is too narrow: its model does not declare it
     // other than text, and a value of free text was seen in it or no value at all.
     bool givesUpWidth(int column) const;
+    // The width a column may come down to: its header and a few characters for one that gives up
+    // width, its header and values for any other; a dragged width stays.
+    int leastWidth(int column) const;
+    // More columns would be whole in view, with the view scrolled to its left edge, were every
+    // column at its least width.
+    bool couldShowMoreColumns() const;
+    // The columns whole in view from the left edge, in the header's order, at the given widths.
+    static int wholeColumnsInView(const QHeaderView* header, int room, const std::function<int(int)>& width);
 
     // The font a header's text is drawn in, bold where a selected column's header is.
     static QFont headerFont(const QHeaderView* header);

@@ -68,21 +68,31 @@ void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
     int last = view->indexAt(QPoint(1, height - 2)).row();
     if (last < 0)
         last = model->rowCount(view->rootIndex()) - 1;
+    const int room = view->viewport()->width();
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c) || header->sectionSize(c) < 4)
             continue;
         const QString title = model->headerData(c, Qt::Horizontal).toString();
         if (ColumnFit::isHeaderCut(header, c))
             found << LayoutFinding{name, QStringLiteral("header \"%1\" is cut").arg(title)};
+        bool freeText = fit && fit->givesUpWidth(c);
         for (int r = first; r <= last; ++r) {
             const QString value = model->index(r, c, view->rootIndex()).data().toString();
+            if (!fit && ColumnFit::isFreeText(value))
+                freeText = true;
             if (value.isEmpty() || !ColumnFit::isCut(view, value, header->sectionSize(c)))
                 continue;
-            const bool freeText = fit ? fit->givesUpWidth(c) : ColumnFit::isFreeText(value);
-            if (!freeText)
+            if (!(fit ? fit->givesUpWidth(c) : ColumnFit::isFreeText(value)))
                 found << LayoutFinding{name, QStringLiteral("value \"%1\" of column \"%2\" is cut").arg(value, title)};
         }
+        // With the view at its left edge, as the screen opens: a column that cannot be shortened
+        // is whole in view or wholly beyond its right edge.
+        const int x = header->sectionPosition(c);
+        if (!freeText && x > 0 && x < room && x + header->sectionSize(c) > room)
+            found << LayoutFinding{name, QStringLiteral("column \"%1\" is partly out of view").arg(title)};
     }
+    if (fit && fit->couldShowMoreColumns())
+        found << LayoutFinding{name, QStringLiteral("scrolls sideways while free text could give way")};
     if (MayGrowGrid(view)) {
         const int rows = height / std::max(1, rowHeight(view));
         if (rows < kLeastGridRows)

@@ -23,7 +23,9 @@ bool MayGrowGrid(const QAbstractItemView* view);
 int LeastGridHeight(const QAbstractItemView* view);
 
 // Lists, for a shown window: each header cut in a grid; each value cut in a grid column that must
-// not be cut (see ColumnFit::givesUpWidth); each grid that shows fewer than kLeastGridRows rows
+// not be cut (see ColumnFit::givesUpWidth); each such column cut by the grid's right edge, with the
+// grid at its left edge; each grid that scrolls sideways while more columns would be whole in view
+// were its free text at its least width; each grid that shows fewer than kLeastGridRows rows
 // although its layout lets it grow (MayGrowGrid); each line box or
 // combo that shows the end of a value that does not fit instead of its beginning.
 QList<LayoutFinding> LayoutFindings(QWidget* window);

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -309,6 +310,24 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     m->SendKey(KeyF9);
     EXPECT_EQ(formula("Criteria"), "HESAP GRUB : AN ; SADECE ALACAKLILAR ; ");
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptcarimizanadressiz.rpt"));
+}
+
+// The sums stand under BORÇ BAKİYESİ, ALACAK BAKİYESİ, VADE FARKI and NET BAKİYE, also beside a
+// long name and address; the amounts stand right-aligned, the names left.
+TEST_F(LedgerScreensTest, TrialBalanceTotalsStandUnderTheirColumns)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = 'ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC LTD ŞT', "
+                             "Adres = 'HACIÖMERGİLLER MAHALLESİ ŞEHİT ÖĞRETMEN MUSTAFA ÇAĞLAYAN CADDESİ NO:154 SÖKE'"));
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    m->window()->show(); // the main window that holds it
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m->window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(m->grDefter) == 2 && !m->lblToplam[0]->text().isEmpty(); }, 5000));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return standsUnderColumn(m->lblToplam[i], m->grDefter, 2 + i); }, 3000))
+            << m->grDefter->columnHeader(2 + i).toStdString();
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(rightAligned(m->grDefter, c), c >= 2 && c <= 5) << m->grDefter->columnHeader(c).toStdString();
 }
 
 TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)

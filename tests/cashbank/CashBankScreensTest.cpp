@@ -14,6 +14,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/data/RecordSource.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
@@ -153,6 +154,27 @@ TEST_F(CashBankScreensTest, BankCardShowsItsListOfAccountsOnASmallScreen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return card->grBanka->viewport()->height() / rowHeight >= ui::kLeastGridRows; }, 3000))
         << card->grBanka->viewport()->height() << " px for rows of " << rowHeight;
     EXPECT_LE(card->height(), 600) << "the card fits";
+    for (const ui::LayoutFinding& f : ui::LayoutFindings(card))
+        ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
+}
+
+// Long bank, manager and contact names give way, so that the account number is in view in a
+// 1024 x 768 window, and the list is not cut at its right edge.
+TEST_F(CashBankScreensTest, BankCardListShowsTheAccountNumberBesideLongNames)
+{
+    addBanka(db(), 1, "TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ", "TR98 0001 0098 7654 3210 9876 54");
+    ASSERT_TRUE(db().execute("UPDATE tblBanka SET Mudur = 'ABDÜLKADİR MEHMET ALİ KARADENİZLİOĞLU', "
+                             "Yetkili = 'ZEYNEP GÜLSÜM ÇAKIROĞLU KARAKAYA', "
+                             "Adres = 'CUMHURİYET MAHALLESİ ATATÜRK CADDESİ NO 45 ÖDEMİŞ İZMİR'"));
+    auto card = open<frmBankaTanitimi>();
+    card->showNormal();
+    card->resize(1016, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    ASSERT_EQ(card->grBanka->columnField(4), "HesapNo");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(card->grBanka, 4); }, 3000))
+        << card->grBanka->horizontalHeader()->sectionPosition(4) << " + " << card->grBanka->columnWidth(4) << " in "
+        << card->grBanka->viewport()->width();
+    EXPECT_FALSE(ui::ColumnFit::isCut(card->grBanka, cellText(card->grBanka, 0, 4), card->grBanka->columnWidth(4)));
     for (const ui::LayoutFinding& f : ui::LayoutFindings(card))
         ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
 }
@@ -478,17 +500,10 @@ static void expectTotalsUnderTheirColumns(QWidget* ledger, QTableView* grid, con
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(figures.cbegin(), figures.cend(), [](const auto& f) { return !f.first->text().isEmpty(); });
     }));
-    auto under = [&](QLabel* figure, int column) {
-        QHeaderView* header = grid->horizontalHeader();
-        const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
-        const int figureLeft = figure->mapToGlobal(QPoint(0, 0)).x();
-        return figureLeft == left && figure->width() == header->sectionSize(column)
-            && figure->sizeHint().width() <= figure->width(); // not cut
-    };
     for (int width : {1000, 1300}) {
         ledger->resize(width, 600);
         for (const auto& [figure, column] : figures)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return under(figure, column); }, 3000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return standsUnderColumn(figure, grid, column); }, 3000))
                 << figure->objectName().toStdString() << " at " << width;
     }
 }

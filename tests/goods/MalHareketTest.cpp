@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -354,6 +355,11 @@ TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)
     EXPECT_EQ(f->lblAdet->text(), "12,00");
     EXPECT_EQ(f->lblBorc->text(), "120,00");
     EXPECT_EQ(f->lblAlacak->text(), "0,00");
+    const std::pair<QLabel*, int> totals[] = {{f->lblAdet, 2}, {f->lblBorc, 3}, {f->lblAlacak, 4}};
+    for (const auto& [figure, column] : totals) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return standsUnderColumn(figure, f->dbStok, column); }, 3000)) << column;
+        EXPECT_TRUE(rightAligned(f->dbStok, column)) << column;
+    }
     EXPECT_EQ(f->focusWidget(), f->Grid);
 
     // A code that names no account changes nothing; an account without movements shows zeros.

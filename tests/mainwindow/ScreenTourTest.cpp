@@ -11,16 +11,20 @@
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/WindowButtons.h"
 #include "shell/mdlMenu.h"
+#include "platform/data/DataGrid.h"
+#include "stockreports/frmAktifMaddeListesi.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -235,6 +239,29 @@ protected:
     QStringList faults;
     QSet<QString> opened;
 };
+
+// The active substance list of many columns, in a 1024 x 768 main window: maximised, with its
+// subject, AKTİF MADDE, whole in view without scrolling.
+TEST_F(ScreenTourTest, ActiveSubstanceListShowsItsSubjectOnASmallScreen)
+{
+    main->setGeometry(QRect(0, 0, 1024, 768));
+    QApplication::processEvents();
+    main->menuItem("mnuMalAktifMaddeListesi")->trigger();
+    auto list = Screens::find<frmAktifMaddeListesi>();
+    ASSERT_NE(list, nullptr);
+    settle(list);
+    auto sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->width(), main->mdiArea()->viewport()->width());
+    const int subject = 16;
+    ASSERT_EQ(list->grStok->columnHeader(subject), "AKTİF MADDE VE MİKTRI");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(list->grStok, subject); }, 3000))
+        << list->grStok->horizontalHeader()->sectionPosition(subject) << " + " << list->grStok->columnWidth(subject) << " in "
+        << list->grStok->viewport()->width();
+    EXPECT_EQ(list->grStok->horizontalScrollBar()->value(), 0);
+    for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
+        ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
+}
 
 TEST_F(ScreenTourTest, EveryScreenOfTheMenuIsReadableAtBothSizes)
 {

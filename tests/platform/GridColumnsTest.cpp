@@ -84,7 +84,7 @@ TEST_F(GridColumnsTest, EveryColumnHoldsItsHeaderAndTheValuesOnShow)
 }
 
 // Too narrow for every value: the name column gives up width and shows the whole name in its tool
-// tip; codes, amounts and yes/no keep theirs; where even that cannot fit, the grid scrolls.
+// tip; codes, amounts and yes/no keep theirs.
 TEST_F(GridColumnsTest, ANarrowGridTakesTheWidthFromItsNameColumn)
 {
     show(540);
@@ -107,9 +107,55 @@ TEST_F(GridColumnsTest, ANarrowGridTakesTheWidthFromItsNameColumn)
     EXPECT_EQ(QToolTip::text(), "ÇOK UZUN BİR İLAÇ ADI, 250 ML ŞİŞEDE, KUTUDA 12");
     QToolTip::hideText();
 
-    show(200);
-    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << "now the grid scrolls sideways";
-    EXPECT_GT(grid->columnWidth(1), valueText(2, 1)) << "with the names whole";
+}
+
+// Too narrow even with the free text at its least width: the free text stays there, so that the
+// codes, amounts and dates after it come into view whole; the room up to the first column out of
+// view goes back to the free text, which leaves no column cut at the right edge.
+TEST_F(GridColumnsTest, AGridThatMustScrollStillShortensItsFreeText)
+{
+    const QString name = "ÇİFTÇİ MEHMET ALİ KARADENİZLİOĞLU TARIM ÜRÜNLERİ VE NAKLİYAT";
+    QStandardItemModel model(3, 9);
+    model.setHorizontalHeaderLabels({"KODU", "ADI", "AÇIKLAMA", "TUTAR", "TARİH", "BORÇ", "ALACAK", "BAKİYE", "VADE"});
+    for (int r = 0; r < 3; ++r) {
+        const QStringList row{"C000" + QString::number(r), name, "ŞUBAT AYI DÜKKAN KİRASI VE ELEKTRİK SU GİDERLERİ ÖDEMESİ",
+                              "1.234.567,50", "05.01.2026", "12.345,00", "0,00", "12.345,00", "15.03.2026"};
+        for (int c = 0; c < row.size(); ++c)
+            model.setItem(r, c, new QStandardItem(row[c]));
+    }
+    QTableView view;
+    view.setModel(&model);
+    ui::ColumnFit* fit = ui::ColumnFit::attach(&view);
+    view.resize(520, 300);
+    view.show();
+    QApplication::processEvents();
+    const int room = view.viewport()->width();
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0) << "the grid scrolls sideways";
+    EXPECT_LT(view.columnWidth(1), ui::ColumnFit::cellWidth(&view, name)) << "the name gives way";
+    for (int c : {0, 3, 4})
+        EXPECT_LE(view.horizontalHeader()->sectionPosition(c) + view.columnWidth(c), room) << "column " << c << " in view";
+    int firstOut = 0;
+    while (view.horizontalHeader()->sectionPosition(firstOut) + view.columnWidth(firstOut) <= room)
+        ++firstOut;
+    EXPECT_EQ(view.horizontalHeader()->sectionPosition(firstOut), room) << "no column is cut at the right edge";
+    EXPECT_FALSE(fit->couldShowMoreColumns());
+    EXPECT_TRUE(ui::LayoutFindings(&view).isEmpty()) << ui::LayoutFindings(&view).value(0).what.toStdString();
+
+    // Wider, the whole grid fits again with the names shortened less.
+    const int least = view.columnWidth(1);
+    view.resize(1400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(view.columnWidth(1), least);
+}
+
+// Money and numbers stand right-aligned, text, dates and yes/no at the left.
+TEST_F(GridColumnsTest, MoneyAndNumbersStandRightAligned)
+{
+    show(1000);
+    const bool right[] = {false, false, true, false, true}; // code, name, price, yes/no, quantity
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(rightAligned(grid.get(), c), right[c]) << grid->columnHeader(c).toStdString();
 }
 
 TEST(FreeText, NamesAndNotesButNoCodesNumbersDatesOrSingleWords)

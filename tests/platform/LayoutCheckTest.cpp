@@ -1,6 +1,7 @@
 // What a dealer cannot read on a window: cut headers and values, grids squeezed below a few rows,
 // boxes that show the end of their value; and the report of it a shown screen writes.
 
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Screen.h"
@@ -107,6 +108,38 @@ TEST_F(LayoutCheckTest, CutValuesAreFaultsUnlessTheyAreFreeText)
         EXPECT_EQ(found.filter("value").size(), c.fault ? 1 : 0) << c.value;
         EXPECT_EQ(found.filter("header \"ÇOK UZUN BAŞLIK\" is cut").size(), 1);
         EXPECT_TRUE(found.filter("header \"X\"").isEmpty());
+    }
+}
+
+// Sideways: a grid that scrolls while its free text keeps more than its least width, and a column
+// that cannot be shortened cut by the grid's right edge.
+TEST_F(LayoutCheckTest, ColumnsKeptOutOfViewAreFound)
+{
+    const QString name = "ÇİFTÇİ MEHMET ALİ KARADENİZLİOĞLU TARIM ÜRÜNLERİ VE NAKLİYAT";
+    QTableWidget table(1, 4);
+    table.setHorizontalHeaderLabels({"KODU", "ADI", "TUTAR", "TARİH"});
+    const QStringList row{"C0001", name, "1.234.567,50", "05.01.2026"};
+    for (int c = 0; c < 4; ++c)
+        table.setItem(0, c, new QTableWidgetItem(row[c]));
+    table.resize(400, 200);
+    table.show();
+    QApplication::processEvents();
+    const int room = table.viewport()->width();
+    QHeaderView* header = table.horizontalHeader();
+    header->resizeSection(0, 80);
+    header->resizeSection(1, room - 120); // the amount runs past the right edge
+    header->resizeSection(2, 120);
+    EXPECT_EQ(findings(&table).filter("out of view"), QStringList{"QTableWidget: column \"TUTAR\" is partly out of view"});
+    header->resizeSection(1, room - 80); // the amount starts at the edge: scrolled to, not cut
+    EXPECT_TRUE(findings(&table).filter("out of view").isEmpty()) << findings(&table).join('\n').toStdString();
+
+    // Fitted, the name gives way; kept at its whole width, the grid scrolls for nothing.
+    ui::ColumnFit::attach(&table);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findings(&table).isEmpty(); }, 3000)) << findings(&table).join('\n').toStdString();
+    {
+        const ui::ColumnFit::Hold hold(&table);
+        header->resizeSection(1, ui::ColumnFit::cellWidth(&table, name));
+        EXPECT_EQ(findings(&table), QStringList{"QTableWidget: scrolls sideways while free text could give way"});
     }
 }
 

@@ -24,12 +24,18 @@ inline bool fillCompany(dao::Database& db)
         "'YENİ MAHALLE ÇARŞI SOKAK NO 12 MERKEZ', '0 532 123 45 67', 'MÜŞTERİ', '1', 0)",
         "INSERT INTO tblCari (CariID, Adi, Yetkili, Tipi, FiyatGrubu, Silindi) VALUES "
         "('T0001', 'ANADOLU TARIM İLAÇLARI SANAYİ VE TİCARET A.Ş.', 'SATIŞ MÜDÜRÜ', 'TEDARİKÇİ', '1', 0)",
+        // A name of 70 characters and a long address, with a debt for the balance lists.
+        "INSERT INTO tblCari (CariID, Adi, Yetkili, Grup, Adres, Telefon, Tipi, FiyatGrubu, Silindi) VALUES "
+        "('C0002', 'ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC LTD ŞT', "
+        "'ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL', 'ÇİFTÇİ', 'HACIÖMERGİLLER MAHALLESİ ŞEHİT ÖĞRETMEN MUSTAFA ÇAĞLAYAN "
+        "CADDESİ KARDELEN APARTMANI KAT 3 DAİRE 12 NO:154 SÖKE', '0 256 518 12 34', 'MÜŞTERİ', '1', 0)",
         "INSERT INTO tblDepo (Adi, Yetkili, Aciklama, DefaultDepo, Silindi) VALUES ('KÖY DEPOSU', 'HASAN USTA', "
         "'KÖY YOLU ÜZERİNDEKİ İKİNCİ DEPO', 0, 0)",
         "INSERT INTO tblBanka (Adi, Mudur, Yetkili, HesapNo, Pos, KesintiOrani, Gun, DefaultBanka, Silindi) VALUES "
         "('ZİRAAT BANKASI ÇARŞI ŞUBESİ', 'AYŞE YILMAZ', 'FATMA KAYA', 'TR12 0001 0012 3456 7890 1234 56', 1, 2.5, 30, 1, 0)",
         "INSERT INTO tblBanka (Adi, Mudur, Yetkili, HesapNo, Adres, Aciklama, Pos, DefaultBanka, Silindi) VALUES "
-        "('TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ', 'MEHMET KARADENİZLİOĞLU', 'ZEYNEP ÇAKIROĞLU', "
+        "('TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ', 'ABDÜLKADİR MEHMET ALİ KARADENİZLİOĞLU', "
+        "'ZEYNEP GÜLSÜM ÇAKIROĞLU KARAKAYA', "
         "'TR98 0001 0098 7654 3210 9876 54', 'CUMHURİYET MAHALLESİ ATATÜRK CADDESİ NO 45 ÖDEMİŞ İZMİR', "
         "'TARIM KREDİSİ VE ÇEK TAHSİLATLARI BU HESAPTAN YAPILIR', 0, 0, 0)",
         "INSERT INTO tblBankalar (Adi) VALUES ('TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ')",
@@ -50,6 +56,10 @@ inline bool fillCompany(dao::Database& db)
         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, Zararli, SarjNo, ImalTarihi, Miadi) "
         "VALUES (2, '8690001000024', 2, 132500, 18, 0, 'KÜLLEME VE PAS HASTALIĞI', 'EZ-251203-B', '03.12.2025', "
         "'03.12.2028')",
+        "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Cikis, Tutar) VALUES "
+        "(3, 'C0002', 1, 1, '2026-02-15', 'S-000046', 1, 196575000)",
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo, ImalTarihi, Miadi) VALUES "
+        "(3, '8690001000017', 90, 2184167, 18, 1, 'P-2026-01-0457', '15.11.2025', '15.11.2027')",
         "INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Aciklama, Gelir, Gider) VALUES "
         "(1, '2026-02-11', 'DÜKKAN KİRASI', 'ŞUBAT AYI DÜKKAN KİRASI ÖDEMESİ', 0, 4500000)",
         "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, Aciklama, BelgeNo, KasaID, Cikis, Tipi) VALUES "

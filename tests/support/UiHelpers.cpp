@@ -1,10 +1,13 @@
 #include "tests/support/UiHelpers.h"
 
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
 #include "shell/Globals.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -66,6 +69,34 @@ QString cellText(const QAbstractItemView* grid, int row, int column)
     if (auto delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(index)))
         return delegate->displayText(value, grid->locale());
     return value.toString();
+}
+
+bool standsUnderColumn(const QWidget* figure, const QAbstractItemView* grid, int column)
+{
+    const QHeaderView* header = ui::ColumnFit::header(grid);
+    auto label = qobject_cast<const QLabel*>(figure);
+    if (!header || !label || !figure->isVisible())
+        return false;
+    const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
+    return figure->mapToGlobal(QPoint(0, 0)).x() == left && figure->width() == header->sectionSize(column)
+        && figure->mapToGlobal(QPoint(0, 0)).y() > header->mapToGlobal(QPoint(0, 0)).y()
+        && label->sizeHint().width() <= figure->width() && (label->alignment() & Qt::AlignRight);
+}
+
+bool wholeInView(const QAbstractItemView* grid, int column)
+{
+    const QHeaderView* header = ui::ColumnFit::header(grid);
+    return header && !header->isSectionHidden(column) && header->sectionSize(column) > 0
+        && header->sectionPosition(column) + header->sectionSize(column) <= grid->viewport()->width();
+}
+
+bool rightAligned(const QAbstractItemView* grid, int column)
+{
+    const int rows = grid->model()->rowCount();
+    for (int r = 0; r < rows; ++r)
+        if (!(Qt::Alignment::fromInt(grid->model()->index(r, column).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight))
+            return false;
+    return rows > 0;
 }
 
 int rowCount(const QAbstractItemView* grid)

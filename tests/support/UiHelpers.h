@@ -33,6 +33,14 @@ int rowCount(const QAbstractItemView* grid);
 // Every cell of one column, top to bottom, as the user sees them.
 QStringList columnTexts(const QAbstractItemView* grid, int column);
 
+// A figure under a grid stands under the column: the column's left edge and width, its text whole
+// and right-aligned.
+bool standsUnderColumn(const QWidget* figure, const QAbstractItemView* grid, int column);
+// The column is whole in view with the grid scrolled to its left edge.
+bool wholeInView(const QAbstractItemView* grid, int column);
+// The column's cells stand right-aligned (every row; a column without rows is not).
+bool rightAligned(const QAbstractItemView* grid, int column);
+
 // Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
 // screen's activation has built it; fails the test when it never appears.
 void clickToolbarButton(QWidget* screen, const QString& key);

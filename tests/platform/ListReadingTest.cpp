@@ -278,6 +278,7 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
     ASSERT_TRUE(source.moveLast());
     EXPECT_FALSE(source.stopped());
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+}
 
 // A grid entered by Tab moves with the arrow keys at once: from the record source's row when it has
 // one (also with the key column hidden, as a ledger keeps it), from the first row when nothing was

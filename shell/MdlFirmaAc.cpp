@@ -7,11 +7,13 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/mdlVeritabani.h"
+#include "yearend/mdlYilSonu.h"
 #include "platform/files/SafeFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -205,6 +207,8 @@ bool OpenActiveCompany()
 {
     blnGirisYapildi = false;
     Step failed = openDatabase();
+    if (!failed) // what an interrupted year-end run left beside the company
+        YilSonuArtiklariniSil(QFileInfo(dbAktifFirma.path()).absolutePath());
     if (!failed)
         failed = upgrade();
     if (!failed)

@@ -61,20 +61,24 @@ QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu)
                                QStringLiteral("StokID TEXT, Adi TEXT, Ambalaji TEXT, Fiyat INTEGER, Adet REAL, SarjNo TEXT"));
     if (!error.isEmpty())
         return error;
-    // One grouped pass over the lines for the batches on hand, one for the average purchase prices;
-    // both group by the columns' Turkish comparison, as the cards are matched.
+    // One grouped pass over every line, in file order, by item and batch (the columns' Turkish
+    // comparison, as the cards are matched): the quantity on hand before the day, and the purchase
+    // prices, whose average per item takes every batch and date.
     const bool ok = db.execute(
         QStringLiteral(
             "INSERT INTO %1 (StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo) "
-            "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), p.Adet, p.SarjNo FROM tblStok AS s "
-            "LEFT JOIN (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
-            "  SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) AS Adet "
-            "  FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "  WHERE %2 GROUP BY a.StokID, a.SarjNo) AS p ON p.StokID = s.StokID "
-            "LEFT JOIN (SELECT a.StokID AS StokID, CAST(ROUND(1.0 * SUM(a.Fiyat) / COUNT(a.Fiyat)) AS INTEGER) AS Fiyat "
-            "  FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "  WHERE NOT IFNULL(u.Cikis, 0) AND a.Fiyat IS NOT NULL GROUP BY a.StokID) AS f ON f.StokID = s.StokID "
-            "ORDER BY s.Adi, s.StokID, p.SarjNo")
+            "WITH p AS (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
+            "  SUM(CASE WHEN NOT (%2) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) AS Adet, "
+            "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatToplam, "
+            "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatSayisi "
+            "  FROM tblMalHareketAlt AS a NOT INDEXED INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
+            "  GROUP BY a.StokID, a.SarjNo), "
+            "f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(FiyatToplam) / SUM(FiyatSayisi)) AS INTEGER) AS Fiyat FROM p "
+            "  GROUP BY StokID HAVING SUM(FiyatSayisi) > 0) "
+            "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), b.Adet, b.SarjNo FROM tblStok AS s "
+            "LEFT JOIN (SELECT StokID, SarjNo, Adet FROM p WHERE Adet IS NOT NULL) AS b ON b.StokID = s.StokID "
+            "LEFT JOIN f ON f.StokID = s.StokID "
+            "ORDER BY s.Adi, s.StokID, b.SarjNo")
             .arg(kDevirIlacTablosu, kSatirGunden),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
     if (!ok) {

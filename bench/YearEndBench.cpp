@@ -108,6 +108,13 @@ static void BM_YearEndTransfer(benchmark::State& state)
     state.counters["transfer_ms"] = runMs;
     state.counters["total_s"] = (listsMs + runMs) / 1000;
     state.counters["new_file_mb"] = fileMb;
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    state.counters["peak_rss_mb"] = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
     state.counters["new_file_to_compact"] = fileRatio;
     state.counters["per_account_runs_all_ms"] = perAccountMs * double(accounts);
     state.counters["ratio_per_account_to_set_based"] = accountsMs > 0 ? perAccountMs * double(accounts) / accountsMs : 0;

@@ -476,8 +476,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
         return basarisiz(e.message);
-    // A failed run removes the file, so its journal stays in memory; it is flushed once complete.
-    hedef.execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    // A failed run removes the file, so it keeps no journal (one in memory would hold every page
+    // the emptying frees); the file is flushed once complete.
+    hedef.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
     hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))

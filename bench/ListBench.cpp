@@ -449,6 +449,7 @@ int runSession()
             showGrid(s.grid);
         }
         closeListScreens();
+        std::fprintf(stderr, "%s sorted: peak %.1f MB\n", c.name, peakResidentMb());
     }
     {
         frmFirmaAktarim* f = Screens::get<frmFirmaAktarim>();
@@ -469,6 +470,7 @@ int runSession()
         }
         closeListScreens();
     }
+    std::fprintf(stderr, "year-end lists: peak %.1f MB\n", peakResidentMb());
     closeScreens();
     ExitMaintenance(dbAktifFirma, true);
     dbAktifFirma.close();

@@ -10,6 +10,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Script.h"
 #include "shell/Globals.h"
 #include "stock/frmDepoDefteri.h"
 #include "stock/frmStokBul.h"
@@ -434,6 +435,7 @@ bool sessionRequested()
 
 int runSession()
 {
+    ui::script::setEnabled(true); // a message on the way (a column that cannot be sorted) is answered, not waited on
     if (!openCompany(listCompanyPath()))
         return 1;
     for (const ListCase& c : kLists) {

@@ -31,4 +31,9 @@ QString largeCompanyPath();
 // benchmark's screens open as windows of their own, shown and active, and not in a hidden main window.
 void closeScreens();
 
+// Whether this process is the one-session run of BM_SessionPeakRss, and that run: prints the
+// process's peak resident memory in MB last; 0 when it completed.
+bool sessionRequested();
+int runSession();
+
 } // namespace bench

@@ -10,15 +10,23 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Script.h"
 #include "shell/Globals.h"
 #include "stock/frmDepoDefteri.h"
 #include "stock/frmStokBul.h"
 #include "stockreports/frmStokDefteri.h"
 #include "tests/support/TourData.h"
+#include "shell/mdlVeritabani.h"
+#include "yearend/frmFirmaAktarim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -26,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -406,6 +415,49 @@ const FinderCase kFinders[] = {
      220 /* Ç */, 222 /* İ */},
 };
 
+// The peak resident memory of this process so far, in MB.
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+constexpr const char* kSessionVariable = "VELMORA_BENCH_SESSION";
+
+// One program through a dealer's session on the large company (run in a process of its own, so that
+// its peak memory is the session's alone): every list opened and sorted by each of its columns, each
+// sort to its last row; the year-end screen's lists filled and read to their ends; then the exit's
+// maintenance. peak_rss_mb: the process's peak resident memory; session_s: how long it took.
+void BM_SessionPeakRss(benchmark::State& state)
+{
+    double peak = 0, seconds = 0;
+    for (auto _ : state) {
+        QProcess session;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kSessionVariable), QStringLiteral("1"));
+        session.setProcessEnvironment(env);
+        session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer t;
+        t.start();
+        session.start(QCoreApplication::applicationFilePath(), {});
+        if (!session.waitForFinished(-1) || session.exitCode() != 0) {
+            state.SkipWithError("the session failed");
+            return;
+        }
+        seconds = double(t.elapsed()) / 1000.0;
+        const QList<QByteArray> out = session.readAllStandardOutput().trimmed().split('\n');
+        peak = out.isEmpty() ? 0 : out.last().toDouble();
+    }
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["session_s"] = seconds;
+}
+BENCHMARK(BM_SessionPeakRss)->Unit(benchmark::kSecond)->Iterations(1);
+
 const bool kListsRegistered = [] {
     for (const ListCase& c : kLists)
         benchmark::RegisterBenchmark(c.name, [open = c.open](benchmark::State& state) { runListBench(state, open); })
@@ -419,3 +471,59 @@ const bool kListsRegistered = [] {
 }();
 
 } // namespace
+
+namespace bench {
+
+bool sessionRequested()
+{
+    return qEnvironmentVariableIsSet(kSessionVariable);
+}
+
+int runSession()
+{
+    ui::script::setEnabled(true); // a message on the way (a column that cannot be sorted) is answered, not waited on
+    if (!openCompany(listCompanyPath()))
+        return 1;
+    for (const ListCase& c : kLists) {
+        ListScreen s;
+        if (firstScreenMs(c.open, QString::fromLatin1(BigAccount), &s) < 0)
+            return 2;
+        for (int column = 0; column < s.grid->model()->columnCount(); ++column) {
+            if (s.grid->isColumnHidden(column))
+                continue;
+            emit s.grid->HeadClick(column);
+            showGrid(s.grid);
+            s.source->moveLast();
+            showGrid(s.grid);
+        }
+        closeListScreens();
+        std::fprintf(stderr, "%s sorted: peak %.1f MB\n", c.name, peakResidentMb());
+    }
+    {
+        frmFirmaAktarim* f = Screens::get<frmFirmaAktarim>();
+        f->Show();
+        f->optOptions[0]->click(); // every option ticked: both lists filled
+        for (QTableView* grid : {f->msCariGrid, f->msIlacGrid}) {
+            f->tsTabs->setCurrentIndex(grid == f->msCariGrid ? 0 : 1);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            const auto press = [grid](int key, Qt::KeyboardModifiers modifiers) {
+                QKeyEvent event(QEvent::KeyPress, key, modifiers);
+                QCoreApplication::sendEvent(grid, &event);
+                QCoreApplication::processEvents();
+            };
+            for (int page = 0; page < 50; ++page) // the dealer pages down through the list
+                press(Qt::Key_PageDown, Qt::NoModifier);
+            press(Qt::Key_End, Qt::ControlModifier);
+        }
+        closeListScreens();
+    }
+    std::fprintf(stderr, "year-end lists: peak %.1f MB\n", peakResidentMb());
+    closeScreens();
+    ExitMaintenance(dbAktifFirma, true);
+    dbAktifFirma.close();
+    std::printf("%.1f\n", peakResidentMb());
+    return 0;
+}
+
+} // namespace bench

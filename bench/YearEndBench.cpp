@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -20,8 +21,9 @@ double msSince(const QElapsedTimer& t)
 
 } // namespace
 
-// The year-end transfer of the large company as the screen runs it: both lists filled (every
-// account's balance with interest in one pass, every batch on hand with its average price), then
+// The year-end transfer of the large company as the screen runs it: both lists filled into their
+// work tables and their first pages read (every account's balance with interest in one pass, every
+// batch on hand with its average price in one grouped pass), then
 // the new year's database made with every option on and every row chosen, and registered. Against
 // it, the single-account engine run per account, timed on a sample and counted for all accounts.
 static void BM_YearEndTransfer(benchmark::State& state)
@@ -37,18 +39,26 @@ static void BM_YearEndTransfer(benchmark::State& state)
     }
     dao::Database db = dao::Database::open(source);
     const QDate gun = QDate::currentDate();
-    double listsMs = 0, runMs = 0, accountsMs = 0;
+    double listsMs = 0, runMs = 0, accountsMs = 0, fileRatio = 0, fileMb = 0;
     std::size_t accounts = 0, stockRows = 0;
     int run = 0;
     for (auto _ : state) {
+        // The lists as the screen fills them: the work tables, then the first page of each read.
         QElapsedTimer t;
         t.start();
-        const DevirCariListesi cariler = CariListesiOku(db, false, gun);
+        QString error = CariListesiHazirla(db, false, gun);
         accountsMs = msSince(t);
-        const DevirIlacListesi ilaclar = IlacListesiOku(db, gun);
+        if (error.isEmpty())
+            error = IlacListesiHazirla(db, gun);
+        for (const QString& table : {kDevirCariTablosu, kDevirIlacTablosu}) {
+            const dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY Sira").arg(table), dao::Database::Snapshot,
+                                                       {}, dao::Database::OnDemandOrdered);
+            if (!rs.isOpen())
+                error = rs.lastError();
+        }
         listsMs = msSince(t);
-        if (!cariler.error.isEmpty() || !ilaclar.error.isEmpty()) {
-            state.SkipWithError("lists failed");
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
         DevirIstegi istek;
@@ -58,23 +68,27 @@ static void BM_YearEndTransfer(benchmark::State& state)
         istek.gun = gun;
         istek.sirketAdi = QStringLiteral("BÜYÜK FİRMA");
         istek.secenekler = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
-        for (const DevirCariBilgisi& s : cariler.satirlar) {
-            const dao::Currency b = s.Bakiye + s.VadeFarki;
-            istek.cariler.push_back({true, s.CariID, b < dao::Currency() ? -b : b, b > dao::Currency()});
-        }
-        for (const DevirIlacBilgisi& s : ilaclar.satirlar)
-            istek.ilaclar.push_back({true, s.StokID, s.Fiyat, s.Miktar.value_or(0), s.SarjNo});
         QElapsedTimer r;
         r.start();
-        const DevirSonucu sonuc = YilSonuDevri(db, istek);
+        error = DevirSatirlariniOku(db, true, istek.cariler, istek.ilaclar);
+        const DevirSonucu sonuc = error.isEmpty() ? YilSonuDevri(db, istek) : DevirSonucu{};
         runMs = msSince(r);
         if (sonuc.kind != DevirSonucu::Aktarildi) {
-            state.SkipWithError(qPrintable(sonuc.message));
+            state.SkipWithError(qPrintable(error.isEmpty() ? sonuc.message : error));
             return;
         }
-        accounts = cariler.satirlar.size();
-        stockRows = ilaclar.satirlar.size();
+        accounts = istek.cariler.size();
+        stockRows = istek.ilaclar.size();
+        state.PauseTiming();
+        // The new year's file against a compacted copy of its data.
+        const QString compact = sonuc.hedefYol + QStringLiteral(".vacuum");
+        if (dao::compactDatabase(sonuc.hedefYol, compact)) {
+            fileMb = double(QFileInfo(sonuc.hedefYol).size()) / (1024.0 * 1024.0);
+            fileRatio = double(QFileInfo(sonuc.hedefYol).size()) / double(QFileInfo(compact).size());
+        }
+        QFile::remove(compact);
         QFile::remove(sonuc.hedefYol);
+        state.ResumeTiming();
     }
     // The single-account run on a sample of accounts, counted for all of them.
     constexpr int kSample = 100;
@@ -93,6 +107,15 @@ static void BM_YearEndTransfer(benchmark::State& state)
     state.counters["lists_ms"] = listsMs;
     state.counters["transfer_ms"] = runMs;
     state.counters["total_s"] = (listsMs + runMs) / 1000;
+    state.counters["new_file_mb"] = fileMb;
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    state.counters["peak_rss_mb"] = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    state.counters["new_file_to_compact"] = fileRatio;
     state.counters["per_account_runs_all_ms"] = perAccountMs * double(accounts);
     state.counters["ratio_per_account_to_set_based"] = accountsMs > 0 ? perAccountMs * double(accounts) / accountsMs : 0;
 }

@@ -7,11 +7,13 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/mdlVeritabani.h"
+#include "yearend/mdlYilSonu.h"
 #include "platform/files/SafeFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -213,6 +215,8 @@ bool OpenActiveCompany()
     blnGirisYapildi = false;
     RemoveInterruptedLeftovers();
     Step failed = openDatabase();
+    if (!failed) // what an interrupted year-end run left beside the company
+        YilSonuArtiklariniSil(QFileInfo(dbAktifFirma.path()).absolutePath());
     if (!failed)
         failed = upgrade();
     if (!failed)

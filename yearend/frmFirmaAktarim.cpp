@@ -1,9 +1,12 @@
 #include "yearend/frmFirmaAktarim.h"
 
+#include "yearend/DevirListeModeli.h"
+
 #include "platform/dao/Dates.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
@@ -13,6 +16,7 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -23,11 +27,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,8 +44,6 @@ const QString kBitti = QStringLiteral("TAMAM");
 const QString kSuruyor = QStringLiteral("AKTARILIYOR");
 const QString kSecilmedi = QStringLiteral("q");
 constexpr int kTwip = 15; // twips per pixel
-constexpr int kBakiyeRol = Qt::UserRole;
-constexpr int kVadeFarkiRol = Qt::UserRole + 1;
 
 // The mark column: "ş" is a ticked box, "q" an empty one.
 class MarkDelegate : public QStyledItemDelegate {
@@ -67,46 +70,6 @@ public:
     }
 };
 
-struct Column {
-    const char* header;
-    int twips;
-    Qt::Alignment align;
-};
-
-void designGrid(QTableWidget* grid, const std::vector<Column>& columns)
-{
-    grid->setColumnCount(int(columns.size()));
-    QStringList headers;
-    for (int i = 0; i < int(columns.size()); ++i) {
-        headers << QString::fromUtf8(columns[i].header);
-        grid->setColumnWidth(i, columns[i].twips / kTwip);
-    }
-    grid->setHorizontalHeaderLabels(headers);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid->setStyleSheet(QStringLiteral("QTableWidget::item:focus { border: 2px solid black; }"));
-    grid->setItemDelegateForColumn(1, new MarkDelegate(grid));
-    ui::ColumnFit::attach(grid);
-}
-
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align)
-{
-    auto item = new QTableWidgetItem(text);
-    item->setTextAlignment(align | Qt::AlignVCenter);
-    return item;
-}
-
-// The fixed first column, as in the header.
-QTableWidgetItem* fixedCell()
-{
-    auto item = new QTableWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setBackground(QApplication::palette().button());
-    return item;
-}
-
 // The marker beside a step: a tick once it is done, an arrow while it runs; drawn here, so that no
 // symbol font is needed.
 constexpr int kMarkerSize = 22;
@@ -130,30 +93,47 @@ QPixmap StepMarker(bool done)
     return pixmap;
 }
 
-void setMark(QTableWidget* grid, int row, const QString& mark)
+
+using Sutun = DevirListeModeli::Sutun;
+const QList<Sutun> kCariSutunlari = {{"", Qt::AlignLeft},
+                                     {"", Qt::AlignHCenter},
+                                     {"CARİ KODU", Qt::AlignLeft},
+                                     {"FİRMA ADI", Qt::AlignLeft, true},
+                                     {"YETKİLİ ADI", Qt::AlignLeft, true},
+                                     {"BAKİYESİ", Qt::AlignRight},
+                                     {"DURUMU", Qt::AlignLeft}};
+const QList<Sutun> kIlacSutunlari = {{"", Qt::AlignLeft},         {"EKLE", Qt::AlignHCenter},
+                                     {"BARKODU", Qt::AlignLeft},  {"İLAÇ ADI", Qt::AlignLeft, true},
+                                     {"AMBALAJI", Qt::AlignLeft}, {"FİYATI", Qt::AlignRight},
+                                     {"ADET", Qt::AlignRight},    {"ŞARJ NO", Qt::AlignLeft}};
+// The least widths, in twips.
+constexpr std::array<int, 7> kCariGenislikleri{400, 500, 1500, 2700, 2000, 1000, 1000};
+constexpr std::array<int, 8> kIlacGenislikleri{400, 500, 1250, 2700, 1250, 1000, 1000, 1000};
+
+template <std::size_t N>
+void designGrid(QTableView* grid, DevirListeModeli* model, const std::array<int, N>& twips)
 {
-    QTableWidgetItem* item = grid->item(row, 1);
-    if (!item) {
-        item = cell(mark, Qt::AlignHCenter);
-        grid->setItem(row, 1, item);
-    }
-    item->setText(mark);
+    grid->setModel(model);
+    for (int i = 0; i < int(N); ++i)
+        grid->setColumnWidth(i, twips[i] / kTwip);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setStyleSheet(QStringLiteral("QTableView::item:focus { border: 2px solid black; }"));
+    grid->setItemDelegateForColumn(1, new MarkDelegate(grid));
+    ui::ColumnFit::attach(grid);
 }
 
-QString text(const QTableWidget* grid, int row, int column)
+QString text(const QTableView* grid, int row, int column)
 {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
+    return grid->model()->index(row, column).data().toString();
 }
 
-const std::vector<Column> kCariSutunlari = {{"", 400, Qt::AlignLeft},           {"", 500, Qt::AlignHCenter},
-                                             {"CARİ KODU", 1500, Qt::AlignLeft},  {"FİRMA ADI", 2700, Qt::AlignLeft},
-                                             {"YETKİLİ ADI", 2000, Qt::AlignLeft}, {"BAKİYESİ", 1000, Qt::AlignRight},
-                                             {"DURUMU", 1000, Qt::AlignLeft}};
-const std::vector<Column> kIlacSutunlari = {{"", 400, Qt::AlignLeft},          {"EKLE", 500, Qt::AlignHCenter},
-                                             {"BARKODU", 1250, Qt::AlignLeft},   {"İLAÇ ADI", 2700, Qt::AlignLeft},
-                                             {"AMBALAJI", 1250, Qt::AlignLeft},  {"FİYATI", 1000, Qt::AlignRight},
-                                             {"ADET", 1000, Qt::AlignRight},     {"ŞARJ NO", 1000, Qt::AlignLeft}};
+QString mark(const data::RecordSource& rows, int row)
+{
+    return rows.valueAt(row, rows.fieldIndex(QStringLiteral("Secili"))).asLong() ? kSecili : kSecilmedi;
+}
 
 // Marker of each step, and the main option it stands beside.
 int markerOf(DevirAdimi adim)
@@ -231,17 +211,56 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
 
     tsTabs = ui::makeControl<QTabBar>(this, QStringLiteral("tsTabs"));
     tsTabs->addTab(QStringLiteral("&Cari Hesaplar"));
-    tsTabs->addTab(QStringLiteral("İlaç &Kayıtları"));
+    tsTabs->addTab(QStringLiteral("İlaç Kayı&tları")); // K belongs to Kapat
     fraCari = ui::makeControl<QFrame>(this, QStringLiteral("fraCari"));
     fraIlac = ui::makeControl<QFrame>(this, QStringLiteral("fraIlac"));
-    msCariGrid = ui::makeControl<QTableWidget>(fraCari, QStringLiteral("msCariGrid"));
-    msIlacGrid = ui::makeControl<QTableWidget>(fraIlac, QStringLiteral("msIlacGrid"));
+    msCariGrid = ui::makeControl<QTableView>(fraCari, QStringLiteral("msCariGrid"));
+    msIlacGrid = ui::makeControl<QTableView>(fraIlac, QStringLiteral("msIlacGrid"));
+    auto field = [](const data::RecordSource& rows, int row, const char* name) {
+        return rows.valueAt(row, rows.fieldIndex(QLatin1String(name)));
+    };
+    m_cari = new DevirListeModeli(kDevirCariTablosu, kCariSutunlari, [this, field](const data::RecordSource& rows, int row, int column) {
+        switch (column) {
+        case 1: return mark(rows, row);
+        case 2: return field(rows, row, "CariID").asString();
+        case 3: return field(rows, row, "Adi").asString();
+        case 4: return field(rows, row, "Yetkili").asString();
+        default: break;
+        }
+        // The balance with the late-payment interest only when its option is ticked.
+        dao::Currency b = dao::Currency::fromRaw(field(rows, row, "Bakiye").asLong());
+        if (chkChecks[VadeFarklari]->isChecked())
+            b += dao::Currency::fromRaw(field(rows, row, "VadeFarki").asLong());
+        if (column == 5)
+            return dao::formatAmount(b < dao::Currency() ? -b : b, strTutarFormat);
+        return b > dao::Currency() ? QStringLiteral("BORÇLU") : QStringLiteral("ALACAKLI");
+    }, this);
+    m_ilac = new DevirListeModeli(kDevirIlacTablosu, kIlacSutunlari, [field](const data::RecordSource& rows, int row, int column) {
+        switch (column) {
+        case 1: return mark(rows, row);
+        case 2: return field(rows, row, "StokID").asString();
+        case 3: return field(rows, row, "Adi").asString();
+        case 4: return field(rows, row, "Ambalaji").asString();
+        case 5: return dao::plainNumber(dao::Currency::fromRaw(field(rows, row, "Fiyat").asLong()).toDouble());
+        case 6: {
+            const dao::Value adet = field(rows, row, "Adet");
+            return adet.isNull() ? QString() : dao::plainNumber(adet.asDouble());
+        }
+        default: return field(rows, row, "SarjNo").asString();
+        }
+    }, this);
+    for (DevirListeModeli* model : {m_cari, m_ilac})
+        model->setAlan(1, QStringLiteral("Secili"), [](const QString& t) { return QVariant(t == kSecili); });
+    m_ilac->setAlan(5, QStringLiteral("Fiyat"),
+                    [](const QString& t) { return QVariant(qlonglong(dao::parseAmount(t).value_or(dao::Currency()).raw())); });
+    m_ilac->setAlan(6, QStringLiteral("Adet"), [](const QString& t) { return QVariant(dao::parseNumber(t).value_or(0)); });
     (new QVBoxLayout(fraCari))->addWidget(msCariGrid);
     (new QVBoxLayout(fraIlac))->addWidget(msIlacGrid);
     fraIlac->hide();
     ui::makeControls(cmdCommand, this, QStringLiteral("cmdCommand"));
     cmdCommand[0]->setText(QStringLiteral("&Aktar"));
     cmdCommand[1]->setText(QStringLiteral("&Kapat"));
+    setCancelButton(cmdCommand[1]);
 
     pbWait = ui::makeControl<QFrame>(this, QStringLiteral("pbWait"));
     pbWait->setFrameShape(QFrame::Box);
@@ -252,8 +271,14 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
     waitFont.setBold(true);
     lblWait->setFont(waitFont);
     lblWait->setStyleSheet(QStringLiteral("color: #800000"));
-    (new QVBoxLayout(pbWait))->addWidget(lblWait, 0, Qt::AlignCenter);
-    pbWait->setFixedSize(320, 90);
+    auto wait = new QVBoxLayout(pbWait);
+    wait->addWidget(lblWait, 0, Qt::AlignCenter);
+    prgAktarim = ui::makeControl<QProgressBar>(pbWait, QStringLiteral("prgAktarim"));
+    prgAktarim->setRange(0, 100);
+    prgAktarim->setFormat(QStringLiteral("%p %   (ESC: DURDUR)"));
+    prgAktarim->hide();
+    wait->addWidget(prgAktarim);
+    pbWait->setFixedSize(360, 110);
     pbWait->hide();
     tmrWait = new QTimer(this);
     tmrWait->setInterval(1000);
@@ -283,10 +308,11 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
         connect(chkChecks[i], &QCheckBox::toggled, this, [this, i] { chkChecks_Click(i); });
     connect(tsTabs, &QTabBar::currentChanged, this, [this] { tsTabs_Click(); });
     connect(tmrWait, &QTimer::timeout, this, [this] { tmrWait_Timer(); });
-    for (QTableWidget* grid : {msCariGrid, msIlacGrid})
+    for (QTableView* grid : {msCariGrid, msIlacGrid})
         grid->viewport()->installEventFilter(this);
-    connect(msIlacGrid, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int previousRow, int previousColumn) { LeaveCell(previousRow, previousColumn); });
+    IlacGridTasarla();
+    connect(msIlacGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) { LeaveCell(previous.row(), previous.column()); });
 }
 
 void frmFirmaAktarim::Form_Load()
@@ -303,119 +329,87 @@ void frmFirmaAktarim::Form_QueryUnload(bool& Cancel)
         Cancel = true;
 }
 
+void frmFirmaAktarim::Form_Unload()
+{
+    DevirListeleriniBirak(dbAktifFirma);
+}
+
 void frmFirmaAktarim::CariGridTasarla()
 {
-    msCariGrid->clear();
-    msCariGrid->setRowCount(1);
-    designGrid(msCariGrid, kCariSutunlari);
-    msCariGrid->setItem(0, 0, fixedCell());
+    designGrid(msCariGrid, m_cari, kCariGenislikleri);
 }
 
 void frmFirmaAktarim::IlacGridTasarla()
 {
-    designGrid(msIlacGrid, kIlacSutunlari);
-    for (int r = 0; r < msIlacGrid->rowCount(); ++r) {
-        msIlacGrid->setItem(r, 0, fixedCell());
-    }
-    if (msIlacGrid->rowCount() > 0)
-        msIlacGrid->setCurrentCell(0, 1);
+    designGrid(msIlacGrid, m_ilac, kIlacGenislikleri);
 }
 
 void frmFirmaAktarim::CariListesiDoldur()
 {
-    const DevirCariListesi liste = CariListesiOku(dbAktifFirma, blnBilesikFaiz, m_devirGunu);
-    if (!liste.error.isEmpty()) {
-        ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
+    m_cari->kapat();
+    QString error = CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu);
+    if (error.isEmpty() && !m_cari->ac(dbAktifFirma))
+        error = m_cari->lastError();
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
-    if (liste.satirlar.empty())
-        return;
-    msCariGrid->setRowCount(int(liste.satirlar.size()));
-    msCariGrid->setCurrentCell(0, 1);
-    for (int r = 0; r < int(liste.satirlar.size()); ++r) {
-        const DevirCariBilgisi& s = liste.satirlar[r];
-        msCariGrid->setItem(r, 0, fixedCell());
-        setMark(msCariGrid, r, kSecili);
-        msCariGrid->setItem(r, 2, cell(s.CariID, Qt::AlignLeft));
-        msCariGrid->setItem(r, 3, cell(s.Adi, Qt::AlignLeft));
-        msCariGrid->setItem(r, 4, cell(s.Yetkili, Qt::AlignLeft));
-        QTableWidgetItem* bakiye = cell(QString(), Qt::AlignRight);
-        bakiye->setData(kBakiyeRol, qlonglong(s.Bakiye.raw()));
-        bakiye->setData(kVadeFarkiRol, qlonglong(s.VadeFarki.raw()));
-        msCariGrid->setItem(r, 5, bakiye);
-        msCariGrid->setItem(r, 6, cell(QString(), Qt::AlignLeft));
-    }
-    CariBakiyeleriniGoster();
+    msCariGrid->setCurrentIndex(m_cari->index(0, 1));
 }
 
 // The balance column with the late-payment interest only when its option is ticked.
 void frmFirmaAktarim::CariBakiyeleriniGoster()
 {
-    const bool faiz = chkChecks[VadeFarklari]->isChecked();
-    for (int r = 0; r < msCariGrid->rowCount(); ++r) {
-        QTableWidgetItem* item = msCariGrid->item(r, 5);
-        if (!item || !item->data(kBakiyeRol).isValid())
-            continue;
-        dao::Currency b = dao::Currency::fromRaw(item->data(kBakiyeRol).toLongLong());
-        if (faiz)
-            b += dao::Currency::fromRaw(item->data(kVadeFarkiRol).toLongLong());
-        item->setText(dao::formatAmount(b < dao::Currency() ? -b : b, strTutarFormat));
-        msCariGrid->item(r, 6)->setText(b > dao::Currency() ? QStringLiteral("BORÇLU") : QStringLiteral("ALACAKLI"));
-    }
+    m_cari->yenile(5, 6);
 }
 
 void frmFirmaAktarim::IlacListesiDoldur()
 {
-    const DevirIlacListesi liste = IlacListesiOku(dbAktifFirma, m_devirGunu);
-    if (!liste.error.isEmpty()) {
-        ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
+    m_ilac->kapat();
+    QString error = IlacListesiHazirla(dbAktifFirma, m_devirGunu);
+    if (error.isEmpty() && !m_ilac->ac(dbAktifFirma))
+        error = m_ilac->lastError();
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
-    const QSignalBlocker block(msIlacGrid);
-    msIlacGrid->clear();
-    msIlacGrid->setColumnCount(int(kIlacSutunlari.size()));
-    msIlacGrid->setRowCount(int(liste.satirlar.size()));
-    for (int r = 0; r < int(liste.satirlar.size()); ++r) {
-        const DevirIlacBilgisi& s = liste.satirlar[r];
-        msIlacGrid->setItem(r, 1, cell(kSecili, Qt::AlignHCenter));
-        msIlacGrid->setItem(r, 2, cell(s.StokID, Qt::AlignLeft));
-        msIlacGrid->setItem(r, 3, cell(s.Adi, Qt::AlignLeft));
-        msIlacGrid->setItem(r, 4, cell(s.Ambalaji, Qt::AlignLeft));
-        msIlacGrid->setItem(r, 5, cell(dao::plainNumber(s.Fiyat.toDouble()), Qt::AlignRight));
-        msIlacGrid->setItem(r, 6, cell(s.Miktar ? dao::plainNumber(*s.Miktar) : QString(), Qt::AlignRight));
-        msIlacGrid->setItem(r, 7, cell(s.SarjNo, Qt::AlignLeft));
-    }
-    IlacGridTasarla();
+    const QSignalBlocker block(msIlacGrid->selectionModel());
+    msIlacGrid->setCurrentIndex(m_ilac->index(0, 1));
 }
 
-void frmFirmaAktarim::SatirIsaretle(int row, QTableWidget* grid)
+void frmFirmaAktarim::SatirIsaretle(int row, QTableView* grid)
 {
-    if (row < 0 || row >= grid->rowCount())
+    if (row < 0 || row >= grid->model()->rowCount())
         return;
-    setMark(grid, row, text(grid, row, 1) == kSecilmedi ? kSecili : kSecilmedi);
+    static_cast<DevirListeModeli*>(grid->model())->setMetin(row, 1, text(grid, row, 1) == kSecilmedi ? kSecili : kSecilmedi);
+}
+
+void frmFirmaAktarim::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Q_UNUSED(Shift)
+    if (m_running && KeyCode == KeyEscape) {
+        m_durdur = true;
+        KeyCode = 0;
+    }
 }
 
 void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
 {
     QWidget* focus = QApplication::focusWidget();
-    QTableWidget* grid = focus == msCariGrid ? msCariGrid : focus == msIlacGrid ? msIlacGrid : nullptr;
+    QTableView* grid = focus == msCariGrid ? msCariGrid : focus == msIlacGrid ? msIlacGrid : nullptr;
     if (!grid || KeyAscii == '\t')
         return;
-    const int row = grid->currentRow();
-    const int column = grid->currentColumn();
+    const int row = grid->currentIndex().row();
+    const int column = grid->currentIndex().column();
     if (KeyAscii == ' ' || KeyAscii == '\r') {
         if (column == 1)
             SatirIsaretle(row, grid);
     } else if (grid == msIlacGrid && (column == 5 || column == 6) && row >= 0) {
-        QTableWidgetItem* item = grid->item(row, column);
-        if (!item) {
-            item = cell(QString(), Qt::AlignRight);
-            grid->setItem(row, column, item);
-        }
+        const QString was = text(grid, row, column);
         if (KeyAscii >= '0' && KeyAscii <= '9')
-            item->setText(item->text() + QChar(KeyAscii));
-        else if (KeyAscii == '\b' && !item->text().isEmpty())
-            item->setText(item->text().chopped(1));
+            m_ilac->setMetin(row, column, was + QChar(KeyAscii));
+        else if (KeyAscii == '\b' && !was.isEmpty())
+            m_ilac->setMetin(row, column, was.chopped(1));
     }
     KeyAscii = 0;
 }
@@ -423,12 +417,12 @@ void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
 bool frmFirmaAktarim::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        for (QTableWidget* grid : {msCariGrid, msIlacGrid}) {
+        for (QTableView* grid : {msCariGrid, msIlacGrid}) {
             if (watched != grid->viewport())
                 continue;
             auto mouse = static_cast<QMouseEvent*>(event);
             const QModelIndex index = grid->indexAt(mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton && grid->currentColumn() == 1 && index.isValid() && index.column() > 0)
+            if (mouse->button() == Qt::LeftButton && grid->currentIndex().column() == 1 && index.isValid() && index.column() > 0)
                 SatirIsaretle(index.row(), grid);
         }
     }
@@ -438,13 +432,10 @@ bool frmFirmaAktarim::eventFilter(QObject* watched, QEvent* event)
 // A typed price or quantity is shown as money; what is no number becomes 0.
 void frmFirmaAktarim::LeaveCell(int row, int column)
 {
-    if (column != 5 && column != 6)
+    if (column != 5 && column != 6 || row < 0)
         return;
-    QTableWidgetItem* item = msIlacGrid->item(row, column);
-    if (!item)
-        return;
-    const std::optional<double> value = dao::parseNumber(item->text());
-    item->setText(value ? dao::formatNumber(*value, strTutarFormat) : QStringLiteral("0"));
+    const std::optional<double> value = dao::parseNumber(text(msIlacGrid, row, column));
+    m_ilac->setMetin(row, column, value ? dao::formatNumber(*value, strTutarFormat) : QStringLiteral("0"));
 }
 
 void frmFirmaAktarim::optOptions_Click(int Index)
@@ -522,6 +513,8 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
 void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
 {
     QLabel* marker = lblStatus[markerOf(adim)];
+    if (marker->accessibleName() == (bitti ? kBitti : kSuruyor))
+        return; // told again while the step runs
     marker->setPixmap(StepMarker(bitti));
     marker->setAccessibleName(bitti ? kBitti : kSuruyor);
     marker->show();
@@ -591,29 +584,31 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     if (istek.aktar && !KalanHareketlerSoruldu(istek))
         return;
     // The lists as the user left them.
-    for (int r = 0; r < msCariGrid->rowCount(); ++r) {
-        const QTableWidgetItem* bakiye = msCariGrid->item(r, 5);
-        dao::Currency tutar;
-        if (bakiye && bakiye->data(kBakiyeRol).isValid()) {
-            tutar = dao::Currency::fromRaw(bakiye->data(kBakiyeRol).toLongLong());
-            if (on(VadeFarklari))
-                tutar += dao::Currency::fromRaw(bakiye->data(kVadeFarkiRol).toLongLong());
-        }
-        istek.cariler.push_back({text(msCariGrid, r, 1) == kSecili, text(msCariGrid, r, 2),
-                                 tutar < dao::Currency() ? -tutar : tutar, tutar > dao::Currency()});
-    }
-    for (int r = 0; r < msIlacGrid->rowCount(); ++r) {
-        istek.ilaclar.push_back({text(msIlacGrid, r, 1) == kSecili, text(msIlacGrid, r, 2),
-                                 dao::parseAmount(text(msIlacGrid, r, 5)).value_or(dao::Currency()),
-                                 dao::parseNumber(text(msIlacGrid, r, 6)).value_or(0), text(msIlacGrid, r, 7)});
+    const QString error = DevirSatirlariniOku(dbAktifFirma, on(VadeFarklari), istek.cariler, istek.ilaclar);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+        return;
     }
     istek.ilerleme = [this](DevirAdimi adim, bool bitti) { Marker(adim, bitti); };
+    QElapsedTimer painted;
+    istek.yuzde = [this, &painted](int yuzde) {
+        prgAktarim->setValue(yuzde);
+        if (!painted.isValid() || painted.elapsed() >= 50) { // the window paints and takes keys often
+            QApplication::processEvents();
+            painted.start();
+        }
+        return !m_durdur;
+    };
+    m_durdur = false;
+    prgAktarim->setValue(0);
+    prgAktarim->show();
 
     m_running = true;
     for (QPushButton* b : cmdCommand)
         b->setEnabled(false);
     Wait(true);
     const DevirSonucu r = YilSonuDevri(dbAktifFirma, istek);
+    prgAktarim->hide();
     Wait(false);
     for (QPushButton* b : cmdCommand)
         b->setEnabled(true);

@@ -7,11 +7,13 @@
 
 class QCheckBox;
 class QFrame;
+class QProgressBar;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
-class QTableWidget;
+class QTableView;
+class DevirListeModeli;
 class QTimer;
 enum class DevirAdimi;
 struct DevirIstegi;
@@ -39,11 +41,12 @@ public:
     QTabBar* tsTabs = nullptr;
     QFrame* fraCari = nullptr;
     QFrame* fraIlac = nullptr;
-    QTableWidget* msCariGrid = nullptr;
-    QTableWidget* msIlacGrid = nullptr;
+    QTableView* msCariGrid = nullptr;
+    QTableView* msIlacGrid = nullptr;
     std::array<QPushButton*, 2> cmdCommand{};  // (0) transfer, (1) close
     QFrame* pbWait = nullptr;
     QLabel* lblWait = nullptr;
+    QProgressBar* prgAktarim = nullptr; // how far a run is, under the wait label; Esc stops the run
     QTimer* tmrWait = nullptr;
 
     void CariGridTasarla();
@@ -51,13 +54,15 @@ public:
     void IlacGridTasarla();
     void IlacListesiDoldur();
     // Flips the mark of a data row (0-based).
-    void SatirIsaretle(int row, QTableWidget* grid);
+    void SatirIsaretle(int row, QTableView* grid);
     // The run with the chosen file.
     void AktarimYap(const QString& chosen);
 
 protected:
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel) override;
+    void Form_Unload() override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
     void Form_KeyPress(int& KeyAscii) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,5 +79,8 @@ private:
     bool KalanHareketlerSoruldu(const DevirIstegi& istek);
 
     bool m_running = false;
+    bool m_durdur = false; // Esc during a run
+    DevirListeModeli* m_cari = nullptr; // the lists, read on demand from their work tables
+    DevirListeModeli* m_ilac = nullptr;
     QDate m_devirGunu; // the day of the transfer: the lists and the carry-over hold what came before it
 };

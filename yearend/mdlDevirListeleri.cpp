@@ -5,9 +5,6 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 
-#include <QHash>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -16,25 +13,127 @@ const QString kSatirGunden = QStringLiteral("IFNULL(u.Tarih, '') < :pGun");
 
 } // namespace
 
+const QString kDevirCariTablosu = QStringLiteral("temp.tmpDevirCari");
+const QString kDevirIlacTablosu = QStringLiteral("temp.tmpDevirIlac");
+
+namespace {
+
+QString yenidenKur(dao::Database& db, const QString& table, const QString& columns)
+{
+    if (!db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table))
+        || !db.execute(QStringLiteral("CREATE TABLE %1 (Sira INTEGER PRIMARY KEY, Secili INTEGER NOT NULL DEFAULT 1, %2)")
+                           .arg(table, columns)))
+        return db.lastError();
+    return {};
+}
+
+} // namespace
+
+QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
+{
+    QString error = yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
+    if (!error.isEmpty())
+        return error;
+    const CariBakiyeleriSonucu b =
+        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu);
+    if (!b.ok())
+        return b.error;
+    dao::Transaction tx(db);
+    dao::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (CariID, Adi, Yetkili, Bakiye, VadeFarki) VALUES (?, ?, ?, ?, ?)")
+                                        .arg(kDevirCariTablosu));
+    dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Yetkili FROM tblCari ORDER BY Adi"));
+    while (q.next()) {
+        const QString id = q.value(0).asString();
+        const auto it = b.bakiyeler.constFind(id);
+        const bool var = it != b.bakiyeler.constEnd();
+        if (!ins.execute({q.value(0).variant(), q.value(1).variant(), q.value(2).variant(),
+                          qlonglong(var ? (it->BorcToplam - it->AlacakToplam).raw() : 0), qlonglong(var ? it->VadeFarki.raw() : 0)}))
+            return ins.lastError();
+    }
+    if (!q.lastError().isEmpty())
+        return q.lastError();
+    return tx.commit() ? QString() : db.lastError();
+}
+
+QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu)
+{
+    QString error = yenidenKur(db, kDevirIlacTablosu,
+                               QStringLiteral("StokID TEXT, Adi TEXT, Ambalaji TEXT, Fiyat INTEGER, Adet REAL, SarjNo TEXT"));
+    if (!error.isEmpty())
+        return error;
+    // One grouped pass over every line, in file order, by item and batch (the columns' Turkish
+    // comparison, as the cards are matched): the quantity on hand before the day, and the purchase
+    // prices, whose average per item takes every batch and date.
+    const bool ok = db.execute(
+        QStringLiteral(
+            "INSERT INTO %1 (StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo) "
+            "WITH p AS (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
+            "  SUM(CASE WHEN NOT (%2) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) AS Adet, "
+            "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatToplam, "
+            "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatSayisi "
+            "  FROM tblMalHareketAlt AS a NOT INDEXED INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
+            "  GROUP BY a.StokID, a.SarjNo), "
+            "f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(FiyatToplam) / SUM(FiyatSayisi)) AS INTEGER) AS Fiyat FROM p "
+            "  GROUP BY StokID HAVING SUM(FiyatSayisi) > 0) "
+            "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), b.Adet, b.SarjNo FROM tblStok AS s "
+            "LEFT JOIN (SELECT StokID, SarjNo, Adet FROM p WHERE Adet IS NOT NULL) AS b ON b.StokID = s.StokID "
+            "LEFT JOIN f ON f.StokID = s.StokID "
+            "ORDER BY s.Adi, s.StokID, b.SarjNo")
+            .arg(kDevirIlacTablosu, kSatirGunden),
+        dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
+    if (!ok) {
+        error = db.lastError();
+        db.execute(QStringLiteral("DELETE FROM %1").arg(kDevirIlacTablosu));
+    }
+    return error;
+}
+
+void DevirListeleriniBirak(dao::Database& db)
+{
+    for (const QString& table : {kDevirCariTablosu, kDevirIlacTablosu})
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+}
+
+QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
+                            std::vector<DevirIlacSatiri>& ilaclar)
+{
+    cariler.clear();
+    ilaclar.clear();
+    auto varMi = [&db](const QString& table) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master WHERE name = ?"), {table.mid(5)}).asLong() > 0;
+    };
+    if (varMi(kDevirCariTablosu)) {
+        dao::Query q = db.query(QStringLiteral("SELECT Secili, CariID, Bakiye + CASE WHEN ? THEN VadeFarki ELSE 0 END FROM %1 "
+                                               "ORDER BY Sira").arg(kDevirCariTablosu),
+                                {faiz});
+        while (q.next()) {
+            const dao::Currency b = dao::Currency::fromRaw(q.integer(2));
+            cariler.push_back({q.integer(0) != 0, q.value(1).asString(), b < dao::Currency() ? -b : b, b > dao::Currency()});
+        }
+        if (!q.lastError().isEmpty())
+            return q.lastError();
+    }
+    if (varMi(kDevirIlacTablosu)) {
+        dao::Query q = db.query(QStringLiteral("SELECT Secili, StokID, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));
+        while (q.next())
+            ilaclar.push_back({q.integer(0) != 0, q.value(1).asString(), dao::Currency::fromRaw(q.integer(2)),
+                               q.value(3).asDouble(), q.value(4).asString()});
+        if (!q.lastError().isEmpty())
+            return q.lastError();
+    }
+    return {};
+}
+
 DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
 {
     DevirCariListesi r;
-    const CariBakiyeleriSonucu b =
-        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu);
-    if (!b.ok()) {
-        r.error = b.error;
+    r.error = CariListesiHazirla(db, blnBilesik, devirGunu);
+    if (!r.error.isEmpty())
         return r;
-    }
-    dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Yetkili FROM tblCari ORDER BY Adi"));
-    while (q.next()) {
-        DevirCariBilgisi s{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), {}, {}};
-        const auto it = b.bakiyeler.constFind(s.CariID);
-        if (it != b.bakiyeler.constEnd()) {
-            s.Bakiye = it->BorcToplam - it->AlacakToplam;
-            s.VadeFarki = it->VadeFarki;
-        }
-        r.satirlar.push_back(std::move(s));
-    }
+    dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Yetkili, Bakiye, VadeFarki FROM %1 ORDER BY Sira").arg(kDevirCariTablosu));
+    while (q.next())
+        r.satirlar.push_back({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
+                              dao::Currency::fromRaw(q.integer(3)), dao::Currency::fromRaw(q.integer(4))});
     if (!q.lastError().isEmpty())
         r.error = q.lastError();
     return r;
@@ -42,76 +141,17 @@ DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate&
 
 DevirIlacListesi IlacListesiOku(dao::Database& db, const QDate& devirGunu)
 {
-    // The batches on hand and the purchase prices are each summed by one pass over the lines, grouped
-    // byte by byte, and put together per card here with the Turkish collation's capitals.
     DevirIlacListesi r;
-    struct Parti {
-        QString anahtar;
-        bool bos; // no batch at all (apart from an empty one)
-        QString SarjNo;
-        double Miktar;
-    };
-    QHash<QString, std::vector<Parti>> partiler;
-    {
-        dao::Query q = db.query(QStringLiteral(
-            "SELECT a.StokID COLLATE BINARY, a.SarjNo COLLATE BINARY, "
-            "SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN 0 ELSE IFNULL(a.Adet, 0) END) "
-            "- SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN IFNULL(a.Adet, 0) ELSE 0 END) "
-            "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "WHERE %1 GROUP BY 1, 2 ORDER BY 1, 2").arg(kSatirGunden),
-            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
-        while (q.next()) {
-            std::vector<Parti>& list = partiler[dao::trKey(q.value(0).asString())];
-            const dao::Value sarj = q.value(1);
-            const QString anahtar = dao::trKey(sarj.asString());
-            const auto same = std::find_if(list.begin(), list.end(),
-                                           [&](const Parti& p) { return p.bos == sarj.isNull() && p.anahtar == anahtar; });
-            if (same != list.end())
-                same->Miktar += q.value(2).asDouble();
-            else
-                list.push_back({anahtar, sarj.isNull(), sarj.asString(), q.value(2).asDouble()});
-        }
-        if (!q.lastError().isEmpty()) {
-            r.error = q.lastError();
-            return r;
-        }
-    }
-    QHash<QString, QPair<double, qint64>> fiyatlar; // sum of prices and their count
-    {
-        dao::Query q = db.query(QStringLiteral(
-            "SELECT a.StokID COLLATE BINARY, SUM(a.Fiyat), COUNT(a.Fiyat) FROM tblMalHareketAlt AS a "
-            "INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE NOT IFNULL(u.Cikis, 0) GROUP BY 1"));
-        while (q.next()) {
-            QPair<double, qint64>& f = fiyatlar[dao::trKey(q.value(0).asString())];
-            f.first += q.value(1).asDouble();
-            f.second += q.value(2).asLong();
-        }
-        if (!q.lastError().isEmpty()) {
-            r.error = q.lastError();
-            return r;
-        }
-    }
-    dao::Query q = db.query(QStringLiteral("SELECT StokID, Adi, Ambalaji FROM tblStok ORDER BY Adi"));
+    r.error = IlacListesiHazirla(db, devirGunu);
+    if (!r.error.isEmpty())
+        return r;
+    dao::Query q = db.query(QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));
     while (q.next()) {
-        DevirIlacBilgisi s;
-        s.StokID = q.value(0).asString();
-        s.Adi = q.value(1).asString();
-        s.Ambalaji = q.value(2).asString();
-        const QString key = dao::trKey(s.StokID);
-        const QPair<double, qint64> f = fiyatlar.value(key);
-        if (f.second > 0)
-            s.Fiyat = dao::Currency::fromRaw(std::llround(f.first / double(f.second)));
-        const auto it = partiler.constFind(key);
-        if (it == partiler.constEnd()) {
-            r.satirlar.push_back(std::move(s));
-            continue;
-        }
-        for (const Parti& p : *it) {
-            DevirIlacBilgisi b = s;
-            b.Miktar = p.Miktar;
-            b.SarjNo = p.SarjNo;
-            r.satirlar.push_back(std::move(b));
-        }
+        DevirIlacBilgisi s{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
+                           dao::Currency::fromRaw(q.integer(3)), std::nullopt, q.value(5).asString()};
+        if (!q.isNull(4))
+            s.Miktar = q.value(4).asDouble();
+        r.satirlar.push_back(std::move(s));
     }
     if (!q.lastError().isEmpty())
         r.error = q.lastError();

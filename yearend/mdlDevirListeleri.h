@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "yearend/mdlYilSonu.h"
 
 #include <QDate>
 #include <QString>
@@ -27,6 +28,26 @@ struct DevirCariListesi {
 
 // Both lists and every carry-over hold what the company held at the start of the day of the
 // transfer: the movements dated before that day.
+
+// The screen's lists live in work tables of the connection's temporary schema, one row per list row
+// numbered by Sira in list order, so that the screen reads them on demand and the user's marks and
+// amounts are kept beside the rows; the transfer reads them as the user left them.
+//   temp.tmpDevirCari: Sira, Secili, CariID, Adi, Yetkili, Bakiye, VadeFarki (money as stored)
+//   temp.tmpDevirIlac: Sira, Secili, StokID, Adi, Ambalaji, Fiyat (money as stored), Adet, SarjNo
+extern const QString kDevirCariTablosu;
+extern const QString kDevirIlacTablosu;
+
+// Fill the work tables afresh (the rows of CariListesiOku and IlacListesiOku, every row chosen);
+// "" or the error. A failed fill leaves the table empty.
+QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu);
+QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu);
+// Drops both work tables.
+void DevirListeleriniBirak(dao::Database& db);
+
+// The work tables' rows as the transfer takes them: the balance with the interest when faiz; the
+// account rows in cariler, the stock rows in ilaclar. "" or the error.
+QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
+                            std::vector<DevirIlacSatiri>& ilaclar);
 
 // Every account by name with its balance before the day of the transfer, computed for all accounts
 // in one pass; the interest runs up to the day before, as for a ledger's carried balance.

@@ -24,6 +24,7 @@ const QString kCariKasaYok =
 const QString kStokKasaYok = QStringLiteral("Tanıtılmış bir kasa hesabı bulunmadığından stok miktarları aktarılamıyor.");
 const QString kStokDepoYok = QStringLiteral("Tanıtılmış bir depo bulunmadığından stok miktarları aktarılamıyor.");
 const QString kDevirCarisi = QStringLiteral("DEV00001");
+const QString kDurduruldu = QStringLiteral("Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
 constexpr int kBelgeSatiri = 24; // list rows per carried goods document
 constexpr int kOlayAraligi = 256; // rows between progress calls
 
@@ -68,7 +69,8 @@ public:
     {
         if (!m_s.kasa)
             return true;
-        adim(DevirAdimi::Kasa, false);
+        if (!adim(DevirAdimi::Kasa, false))
+            return false;
         if (m_s.kasaTemizle && !(run(QStringLiteral("DELETE FROM tblKasaIslem")) && run(QStringLiteral("DELETE FROM tblKasa"))))
             return false;
         if (!kopyala(QStringLiteral("tblKasa")))
@@ -91,7 +93,8 @@ public:
                 }))
                 return false;
         }
-        adim(DevirAdimi::Kasa, true);
+        if (!adim(DevirAdimi::Kasa, true))
+            return false;
         return true;
     }
 
@@ -99,12 +102,14 @@ public:
     {
         if (!m_s.depo)
             return true;
-        adim(DevirAdimi::Depo, false);
+        if (!adim(DevirAdimi::Depo, false))
+            return false;
         if (m_s.depoTemizle && !run(QStringLiteral("DELETE FROM tblDepo")))
             return false;
         if (!kopyala(QStringLiteral("tblDepo")))
             return false;
-        adim(DevirAdimi::Depo, true);
+        if (!adim(DevirAdimi::Depo, true))
+            return false;
         return true;
     }
 
@@ -112,7 +117,8 @@ public:
     {
         if (!m_s.banka)
             return true;
-        adim(DevirAdimi::Banka, false);
+        if (!adim(DevirAdimi::Banka, false))
+            return false;
         if (m_s.bankaTemizle
             && !(run(QStringLiteral("DELETE FROM tblBankaHareket")) && run(QStringLiteral("DELETE FROM tblBanka"))))
             return false;
@@ -120,7 +126,8 @@ public:
             return false;
         if (m_s.bankaBakiye && !bankaBakiyeleri())
             return false;
-        adim(DevirAdimi::Banka, true);
+        if (!adim(DevirAdimi::Banka, true))
+            return false;
         return true;
     }
 
@@ -128,7 +135,8 @@ public:
     {
         if (!m_s.cari)
             return true;
-        adim(DevirAdimi::Cari, false);
+        if (!adim(DevirAdimi::Cari, false))
+            return false;
         if (m_s.cariTemizle
             && !(run(QStringLiteral("DELETE FROM tblCari")) && run(QStringLiteral("DELETE FROM tblCariHareket"))
                  && run(QStringLiteral("DELETE FROM tblStoksuzHareketUst"))))
@@ -142,7 +150,8 @@ public:
             return false;
         if (m_s.cariBakiye && !cariBakiyeleri())
             return false;
-        adim(DevirAdimi::Cari, true);
+        if (!adim(DevirAdimi::Cari, true))
+            return false;
         return true;
     }
 
@@ -150,14 +159,16 @@ public:
     {
         if (!m_s.stok)
             return true;
-        adim(DevirAdimi::Stok, false);
+        if (!adim(DevirAdimi::Stok, false))
+            return false;
         if (m_s.stokTemizle && !(run(QStringLiteral("DELETE FROM tblStok")) && run(QStringLiteral("DELETE FROM tblMalHareketUst"))))
             return false;
         if (!kopyala(QStringLiteral("tblStok")))
             return false;
         if (m_s.stokMiktar && !stokMiktarlari())
             return false;
-        adim(DevirAdimi::Stok, true);
+        if (!adim(DevirAdimi::Stok, true))
+            return false;
         return true;
     }
 
@@ -212,11 +223,24 @@ private:
         return m_hedef.execute(sql, params) || fail(m_hedef.lastError());
     }
 
-    void adim(DevirAdimi a, bool bitti)
+    // A step starts, goes on (icinde: the part of it done) or ends; false once the user stopped the run.
+    bool adim(DevirAdimi a, bool bitti, double icinde = 0)
     {
         if (m_istek.ilerleme)
             m_istek.ilerleme(a, bitti);
+        // Where each step's share of the run begins, in percent; the last is where the steps end.
+        static constexpr int kPay[] = {10, 15, 17, 20, 45, 95};
+        const int i = int(a);
+        return yuzde(kPay[i] + int((kPay[i + 1] - kPay[i]) * (bitti ? 1.0 : icinde)));
     }
+
+public:
+    bool yuzde(int oran)
+    {
+        return !m_istek.yuzde || m_istek.yuzde(oran) || fail(kDurduruldu);
+    }
+
+private:
 
     // Appends every row of the open company's table whose key is not in the new one yet; rows
     // the new database rejects are skipped.
@@ -321,8 +345,8 @@ private:
         const QString gun = dao::isoDate(m_istek.gun);
         int n = 0;
         for (const DevirCariSatiri& r : m_istek.cariler) {
-            if (++n % kOlayAraligi == 0)
-                adim(DevirAdimi::Cari, false);
+            if (++n % kOlayAraligi == 0 && !adim(DevirAdimi::Cari, false, double(n) / double(m_istek.cariler.size())))
+                return false;
             if (!r.secili || r.CariID.isEmpty() || r.Tutar.isZero())
                 continue;
             QString e;
@@ -402,7 +426,8 @@ private:
                     tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
                 }
             }
-            adim(DevirAdimi::Stok, false);
+            if (!adim(DevirAdimi::Stok, false, double(son) / double(satirlar.size())))
+                return false;
             // A group without a carried row leaves no document.
             if (tasinan.empty())
                 continue;
@@ -451,8 +476,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
         return basarisiz(e.message);
-    // A failed run removes the file, so its journal stays in memory; it is flushed once complete.
-    hedef.execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    // A failed run removes the file, so it keeps no journal (one in memory would hold every page
+    // the emptying frees); the file is flushed once complete.
+    hedef.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
     hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
@@ -461,7 +487,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     bool ok;
     {
         dao::Transaction tx(hedef);
-        ok = devir.bosalt()
+        ok = devir.yuzde(5) && devir.bosalt() && devir.yuzde(10)
             && (!istek.aktar
                 || (devir.eskiToplamlar() && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
                     && devir.yeniCariToplami() && devir.stok() && devir.yeniToplamlar()));
@@ -473,7 +499,22 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     hedef.execute(QStringLiteral("DETACH DATABASE kaynak"));
     if (!ok)
         return basarisiz(devir.error);
+    // The copy still holds the pages the old company's rows left free: the new year's file is
+    // written anew, compact, and takes the copy's place.
+    if (!devir.yuzde(95))
+        return basarisiz(devir.error);
+    const QString compact = staged + QStringLiteral(".part");
+    files::removeFile(compact);
+    if (!hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact})) {
+        const QString why = hedef.lastError();
+        files::removeFile(compact);
+        return basarisiz(why);
+    }
     hedef.close();
+    if (!files::replaceFile(compact, staged, &why)) {
+        files::removeFile(compact);
+        return basarisiz(why);
+    }
     if (!files::syncFile(staged))
         return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
     atlananlar = devir.atlananlar;
@@ -548,6 +589,33 @@ std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate&
     return sonuc;
 }
 
+QStringList YilSonuArtiklariniSil(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList adlar; // "<name>.mdb" of every transfer that left something
+    for (const QString& file : dir.entryList({QStringLiteral("*.mdb.tmp"), QStringLiteral("*.mdb.tmp.part"),
+                                              QStringLiteral("*.mdb.ldb")},
+                                             QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
+        const QString ad = file.left(file.indexOf(QLatin1String(".mdb.")) + 4);
+        if (!adlar.contains(ad))
+            adlar << ad;
+    }
+    QStringList silinen;
+    for (const QString& ad : adlar) {
+        // The lock of the file being written: held while a transfer runs, left by a killed one.
+        const bool kilitVardi = dir.exists(ad + QStringLiteral(".ldb"));
+        if (dao::lockHeld(dir.filePath(ad + QStringLiteral(".tmp"))))
+            continue;
+        if (kilitVardi)
+            silinen << ad + QStringLiteral(".ldb");
+        for (const QString& file : {ad + QStringLiteral(".tmp"), ad + QStringLiteral(".tmp.part")}) {
+            if (dir.exists(file) && files::removeFile(dir.filePath(file)))
+                silinen << file;
+        }
+    }
+    return silinen;
+}
+
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
 {
     const QString target = DevirHedefYolu(istek.hedefYol);
@@ -581,7 +649,9 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     }
 
     const QString staged = target + QStringLiteral(".tmp");
-    files::removeFile(staged);
+    YilSonuArtiklariniSil(info.absolutePath());
+    if (QFileInfo::exists(staged)) // a transfer into the same file is running
+        return basarisiz(QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(staged)));
     QStringList atlananlar;
     DevirSonucu r = hazirla(kaynak, istek, staged, atlananlar);
     if (r.kind != DevirSonucu::Aktarildi) {

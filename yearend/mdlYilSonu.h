@@ -57,6 +57,8 @@ struct DevirIstegi {
     std::vector<DevirIlacSatiri> ilaclar;
     // Told when a step starts and ends (bitti), and now and then while it runs.
     std::function<void(DevirAdimi adim, bool bitti)> ilerleme;
+    // Told how far the run is, in percent, now and then; false stops it with nothing written.
+    std::function<bool(int yuzde)> yuzde;
 };
 
 // What a company holds at the start of a day, every account, cash box, bank account and stock card
@@ -107,6 +109,11 @@ struct DevirDisiHareket {
 // options carry over; kinds without such movements are left out. Empty with error set on failure.
 std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,
                                                  QString* error = nullptr);
+
+// Removes from folder what interrupted transfers left there: a new year's file being written
+// ("<name>.mdb.tmp", its compact copy "<name>.mdb.tmp.part") and its lock file ("<name>.mdb.ldb"),
+// unless a running transfer still holds that lock. Gives the names removed.
+QStringList YilSonuArtiklariniSil(const QString& folder);
 
 // Runs the transfer from the open company kaynak.
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek);

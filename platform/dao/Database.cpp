@@ -438,6 +438,16 @@ OpenError checkDatabaseFile(const QString& path)
     return e;
 }
 
+bool lockHeld(const QString& path)
+{
+    {
+        const QMutexLocker guard(&registryMutex());
+        if (lockRegistry().value(QFileInfo(path).canonicalFilePath()).lock())
+            return true;
+    }
+    return acquireLock(path) == nullptr; // a lock taken here goes again at once
+}
+
 Database::Database() = default;
 Database::~Database() = default;
 Database::Database(const Database&) = default;

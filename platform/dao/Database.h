@@ -362,6 +362,10 @@ QString likeEscape(const QString& text);
 // ends without running its destructors.
 void closeAllDatabases();
 
+// Whether a running program holds the lock file of the database file at path; a lock file left by
+// a killed one is removed.
+bool lockHeld(const QString& path);
+
 // File-level operations on closed databases.
 OpenError checkDatabaseFile(const QString& path);
 // Writes a compacted copy of source to the new file target, without flushing it to the disk.

@@ -4,8 +4,30 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLockFile>
+#include <QProcess>
 
 namespace testing_engine {
+
+void leaveDeadLock(const QString& path)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QByteArray content;
+    {
+        QLockFile lock(path);
+        ASSERT_TRUE(lock.tryLock(0));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        content = f.readAll();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(pid) + content.mid(content.indexOf('\n')));
+}
 
 QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target)
 {

@@ -12,6 +12,10 @@ namespace testing_engine {
 // each file is built once per test run and copied.
 QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target);
 
+// Writes the lock file at path as a program killed while holding it leaves it: it names a process
+// that is gone.
+void leaveDeadLock(const QString& path);
+
 // A company database made from the schema in a temporary folder, open as db, its account table
 // empty (the tests write the accounts they need). No screen, no globals: the procedures under test
 // get db as their parameter.

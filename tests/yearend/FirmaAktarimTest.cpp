@@ -6,19 +6,23 @@
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 #include "shell/MdlFirmaAc.h"
+#include "tests/support/EngineFixture.h"
 #include "shell/frmFirmaSec.h"
 #include "yearend/frmFirmaAktarim.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace testing_ui;
@@ -36,10 +40,10 @@ protected:
         return f;
     }
     // Data rows of a list with a code in column 2, as "mark|code|..." texts.
-    static QStringList rows(QTableWidget* grid, int lastColumn)
+    static QStringList rows(QTableView* grid, int lastColumn)
     {
         QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int r = 0; r < rowCount(grid); ++r) {
             QStringList cells;
             for (int c = 1; c <= lastColumn; ++c)
                 cells << cellText(grid, r, c);
@@ -47,6 +51,11 @@ protected:
         }
         return out;
     }
+    static QString header(QTableView* grid, int column)
+    {
+        return grid->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    static void setCell(QTableView* grid, int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
     QString target(const QString& code)
     {
         const QString folder = programFolder() + "/" + code;
@@ -113,9 +122,9 @@ TEST_F(FirmaAktarimTest, OpensWithOwnChoicesThePurgeOptionsLockedAndAnEmptyAccou
         EXPECT_EQ(f->chkChecks[i]->isChecked(), locked.contains(i)) << i;
         EXPECT_EQ(f->chkChecks[i]->isEnabled(), !locked.contains(i)) << i;
     }
-    EXPECT_EQ(f->msCariGrid->rowCount(), 1);
-    EXPECT_EQ(f->msCariGrid->horizontalHeaderItem(2)->text(), "CARİ KODU");
-    EXPECT_EQ(f->msCariGrid->horizontalHeaderItem(6)->text(), "DURUMU");
+    EXPECT_EQ(rowCount(f->msCariGrid), 1);
+    EXPECT_EQ(header(f->msCariGrid, 2), "CARİ KODU");
+    EXPECT_EQ(header(f->msCariGrid, 6), "DURUMU");
     EXPECT_FALSE(f->pbWait->isVisible());
     EXPECT_TRUE(f->msCariGrid->isVisible());
     EXPECT_FALSE(f->msIlacGrid->isVisible());
@@ -132,13 +141,13 @@ TEST_F(FirmaAktarimTest, YearEndTicksFifteenOptionsAndFillsBothListsOwnChoiceCle
     EXPECT_EQ(rows(f->msCariGrid, 6),
               QStringList({"ş|K2|ALACAKLI BAYİ||170,00|ALACAKLI", "ş|K1|BORÇLU ÇİFTÇİ||165,00|BORÇLU", "ş|K3|SIFIR||0,00|ALACAKLI"}));
     EXPECT_EQ(rows(f->msIlacGrid, 7), QStringList({"ş|S1|BİR|1 LT|8|2,5|A", "ş|S2|İKİ||0||"}));
-    EXPECT_EQ(f->msIlacGrid->currentColumn(), 1);
+    EXPECT_EQ(f->msIlacGrid->currentIndex().column(), 1);
 
     f->optOptions[1]->click();
     for (int i = 0; i < 16; ++i)
         EXPECT_FALSE(f->chkChecks[i]->isChecked()) << i;
-    EXPECT_EQ(f->msCariGrid->rowCount(), 3);
-    EXPECT_EQ(f->msIlacGrid->rowCount(), 2);
+    EXPECT_EQ(rowCount(f->msCariGrid), 3);
+    EXPECT_EQ(rowCount(f->msIlacGrid), 2);
     EXPECT_FALSE(f->pbWait->isVisible());
 }
 
@@ -161,12 +170,12 @@ TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShown
     frmFirmaAktarim* f = open();
     f->chkChecks[1]->click();
     f->msCariGrid->setFocus();
-    f->msCariGrid->setCurrentCell(0, 1);
+    setCell(f->msCariGrid, 0, 1);
     pressKey(f->msCariGrid, ' ');
     EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "q");
     pressQtKey(f->msCariGrid, Qt::Key_Return);
     EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "ş");
-    f->msCariGrid->setCurrentCell(0, 3);
+    setCell(f->msCariGrid, 0, 3);
     pressKey(f->msCariGrid, ' ');
     EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "ş");
 
@@ -174,14 +183,14 @@ TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShown
     f->tsTabs->setCurrentIndex(1);
     EXPECT_TRUE(f->msIlacGrid->isVisible());
     f->msIlacGrid->setFocus();
-    f->msIlacGrid->setCurrentCell(1, 6);
+    setCell(f->msIlacGrid, 1, 6);
     typeText(f->msIlacGrid, "12x");
     EXPECT_EQ(cellText(f->msIlacGrid, 1, 6), "12");
-    f->msIlacGrid->setCurrentCell(1, 5);
+    setCell(f->msIlacGrid, 1, 5);
     EXPECT_EQ(cellText(f->msIlacGrid, 1, 6), "12,00");
     pressQtKey(f->msIlacGrid, Qt::Key_Backspace);
     EXPECT_EQ(cellText(f->msIlacGrid, 1, 5), "");
-    f->msIlacGrid->setCurrentCell(1, 1);
+    setCell(f->msIlacGrid, 1, 1);
     EXPECT_EQ(cellText(f->msIlacGrid, 1, 5), "0");
 }
 
@@ -200,6 +209,24 @@ TEST_F(FirmaAktarimTest, AfterAltYFillsTheListsAltAStillReachesAktar)
     queuePath("");
     pressKey(QApplication::focusWidget(), 'A', AltMask);
     EXPECT_EQ(shownTexts(), QStringList{"Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz."});
+}
+
+// Esc and Alt+K close the screen; the stock tab has a letter of its own.
+TEST_F(FirmaAktarimTest, EscAndAltKCloseTheScreenAltTShowsTheStockList)
+{
+    for (const auto& [key, shift] : {std::pair{int(KeyEscape), 0}, std::pair{int('K'), int(AltMask)}}) {
+        frmFirmaAktarim* f = open();
+        QApplication::setActiveWindow(f->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+        f->optOptions[1]->setFocus();
+        if (shift == 0) {
+            pressKey(f->optOptions[1], 'T', AltMask);
+            EXPECT_EQ(f->tsTabs->currentIndex(), 1);
+            EXPECT_TRUE(f->msIlacGrid->isVisible());
+        }
+        pressKey(QApplication::focusWidget(), key, shift);
+        EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmFirmaAktarim>() == nullptr; })) << key;
+    }
 }
 
 TEST_F(FirmaAktarimTest, CancellingTheDialogOrTheConfirmationChangesNothing)
@@ -375,6 +402,49 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
                                    + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\nCARİ HESAPLAR : -20,00 / -20,00");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(registered("YIL2026"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A year-end run killed while it wrote its new file leaves that file and its lock in the company
+// folder: the next start removes them and keeps every other file.
+TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInTheCompanyFolder)
+{
+    const QDir folder = QFileInfo(dbAktifFirma.path()).absoluteDir();
+    for (const char* name : {"Y2027.mdb.tmp", "Y2027.mdb.tmp.part", "notlar.tmp", "Y2026.mdb"}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(62 * 1024, 'x'));
+    }
+    testing_engine::leaveDeadLock(folder.filePath("Y2027.mdb.ldb"));
+    const QStringList kept = folder.entryList(QDir::Files).filter(QRegularExpression("^(?!Y2027)"));
+
+    ASSERT_TRUE(OpenActiveCompany());
+    for (const QString& name : kept)
+        EXPECT_TRUE(folder.exists(name)) << name.toStdString();
+    for (const char* name : {"Y2027.mdb.tmp", "Y2027.mdb.tmp.part", "Y2027.mdb.ldb"})
+        EXPECT_FALSE(folder.exists(name)) << name;
+}
+
+// Esc during a run stops it: nothing is written, nothing registered, the screen stays.
+TEST_F(FirmaAktarimTest, EscStopsARunWithNothingWritten)
+{
+    const QString path = target("YIL2026");
+    frmFirmaAktarim* f = yearEndInto(path);
+    queueAnswer(Answer::Yes); // today's movements stay behind
+    queueAnswer(Answer::OK);
+    // Waiting until the run takes the window's events.
+    QCoreApplication::postEvent(f->msCariGrid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + ".tmp"));
+    EXPECT_EQ(registered("YIL2026"), 0);
+    EXPECT_EQ(Screens::find<frmFirmaAktarim>(), f); // still open, ready for another run
+    EXPECT_TRUE(f->cmdCommand[1]->isEnabled());
+    EXPECT_TRUE(f->prgAktarim->isHidden());
 }
 
 } // namespace

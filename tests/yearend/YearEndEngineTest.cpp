@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 
 using account_test::money;
 using dao::Currency;
@@ -290,7 +291,49 @@ TEST_F(YearEndTest, TheNewDatabaseKeepsOnlyTheOwnCompanyBankNamesAndInvoiceLayou
     EXPECT_TRUE(q.value(2).isNull());
     EXPECT_FALSE(q.value(3).asBool());
     EXPECT_FALSE(QFile::exists(r.hedefYol + ".tmp"));
+    EXPECT_FALSE(QFile::exists(r.hedefYol + ".tmp.part"));
+    EXPECT_EQ(hedef.scalar("PRAGMA freelist_count").asLong(), 0); // written compact
     EXPECT_EQ(count(db, "tblKasa"), 1); // the open company is as it was
+}
+
+void writeFile(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+}
+
+// What a killed run left goes (also at the next run into that folder); a run still holding its lock
+// and every file named otherwise stay.
+TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
+{
+    const QDir folder(dir.path());
+    const QStringList others{"YENI.mdb.tmp.bak", "Y2026.MDB.TMP", "notlar.tmp", "Y2027.mdb", "Y2027.ldb", "Y2027.tmp"};
+    for (const QString& name : others)
+        writeFile(folder.filePath(name));
+    QLockFile running(folder.filePath("Z2027.mdb.ldb"));
+    ASSERT_TRUE(running.tryLock(0));
+    writeFile(folder.filePath("Z2027.mdb.tmp"));
+    const QStringList before = folder.entryList(QDir::Files);
+    const auto killedRun = [&folder](const QString& name) {
+        writeFile(folder.filePath(name + ".mdb.tmp"));
+        writeFile(folder.filePath(name + ".mdb.tmp.part"));
+        testing_engine::leaveDeadLock(folder.filePath(name + ".mdb.ldb"));
+    };
+
+    killedRun("Y2027");
+    QStringList removed = YilSonuArtiklariniSil(folder.path());
+    removed.sort();
+    EXPECT_EQ(removed, QStringList({"Y2027.mdb.ldb", "Y2027.mdb.tmp", "Y2027.mdb.tmp.part"}));
+    EXPECT_EQ(folder.entryList(QDir::Files), before);
+
+    killedRun("Y2028");
+    const DevirSonucu r = YilSonuDevri(db, istek());
+    ASSERT_EQ(r.kind, DevirSonucu::Aktarildi) << r.message.toStdString();
+    QStringList after = before;
+    after << "YENI.mdb";
+    after.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), after);
 }
 
 TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)

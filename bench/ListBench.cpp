@@ -72,10 +72,10 @@ bool fillScreenful(dao::Database& db)
         n.arg(40) + "INSERT INTO tblCari (CariID, Adi, Grup, Tipi, FiyatGrubu, GunlukFaiz, Silindi) "
                     "SELECT 'K' || substr('000' || i, -4), 'ÇİFTÇİ ' || i || ' İŞLETMESİ', 'MÜŞTERİ', 'MÜŞTERİ', '1', 0.1, 0 FROM n",
         n.arg(8) + "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, KasaID, Tarih, FaturaNo, Vade, Cikis, OdemeTipi, "
-                   "Pesinat, Resmi) SELECT 2 + i, 'C0001', 1, 1, date('2026-03-01', '+' || i || ' days'), 'S-' || i, "
+                   "Pesinat, Resmi) SELECT 100 + i, 'C0001', 1, 1, date('2026-03-01', '+' || i || ' days'), 'S-' || i, "
                    "date('2026-04-01', '+' || i || ' days'), i % 4 <> 0, 'AÇIK HESAP', 0, 1 FROM n",
         n.arg(40) + "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, FiyatSeviyesi, Fiyat, Kdv, KDVDahil, Miadi, SarjNo) "
-                    "SELECT 3 + (i - 1) / 5, '86900020000' || substr('0' || i, -2), 1 + i % 7, 1, 15000 * i, 18, 0, '01.03.2028', "
+                    "SELECT 101 + (i - 1) / 5, '86900020000' || substr('0' || i, -2), 1 + i % 7, 1, 15000 * i, 18, 0, '01.03.2028', "
                     "'S' || i FROM n",
         n.arg(20) + "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, Aciklama, KasaID, Cikis, Tipi) "
                     "SELECT date('2026-03-01', '+' || i || ' days'), 'C0001', 25000 * i, date('2026-05-01', '+' || i || ' days'), "

@@ -11,7 +11,9 @@ namespace {
 constexpr qint64 kQuietMs = 150;
 constexpr qint64 kPaintEveryMs = 30;
 
-bool isInput(QEvent::Type type)
+} // namespace
+
+bool isUserInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
@@ -30,7 +32,6 @@ bool isInput(QEvent::Type type)
         return false;
     }
 }
-} // namespace
 
 LongRead::LongRead(const dao::Database& db, QWidget* list) : m_list(list), m_watch(db, [this] { return tick(); })
 {
@@ -85,7 +86,7 @@ void LongRead::showNotice()
 
 bool LongRead::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isInput(event->type()))
+    if (!isUserInput(event->type()))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_escape = true;

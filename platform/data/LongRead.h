@@ -3,6 +3,7 @@
 #include "platform/dao/StatementWatch.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -10,6 +11,9 @@ class QLabel;
 class QWidget;
 
 namespace data {
+
+// Keys, clicks, wheel turns and close requests: what long work holds back while it runs.
+bool isUserInput(QEvent::Type type);
 
 // A read of a list that may take long (a sort no index serves): past a moment, the list it is
 // read for says that it sorts, the windows keep painting while the dealer's keys and clicks wait

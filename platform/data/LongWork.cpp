@@ -1,4 +1,5 @@
 #include "platform/data/LongWork.h"
+#include "platform/data/LongRead.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,23 +40,12 @@ LongWork::~LongWork()
 
 bool LongWork::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            m_stop = true;
-        return true;
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
+    // A close the program asks for itself goes through.
+    if (event->type() == QEvent::Close || !isUserInput(event->type()))
         return QObject::eventFilter(watched, event);
-    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        m_stop = true;
+    return true;
 }
 
 void LongWork::setBar(qint64 done, qint64 total)

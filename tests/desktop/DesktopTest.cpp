@@ -159,7 +159,6 @@ TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
 void typeOnKeyboard(const QStringList& keys)
 {
     QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
-    QTest::qWait(0);
 }
 
 TEST_F(DesktopTest, APathTypedUnderCapsLockKeepsItsCase)

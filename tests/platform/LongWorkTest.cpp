@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -35,12 +37,28 @@ public:
     QLineEdit* box;
     std::atomic<int> paints{0};
 
+    // From another thread: waits until the window paints again, or until the deadline.
+    void waitForPaint(std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock lock(m_mutex);
+        const int painted = paints;
+        m_painted.wait_until(lock, deadline, [&] { return paints != painted; });
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        ++paints;
+        {
+            std::lock_guard lock(m_mutex);
+            ++paints;
+        }
+        m_painted.notify_all();
         QWidget::paintEvent(event);
     }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_painted;
 };
 
 void press(QWidget* to, Qt::Key key, const QString& text = {})
@@ -104,9 +122,7 @@ TEST(LongWorkTest, WorkOnAThreadOfItsOwnLetsTheWindowPaint)
             for (int i = 1; i <= 5; ++i) {
                 done = i;
                 // Each fifth waits for the window to paint the bar's new value.
-                const int painted = w.paints;
-                while (w.paints == painted && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                w.waitForPaint(deadline);
             }
             paintedMeanwhile = w.paints > before;
         },

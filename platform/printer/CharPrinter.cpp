@@ -176,26 +176,7 @@ void CharPrinter::printFitted(double column, double row, const QString& text, do
     const double size = m_fontSize;
     // The text's lines in the type in force: broken at blanks, a last line cut where it must be.
     auto wrap = [&](int most) {
-        QStringList out;
-        QString rest = text.trimmed();
-        while (!rest.isEmpty()) {
-            if (textWidth(rest) <= width || int(out.size()) + 1 == most) {
-                int fits = int(rest.size());
-                while (fits > 0 && textWidth(rest.left(fits)) > width)
-                    --fits;
-                out << rest.left(fits);
-                break;
-            }
-            int fits = 1;
-            while (fits < rest.size() && textWidth(rest.left(fits + 1)) <= width)
-                ++fits;
-            int cut = int(rest.lastIndexOf(QLatin1Char(' '), fits));
-            if (cut <= 0)
-                cut = fits;
-            out << rest.left(cut).trimmed();
-            rest = rest.mid(cut).trimmed();
-        }
-        return out;
+        return pointMetrics(fontFamily(), m_fontSize, m_bold).wrap(text, width * PointsPerColumn, most);
     };
     auto whole = [&](const QStringList& l) { return l.join(QLatin1Char(' ')).simplified() == text.simplified(); };
     QStringList chosen;

@@ -38,6 +38,41 @@ PointMetrics::PointMetrics(const QString& family, double size, bool bold)
 {
 }
 
+QStringList PointMetrics::wrap(const QString& text, double width, int most) const
+{
+    // The longest start of t that fits the width, found by halving.
+    auto fitting = [&](const QString& t, int least) {
+        int lo = least, hi = int(t.size());
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (this->width(t.left(mid)) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    };
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        if (this->width(rest) <= width) {
+            lines << rest;
+            break;
+        }
+        if (int(lines.size()) + 1 == most) {
+            lines << rest.left(fitting(rest, 0));
+            break;
+        }
+        const int fits = fitting(rest, 1);
+        int cut = int(rest.lastIndexOf(QLatin1Char(' '), fits));
+        if (cut <= 0)
+            cut = fits;
+        lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return lines;
+}
+
 const PointMetrics& pointMetrics(const QString& family, double size, bool bold)
 {
     static std::map<std::tuple<QString, int, bool>, std::unique_ptr<PointMetrics>> cache;

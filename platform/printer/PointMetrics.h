@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QString>
+#include <QStringList>
 
 namespace printer {
 
@@ -13,6 +14,9 @@ public:
     double width(const QString& text) const { return m_fm.horizontalAdvance(text) / Scale; }
     double height() const { return m_fm.height() / Scale; }
     double ascent() const { return m_fm.ascent() / Scale; }
+    // The text in lines no wider than width points, broken at blanks; a word wider than that is
+    // broken where it must be. With most, the most-th line is the last: the rest cut to the width.
+    QStringList wrap(const QString& text, double width, int most = 0) const;
 
 private:
     static constexpr double Scale = 16;

@@ -28,40 +28,9 @@ const printer::PointMetrics& metrics(double size, bool bold)
 constexpr double SmallestShare = 0.75;
 constexpr double TypeStep = 0.05;
 
-// The longest start of the text that fits the width; at least one character.
-int fittingLength(const QString& text, double width, const printer::PointMetrics& fm)
-{
-    int lo = 1, hi = int(text.size());
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (fm.width(text.left(mid)) <= width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo;
-}
-
-// The text in lines no wider than the width, broken at blanks; a word wider than the width is
-// broken where it must be.
 QStringList wrapLines(const QString& text, double width, double size, bool bold)
 {
-    const printer::PointMetrics& fm = metrics(size, bold);
-    QStringList lines;
-    QString rest = text.trimmed();
-    while (!rest.isEmpty()) {
-        if (fm.width(rest) <= width) {
-            lines << rest;
-            break;
-        }
-        const int fits = fittingLength(rest, width, fm);
-        int cut = int(rest.lastIndexOf(QLatin1Char(' '), fits));
-        if (cut <= 0)
-            cut = fits;
-        lines << rest.left(cut).trimmed();
-        rest = rest.mid(cut).trimmed();
-    }
-    return lines;
+    return metrics(size, bold).wrap(text, width);
 }
 
 } // namespace

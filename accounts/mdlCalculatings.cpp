@@ -265,15 +265,24 @@ QString CariHareketleriSql()
 
 std::vector<CariHareketKaynagi> CariHareketKaynaklari()
 {
-    // In the order of everyAccountSelects: the row number each is read by and the table of its rows.
+    // In the order of everyAccountSelects: the row number each is read by ("": the statement takes
+    // the slice itself) and the table of its rows.
     static const char* const slicing[][3] = {
-        {"u.HareketID", "tblMalHareketUst", "tblMalHareketAlt"},
+        {"", "tblMalHareketUst", "tblMalHareketAlt"},
         {"rowid", "tblCariHareket", "tblCariHareket"},
         {"rowid", "tblBankaHareket", "tblBankaHareket"},
         {"u.HareketID", "tblStoksuzHareketUst", "tblStoksuzHareketAlt"},
         {nullptr, nullptr, nullptr},
     };
-    const QStringList selects = everyAccountSelects();
+    QStringList selects = everyAccountSelects();
+    // The goods lines are summed per document first, in the order of the line index that holds
+    // every column they read: a slice then hands on one row per document, not per line.
+    selects[0] = QStringLiteral("SELECT u.CariID, substr(u.Vade, 1, 10), CASE WHEN u.Cikis THEN d.t ELSE 0 END, "
+                                "CASE WHEN u.Cikis THEN 0 ELSE d.t END FROM (SELECT a.HareketID AS id, SUM(%1) AS t "
+                                "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
+                                "WHERE %2 AND a.HareketID >= :pIlkSira AND a.HareketID < :pSonSira GROUP BY a.HareketID) AS d "
+                                "INNER JOIN tblMalHareketUst AS u ON u.HareketID = d.id")
+                     .arg(kGoodsLine, inRange(QStringLiteral("u.Tarih")));
     std::vector<CariHareketKaynagi> out;
     for (qsizetype i = 0; i < selects.size(); ++i) {
         const auto& s = slicing[std::min<qsizetype>(i, qsizetype(std::size(slicing)) - 1)];
@@ -281,8 +290,8 @@ std::vector<CariHareketKaynagi> CariHareketKaynaklari()
             out.push_back({selects[i], {}, {}});
             continue;
         }
-        out.push_back({selects[i] + QStringLiteral(" AND %1 >= :pIlkSira AND %1 < :pSonSira").arg(QLatin1String(s[0])),
-                       QLatin1String(s[1]), QLatin1String(s[2])});
+        const QString slice = !*s[0] ? QString() : QStringLiteral(" AND %1 >= :pIlkSira AND %1 < :pSonSira").arg(QLatin1String(s[0]));
+        out.push_back({selects[i] + slice, QLatin1String(s[1]), QLatin1String(s[2])});
     }
     return out;
 }

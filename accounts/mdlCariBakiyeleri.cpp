@@ -9,14 +9,13 @@
 
 namespace {
 
-// A source's rows of the balance engine, summed per account code as written and day. The codes are
-// grouped byte by byte and matched to the accounts afterwards: grouping or joining by the Turkish
+// A source's rows of the balance engine with the Julian day of each. The rows are summed per
+// account and day here: grouping in SQL sorts every row, and grouping or joining by the Turkish
 // collation costs a comparison function call per row.
-QString groupedSql(const QString& source)
+QString withJulianSql(const QString& source)
 {
     return QStringLiteral("WITH m(mCariID, mTarih, Borc, Alacak) AS (%1) "
-                          "SELECT mCariID, mTarih, SUM(Borc), SUM(Alacak), SUM(Borc - Alacak), "
-                          "CAST(julianday(mTarih) + 0.5 AS INTEGER) FROM m GROUP BY mCariID COLLATE BINARY, mTarih")
+                          "SELECT mCariID, mTarih, Borc, Alacak, CAST(julianday(mTarih) + 0.5 AS INTEGER) FROM m")
         .arg(source);
 }
 
@@ -70,7 +69,7 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
     std::vector<Slices> sources;
     qint64 total = 0;
     for (const CariHareketKaynagi& k : CariHareketKaynaklari()) {
-        Slices s{groupedSql(k.sql)};
+        Slices s{withJulianSql(k.sql)};
         if (k.table.isEmpty()) {
             s.end = 1;
             s.weight = 1;
@@ -94,27 +93,28 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
     }
 
     dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
+    QHash<QString, Hesap*> perCode;
     qint64 done = 0;
     for (const Slices& s : sources) {
         for (qint64 from = s.first; from < s.end; from += s.step) {
             params.set(QStringLiteral("pIlkSira"), from).set(QStringLiteral("pSonSira"), std::min(s.end, from + s.step));
             dao::Query q = db.cachedQuery(s.sql, params);
-            QString lastCode;
-            Hesap* h = nullptr;
             while (q.next()) {
+                // The accounts of the codes as written, found once per spelling.
                 const QString code = q.value(0).asString();
-                if (!h || code != lastCode) {
+                auto seen = perCode.constFind(code);
+                if (seen == perCode.constEnd()) {
                     const auto it = hesapNo.constFind(dao::trKey(code));
-                    h = it == hesapNo.constEnd() ? nullptr : &hesaplar[*it];
-                    lastCode = code;
-                    if (!h)
-                        continue; // rows of no account
+                    seen = perCode.insert(code, it == hesapNo.constEnd() ? nullptr : &hesaplar[*it]);
                 }
-                Gun& g = h->gunler[q.value(1).asString()];
-                g.borc += q.value(2).asCurrency();
-                g.alacak += q.value(3).asCurrency();
-                g.net += q.value(4).asCurrency();
-                g.julian = q.value(5).asLong();
+                if (!*seen)
+                    continue; // rows of no account
+                Gun& g = (*seen)->gunler[q.value(1).asString()];
+                const dao::Currency borc = q.value(2).asCurrency(), alacak = q.value(3).asCurrency();
+                g.borc += borc;
+                g.alacak += alacak;
+                g.net += borc - alacak;
+                g.julian = q.value(4).asLong();
             }
             if (!q.lastError().isEmpty()) {
                 r.error = q.lastError();

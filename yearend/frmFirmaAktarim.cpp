@@ -3,6 +3,7 @@
 #include "yearend/DevirListeModeli.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/data/LongWork.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -346,15 +347,7 @@ void frmFirmaAktarim::IlacGridTasarla()
 
 void frmFirmaAktarim::CariListesiDoldur()
 {
-    m_cari->kapat();
-    QString error = CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu);
-    if (error.isEmpty() && !m_cari->ac(dbAktifFirma))
-        error = m_cari->lastError();
-    if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
-        return;
-    }
-    msCariGrid->setCurrentIndex(m_cari->index(0, 1));
+    ListeDoldur(CariHesapBilgileri);
 }
 
 // The balance column with the late-payment interest only when its option is ticked.
@@ -365,16 +358,51 @@ void frmFirmaAktarim::CariBakiyeleriniGoster()
 
 void frmFirmaAktarim::IlacListesiDoldur()
 {
-    m_ilac->kapat();
-    QString error = IlacListesiHazirla(dbAktifFirma, m_devirGunu);
-    if (error.isEmpty() && !m_ilac->ac(dbAktifFirma))
-        error = m_ilac->lastError();
+    ListeDoldur(IlacBilgileri);
+}
+
+// The list's work table is filled with the window painting and the bar telling how far the
+// accounts are (the stock list, one statement, is shown as going on); Esc stops it, and the list
+// stays empty with its option not ticked.
+void frmFirmaAktarim::ListeDoldur(int Index)
+{
+    const bool cari = Index == CariHesapBilgileri;
+    DevirListeModeli* liste = cari ? m_cari : m_ilac;
+    QTableView* grid = cari ? msCariGrid : msIlacGrid;
+    liste->kapat();
+    QString error;
+    bool durdu = false;
+    prgAktarim->setValue(0);
+    prgAktarim->show();
+    {
+        data::LongWork work(prgAktarim);
+        if (cari) {
+            error = CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu, [&work](qint64 done, qint64 total) {
+                work.progress(done, total);
+                return !work.stopRequested();
+            });
+        } else {
+            work.progress(0, 0);
+            work.watched(dbAktifFirma, [&] { error = IlacListesiHazirla(dbAktifFirma, m_devirGunu); });
+        }
+        durdu = work.stopRequested() && !error.isEmpty();
+    }
+    prgAktarim->hide();
+    if (durdu) {
+        dbAktifFirma.execute(QStringLiteral("DELETE FROM %1").arg(cari ? kDevirCariTablosu : kDevirIlacTablosu));
+        const QSignalBlocker block(chkChecks[Index]);
+        chkChecks[Index]->setChecked(false);
+        return;
+    }
+    if (error.isEmpty() && !liste->ac(dbAktifFirma))
+        error = liste->lastError();
     if (!error.isEmpty()) {
         ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
-    const QSignalBlocker block(msIlacGrid->selectionModel());
-    msIlacGrid->setCurrentIndex(m_ilac->index(0, 1));
+    // The stock grid's cell left is checked as a typed figure: none is left here.
+    const QSignalBlocker block(cari ? nullptr : grid->selectionModel());
+    grid->setCurrentIndex(liste->index(0, 1));
 }
 
 void frmFirmaAktarim::SatirIsaretle(int row, QTableView* grid)

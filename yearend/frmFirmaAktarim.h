@@ -67,6 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ListeDoldur(int Index);
     void optOptions_Click(int Index);
     void chkChecks_Click(int Index);
     void cmdCommand_Click(int Index);

@@ -15,6 +15,7 @@ const QString kSatirGunden = QStringLiteral("IFNULL(u.Tarih, '') < :pGun");
 
 const QString kDevirCariTablosu = QStringLiteral("temp.tmpDevirCari");
 const QString kDevirIlacTablosu = QStringLiteral("temp.tmpDevirIlac");
+const QString kDevirListesiDurduruldu = QStringLiteral("Liste okunurken durduruldu.");
 
 namespace {
 
@@ -29,13 +30,15 @@ QString yenidenKur(dao::Database& db, const QString& table, const QString& colum
 
 } // namespace
 
-QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
+QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme)
 {
     QString error = yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
     if (!error.isEmpty())
         return error;
     const CariBakiyeleriSonucu b =
-        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu);
+        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu, ilerleme);
+    if (b.durduruldu)
+        return kDevirListesiDurduruldu;
     if (!b.ok())
         return b.error;
     dao::Transaction tx(db);

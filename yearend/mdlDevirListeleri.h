@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/mdlCariBakiyeleri.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
 #include "yearend/mdlYilSonu.h"
@@ -36,10 +37,12 @@ struct DevirCariListesi {
 //   temp.tmpDevirIlac: Sira, Secili, StokID, Adi, Ambalaji, Fiyat (money as stored), Adet, SarjNo
 extern const QString kDevirCariTablosu;
 extern const QString kDevirIlacTablosu;
+extern const QString kDevirListesiDurduruldu;
 
 // Fill the work tables afresh (the rows of CariListesiOku and IlacListesiOku, every row chosen);
-// "" or the error. A failed fill leaves the table empty.
-QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu);
+// "" or the error. A failed or stopped fill leaves the table empty. The accounts' pass tells
+// ilerleme (optional) how far it is; when it stops the pass, the error is kDevirListesiDurduruldu.
+QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme = {});
 QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu);
 // Drops both work tables.
 void DevirListeleriniBirak(dao::Database& db);

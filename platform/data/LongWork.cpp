@@ -1,6 +1,8 @@
 #include "platform/data/LongWork.h"
 #include "platform/data/LongRead.h"
 
+#include "platform/dao/StatementWatch.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -71,9 +73,25 @@ void LongWork::progress(qint64 done, qint64 total)
 
 void LongWork::paintNow()
 {
+    paint(QEventLoop::AllEvents);
+}
+
+void LongWork::paint(QEventLoop::ProcessEventsFlags flags)
+{
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(flags);
     m_lastPaint = nowMs();
+}
+
+bool LongWork::watched(const dao::Database& db, const std::function<void()>& work)
+{
+    dao::StatementWatch watch(db, [this] {
+        if (!m_stop && nowMs() - m_lastPaint >= kPaintEveryMs)
+            paint(QEventLoop::X11ExcludeTimers);
+        return !m_stop;
+    });
+    work();
+    return !watch.stopped();
 }
 
 bool LongWork::steps(const std::function<bool()>& step)

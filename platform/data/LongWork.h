@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
 class QProgressBar;
+
+namespace dao {
+class Database;
+}
 
 namespace data {
 
@@ -33,6 +38,11 @@ public:
     // steps. False when Esc stopped it before the work said it was done (it is then asked no more).
     bool steps(const std::function<bool()>& step);
 
+    // Runs work, whose statements on db tick as they go: the windows paint meanwhile (timers wait:
+    // the work they start would find the connection busy) and Esc stops the running statement at
+    // once, which then fails as interrupted. False when Esc stopped a statement of the work.
+    bool watched(const dao::Database& db, const std::function<void()>& work);
+
     // Runs work on a thread of its own and paints until it ends; howFar (optional), asked on this
     // thread between paints, gives done and total for the bar.
     void inThread(const std::function<void()>& work, const std::function<std::pair<qint64, qint64>()>& howFar = {});
@@ -42,6 +52,7 @@ protected:
 
 private:
     void setBar(qint64 done, qint64 total);
+    void paint(QEventLoop::ProcessEventsFlags flags);
     QPointer<QProgressBar> m_bar;
     qint64 m_lastPaint = 0;
     bool m_stop = false;

@@ -164,6 +164,50 @@ TEST_F(FirmaAktarimTest, TheInterestEntersTheBalancesOnlyWhileItsOptionIsTicked)
     EXPECT_EQ(cellText(f->msCariGrid, 1, 6), "BORÇLU");
 }
 
+// The stock list's one long statement keeps the window painting with the bar up; Esc stops it, the
+// list stays empty and its option off, and ticking it again fills it.
+TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndItsOptionOff)
+{
+    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (1, 'K1', 1, 0, '2025-01-01')"));
+    ASSERT_TRUE(db().execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR')"));
+    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                             "SELECT 1, 'S' || (i % 3000), 1, 100, 'L' || (i % 7) FROM n"));
+    frmFirmaAktarim* f = open();
+    QCheckBox* option = f->chkChecks[frmFirmaAktarim::IlacBilgileri];
+    ASSERT_FALSE(option->isChecked());
+
+    // Each paint of the bar asks for another while the statement runs; the second presses Esc.
+    struct Painting : QObject {
+        QWidget* target = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* bar = static_cast<QWidget*>(watched);
+            if (event->type() != QEvent::Paint || !bar->isVisible())
+                return false;
+            if (++paints == 2)
+                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            bar->update(); // and asks for the next
+            return false;
+        }
+    } painting;
+    painting.target = f->msIlacGrid;
+    f->prgAktarim->installEventFilter(&painting);
+    option->click();
+    f->prgAktarim->removeEventFilter(&painting);
+    EXPECT_GE(painting.paints, 2);
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 0);
+    EXPECT_TRUE(f->prgAktarim->isHidden());
+    EXPECT_FALSE(f->pbWait->isVisible());
+    EXPECT_EQ(Screens::find<frmFirmaAktarim>(), f); // Esc stopped the fill, not the screen
+
+    option->click();
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 7); // the card's seven batches
+}
+
 TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShownAsAmounts)
 {
     fixture();

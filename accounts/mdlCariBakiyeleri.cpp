@@ -4,7 +4,9 @@
 #include "platform/dao/Turkish.h"
 
 #include <algorithm>
-#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,18 +24,24 @@ QString withJulianSql(const QString& source)
 // Rows of a source a slice takes.
 constexpr qint64 kSliceRows = 25000;
 
-// One day of an account: its sums and, for the interest walk, its Julian day.
-struct Gun {
+// A source's row of an account: its day as written ("" when undated) and amounts.
+struct Satir {
+    std::size_t hesap;
+    std::string gun;
     dao::Currency borc;
     dao::Currency alacak;
-    dao::Currency net;
-    qint64 julian = 0;
+    qint64 julian;
 };
 
 struct Hesap {
     QString CariID;
     float oran = 0;
-    std::map<QString, Gun> gunler; // by day, in date order; undated rows under ""
+};
+
+// Codes as written, looked up without a copy.
+struct KodHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 } // namespace
@@ -53,7 +61,7 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
         dao::Query q = db.query(QStringLiteral("SELECT CariID, GunlukFaiz, AylikFaiz FROM tblCari"));
         while (q.next()) {
             hesapNo.insert(dao::trKey(q.value(0).asString()), hesaplar.size());
-            hesaplar.push_back({q.value(0).asString(), GunlukFaizOrani(q.value(1).asDouble(), q.value(2).asDouble()), {}});
+            hesaplar.push_back({q.value(0).asString(), GunlukFaizOrani(q.value(1).asDouble(), q.value(2).asDouble())});
         }
         if (!q.lastError().isEmpty()) {
             r.error = q.lastError();
@@ -93,7 +101,9 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
     }
 
     dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
-    QHash<QString, Hesap*> perCode;
+    // The rows of every account, summed per account and day once all are read.
+    std::vector<Satir> satirlar;
+    std::unordered_map<std::string, qsizetype, KodHash, std::equal_to<>> perCode; // -1: no account
     qint64 done = 0;
     for (const Slices& s : sources) {
         for (qint64 from = s.first; from < s.end; from += s.step) {
@@ -101,20 +111,18 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
             dao::Query q = db.cachedQuery(s.sql, params);
             while (q.next()) {
                 // The accounts of the codes as written, found once per spelling.
-                const QString code = q.value(0).asString();
-                auto seen = perCode.constFind(code);
-                if (seen == perCode.constEnd()) {
-                    const auto it = hesapNo.constFind(dao::trKey(code));
-                    seen = perCode.insert(code, it == hesapNo.constEnd() ? nullptr : &hesaplar[*it]);
+                const QByteArrayView code = q.utf8(0);
+                const std::string_view key(code.data(), std::size_t(code.size()));
+                auto seen = perCode.find(key);
+                if (seen == perCode.end()) {
+                    const auto it = hesapNo.constFind(dao::trKey(QString::fromUtf8(code)));
+                    seen = perCode.emplace(std::string(key), it == hesapNo.constEnd() ? -1 : qsizetype(*it)).first;
                 }
-                if (!*seen)
+                if (seen->second < 0)
                     continue; // rows of no account
-                Gun& g = (*seen)->gunler[q.value(1).asString()];
-                const dao::Currency borc = q.value(2).asCurrency(), alacak = q.value(3).asCurrency();
-                g.borc += borc;
-                g.alacak += alacak;
-                g.net += borc - alacak;
-                g.julian = q.value(4).asLong();
+                const QByteArrayView gun = q.utf8(1);
+                satirlar.push_back({std::size_t(seen->second), std::string(gun.data(), std::size_t(gun.size())), q.currency(2),
+                                    q.currency(3), q.integer(4)});
             }
             if (!q.lastError().isEmpty()) {
                 r.error = q.lastError();
@@ -129,17 +137,26 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
         done += s.weight;
     }
 
-    for (const Hesap& h : hesaplar) {
-        if (h.gunler.empty())
-            continue;
+    std::sort(satirlar.begin(), satirlar.end(),
+              [](const Satir& a, const Satir& b) { return a.hesap != b.hesap ? a.hesap < b.hesap : a.gun < b.gun; });
+    const std::string ilk = faizIlk.toStdString(), sonrasi = faizSonrasi.toStdString();
+    for (std::size_t i = 0; i < satirlar.size();) {
+        const std::size_t no = satirlar[i].hesap;
+        const Hesap& h = hesaplar[no];
         CariBakiyeSonucu s;
         std::vector<VadeFarkiGrubu> walk;
-        for (const auto& [gun, g] : h.gunler) {
-            s.BorcToplam += g.borc;
-            s.AlacakToplam += g.alacak;
+        // Day by day, in date order.
+        while (i < satirlar.size() && satirlar[i].hesap == no) {
+            const Satir& first = satirlar[i];
+            dao::Currency net;
+            for (; i < satirlar.size() && satirlar[i].hesap == no && satirlar[i].gun == first.gun; ++i) {
+                s.BorcToplam += satirlar[i].borc;
+                s.AlacakToplam += satirlar[i].alacak;
+                net += satirlar[i].borc - satirlar[i].alacak;
+            }
             // The walk counts the days of the interest range only (undated rows never).
-            if (blnVadeFarki && gun >= faizIlk && gun < faizSonrasi)
-                walk.push_back({g.julian, g.net});
+            if (blnVadeFarki && first.gun >= ilk && first.gun < sonrasi)
+                walk.push_back({first.julian, net});
         }
         if (blnVadeFarki) {
             const VadeFarkiSonucu faiz = VadeFarkiYuru(walk, faizBitis, h.oran, blnBilesik);

@@ -1,5 +1,4 @@
 #include "platform/data/LongWork.h"
-#include "platform/data/LongRead.h"
 
 #include "platform/dao/StatementWatch.h"
 
@@ -8,6 +7,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -19,7 +19,9 @@ namespace data {
 namespace {
 
 // Paints at most this often: often enough to look alive, rarely enough to cost nothing.
-constexpr qint64 kPaintEveryMs = 40;
+constexpr qint64 kPaintEveryMs = 30;
+// Work with a notice shorter than this goes unnoticed.
+constexpr qint64 kQuietMs = 150;
 
 qint64 nowMs()
 {
@@ -28,26 +30,70 @@ qint64 nowMs()
 
 } // namespace
 
-LongWork::LongWork(QProgressBar* bar) : m_bar(bar), m_lastPaint(nowMs())
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LongWork::LongWork(QProgressBar* bar) : m_bar(bar), m_started(nowMs()), m_lastPaint(m_started)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
+}
+
+LongWork::LongWork(QWidget* noticeOver, const QString& noticeText) : LongWork()
+{
+    m_read = true;
+    m_noticeOver = noticeOver;
+    m_noticeText = noticeText;
+    m_quietMs = kQuietMs;
 }
 
 LongWork::~LongWork()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
+    delete m_notice;
 }
 
 bool LongWork::eventFilter(QObject* watched, QEvent* event)
 {
-    // A close the program asks for itself goes through.
-    if (event->type() == QEvent::Close || !isUserInput(event->type()))
+    // A close the program asks for itself goes through, but never during a read: the list read
+    // for must outlive it.
+    if (!isUserInput(event->type()) || (event->type() == QEvent::Close && !m_read))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_stop = true;
     return true;
+}
+
+void LongWork::showNotice()
+{
+    m_notice = new QLabel(m_noticeText, m_noticeOver);
+    m_notice->setObjectName(QStringLiteral("lblLongRead"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setFrameShape(QFrame::Box);
+    m_notice->setMargin(8);
+    m_notice->adjustSize();
+    m_notice->move((m_noticeOver->width() - m_notice->width()) / 2, (m_noticeOver->height() - m_notice->height()) / 2);
+    m_notice->show();
+    m_notice->raise();
 }
 
 void LongWork::setBar(qint64 done, qint64 total)
@@ -78,18 +124,24 @@ void LongWork::paintNow()
 
 void LongWork::paint(QEventLoop::ProcessEventsFlags flags)
 {
+    if (m_noticeOver && !m_notice)
+        showNotice();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(flags);
     m_lastPaint = nowMs();
 }
 
+bool LongWork::tick()
+{
+    const qint64 now = nowMs();
+    if (!m_stop && now - m_started >= m_quietMs && now - m_lastPaint >= kPaintEveryMs)
+        paint(QEventLoop::X11ExcludeTimers);
+    return !m_stop;
+}
+
 bool LongWork::watched(const dao::Database& db, const std::function<void()>& work)
 {
-    dao::StatementWatch watch(db, [this] {
-        if (!m_stop && nowMs() - m_lastPaint >= kPaintEveryMs)
-            paint(QEventLoop::X11ExcludeTimers);
-        return !m_stop;
-    });
+    dao::StatementWatch watch(db, [this] { return tick(); });
     work();
     return !watch.stopped();
 }

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
+class QLabel;
 class QProgressBar;
+class QWidget;
 
 namespace dao {
 class Database;
 }
 
 namespace data {
+
+// Keys, clicks, wheel turns and close requests: what long work holds back while it runs.
+bool isUserInput(QEvent::Type type);
 
 // Long work on the screen's thread that keeps the windows painting and shows how far it is.
 // While it lives, progress() lets the windows paint (at most every few tens of milliseconds) and
@@ -24,6 +30,10 @@ class LongWork : public QObject {
 
 public:
     explicit LongWork(QProgressBar* bar = nullptr);
+    // Work that goes unnoticed when quick (a list's read): past a moment, noticeText stands over
+    // noticeOver until the work ends, and only from then on do the windows paint; every close
+    // waits meanwhile.
+    LongWork(QWidget* noticeOver, const QString& noticeText);
     ~LongWork() override;
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
@@ -38,9 +48,11 @@ public:
     // steps. False when Esc stopped it before the work said it was done (it is then asked no more).
     bool steps(const std::function<bool()>& step);
 
-    // Runs work, whose statements on db tick as they go: the windows paint meanwhile (timers wait:
-    // the work they start would find the connection busy) and Esc stops the running statement at
-    // once, which then fails as interrupted. False when Esc stopped a statement of the work.
+    // The tick of a statement running on the screens' connection: paints when due, timers waiting
+    // (the work they start would find the connection busy); false once Esc asked to stop.
+    bool tick();
+    // Runs work, whose statements on db tick as they go (see tick()): Esc stops the running
+    // statement at once, which then fails as interrupted. False when Esc stopped a statement.
     bool watched(const dao::Database& db, const std::function<void()>& work);
 
     // Runs work on a thread of its own and paints until it ends; howFar (optional), asked on this
@@ -53,9 +65,16 @@ protected:
 private:
     void setBar(qint64 done, qint64 total);
     void paint(QEventLoop::ProcessEventsFlags flags);
+    void showNotice();
     QPointer<QProgressBar> m_bar;
+    QPointer<QWidget> m_noticeOver;
+    QString m_noticeText;
+    QPointer<QLabel> m_notice;
+    qint64 m_started = 0;
+    qint64 m_quietMs = 0;
     qint64 m_lastPaint = 0;
     bool m_stop = false;
+    bool m_read = false; // made with a notice: a list's read
 };
 
 } // namespace data

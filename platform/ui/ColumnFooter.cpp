@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -74,11 +75,14 @@ void ColumnFooter::arrange()
     QHeaderView* header = ColumnFit::header(m_view);
     if (!header)
         return;
+    // A figure stands inside its column's margins, as the cells' text does, so that two figures
+    // side by side never run together.
+    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
     // A figure wider than its column widens the column, which then keeps that width as its least:
     // a total is never cut. The resize arranges the footer again.
     for (const Item& item : std::as_const(m_items)) {
         if (item.widget && item.column >= 0) {
-            const int need = item.widget->sizeHint().width();
+            const int need = item.widget->sizeHint().width() + 2 * margin;
             if (need > header->sectionSize(item.column) && !header->isSectionHidden(item.column)) {
                 header->resizeSection(item.column, need);
                 if (header->sectionSize(item.column) == need)
@@ -95,7 +99,7 @@ void ColumnFooter::arrange()
             if (!item.widget || item.row != row || item.column < 0)
                 continue;
             const int x = offset + header->sectionViewportPosition(item.column);
-            item.widget->setGeometry(x, row * height, header->sectionSize(item.column), height);
+            item.widget->setGeometry(x + margin, row * height, std::max(0, header->sectionSize(item.column) - 2 * margin), height);
             firstFigure = std::min(firstFigure, x);
         }
         for (const Item& item : std::as_const(m_items))

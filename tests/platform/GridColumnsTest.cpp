@@ -5,6 +5,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/ColumnFooter.h"
 #include "platform/ui/LayoutCheck.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/UiHelpers.h"
@@ -13,12 +14,14 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -338,6 +341,34 @@ TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)
     EXPECT_GE(list.furthest, 5);
     EXPECT_LT(list.furthest, 100) << "rows beyond the view were read";
     EXPECT_GT(view.columnWidth(0), QFontMetrics(view.font()).horizontalAdvance("SATIR 10"));
+}
+
+// Totals wider than their narrow columns widen them, and two totals side by side keep a gap
+// between their texts, as the cells above do.
+TEST(ColumnFooterTest, TotalsSideBySideNeverRunTogether)
+{
+    QWidget box;
+    auto table = new QTableWidget(1, 3);
+    table->setHorizontalHeaderLabels({"A", "B", "C"});
+    for (int c = 0; c < 3; ++c)
+        table->setColumnWidth(c, 20);
+    auto layout = new QVBoxLayout(&box);
+    layout->addWidget(table);
+    auto footer = new ui::ColumnFooter(table);
+    layout->addWidget(footer);
+    QLabel* figures[2];
+    for (int i = 0; i < 2; ++i) {
+        figures[i] = new QLabel(i == 0 ? "3.740.588,96" : "14.258.947,84");
+        figures[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->place(figures[i], i + 1);
+    }
+    box.resize(600, 300);
+    box.show();
+    QApplication::processEvents();
+    const auto textLeft = [](QLabel* l) { return l->geometry().right() + 1 - QFontMetrics(l->font()).horizontalAdvance(l->text()); };
+    for (QLabel* l : figures)
+        EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString() << " is cut";
+    EXPECT_GE(textLeft(figures[1]) - (figures[0]->geometry().right() + 1), 4) << "the two totals run together";
 }
 
 } // namespace

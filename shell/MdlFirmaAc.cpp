@@ -151,14 +151,11 @@ Step setMoneyFormat()
     const int places = three ? 3 : 255;
     const QString table = QStringLiteral("tblMalHareketAlt");
     const QString field = QStringLiteral("Fiyat");
-    if (!dbAktifFirma.execute(
-            QStringLiteral("UPDATE FieldProps SET DecimalPlaces = ? WHERE TableName = ? AND FieldName = ?"),
-            {places, table, field}))
-        return other(dbAktifFirma.lastError());
-    if (dbAktifFirma.rowsAffected() == 0
-        && !dbAktifFirma.execute(
-            QStringLiteral("INSERT INTO FieldProps (TableName, FieldName, DecimalPlaces) VALUES (?, ?, ?)"),
-            {table, field, places}))
+    // Written only when it changes: a login that changes nothing leaves the file as it was checked.
+    if (!dbAktifFirma.execute(QStringLiteral("INSERT INTO FieldProps (TableName, FieldName, DecimalPlaces) VALUES (?, ?, ?) "
+                                             "ON CONFLICT (TableName, FieldName) DO UPDATE SET DecimalPlaces = "
+                                             "excluded.DecimalPlaces WHERE DecimalPlaces IS NOT excluded.DecimalPlaces"),
+                              {table, field, places}))
         return other(dbAktifFirma.lastError());
     return {};
 }

@@ -192,7 +192,10 @@ bool CheckCompanyDatabase(const QString& path, QString* error)
 bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, QString* error, bool* checked)
 {
     const CompanyFiles f(db.path());
-    return checkAndCompact(f, progress, error, checked) && installCompaction(f, progress, error);
+    if (!checkAndCompact(f, progress, error, checked) || !installCompaction(f, progress, error))
+        return false;
+    dao::noteChecked(f.dbPath);
+    return true;
 }
 
 bool RefreshRollingCopy(dao::Database& db, QString* error)
@@ -241,6 +244,9 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
             files::removeFile(staged);
             staged.clear();
         }
+        // Checked in place, or replaced by its checked compaction: the next opening need not read it whole.
+        if (checked)
+            dao::noteChecked(f.dbPath);
         report(progress, MaintenanceStep::BackingUp);
         if (!f.yedekPath.isEmpty())
             QDir().mkpath(f.yedekPath);

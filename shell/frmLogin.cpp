@@ -59,6 +59,10 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
     Label2->setWordWrap(true);
 
     pbBar = ui::makeControl<QProgressBar>(this, QStringLiteral("pbBar"));
+    // Its room is kept: the box keeps its size when the bar comes and goes.
+    QSizePolicy room = pbBar->sizePolicy();
+    room.setRetainSizeWhenHidden(true);
+    pbBar->setSizePolicy(room);
     pbBar->hide();
 
     auto grid = new QGridLayout(this);

@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/MdlFirmaAc.h"
 #include "shell/frmWarnings.h"
+#include "shell/mdlVeritabani.h"
 #include "stockreports/frmStokRaporu.h"
 
 #include <QApplication>
@@ -165,7 +166,8 @@ BENCHMARK(BM_TrialBalanceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The login of the large company until its overdue list is filled: the company opened, checked and
 // tidied (company_open_median_ms), then the list (its fill waits the screen's own 400 ms first). The
 // first login of the copy mends the lines the generator left without pest, dates and numbers
-// (first_login_ms).
+// (first_login_ms); the exit maintenance then checks the file, as the program's exit does, so the
+// logins after it open a file noted as checked (still_noted_checked: no login wrote it).
 static void BM_Login(benchmark::State& state)
 {
     if (!company().open()) {
@@ -194,6 +196,9 @@ static void BM_Login(benchmark::State& state)
         state.SkipWithError("the login did not reach its overdue list");
         return;
     }
+    // The file as the program leaves it: checked at its exit, so that the next opening need not.
+    company().open();
+    ExitMaintenance(dbAktifFirma, false);
     std::vector<double> runs;
     for (auto _ : state) {
         const double ms = login();
@@ -207,6 +212,7 @@ static void BM_Login(benchmark::State& state)
     state.counters["first_login_ms"] = first;
     state.counters["login_median_ms"] = median(runs);
     state.counters["company_open_median_ms"] = median(opening);
+    state.counters["still_noted_checked"] = dao::checkedSinceWritten(strDbPath) ? 1 : 0;
     bench::closeScreens();
 }
 BENCHMARK(BM_Login)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,5 +1,6 @@
 #include "shell/MdlFirmaAc.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/FrmAnaMenu.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 
 #include <optional>
 
@@ -75,10 +77,20 @@ Step upgrade()
     return OpenFailure{OpenFailure::Upgrade, r.error};
 }
 
-Step tidyUp()
+// A file never tidied has all its lines to mend: the windows paint and the bar tells how far.
+Step tidyUp(QProgressBar* bar)
 {
     QString error;
-    if (!TidyCompanyDatabase(dbAktifFirma, &error))
+    data::LongWork work(bar);
+    const auto howFar = [&](qint64 done, qint64 total) {
+        if (bar && !bar->isVisible())
+            bar->show();
+        work.progress(done, total);
+    };
+    const bool tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar);
+    if (bar)
+        bar->hide();
+    if (!tidied)
         return other(error);
     return {};
 }
@@ -151,14 +163,11 @@ Step setMoneyFormat()
     const int places = three ? 3 : 255;
     const QString table = QStringLiteral("tblMalHareketAlt");
     const QString field = QStringLiteral("Fiyat");
-    if (!dbAktifFirma.execute(
-            QStringLiteral("UPDATE FieldProps SET DecimalPlaces = ? WHERE TableName = ? AND FieldName = ?"),
-            {places, table, field}))
-        return other(dbAktifFirma.lastError());
-    if (dbAktifFirma.rowsAffected() == 0
-        && !dbAktifFirma.execute(
-            QStringLiteral("INSERT INTO FieldProps (TableName, FieldName, DecimalPlaces) VALUES (?, ?, ?)"),
-            {table, field, places}))
+    // Written only when it changes: a login that changes nothing leaves the file as it was checked.
+    if (!dbAktifFirma.execute(QStringLiteral("INSERT INTO FieldProps (TableName, FieldName, DecimalPlaces) VALUES (?, ?, ?) "
+                                             "ON CONFLICT (TableName, FieldName) DO UPDATE SET DecimalPlaces = "
+                                             "excluded.DecimalPlaces WHERE DecimalPlaces IS NOT excluded.DecimalPlaces"),
+                              {table, field, places}))
         return other(dbAktifFirma.lastError());
     return {};
 }
@@ -210,7 +219,7 @@ void RemoveInterruptedLeftovers()
     files::removeScratchFiles(ProgramIniPath());
 }
 
-bool OpenActiveCompany()
+bool OpenActiveCompany(QProgressBar* bar)
 {
     blnGirisYapildi = false;
     RemoveInterruptedLeftovers();
@@ -220,7 +229,7 @@ bool OpenActiveCompany()
     if (!failed)
         failed = upgrade();
     if (!failed)
-        failed = tidyUp();
+        failed = tidyUp(bar);
     if (!failed) {
         QCoreApplication::processEvents();
         failed = loadOwnCompany();

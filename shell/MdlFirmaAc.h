@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QProgressBar;
+
 // Opening the chosen company after its login, and the registry procedures the login shares.
 
 // The company registry Firma.mdb of the program folder.
@@ -16,8 +18,9 @@ bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const
 // Opens the company of the context into dbAktifFirma, tidies it, loads the own-company record and
 // the switches, installs a waiting updater and applies the main window's settings. True when the
 // opening completed (blnGirisYapildi); otherwise the reason was shown, the restore from the rolling
-// copy offered where it fits, and no company is left open.
-bool OpenActiveCompany();
+// copy offered where it fits, and no company is left open. A long clean-up keeps the windows
+// painting and shows how far it is on bar (optional), which is shown meanwhile.
+bool OpenActiveCompany(QProgressBar* bar = nullptr);
 
 // Removes what the program's own interrupted operations left behind (the scratch files of a killed
 // zip backup and of a settings write); OpenActiveCompany runs it first.

@@ -40,59 +40,46 @@ bool collectMoneyRows(dao::Database& db, bool instalments, const dao::Params& ra
         item.vade = q.value(0).asDate();
         const bool dealerPays = q.value(3).asBool();
         if (instalments)
-            item.islem = q.value(1).asString() + QStringLiteral(" POS İŞLEMİ ")
+            item.islem = QString::fromUtf8(q.utf8(1)) + QStringLiteral(" POS İŞLEMİ ")
                 + (dealerPays ? QStringLiteral("HESABA GEÇTİ") : QStringLiteral("HESAPTAN ÇEKİLECEK"));
         else
-            item.islem = q.value(1).asString() + (q.value(2).asInt() == 1 ? QStringLiteral(" ÇEK ") : QStringLiteral(" SENET "))
+            item.islem = QString::fromUtf8(q.utf8(1)) + (q.integer(2) == 1 ? QStringLiteral(" ÇEK ") : QStringLiteral(" SENET "))
                 + (dealerPays ? QStringLiteral("BORCU") : QStringLiteral("ALACAĞI")) + QStringLiteral(" ÖDEME GÜNÜ");
-        item.aciklama = q.value(5).asString();
-        setAmount(item, dealerPays, q.value(4).asCurrency());
-        items.push_back(item);
+        item.aciklama = QString::fromUtf8(q.utf8(5));
+        setAmount(item, dealerPays, q.currency(4));
+        items.push_back(std::move(item));
     }
     return q.lastError().isEmpty() || fail(q, error);
 }
 
-// Goods documents on open account, not in instalments, due on another day than their date.
-// A credit sale is money to receive, a credit purchase money to pay.
+// Goods documents on open account, not in instalments, due on another day than their date, with
+// the total of their lines above 0, summed in one grouped pass. A credit sale is money to receive,
+// a credit purchase money to pay.
 bool collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vector<OverdueItem>& items, QString& error)
 {
     dao::Query q = db.query(
-        QStringLiteral("SELECT u.HareketID, u.Vade, c.Adi, u.Cikis, u.Aciklama, %2 FROM tblMalHareketUst u "
+        QStringLiteral("SELECT u.Vade, c.Adi, u.Cikis, u.Aciklama, SUM(%2) AS Toplam FROM tblMalHareketUst u "
                        "INNER JOIN tblCari c ON u.CariID = c.CariID "
                        "INNER JOIN tblMalHareketAlt a ON a.HareketID = u.HareketID "
                        "WHERE u.OdemeTipi = 'AÇIK HESAP' AND IFNULL(u.Taksitli, 0) = 0 "
-                       "AND date(u.Tarih) <> date(u.Vade) AND %1 ORDER BY u.HareketID")
+                       "AND date(u.Tarih) <> date(u.Vade) AND %1 GROUP BY u.HareketID HAVING Toplam > 0 "
+                       "ORDER BY u.HareketID")
             .arg(dueBetween(QStringLiteral("u.Vade")),
                  GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                    QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"))),
         range);
     if (!q.isValid())
         return fail(q, error);
-    qint64 document = -1;
-    bool sale = false;
-    OverdueItem item;
-    dao::Currency total;
-    auto finish = [&] {
-        if (document < 0 || total <= dao::Currency())
-            return;
-        setAmount(item, !sale, total);
-        items.push_back(item);
-    };
     while (q.next()) {
-        if (q.value(0).asLong() != document) {
-            finish();
-            document = q.value(0).asLong();
-            sale = q.value(3).asBool();
-            item = OverdueItem();
-            item.vade = q.value(1).asDate();
-            item.islem = q.value(2).asString() + QLatin1Char(' ')
-                + (sale ? QStringLiteral("VADELİ SATIŞI") : QStringLiteral("VADELİ ALIŞI")) + QStringLiteral(" ÖDEME GÜNÜ");
-            item.aciklama = q.value(4).asString();
-            total = dao::Currency();
-        }
-        total += q.value(5).asCurrency();
+        OverdueItem item;
+        const bool sale = q.value(2).asBool();
+        item.vade = q.value(0).asDate();
+        item.islem = QString::fromUtf8(q.utf8(1)) + QLatin1Char(' ')
+            + (sale ? QStringLiteral("VADELİ SATIŞI") : QStringLiteral("VADELİ ALIŞI")) + QStringLiteral(" ÖDEME GÜNÜ");
+        item.aciklama = QString::fromUtf8(q.utf8(3));
+        setAmount(item, !sale, q.currency(4));
+        items.push_back(std::move(item));
     }
-    finish();
     return q.lastError().isEmpty() || fail(q, error);
 }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 
 int frmLogin::bytHataliSifre = 0;
 
@@ -57,6 +58,13 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
     Label2->setStyleSheet(QStringLiteral("color: red"));
     Label2->setWordWrap(true);
 
+    pbBar = ui::makeControl<QProgressBar>(this, QStringLiteral("pbBar"));
+    // Its room is kept: the box keeps its size when the bar comes and goes.
+    QSizePolicy room = pbBar->sizePolicy();
+    room.setRetainSizeWhenHidden(true);
+    pbBar->setSizePolicy(room);
+    pbBar->hide();
+
     auto grid = new QGridLayout(this);
     grid->addWidget(Image2, 0, 0, 4, 1);
     grid->addWidget(Label1[2], 0, 1);
@@ -66,6 +74,7 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
     grid->addWidget(chkMask, 2, 2);
     grid->addWidget(lblChangePass, 3, 2);
     grid->addWidget(Label2, 4, 0, 1, 3);
+    grid->addWidget(pbBar, 5, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     Label2->setMinimumWidth(360);
 
@@ -111,7 +120,7 @@ void frmLogin::CheckPassword()
         if (registry.isOpen())
             WriteCompanyPassword(registry, strFirmaID, typed);
     }
-    if (OpenActiveCompany()) {
+    if (OpenActiveCompany(pbBar)) {
         hide();
         Screens::get<frmWarnings>()->Show();
     }

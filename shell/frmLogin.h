@@ -8,6 +8,7 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 
 // Login "Kullanıcı Adınızı ve Şifrenizi Giriniz...": asks for the chosen company's password and
 // opens the company.
@@ -34,6 +35,8 @@ public:
     QLabel* lblChangePass;
     QCheckBox* chkMask;
     QLabel* Label2;
+    // How far a long clean-up of the company is; shown only meanwhile.
+    QProgressBar* pbBar;
 
 protected:
     void Form_Load() override;

@@ -32,9 +32,14 @@ constexpr int kFillDelayMs = 400;
 
 QString weekdayName(const QDate& date)
 {
-    if (!date.isValid())
-        return {};
-    return dao::trUpper(QLocale(QLocale::Turkish, QLocale::Turkey).dayName(date.dayOfWeek(), QLocale::LongFormat));
+    static const QStringList names = [] {
+        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+        QStringList list;
+        for (int day = 1; day <= 7; ++day)
+            list.append(dao::trUpper(turkish.dayName(day, QLocale::LongFormat)));
+        return list;
+    }();
+    return date.isValid() ? names.at(date.dayOfWeek() - 1) : QString();
 }
 
 } // namespace
@@ -144,9 +149,9 @@ void frmWarnings::Form_KeyDown(int& KeyCode, int Shift)
         Unload();
 }
 
-void frmWarnings::addItem(const OverdueItem& item)
+QTreeWidgetItem* frmWarnings::makeItem(const OverdueItem& item)
 {
-    auto row = new QTreeWidgetItem(lswWarnings);
+    auto row = new QTreeWidgetItem();
     row->setText(0, item.vade.isValid() ? dao::formatDate(item.vade) : QString());
     row->setText(1, weekdayName(item.vade));
     row->setText(2, item.islem);
@@ -155,6 +160,17 @@ void frmWarnings::addItem(const OverdueItem& item)
     row->setText(5, dao::formatAmount(item.alinacak, strTutarFormat));
     row->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     row->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+    return row;
+}
+
+// The rows go into the list at once: one insertion for the view, however many there are.
+void frmWarnings::addItems(const std::vector<OverdueItem>& items)
+{
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(items.size()));
+    for (const OverdueItem& item : items)
+        rows.append(makeItem(item));
+    lswWarnings->addTopLevelItems(rows);
 }
 
 void frmWarnings::tmrInitalize_Timer()
@@ -167,8 +183,7 @@ void frmWarnings::tmrInitalize_Timer()
     std::vector<OverdueItem> items;
     QString error;
     if (!CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items, error)) {
-        for (const OverdueItem& item : items)
-            addItem(item);
+        addItems(items);
         ui::NormalPointer();
         ui::MsgBox(error);
         return;
@@ -177,8 +192,8 @@ void frmWarnings::tmrInitalize_Timer()
     // Latest due date first; items of one day keep the order in which they were found.
     std::stable_sort(items.begin(), items.end(), [](const OverdueItem& a, const OverdueItem& b) { return a.vade > b.vade; });
     dao::Currency odenecek, alinacak;
+    addItems(items);
     for (const OverdueItem& item : items) {
-        addItem(item);
         odenecek += item.odenecek;
         alinacak += item.alinacak;
     }

@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <array>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 struct OverdueItem;
 
 // "İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER": the due items of a range of due dates with
@@ -40,5 +42,6 @@ protected:
 
 private:
     void tmrInitalize_Timer();
-    void addItem(const OverdueItem& item);
+    static QTreeWidgetItem* makeItem(const OverdueItem& item);
+    void addItems(const std::vector<OverdueItem>& items);
 };

@@ -192,7 +192,10 @@ bool CheckCompanyDatabase(const QString& path, QString* error)
 bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, QString* error, bool* checked)
 {
     const CompanyFiles f(db.path());
-    return checkAndCompact(f, progress, error, checked) && installCompaction(f, progress, error);
+    if (!checkAndCompact(f, progress, error, checked) || !installCompaction(f, progress, error))
+        return false;
+    dao::noteChecked(f.dbPath);
+    return true;
 }
 
 bool RefreshRollingCopy(dao::Database& db, QString* error)
@@ -241,6 +244,9 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
             files::removeFile(staged);
             staged.clear();
         }
+        // Checked in place, or replaced by its checked compaction: the next opening need not read it whole.
+        if (checked)
+            dao::noteChecked(f.dbPath);
         report(progress, MaintenanceStep::BackingUp);
         if (!f.yedekPath.isEmpty())
             QDir().mkpath(f.yedekPath);
@@ -460,26 +466,51 @@ QString linesToMend(dao::Database& db)
 
 } // namespace
 
-bool TidyCompanyDatabase(dao::Database& db, QString* error)
+bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& progress)
 {
-    const QString today = dao::formatDate(QDate::currentDate());
-    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    // Each line gets all its defaults in one write; a value that is there stays.
+    const QString mend = QStringLiteral(
+        "UPDATE tblMalHareketAlt SET "
+        "Zararli = CASE WHEN Zararli IS NULL OR Zararli = '' THEN 'BELİRTİLMEMİŞ' ELSE Zararli END, "
+        "ImalTarihi = CASE WHEN ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0 THEN :pBugun ELSE ImalTarihi END, "
+        "Miadi = CASE WHEN Miadi IS NULL OR IsDate(Miadi) = 0 THEN :pMiat ELSE Miadi END, "
+        "SarjNo = CASE WHEN SarjNo IS NULL OR SarjNo = '' THEN '0' ELSE SarjNo END, "
+        "SeriNo = CASE WHEN SeriNo IS NULL OR SeriNo = '' THEN '0' ELSE SeriNo END "
+        "WHERE %1(Zararli IS NULL OR Zararli = '' OR ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0 "
+        "OR Miadi IS NULL OR IsDate(Miadi) = 0 OR SarjNo IS NULL OR SarjNo = '' OR SeriNo IS NULL OR SeriNo = '')");
+    dao::Params params;
+    params.set(QStringLiteral("pBugun"), dao::formatDate(QDate::currentDate()))
+        .set(QStringLiteral("pMiat"), dao::formatDate(QDate::currentDate().addYears(2)));
     // Only the lines that the index over them holds are read; those a mend needs leave it.
     const QString eksik = linesToMend(db);
-    const QString lines = eksik.isEmpty()
-        ? QString()
-        : QStringLiteral("HareketAltID IN (SELECT HareketAltID FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE %1) AND ")
-              .arg(eksik);
-    const struct {
-        const char* sql;
-        QVariant param;
-    } mends[] = {
-        {"UPDATE tblMalHareketAlt SET Zararli = 'BELİRTİLMEMİŞ' WHERE %1(Zararli IS NULL OR Zararli = '')", {}},
-        {"UPDATE tblMalHareketAlt SET ImalTarihi = ? WHERE %1(ImalTarihi IS NULL OR IsDate(ImalTarihi) = 0)", today},
-        {"UPDATE tblMalHareketAlt SET Miadi = ? WHERE %1(Miadi IS NULL OR IsDate(Miadi) = 0)", expiry},
-        {"UPDATE tblMalHareketAlt SET SarjNo = '0' WHERE %1(SarjNo IS NULL OR SarjNo = '')", {}},
-        {"UPDATE tblMalHareketAlt SET SeriNo = '0' WHERE %1(SeriNo IS NULL OR SeriNo = '')", {}},
-    };
+    const QString indexed = QStringLiteral("FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE %1").arg(eksik);
+    dao::Transaction tx(db);
+    std::vector<qint64> ids;
+    if (!eksik.isEmpty()) {
+        dao::Query q = db.query(QStringLiteral("SELECT HareketAltID ") + indexed);
+        while (q.next())
+            ids.push_back(q.integer(0));
+        if (!q.lastError().isEmpty())
+            return fail(error, q.lastError());
+    }
+    if (eksik.isEmpty() || ids.size() <= size_t(TidyStepLines)) {
+        const QString lines = eksik.isEmpty() ? QString() : QStringLiteral("HareketAltID IN (SELECT HareketAltID %1) AND ").arg(indexed);
+        if (!db.execute(mend.arg(lines), params))
+            return fail(error, db.lastError());
+    } else {
+        // Many lines (a file never mended): in steps over ranges of their numbers, each range read
+        // by its key, telling how far it is between steps.
+        std::sort(ids.begin(), ids.end());
+        const QString range = QStringLiteral("HareketAltID BETWEEN :pIlk AND :pSon AND ");
+        for (size_t first = 0; first < ids.size(); first += TidyStepLines) {
+            const size_t last = std::min(ids.size(), first + TidyStepLines) - 1;
+            params.set(QStringLiteral("pIlk"), ids[first]).set(QStringLiteral("pSon"), ids[last]);
+            if (!db.execute(mend.arg(range), params))
+                return fail(error, db.lastError());
+            if (progress)
+                progress(qint64(last + 1), qint64(ids.size()));
+        }
+    }
     const char* const statements[] = {
         // A name that is missing, not an empty one; a card or account in use stays.
         "DELETE FROM tblCari WHERE Adi IS NULL AND Yetkili IS NULL"
@@ -493,12 +524,6 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error)
         " AND NOT EXISTS (SELECT 1 FROM tblMalHareketAlt AS x WHERE x.StokID = tblStok.StokID)"
         " AND NOT EXISTS (SELECT 1 FROM tblDepoIslem AS x WHERE x.StokID = tblStok.StokID)",
     };
-    dao::Transaction tx(db);
-    for (const auto& s : mends) {
-        const dao::Params params = s.param.isValid() ? dao::Params{s.param} : dao::Params{};
-        if (!db.execute(QString::fromUtf8(s.sql).arg(lines), params))
-            return fail(error, db.lastError());
-    }
     for (const char* sql : statements)
         if (!db.execute(QString::fromUtf8(sql)))
             return fail(error, db.lastError());

@@ -133,7 +133,11 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
 // serial number gets its default; an account with neither name nor contact and a stock card
 // without a name are removed, unless a movement, a line or a transfer refers to them. One
 // transaction. Only the lines that the file's index of lines to mend holds are read.
-bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr);
+// Where more lines than TidyStepLines need it (a file never mended), the lines are mended in steps
+// and progress (optional) is told the lines done of all to mend after each step.
+constexpr int TidyStepLines = 5000;
+using TidyProgress = std::function<void(qint64 done, qint64 total)>;
+bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr, const TidyProgress& progress = {});
 
 // Schema version of the company files this program writes (kept in the file as SQLite's
 // user_version; Bos.mdb carries it). Files of the first releases have 0.

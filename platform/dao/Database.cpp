@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 namespace dao {
 
 // ---------------------------------------------------------------- values
@@ -438,6 +440,67 @@ OpenError checkDatabaseFile(const QString& path)
     return e;
 }
 
+namespace {
+
+QString checkedNotePath(const QString& path)
+{
+    return path + QStringLiteral("-denetim");
+}
+
+// What identifies the file's present content short of reading it; "" when it cannot be told.
+QByteArray fileState(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return {};
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (st.st_ctim.tv_nsec == 0 && st.st_mtim.tv_nsec == 0) // whole seconds: two writes may look alike
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = f.read(100);
+    if (header.size() < 100)
+        return {};
+    return QStringLiteral("%1 %2 %3 %4.%5 %6.%7 %8")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(QString::fromLatin1(header.mid(24, 4).toHex() + header.mid(92, 4).toHex()))
+        .toLatin1();
+}
+
+} // namespace
+
+void noteChecked(const QString& path)
+{
+    const QString note = checkedNotePath(path);
+    files::removeFile(note);
+    const QByteArray state = fileState(path);
+    if (state.isEmpty())
+        return;
+    QFile f(note);
+    if (f.open(QIODevice::WriteOnly) && f.write(state) != state.size()) {
+        f.close();
+        files::removeFile(note);
+    }
+}
+
+bool checkedSinceWritten(const QString& path)
+{
+    QFile f(checkedNotePath(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray noted = f.read(512);
+    return !noted.isEmpty() && noted == fileState(path);
+}
+
 bool lockHeld(const QString& path)
 {
     {
@@ -486,7 +549,8 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     sqlite3_busy_timeout(conn->db, 2000);
     sqlite3_extended_result_codes(conn->db, 1);
     registerSqlFunctions(conn->db);
-    if (!(options & Database::NoCheck)) {
+    // A file that passed the check and was not written since is not read whole again.
+    if (!(options & Database::NoCheck) && !checkedSinceWritten(conn->path)) {
         Stmt st;
         const QByteArray check = "PRAGMA quick_check";
         const int rc = sqlite3_prepare_v2(conn->db, check.constData(), -1, &st.st, nullptr);

@@ -368,6 +368,15 @@ bool lockHeld(const QString& path);
 
 // File-level operations on closed databases.
 OpenError checkDatabaseFile(const QString& path);
+// Notes that the closed database at path has just passed its check (the structure check that
+// opening runs, or more): until the file is written, replaced or left with a journal, opening it
+// skips the check. The note, a small file beside the database, records what the file system and
+// SQLite's header say of the file (device, inode, size, change and modification times to the
+// nanosecond, the header's change counter); any write changes one of them. Not noted where the
+// file system keeps no sub-second times.
+void noteChecked(const QString& path);
+// The note of noteChecked still describes the file at path.
+bool checkedSinceWritten(const QString& path);
 // Writes a compacted copy of source to the new file target, without flushing it to the disk.
 bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr);
 bool repairDatabase(const QString& path, QString* error = nullptr);

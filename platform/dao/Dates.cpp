@@ -19,7 +19,16 @@ QDate parseDate(const QString& text)
 
 QString formatDate(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!date.isValid())
+        return {};
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    // Written digit by digit: lists format a date per row.
+    const char text[10] = {char('0' + d / 10), char('0' + d % 10), '.', char('0' + m / 10), char('0' + m % 10), '.',
+                           char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10)};
+    return QString::fromLatin1(text, 10);
 }
 
 QString isoDate(const QDate& date)

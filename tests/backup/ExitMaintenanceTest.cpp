@@ -96,7 +96,12 @@ TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
 {
     addStockRows(db(), 0, 2000);
     ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    EXPECT_TRUE(dao::checkedSinceWritten(strDbPath)) << "the exit's check spares the next opening its own";
     damageStockTable(strDbPath);
+    EXPECT_FALSE(dao::checkedSinceWritten(strDbPath));
+    dao::OpenError opening;
+    EXPECT_FALSE(dao::Database::open(strDbPath, &opening).isOpen()) << "a file changed since is checked at opening";
+    EXPECT_EQ(opening.kind, dao::OpenError::Damaged);
     const QByteArray damaged = [] {
         QFile f(strDbPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -113,6 +118,7 @@ TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
     QFile after(strDbPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), damaged);
+    EXPECT_FALSE(dao::checkedSinceWritten(strDbPath));
     EXPECT_FALSE(QFile::exists(strTempDbPath));
     expectSoundDatabase(rollingCopyPath(), 2000);
 }

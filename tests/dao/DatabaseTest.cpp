@@ -55,6 +55,35 @@ TEST_F(DaoFixture, TruncatedFileIsDamaged)
         << e.message.toStdString();
 }
 
+// A file noted as checked opens without the check until it is written: a page damaged after the
+// note is found, one damaged before it is not read (the note stands for the check).
+TEST_F(DaoFixture, CheckedNoteSkipsTheCheckUntilTheFileChanges)
+{
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES (?)", {QString(300, QChar('a' + i % 26))}));
+    db.close();
+    const auto damage = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 4096));
+        f.write(QByteArray(4096, 'x'));
+    };
+    OpenError e;
+    noteChecked(path);
+    EXPECT_TRUE(checkedSinceWritten(path));
+    EXPECT_TRUE(Database::open(path, &e).isOpen()) << e.message.toStdString();
+
+    damage();
+    EXPECT_FALSE(checkedSinceWritten(path));
+    EXPECT_FALSE(Database::open(path, &e).isOpen());
+    EXPECT_EQ(e.kind, OpenError::Damaged);
+
+    noteChecked(path);
+    EXPECT_TRUE(Database::open(path, &e).isOpen()) << "the note stands for the check";
+    QFile(path + "-journal").open(QIODevice::WriteOnly);
+    EXPECT_FALSE(checkedSinceWritten(path)) << "a journal beside the file may still change it";
+}
+
 TEST_F(DaoFixture, LockFileBesideOpenDatabase)
 {
     const QString ldb = dir.filePath("Test.ldb");

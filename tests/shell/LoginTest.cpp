@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 
 using namespace testing_ui;
 
@@ -179,6 +180,44 @@ TEST_F(OpenCompanyTest, TidiesIncompleteRowsAndLoadsTheCompany)
     EXPECT_EQ(strMakbuzAciklama, "Teşekkürler");
     EXPECT_EQ(strTutarFormat, "##,##0.000");
     EXPECT_EQ(db().decimalPlaces("tblMalHareketAlt", "Fiyat"), 3);
+}
+
+// A file whose lines were never mended: the lines go in steps with the bar telling how far, and
+// each line ends as the one-pass clean-up leaves it (what was there stays, what was missing is set).
+TEST_F(OpenCompanyTest, ManyLinesToMendAreMendedInStepsWithTheBarShowingHowFar)
+{
+    const int lines = 3 * TidyStepLines + 7;
+    // Of each pair of lines the first misses the value of column k % 6 (none for 5), k the pair's
+    // number; the second is complete.
+    ASSERT_TRUE(db().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+        "INSERT INTO tblMalHareketAlt (HareketID, StokID, Zararli, ImalTarihi, Miadi, SarjNo, SeriNo) "
+        "SELECT i, 'S1', CASE i / 2 % 6 WHEN 0 THEN NULL ELSE 'KURT' END, CASE i / 2 % 6 WHEN 1 THEN 'dün' ELSE '01.02.2020' END, "
+        "  CASE i / 2 % 6 WHEN 2 THEN NULL ELSE '01.02.2022' END, CASE i / 2 % 6 WHEN 3 THEN '' ELSE 'A1' END, "
+        "  CASE i / 2 % 6 WHEN 4 THEN NULL ELSE 'B1' END FROM n",
+        {lines * 2}));
+    ASSERT_TRUE(db().execute("UPDATE tblMalHareketAlt SET Zararli = 'KURT', ImalTarihi = '01.02.2020', "
+                             "Miadi = '01.02.2022', SarjNo = 'A1', SeriNo = 'B1' WHERE HareketID % 2 = 1"));
+    QProgressBar bar;
+    int shownValues = 0;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int) { shownValues += bar.isVisible() ? 1 : 0; });
+    ASSERT_TRUE(OpenActiveCompany(&bar));
+    EXPECT_GE(shownValues, 2) << "the bar is shown and moves between the steps";
+    EXPECT_EQ(bar.value(), bar.maximum());
+    EXPECT_FALSE(bar.isVisible());
+
+    const QString today = dao::formatDate(QDate::currentDate());
+    const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
+    const QString expected = QStringLiteral(
+        "CASE WHEN HareketID % 2 = 1 THEN 'KURT|01.02.2020|01.02.2022|A1|B1' ELSE CASE HareketID / 2 % 6 "
+        "WHEN 0 THEN 'BELİRTİLMEMİŞ|01.02.2020|01.02.2022|A1|B1' WHEN 1 THEN 'KURT|%1|01.02.2022|A1|B1' "
+        "WHEN 2 THEN 'KURT|01.02.2020|%2|A1|B1' WHEN 3 THEN 'KURT|01.02.2020|01.02.2022|0|B1' "
+        "WHEN 4 THEN 'KURT|01.02.2020|01.02.2022|A1|0' ELSE 'KURT|01.02.2020|01.02.2022|A1|B1' END END")
+        .arg(today, expiry);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tblMalHareketAlt WHERE "
+                                         "Zararli || '|' || ImalTarihi || '|' || Miadi || '|' || SarjNo || '|' || SeriNo IS NOT %1")
+                              .arg(expected)).asInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt").asInt(), lines * 2);
 }
 
 TEST_F(OpenCompanyTest, MoneyFormatFollowsKusurat)

@@ -166,8 +166,10 @@ BENCHMARK(BM_TrialBalanceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The login of the large company until its overdue list is filled: the company opened, checked and
 // tidied (company_open_median_ms), then the list (its fill waits the screen's own 400 ms first). The
 // first login of the copy mends the lines the generator left without pest, dates and numbers
-// (first_login_ms); the exit maintenance then checks the file, as the program's exit does, so the
-// logins after it open a file noted as checked (still_noted_checked: no login wrote it).
+// (first_login_ms). Three logins follow on the file as the generator left it, without statistics and
+// never checked at an exit (unchecked_login_median_ms); the exit maintenance then checks the file and
+// gathers its statistics, as the program's exit does, so the timed logins after it open a file noted
+// as checked (still_noted_checked: no login wrote it).
 static void BM_Login(benchmark::State& state)
 {
     if (!company().open()) {
@@ -196,7 +198,17 @@ static void BM_Login(benchmark::State& state)
         state.SkipWithError("the login did not reach its overdue list");
         return;
     }
+    std::vector<double> unchecked;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = login();
+        if (ms < 0) {
+            state.SkipWithError("the login did not reach its overdue list");
+            return;
+        }
+        unchecked.push_back(ms);
+    }
     // The file as the program leaves it: checked at its exit, so that the next opening need not.
+    opening.clear();
     company().open();
     ExitMaintenance(dbAktifFirma, false);
     std::vector<double> runs;
@@ -208,8 +220,8 @@ static void BM_Login(benchmark::State& state)
         }
         runs.push_back(ms);
     }
-    opening.erase(opening.begin());
     state.counters["first_login_ms"] = first;
+    state.counters["unchecked_login_median_ms"] = median(unchecked);
     state.counters["login_median_ms"] = median(runs);
     state.counters["company_open_median_ms"] = median(opening);
     state.counters["still_noted_checked"] = dao::checkedSinceWritten(strDbPath) ? 1 : 0;

@@ -194,30 +194,11 @@ QStringList definedKeys(const QString& sql)
     const qsizetype open = on < 0 ? -1 : sql.indexOf(QLatin1Char('('), on);
     if (open < 0)
         return {};
-    QStringList keys;
-    int depth = 0;
-    QChar quote;
-    qsizetype from = open + 1;
-    for (qsizetype i = open + 1; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-        } else if (c == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if ((c == QLatin1Char(',') && depth == 0) || (c == QLatin1Char(')') && depth-- == 0)) {
-            static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
-            keys << sql.mid(from, i - from).trimmed().remove(direction);
-            from = i + 1;
-            if (c == QLatin1Char(')'))
-                return keys;
-        }
-    }
-    return {};
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList keys = splitTerms(sql.mid(open + 1));
+    for (QString& key : keys)
+        key.remove(direction);
+    return keys;
 }
 
 // Reads the tables and their indexes; a table whose indexes are not all columns or expressions read

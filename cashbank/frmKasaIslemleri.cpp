@@ -216,12 +216,13 @@ void frmKasaIslemleri::SuckDatas()
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
-    if (!rs.isOpen()) {
-        ShowError(rs.lastError());
+    if (!datKasa->open(dbAktifFirma, genel)) {
+        if (datKasa->stopped())
+            ui::NormalPointer(); // stopped with Esc: the list as it was
+        else
+            ShowError(datKasa->lastError());
         return;
     }
-    datKasa->setRecordset(std::move(rs));
     for (QLabel* figure : {lblOdeme, lblTahsilat, lblNet, lblDevreden, lblToplam})
         figure->clear();
     m_totalsOf = f;

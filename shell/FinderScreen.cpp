@@ -252,9 +252,17 @@ QString FinderScreen::ListStatement(dao::Params& params, bool sorted) const
 
 bool FinderScreen::OpenList(const QString& sql, const dao::Params& params)
 {
-    if (source->open(dbAktifFirma, sql, dao::Database::Snapshot, params))
+    return ListOpened(source->open(dbAktifFirma, sql, dao::Database::Snapshot, params));
+}
+
+bool FinderScreen::ListOpened(bool opened)
+{
+    if (opened)
         return true;
-    ShowError(source->lastError());
+    if (source->stopped())
+        ui::NormalPointer(); // stopped with Esc: the list as it was
+    else
+        ShowError(source->lastError());
     return false;
 }
 

@@ -61,6 +61,8 @@ protected:
     virtual QString ListCondition() const { return {}; }
     // Opens the statement in source; false after showing the error (the list keeps what it had).
     virtual bool OpenList(const QString& sql, const dao::Params& params);
+    // After an opening of the list: its error shown, unless it was stopped with Esc; whether it opened.
+    bool ListOpened(bool opened);
     // The work to do with the current row once the finder has closed; nothing for an empty action.
     virtual std::function<void()> HandBack() = 0;
     // Asks and deletes the current row; true when it was deleted.

@@ -138,13 +138,7 @@ bool frmStokBul::OpenList(const QString& sql, const dao::Params& params)
     }
     for (auto it = params.named().constBegin(); it != params.named().constEnd(); ++it)
         genel.setParameter(it.key(), it.value());
-    dao::Recordset rs = genel.openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
-    if (!rs.isOpen()) {
-        ShowError(rs.lastError());
-        return false;
-    }
-    datStok->setRecordset(std::move(rs));
-    return true;
+    return ListOpened(datStok->open(dbAktifFirma, genel));
 }
 
 bool frmStokBul::Sortable(const QString& field) const

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLockFile;
@@ -41,6 +42,10 @@ void configureSqlite();
 
 // The connection's last failure for the dealer (a Turkish sentence, SQLite's text in brackets).
 QString sqliteError(sqlite3* db);
+
+// The terms of an SQL list (ORDER BY keys, an index's keys), split at the commas outside brackets and
+// quotes, up to the end of text or to a closing bracket that closes nothing; each trimmed.
+QStringList splitTerms(const QString& text);
 
 // Registers the program's SQL functions, the TURKISH collation and the Turkish LIKE on a connection.
 void registerSqlFunctions(sqlite3* db);

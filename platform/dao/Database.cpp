@@ -153,6 +153,33 @@ QString likeEscape(const QString& text)
 
 // ---------------------------------------------------------------- statements
 
+QStringList splitTerms(const QString& text)
+{
+    QStringList terms;
+    int depth = 0;
+    qsizetype from = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && depth-- == 0) {
+            return terms << text.mid(from, i - from).trimmed();
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            terms << text.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    }
+    return terms << text.mid(from).trimmed();
+}
+
 QString sqliteError(sqlite3* db)
 {
     return db ? failure::database(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))) : failure::databaseClosed();
@@ -1111,29 +1138,7 @@ QString reversedStatement(const QString& sql)
         return {};
     static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
     const QString clause = bare.mid(at).remove(orderBy);
-    // The keys, split at the commas outside parentheses and quotes.
-    QStringList keys;
-    int depth = 0, from = 0;
-    QChar quote;
-    for (int i = 0; i < clause.size(); ++i) {
-        const QChar c = clause[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-        } else if (c == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            keys << clause.mid(from, i - from).trimmed();
-            from = i + 1;
-        }
-    }
-    keys << clause.mid(from).trimmed();
+    const QStringList keys = splitTerms(clause);
     static const QRegularExpression nulls(QStringLiteral("\\s+NULLS\\s+(FIRST|LAST)$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
     QStringList turned;

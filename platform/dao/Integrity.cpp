@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -167,7 +168,7 @@ QString pragmaFinding(sqlite3* db, const QString& sql)
 
 struct Index {
     QString name;
-    QStringList columns;
+    QStringList columns; // what each key reads: a quoted column name or an expression in brackets
     QStringList collations;
     bool unique = false;
     QString where; // the condition of a partial index, "" for a whole one
@@ -185,7 +186,22 @@ struct Table {
 
 using Job = std::function<QString(sqlite3*)>;
 
-// Reads the tables and their indexes; a table whose indexes are not all plain columns read
+// The keys of an index as its definition writes them, each without ASC or DESC; empty when the
+// definition cannot be read.
+QStringList definedKeys(const QString& sql)
+{
+    const qsizetype on = sql.indexOf(QLatin1String(" ON "), 0, Qt::CaseInsensitive);
+    const qsizetype open = on < 0 ? -1 : sql.indexOf(QLatin1Char('('), on);
+    if (open < 0)
+        return {};
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList keys = splitTerms(sql.mid(open + 1));
+    for (QString& key : keys)
+        key.remove(direction);
+    return keys;
+}
+
+// Reads the tables and their indexes; a table whose indexes are not all columns or expressions read
 // through a covering scan goes to the pragma.
 QString readSchema(Database& db, std::vector<Table>& tables)
 {
@@ -231,10 +247,16 @@ QString readSchema(Database& db, std::vector<Table>& tables)
             }
             Query parts = db.query(QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno"),
                                    {ix.name});
+            QStringList keys;
             while (parts.next()) {
-                if (parts.value(0).asLong() < 0)
-                    t.byPragma = true; // an expression or the rowid as a key
-                ix.columns << parts.value(1).asString();
+                const qint64 column = parts.value(0).asLong();
+                if (column == -2 && keys.isEmpty()) // an expression: as the definition writes it
+                    keys = definedKeys(db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                                 {ix.name})
+                                           .asString());
+                if (column == -1 || (column == -2 && ix.columns.size() >= keys.size()))
+                    t.byPragma = true; // the rowid as a key, or an expression not read
+                ix.columns << (column == -2 ? QStringLiteral("(%1)").arg(keys.value(ix.columns.size())) : quoteName(parts.value(1).asString()));
                 ix.collations << parts.value(2).asString();
             }
             t.indexes.push_back(ix);
@@ -242,11 +264,8 @@ QString readSchema(Database& db, std::vector<Table>& tables)
         if (t.byPragma)
             continue;
         for (const Index& ix : t.indexes) {
-            QStringList quoted;
-            for (const QString& c : ix.columns)
-                quoted << quoteName(c);
             Query plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 INDEXED BY %4%5")
-                                      .arg(quoted.join(QLatin1String(", ")), t.rowid, quoteName(t.name), quoteName(ix.name),
+                                      .arg(ix.columns.join(QLatin1String(", ")), t.rowid, quoteName(t.name), quoteName(ix.name),
                                            ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where));
             bool covering = false;
             while (plan.next())
@@ -284,9 +303,6 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
         groups.push_back(group);
         out.push_back(&ix.fromTable);
     }
-    QStringList quoted;
-    for (const QString& c : selected)
-        quoted << quoteName(c);
     const int rowid = int(selected.size());
     for (auto& g : groups)
         g.push_back(rowid);
@@ -300,16 +316,16 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
             conditions += QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END").arg(ix.where);
     }
     const QString scan =
-        QStringLiteral("SELECT %1, %2%3 FROM %4 NOT INDEXED").arg(quoted.join(QLatin1String(", ")), t.rowid, conditions, table);
+        QStringLiteral("SELECT %1, %2%3 FROM %4 NOT INDEXED").arg(selected.join(QLatin1String(", ")), t.rowid, conditions, table);
     jobs.emplace_back(t.size, [scan, groups, out, when](sqlite3* db) { return digestRows(db, scan, groups, out, when); });
 
     for (Index& ix : t.indexes) {
         QStringList columns, notNull, grouped;
         std::vector<int> group;
         for (int i = 0; i < ix.columns.size(); ++i) {
-            columns << quoteName(ix.columns[i]);
-            notNull << quoteName(ix.columns[i]) + QStringLiteral(" IS NOT NULL");
-            grouped << quoteName(ix.columns[i]) + QStringLiteral(" COLLATE ") + quoteName(ix.collations[i]);
+            columns << ix.columns[i];
+            notNull << ix.columns[i] + QStringLiteral(" IS NOT NULL");
+            grouped << ix.columns[i] + QStringLiteral(" COLLATE ") + quoteName(ix.collations[i]);
             group.push_back(i);
         }
         group.push_back(int(ix.columns.size()));

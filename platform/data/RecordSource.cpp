@@ -29,17 +29,27 @@ auto RecordSource::watched(const dao::Database& db, Work work)
     return result;
 }
 
-bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params,
-                        dao::Database::Reading reading)
+bool RecordSource::openWatched(const dao::Database& db, const std::function<dao::Recordset()>& read)
 {
     if (!storePending())
         return false;
-    dao::Database conn = db;
-    dao::Recordset rs = watched(db, [&] { return conn.openRecordset(sql, mode, params, reading); });
+    dao::Recordset rs = watched(db, read);
     if (!rs.isOpen())
         return fail(m_stopped ? QString() : rs.lastError()); // the list keeps what it had
     setRecordset(std::move(rs));
     return true;
+}
+
+bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params,
+                        dao::Database::Reading reading)
+{
+    dao::Database conn = db;
+    return openWatched(db, [&] { return conn.openRecordset(sql, mode, params, reading); });
+}
+
+bool RecordSource::open(const dao::Database& db, dao::QueryDef query, dao::Database::OpenMode mode, dao::Database::Reading reading)
+{
+    return openWatched(db, [&] { return query.openRecordset(mode, reading); });
 }
 
 void RecordSource::setRecordset(dao::Recordset rs)

@@ -40,7 +40,10 @@ public:
               const dao::Params& params = {}, dao::Database::Reading reading = dao::Database::OnDemand);
     // Counts the rows of the list open now with counter (see dao::Recordset::setCounter).
     void setCounter(std::function<std::optional<int>()> counter) { m_rs.setCounter(std::move(counter)); }
-    // Takes a recordset opened elsewhere (a stored query); the first row becomes current.
+    // Opens a stored query the same way, its first rows read as the statement's are.
+    bool open(const dao::Database& db, dao::QueryDef query, dao::Database::OpenMode mode = dao::Database::Snapshot,
+              dao::Database::Reading reading = dao::Database::OnDemand);
+    // Takes a recordset opened elsewhere; the first row becomes current.
     void setRecordset(dao::Recordset rs);
     // Reads the same statement again, storing a pending change first.
     bool refresh();
@@ -144,6 +147,7 @@ private:
     bool fail(const QString& error);
     template <class Work>
     auto watched(const dao::Database& db, Work work);
+    bool openWatched(const dao::Database& db, const std::function<dao::Recordset()>& read);
 
     dao::Recordset m_rs;
     int m_shown = 0;

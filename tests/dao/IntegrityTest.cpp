@@ -12,13 +12,15 @@ using namespace dao;
 
 namespace {
 
-// Plain and partial indexes (checked by scans), an expression index (checked by the pragma), a
+// Plain and partial indexes and an index of an expression of the rowid (checked by scans), an
+// expression index of other columns (checked by the pragma), a
 // text primary key, numbers stored as integers in a real column, missing values, and long texts
 // that differ only in their last bytes.
 const char* const kSchema = R"(
 CREATE TABLE t (id INTEGER PRIMARY KEY, kod TEXT, ad TEXT, tutar REAL);
 CREATE INDEX ix_kod ON t (kod);
 CREATE INDEX ix_tutar ON t (tutar, kod);
+CREATE INDEX ix_sifir ON t ((0 * id));
 CREATE TABLE q (id INTEGER PRIMARY KEY, ad TEXT, tutar INTEGER);
 CREATE INDEX ix_q ON q (ad) WHERE tutar > 5;
 CREATE TABLE s (kod TEXT PRIMARY KEY, ad TEXT);
@@ -101,6 +103,8 @@ TEST_F(IntegrityTest, FindsWhatTheFullPragmaFinds)
         {"index of a column whose texts differ only at their end",
          [](const QString& p) { redefine(p, "ix_u", "CREATE INDEX ix_u ON u (eski)"); }},
         {"expression index of another expression", [](const QString& p) { redefine(p, "ix_e", "CREATE INDEX ix_e ON e (upper(ad))"); }},
+        {"index of another expression of the rowid",
+         [](const QString& p) { redefine(p, "ix_sifir", "CREATE INDEX ix_sifir ON t ((1 * id))"); }},
         {"damaged table page", [](const QString& p) { damageRootOf(p, "t"); }},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -253,28 +254,41 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
             grid->viewport()->update();
             return false;
         }
-    } painting;
-    painting.grid = &grid;
-    grid.viewport()->installEventFilter(&painting);
+    };
 
-    // Ten million rows sorted by a key made for each: many seconds of work unless stopped.
+    // Ten million rows sorted by a key made for each: many seconds of work unless stopped. Opened
+    // as a statement, and as a stored query.
     const QString slow = QStringLiteral("SELECT CariKodu, Adi FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                                         "SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
-    EXPECT_FALSE(source.open(db, slow, dao::Database::Snapshot, {}, dao::Database::OnDemand));
-    ASSERT_TRUE(painting.sinceEscape.isValid()) << "painted " << painting.paints << " times";
-    EXPECT_LT(painting.sinceEscape.elapsed(), 300);
-    EXPECT_EQ(painting.notice, data::LongRead::notice());
-    EXPECT_TRUE(source.stopped());
-    EXPECT_TRUE(source.lastError().isEmpty());
-    EXPECT_EQ(source.recordset().sql(), sortedCodes);
-    EXPECT_EQ(source.absolutePosition(), 5);
-    EXPECT_EQ(grid.currentIndex().row(), 5);
-    EXPECT_EQ(grid.gridModel()->rowCount(), shownBefore);
-    EXPECT_EQ(grid.gridModel()->index(0, 0).data().toString(), expected.first());
-    EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("lblLongRead")), nullptr);
+    ASSERT_TRUE(db.queryDef(QStringLiteral("Genel")).setSql(slow));
+    const struct {
+        const char* how;
+        std::function<bool()> open;
+    } openings[] = {
+        {"statement", [&] { return source.open(db, slow, dao::Database::Snapshot, {}, dao::Database::OnDemand); }},
+        {"stored query", [&] { return source.open(db, db.queryDef(QStringLiteral("Genel"))); }},
+    };
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.how);
+        Painting painting;
+        painting.grid = &grid;
+        grid.viewport()->installEventFilter(&painting);
+        EXPECT_FALSE(opening.open());
+        grid.viewport()->removeEventFilter(&painting);
+        ASSERT_TRUE(painting.sinceEscape.isValid()) << "painted " << painting.paints << " times";
+        EXPECT_LT(painting.sinceEscape.elapsed(), 300);
+        EXPECT_EQ(painting.notice, data::LongRead::notice());
+        EXPECT_TRUE(source.stopped());
+        EXPECT_TRUE(source.lastError().isEmpty());
+        EXPECT_EQ(source.recordset().sql(), sortedCodes);
+        EXPECT_EQ(source.absolutePosition(), 5);
+        EXPECT_EQ(grid.currentIndex().row(), 5);
+        EXPECT_EQ(grid.gridModel()->rowCount(), shownBefore);
+        EXPECT_EQ(grid.gridModel()->index(0, 0).data().toString(), expected.first());
+        EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("lblLongRead")), nullptr);
+    }
 
     // The list reads on after the stop, and a quick read says nothing.
-    grid.viewport()->removeEventFilter(&painting);
     ASSERT_TRUE(source.moveLast());
     EXPECT_FALSE(source.stopped());
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());

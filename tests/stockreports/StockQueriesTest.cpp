@@ -140,6 +140,53 @@ TEST_F(StockQueriesTest, LedgerSortedByEachColumnKeepsEveryLineInItsPlace)
     }
 }
 
+// Sorted by price or by quantity in or out, the ledger walks indexes and merges the lines of the two
+// directions: it lists the same rows in the same order as a sort of the lines by that value and the
+// line, with each condition, and its end read backwards (Ctrl+End) is the same. Quantities of 0,
+// below 0 and missing on both directions, a sale flagged -1, many lines of one value.
+TEST_F(StockQueriesTest, LedgerSortedByALineValueIsTheSortedLines)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+         "INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Tarih, Cikis) "
+         "SELECT 100 + i, '1', 1, date('2026-01-01', '+' || (i % 5) || ' days'), CASE i % 3 WHEN 0 THEN 0 WHEN 1 THEN 1 ELSE -1 END FROM n");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) "
+         "SELECT 101 + i % 30, CASE WHEN i % 4 = 0 THEN 'B2' ELSE 'A1' END, "
+         "CASE WHEN i % 17 = 0 THEN NULL WHEN i % 11 = 0 THEN -2 ELSE i % 5 END, 10000 * (i % 7) FROM n");
+    const QString purchases = StokDefteriKosulu({.yon = 0}), sales = StokDefteriKosulu({.yon = 1});
+    StokDefteriKriter card, days;
+    card.kutu[0] = "B2";
+    days.ilk = QDate(2026, 1, 2);
+    days.son = QDate(2026, 1, 3);
+    const QString conditions[] = {QString(), purchases, sales, StokDefteriKosulu(card), StokDefteriKosulu(days)};
+    for (const char* field : {"Fiyat", "Giren", "Cikan"}) {
+        for (const QString& kosul : conditions) {
+            SCOPED_TRACE(QStringLiteral("%1 WHERE %2").arg(field, kosul).toStdString());
+            const QString plain = "SELECT * FROM (" + StokDefteriSql(kosul) + ") ORDER BY " + field + ", HareketAltID";
+            const QStringList expected = rows(plain);
+            ASSERT_GT(expected.size(), kosul.isEmpty() ? 250 : 20);
+            const QString sql = StokDefteriSql(kosul, field);
+            EXPECT_EQ(rows(sql), expected);
+
+            ASSERT_TRUE(StokDefteriSirasiTam(kosul, field));
+            dao::Recordset list = db.openRecordset(sql, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered);
+            ASSERT_EQ(list.recordCount(), expected.size());
+            QStringList last;
+            for (int i = int(expected.size()) - 1; i >= std::max(0, int(expected.size()) - 70); --i) {
+                QStringList cells;
+                for (int f = 0; f < list.fieldCount(); ++f)
+                    cells << list.valueAt(i, f).asString();
+                last.prepend(cells.join('|'));
+            }
+            EXPECT_EQ(last, expected.mid(expected.size() - last.size()));
+            // The columns keep the types the grid formats them by.
+            const dao::Recordset own = db.openRecordset(StokDefteriSql(kosul), dao::Database::Snapshot);
+            for (int f = 0; f < own.fieldCount(); ++f)
+                EXPECT_EQ(list.fieldType(f), own.fieldType(f)) << own.fieldName(f).toStdString();
+        }
+    }
+}
+
 TEST_F(StockQueriesTest, DeletingALineLeavesTheDocumentsOtherLines)
 {
     const int id = addDocument(db, "1", true, {{"A1", 1}, {"B2", 2}});

@@ -265,12 +265,11 @@ void frmMalHareketBul::SearchMovements(const QString& sortField)
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    dao::Recordset rs = dbAktifFirma.queryDef(QStringLiteral("Genel")).openRecordset(dao::Database::Snapshot, dao::Database::OnDemand);
-    if (!rs.isOpen()) {
-        ShowError(rs.lastError());
+    // Stopped with Esc, the list stays as it was.
+    if (!datHareketUst->open(dbAktifFirma, dbAktifFirma.queryDef(QStringLiteral("Genel"))) && !datHareketUst->stopped()) {
+        ShowError(datHareketUst->lastError());
         return;
     }
-    datHareketUst->setRecordset(std::move(rs));
     ui::NormalPointer();
 }
 

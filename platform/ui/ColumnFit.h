@@ -65,6 +65,8 @@ public:
     // More columns would be whole in view, with the view scrolled to its left edge, were every
     // column at its least width.
     bool couldShowMoreColumns() const;
+    // Setting the columns' widths now: a width set meanwhile is not kept as the column's least.
+    bool fitting() const { return m_fitting; }
     // The columns whole in view from the left edge, in the header's order, at the given widths.
     static int wholeColumnsInView(const QHeaderView* header, int room, const std::function<int(int)>& width);
 

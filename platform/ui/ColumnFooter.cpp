@@ -79,11 +79,17 @@ void ColumnFooter::arrange()
     // side by side never run together.
     const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
     // A figure wider than its column widens the column, which then keeps that width as its least:
-    // a total is never cut. The resize arranges the footer again.
+    // a total is never cut. The resize arranges the footer again. While the fit sets the widths, the
+    // widening waits for it to end, so that the fit keeps it and takes the room from free text.
+    const ColumnFit* fit = ColumnFit::of(m_view);
     for (const Item& item : std::as_const(m_items)) {
         if (item.widget && item.column >= 0) {
             const int need = item.widget->sizeHint().width() + 2 * margin;
             if (need > header->sectionSize(item.column) && !header->isSectionHidden(item.column)) {
+                if (fit && fit->fitting()) {
+                    QMetaObject::invokeMethod(this, &ColumnFooter::arrange, Qt::QueuedConnection);
+                    break;
+                }
                 header->resizeSection(item.column, need);
                 if (header->sectionSize(item.column) == need)
                     return;

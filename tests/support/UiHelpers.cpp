@@ -77,8 +77,11 @@ bool standsUnderColumn(const QWidget* figure, const QAbstractItemView* grid, int
     auto label = qobject_cast<const QLabel*>(figure);
     if (!header || !label || !figure->isVisible())
         return false;
+    // Inside the column, within the few pixels of margin its cells keep.
     const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)).x();
-    return figure->mapToGlobal(QPoint(0, 0)).x() == left && figure->width() == header->sectionSize(column)
+    const int x = figure->mapToGlobal(QPoint(0, 0)).x();
+    return x >= left && x + figure->width() <= left + header->sectionSize(column)
+        && figure->width() >= header->sectionSize(column) - 12
         && figure->mapToGlobal(QPoint(0, 0)).y() > header->mapToGlobal(QPoint(0, 0)).y()
         && label->sizeHint().width() <= figure->width() && (label->alignment() & Qt::AlignRight);
 }

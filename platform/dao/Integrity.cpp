@@ -362,7 +362,7 @@ QString integrityCheck(const QString& path)
     // workers only slow it down. The workers read through their small page caches, not a mapping
     // of the file: each mapping keeps the pages it touched resident, and the kernel maps the
     // neighbours of every page touched too, so that a worker scanning the big tables of a file
-    // never compacted soon holds nearly all of it, beside the compaction's own mapping.
+    // never compacted soon holds nearly all of it, and every worker so.
     const int workers = 2;
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {

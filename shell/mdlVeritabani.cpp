@@ -67,6 +67,9 @@ bool checkFile(const QString& path, QString* error, CheckDepth depth)
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
     if (depth == CheckDepth::Quick) {
+        // Mapped: the file just compacted lies in order, so its mapping holds no more than the
+        // file, the one mapping of the company's size in the maintenance (the database itself is
+        // read through page caches).
         db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
         db.execute(QStringLiteral("PRAGMA cache_size = -16384"));
     }

@@ -804,7 +804,8 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
             *error = QStringLiteral("%1 already exists").arg(target);
         return false;
     }
-    db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
+    // Read through the page cache, not a mapping: a mapping holds every page the copy touches and
+    // their neighbours, free pages included, which on a file never compacted is the whole file.
     // The copy is not flushed here: whoever puts it in place flushes it first (files::replaceFile).
     db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     if (!db.execute(QStringLiteral("VACUUM INTO ?"), {target})) {

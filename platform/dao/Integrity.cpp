@@ -375,15 +375,16 @@ QString integrityCheck(const QString& path)
 
     // Every worker reads through a connection of its own, opened here. Two are enough: the
     // compaction that runs beside the check takes longer than the check spread over two, and more
-    // workers only slow it down, as they all read the same pages at once.
+    // workers only slow it down. The workers read through their small page caches, not a mapping
+    // of the file: each mapping keeps the pages it touched resident, and the kernel maps the
+    // neighbours of every page touched too, so that a worker scanning the big tables of a file
+    // never compacted soon holds nearly all of it, and every worker so.
     const int workers = 2;
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
         Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);
         if (!c.isOpen())
             return e.message;
-        c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
-        c.execute(QStringLiteral("PRAGMA cache_size = -16384"));
         connections.push_back(c);
     }
     std::vector<QString> findings(jobs.size());

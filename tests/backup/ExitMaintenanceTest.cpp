@@ -123,6 +123,37 @@ TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
     expectSoundDatabase(rollingCopyPath(), 2000);
 }
 
+// A figure of /proc/self/status in bytes, -1 when it cannot be read.
+qint64 statusBytes(const char* field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Pages a connection maps stay resident with their neighbours: the check and the compaction of a
+// file whose tables lie scattered must not hold it in memory more than once between them.
+TEST_F(ExitMaintenanceTest, TheMaintenanceHoldsTheDatabaseInMemoryAtMostOnce)
+{
+    addStockRows(db(), 0, 150000);
+    const qint64 fileBytes = QFileInfo(strDbPath).size();
+    QFile clear("/proc/self/clear_refs");
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    clear.close();
+    const qint64 before = statusBytes("VmRSS:");
+
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+
+    expectSoundDatabase(strDbPath, 150000);
+    const qint64 grown = statusBytes("VmHWM:") - before;
+    EXPECT_LT(grown, fileBytes * 3 / 2) << grown / 1024 << " KB grown for a file of " << fileBytes / 1024 << " KB";
+}
+
 TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
 {
     addStockRows(db(), 0, 5);

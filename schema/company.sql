@@ -248,12 +248,6 @@ CREATE INDEX ix_tblMalHareketAlt_HareketID ON tblMalHareketAlt (HareketID, Adet,
 CREATE INDEX ix_tblMalHareketAlt_StokID_SarjNo ON tblMalHareketAlt (StokID, SarjNo);
 -- Covers the stock quantity sums per item (finder, quantity per warehouse) without reading the lines.
 CREATE INDEX ix_tblMalHareketAlt_StokID_Adet ON tblMalHareketAlt (StokID, HareketID, Adet);
--- The stock ledger sorted by price or by quantity in or out walks the lines in that order. A line's
--- quantity in is 0 on a sale (its quantity out 0 on a purchase): those lines come in line order from
--- the index that holds every line under one key, 0.
-CREATE INDEX ix_tblMalHareketAlt_Fiyat ON tblMalHareketAlt (Fiyat);
-CREATE INDEX ix_tblMalHareketAlt_Adet ON tblMalHareketAlt (Adet);
-CREATE INDEX ix_tblMalHareketAlt_Satir ON tblMalHareketAlt ((0 * HareketAltID));
 -- The lines that the clean-up at login may have to mend: a missing pest, batch or serial number, or
 -- a manufacture or expiry date that is not a day written as dd.mm.yyyy. Login reads only these; the
 -- index holds the columns of its condition, so that it is read (and checked) without the lines.
@@ -674,4 +668,4 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 7;
+PRAGMA user_version = 6;

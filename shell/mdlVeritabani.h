@@ -141,7 +141,7 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr, const Tidy
 
 // Schema version of the company files this program writes (kept in the file as SQLite's
 // user_version; Bos.mdb carries it). Files of the first releases have 0.
-inline constexpr int CompanySchemaVersion = 7;
+inline constexpr int CompanySchemaVersion = 6;
 
 struct UpgradeResult {
     bool ok = false;

@@ -120,57 +120,10 @@ bool byDocumentDate(const QString& kosul, const QString& sortField)
     return sortField == QLatin1String("Tarih") && !kosul.contains(QLatin1String("tblStok."));
 }
 
-const char* const kLedgerColumns =
-    "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
-    "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
-    "%1 AS Giren, %2 AS Cikan, tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID FROM ";
-const char* const kGiren = "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END";
-const char* const kCikan = "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END";
-
-// Sorted by a value of the line (its price, its quantity in or out) with no condition but the
-// direction, the ledger walks the lines in the order of that value through its index, each looking
-// up its document, card and account: the first and the last rows come without a sort of every line.
-// A quantity in is the line's quantity on a purchase and 0 on a sale (a quantity out the other way
-// round): the lines of the documents whose value is 0 come in line order, through the index that
-// holds every line under one key, merged with the others by value and line. Empty when a condition
-// other than the direction is given: the sort of the lines that meet it is left to the planner.
-QString byLineValue(const QString& kosul, const QString& sortField)
-{
-    const QString purchase = QString::fromLatin1(kPurchase), sale = QString::fromLatin1(kSale);
-    if (!QStringList{"Fiyat", "Giren", "Cikan"}.contains(sortField) || !(kosul.isEmpty() || kosul == purchase || kosul == sale))
-        return {};
-    const QString lines = QStringLiteral(
-        "((tblMalHareketAlt CROSS JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID) "
-        "CROSS JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID) "
-        "CROSS JOIN tblCari ON tblCari.CariID = +tblMalHareketUst.CariID");
-    const auto select = [&](const QString& giren, const QString& cikan, const QString& condition) {
-        return QString::fromUtf8(kLedgerColumns).arg(giren, cikan) + lines + where(condition);
-    };
-    const QString giren = QString::fromLatin1(kGiren), cikan = QString::fromLatin1(kCikan);
-    if (sortField == QLatin1String("Fiyat"))
-        return select(giren, cikan, kosul) + QStringLiteral(" ORDER BY tblMalHareketAlt.Fiyat, tblMalHareketAlt.HareketAltID");
-    // The documents whose lines have the quantity as the value, and those whose lines have 0.
-    const bool in = sortField == QLatin1String("Giren");
-    const QString valued = in ? purchase : sale, zero = in ? sale : purchase;
-    if (kosul == valued)
-        return select(giren, cikan, kosul) + QStringLiteral(" ORDER BY tblMalHareketAlt.Adet, tblMalHareketAlt.HareketAltID");
-    if (kosul == zero)
-        return select(giren, cikan, kosul) + QStringLiteral(" ORDER BY tblMalHareketAlt.HareketAltID");
-    // The first part names the columns and their types: its value is an expression, as the
-    // quantity's is in the ledger's other orders; its 0 is the key of the index of the lines.
-    const QString none = QStringLiteral("(0 * tblMalHareketAlt.HareketAltID)");
-    const QString adet = QStringLiteral("tblMalHareketAlt.Adet");
-    return select(in ? none : giren, in ? cikan : none, zero) + QStringLiteral(" UNION ALL ")
-        + select(in ? adet : giren, in ? cikan : adet, valued) + QStringLiteral(" ORDER BY %1, HareketAltID").arg(sortField);
-}
-
 } // namespace
 
 QString StokDefteriSql(const QString& kosul, const QString& sortField)
 {
-    if (const QString sql = byLineValue(kosul, sortField); !sql.isEmpty())
-        return sql;
-
     // Sorted by a column of the card, the document or the account, the ledger walks that table
     // through its index and, for each of its rows, the lines under it: the first and the last rows
     // come without a sort of every line. Each order ends on the line, so that every line has a
@@ -201,13 +154,21 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
                                                      : QStringLiteral("tblMalHareketUst.Aciklama"))
             + QStringLiteral(", tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
     } else if (IsStokDefteriField(sortField)) {
-        // A value of the line under a condition (see byLineValue): the lines that meet it, found as
-        // the planner finds them best, sorted, ended on the line.
+        // No index holds the order: a sort of the lines, ended on the line. Every line is read, in
+        // the order it is stored rather than through an index of codes and a look-up each.
+        if (kosul.isEmpty())
+            lines.replace(QLatin1String("(tblMalHareketAlt INNER JOIN"), QLatin1String("(tblMalHareketAlt NOT INDEXED INNER JOIN"));
         order = sortField + QStringLiteral(", tblMalHareketAlt.HareketAltID");
     } else if (kosul.isEmpty()) {
         order = QStringLiteral("tblMalHareketAlt.HareketAltID");
     }
-    QString sql = QString::fromUtf8(kLedgerColumns).arg(QString::fromLatin1(kGiren), QString::fromLatin1(kCikan)) + lines + where(kosul);
+    QString sql = QStringLiteral(
+        "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan, "
+        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID FROM ")
+        + lines + where(kosul);
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
     return sql;

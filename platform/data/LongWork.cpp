@@ -119,6 +119,7 @@ void LongWork::progress(qint64 done, qint64 total)
 
 void LongWork::paintNow()
 {
+    QCoreApplication::sendPostedEvents();
     paint(QEventLoop::AllEvents);
 }
 
@@ -126,7 +127,6 @@ void LongWork::paint(QEventLoop::ProcessEventsFlags flags)
 {
     if (m_noticeOver && !m_notice)
         showNotice();
-    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(flags);
     m_lastPaint = nowMs();
 }

@@ -193,34 +193,30 @@ static void BM_Login(benchmark::State& state)
         dbAktifFirma.close();
         return ms;
     };
-    const double first = login();
-    if (first < 0) {
-        state.SkipWithError("the login did not reach its overdue list");
-        return;
-    }
-    std::vector<double> unchecked;
-    for (int i = 0; i < 3; ++i) {
+    // One more login into times; false (the bench skipped) when it did not reach its list.
+    const auto timed = [&](std::vector<double>& times) {
         const double ms = login();
-        if (ms < 0) {
+        if (ms < 0)
             state.SkipWithError("the login did not reach its overdue list");
+        else
+            times.push_back(ms);
+        return ms >= 0;
+    };
+    std::vector<double> first, unchecked;
+    if (!timed(first))
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (!timed(unchecked))
             return;
-        }
-        unchecked.push_back(ms);
-    }
     // The file as the program leaves it: checked at its exit, so that the next opening need not.
     opening.clear();
     company().open();
     ExitMaintenance(dbAktifFirma, false);
     std::vector<double> runs;
-    for (auto _ : state) {
-        const double ms = login();
-        if (ms < 0) {
-            state.SkipWithError("the login did not reach its overdue list");
+    for (auto _ : state)
+        if (!timed(runs))
             return;
-        }
-        runs.push_back(ms);
-    }
-    state.counters["first_login_ms"] = first;
+    state.counters["first_login_ms"] = first.front();
     state.counters["unchecked_login_median_ms"] = median(unchecked);
     state.counters["login_median_ms"] = median(runs);
     state.counters["company_open_median_ms"] = median(opening);

@@ -10,6 +10,11 @@ const char* const kLinesWithStock =
     "(tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID) "
     "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID";
 
+// The ledger's price and quantities in and out of a line.
+const char* const kFiyat = "tblMalHareketAlt.Fiyat";
+const char* const kGiren = "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END";
+const char* const kCikan = "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END";
+
 QString linesWithStock()
 {
     return QString::fromLatin1(kLinesWithStock);
@@ -132,6 +137,10 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
     const QString documentLines = QStringLiteral(
         "(tblMalHareketUst CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) "
         "INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID");
+    const QString select = QStringLiteral(
+        "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
+        "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, %1 AS Fiyat, %2 AS Giren, %3 AS Cikan, "
+        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID FROM ").arg(QLatin1String(kFiyat), QLatin1String(kGiren), QLatin1String(kCikan));
     QString order;
     if (sortField == QLatin1String("Tarih")) {
         if (byDocumentDate(kosul, sortField))
@@ -154,21 +163,25 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
                                                      : QStringLiteral("tblMalHareketUst.Aciklama"))
             + QStringLiteral(", tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
     } else if (IsStokDefteriField(sortField)) {
-        // No index holds the order: a sort of the lines, ended on the line. Every line is read, in
-        // the order it is stored rather than through an index of codes and a look-up each.
-        if (kosul.isEmpty())
-            lines.replace(QLatin1String("(tblMalHareketAlt INNER JOIN"), QLatin1String("(tblMalHareketAlt NOT INDEXED INNER JOIN"));
+        // No index holds the order: a sort of the lines, ended on the line. Without a condition the
+        // lines are sorted by the value alone, in the order they are stored, and only those a read
+        // needs from that end of the list are joined (the list's reads bound the sort).
         order = sortField + QStringLiteral(", tblMalHareketAlt.HareketAltID");
+        if (kosul.isEmpty()) {
+            const QString value = QString::fromLatin1(sortField == QLatin1String("Fiyat") ? kFiyat : sortField == QLatin1String("Giren") ? kGiren : kCikan);
+            const QString document = sortField == QLatin1String("Fiyat")
+                ? QString()
+                : QStringLiteral(" CROSS JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID");
+            return select + lines
+                + QStringLiteral(" WHERE tblMalHareketAlt.HareketAltID IN (SELECT tblMalHareketAlt.HareketAltID FROM tblMalHareketAlt NOT INDEXED%1 "
+                                 "ORDER BY %2, tblMalHareketAlt.HareketAltID LIMIT %3) ORDER BY ")
+                      .arg(document, value, QLatin1String(dao::Database::kRowsNeeded))
+                + order;
+        }
     } else if (kosul.isEmpty()) {
         order = QStringLiteral("tblMalHareketAlt.HareketAltID");
     }
-    QString sql = QStringLiteral(
-        "SELECT tblMalHareketUst.Tarih, tblStok.Adi AS StokAdi, "
-        "CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi, tblCari.Adi AS CariAdi, tblMalHareketAlt.Fiyat, "
-        "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
-        "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan, "
-        "tblMalHareketUst.Aciklama, tblMalHareketAlt.HareketAltID FROM ")
-        + lines + where(kosul);
+    QString sql = select + lines + where(kosul);
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
@@ -197,10 +210,8 @@ std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const 
     // Summed per document first, so that the document's account is looked up once for its lines.
     dao::Query q = db.query(QStringLiteral("SELECT SUM(t.Giren), SUM(t.Cikan), "
                                            "SUM(CASE WHEN EXISTS (SELECT 1 FROM tblCari WHERE tblCari.CariID = t.CariID) THEN t.Satir ELSE 0 END) "
-                                           "FROM (SELECT tblMalHareketUst.CariID AS CariID, "
-                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END) AS Giren, "
-                                           "SUM(CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END) AS Cikan, "
-                                           "COUNT(*) AS Satir FROM ")
+                                           "FROM (SELECT tblMalHareketUst.CariID AS CariID, SUM(%1) AS Giren, SUM(%2) AS Cikan, COUNT(*) AS Satir FROM ")
+                                .arg(QLatin1String(kGiren), QLatin1String(kCikan))
                             + lines + QStringLiteral(" GROUP BY tblMalHareketUst.HareketID) AS t"));
     if (!q.isValid() || !q.next()) {
         if (error)

@@ -230,8 +230,10 @@ bool bindAll(sqlite3_stmt* st, const Params& params, QString* error)
         if (name && (name[0] == ':' || name[0] == '@' || name[0] == '$')) {
             const QString key = QString::fromUtf8(name + 1);
             auto it = params.named().constFind(key);
-            if (it == params.named().constEnd()) {
-                // Jet parameter names are case-insensitive.
+            if (it == params.named().constEnd() && qstrcmp(name, Database::kRowsNeeded) == 0) {
+                v = qint64(-1); // a bounded sort read whole; page reads bind their own bound
+            } else if (it == params.named().constEnd()) {
+                // Parameter names are case-insensitive.
                 bool found = false;
                 for (auto j = params.named().constBegin(); j != params.named().constEnd(); ++j)
                     if (j.key().compare(key, Qt::CaseInsensitive) == 0) {
@@ -1088,6 +1090,27 @@ QString bareStatement(const QString& sql)
     return t;
 }
 
+// Where a quoted name or text, or a comment, that starts at i ends (its last character); i when
+// none starts there, -1 when a quote is not closed.
+int quotedEnd(const QString& sql, int i)
+{
+    const int n = int(sql.size());
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        return int(sql.indexOf(close, i + 1));
+    }
+    if (sql.mid(i, 2) == QLatin1String("--")) {
+        const int end = int(sql.indexOf(QLatin1Char('\n'), i));
+        return end < 0 ? n : end;
+    }
+    if (sql.mid(i, 2) == QLatin1String("/*")) {
+        const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+        return end < 0 ? n : end + 1;
+    }
+    return i;
+}
+
 // Where the statement's own ORDER BY clause starts (the last one outside parentheses, quotes and
 // comments), -1 when it has none or when a LIMIT follows it.
 int orderByStart(const QString& sql)
@@ -1100,18 +1123,10 @@ int orderByStart(const QString& sql)
     };
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const int end = int(sql.indexOf(close, i + 1));
+        if (const int end = quotedEnd(sql, i); end != i) {
             if (end < 0)
                 return -1;
             i = end;
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            const int end = int(sql.indexOf(QLatin1Char('\n'), i));
-            i = end < 0 ? n : end;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            i = end < 0 ? n : end + 1;
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
@@ -1129,9 +1144,26 @@ int orderByStart(const QString& sql)
     return order;
 }
 
-// The statement with its ORDER BY turned round (each key's ASC and DESC, NULLS FIRST and LAST
-// swapped); "" when it has no ORDER BY of its own.
-QString reversedStatement(const QString& sql)
+// Where the parenthesis that holds position at opens (outside quotes and comments), -1 when none does.
+int enclosingParenthesis(const QString& sql, int at)
+{
+    std::vector<int> open;
+    for (int i = 0; i < at; ++i) {
+        if (const int end = quotedEnd(sql, i); end != i) {
+            if (end < 0 || end >= at)
+                return -1;
+            i = end;
+        } else if (sql[i] == QLatin1Char('(')) {
+            open.push_back(i);
+        } else if (sql[i] == QLatin1Char(')') && !open.empty()) {
+            open.pop_back();
+        }
+    }
+    return open.empty() ? -1 : open.back();
+}
+
+// The statement with its own ORDER BY turned round; "" when it has none.
+QString reversedOrder(const QString& sql)
 {
     const QString bare = bareStatement(sql);
     const int at = orderByStart(bare);
@@ -1163,12 +1195,44 @@ QString reversedStatement(const QString& sql)
     return bare.left(at) + QStringLiteral("ORDER BY ") + turned.join(QStringLiteral(", "));
 }
 
+// The statement with its ORDER BY turned round (each key's ASC and DESC, NULLS FIRST and LAST
+// swapped), and that of each subquery bounded by kRowsNeeded, which keeps the rows from the end the
+// statement reads; "" when it has no ORDER BY of its own.
+QString reversedStatement(const QString& sql)
+{
+    QString turned = reversedOrder(sql);
+    static const QRegularExpression bound(QStringLiteral("\\bLIMIT\\s+%1\\b").arg(QLatin1String(Database::kRowsNeeded)),
+                                          QRegularExpression::CaseInsensitiveOption);
+    int from = int(turned.size());
+    while (!turned.isEmpty()) {
+        QRegularExpressionMatch last;
+        for (QRegularExpressionMatchIterator all = bound.globalMatch(turned.left(from)); all.hasNext();)
+            last = all.next();
+        if (!last.hasMatch())
+            break;
+        const int open = enclosingParenthesis(turned, int(last.capturedStart()));
+        const QString inner = open < 0 ? QString() : reversedOrder(turned.mid(open + 1, last.capturedStart() - open - 1));
+        if (inner.isEmpty())
+            return {};
+        turned.replace(open + 1, last.capturedStart() - open - 1, inner + QLatin1Char(' '));
+        from = open;
+    }
+    return turned;
+}
+
 // The statement that counts the statement's rows: its ORDER BY left out, which changes no count.
 QString countStatement(const QString& sql)
 {
     const QString bare = bareStatement(sql);
     const int at = orderByStart(bare);
     return QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(at < 0 ? bare : bare.left(at).trimmed());
+}
+
+// Binds the bound of the statement's sorted subquery (kRowsNeeded); false when it has none.
+bool bindRowsNeeded(sqlite3_stmt* st, qint64 rows)
+{
+    const int at = sqlite3_bind_parameter_index(st, Database::kRowsNeeded);
+    return at > 0 && sqlite3_bind_int64(st, at, rows) == SQLITE_OK;
 }
 
 // The statement's rows from offset on, at most count of them.
@@ -1201,26 +1265,36 @@ bool Recordset::readPages(int first) const
         m_error = m_db.d->error;
         return false;
     }
+    bool bounded = bindRowsNeeded(st.st, qint64(first + pages + 1) * kPageRows);
     const int n = fieldCount();
     int read = 0;
-    int rc;
-    std::vector<std::vector<QVariant>>* page = nullptr;
-    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
-        if (read % kPageRows == 0) {
-            page = &m_pages[first + read / kPageRows];
-            page->clear();
-            page->reserve(kPageRows);
+    for (;;) {
+        int rc;
+        std::vector<std::vector<QVariant>>* page = nullptr;
+        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+            if (read % kPageRows == 0) {
+                page = &m_pages[first + read / kPageRows];
+                page->clear();
+                page->reserve(kPageRows);
+            }
+            std::vector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.push_back(columnValue(st.st, i));
+            page->push_back(std::move(row));
+            ++read;
         }
-        std::vector<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.push_back(columnValue(st.st, i));
-        page->push_back(std::move(row));
-        ++read;
-    }
-    if (rc != SQLITE_DONE) {
-        m_error = sqliteError(m_db.d->db);
-        return false;
+        if (rc != SQLITE_DONE) {
+            m_error = sqliteError(m_db.d->db);
+            return false;
+        }
+        // Short: the list's end, or rows the bounded sort kept that the statement left out.
+        if (!bounded || read == pages * kPageRows)
+            break;
+        sqlite3_reset(st.st);
+        bindRowsNeeded(st.st, -1);
+        bounded = false;
+        read = 0;
     }
     const int end = first * kPageRows + read;
     m_read = std::max(m_read, end);
@@ -1248,19 +1322,30 @@ bool Recordset::readPagesFromEnd(int last) const
         m_error = m_db.d->error;
         return false;
     }
+    bool bounded = bindRowsNeeded(st.st, qint64(m_count - end) + wanted + kPageRows);
     const int n = fieldCount();
     std::vector<std::vector<QVariant>> rows;
     rows.reserve(size_t(wanted));
-    int rc;
-    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW && int(rows.size()) < wanted) {
-        std::vector<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.push_back(columnValue(st.st, i));
-        rows.push_back(std::move(row));
+    for (;;) {
+        int rc;
+        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW && int(rows.size()) < wanted) {
+            std::vector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.push_back(columnValue(st.st, i));
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            return false;
+        if (int(rows.size()) == wanted)
+            break;
+        if (!bounded)
+            return false;
+        sqlite3_reset(st.st);
+        bindRowsNeeded(st.st, -1);
+        bounded = false;
+        rows.clear();
     }
-    if ((rc != SQLITE_DONE && rc != SQLITE_ROW) || int(rows.size()) != wanted)
-        return false;
     for (int page = first; page <= last; ++page) {
         std::vector<std::vector<QVariant>>& into = m_pages[page];
         into.clear();

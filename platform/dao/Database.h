@@ -176,7 +176,13 @@ public:
     // OnDemandOrdered is OnDemand for a statement whose ORDER BY gives every row a place of its own
     // (its last key is unique): once the count is known, rows nearer the end than the start are read
     // by the statement in reverse order from the end, so the last rows cost no pass over the others.
+    // Such a statement may pick its rows by a subquery sorted in the same order and bounded by
+    // "LIMIT :rows_needed" (kRowsNeeded): each page read binds it to the rows it needs from that end
+    // of the order and a page more, so that a sort no index gives keeps only those; a page that
+    // comes short is read again unbounded. The subquery's ORDER BY is turned round with the
+    // statement's own, and every other run of the statement reads it unbounded.
     enum Reading { AllAtOnce, OnDemand, OnDemandOrdered };
+    static constexpr const char* kRowsNeeded = ":rows_needed";
     // sqlOrTable: a table name or an SQL text. Dynaset recordsets over one table can be changed.
     Recordset openRecordset(const QString& sqlOrTable, OpenMode mode = Dynaset, const Params& params = {},
                             Reading reading = AllAtOnce);

@@ -143,7 +143,8 @@ TEST_F(StockQueriesTest, LedgerSortedByEachColumnKeepsEveryLineInItsPlace)
 // Sorted by price or by quantity in or out, the ledger walks indexes and merges the lines of the two
 // directions: it lists the same rows in the same order as a sort of the lines by that value and the
 // line, with each condition, and its end read backwards (Ctrl+End) is the same. Quantities of 0,
-// below 0 and missing on both directions, a sale flagged -1, many lines of one value.
+// below 0 and missing on both directions, a sale flagged -1, many lines of one value, and at both
+// ends of every order more lines than a page that the ledger leaves out (no card, no account).
 TEST_F(StockQueriesTest, LedgerSortedByALineValueIsTheSortedLines)
 {
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
@@ -153,6 +154,12 @@ TEST_F(StockQueriesTest, LedgerSortedByALineValueIsTheSortedLines)
          "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) "
          "SELECT 101 + i % 30, CASE WHEN i % 4 = 0 THEN 'B2' ELSE 'A1' END, "
          "CASE WHEN i % 17 = 0 THEN NULL WHEN i % 11 = 0 THEN -2 ELSE i % 5 END, 10000 * (i % 7) FROM n");
+    exec("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Tarih, Cikis) VALUES "
+         "(200, '1', 1, '2026-01-02', 0), (201, '1', 1, '2026-01-02', 1), (202, 'YOK', 1, '2026-01-02', 0), (203, 'YOK', 1, '2026-01-02', 1)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 280) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) "
+         "SELECT 200 + i % 4, CASE WHEN i % 4 < 2 THEN 'YOK' ELSE 'A1' END, CASE WHEN i % 8 < 4 THEN 1000 ELSE -1000 END, "
+         "CASE WHEN i % 8 < 4 THEN 100000000 ELSE -10000 END FROM n");
     const QString purchases = StokDefteriKosulu({.yon = 0}), sales = StokDefteriKosulu({.yon = 1});
     StokDefteriKriter card, days;
     card.kutu[0] = "B2";

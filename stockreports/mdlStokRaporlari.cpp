@@ -163,19 +163,20 @@ QString StokDefteriSql(const QString& kosul, const QString& sortField)
                                                      : QStringLiteral("tblMalHareketUst.Aciklama"))
             + QStringLiteral(", tblMalHareketUst.HareketID, tblMalHareketAlt.HareketAltID");
     } else if (IsStokDefteriField(sortField)) {
-        // No index holds the order: a sort of the lines, ended on the line. Without a condition the
-        // lines are sorted by the value alone, in the order they are stored, and only those a read
-        // needs from that end of the list are joined (the list's reads bound the sort).
+        // No index holds the order: a sort of the lines, ended on the line. Unless a condition is on
+        // the card or the account, the lines (with their documents) are sorted by the value alone, in
+        // the order they are stored, and only those a read needs from that end of the list are joined:
+        // the list's reads bound the sort.
         order = sortField + QStringLiteral(", tblMalHareketAlt.HareketAltID");
-        if (kosul.isEmpty()) {
+        if (!kosul.contains(QLatin1String("tblStok.")) && !kosul.contains(QLatin1String("tblCari."))) {
             const QString value = QString::fromLatin1(sortField == QLatin1String("Fiyat") ? kFiyat : sortField == QLatin1String("Giren") ? kGiren : kCikan);
-            const QString document = sortField == QLatin1String("Fiyat")
+            const QString document = sortField == QLatin1String("Fiyat") && kosul.isEmpty()
                 ? QString()
                 : QStringLiteral(" CROSS JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID");
             return select + lines
-                + QStringLiteral(" WHERE tblMalHareketAlt.HareketAltID IN (SELECT tblMalHareketAlt.HareketAltID FROM tblMalHareketAlt NOT INDEXED%1 "
-                                 "ORDER BY %2, tblMalHareketAlt.HareketAltID LIMIT %3) ORDER BY ")
-                      .arg(document, value, QLatin1String(dao::Database::kRowsNeeded))
+                + QStringLiteral(" WHERE tblMalHareketAlt.HareketAltID IN (SELECT tblMalHareketAlt.HareketAltID FROM tblMalHareketAlt NOT INDEXED%1%2 "
+                                 "ORDER BY %3, tblMalHareketAlt.HareketAltID LIMIT %4) ORDER BY ")
+                      .arg(document, where(kosul), value, QLatin1String(dao::Database::kRowsNeeded))
                 + order;
         }
     } else if (kosul.isEmpty()) {

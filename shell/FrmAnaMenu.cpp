@@ -430,8 +430,10 @@ void FrmAnaMenu::closeEvent(QCloseEvent* event)
         WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::SonTarih, dao::formatDate(QDate::currentDate()));
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
-    if (exitMaintenance)
+    if (exitMaintenance) {
+        const ScreensAtRest rest; // the screens left open start nothing on the closing company
         exitMaintenance();
+    }
     event->accept();
     QCoreApplication::exit(0);
 }

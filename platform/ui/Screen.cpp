@@ -800,6 +800,30 @@ void Screens::destroyAll()
     }
 }
 
+ScreensAtRest::ScreensAtRest()
+{
+    for (Screen* s : Screens::all())
+        if (s->isLoaded())
+            m_open.append(s);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ScreensAtRest::~ScreensAtRest()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool ScreensAtRest::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Timer)
+        return false;
+    // The nearest screen holding the timer decides: one opened since (the closing screen) works.
+    for (QObject* o = watched; o; o = o->parent())
+        if (auto screen = qobject_cast<Screen*>(o))
+            return m_open.contains(screen);
+    return false;
+}
+
 Screen* Screens::lookup(std::type_index type)
 {
     const auto it = registry().find(type);

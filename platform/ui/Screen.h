@@ -152,3 +152,18 @@ private:
     static void add(std::type_index type, Screen* screen);
     static void remove(Screen* screen);
 };
+
+// While it lives, the screens open when it was made start no work: the timers inside them (a
+// list's delayed fill, a grid's work after its paint) do not fire. The program's end holds them so
+// while it closes the company, whose file they would otherwise read.
+class ScreensAtRest : public QObject {
+public:
+    ScreensAtRest();
+    ~ScreensAtRest() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QPointer<Screen>> m_open;
+};

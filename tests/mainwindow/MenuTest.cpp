@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace mainwindow_test;
@@ -191,6 +192,30 @@ TEST_F(MainWindowTest, ClosingAsksAndOnYesWritesRevisionAndRunsExitMaintenance)
     EXPECT_TRUE(maintenance);
     EXPECT_EQ(ReadProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision), QString::number(CurrentVersion().revision));
     EXPECT_EQ(lastShownText(), "Programdan çıkmak istediğinize eminmisiniz?");
+}
+
+// A timer of a screen left open comes due while the exit maintenance closes the company: it does
+// not fire (a list's delayed fill would read the closed file and stop the exit with an error box),
+// while the closing work's own timers do.
+TEST_F(MainWindowTest, ScreensLeftOpenStartNoWorkWhileTheProgramEnds)
+{
+    frmHakkinda* open = Screens::get<frmHakkinda>();
+    open->Show();
+    ASSERT_TRUE(open->isLoaded());
+    QTimer due(open);
+    due.setSingleShot(true);
+    bool fired = false;
+    QObject::connect(&due, &QTimer::timeout, [&] { fired = true; });
+    bool closingTimerFired = false;
+    main->exitMaintenance = [&] {
+        due.start(0);
+        QTimer::singleShot(0, [&] { closingTimerFired = true; });
+        QTest::qWaitFor([&] { return closingTimerFired; }, 5000);
+    };
+    queueAnswer(Answer::Yes);
+    main->close();
+    EXPECT_TRUE(closingTimerFired);
+    EXPECT_FALSE(fired);
 }
 
 TEST_F(MainWindowTest, ShellCommandsWithoutScreens)

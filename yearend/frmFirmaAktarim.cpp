@@ -361,9 +361,8 @@ void frmFirmaAktarim::IlacListesiDoldur()
     ListeDoldur(IlacBilgileri);
 }
 
-// The list's work table is filled with the window painting and the bar telling how far the
-// accounts are (the stock list, one statement, is shown as going on); Esc stops it, and the list
-// stays empty with its option not ticked.
+// The list's work table is filled with the window painting and the bar telling how far it is; Esc
+// stops it, and the list stays empty with its option not ticked.
 void frmFirmaAktarim::ListeDoldur(int Index)
 {
     const bool cari = Index == CariHesapBilgileri;
@@ -376,15 +375,14 @@ void frmFirmaAktarim::ListeDoldur(int Index)
     prgAktarim->show();
     {
         data::LongWork work(prgAktarim);
-        if (cari) {
-            error = CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu, [&work](qint64 done, qint64 total) {
-                work.progress(done, total);
-                return !work.stopRequested();
-            });
-        } else {
-            work.progress(0, 0);
-            work.watched(dbAktifFirma, [&] { error = IlacListesiHazirla(dbAktifFirma, m_devirGunu); });
-        }
+        // The accounts' pass tells between its statements, the stock list's from within one.
+        error = cari ? CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu,
+                                          [&work](qint64 done, qint64 total) {
+                                              work.progress(done, total);
+                                              return !work.stopRequested();
+                                          })
+                     : IlacListesiHazirla(dbAktifFirma, m_devirGunu,
+                                          [&work](qint64 done, qint64 total) { return work.tick(done, total); });
         durdu = work.stopRequested() && !error.isEmpty();
     }
     prgAktarim->hide();

@@ -17,7 +17,6 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -410,15 +409,6 @@ void frmFirmaAktarim::SatirIsaretle(int row, QTableView* grid)
     static_cast<DevirListeModeli*>(grid->model())->setMetin(row, 1, text(grid, row, 1) == kSecilmedi ? kSecili : kSecilmedi);
 }
 
-void frmFirmaAktarim::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (m_running && KeyCode == KeyEscape) {
-        m_durdur = true;
-        KeyCode = 0;
-    }
-}
-
 void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -616,16 +606,6 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
         return;
     }
     istek.ilerleme = [this](DevirAdimi adim, bool bitti) { Marker(adim, bitti); };
-    QElapsedTimer painted;
-    istek.yuzde = [this, &painted](int yuzde) {
-        prgAktarim->setValue(yuzde);
-        if (!painted.isValid() || painted.elapsed() >= 50) { // the window paints and takes keys often
-            QApplication::processEvents();
-            painted.start();
-        }
-        return !m_durdur;
-    };
-    m_durdur = false;
     prgAktarim->setValue(0);
     prgAktarim->show();
 
@@ -633,7 +613,13 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     for (QPushButton* b : cmdCommand)
         b->setEnabled(false);
     Wait(true);
-    const DevirSonucu r = YilSonuDevri(dbAktifFirma, istek);
+    DevirSonucu r;
+    {
+        // Told also from within statements: the window paints, Esc stops the run.
+        data::LongWork work(prgAktarim);
+        istek.yuzde = [&work](int yuzde) { return work.tick(yuzde, 100); };
+        r = YilSonuDevri(dbAktifFirma, istek);
+    }
     prgAktarim->hide();
     Wait(false);
     for (QPushButton* b : cmdCommand)

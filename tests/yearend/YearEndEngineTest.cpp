@@ -7,6 +7,8 @@
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -405,6 +407,53 @@ TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
     after << "YENI.mdb";
     after.sort();
     EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), after);
+}
+
+// The run tells how far it is in order from start to end, also from within its long statements (the
+// old company's totals over every goods line, the reading of each batch's first line); stopped
+// there, it writes nothing.
+TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWritesNothing)
+{
+    kasa(1, "MERKEZ", true);
+    depo(1, "ANA", true);
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR'), ('S2', 'İKİ')");
+    exec("INSERT INTO tblMalHareketUst (HareketID, DepoID, Cikis, Tarih) VALUES (1, 1, 0, '2025-03-01'), (2, 1, 1, '2025-04-01')");
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "SELECT 1 + (i % 4 = 0), CASE i % 2 WHEN 0 THEN 'S1' ELSE 'S2' END, 1, 10000, 'L' || (i % 50) FROM n");
+    const DevirIlacListesi ilaclar = IlacListesiOku(db, kGun);
+    ASSERT_TRUE(ilaclar.error.isEmpty());
+    DevirIstegi i = istek();
+    DevirSecenekleri& o = i.secenekler;
+    o.kasa = o.kasaTemizle = o.depo = o.depoTemizle = o.stok = o.stokTemizle = o.stokMiktar = true;
+    for (const DevirIlacBilgisi& s : ilaclar.satirlar)
+        i.ilaclar.push_back({true, s.StokID, s.Fiyat, s.Miktar.value_or(0), s.SarjNo});
+
+    QList<int> told;
+    i.yuzde = [&told](int yuzde) {
+        told << yuzde;
+        return true;
+    };
+    DevirIstegi durdurulan = i;
+    durdurulan.hedefYol = dir.filePath(QStringLiteral("DUR.mdb"));
+    ASSERT_EQ(YilSonuDevri(db, i).kind, DevirSonucu::Aktarildi);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    auto within = [&told](int from, int to) {
+        return std::count_if(told.begin(), told.end(), [&](int y) { return y > from && y < to; });
+    };
+    EXPECT_GE(within(10, 25), 2); // the totals
+    EXPECT_GE(within(40, 62), 2); // the first lines
+    EXPECT_EQ(told.last(), 95);
+
+    const QStringList before = dump();
+    durdurulan.yuzde = [](int yuzde) { return yuzde <= 10 || yuzde >= 25; };
+    const DevirSonucu r = YilSonuDevri(db, durdurulan);
+    EXPECT_EQ(r.kind, DevirSonucu::Basarisiz);
+    EXPECT_EQ(r.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
+    EXPECT_FALSE(QFile::exists(durdurulan.hedefYol));
+    EXPECT_FALSE(QFile::exists(durdurulan.hedefYol + ".tmp"));
+    EXPECT_EQ(registered("DUR"), 0);
+    EXPECT_EQ(dump(), before);
 }
 
 TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)

@@ -502,8 +502,12 @@ DevirSonucu basarisiz(const QString& message)
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
     QString why;
-    if (!kaynak.copyTo(staged, &why))
-        return basarisiz(why);
+    bool durdu = false;
+    std::function<bool(qint64, qint64)> kopyalanan; // the copy's share: the first five percent
+    if (istek.yuzde)
+        kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
+    if (!kaynak.copyTo(staged, &why, kopyalanan))
+        return basarisiz(durdu ? kDurduruldu : why);
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -554,7 +558,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     files::removeFile(compact);
     izle();
     ok = hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
-    const bool durdu = hedefIzi && hedefIzi->stopped();
+    durdu = hedefIzi && hedefIzi->stopped();
     birak();
     if (!ok) {
         const QString why = durdu ? devir.error : hedef.lastError();

@@ -386,10 +386,10 @@ private:
     {
         qint64 ilk = 0, son = 0;
         {
-            dao::Query n = m_kaynak.query(QStringLiteral("SELECT MIN(HareketAltID), MAX(HareketAltID) FROM tblMalHareketAlt"));
-            if (n.next()) {
-                ilk = n.integer(0);
-                son = n.integer(1);
+            dao::Query uclar = m_kaynak.query(QStringLiteral("SELECT MIN(HareketAltID), MAX(HareketAltID) FROM tblMalHareketAlt"));
+            if (uclar.next()) {
+                ilk = uclar.integer(0);
+                son = uclar.integer(1);
             }
         }
         dao::Query q = m_kaynak.query(

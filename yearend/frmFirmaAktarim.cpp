@@ -17,7 +17,6 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -361,9 +360,8 @@ void frmFirmaAktarim::IlacListesiDoldur()
     ListeDoldur(IlacBilgileri);
 }
 
-// The list's work table is filled with the window painting and the bar telling how far the
-// accounts are (the stock list, one statement, is shown as going on); Esc stops it, and the list
-// stays empty with its option not ticked.
+// The list's work table is filled with the window painting and the bar telling how far it is; Esc
+// stops it, and the list stays empty with its option not ticked.
 void frmFirmaAktarim::ListeDoldur(int Index)
 {
     const bool cari = Index == CariHesapBilgileri;
@@ -376,15 +374,14 @@ void frmFirmaAktarim::ListeDoldur(int Index)
     prgAktarim->show();
     {
         data::LongWork work(prgAktarim);
-        if (cari) {
-            error = CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu, [&work](qint64 done, qint64 total) {
-                work.progress(done, total);
-                return !work.stopRequested();
-            });
-        } else {
-            work.progress(0, 0);
-            work.watched(dbAktifFirma, [&] { error = IlacListesiHazirla(dbAktifFirma, m_devirGunu); });
-        }
+        // The accounts' pass tells between its statements, the stock list's from within one.
+        error = cari ? CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu,
+                                          [&work](qint64 done, qint64 total) {
+                                              work.progress(done, total);
+                                              return !work.stopRequested();
+                                          })
+                     : IlacListesiHazirla(dbAktifFirma, m_devirGunu,
+                                          [&work](qint64 done, qint64 total) { return work.tick(done, total); });
         durdu = work.stopRequested() && !error.isEmpty();
     }
     prgAktarim->hide();
@@ -410,15 +407,6 @@ void frmFirmaAktarim::SatirIsaretle(int row, QTableView* grid)
     if (row < 0 || row >= grid->model()->rowCount())
         return;
     static_cast<DevirListeModeli*>(grid->model())->setMetin(row, 1, text(grid, row, 1) == kSecilmedi ? kSecili : kSecilmedi);
-}
-
-void frmFirmaAktarim::Form_KeyDown(int& KeyCode, int Shift)
-{
-    Q_UNUSED(Shift)
-    if (m_running && KeyCode == KeyEscape) {
-        m_durdur = true;
-        KeyCode = 0;
-    }
 }
 
 void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
@@ -618,16 +606,6 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
         return;
     }
     istek.ilerleme = [this](DevirAdimi adim, bool bitti) { Marker(adim, bitti); };
-    QElapsedTimer painted;
-    istek.yuzde = [this, &painted](int yuzde) {
-        prgAktarim->setValue(yuzde);
-        if (!painted.isValid() || painted.elapsed() >= 50) { // the window paints and takes keys often
-            QApplication::processEvents();
-            painted.start();
-        }
-        return !m_durdur;
-    };
-    m_durdur = false;
     prgAktarim->setValue(0);
     prgAktarim->show();
 
@@ -635,7 +613,13 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     for (QPushButton* b : cmdCommand)
         b->setEnabled(false);
     Wait(true);
-    const DevirSonucu r = YilSonuDevri(dbAktifFirma, istek);
+    DevirSonucu r;
+    {
+        // Told also from within statements: the window paints, Esc stops the run.
+        data::LongWork work(prgAktarim);
+        istek.yuzde = [&work](int yuzde) { return work.tick(yuzde, 100); };
+        r = YilSonuDevri(dbAktifFirma, istek);
+    }
     prgAktarim->hide();
     Wait(false);
     for (QPushButton* b : cmdCommand)

@@ -62,7 +62,6 @@ protected:
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel) override;
     void Form_Unload() override;
-    void Form_KeyDown(int& KeyCode, int Shift) override;
     void Form_KeyPress(int& KeyAscii) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -80,7 +79,6 @@ private:
     bool KalanHareketlerSoruldu(const DevirIstegi& istek);
 
     bool m_running = false;
-    bool m_durdur = false; // Esc during a run
     DevirListeModeli* m_cari = nullptr; // the lists, read on demand from their work tables
     DevirListeModeli* m_ilac = nullptr;
     QDate m_devirGunu; // the day of the transfer: the lists and the carry-over hold what came before it

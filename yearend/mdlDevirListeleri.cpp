@@ -3,7 +3,10 @@
 #include "accounts/mdlCariBakiyeleri.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
+
+#include <optional>
 
 
 namespace {
@@ -58,36 +61,78 @@ QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devi
     return tx.commit() ? QString() : db.lastError();
 }
 
-QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu)
+namespace {
+
+// The lists' batches before they meet the cards: one row per item and batch.
+const QString kDevirPartiTablosu = QStringLiteral("temp.tmpDevirIlacParti");
+
+// Virtual machine steps of the stock list's two statements, measured: the grouping pass per line
+// and per batch, the list's pass per batch and per card.
+constexpr qint64 kGruplamaSatirAdimi = 42;
+constexpr qint64 kGruplamaPartiAdimi = 21;
+constexpr qint64 kListePartiAdimi = 87;
+constexpr qint64 kListeKartAdimi = 44;
+
+} // namespace
+
+QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme)
 {
     QString error = yenidenKur(db, kDevirIlacTablosu,
                                QStringLiteral("StokID TEXT, Adi TEXT, Ambalaji TEXT, Fiyat INTEGER, Adet REAL, SarjNo TEXT"));
     if (!error.isEmpty())
         return error;
+    if (!db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kDevirPartiTablosu))
+        || !db.execute(QStringLiteral("CREATE TABLE %1 (StokID COLLATE TURKISH, SarjNo COLLATE TURKISH, Adet, FiyatToplam, FiyatSayisi)")
+                           .arg(kDevirPartiTablosu)))
+        return db.lastError();
+    // The bar's estimate: as many batches as lines until the grouping has told how many there are.
+    qint64 satirlar = 0, kartlar = 0;
+    {
+        dao::Query n = db.query(QStringLiteral("SELECT (SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt), "
+                                               "(SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblStok)"));
+        if (n.next()) {
+            satirlar = n.integer(0);
+            kartlar = n.integer(1);
+        }
+    }
+    std::optional<dao::StepProgress> adimlar;
+    if (ilerleme)
+        adimlar.emplace(db, (kGruplamaSatirAdimi + kGruplamaPartiAdimi + kListePartiAdimi) * satirlar + kListeKartAdimi * kartlar,
+                        ilerleme);
     // One grouped pass over every line, in file order, by item and batch (the columns' Turkish
     // comparison, as the cards are matched): the quantity on hand before the day, and the purchase
     // prices, whose average per item takes every batch and date.
-    const bool ok = db.execute(
+    bool ok = db.execute(
         QStringLiteral(
-            "INSERT INTO %1 (StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo) "
-            "WITH p AS (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
-            "  SUM(CASE WHEN NOT (%2) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) AS Adet, "
-            "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatToplam, "
-            "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatSayisi "
-            "  FROM tblMalHareketAlt AS a NOT INDEXED INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "  GROUP BY a.StokID, a.SarjNo), "
-            "f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(FiyatToplam) / SUM(FiyatSayisi)) AS INTEGER) AS Fiyat FROM p "
-            "  GROUP BY StokID HAVING SUM(FiyatSayisi) > 0) "
-            "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), b.Adet, b.SarjNo FROM tblStok AS s "
-            "LEFT JOIN (SELECT StokID, SarjNo, Adet FROM p WHERE Adet IS NOT NULL) AS b ON b.StokID = s.StokID "
-            "LEFT JOIN f ON f.StokID = s.StokID "
-            "ORDER BY s.Adi, s.StokID, b.SarjNo")
-            .arg(kDevirIlacTablosu, kSatirGunden),
+            "INSERT INTO %1 (StokID, SarjNo, Adet, FiyatToplam, FiyatSayisi) "
+            "SELECT a.StokID, a.SarjNo, "
+            "  SUM(CASE WHEN NOT (%2) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END), "
+            "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END), "
+            "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) "
+            "FROM tblMalHareketAlt AS a NOT INDEXED INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
+            "GROUP BY a.StokID, a.SarjNo")
+            .arg(kDevirPartiTablosu, kSatirGunden),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
-    if (!ok) {
-        error = db.lastError();
+    if (ok && adimlar)
+        adimlar->reestimate(kListePartiAdimi * db.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM %1").arg(kDevirPartiTablosu)).asLong()
+                            + kListeKartAdimi * kartlar);
+    // Every card in list order with its batches on hand.
+    ok = ok
+        && db.execute(QStringLiteral(
+                          "INSERT INTO %1 (StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo) "
+                          "WITH f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(FiyatToplam) / SUM(FiyatSayisi)) AS INTEGER) AS Fiyat FROM %2 "
+                          "  GROUP BY StokID HAVING SUM(FiyatSayisi) > 0) "
+                          "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), b.Adet, b.SarjNo FROM tblStok AS s "
+                          "LEFT JOIN (SELECT StokID, SarjNo, Adet FROM %2 WHERE Adet IS NOT NULL) AS b ON b.StokID = s.StokID "
+                          "LEFT JOIN f ON f.StokID = s.StokID "
+                          "ORDER BY s.Adi, s.StokID, b.SarjNo")
+                          .arg(kDevirIlacTablosu, kDevirPartiTablosu));
+    if (!ok)
+        error = adimlar && adimlar->stopped() ? kDevirListesiDurduruldu : db.lastError();
+    adimlar.reset();
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kDevirPartiTablosu));
+    if (!ok)
         db.execute(QStringLiteral("DELETE FROM %1").arg(kDevirIlacTablosu));
-    }
     return error;
 }
 

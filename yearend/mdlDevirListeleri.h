@@ -40,10 +40,12 @@ extern const QString kDevirIlacTablosu;
 extern const QString kDevirListesiDurduruldu;
 
 // Fill the work tables afresh (the rows of CariListesiOku and IlacListesiOku, every row chosen);
-// "" or the error. A failed or stopped fill leaves the table empty. The accounts' pass tells
+// "" or the error. A failed or stopped fill leaves the table empty. Each pass tells
 // ilerleme (optional) how far it is; when it stops the pass, the error is kDevirListesiDurduruldu.
+// The stock list's statements tell it from within (as dao::StepProgress does): it may paint, but
+// run no statement on db.
 QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme = {});
-QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu);
+QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme = {});
 // Drops both work tables.
 void DevirListeleriniBirak(dao::Database& db);
 

@@ -4,6 +4,7 @@
 #include "accounts/mdlCariBakiyeleri.h"
 #include "goods/LineTotal.h"
 #include "platform/dao/Dates.h"
+#include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 #include "platform/files/SafeFiles.h"
 #include "shell/mdlFirmaKayit.h"
@@ -27,6 +28,11 @@ const QString kDevirCarisi = QStringLiteral("DEV00001");
 const QString kDurduruldu = QStringLiteral("Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
 constexpr int kBelgeSatiri = 24; // list rows per carried goods document
 constexpr int kOlayAraligi = 256; // rows between progress calls
+// Virtual machine steps per goods line of the old company's totals, measured (the stock on hand
+// over every line is the most of them).
+constexpr qint64 kToplamSatirAdimi = 16;
+// The part of the stock step that reads the first line of each item and batch.
+constexpr double kIlkSatirPayi = 0.4;
 
 QVariant money(dao::Currency c)
 {
@@ -174,14 +180,22 @@ public:
 
     DevirToplamlari eski, yeni;
 
-    // The old company before the day of the transfer; its accounts as the list shows them.
-    bool eskiToplamlar()
+    // The old company before the day of the transfer; its accounts as the list shows them. The bar
+    // moves from the share's start to its end as the sums go over the goods lines.
+    bool eskiToplamlar(int bas, int son)
     {
         for (const DevirCariSatiri& r : m_istek.cariler) {
             if (!r.CariID.isEmpty())
                 eski.cari += r.Borclu ? r.Tutar : -r.Tutar;
         }
-        return toplamlar(m_kaynak, m_istek.gun, eski);
+        const qint64 satirlar = m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt")).asLong();
+        bool ok;
+        {
+            dao::StepProgress adimlar(m_kaynak, kToplamSatirAdimi * satirlar,
+                                      [&](qint64 done, qint64 total) { return yuzde(bas + int((son - bas) * done / total)); });
+            ok = toplamlar(m_kaynak, m_istek.gun, eski);
+        }
+        return ok && yuzde(son);
     }
 
     // The new company's accounts as the account step opened them.
@@ -212,9 +226,11 @@ private:
         return true;
     }
 
+    // The first failure is told: a statement the user stopped fails after the stop.
     bool fail(const QString& message)
     {
-        error = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
+        if (error != kDurduruldu)
+            error = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
         return false;
     }
 
@@ -229,7 +245,7 @@ private:
         if (m_istek.ilerleme)
             m_istek.ilerleme(a, bitti);
         // Where each step's share of the run begins, in percent; the last is where the steps end.
-        static constexpr int kPay[] = {10, 15, 17, 20, 45, 95};
+        static constexpr int kPay[] = {25, 27, 29, 31, 40, 95};
         const int i = int(a);
         return yuzde(kPay[i] + int((kPay[i + 1] - kPay[i]) * (bitti ? 1.0 : icinde)));
     }
@@ -237,8 +253,11 @@ private:
 public:
     bool yuzde(int oran)
     {
+        m_yuzde = oran;
         return !m_istek.yuzde || m_istek.yuzde(oran) || fail(kDurduruldu);
     }
+    // Told again from within a statement: the bar stays, the window paints.
+    bool surdur() { return yuzde(m_yuzde); }
 
 private:
 
@@ -365,9 +384,21 @@ private:
     // the lines in the order they were written.
     bool ilkSatirlar(QHash<QString, QString>& zararlilar, QHash<QPair<QString, QString>, QPair<QString, QString>>& tarihler)
     {
+        qint64 ilk = 0, son = 0;
+        {
+            dao::Query uclar = m_kaynak.query(QStringLiteral("SELECT MIN(HareketAltID), MAX(HareketAltID) FROM tblMalHareketAlt"));
+            if (uclar.next()) {
+                ilk = uclar.integer(0);
+                son = uclar.integer(1);
+            }
+        }
         dao::Query q = m_kaynak.query(
-            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt ORDER BY HareketAltID"));
+            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi, HareketAltID FROM tblMalHareketAlt ORDER BY HareketAltID"));
+        int n = 0;
         while (q.next()) {
+            if (++n % kOlayAraligi == 0
+                && !adim(DevirAdimi::Stok, false, kIlkSatirPayi * double(q.integer(5) - ilk) / double(son - ilk + 1)))
+                return false;
             const QString stok = dao::trKey(q.value(0).asString());
             if (!zararlilar.contains(stok))
                 zararlilar.insert(stok, q.value(2).asString());
@@ -426,7 +457,7 @@ private:
                     tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
                 }
             }
-            if (!adim(DevirAdimi::Stok, false, double(son) / double(satirlar.size())))
+            if (!adim(DevirAdimi::Stok, false, kIlkSatirPayi + (1 - kIlkSatirPayi) * double(son) / double(satirlar.size())))
                 return false;
             // A group without a carried row leaves no document.
             if (tasinan.empty())
@@ -456,6 +487,7 @@ private:
     dao::Database& m_hedef;
     const DevirIstegi& m_istek;
     const DevirSecenekleri& m_s;
+    int m_yuzde = 0; // the last told
 };
 
 DevirSonucu basarisiz(const QString& message)
@@ -470,8 +502,12 @@ DevirSonucu basarisiz(const QString& message)
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
     QString why;
-    if (!kaynak.copyTo(staged, &why))
-        return basarisiz(why);
+    bool durdu = false;
+    std::function<bool(qint64, qint64)> kopyalanan; // the copy's share: the first five percent
+    if (istek.yuzde)
+        kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
+    if (!kaynak.copyTo(staged, &why, kopyalanan))
+        return basarisiz(durdu ? kDurduruldu : why);
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -484,13 +520,28 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
         return basarisiz(hedef.lastError());
     Devir devir(kaynak, hedef, istek);
+    // Within the statements of both databases the window paints and Esc is heard; a statement
+    // stopped so fails, and the run with it.
+    std::optional<dao::StatementWatch> hedefIzi, kaynakIzi;
+    auto izle = [&] {
+        if (istek.yuzde) {
+            hedefIzi.emplace(hedef, [&devir] { return devir.surdur(); });
+            kaynakIzi.emplace(kaynak, [&devir] { return devir.surdur(); });
+        }
+    };
+    auto birak = [&] {
+        kaynakIzi.reset();
+        hedefIzi.reset();
+    };
     bool ok;
     {
         dao::Transaction tx(hedef);
+        izle();
         ok = devir.yuzde(5) && devir.bosalt() && devir.yuzde(10)
             && (!istek.aktar
-                || (devir.eskiToplamlar() && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
+                || (devir.eskiToplamlar(10, 25) && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
                     && devir.yeniCariToplami() && devir.stok() && devir.yeniToplamlar()));
+        birak(); // a stopped watch would stop the rollback too
         if (ok && !tx.commit()) {
             devir.error = hedef.lastError();
             ok = false;
@@ -505,8 +556,12 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
         return basarisiz(devir.error);
     const QString compact = staged + QStringLiteral(".part");
     files::removeFile(compact);
-    if (!hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact})) {
-        const QString why = hedef.lastError();
+    izle();
+    ok = hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
+    durdu = hedefIzi && hedefIzi->stopped();
+    birak();
+    if (!ok) {
+        const QString why = durdu ? devir.error : hedef.lastError();
         files::removeFile(compact);
         return basarisiz(why);
     }

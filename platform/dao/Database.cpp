@@ -761,8 +761,9 @@ int Database::decimalPlaces(const QString& table, const QString& field) const
     return v.isNull() ? -1 : v.asInt();
 }
 
-bool Database::copyTo(const QString& target, QString* error)
+bool Database::copyTo(const QString& target, QString* error, const std::function<bool(qint64, qint64)>& progress)
 {
+    constexpr int kPagesPerStep = 1024; // told after each
     if (!isOpen()) {
         if (error)
             *error = failure::databaseClosed();
@@ -774,7 +775,11 @@ bool Database::copyTo(const QString& target, QString* error)
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(out, "main", d->db, "main");
-        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        int rc = SQLITE_ERROR;
+        bool goOn = b != nullptr;
+        while (goOn && (rc = sqlite3_backup_step(b, progress ? kPagesPerStep : -1)) == SQLITE_OK)
+            goOn = progress(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+        ok = goOn && rc == SQLITE_DONE;
         if (sqlite3_backup_finish(b) != SQLITE_OK)
             ok = false;
     }

@@ -195,8 +195,10 @@ public:
     // Decimal places of a field, -1 when automatic.
     int decimalPlaces(const QString& table, const QString& field) const;
 
-    // Consistent copy of the open database into a new file.
-    bool copyTo(const QString& target, QString* error = nullptr);
+    // Consistent copy of the open database into a new file. progress (optional) is told the pages
+    // copied of all now and then; false stops the copy, which then fails and leaves no file.
+    bool copyTo(const QString& target, QString* error = nullptr,
+                const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
     sqlite3* handle() const;
 

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace dao {
 
 namespace {
@@ -46,6 +48,7 @@ void StatementWatch::arm()
 int StatementWatch::progress(void* self)
 {
     auto* watch = static_cast<StatementWatch*>(self);
+    watch->m_steps += kStepsPerTick;
     if (watch->m_stopped)
         return 1;
     Connection& c = *watch->m_conn;
@@ -56,6 +59,23 @@ int StatementWatch::progress(void* self)
     c.ticking = false;
     watch->m_stopped = !goOn;
     return goOn ? 0 : 1;
+}
+
+StepProgress::StepProgress(const Database& db, qint64 estimate, std::function<bool(qint64, qint64)> tell)
+    : m_tell(std::move(tell)), m_total(std::max<qint64>(1, estimate)), m_watch(db, [this] { return this->tell(); })
+{
+}
+
+void StepProgress::reestimate(qint64 remaining)
+{
+    m_total = std::max<qint64>(1, m_watch.steps() + remaining);
+}
+
+bool StepProgress::tell()
+{
+    const qint64 done = m_watch.steps();
+    // Past the estimate, the end stays a sixteenth of the way ahead.
+    return m_tell(done, std::max(m_total, done + done / 16 + 1));
 }
 
 } // namespace dao

@@ -20,6 +20,8 @@ public:
     StatementWatch& operator=(const StatementWatch&) = delete;
 
     bool stopped() const { return m_stopped; }
+    // Virtual machine steps the statements have run under this watch so far, counted a tick apart.
+    qint64 steps() const { return m_steps; }
     // Whether a statement on db was stopped by the watch ticking there now.
     static bool stopping(const Database& db);
 
@@ -29,7 +31,26 @@ private:
     std::shared_ptr<struct Connection> m_conn;
     std::function<bool()> m_tick;
     StatementWatch* m_outer = nullptr;
+    qint64 m_steps = 0;
     bool m_stopped = false;
+};
+
+// How far statements are, by the virtual machine steps they run against an estimate of them: while
+// it lives, the statements on db tell tell(done, total) a tick apart (see StatementWatch). Steps
+// beyond the estimate keep the bar short of its end. A tell that returns false stops the statement
+// as a tick does.
+class StepProgress {
+public:
+    StepProgress(const Database& db, qint64 estimate, std::function<bool(qint64 done, qint64 total)> tell);
+    // The steps still to come, as known now (when a first statement has shown what the next ones hold).
+    void reestimate(qint64 remaining);
+    bool stopped() const { return m_watch.stopped(); }
+
+private:
+    bool tell();
+    std::function<bool(qint64, qint64)> m_tell;
+    qint64 m_total;
+    StatementWatch m_watch;
 };
 
 } // namespace dao

@@ -139,6 +139,12 @@ bool LongWork::tick()
     return !m_stop;
 }
 
+bool LongWork::tick(qint64 done, qint64 total)
+{
+    setBar(done, total);
+    return tick();
+}
+
 bool LongWork::watched(const dao::Database& db, const std::function<void()>& work)
 {
     dao::StatementWatch watch(db, [this] { return tick(); });

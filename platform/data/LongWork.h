@@ -51,6 +51,8 @@ public:
     // The tick of a statement running on the screens' connection: paints when due, timers waiting
     // (the work they start would find the connection busy); false once Esc asked to stop.
     bool tick();
+    // The same, the bar set to done of total: the progress of a statement (dao::StepProgress).
+    bool tick(qint64 done, qint64 total);
     // Runs work, whose statements on db tick as they go (see tick()): Esc stops the running
     // statement at once, which then fails as interrupted. False when Esc stopped a statement.
     bool watched(const dao::Database& db, const std::function<void()>& work);

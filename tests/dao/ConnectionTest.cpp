@@ -1,5 +1,7 @@
 #include "tests/dao/DaoFixture.h"
 
+#include "platform/dao/StatementWatch.h"
+
 #include <memory>
 
 using namespace dao;
@@ -61,3 +63,32 @@ TEST_F(DaoFixture, ClosingAllDatabasesRemovesTheirLockFiles)
 }
 
 } // namespace
+
+// Statements tell their steps against an estimate: the count only grows, never reaches the bar's
+// end before the work is over however far past the estimate it goes, and a new estimate of what
+// is left takes over from the steps already done.
+TEST_F(DaoFixture, StepProgressTellsStepsShortOfTheEstimateUntilDone)
+{
+    const QString work = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                        "SELECT SUM(i) FROM n");
+    QList<std::pair<qint64, qint64>> told;
+    dao::StepProgress progress(db, 10'000, [&](qint64 done, qint64 total) {
+        told.append({done, total});
+        return true;
+    });
+    ASSERT_FALSE(db.scalar(work).isNull());
+    ASSERT_GE(told.size(), 3);
+    EXPECT_EQ(told.first().second, 10'000);
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        EXPECT_LT(told[i].first, told[i].second);
+        if (i > 0)
+            EXPECT_GT(told[i].first, told[i - 1].first);
+    }
+    const qint64 before = told.last().first;
+    progress.reestimate(1'000'000'000);
+    told.clear();
+    ASSERT_FALSE(db.scalar(work).isNull());
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_GT(told.first().first, before);
+    EXPECT_EQ(told.first().second, before + 1'000'000'000);
+}

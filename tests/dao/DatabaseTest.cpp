@@ -303,6 +303,29 @@ TEST_F(DaoFixture, CompactCopyAndRepair)
     EXPECT_TRUE(repairDatabase(path, &error));
 }
 
+// A copy told how far it is goes forward to all its pages; stopped on the way, it leaves no file.
+TEST_F(DaoFixture, ACopyTellsItsPagesAndAStopLeavesNoFile)
+{
+    ASSERT_TRUE(db.execute("CREATE TABLE tblBuyuk (Veri BLOB)"));
+    ASSERT_TRUE(db.execute("INSERT INTO tblBuyuk WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "SELECT randomblob(4000) FROM n")); // some three thousand pages
+    QList<std::pair<qint64, qint64>> told;
+    const QString copy = dir.filePath("Kopya.mdb");
+    ASSERT_TRUE(db.copyTo(copy, nullptr, [&told](qint64 done, qint64 total) {
+        told.append({done, total});
+        return true;
+    }));
+    ASSERT_GE(told.size(), 2);
+    EXPECT_GT(told[1].first, told[0].first);
+    EXPECT_LT(told.last().first, told.last().second);
+    EXPECT_EQ(Database::open(copy).scalar("SELECT COUNT(*) FROM tblBuyuk").asLong(), 3000);
+
+    const QString stopped = dir.filePath("Durdu.mdb");
+    EXPECT_FALSE(db.copyTo(stopped, nullptr, [](qint64, qint64) { return false; }));
+    EXPECT_FALSE(QFile::exists(stopped));
+    EXPECT_FALSE(QFile::exists(stopped + ".part"));
+}
+
 TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
 {
     Statement st = db.prepare("INSERT INTO tblCari (CariKodu, Bakiye) VALUES (?, ?)");

@@ -10,6 +10,8 @@
 #include "shell/frmFirmaSec.h"
 #include "yearend/frmFirmaAktarim.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -164,8 +166,8 @@ TEST_F(FirmaAktarimTest, TheInterestEntersTheBalancesOnlyWhileItsOptionIsTicked)
     EXPECT_EQ(cellText(f->msCariGrid, 1, 6), "BORÇLU");
 }
 
-// The stock list's one long statement keeps the window painting with the bar up; Esc stops it, the
-// list stays empty and its option off, and ticking it again fills it.
+// The stock list's fill keeps the window painting with the bar moving forward; Esc stops it, the list
+// stays empty and its option off, and ticking it again fills it.
 TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndItsOptionOff)
 {
     ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (1, 'K1', 1, 0, '2025-01-01')"));
@@ -177,16 +179,19 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     QCheckBox* option = f->chkChecks[frmFirmaAktarim::IlacBilgileri];
     ASSERT_FALSE(option->isChecked());
 
-    // Each paint of the bar asks for another while the statement runs; the second presses Esc.
+    // Each paint of the bar asks for another while the fill runs; the third presses Esc.
     struct Painting : QObject {
         QWidget* target = nullptr;
         int paints = 0;
+        QList<int> shown; // the bar's value at each paint, while it tells how far
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            auto* bar = static_cast<QWidget*>(watched);
+            auto* bar = static_cast<QProgressBar*>(watched);
             if (event->type() != QEvent::Paint || !bar->isVisible())
                 return false;
-            if (++paints == 2)
+            if (bar->maximum() > 0)
+                shown << bar->value();
+            if (++paints == 3)
                 QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             bar->update(); // and asks for the next
             return false;
@@ -196,7 +201,10 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     f->prgAktarim->installEventFilter(&painting);
     option->click();
     f->prgAktarim->removeEventFilter(&painting);
-    EXPECT_GE(painting.paints, 2);
+    EXPECT_GE(painting.paints, 3);
+    ASSERT_GE(painting.shown.size(), 3);
+    EXPECT_LT(painting.shown.first(), painting.shown.last());
+    EXPECT_TRUE(std::is_sorted(painting.shown.begin(), painting.shown.end()));
     EXPECT_FALSE(option->isChecked());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 0);
     EXPECT_TRUE(f->prgAktarim->isHidden());

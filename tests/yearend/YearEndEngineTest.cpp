@@ -7,6 +7,8 @@
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -251,6 +253,77 @@ TEST_F(YearEndTest, TheListsShowBalancesByNameAndStockPerBatchWithTheAveragePurc
     EXPECT_TRUE(ilaclar.satirlar[3].SarjNo.isEmpty());
 }
 
+// The stock list is filled in two passes that tell how far they are; its rows are those of one
+// grouped statement over the lines (the list as it was read before): batches spelled in two cases,
+// warehouses, quantities that cancel, lines after the day, undated lines, lines of no card. A pass
+// stopped by its progress leaves the list empty.
+TEST_F(YearEndTest, TheStockListFilledInPassesWithProgressHoldsTheRowsOfOneGroupedStatement)
+{
+    exec("INSERT INTO tblStok (StokID, Adi, Ambalaji, Silindi) VALUES ('S1', 'BİR', '1 LT', 0), ('s2', 'İKİ', '', 0), "
+         "('S3', 'ÜÇ', '', 0), ('S4', 'DÖRT', '5 KG', 1), ('S5', 'ÇAM', '', 0)");
+    exec("INSERT INTO tblMalHareketUst (HareketID, DepoID, Cikis, Tarih) VALUES (1, 1, 0, '2025-03-01'), (2, 2, 0, '2025-04-01'), "
+         "(3, 1, 1, '2025-05-01'), (4, 2, 1, '2025-06-01'), (5, 1, 0, NULL), (6, 1, 0, '2026-01-05'), (7, 2, 1, '2025-12-31')");
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES "
+         "(1, 'S1', 10, 50000, 'a1'), (2, 'S1', 5, 70000, 'A1'), (3, 'S1', 15, 90000, 'A1'), " // cancels: 0 left
+         "(1, 'S1', 3, 40000, 'B'), (4, 'S1', 1, 90000, 'b'), (2, 'S1', 2, 30000, NULL), (2, 'S1', 1, 30000, ''), "
+         "(1, 'S2', 4.25, 12345, 'X'), (3, 'S2', 0.75, 99999, 'x'), (5, 'S2', 1, 10000, 'Y'), " // undated counts
+         "(6, 'S3', 8, 60000, 'Z'), (7, 'S3', 2, 60000, 'Z'), "                               // on or after the day only
+         "(1, 'S4', NULL, NULL, 'N'), (4, 'S4', 2, 10000, 'N'), (1, 'YOK', 9, 10000, 'A')");
+    // Enough lines for the passes to tell several times on the way.
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+         "SELECT 1 + i % 5, CASE i % 2 WHEN 0 THEN 'S2' ELSE 'S5' END, i % 7, 1000 * (i % 11), 'L' || (i % 13) FROM n");
+    const QString oneStatement = QStringLiteral(
+        "WITH p AS (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
+        "  SUM(CASE WHEN NOT (IFNULL(u.Tarih, '') < :pGun) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) "
+        "    ELSE IFNULL(a.Adet, 0) END) AS Adet, "
+        "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatToplam, "
+        "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) AS FiyatSayisi "
+        "  FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID GROUP BY a.StokID, a.SarjNo), "
+        "f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(FiyatToplam) / SUM(FiyatSayisi)) AS INTEGER) AS Fiyat FROM p "
+        "  GROUP BY StokID HAVING SUM(FiyatSayisi) > 0) "
+        "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), b.Adet, b.SarjNo FROM tblStok AS s "
+        "LEFT JOIN (SELECT StokID, SarjNo, Adet FROM p WHERE Adet IS NOT NULL) AS b ON b.StokID = s.StokID "
+        "LEFT JOIN f ON f.StokID = s.StokID ORDER BY s.Adi, s.StokID, b.SarjNo");
+    auto rows = [this](const QString& sql, const dao::Params& params = {}) {
+        QStringList out;
+        dao::Query q = db.query(sql, params);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.columnCount(); ++i)
+                cells << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).asString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        EXPECT_TRUE(q.lastError().isEmpty()) << q.lastError().toStdString();
+        return out;
+    };
+    const QStringList expected = rows(oneStatement, dao::Params().set(QStringLiteral("pGun"), dao::isoDate(kGun)));
+    ASSERT_GT(expected.size(), 30);
+    EXPECT_TRUE(expected.contains("S1|BİR|1 LT|44000|0|a1")); // in 15, out 15; as first spelled
+    const QString listed = QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM temp.tmpDevirIlac ORDER BY Sira");
+
+    qint64 tells = 0, last = 0;
+    bool forward = true;
+    ASSERT_EQ(IlacListesiHazirla(db, kGun,
+                                 [&](qint64 done, qint64 total) {
+                                     ++tells;
+                                     forward = forward && done >= last && done < total;
+                                     last = done;
+                                     return true;
+                                 }),
+              QString());
+    EXPECT_EQ(rows(listed), expected);
+    EXPECT_GE(tells, 3);
+    EXPECT_TRUE(forward);
+    ASSERT_EQ(IlacListesiHazirla(db, kGun), QString());
+    EXPECT_EQ(rows(listed), expected);
+
+    tells = 0;
+    EXPECT_EQ(IlacListesiHazirla(db, kGun, [&](qint64, qint64) { return ++tells < 2; }), kDevirListesiDurduruldu);
+    EXPECT_EQ(count(db, "temp.tmpDevirIlac"), 0);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'tmpDevirIlacParti'"), 0);
+}
+
 // ---- the new database ----
 
 TEST_F(YearEndTest, TheNewDatabaseKeepsOnlyTheOwnCompanyBankNamesAndInvoiceLayoutAndIsRegistered)
@@ -334,6 +407,53 @@ TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
     after << "YENI.mdb";
     after.sort();
     EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), after);
+}
+
+// The run tells how far it is in order from start to end, also from within its long statements (the
+// old company's totals over every goods line, the reading of each batch's first line); stopped
+// there, it writes nothing.
+TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWritesNothing)
+{
+    kasa(1, "MERKEZ", true);
+    depo(1, "ANA", true);
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR'), ('S2', 'İKİ')");
+    exec("INSERT INTO tblMalHareketUst (HareketID, DepoID, Cikis, Tarih) VALUES (1, 1, 0, '2025-03-01'), (2, 1, 1, '2025-04-01')");
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "SELECT 1 + (i % 4 = 0), CASE i % 2 WHEN 0 THEN 'S1' ELSE 'S2' END, 1, 10000, 'L' || (i % 50) FROM n");
+    const DevirIlacListesi ilaclar = IlacListesiOku(db, kGun);
+    ASSERT_TRUE(ilaclar.error.isEmpty());
+    DevirIstegi i = istek();
+    DevirSecenekleri& o = i.secenekler;
+    o.kasa = o.kasaTemizle = o.depo = o.depoTemizle = o.stok = o.stokTemizle = o.stokMiktar = true;
+    for (const DevirIlacBilgisi& s : ilaclar.satirlar)
+        i.ilaclar.push_back({true, s.StokID, s.Fiyat, s.Miktar.value_or(0), s.SarjNo});
+
+    QList<int> told;
+    i.yuzde = [&told](int yuzde) {
+        told << yuzde;
+        return true;
+    };
+    DevirIstegi durdurulan = i;
+    durdurulan.hedefYol = dir.filePath(QStringLiteral("DUR.mdb"));
+    ASSERT_EQ(YilSonuDevri(db, i).kind, DevirSonucu::Aktarildi);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    auto within = [&told](int from, int to) {
+        return std::count_if(told.begin(), told.end(), [&](int y) { return y > from && y < to; });
+    };
+    EXPECT_GE(within(10, 25), 2); // the totals
+    EXPECT_GE(within(40, 62), 2); // the first lines
+    EXPECT_EQ(told.last(), 95);
+
+    const QStringList before = dump();
+    durdurulan.yuzde = [](int yuzde) { return yuzde <= 10 || yuzde >= 25; };
+    const DevirSonucu r = YilSonuDevri(db, durdurulan);
+    EXPECT_EQ(r.kind, DevirSonucu::Basarisiz);
+    EXPECT_EQ(r.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
+    EXPECT_FALSE(QFile::exists(durdurulan.hedefYol));
+    EXPECT_FALSE(QFile::exists(durdurulan.hedefYol + ".tmp"));
+    EXPECT_EQ(registered("DUR"), 0);
+    EXPECT_EQ(dump(), before);
 }
 
 TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)

@@ -567,7 +567,8 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     }
     // A connection is used by one thread at a time: no lock around every call into it.
     configureSqlite();
-    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        (options & Database::InOrder) ? sequentialVfs() : nullptr)
         != SQLITE_OK) {
         e.kind = OpenError::Other;
         e.message = sqliteError(conn->db);
@@ -798,7 +799,8 @@ bool Database::copyTo(const QString& target, QString* error)
 bool compactDatabase(const QString& source, const QString& target, QString* error)
 {
     OpenError e;
-    Database db = Database::open(source, &e, Database::NoCheck);
+    // The compaction reads the tables in order and writes the new file from its start to its end.
+    Database db = Database::open(source, &e, Database::NoCheck | Database::InOrder);
     if (!db.isOpen()) {
         if (error)
             *error = e.message;

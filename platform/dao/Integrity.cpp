@@ -187,15 +187,16 @@ struct Table {
 using Job = std::function<QString(sqlite3*)>;
 
 // Runs the jobs, the first ones first, on up to workers threads, each with a connection of its own
-// to path (first is one of them) prepared by setup; gives each job's finding. opening tells why a
-// connection could not be opened, when one could not.
-std::vector<QString> runJobs(const QString& path, const Database& first, const std::vector<std::pair<qint64, Job>>& jobs,
-                             int workers, const std::function<void(Database&)>& setup, QString* opening)
+// to path (first is one of them, the others opened with options) prepared by setup; gives each
+// job's finding. opening tells why a connection could not be opened, when one could not.
+std::vector<QString> runJobs(const QString& path, const Database& first, int options,
+                             const std::vector<std::pair<qint64, Job>>& jobs, int workers,
+                             const std::function<void(Database&)>& setup, QString* opening)
 {
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
         OpenError e;
-        Database c = i == 0 ? first : Database::open(path, &e, Database::NoCheck);
+        Database c = i == 0 ? first : Database::open(path, &e, options);
         if (!c.isOpen()) {
             *opening = e.message;
             return {};
@@ -390,8 +391,11 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
 
 QString integrityCheck(const QString& path)
 {
+    // The scans read the tables and indexes in their order, which on a file compacted before is
+    // the order of the file: a block at a time.
+    const int options = Database::NoCheck | Database::InOrder;
     OpenError e;
-    Database planner = Database::open(path, &e, Database::NoCheck);
+    Database planner = Database::open(path, &e, options);
     if (!planner.isOpen())
         return e.message;
     std::vector<Table> tables;
@@ -405,14 +409,14 @@ QString integrityCheck(const QString& path)
         addJobs(t, jobs);
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Every worker reads through a connection of its own. Two are enough: the compaction that runs
-    // beside the check takes longer than the check spread over two, and more workers only slow it
-    // down. The workers read through their small page caches, not a mapping of the file: each
-    // mapping keeps the pages it touched resident, and the kernel maps the neighbours of every page
-    // touched too, so that a worker scanning the big tables of a file never compacted soon holds
-    // nearly all of it, and every worker so.
+    // Every worker reads through a connection of its own. Three end the check before the
+    // compaction that runs beside it, also on a busy machine, without slowing the compaction down.
+    // The workers read through their small page caches, not a mapping of the file: each mapping
+    // keeps the pages it touched resident, and the kernel maps the neighbours of every page touched
+    // too, so that a worker scanning the big tables of a file never compacted soon holds nearly all
+    // of it, and every worker so.
     QString opening;
-    const std::vector<QString> findings = runJobs(path, planner, jobs, 2, {}, &opening);
+    const std::vector<QString> findings = runJobs(path, planner, options, jobs, 3, {}, &opening);
     if (!opening.isEmpty())
         return opening;
     for (const QString& finding : findings)
@@ -454,7 +458,7 @@ QString quickCheck(const QString& path)
     // Mapped: the file just written lies in order, so that the mappings together hold no more than
     // the file once, and reading takes no copy of the pages.
     QString opening;
-    const std::vector<QString> findings = runJobs(path, planner, jobs, 4, [](Database& c) {
+    const std::vector<QString> findings = runJobs(path, planner, Database::NoCheck, jobs, 4, [](Database& c) {
         c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         c.execute(QStringLiteral("PRAGMA cache_size = -4096"));
     }, &opening);

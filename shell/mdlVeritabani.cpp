@@ -54,8 +54,8 @@ void report(const MaintenanceProgress& progress, MaintenanceStep step)
 
 enum class CheckDepth { Full, Quick };
 
-// Full: the whole integrity check. Quick: the structure only, without matching indexes to rows;
-// enough for a file just written from a database that passed the full check.
+// Full: the whole integrity check. Quick: the structure of each table and index, without matching
+// indexes to rows; enough for a file just written from a database that passed the full check.
 bool checkFile(const QString& path, QString* error, CheckDepth depth)
 {
     dao::OpenError e;
@@ -66,15 +66,7 @@ bool checkFile(const QString& path, QString* error, CheckDepth depth)
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
-    if (depth == CheckDepth::Quick) {
-        // Mapped: the file just compacted lies in order, so its mapping holds no more than the
-        // file, the one mapping of the company's size in the maintenance (the database itself is
-        // read through page caches).
-        db.execute(QStringLiteral("PRAGMA mmap_size = 1073741824")); // reads without copying pages
-        db.execute(QStringLiteral("PRAGMA cache_size = -16384"));
-    }
-    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path)
-                                                     : db.scalar(QStringLiteral("PRAGMA quick_check(1)")).asString();
+    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path) : dao::quickCheck(path);
     if (result != QLatin1String("ok"))
         return fail(error, result.isEmpty() ? db.lastError()
                                             : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result)));

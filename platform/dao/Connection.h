@@ -40,6 +40,10 @@ struct Connection {
 // allocation. Called before every opening; only the first call does anything.
 void configureSqlite();
 
+// The name of the VFS of Database::InOrder (registered at the first call): the operating system's
+// files, read a block ahead and written in runs of pages, with fewer calls into the system.
+const char* sequentialVfs();
+
 // The connection's last failure for the dealer (a Turkish sentence, SQLite's text in brackets).
 QString sqliteError(sqlite3* db);
 

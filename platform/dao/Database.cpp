@@ -19,6 +19,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace dao {
 
 // ---------------------------------------------------------------- values
@@ -564,7 +569,8 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     }
     // A connection is used by one thread at a time: no lock around every call into it.
     configureSqlite();
-    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        (options & Database::InOrder) ? sequentialVfs() : nullptr)
         != SQLITE_OK) {
         e.kind = OpenError::Other;
         e.message = sqliteError(conn->db);
@@ -800,7 +806,8 @@ bool Database::copyTo(const QString& target, QString* error, const std::function
 bool compactDatabase(const QString& source, const QString& target, QString* error)
 {
     OpenError e;
-    Database db = Database::open(source, &e, Database::NoCheck);
+    // The compaction reads the tables in order and writes the new file from its start to its end.
+    Database db = Database::open(source, &e, Database::NoCheck | Database::InOrder);
     if (!db.isOpen()) {
         if (error)
             *error = e.message;
@@ -814,8 +821,24 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
     // Read through the page cache, not a mapping: a mapping holds every page the copy touches and
     // their neighbours, free pages included, which on a file never compacted is the whole file.
     // The copy is not flushed here: whoever puts it in place flushes it first (files::replaceFile).
+    // Meanwhile what is written goes on to the disk, so that the flush finds little left.
     db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    if (!db.execute(QStringLiteral("VACUUM INTO ?"), {target})) {
+    std::mutex m;
+    std::condition_variable stop;
+    bool done = false;
+    std::thread writeback([&] {
+        std::unique_lock lock(m);
+        while (!stop.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }))
+            files::startWriteback(target);
+    });
+    const bool compacted = db.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    {
+        const std::lock_guard lock(m);
+        done = true;
+    }
+    stop.notify_one();
+    writeback.join();
+    if (!compacted) {
         if (error)
             *error = db.lastError();
         QFile::remove(target);

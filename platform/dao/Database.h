@@ -140,7 +140,9 @@ public:
     Database(const Database&);
     Database& operator=(const Database&);
 
-    enum Option { NoOptions = 0, NoCheck = 1 };
+    // InOrder: the file and the files it attaches are read a block ahead and written in runs of
+    // pages, for a connection that reads or writes whole files in order (a compaction).
+    enum Option { NoOptions = 0, NoCheck = 1, InOrder = 2 };
     // Never creates a missing file. On failure the result is closed and error tells why.
     static Database open(const QString& path, OpenError* error = nullptr, int options = NoOptions);
 

@@ -186,6 +186,39 @@ struct Table {
 
 using Job = std::function<QString(sqlite3*)>;
 
+// Runs the jobs, the first ones first, on up to workers threads, each with a connection of its own
+// to path (first is one of them, the others opened with options) prepared by setup; gives each
+// job's finding. opening tells why a connection could not be opened, when one could not.
+std::vector<QString> runJobs(const QString& path, const Database& first, int options,
+                             const std::vector<std::pair<qint64, Job>>& jobs, int workers,
+                             const std::function<void(Database&)>& setup, QString* opening)
+{
+    std::vector<Database> connections;
+    for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
+        OpenError e;
+        Database c = i == 0 ? first : Database::open(path, &e, options);
+        if (!c.isOpen()) {
+            *opening = e.message;
+            return {};
+        }
+        if (setup)
+            setup(c);
+        connections.push_back(c);
+    }
+    std::vector<QString> findings(jobs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (const Database& c : connections) {
+        threads.emplace_back([&, handle = c.handle()] {
+            for (size_t j = next++; j < jobs.size(); j = next++)
+                findings[j] = jobs[j].second(handle);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return findings;
+}
+
 // The keys of an index as its definition writes them, each without ASC or DESC; empty when the
 // definition cannot be read.
 QStringList definedKeys(const QString& sql)
@@ -358,8 +391,11 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
 
 QString integrityCheck(const QString& path)
 {
+    // The scans read the tables and indexes in their order, which on a file compacted before is
+    // the order of the file: a block at a time.
+    const int options = Database::NoCheck | Database::InOrder;
     OpenError e;
-    Database planner = Database::open(path, &e, Database::NoCheck);
+    Database planner = Database::open(path, &e, options);
     if (!planner.isOpen())
         return e.message;
     std::vector<Table> tables;
@@ -373,32 +409,16 @@ QString integrityCheck(const QString& path)
         addJobs(t, jobs);
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Every worker reads through a connection of its own, opened here. Two are enough: the
-    // compaction that runs beside the check takes longer than the check spread over two, and more
-    // workers only slow it down. The workers read through their small page caches, not a mapping
-    // of the file: each mapping keeps the pages it touched resident, and the kernel maps the
-    // neighbours of every page touched too, so that a worker scanning the big tables of a file
-    // never compacted soon holds nearly all of it, and every worker so.
-    const int workers = 2;
-    std::vector<Database> connections;
-    for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
-        Database c = i == 0 ? planner : Database::open(path, &e, Database::NoCheck);
-        if (!c.isOpen())
-            return e.message;
-        connections.push_back(c);
-    }
-    std::vector<QString> findings(jobs.size());
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> threads;
-    for (const Database& c : connections) {
-        threads.emplace_back([&, handle = c.handle()] {
-            for (size_t j = next++; j < jobs.size(); j = next++)
-                findings[j] = jobs[j].second(handle);
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
-
+    // Every worker reads through a connection of its own. Three end the check before the
+    // compaction that runs beside it, also on a busy machine, without slowing the compaction down.
+    // The workers read through their small page caches, not a mapping of the file: each mapping
+    // keeps the pages it touched resident, and the kernel maps the neighbours of every page touched
+    // too, so that a worker scanning the big tables of a file never compacted soon holds nearly all
+    // of it, and every worker so.
+    QString opening;
+    const std::vector<QString> findings = runJobs(path, planner, options, jobs, 3, {}, &opening);
+    if (!opening.isEmpty())
+        return opening;
     for (const QString& finding : findings)
         if (!finding.isEmpty())
             return finding;
@@ -412,6 +432,41 @@ QString integrityCheck(const QString& path)
                 return QStringLiteral("index %1 does not match table %2").arg(ix.name, t.name);
         }
     }
+    return QStringLiteral("ok");
+}
+
+QString quickCheck(const QString& path)
+{
+    OpenError e;
+    Database planner = Database::open(path, &e, Database::NoCheck);
+    if (!planner.isOpen())
+        return e.message;
+    std::vector<std::pair<qint64, Job>> jobs;
+    // The schema table's check takes in the freelist.
+    jobs.emplace_back(0, [](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA quick_check(sqlite_schema)")); });
+    Query list = planner.query(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"
+                                              " AND name <> 'sqlite_schema'"));
+    if (!list.isValid())
+        return list.lastError();
+    while (list.next()) {
+        const QString table = quoteName(list.value(0).asString());
+        // The largest rowid tells the big tables, which start first; a table without one is small.
+        const qint64 size = planner.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(table)).asLong();
+        jobs.emplace_back(size, [table](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA quick_check(%1)").arg(table)); });
+    }
+    std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Mapped: the file just written lies in order, so that the mappings together hold no more than
+    // the file once, and reading takes no copy of the pages.
+    QString opening;
+    const std::vector<QString> findings = runJobs(path, planner, Database::NoCheck, jobs, 4, [](Database& c) {
+        c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        c.execute(QStringLiteral("PRAGMA cache_size = -4096"));
+    }, &opening);
+    if (!opening.isEmpty())
+        return opening;
+    for (const QString& finding : findings)
+        if (!finding.isEmpty())
+            return finding;
     return QStringLiteral("ok");
 }
 

@@ -10,4 +10,10 @@ namespace dao {
 // The file must not be written meanwhile. Gives "ok" or the first finding.
 QString integrityCheck(const QString& path);
 
+// PRAGMA quick_check of every table with its indexes, the tables spread over several threads; the
+// schema table's check takes in the freelist. Pages that two tables share or that none uses are
+// not looked for: meant for a file just written by a compaction of a file that passed the full
+// check. Gives "ok" or the first finding.
+QString quickCheck(const QString& path);
+
 } // namespace dao

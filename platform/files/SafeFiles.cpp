@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +49,16 @@ bool syncPath(const QString& path, int flags)
 
 } // namespace
 
+bool startWriteback(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool syncFile(const QString& path)
 {
     return syncPath(path, O_RDONLY);
@@ -71,17 +82,22 @@ bool replaceFile(const QString& source, const QString& target, QString* error)
 namespace {
 
 // Copies the whole of in to out inside the kernel, without passing the data through this process.
-// Gives false when the file system cannot, before anything was written.
+// Each piece copied is sent on to the disk while the next is copied, so that the flush at the end
+// waits for little more than the last piece. Gives false when the file system cannot, before
+// anything was written.
 bool kernelCopy(int in, int out, qint64 size, bool* written)
 {
+    constexpr qint64 piece = 8 << 20;
     off_t offset = 0;
     while (offset < size) {
-        const ssize_t n = ::sendfile(out, in, &offset, size_t(size - offset));
+        const off_t start = offset;
+        const ssize_t n = ::sendfile(out, in, &offset, size_t(std::min(piece, size - offset)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         *written = true;
+        ::sync_file_range(out, start, n, SYNC_FILE_RANGE_WRITE);
     }
     return true;
 }

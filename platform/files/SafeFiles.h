@@ -10,6 +10,10 @@ namespace files {
 bool syncFile(const QString& path);
 bool syncFolder(const QString& folder);
 
+// Starts writing a file's changed data to the disk without waiting for it, so that a later flush
+// finds less to write.
+bool startWriteback(const QString& path);
+
 // Puts source in target's place in one step (target replaced when it exists); both in one folder.
 bool replaceFile(const QString& source, const QString& target, QString* error = nullptr);
 

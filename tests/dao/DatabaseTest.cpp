@@ -326,6 +326,54 @@ TEST_F(DaoFixture, ACopyTellsItsPagesAndAStopLeavesNoFile)
     EXPECT_FALSE(QFile::exists(stopped + ".part"));
 }
 
+// A file of several megabytes whose two tables and their indexes lie interleaved, with free pages
+// and values longer than a page: the compaction holds every row and index entry, and nothing else.
+TEST_F(DaoFixture, CompactionOfALargeInterleavedFileKeepsEveryRow)
+{
+    ASSERT_TRUE(db.executeScript(R"(
+CREATE TABLE a (id INTEGER PRIMARY KEY, ad TEXT, veri BLOB);
+CREATE TABLE b (id INTEGER PRIMARY KEY, ad TEXT);
+CREATE INDEX ix_a ON a (ad COLLATE TURKISH);
+CREATE INDEX ix_b ON b (ad);
+)"));
+    {
+        Transaction tx(db);
+        Statement a = db.prepare("INSERT INTO a (ad, veri) VALUES (?, zeroblob(?))");
+        Statement b = db.prepare("INSERT INTO b (ad) VALUES (?)");
+        for (int i = 0; i < 6000; ++i) {
+            ASSERT_TRUE(a.execute({QStringLiteral("İlaç %1").arg((i * 7919) % 6000), i % 500 == 0 ? 70000 : i % 300}));
+            ASSERT_TRUE(b.execute({QStringLiteral("Şube %1").arg(i).repeated(1 + i % 5)}));
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    ASSERT_TRUE(db.execute("UPDATE a SET veri = randomblob(length(veri)) WHERE id % 3 = 0"));
+    ASSERT_TRUE(db.execute("DELETE FROM b WHERE id % 4 = 0"));
+    ASSERT_GT(db.scalar("PRAGMA freelist_count").asLong(), 0);
+    const auto rows = [](Database& d) {
+        QStringList all;
+        for (const char* sql : {"SELECT id, ad, hex(veri) FROM a ORDER BY id", "SELECT id, ad FROM b ORDER BY id",
+                                "SELECT ad, id FROM a INDEXED BY ix_a ORDER BY ad COLLATE TURKISH, id",
+                                "SELECT ad, id FROM b INDEXED BY ix_b ORDER BY ad, id"}) {
+            Query q = d.query(sql);
+            while (q.next())
+                all << q.value(0).asString() + '|' + q.value(1).asString() + '|' + q.value(2).asString();
+        }
+        return all;
+    };
+    const QStringList before = rows(db);
+    db.close();
+
+    const QString compacted = dir.filePath("Temp.mdb");
+    QString error;
+    ASSERT_TRUE(compactDatabase(path, compacted, &error)) << error.toStdString();
+    Database after = Database::open(compacted);
+    ASSERT_TRUE(after.isOpen());
+    EXPECT_EQ(after.scalar("PRAGMA integrity_check").asString(), "ok");
+    EXPECT_EQ(after.scalar("PRAGMA freelist_count").asLong(), 0);
+    EXPECT_EQ(after.scalar("PRAGMA page_count").asLong() * after.scalar("PRAGMA page_size").asLong(), QFileInfo(compacted).size());
+    EXPECT_TRUE(rows(after) == before);
+}
+
 TEST_F(DaoFixture, PreparedStatementRunsManyTimes)
 {
     Statement st = db.prepare("INSERT INTO tblCari (CariKodu, Bakiye) VALUES (?, ?)");

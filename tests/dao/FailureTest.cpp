@@ -126,4 +126,24 @@ TEST(Failure, FileFailuresByTheirSystemCode)
     EXPECT_EQ(failure::withDetail(kGeneral, ""), kGeneral);
 }
 
+// A file of several pieces of the kernel's copy, the last one short, arrives byte for byte.
+TEST(SafeFiles, CopyOfALargeFileIsExact)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("kaynak.mdb");
+    QByteArray data(17 * 1024 * 1024 + 123, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((i * 131) ^ (i >> 20));
+    QFile out(source);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(data), data.size());
+    out.close();
+    const QString target = dir.filePath("hedef.mdb");
+    QString error;
+    ASSERT_TRUE(files::copyFile(source, target, &error)) << error.toStdString();
+    QFile in(target);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll() == data);
+}
+
 } // namespace

@@ -118,4 +118,38 @@ TEST_F(IntegrityTest, FindsWhatTheFullPragmaFinds)
     }
 }
 
+// The structure check spread over the tables finds a damaged page of any table, also of the
+// last one it starts, and a freelist that leads out of the file.
+TEST_F(IntegrityTest, QuickCheckFindsDamageInEveryTableAndTheFreelist)
+{
+    const struct {
+        const char* fault;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"none", [](const QString&) {}},
+        {"damaged page of the biggest table", [](const QString& p) { damageRootOf(p, "t"); }},
+        {"damaged page of a small table", [](const QString& p) { damageRootOf(p, "s"); }},
+        {"damaged index page", [](const QString& p) { damageRootOf(p, "ix_q"); }},
+        {"freelist out of the file", [](const QString& p) {
+             {
+                 Database db = Database::open(p, nullptr, Database::NoCheck);
+                 ASSERT_TRUE(db.execute("DELETE FROM t WHERE id > 20"));
+                 ASSERT_GT(db.scalar("PRAGMA freelist_count").asInt(), 0);
+             }
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(32); // the first freelist trunk page
+             file.write(QByteArray("\x00\x0f\x42\x40", 4));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const QString path = make();
+        c.make(path);
+        const bool sound = QLatin1String(c.fault) == QLatin1String("none");
+        const QString found = quickCheck(path);
+        EXPECT_EQ(found == "ok", sound) << found.toStdString();
+    }
+}
+
 } // namespace

@@ -77,17 +77,20 @@ Step upgrade()
     return OpenFailure{OpenFailure::Upgrade, r.error};
 }
 
-// A file never tidied has all its lines to mend: the windows paint and the bar tells how far.
+// A file never tidied has all its lines to mend: the windows paint, also while a statement runs,
+// and the bar tells how far. The login goes on to its end: Esc asks nothing.
 Step tidyUp(QProgressBar* bar)
 {
     QString error;
     data::LongWork work(bar);
+    work.holdEscape();
     const auto howFar = [&](qint64 done, qint64 total) {
         if (bar && !bar->isVisible())
             bar->show();
         work.progress(done, total);
     };
-    const bool tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar);
+    bool tidied = false;
+    work.watched(dbAktifFirma, [&] { tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar); });
     if (bar)
         bar->hide();
     if (!tidied)

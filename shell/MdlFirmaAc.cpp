@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+#include <functional>
 #include <optional>
 
 
@@ -68,31 +69,41 @@ Step openDatabase()
     }
 }
 
-// A file of an earlier release is brought to the current schema before anything reads it.
-Step upgrade()
+// Long work of the opening on the company's file: the windows paint, also while a statement runs,
+// and the bar, shown from the first word of how far it is, tells so. The login goes on to its end:
+// Esc asks nothing.
+void withBar(QProgressBar* bar, const std::function<void(const std::function<void(qint64, qint64)>& howFar)>& work)
 {
-    const UpgradeResult r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    data::LongWork longWork(bar);
+    longWork.holdEscape();
+    const auto howFar = [&](qint64 done, qint64 total) {
+        if (bar && !bar->isVisible())
+            bar->show();
+        longWork.progress(done, total);
+    };
+    longWork.watched(dbAktifFirma, [&] { work(howFar); });
+    if (bar)
+        bar->hide();
+}
+
+// A file of an earlier release is brought to the current schema before anything reads it.
+Step upgrade(QProgressBar* bar)
+{
+    UpgradeResult r;
+    withBar(bar, [&](const auto& howFar) {
+        r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), howFar);
+    });
     if (r.ok)
         return {};
     return OpenFailure{OpenFailure::Upgrade, r.error};
 }
 
-// A file never tidied has all its lines to mend: the windows paint, also while a statement runs,
-// and the bar tells how far. The login goes on to its end: Esc asks nothing.
+// A file never tidied has all its lines to mend.
 Step tidyUp(QProgressBar* bar)
 {
     QString error;
-    data::LongWork work(bar);
-    work.holdEscape();
-    const auto howFar = [&](qint64 done, qint64 total) {
-        if (bar && !bar->isVisible())
-            bar->show();
-        work.progress(done, total);
-    };
     bool tidied = false;
-    work.watched(dbAktifFirma, [&] { tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar); });
-    if (bar)
-        bar->hide();
+    withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar); });
     if (!tidied)
         return other(error);
     return {};
@@ -230,7 +241,7 @@ bool OpenActiveCompany(QProgressBar* bar)
     if (!failed) // what an interrupted year-end run left beside the company
         YilSonuArtiklariniSil(QFileInfo(dbAktifFirma.path()).absolutePath());
     if (!failed)
-        failed = upgrade();
+        failed = upgrade(bar);
     if (!failed)
         failed = tidyUp(bar);
     if (!failed) {

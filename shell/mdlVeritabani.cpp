@@ -742,7 +742,7 @@ static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for ea
 
 } // namespace
 
-UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath)
+UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath, const UpgradeProgress& progress)
 {
     UpgradeResult r;
     r.fromVersion = int(db.scalar(QStringLiteral("PRAGMA user_version")).asLong());
@@ -759,8 +759,19 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
     }
     const CompanyFiles f(db.path());
     r.copyPath = upgradeCopyPath(f, r.fromVersion);
+    // For the bar the copy is half of the work; the steps and the statistics share the other half.
+    const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;
+    qint64 copyBytes = 0;
+    const auto copied = [&](qint64 done, qint64 total) {
+        copyBytes = total;
+        progress(done, 2 * total);
+    };
+    const auto stepsDone = [&](qint64 done) {
+        if (progress)
+            progress(copyBytes + copyBytes * done / steps, 2 * copyBytes);
+    };
     QString error;
-    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error)) {
+    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error, progress ? copied : UpgradeProgress())) {
         r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
                                  "gibi bırakıldı. %1")
                       .arg(error.isEmpty() ? f.yedekPath : error);
@@ -770,6 +781,7 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
     for (const UpgradeStep& step : kUpgradeSteps) {
         if (step.version <= r.fromVersion)
             continue;
+        stepsDone(step.version - 1 - r.fromVersion);
         dao::Transaction tx(db);
         error.clear();
         const bool done = step.run(db, templatePath, &error)
@@ -783,7 +795,9 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
             return r;
         }
     }
+    stepsDone(steps - 1);
     GatherStatistics(db);
+    stepsDone(steps);
     r.ok = true;
     r.upgraded = true;
     return r;

@@ -759,7 +759,7 @@ int Database::decimalPlaces(const QString& table, const QString& field) const
     return v.isNull() ? -1 : v.asInt();
 }
 
-bool Database::copyTo(const QString& target, QString* error)
+bool Database::copyTo(const QString& target, QString* error, const std::function<void(qint64 done, qint64 total)>& progress)
 {
     if (!isOpen()) {
         if (error)
@@ -772,7 +772,18 @@ bool Database::copyTo(const QString& target, QString* error)
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(out, "main", d->db, "main");
-        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        // In parts of a few megabytes when someone is told how far it is, else at once.
+        const int pages = progress ? 1024 : -1;
+        const qint64 pageSize = progress ? scalar(QStringLiteral("PRAGMA page_size")).asLong() : 0;
+        int rc = b ? SQLITE_OK : SQLITE_ERROR;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(b, pages);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                const qint64 total = sqlite3_backup_pagecount(b);
+                progress((total - sqlite3_backup_remaining(b)) * pageSize, total * pageSize);
+            }
+        }
+        ok = rc == SQLITE_DONE;
         if (sqlite3_backup_finish(b) != SQLITE_OK)
             ok = false;
     }

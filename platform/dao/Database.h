@@ -189,8 +189,10 @@ public:
     // Decimal places of a field, -1 when automatic.
     int decimalPlaces(const QString& table, const QString& field) const;
 
-    // Consistent copy of the open database into a new file.
-    bool copyTo(const QString& target, QString* error = nullptr);
+    // Consistent copy of the open database into a new file. progress (optional) is told the bytes
+    // copied of all after each part of the copy.
+    bool copyTo(const QString& target, QString* error = nullptr,
+                const std::function<void(qint64 done, qint64 total)>& progress = {});
 
     sqlite3* handle() const;
 

@@ -287,7 +287,17 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
 
     ui::script::reset();
     firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ')");
-    ASSERT_TRUE(OpenActiveCompany());
+    // The login box's bar is shown while the file is upgraded, moves, and goes when it is done.
+    QProgressBar bar;
+    QList<int> shownValues;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int value) {
+        if (bar.isVisible())
+            shownValues << value;
+    });
+    ASSERT_TRUE(OpenActiveCompany(&bar));
+    EXPECT_GE(shownValues.size(), 2);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    EXPECT_FALSE(bar.isVisible());
     EXPECT_TRUE(ui::script::log().isEmpty());
     EXPECT_TRUE(blnGirisYapildi);
     EXPECT_EQ(db().scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);

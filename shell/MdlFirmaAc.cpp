@@ -1,5 +1,6 @@
 #include "shell/MdlFirmaAc.h"
 
+#include "platform/dao/StatementWatch.h"
 #include "platform/data/LongWork.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
@@ -69,19 +70,23 @@ Step openDatabase()
     }
 }
 
-// Long work of the opening on the company's file: the windows paint, also while a statement runs,
-// and the bar, shown from the first word of how far it is, tells so. The login goes on to its end:
-// Esc asks nothing.
+// Long work of the opening on the company's file: from the first word of how far it is, the bar
+// is shown and tells so, and the windows paint, also while a statement runs. The login goes on to
+// its end: Esc asks nothing.
 void withBar(QProgressBar* bar, const std::function<void(const std::function<void(qint64, qint64)>& howFar)>& work)
 {
     data::LongWork longWork(bar);
     longWork.holdEscape();
+    std::optional<dao::StatementWatch> watch;
     const auto howFar = [&](qint64 done, qint64 total) {
         if (bar && !bar->isVisible())
             bar->show();
+        if (!watch)
+            watch.emplace(dbAktifFirma, [&] { return longWork.tick(); });
         longWork.progress(done, total);
     };
-    longWork.watched(dbAktifFirma, [&] { work(howFar); });
+    work(howFar);
+    watch.reset();
     if (bar)
         bar->hide();
 }

@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -186,7 +186,7 @@ static void BM_Login(benchmark::State& state)
         opening.push_back(msSince(t));
         auto warnings = Screens::get<frmWarnings>();
         warnings->Show();
-        if (!waitFor([&] { return warnings->lswWarnings->topLevelItemCount() > 0 && !warnings->tmrInitalize->isActive(); }))
+        if (!waitFor([&] { return warnings->lswWarnings->model()->rowCount() > 0 && !warnings->tmrInitalize->isActive(); }))
             return -1;
         const double ms = msSince(t);
         Screens::destroyAll();

@@ -1,5 +1,6 @@
 #include "shell/MdlFirmaAc.h"
 
+#include "platform/dao/StatementWatch.h"
 #include "platform/data/LongWork.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+#include <functional>
 #include <optional>
 
 
@@ -68,28 +70,45 @@ Step openDatabase()
     }
 }
 
-// A file of an earlier release is brought to the current schema before anything reads it.
-Step upgrade()
+// Long work of the opening on the company's file: from the first word of how far it is, the bar
+// is shown and tells so, and the windows paint, also while a statement runs. The login goes on to
+// its end: Esc asks nothing.
+void withBar(QProgressBar* bar, const std::function<void(const std::function<void(qint64, qint64)>& howFar)>& work)
 {
-    const UpgradeResult r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    data::LongWork longWork(bar);
+    longWork.holdEscape();
+    std::optional<dao::StatementWatch> watch;
+    const auto howFar = [&](qint64 done, qint64 total) {
+        if (bar && !bar->isVisible())
+            bar->show();
+        if (!watch)
+            watch.emplace(dbAktifFirma, [&] { return longWork.tick(); });
+        longWork.progress(done, total);
+    };
+    work(howFar);
+    watch.reset();
+    if (bar)
+        bar->hide();
+}
+
+// A file of an earlier release is brought to the current schema before anything reads it.
+Step upgrade(QProgressBar* bar)
+{
+    UpgradeResult r;
+    withBar(bar, [&](const auto& howFar) {
+        r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), howFar);
+    });
     if (r.ok)
         return {};
     return OpenFailure{OpenFailure::Upgrade, r.error};
 }
 
-// A file never tidied has all its lines to mend: the windows paint and the bar tells how far.
+// A file never tidied has all its lines to mend.
 Step tidyUp(QProgressBar* bar)
 {
     QString error;
-    data::LongWork work(bar);
-    const auto howFar = [&](qint64 done, qint64 total) {
-        if (bar && !bar->isVisible())
-            bar->show();
-        work.progress(done, total);
-    };
-    const bool tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar);
-    if (bar)
-        bar->hide();
+    bool tidied = false;
+    withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar); });
     if (!tidied)
         return other(error);
     return {};
@@ -227,7 +246,7 @@ bool OpenActiveCompany(QProgressBar* bar)
     if (!failed) // what an interrupted year-end run left beside the company
         YilSonuArtiklariniSil(QFileInfo(dbAktifFirma.path()).absolutePath());
     if (!failed)
-        failed = upgrade();
+        failed = upgrade(bar);
     if (!failed)
         failed = tidyUp(bar);
     if (!failed) {

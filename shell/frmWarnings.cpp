@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
+#include "platform/data/LongWork.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -15,13 +16,14 @@
 #include "shell/mdlGenel.h"
 #include "shell/mdlYaziyla.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,6 +45,63 @@ QString weekdayName(const QDate& date)
 }
 
 } // namespace
+
+// The due items as the list shows them; a row's texts are made when the view asks for them, so
+// that a list of any length is set in one step.
+class OverdueListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setItems(std::vector<OverdueItem> items, const QString& amountFormat)
+    {
+        beginResetModel();
+        m_items = std::move(items);
+        m_format = amountFormat;
+        endResetModel();
+    }
+    const std::vector<OverdueItem>& items() const { return m_items; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || size_t(index.row()) >= m_items.size())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return index.column() >= 4 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        if (role != Qt::DisplayRole)
+            return {};
+        const OverdueItem& item = m_items[size_t(index.row())];
+        switch (index.column()) {
+        case 0:
+            return item.vade.isValid() ? dao::formatDate(item.vade) : QString();
+        case 1:
+            return weekdayName(item.vade);
+        case 2:
+            return item.islem;
+        case 3:
+            return RemoveLineBreaks(item.aciklama);
+        case 4:
+            return dao::formatAmount(item.odenecek, m_format);
+        default:
+            return dao::formatAmount(item.alinacak, m_format);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList labels = {QStringLiteral("Tarih"),    QStringLiteral("Günü"),     QStringLiteral("İşlem"),
+                                           QStringLiteral("Açıklama"), QStringLiteral("Ödenecek"), QStringLiteral("Alınacak")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < labels.size())
+            return labels.at(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::vector<OverdueItem> m_items;
+    QString m_format;
+};
 
 frmWarnings::frmWarnings() : Screen(ScreenKind::MdiChild)
 {
@@ -74,11 +133,13 @@ frmWarnings::frmWarnings() : Screen(ScreenKind::MdiChild)
     Label2 = ui::makeControl<QLabel>(this, QStringLiteral("Label2"));
     Label2->setText(QStringLiteral("ARASI"));
 
-    lswWarnings = ui::makeControl<QTreeWidget>(this, QStringLiteral("lswWarnings"));
+    lswWarnings = ui::makeControl<QTreeView>(this, QStringLiteral("lswWarnings"));
+    m_items = new OverdueListModel(this);
+    lswWarnings->setModel(m_items);
     ui::ColumnFit::attach(lswWarnings);
     lswWarnings->setRootIsDecorated(false);
-    lswWarnings->setHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Günü"), QStringLiteral("İşlem"),
-                                  QStringLiteral("Açıklama"), QStringLiteral("Ödenecek"), QStringLiteral("Alınacak")});
+    lswWarnings->setItemsExpandable(false);
+    lswWarnings->setUniformRowHeights(true);
 
     Label3 = ui::makeControl<QLabel>(this, QStringLiteral("Label3"));
     Label3->setText(QStringLiteral("TOPLAM"));
@@ -149,41 +210,29 @@ void frmWarnings::Form_KeyDown(int& KeyCode, int Shift)
         Unload();
 }
 
-QTreeWidgetItem* frmWarnings::makeItem(const OverdueItem& item)
-{
-    auto row = new QTreeWidgetItem();
-    row->setText(0, item.vade.isValid() ? dao::formatDate(item.vade) : QString());
-    row->setText(1, weekdayName(item.vade));
-    row->setText(2, item.islem);
-    row->setText(3, RemoveLineBreaks(item.aciklama));
-    row->setText(4, dao::formatAmount(item.odenecek, strTutarFormat));
-    row->setText(5, dao::formatAmount(item.alinacak, strTutarFormat));
-    row->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    row->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-    return row;
-}
-
-// The rows go into the list at once: one insertion for the view, however many there are.
-void frmWarnings::addItems(const std::vector<OverdueItem>& items)
-{
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(qsizetype(items.size()));
-    for (const OverdueItem& item : items)
-        rows.append(makeItem(item));
-    lswWarnings->addTopLevelItems(rows);
-}
-
 void frmWarnings::tmrInitalize_Timer()
 {
     // A fill runs once per arming: a failing fill is not repeated by the timer.
     tmrInitalize->stop();
     ui::Hourglass();
-    lswWarnings->clear();
+    m_items->setItems({}, strTutarFormat);
 
+    // The windows paint while the statements run; Esc stops the fill and closes the list, as it
+    // closes it otherwise.
     std::vector<OverdueItem> items;
     QString error;
-    if (!CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items, error)) {
-        addItems(items);
+    bool collected = false;
+    data::LongWork work;
+    work.watched(dbAktifFirma, [&] {
+        collected = CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items, error);
+    });
+    if (work.stopRequested()) {
+        ui::NormalPointer();
+        Unload();
+        return;
+    }
+    if (!collected) {
+        m_items->setItems(std::move(items), strTutarFormat);
         ui::NormalPointer();
         ui::MsgBox(error);
         return;
@@ -192,16 +241,17 @@ void frmWarnings::tmrInitalize_Timer()
     // Latest due date first; items of one day keep the order in which they were found.
     std::stable_sort(items.begin(), items.end(), [](const OverdueItem& a, const OverdueItem& b) { return a.vade > b.vade; });
     dao::Currency odenecek, alinacak;
-    addItems(items);
     for (const OverdueItem& item : items) {
         odenecek += item.odenecek;
         alinacak += item.alinacak;
     }
+    const bool empty = items.empty();
+    m_items->setItems(std::move(items), strTutarFormat);
     lblOdenecek->setText(dao::formatAmount(odenecek, strTutarFormat));
     lblAlinacak->setText(dao::formatAmount(alinacak, strTutarFormat));
 
     if (!blnEditMode) {
-        if (items.empty()) {
+        if (empty) {
             ui::NormalPointer();
             Unload();
             return;

@@ -9,9 +9,8 @@
 class QDateEdit;
 class QLabel;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
-struct OverdueItem;
+class QTreeView;
+class OverdueListModel;
 
 // "İŞLEMİ GECİKEN ÖDEME/TAHSİLATLAR VE YAPILACAK İŞLER": the due items of a range of due dates with
 // the totals to pay and to receive. Opened by the login (blnEditMode false) it closes by itself when
@@ -29,7 +28,7 @@ public:
     QLabel* Label1;
     std::array<QDateEdit*, 2> dtTarih;
     QLabel* Label2;
-    QTreeWidget* lswWarnings;
+    QTreeView* lswWarnings;
     QLabel* Label3;
     QLabel* lblOdenecek;
     QLabel* lblAlinacak;
@@ -42,6 +41,5 @@ protected:
 
 private:
     void tmrInitalize_Timer();
-    static QTreeWidgetItem* makeItem(const OverdueItem& item);
-    void addItems(const std::vector<OverdueItem>& items);
+    OverdueListModel* m_items;
 };

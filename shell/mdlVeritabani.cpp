@@ -459,6 +459,27 @@ QString linesToMend(dao::Database& db)
     return where < 0 ? QString() : sql.mid(where + 7);
 }
 
+QString quotedName(const QString& identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The indexes of the lines whose definition names a column the clean-up mends: name and statement.
+QList<std::pair<QString, QString>> indexesOverMendedColumns(dao::Database& db)
+{
+    static const QRegularExpression mended(QStringLiteral("\\b(Zararli|ImalTarihi|Miadi|SarjNo|SeriNo)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QString>> indexes;
+    dao::Query q = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                           "tbl_name = 'tblMalHareketAlt' COLLATE NOCASE AND sql IS NOT NULL"));
+    while (q.next()) {
+        const QString sql = q.value(1).asString();
+        if (mended.match(sql).hasMatch())
+            indexes.append({q.value(0).asString(), sql});
+    }
+    return indexes;
+}
+
 } // namespace
 
 bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& progress)
@@ -493,8 +514,17 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
         if (!db.execute(mend.arg(lines), params))
             return fail(error, db.lastError());
     } else {
-        // Many lines (a file never mended): in steps over ranges of their numbers, each range read
-        // by its key, telling how far it is between steps.
+        // Many lines (a file never mended): the indexes over the mended columns would be rewritten
+        // line by line; they are set aside and made again once the lines are mended, in the same
+        // transaction. Each index made again counts as half the lines for the bar.
+        const QList<std::pair<QString, QString>> setAside = indexesOverMendedColumns(db);
+        for (const auto& [name, sql] : setAside)
+            if (!db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(name))))
+                return fail(error, db.lastError());
+        const qint64 lines = qint64(ids.size());
+        const qint64 total = lines + lines / 2 * setAside.size();
+        // In steps over ranges of their numbers, each range read by its key, telling how far it is
+        // between steps.
         std::sort(ids.begin(), ids.end());
         const QString range = QStringLiteral("HareketAltID BETWEEN :pIlk AND :pSon AND ");
         for (size_t first = 0; first < ids.size(); first += TidyStepLines) {
@@ -503,7 +533,15 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
             if (!db.execute(mend.arg(range), params))
                 return fail(error, db.lastError());
             if (progress)
-                progress(qint64(last + 1), qint64(ids.size()));
+                progress(qint64(last + 1), total);
+        }
+        qint64 done = lines;
+        for (const auto& [name, sql] : setAside) {
+            if (!db.execute(sql))
+                return fail(error, db.lastError());
+            done += lines / 2;
+            if (progress)
+                progress(done, total);
         }
     }
     const char* const statements[] = {
@@ -526,11 +564,6 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
 }
 
 namespace {
-
-QString quotedName(const QString& identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 bool isDataTable(const dao::SchemaEntry& e)
 {
@@ -701,7 +734,7 @@ static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for ea
 
 } // namespace
 
-UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath)
+UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath, const UpgradeProgress& progress)
 {
     UpgradeResult r;
     r.fromVersion = int(db.scalar(QStringLiteral("PRAGMA user_version")).asLong());
@@ -718,8 +751,20 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
     }
     const CompanyFiles f(db.path());
     r.copyPath = upgradeCopyPath(f, r.fromVersion);
+    // For the bar the copy is half of the work; the steps and the statistics share the other half.
+    const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;
+    qint64 copyBytes = 0; // the copy's pages
+    const auto copied = [&](qint64 done, qint64 total) {
+        copyBytes = total;
+        progress(done, 2 * total);
+        return true;
+    };
+    const auto stepsDone = [&](qint64 done) {
+        if (progress)
+            progress(copyBytes + copyBytes * done / steps, 2 * copyBytes);
+    };
     QString error;
-    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error)) {
+    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copied) : nullptr)) {
         r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
                                  "gibi bırakıldı. %1")
                       .arg(error.isEmpty() ? f.yedekPath : error);
@@ -729,6 +774,7 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
     for (const UpgradeStep& step : kUpgradeSteps) {
         if (step.version <= r.fromVersion)
             continue;
+        stepsDone(step.version - 1 - r.fromVersion);
         dao::Transaction tx(db);
         error.clear();
         const bool done = step.run(db, templatePath, &error)
@@ -742,7 +788,9 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
             return r;
         }
     }
+    stepsDone(steps - 1);
     GatherStatistics(db);
+    stepsDone(steps);
     r.ok = true;
     r.upgraded = true;
     return r;

@@ -781,10 +781,13 @@ bool Database::copyTo(const QString& target, QString* error, const std::function
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(out, "main", d->db, "main");
-        int rc = SQLITE_ERROR;
-        bool goOn = b != nullptr;
-        while (goOn && (rc = sqlite3_backup_step(b, progress ? kPagesPerStep : -1)) == SQLITE_OK)
-            goOn = progress(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+        int rc = b ? SQLITE_OK : SQLITE_ERROR;
+        bool goOn = true;
+        while (goOn && rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(b, progress ? kPagesPerStep : -1);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE))
+                goOn = progress(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+        }
         ok = goOn && rc == SQLITE_DONE;
         if (sqlite3_backup_finish(b) != SQLITE_OK)
             ok = false;

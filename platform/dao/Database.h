@@ -198,7 +198,7 @@ public:
     int decimalPlaces(const QString& table, const QString& field) const;
 
     // Consistent copy of the open database into a new file. progress (optional) is told the pages
-    // copied of all now and then; false stops the copy, which then fails and leaves no file.
+    // copied of all after each part and at the end; false stops the copy, which then fails and leaves no file.
     bool copyTo(const QString& target, QString* error = nullptr,
                 const std::function<bool(qint64 done, qint64 total)>& progress = {});
 

@@ -77,7 +77,7 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event)
     // for must outlive it.
     if (!isUserInput(event->type()) || (event->type() == QEvent::Close && !m_read))
         return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    if (m_escapeStops && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_stop = true;
     return true;
 }

@@ -43,6 +43,8 @@ public:
     // Paints now, whatever the time of the last paint.
     void paintNow();
     bool stopRequested() const { return m_stop; }
+    // Work that must run to its end: Esc is held off as any other key and asks nothing.
+    void holdEscape() { m_escapeStops = false; }
 
     // Runs work(), step after step while it returns true, with the windows painting between
     // steps. False when Esc stopped it before the work said it was done (it is then asked no more).
@@ -76,6 +78,7 @@ private:
     qint64 m_quietMs = 0;
     qint64 m_lastPaint = 0;
     bool m_stop = false;
+    bool m_escapeStops = true;
     bool m_read = false; // made with a notice: a list's read
 };
 

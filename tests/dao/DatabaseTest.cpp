@@ -317,7 +317,7 @@ TEST_F(DaoFixture, ACopyTellsItsPagesAndAStopLeavesNoFile)
     }));
     ASSERT_GE(told.size(), 2);
     EXPECT_GT(told[1].first, told[0].first);
-    EXPECT_LT(told.last().first, told.last().second);
+    EXPECT_EQ(told.last().first, told.last().second);
     EXPECT_EQ(Database::open(copy).scalar("SELECT COUNT(*) FROM tblBuyuk").asLong(), 3000);
 
     const QString stopped = dir.filePath("Durdu.mdb");

@@ -102,6 +102,18 @@ TEST(LongWorkTest, StepsPaintFollowTheBarAndStopAtEsc)
     int more = 0;
     EXPECT_TRUE(again.steps([&] { return ++more < 3; }));
     EXPECT_EQ(more, 3);
+
+    // Work that must end holds Esc off as any other key.
+    data::LongWork toTheEnd(w.bar);
+    toTheEnd.holdEscape();
+    int all = 0;
+    EXPECT_TRUE(toTheEnd.steps([&] {
+        if (++all == 2)
+            press(w.box, Qt::Key_Escape);
+        return all < 5;
+    }));
+    EXPECT_EQ(all, 5);
+    EXPECT_FALSE(toTheEnd.stopRequested());
 }
 
 // Work on a thread of its own: the window keeps painting while it runs, the bar shows how far it

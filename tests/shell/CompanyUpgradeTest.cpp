@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -322,6 +323,35 @@ TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)
     }
     EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
     EXPECT_EQ(QDir(dir.filePath("ESKI/YedekESKI")).entryList(QDir::Files).size(), 3);
+}
+
+// The upgrade tells how far it is: the copy in parts by its bytes up to half the way, then the
+// steps and the statistics up to the end; the copy is whole.
+TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
+{
+    exec("CREATE TABLE Ek (b BLOB)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+         "INSERT INTO Ek (b) SELECT randomblob(8000) FROM n");
+    std::vector<std::pair<qint64, qint64>> told;
+    const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath, [&](qint64 done, qint64 total) {
+        told.emplace_back(done, total);
+    });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_FALSE(told.empty());
+    const qint64 total = told.front().second;
+    const qint64 pages = QFileInfo(copyPath).size() / dao::firstValue(copyPath, "PRAGMA page_size").toLongLong();
+    EXPECT_GE(total, 2 * pages); // the copy's pages are the first half
+    int copyParts = 0;
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, total) << i;
+        if (i > 0)
+            EXPECT_GE(told[i].first, told[i - 1].first) << i;
+        copyParts += told[i].first <= total / 2 ? 1 : 0;
+    }
+    EXPECT_GE(copyParts, 2);
+    EXPECT_EQ(told.back().first, total);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM Ek").toInt(), 1500);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
 }
 
 TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)

@@ -198,6 +198,12 @@ TEST_F(OpenCompanyTest, ManyLinesToMendAreMendedInStepsWithTheBarShowingHowFar)
         {lines * 2}));
     ASSERT_TRUE(db().execute("UPDATE tblMalHareketAlt SET Zararli = 'KURT', ImalTarihi = '01.02.2020', "
                              "Miadi = '01.02.2022', SarjNo = 'A1', SeriNo = 'B1' WHERE HareketID % 2 = 1"));
+    const auto indexes = [this] {
+        return db().scalar("SELECT group_concat(name || ': ' || sql, '; ') FROM (SELECT name, sql FROM sqlite_master "
+                           "WHERE type = 'index' AND tbl_name = 'tblMalHareketAlt' ORDER BY name)").asString();
+    };
+    const QString indexesBefore = indexes();
+    ASSERT_TRUE(indexesBefore.contains("ix_tblMalHareketAlt_Eksik"));
     QProgressBar bar;
     int shownValues = 0;
     QObject::connect(&bar, &QProgressBar::valueChanged, [&](int) { shownValues += bar.isVisible() ? 1 : 0; });
@@ -218,6 +224,30 @@ TEST_F(OpenCompanyTest, ManyLinesToMendAreMendedInStepsWithTheBarShowingHowFar)
                                          "Zararli || '|' || ImalTarihi || '|' || Miadi || '|' || SarjNo || '|' || SeriNo IS NOT %1")
                               .arg(expected)).asInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt").asInt(), lines * 2);
+    // The indexes set aside for the mend are back as they were, and hold the lines as they are now:
+    // the index of lines to mend is empty.
+    EXPECT_EQ(indexes(), indexesBefore);
+    EXPECT_EQ(db().scalar("PRAGMA integrity_check").asString(), "ok");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE Zararli IS NULL "
+                          "OR Zararli = '' OR SarjNo IS NULL OR SarjNo = '' OR SeriNo IS NULL OR SeriNo = ''").asInt(), 0);
+}
+
+// A mass mend that fails on its way leaves the file as it was: no line mended, every index there.
+TEST_F(OpenCompanyTest, AFailingMassMendLeavesTheLinesAndTheirIndexes)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO tblMalHareketAlt (HareketID, StokID) SELECT i, 'S1' FROM n",
+                             {3 * TidyStepLines}));
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE TRIGGER trBoz BEFORE UPDATE ON tblMalHareketAlt WHEN old.HareketID = %1 "
+                                            "BEGIN SELECT RAISE(ABORT, 'bozuk satır'); END")
+                                 .arg(2 * TidyStepLines)));
+    const QString schemaBefore = db().scalar("SELECT group_concat(name, ',') FROM sqlite_master").asString();
+    queueAnswer(Answer::OK);
+    EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_TRUE(lastShownText().contains("bozuk satır")) << lastShownText().toStdString();
+    dao::Database file = dao::Database::open(strDbPath);
+    EXPECT_EQ(file.scalar("SELECT group_concat(name, ',') FROM sqlite_master").asString(), schemaBefore);
+    EXPECT_EQ(file.scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE SarjNo IS NULL").asInt(), 3 * TidyStepLines);
 }
 
 TEST_F(OpenCompanyTest, MoneyFormatFollowsKusurat)
@@ -257,7 +287,17 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
 
     ui::script::reset();
     firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ')");
-    ASSERT_TRUE(OpenActiveCompany());
+    // The login box's bar is shown while the file is upgraded, moves, and goes when it is done.
+    QProgressBar bar;
+    QList<int> shownValues;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int value) {
+        if (bar.isVisible())
+            shownValues << value;
+    });
+    ASSERT_TRUE(OpenActiveCompany(&bar));
+    EXPECT_GE(shownValues.size(), 2);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    EXPECT_FALSE(bar.isVisible());
     EXPECT_TRUE(ui::script::log().isEmpty());
     EXPECT_TRUE(blnGirisYapildi);
     EXPECT_EQ(db().scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);

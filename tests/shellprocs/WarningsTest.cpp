@@ -6,6 +6,7 @@
 #include "tests/support/CompanyFixture.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -145,6 +146,46 @@ TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
     pressKey(f, KeyEscape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
+}
+
+// A long fill lets the windows paint while its statements run, and Esc meanwhile stops it and closes
+// the list without a message or the warning.
+TEST_F(WarningsTest, LongFillPaintsAndEscClosesTheList)
+{
+    ASSERT_TRUE(db().execute("INSERT INTO tblCariHareket (Tarih, CariID, Tipi, Cikis, Vade, Miktar) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                             "SELECT ?, '1', 3, i % 2, ?, 10 FROM n",
+                             {kToday.addDays(-60), kToday.addDays(-1)}));
+    QPointer<frmWarnings> f = Screens::get<frmWarnings>();
+    // The fill's timer asks the list for a paint as it fires; each paint while the fill runs (no
+    // rows yet) asks for another, and the second presses Esc.
+    struct Painting : QObject {
+        frmWarnings* screen = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            QWidget* viewport = screen->lswWarnings->viewport();
+            if (watched == screen->tmrInitalize && event->type() == QEvent::Timer)
+                viewport->update();
+            if (watched != viewport || event->type() != QEvent::Paint || screen->tmrInitalize->isActive()
+                || rowCount(screen->lswWarnings) > 0)
+                return false;
+            if (++paints == 2)
+                QCoreApplication::postEvent(screen->lswWarnings, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            viewport->update();
+            return false;
+        }
+    } painting;
+    painting.screen = f;
+    f->tmrInitalize->installEventFilter(&painting);
+    f->lswWarnings->viewport()->installEventFilter(&painting);
+    f->Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || painting.paints >= 2; }, 10000));
+    waitForFill(f);
+    EXPECT_GE(painting.paints, 2);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_TRUE(ui::script::log().isEmpty());
+    EXPECT_TRUE(sound::playedFiles().isEmpty());
 }
 
 TEST_F(WarningsTest, FailingFillShowsOneMessageAndStops)

@@ -4,6 +4,7 @@
 #include "shell/frmLogOut.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/data/LongWork.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Mnemonics.h"
 #include "platform/ui/Pointer.h"
@@ -420,6 +421,12 @@ bool FrmAnaMenu::eventFilter(QObject* watched, QEvent* event)
 
 void FrmAnaMenu::closeEvent(QCloseEvent* event)
 {
+    // Long work (the exit's own maintenance, a login's mend, a year-end run) goes on: the question
+    // would come in its middle, and Yes would close the company under it.
+    if (data::LongWork::running()) {
+        event->ignore();
+        return;
+    }
     if (ui::MsgBox(QStringLiteral("Programdan çıkmak istediğinize eminmisiniz?"), ui::Buttons::YesNo,
                    ui::Icon::Question, windowTitle())
         != ui::Answer::Yes) {

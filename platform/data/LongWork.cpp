@@ -28,6 +28,8 @@ qint64 nowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+int g_running = 0; // long work alive now, nested ones counted
+
 } // namespace
 
 bool isUserInput(QEvent::Type type)
@@ -50,8 +52,14 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+bool LongWork::running()
+{
+    return g_running > 0;
+}
+
 LongWork::LongWork(QProgressBar* bar) : m_bar(bar), m_started(nowMs()), m_lastPaint(m_started)
 {
+    ++g_running;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -66,6 +74,7 @@ LongWork::LongWork(QWidget* noticeOver, const QString& noticeText) : LongWork()
 
 LongWork::~LongWork()
 {
+    --g_running;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     delete m_notice;

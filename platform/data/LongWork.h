@@ -43,6 +43,8 @@ public:
     // Paints now, whatever the time of the last paint.
     void paintNow();
     bool stopRequested() const { return m_stop; }
+    // Whether long work runs now.
+    static bool running();
     // Work that must run to its end: Esc is held off as any other key and asks nothing.
     void holdEscape() { m_escapeStops = false; }
 

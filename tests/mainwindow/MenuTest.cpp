@@ -4,6 +4,7 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/frmHakkinda.h"
+#include "platform/data/LongWork.h"
 
 #include <QAction>
 #include <QDir>
@@ -216,6 +217,31 @@ TEST_F(MainWindowTest, ScreensLeftOpenStartNoWorkWhileTheProgramEnds)
     main->close();
     EXPECT_TRUE(closingTimerFired);
     EXPECT_FALSE(fired);
+}
+
+// A close that comes while long work runs (the user's close box during a year-end run, or again
+// during the exit maintenance) is refused without the question; after the work it asks as ever.
+TEST_F(MainWindowTest, ClosingWaitsOutLongWork)
+{
+    int maintenances = 0;
+    main->exitMaintenance = [&] {
+        ++maintenances;
+        data::LongWork work;
+        main->close(); // the close box again while the company is closed
+    };
+    {
+        data::LongWork work;
+        main->close();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(maintenances, 0);
+    EXPECT_EQ(ui::script::log().size(), 0);
+
+    queueAnswer(Answer::Yes);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(maintenances, 1);
+    EXPECT_EQ(lastShownText(), "Programdan çıkmak istediğinize eminmisiniz?");
 }
 
 TEST_F(MainWindowTest, ShellCommandsWithoutScreens)

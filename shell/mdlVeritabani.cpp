@@ -753,15 +753,15 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
     r.copyPath = upgradeCopyPath(f, r.fromVersion);
     // For the bar the copy is half of the work; the steps and the statistics share the other half.
     const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;
-    qint64 copyBytes = 0; // the copy's pages
+    qint64 copyPages = 0;
     const auto copied = [&](qint64 done, qint64 total) {
-        copyBytes = total;
+        copyPages = total;
         progress(done, 2 * total);
         return true;
     };
     const auto stepsDone = [&](qint64 done) {
         if (progress)
-            progress(copyBytes + copyBytes * done / steps, 2 * copyBytes);
+            progress(copyPages + copyPages * done / steps, 2 * copyPages);
     };
     QString error;
     if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copied) : nullptr)) {

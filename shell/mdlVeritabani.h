@@ -161,7 +161,7 @@ struct UpgradeResult {
 // same, for the account indexes that cover the balance's columns and the stock criteria's indexes;
 // an index defined otherwise than in the template is made again. A failed step
 // leaves the file as the last finished step left it. An upgraded file's statistics are gathered.
-// progress (optional) is told how far the upgrade is, done of total: the copy by its bytes, then
+// progress (optional) is told how far the upgrade is, done of total: the copy by its pages, then
 // each step and the statistics.
 using UpgradeProgress = std::function<void(qint64 done, qint64 total)>;
 UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath, const UpgradeProgress& progress = {});

@@ -1,6 +1,8 @@
 # Two commands do all the set-up: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Extra cmake options, e.g. CMAKE_FLAGS=-DVELMORA_WERROR=ON (as CI builds).
+CMAKE_FLAGS ?=
 # Parallel tests; CI runs twice as many as there are cores, so a test that depends on timing fails there.
 TEST_JOBS ?= $(JOBS)
 
@@ -10,7 +12,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

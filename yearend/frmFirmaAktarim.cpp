@@ -448,7 +448,7 @@ bool frmFirmaAktarim::eventFilter(QObject* watched, QEvent* event)
 // A typed price or quantity is shown as money; what is no number becomes 0.
 void frmFirmaAktarim::LeaveCell(int row, int column)
 {
-    if (column != 5 && column != 6 || row < 0)
+    if ((column != 5 && column != 6) || row < 0)
         return;
     const std::optional<double> value = dao::parseNumber(text(msIlacGrid, row, column));
     m_ilac->setMetin(row, column, value ? dao::formatNumber(*value, strTutarFormat) : QStringLiteral("0"));

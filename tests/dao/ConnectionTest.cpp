@@ -81,8 +81,9 @@ TEST_F(DaoFixture, StepProgressTellsStepsShortOfTheEstimateUntilDone)
     EXPECT_EQ(told.first().second, 10'000);
     for (qsizetype i = 0; i < told.size(); ++i) {
         EXPECT_LT(told[i].first, told[i].second);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(told[i].first, told[i - 1].first);
+        }
     }
     const qint64 before = told.last().first;
     progress.reestimate(1'000'000'000);

@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, ScreensLeftOpenStartNoWorkWhileTheProgramEnds)
     main->exitMaintenance = [&] {
         due.start(0);
         QTimer::singleShot(0, [&] { closingTimerFired = true; });
-        QTest::qWaitFor([&] { return closingTimerFired; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closingTimerFired; }, 5000));
     };
     queueAnswer(Answer::Yes);
     main->close();

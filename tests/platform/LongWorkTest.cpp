@@ -79,8 +79,9 @@ TEST(LongWorkTest, StepsPaintFollowTheBarAndStopAtEsc)
     int paintsBefore = 0;
     const bool finished = work.steps([&] {
         ++steps;
-        if (steps > 1)
+        if (steps > 1) {
             EXPECT_GT(w.paints.load(), paintsBefore) << steps; // the update of the step before was painted
+        }
         paintsBefore = w.paints;
         w.update();
         work.progress(steps, 10);

@@ -307,8 +307,9 @@ TEST_F(PrintoutTest, InvoiceLongNameAndAddressStopBeforeTheDates)
                 continue;
             parts << it.text;
             EXPECT_LE(it.column + it.text.size() * it.fontSize / 10, 69 + 1e-9) << it.text.toStdString() << " reaches the date";
-            if (c.text == QStringLiteral("KISA AD"))
+            if (c.text == QStringLiteral("KISA AD")) {
                 EXPECT_EQ(it.fontSize, c.fullSize);
+            }
         }
         EXPECT_EQ(parts.join(' '), c.text) << "whole";
     }

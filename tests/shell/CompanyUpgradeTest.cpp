@@ -344,8 +344,9 @@ TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
     int copyParts = 0;
     for (size_t i = 0; i < told.size(); ++i) {
         EXPECT_EQ(told[i].second, total) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(told[i].first, told[i - 1].first) << i;
+        }
         copyParts += told[i].first <= total / 2 ? 1 : 0;
     }
     EXPECT_GE(copyParts, 2);

@@ -112,24 +112,6 @@ TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QStri
     return t;
 }
 
-std::optional<double> BatchStock(dao::Database& db, const QString& StokID, const QString& SarjNo, QString* error)
-{
-    dao::Query q = db.query(QStringLiteral(
-        "SELECT SUM(CASE WHEN u.Cikis THEN 0 ELSE 1 END), TOTAL(CASE WHEN u.Cikis THEN 0 ELSE a.Adet END),"
-        " TOTAL(CASE WHEN u.Cikis THEN a.Adet ELSE 0 END)"
-        " FROM tblMalHareketAlt AS a JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
-        " WHERE a.StokID = ? AND a.SarjNo = ?"),
-        {StokID, SarjNo});
-    if (!q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
-    if (q.value(0).isNull() || q.value(0).asLong() == 0)
-        return std::nullopt;
-    return q.value(1).asDouble() - q.value(2).asDouble();
-}
-
 GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input)
 {
     GoodsCheckResult r;

@@ -75,10 +75,6 @@ struct GoodsCheckInput {
 // edited document passes.
 GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input);
 
-// Purchases less sales of one item's batch over all warehouses; nullopt when the batch was never
-// bought (or the database failed, with error set).
-std::optional<double> BatchStock(dao::Database& db, const QString& StokID, const QString& SarjNo, QString* error = nullptr);
-
 // A goods document as the confirmation describes it.
 struct GoodsDocumentInput {
     QString CariID;

@@ -62,14 +62,6 @@ bool IsCompleteStoksuzLine(const StoksuzLine& line)
     return true;
 }
 
-bool IsEmptyStoksuzLine(const StoksuzLine& line)
-{
-    for (int c = colStkAdi; c <= colStkTutar; ++c)
-        if (!line[c].isEmpty())
-            return false;
-    return true;
-}
-
 QString CommitStoksuzText(int column, const QString& text, const QString& tutarFormat)
 {
     switch (column) {

@@ -36,7 +36,6 @@ inline constexpr char kOdemeYapildi[] = "ÖDEME YAPILDI";
 
 // All four cells hold text.
 bool IsCompleteStoksuzLine(const StoksuzLine& line);
-bool IsEmptyStoksuzLine(const StoksuzLine& line);
 
 // The text an editor leaves in its cell: a quantity that is not a number becomes "1,00" (a number
 // stays as typed), a unit price that is not a number "0,00", a number in the money format; the

@@ -129,11 +129,6 @@ QIcon ToolbarPicture(const QString& key)
     return iconOf(find(kToolbarPictures, key));
 }
 
-bool HasMenuIcon(const QString& key)
-{
-    return find(kMenuIcons, key) != nullptr;
-}
-
 QIcon MenuIcon(const QString& key)
 {
     return iconOf(find(kMenuIcons, key));

@@ -14,5 +14,4 @@ bool HasToolbarPicture(const QString& key);
 QIcon ToolbarPicture(const QString& key);
 
 // ilsIcons: menu icons, by icon key.
-bool HasMenuIcon(const QString& key);
 QIcon MenuIcon(const QString& key);

@@ -153,12 +153,6 @@ Currency Currency::rounded(int decimals) const
     return fromRaw(negative ? std::int64_t(0 - q) : std::int64_t(q));
 }
 
-Currency Currency::truncated(int decimals) const
-{
-    const std::int64_t step = pow10(4 - std::clamp(decimals, 0, 4));
-    return fromRaw(m_raw / step * step);
-}
-
 QString formatAmount(Currency value, const QString& pattern)
 {
     const Pattern p = readPattern(pattern);

@@ -37,8 +37,6 @@ public:
 
     // Rounds half away from zero to the given number of decimals (0 to 4).
     Currency rounded(int decimals) const;
-    // Cuts (towards zero) to the given number of decimals.
-    Currency truncated(int decimals) const;
 
     Currency operator-() const { return fromRaw(0) - *this; }
     Currency& operator+=(Currency o) { return *this = *this + o; }

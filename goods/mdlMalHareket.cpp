@@ -230,10 +230,10 @@ BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& 
     const QString purchases = QStringLiteral(
         "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
         " WHERE a.StokID = ? AND NOT IFNULL(u.Cikis, 0)");
-    const dao::Value pest = db.scalar(QStringLiteral("SELECT IFNULL(a.Zararli, '') %1 ORDER BY a.HareketAltID LIMIT 1").arg(purchases),
-                                      {StokID});
-    if (!pest.asString().isEmpty())
-        info.Zararli = pest.asString();
+    const dao::ScalarRead pest =
+        db.scalarRead(QStringLiteral("SELECT IFNULL(a.Zararli, '') %1 ORDER BY a.HareketAltID LIMIT 1").arg(purchases), {StokID});
+    if (!pest.value.asString().isEmpty())
+        info.Zararli = pest.value.asString();
     dao::Query dates = db.query(
         QStringLiteral("SELECT a.ImalTarihi, a.Miadi %1 AND a.SarjNo = ? ORDER BY a.HareketAltID LIMIT 1").arg(purchases),
         {StokID, SarjNo});
@@ -246,8 +246,8 @@ BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& 
     if (error) {
         if (!dates.lastError().isEmpty())
             *error = dates.lastError();
-        else if (pest.isNull() && !db.lastError().isEmpty())
-            *error = db.lastError();
+        else if (!pest.ok())
+            *error = pest.error;
     }
     return info;
 }

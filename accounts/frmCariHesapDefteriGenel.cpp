@@ -531,10 +531,10 @@ void frmCariHesapDefteriGenel::OpenSource()
     const auto id = qint32(CurrentKey());
     switch (kind) {
     case DefterMal: {
-        const dao::Value found =
-            dbAktifFirma.scalar(QStringLiteral("SELECT HareketID FROM tblMalHareketUst WHERE HareketID = ?"), {id});
-        if (found.isNull()) {
-            ShowError(dbAktifFirma.lastError().isEmpty() ? QStringLiteral("Kayıt bulunamadı.") : dbAktifFirma.lastError());
+        const dao::ScalarRead found =
+            dbAktifFirma.scalarRead(QStringLiteral("SELECT HareketID FROM tblMalHareketUst WHERE HareketID = ?"), {id});
+        if (!found.row) {
+            ShowError(found.ok() ? QStringLiteral("Kayıt bulunamadı.") : found.error);
             return;
         }
         ui::Hourglass();

@@ -30,12 +30,13 @@ dao::Params rangeParams(const QDate& first, const QDate& last)
 }
 
 // What each source counts, shared by the statement over every account and the one of one account.
-// Money movements with the discount granted with them; card instalments (kind 3) and bounced
-// cheques and bonds (kinds 1 and 2, status compared byte for byte) never count. No kind is kind 0.
-// The account index holds every column the filter reads.
+// Money movements with the discount granted with them; card instalments count as the account
+// ledger counts them, on their date like cash. Bounced cheques and bonds (kinds 1 and 2, status
+// compared byte for byte) never count. No kind is kind 0. The account index holds every column
+// the filter reads.
 const QString kMoneyAmount = QStringLiteral("IFNULL(Miktar, 0) + IFNULL(Iskonto, 0)");
 const QString kMoneyCounts =
-    QStringLiteral("Tipi IS NOT 3 AND (Durumu IS NOT 'KARŞILIKSIZ EVRAK' COLLATE BINARY OR IFNULL(Tipi, 0) NOT IN (1, 2))");
+    QStringLiteral("(Durumu IS NOT 'KARŞILIKSIZ EVRAK' COLLATE BINARY OR IFNULL(Tipi, 0) NOT IN (1, 2))");
 // Goods lines by the header's discount; stockless lines are quantity times price.
 const QString kGoodsLine = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                              QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));

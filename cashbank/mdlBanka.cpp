@@ -238,7 +238,7 @@ std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, cons
     dao::Query q = db.query(QStringLiteral("Select sum(Borc) as Yatan, sum(Alacak) as Cekilen from ") + lines + clause);
     if (!q.isValid() || !q.next()) {
         if (error)
-            *error = q.isValid() ? db.lastError() : q.lastError();
+            *error = q.lastError();
         return std::nullopt;
     }
     return BankaDefteriToplam{q.value(0).asCurrency(), q.value(1).asCurrency()};

@@ -19,8 +19,8 @@ std::vector<dao::Currency> sums(dao::Database& db, const QString& sql, const dao
     if (q.next())
         for (int i = 0; i < count; ++i)
             values[i] = q.value(i).asCurrency();
-    else if (!db.lastError().isEmpty())
-        throw std::runtime_error(db.lastError().toStdString());
+    else if (!q.lastError().isEmpty())
+        throw std::runtime_error(q.lastError().toStdString());
     return values;
 }
 

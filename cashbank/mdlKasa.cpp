@@ -98,7 +98,7 @@ std::optional<KasaDefteriToplam> KasaDefteriToplamlari(dao::Database& db, const 
                             + clause);
     if (!q.isValid() || !q.next()) {
         if (error)
-            *error = q.isValid() ? db.lastError() : q.lastError();
+            *error = q.lastError();
         return std::nullopt;
     }
     return KasaDefteriToplam{q.value(0).asCurrency(), q.value(1).asCurrency()};

@@ -249,6 +249,7 @@ void frmMalHareket::GridTasarla()
     m_afterWait = {};
     m_holding = false;
     HideEditor();
+    m_codeBeforeRow = 0;
     Grid->clearContents();
     Grid->horizontalHeader()->setMinimumSectionSize(1); // the serial number column is one twip wide
     for (int c = 0; c < kGoodsColumns; ++c)
@@ -420,6 +421,8 @@ void frmMalHareket::CommitCell(int row, int col, const QString& text)
     if (col == colTutar || row <= 0 || col <= 0)
         return;
     GoodsLine line = ReadLine(row);
+    if (col == colKod)
+        NoteCodeBefore(row, line[colKod]);
     CommitText(line, col, text);
     if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !line[colKod].isEmpty() && !line[colFiyatNo].isEmpty()) {
         QString error;
@@ -542,6 +545,13 @@ frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
     Bar->setPanelText(1, QStringLiteral("UYGUN KAYIT BULUNDU"));
     GoodsLine line = ReadLine(row);
     QString error;
+    if (col == colKod && m_codeBeforeRow == row) {
+        const QString before = std::exchange(m_codeBefore, {});
+        m_codeBeforeRow = 0;
+        if (dao::trCompare(before, match.first->StokID) != 0)
+            if (const std::optional<StokKarti> previous = LoadStock(dbAktifFirma, before, &error))
+                ForgetFilledFromCard(dbAktifFirma, line, *previous, strTutarFormat, QDate::currentDate(), &error);
+    }
     FillLineFromCard(dbAktifFirma, line, *match.first, FiyatGrubu(), strTutarFormat, QDate::currentDate(), &error);
     WriteLine(row, line);
     if (!error.isEmpty()) {
@@ -650,6 +660,7 @@ void frmMalHareket::TakeChosenStock(int row, const QString& StokID, const QStrin
     // What was being typed over this line's code or name gives way to the choice.
     if (m_editor && m_editRow == row && (m_editCol == colKod || m_editCol == colAdi))
         HideEditor();
+    NoteCodeBefore(row, Grid->TextMatrix(row, colKod));
     Grid->setTextMatrix(row, colKod, StokID);
     Grid->setTextMatrix(row, colAdi, Adi);
     if (Grid->Row() == row)
@@ -668,10 +679,19 @@ void frmMalHareket::TakeChosenStock(int row, const QString& StokID, const QStrin
 
 // --- Lines and totals ------------------------------------------------------------------------------
 
+void frmMalHareket::NoteCodeBefore(int row, const QString& code)
+{
+    if (code.isEmpty() || m_codeBeforeRow == row)
+        return; // the first code typed over counts until the line is completed
+    m_codeBeforeRow = row;
+    m_codeBefore = code;
+}
+
 void frmMalHareket::ClearRow(int row)
 {
     if (row < 1 || row > kGoodsRows)
         return;
+    m_codeBeforeRow = 0; // the lines below move up
     for (int c = colKod; c <= kGoodsColumns; ++c)
         Grid->setTextMatrix(row, c, {});
     CompactRows();

@@ -155,6 +155,11 @@ private:
     bool m_moving = false;      // the program moves the current cell itself
     int m_shownRecord = 0;      // the stored document the grid holds, 0 for a new one
     int m_finderColumn = 0;     // the column whose look-up opened the stock finder
+    // The item a line held before its code was typed over or chosen anew, until the line is
+    // completed again: what the program filled in from it gives way to the new item's.
+    int m_codeBeforeRow = 0;
+    QString m_codeBefore;
+    void NoteCodeBefore(int row, const QString& code);
     QTimer* m_wait = nullptr;
     std::function<void()> m_afterWait;
     bool m_holding = false;     // keys are held while a look-up message stands

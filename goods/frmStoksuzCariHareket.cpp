@@ -520,7 +520,10 @@ bool frmStoksuzCariHareket::CommitEditor()
     const QString text = CellEditorText(m_editor);
     // Hidden first: the focus moving back to the grid must not commit it a second time.
     HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
+    const QString before = Grid->TextMatrix(m_editRow, m_editCol);
     SetText(m_editRow, m_editCol, CommitStoksuzText(m_editCol, text, strTutarFormat));
+    if (m_editCol == colStkAdi)
+        ForgetProposedPrice(m_editRow, before);
     return true;
 }
 
@@ -541,6 +544,24 @@ void frmStoksuzCariHareket::Grid_LeaveCell(int row, int col)
     if (col == colStkAdi)
         FindLastPrice(row);
     CalcTotals();
+}
+
+void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
+{
+    StoksuzLine line = ReadLine(row);
+    if (before.isEmpty() || line[colStkFiyat].isEmpty() || dao::trCompare(before, line[colStkAdi]) == 0)
+        return;
+    QString error;
+    const std::optional<dao::Currency> proposed = ::FindLastPrice(dbAktifFirma, before, &error);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    if (!proposed || dao::parseAmount(line[colStkFiyat]) != dao::parseAmount(dao::formatAmount(*proposed, strTutarFormat)))
+        return; // typed by hand
+    line[colStkFiyat].clear();
+    line[colStkTutar].clear();
+    WriteLine(row, line);
 }
 
 // A name stored before proposes the quantity 1 and the unit price of its latest line.

@@ -120,6 +120,9 @@ private:
     void MoveNext();
     void SetCurrentCell(int row, int col);
     void FindLastPrice(int row);
+    // The line's name changed from before to another one: a price still the one proposed for
+    // before gives way to the new name's.
+    void ForgetProposedPrice(int row, const QString& before);
 
     bool m_initialised = false;
     QPointer<QWidget> m_editor;

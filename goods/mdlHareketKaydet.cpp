@@ -217,10 +217,11 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
 
     qint32 number = doc.HareketID;
     if (doc.editMode) {
-        const dao::Value old = db.scalar(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"),
-                                         {number});
-        if (old.isNull())
-            return fail(db.lastError().isEmpty() ? QStringLiteral("Düzeltilen belge bulunamadı.") : db.lastError());
+        const dao::ScalarRead read =
+            db.scalarRead(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"), {number});
+        if (!read.row)
+            return fail(read.ok() ? QStringLiteral("Düzeltilen belge bulunamadı.") : read.error);
+        const dao::Value& old = read.value;
         if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketID = ?"), {number}))
             return fail();
         if (old.asLong() != 0
@@ -350,10 +351,14 @@ bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
         return false;
     };
     dao::Transaction tx(db);
-    const dao::Value pesinat = db.scalar(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"),
-                                         {HareketID});
-    if (pesinat.isNull() && !db.lastError().isEmpty())
-        return fail();
+    const dao::ScalarRead read =
+        db.scalarRead(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
+    if (!read.ok()) {
+        if (error)
+            *error = read.error;
+        return false;
+    }
+    const dao::Value& pesinat = read.value;
     if (!pesinat.isNull() && pesinat.asLong() != 0
         && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {pesinat.asLong()}))
         return fail();

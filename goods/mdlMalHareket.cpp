@@ -230,10 +230,10 @@ BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& 
     const QString purchases = QStringLiteral(
         "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
         " WHERE a.StokID = ? AND NOT IFNULL(u.Cikis, 0)");
-    const dao::Value pest = db.scalar(QStringLiteral("SELECT IFNULL(a.Zararli, '') %1 ORDER BY a.HareketAltID LIMIT 1").arg(purchases),
-                                      {StokID});
-    if (!pest.asString().isEmpty())
-        info.Zararli = pest.asString();
+    const dao::ScalarRead pest =
+        db.scalarRead(QStringLiteral("SELECT IFNULL(a.Zararli, '') %1 ORDER BY a.HareketAltID LIMIT 1").arg(purchases), {StokID});
+    if (!pest.value.asString().isEmpty())
+        info.Zararli = pest.value.asString();
     dao::Query dates = db.query(
         QStringLiteral("SELECT a.ImalTarihi, a.Miadi %1 AND a.SarjNo = ? ORDER BY a.HareketAltID LIMIT 1").arg(purchases),
         {StokID, SarjNo});
@@ -246,8 +246,8 @@ BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& 
     if (error) {
         if (!dates.lastError().isEmpty())
             *error = dates.lastError();
-        else if (pest.isNull() && !db.lastError().isEmpty())
-            *error = db.lastError();
+        else if (!pest.ok())
+            *error = pest.error;
     }
     return info;
 }
@@ -283,6 +283,33 @@ void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card,
     }
     if (line[colSeri].isEmpty())
         line[colSeri] = QString::fromUtf8(kBosNo);
+}
+
+void ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous, const QString& tutarFormat,
+                          const QDate& today, QString* error)
+{
+    // The cells as FillLineFromCard fills them for previous; the price compared as the amount it
+    // shows, as it may have been committed again in another form.
+    const std::optional<dao::Currency> price = dao::parseAmount(line[colFiyat]);
+    const bool filledPrice =
+        price && price == dao::parseAmount(dao::formatAmount(previous.FiyatOf(PriceLevelOf(line).value_or(1)), tutarFormat));
+    // The pest and dates were filled in for the batch offered, or for one already in the line.
+    const QString batch = ChooseBatch(db, previous.StokID, 1, error);
+    const BatchInfo offered = GetBatchInfo(db, previous.StokID, batch, today, error);
+    const BatchInfo inLine = line[colSarj] == batch ? offered : GetBatchInfo(db, previous.StokID, line[colSarj], today, error);
+    const auto forget = [&line](int column, QString BatchInfo::*field, const BatchInfo& a, const BatchInfo& b) {
+        if (line[column] == a.*field || line[column] == b.*field)
+            line[column].clear();
+    };
+    forget(colZararli, &BatchInfo::Zararli, offered, inLine);
+    forget(colImal, &BatchInfo::ImalTarihi, offered, inLine);
+    forget(colMiad, &BatchInfo::Miadi, offered, inLine);
+    if (filledPrice)
+        line[colFiyat].clear();
+    if (line[colSarj] == batch)
+        line[colSarj].clear();
+    if (line[colSeri] == QLatin1String(kBosNo))
+        line[colSeri].clear();
 }
 
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat)

@@ -114,6 +114,13 @@ BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& 
 void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
                       const QString& tutarFormat, const QDate& today, QString* error = nullptr);
 
+// The line's code changed from the item previous to another one: what the program had filled in
+// from previous (the price of the line's level, batch, pest, dates, serial number), each cell still
+// holding what FillLineFromCard gives for previous, is emptied, so that filling the line from the
+// new card fills it again; what was typed by hand over it stays, and so does the quantity.
+void ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous, const QString& tutarFormat,
+                          const QDate& today, QString* error = nullptr);
+
 // Keeps price and total in step after a quantity, price level or price was committed: a new level
 // re-prices the line from the card; the price is shown in the money format, the total recomputed.
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat);

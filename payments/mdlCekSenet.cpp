@@ -73,7 +73,7 @@ std::optional<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QStr
     dao::Query q = db.query(QStringLiteral("SELECT IFNULL(SUM(Alinan), 0), IFNULL(SUM(Verilen), 0) FROM (%1)").arg(listSql));
     if (!q.isValid() || !q.next()) {
         if (error)
-            *error = db.lastError();
+            *error = q.lastError();
         return std::nullopt;
     }
     return CekSenetToplami{q.value(0).asCurrency(), q.value(1).asCurrency()};

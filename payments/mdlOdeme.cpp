@@ -607,7 +607,7 @@ std::optional<OdemeToplamlari> ReadOdemeToplamlari(dao::Database& db, const QStr
                             {CariID, EvrakDurumu::Karsiliksiz});
     if (!q.isValid() || !q.next()) {
         if (error)
-            *error = db.lastError();
+            *error = q.lastError();
         return std::nullopt;
     }
     return OdemeToplamlari{q.value(0).asCurrency(), q.value(1).asCurrency()};

@@ -116,11 +116,21 @@ Step tidyUp(QProgressBar* bar)
 
 Step loadOwnCompany()
 {
-    dao::Query q = dbAktifFirma.query(QStringLiteral("SELECT * FROM tblSirketim"));
+    const QString error = LoadOwnCompany(dbAktifFirma);
+    if (!error.isEmpty())
+        return other(error);
+    return {};
+}
+
+} // namespace
+
+QString LoadOwnCompany(dao::Database& db)
+{
+    dao::Query q = db.query(QStringLiteral("SELECT * FROM tblSirketim"));
     if (!q.isValid())
-        return other(q.lastError());
+        return q.lastError();
     if (!q.next())
-        return other(QStringLiteral("Geçerli kayıt yok."));
+        return QStringLiteral("Geçerli kayıt yok.");
     strSirketAdi = q.value(QStringLiteral("SirketAdi")).asString();
     strSirketAdres = q.value(QStringLiteral("Adres")).asString();
     strSirketIlce = q.value(QStringLiteral("Ilce")).asString();
@@ -130,6 +140,8 @@ Step loadOwnCompany()
     strSirketTelefon = q.value(QStringLiteral("Telefon1")).asString();
     return {};
 }
+
+namespace {
 
 // A switch of the settings file: empty is False, "True"/"False" in any case, a number is True
 // unless it is 0; anything else is refused.

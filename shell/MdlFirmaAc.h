@@ -22,6 +22,10 @@ bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const
 // painting and shows how far it is on bar (optional), which is shown meanwhile.
 bool OpenActiveCompany(QProgressBar* bar = nullptr);
 
+// Reads the own-company record of tblSirketim into the own-company variables that the status bar,
+// the printouts and the reports use; "" or why it could not.
+QString LoadOwnCompany(dao::Database& db);
+
 // Removes what the program's own interrupted operations left behind (the scratch files of a killed
 // zip backup and of a settings write); OpenActiveCompany runs it first.
 void RemoveInterruptedLeftovers();

@@ -6,6 +6,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
+#include "shell/MdlFirmaAc.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 
@@ -176,8 +177,13 @@ void frmSirketim::StoreRecord()
     bool ok = started;
     for (const auto& [field, value] : changes)
         ok = ok && datSirketim.setValue(field, value);
-    if (ok && datSirketim.update())
+    if (ok && datSirketim.update()) {
+        // The stored record is the one the status bar and every printout use from now on.
+        const QString error = LoadOwnCompany(dbAktifFirma);
+        if (!error.isEmpty())
+            ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
         return;
+    }
     datSirketim.cancelUpdate();
     ui::MsgBox(datSirketim.lastError(), ui::Buttons::OK, ui::Icon::Critical);
 }

@@ -120,10 +120,10 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     // order, not through the date index, so that neither list needs sorting.
     const dao::Params range{dao::isoDate(ilk), dao::isoDate(son.addDays(1))};
     const QString selected = QStringLiteral("u.Resmi AND +u.Tarih >= ? AND +u.Tarih < ?");
-    const dao::Value count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblMalHareketUst AS u WHERE ") + selected, range);
-    if (count.isNull() && !db.lastError().isEmpty())
-        return fail(db.lastError());
-    result.documents = count.asInt();
+    const dao::ScalarRead count = db.scalarRead(QStringLiteral("SELECT COUNT(*) FROM tblMalHareketUst AS u WHERE ") + selected, range);
+    if (!count.ok())
+        return fail(count.error);
+    result.documents = count.value.asInt();
     if (result.documents == 0) {
         result.kind = AktarimResult::NoDocuments;
         return result;

@@ -254,7 +254,10 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
     m_ilac->setAlan(5, QStringLiteral("Fiyat"),
                     [](const QString& t) { return QVariant(qlonglong(dao::parseAmount(t).value_or(dao::Currency()).raw())); });
     m_ilac->setAlan(6, QStringLiteral("Adet"), [](const QString& t) { return QVariant(dao::parseNumber(t).value_or(0)); });
-    (new QVBoxLayout(fraCari))->addWidget(msCariGrid);
+    lblCariTarihi = ui::makeControl<QLabel>(fraCari, QStringLiteral("lblCariTarihi"));
+    auto cariLayout = new QVBoxLayout(fraCari);
+    cariLayout->addWidget(lblCariTarihi);
+    cariLayout->addWidget(msCariGrid);
     (new QVBoxLayout(fraIlac))->addWidget(msIlacGrid);
     fraIlac->hide();
     ui::makeControls(cmdCommand, this, QStringLiteral("cmdCommand"));
@@ -397,6 +400,10 @@ void frmFirmaAktarim::ListeDoldur(int Index)
         ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
+    // Movements dated before the day of the transfer count, the interest runs to the day before.
+    if (cari)
+        lblCariTarihi->setText(QStringLiteral("Bakiyeler ve vade farkları %1 günü sonuna göredir.")
+                                   .arg(dao::formatDate(m_devirGunu.addDays(-1))));
     // The stock grid's cell left is checked as a typed figure: none is left here.
     const QSignalBlocker block(cari ? nullptr : grid->selectionModel());
     grid->setCurrentIndex(liste->index(0, 1));

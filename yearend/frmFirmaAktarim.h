@@ -42,6 +42,7 @@ public:
     QFrame* fraCari = nullptr;
     QFrame* fraIlac = nullptr;
     QTableView* msCariGrid = nullptr;
+    QLabel* lblCariTarihi = nullptr; // the day whose end the account list's balances and interest are taken at
     QTableView* msIlacGrid = nullptr;
     std::array<QPushButton*, 2> cmdCommand{};  // (0) transfer, (1) close
     QFrame* pbWait = nullptr;

@@ -635,7 +635,7 @@ std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate&
                             dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
     if (!q.next()) {
         if (error)
-            *error = q.lastError().isEmpty() ? db.lastError() : q.lastError();
+            *error = q.lastError();
         return sonuc;
     }
     for (int i = 0; i < int(std::size(turler)); ++i)

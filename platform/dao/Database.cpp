@@ -650,6 +650,7 @@ bool Database::execute(const QString& sql, const Params& params)
 {
     if (!d)
         return false;
+    d->error.clear(); // an error belongs to the call that met it
     Stmt st;
     if (!prepareStmt(*d, sql, params, st))
         return false;
@@ -666,6 +667,8 @@ bool Database::execute(const QString& sql, const Params& params)
 
 bool Database::executeScript(const QString& sql)
 {
+    if (d)
+        d->error.clear();
     if (!isOpen() || busyTicking(*d))
         return false;
     char* message = nullptr;
@@ -679,17 +682,30 @@ bool Database::executeScript(const QString& sql)
 
 Value Database::scalar(const QString& sql, const Params& params)
 {
-    if (!d)
-        return {};
+    return scalarRead(sql, params).value;
+}
+
+ScalarRead Database::scalarRead(const QString& sql, const Params& params)
+{
+    ScalarRead r;
+    if (!d) {
+        r.error = failure::databaseClosed();
+        return r;
+    }
+    d->error.clear();
     Stmt st;
-    if (!prepareStmt(*d, sql, params, st))
-        return {};
+    if (!prepareStmt(*d, sql, params, st)) {
+        r.error = d->error;
+        return r;
+    }
     const int rc = sqlite3_step(st.st);
-    if (rc == SQLITE_ROW)
-        return Value(columnValue(st.st, 0));
-    if (rc != SQLITE_DONE)
-        d->error = sqliteError(d->db);
-    return {};
+    if (rc == SQLITE_ROW) {
+        r.row = true;
+        r.value = Value(columnValue(st.st, 0));
+    } else if (rc != SQLITE_DONE) {
+        d->error = r.error = sqliteError(d->db);
+    }
+    return r;
 }
 
 Query Database::query(const QString& sql, const Params& params)
@@ -701,6 +717,7 @@ Query Database::query(const QString& sql, const Params& params)
         q.m_error = failure::databaseClosed();
         return q;
     }
+    d->error.clear();
     Stmt st;
     if (!prepareStmt(*d, sql, params, st)) {
         q.m_error = d->error;
@@ -716,6 +733,7 @@ Query Database::cachedQuery(const QString& sql, const Params& params)
     Query q;
     if (!q.attach(d))
         return q;
+    d->error.clear();
     sqlite3_stmt* st = d->cached.take(sql);
     if (!st && !(st = preparePersistent(*d, sql))) {
         q.m_error = d->error;
@@ -730,8 +748,25 @@ Query Database::cachedQuery(const QString& sql, const Params& params)
     return q;
 }
 
+namespace {
+
+// The schema readers leave the error of the caller's last call as it was.
+struct KeepError {
+    explicit KeepError(const std::shared_ptr<Connection>& conn) : c(conn), saved(conn ? conn->error : QString()) {}
+    ~KeepError()
+    {
+        if (c)
+            c->error = saved;
+    }
+    std::shared_ptr<Connection> c;
+    QString saved;
+};
+
+} // namespace
+
 QStringList Database::tableNames() const
 {
+    const KeepError keep(d);
     QStringList names;
     if (!isOpen())
         return names;
@@ -744,6 +779,7 @@ QStringList Database::tableNames() const
 
 QStringList Database::fieldNames(const QString& table) const
 {
+    const KeepError keep(d);
     QStringList names;
     Database self(*this);
     Query q = self.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
@@ -754,6 +790,7 @@ QStringList Database::fieldNames(const QString& table) const
 
 QString Database::fieldCaption(const QString& table, const QString& field) const
 {
+    const KeepError keep(d);
     Database self(*this);
     return self.scalar(QStringLiteral("SELECT Caption FROM FieldProps WHERE TableName = ? COLLATE NOCASE AND FieldName = ? COLLATE NOCASE"),
                        {table, field}).asString();
@@ -761,6 +798,7 @@ QString Database::fieldCaption(const QString& table, const QString& field) const
 
 int Database::decimalPlaces(const QString& table, const QString& field) const
 {
+    const KeepError keep(d);
     Database self(*this);
     const Value v = self.scalar(QStringLiteral("SELECT DecimalPlaces FROM FieldProps WHERE TableName = ? COLLATE NOCASE AND FieldName = ? COLLATE NOCASE"),
                                 {table, field});
@@ -1012,6 +1050,7 @@ Statement Database::prepare(const QString& sql)
     Statement s;
     if (!s.attach(d))
         return s;
+    d->error.clear();
     s.m_stmt = preparePersistent(*d, sql);
     if (!s.m_stmt)
         s.m_error = d->error;
@@ -1079,6 +1118,7 @@ bool Transaction::commit()
     --m_conn->txDepth;
     if (!m_outer)
         return !m_conn->rollbackOnly;
+    m_conn->error.clear();
     const bool ok = !m_conn->rollbackOnly && sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         m_conn->error = sqliteError(m_conn->db);
@@ -1094,6 +1134,8 @@ Recordset Database::openRecordset(const QString& sqlOrTable, OpenMode mode, cons
 {
     Recordset rs;
     rs.m_db = *this;
+    if (d)
+        d->error.clear();
     const bool isTable = !looksLikeSql(sqlOrTable);
     const QString sql = isTable ? QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(sqlOrTable.trimmed())) : sqlOrTable;
     // A dynaset that can be changed is read at once: its rows are edited, added and deleted in memory.

@@ -74,6 +74,14 @@ class Recordset;
 class QueryDef;
 class Database;
 
+// What a one-value read found: a row, whose value may be NULL, no row, or a failure.
+struct ScalarRead {
+    Value value;      // null also when no row came or the read failed
+    bool row = false; // a row came
+    QString error;    // the failure, "" when the statement ran
+    bool ok() const { return error.isEmpty(); }
+};
+
 // A prepared statement on a shared connection; finalised when the last owner goes.
 class StatementHandle {
 public:
@@ -155,6 +163,8 @@ public:
     // The same on the file at path, which this object then names also when it could not be opened.
     bool reopen(const QString& path, OpenError* error = nullptr, int options = NoOptions);
     QString path() const;
+    // The failure of the last call on the connection (execute, a read, a prepare, a recordset's
+    // opening, a commit): each of them clears it as it starts. "" when that call succeeded.
     QString lastError() const;
 
     bool execute(const QString& sql, const Params& params = {});
@@ -162,8 +172,10 @@ public:
     bool executeScript(const QString& sql);
     qint64 rowsAffected() const;
     qint64 lastInsertId() const;
-    // First column of the first row, or a null value.
+    // First column of the first row, or a null value (also for no row or a failure).
     Value scalar(const QString& sql, const Params& params = {});
+    // The same, telling a row, no row and a failure apart.
+    ScalarRead scalarRead(const QString& sql, const Params& params = {});
     Query query(const QString& sql, const Params& params = {});
     // The same for a fixed statement run over and over: the connection keeps it prepared between
     // runs (one at a time; a second reader of the same text while one is open prepares its own).

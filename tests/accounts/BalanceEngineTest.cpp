@@ -76,15 +76,16 @@ struct BalanceCase {
 TEST_F(BalanceEngineTest, EachRangeAndInterestFlag)
 {
     const BalanceCase cases[] = {
-        // Debit 463,032 + 30 + 30 + 40; credit 105 + 118 + 50 + 15 + 20 + 60. The interest runs to
-        // today and leaves out the collection dated after it.
-        {"open range", "C1", kAcikBaslangic, kAcikBitis, false, 563.032, 368, 0, 0},
-        {"open range with interest", "C1", kAcikBaslangic, kAcikBitis, true, 563.032, 368, 234.0056, 178.8931},
+        // Debit 463,032 + 30 + 30 + 40; credit 105 + 118 + 50 + 70 + 15 + 20 + 60 (the card
+        // instalment a collection like cash). The interest runs to today and leaves out the
+        // collection dated after it.
+        {"open range", "C1", kAcikBaslangic, kAcikBitis, false, 563.032, 438, 0, 0},
+        {"open range with interest", "C1", kAcikBaslangic, kAcikBitis, true, 563.032, 438, 199.7056, 165.4495},
         // January: the sale and the collection; 46,3032 + 39,3835 of interest, covered by the 105.
         {"January", "C1", d(1, 1), d(1, 31), false, 463.032, 105, 0, 0},
         {"January with interest", "C1", d(1, 1), d(1, 31), true, 463.032, 105, 85.6867, 85.6867},
         // From February the walk starts at zero and the account stays in credit: no interest.
-        {"February to March with interest", "C1", d(2, 1), d(3, 31), true, 100, 203, 0, 0},
+        {"February to March with interest", "C1", d(2, 1), d(3, 31), true, 100, 273, 0, 0},
         // Salary: 30 days of 3000 a month, whatever the range; 30 days of 1500 up to leaving.
         {"staff, open range", "P1", kAcikBaslangic, kAcikBitis, true, 0, 3000, 0, 0},
         {"staff, range before hiring", "P1", d(1, 1), d(1, 2), false, 0, 3000, 0, 0},
@@ -172,7 +173,7 @@ TEST_F(BalanceEngineTest, MoneyMovementsCountByKindStatusAndDirection)
         {"bounced bond", 2, bounced, 1, 100, 0, 0, 0},
         {"status in small letters is another status", 2, QStringLiteral("karşılıksız evrak"), 0, 100, 0, 0, 100},
         {"cheque without a status", 1, none, 0, 100, 0, 0, 100},
-        {"card instalment", 3, none, 0, 100, 0, 0, 0},
+        {"card instalment", 3, none, 0, 100, 0, 0, 100},
         {"another kind, bounced status", 4, bounced, 1, 100, 0, 100, 0},
         {"no direction is money in", 0, none, none, 100, 0, 0, 100},
         {"a direction of one half is money out", 0, none, 0.5, 100, 0, 100, 0},

@@ -2,10 +2,12 @@
 #include "tests/support/EngineFixture.h"
 
 #include "accounts/mdlCalculatings.h"
+#include "accounts/mdlCariBakiyeleri.h"
 #include "accounts/mdlCariDefter.h"
 #include "accounts/mdlCariRaporlari.h"
 #include "shell/OverdueItems.h"
 #include "platform/dao/Dates.h"
+#include "yearend/mdlDevirListeleri.h"
 
 #include <QElapsedTimer>
 #include <ostream>
@@ -48,7 +50,7 @@ protected:
         addGoods(db, "C1", d(2, 1), d(2, 1), false, 10, {{1, 100, 18, true}});    // purchase, cash
         addBankMovement(db, "C1", d(2, 20), 2, 30, 0);                           // transfer with the account
         addStockless(db, "C1", d(3, 1), d(3, 15), true, 3, 10);
-        // A card voucher of three instalments, due after today: listed, never counted by the engine.
+        // A card voucher of three instalments dated after today: listed and counted, earning no interest.
         exec("INSERT INTO tblPos (PosID, CariID, Tutar) VALUES (7, 'C1', 9000000)");
         for (int i = 1; i <= 3; ++i)
             exec("INSERT INTO tblCariHareket (Tarih, Vade, CariID, Miktar, Cikis, Tipi, PosID) VALUES (?, ?, 'C1', 3000000, 0, 3, 7)",
@@ -119,12 +121,11 @@ TEST_F(LedgerEngineTest, TotalsAndInterestEqualTheEngines)
     const CariDefterSonucu r = fill(ledger("C1"));
     const CariBakiyeSonucu e = engine("C1", true);
     ASSERT_TRUE(e.ok());
-    // The card instalments are listed here and left out by the engine; the interest line is the
-    // engine's interest, as the instalments fall due after today.
+    // The card instalments count here as in the engine; the interest line is the engine's interest.
     EXPECT_EQ(r.Faiz.FaizToplami, e.VadeFarki);
     EXPECT_GT(e.VadeFarki, Currency());
     EXPECT_EQ(sum("Borc", "mIslemTipi <> 6"), e.BorcToplam);
-    EXPECT_EQ(sum("Alacak"), e.AlacakToplam + c(900));
+    EXPECT_EQ(sum("Alacak"), e.AlacakToplam);
     EXPECT_EQ(sum("Borc", "mIslemTipi = 6"), e.VadeFarki);
 
     // Without interest: no interest line and nothing shown for it.
@@ -137,7 +138,7 @@ TEST_F(LedgerEngineTest, CarriedBalanceAndRangeMakeTheWholeHistory)
 {
     fill(ledger("C1", d(2, 1), {}, false));
     EXPECT_EQ(rows("mIslemTipi, mTarih, Borc, Alacak").first(), "7|2025-02-01|2900000|0"); // the sale before the range
-    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("C1", false).Bakiye - c(900));
+    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("C1", false).Bakiye);
 
     // A staff account's salary is counted once: the carried balance leaves it to the salary line.
     fill(ledger("P1", d(3, 1), {}, false));
@@ -283,7 +284,7 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
     k.Bugun = kToday;
     k.Secim = MizanSecimi::Alacaklilar;
     CalcMizan(db, k);
-    EXPECT_EQ(rows("mCariID, Kdvsiz, mAciklama, VadeFarki"), (QStringList{"A1|400000|ALACAKLI|100000", "C1|2860000|ALACAKLI|240000", "P1|79000000|ALACAKLI|0"}));
+    EXPECT_EQ(rows("mCariID, Kdvsiz, mAciklama, VadeFarki"), (QStringList{"A1|400000|ALACAKLI|100000", "C1|11860000|ALACAKLI|240000", "P1|79000000|ALACAKLI|0"}));
     k.Secim = MizanSecimi::Borclular;
     CalcMizan(db, k);
     EXPECT_EQ(rows("mCariID, mAciklama"), QStringList{"E1|BORÇLU"}); // E1 owes its interest
@@ -450,6 +451,136 @@ TEST_F(LedgerEngineTest, RepricingByLevelOrRateTouchesOnlyTheRange)
     EXPECT_EQ(prices(), (QStringList{":112.50", ":56.25", "1:150.00", ":112.50"}));
     r = ApplyYenidenFiyat(db, "C1", d(1, 10), d(3, 30), std::nullopt, -100);
     EXPECT_EQ(prices(), (QStringList{":0.00", ":0.00", "1:0.00", ":112.50"}));
+}
+
+// ---- One balance everywhere ----
+
+// Accounts with every kind of movement, drawn by a fixed seed: goods sales and purchases (VAT in or
+// out, with a discount, due later), stockless documents, cash, cheques and bonds (some bounced),
+// card vouchers of one to four instalments and bank transfers, some dated after today. The
+// customer of the card payment owed 672,71 and paid 600,00 by card in three instalments.
+class OneBalanceTest : public LedgerEngineTest {
+protected:
+    void SetUp() override
+    {
+        LedgerEngineTest::SetUp();
+        addAccount(db, "K1", "KARTLI MÜŞTERİ", "MÜŞTERİ", 0.0, 3.0);
+        addGoods(db, "K1", d(1, 5), d(1, 20), true, 0, {{1, 672.71, 0, false}});
+        card("K1", d(2, 1), {200, 200, 200});
+        codes = {"C1", "K1"};
+
+        quint32 seed = 54;
+        auto next = [&seed](quint32 n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int a = 0; a < 12; ++a) {
+            const QString code = QStringLiteral("R%1").arg(a);
+            addAccount(db, code, "HESAP " + code, "MÜŞTERİ", a % 3 == 0 ? QVariant(0.2) : QVariant(0.0), 4.5);
+            codes << code;
+            for (int m = int(next(9)); m > 0; --m) {
+                const QDate on = QDate(2024, 11, 1).addDays(next(200));
+                const double amount = 10 + next(90000) / 100.0;
+                switch (next(7)) {
+                case 0:
+                    addGoods(db, code, on, on.addDays(next(60)), next(3) != 0, next(2) * 5.0,
+                             {{1.0 + next(4), amount, 18, next(2) == 0}, {2, amount / 3, 8, false}});
+                    break;
+                case 1:
+                    addStockless(db, code, on, on.addDays(next(30)), next(3) != 0, 1.0 + next(3), amount);
+                    break;
+                case 2:
+                    addMoney(db, code, on, 0, next(4) == 0, amount, next(2) * 1.5);
+                    break;
+                case 3:
+                    addMoney(db, code, on, 1 + int(next(2)), next(4) == 0, amount, 0.0,
+                             next(3) == 0 ? "KARŞILIKSIZ EVRAK" : next(2) == 0 ? "VADEDE" : "CİRO EDİLDİ");
+                    break;
+                case 4: {
+                    std::vector<double> instalments(1 + next(4), amount);
+                    card(code, on, instalments);
+                    break;
+                }
+                default:
+                    addBankMovement(db, code, on, 2, next(2) * amount, (1 - next(2)) * amount);
+                }
+            }
+        }
+    }
+
+    // A card voucher: one collection row per instalment, dated on the voucher's day and due a month apart.
+    void card(const QString& code, const QDate& on, const std::vector<double>& instalments)
+    {
+        const qint64 pos = db.scalar("SELECT IFNULL(MAX(PosID), 0) + 1 FROM tblPos").asLong();
+        exec("INSERT INTO tblPos (PosID, CariID, Tutar, Tarih) VALUES (?, ?, 0, ?)", {pos, code, dao::isoDate(on)});
+        for (std::size_t i = 0; i < instalments.size(); ++i)
+            exec("INSERT INTO tblCariHareket (Tarih, Vade, CariID, Miktar, Cikis, Tipi, PosID) VALUES (?, ?, ?, ?, 0, 3, ?)",
+                 {dao::isoDate(on), dao::isoDate(on.addMonths(int(i) + 1)), code, money(instalments[i]), pos});
+    }
+
+    // The ledger's closing figure: debit total less credit total of every row, the interest line included.
+    Currency closing(const QString& code, const QDate& to, bool interest)
+    {
+        fill(ledger(code, {}, to, interest));
+        const DefterToplami t = SumCariDefter(db, DefterSuzme::Hepsi);
+        EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+        return t.Net();
+    }
+
+    QStringList codes;
+};
+
+TEST_F(OneBalanceTest, EveryBalanceIsTheLedgersClosingFigure)
+{
+    // The card payment lowers what the customer owes: 672,71 less 600,00 without interest.
+    EXPECT_EQ(engine("K1", false).Bakiye, c(72.71));
+    EXPECT_EQ(closing("K1", {}, false), c(72.71));
+
+    for (bool interest : {false, true}) {
+        SCOPED_TRACE(interest ? "with interest" : "without interest");
+        const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, interest, false, kToday);
+        ASSERT_TRUE(all.ok()) << all.error.toStdString();
+        MizanKriteri k;
+        k.Bugun = kToday;
+        k.VadeFarki = interest;
+        k.Secim = MizanSecimi::Hepsi;
+        k.SifirGizle = false;
+        ASSERT_TRUE(CalcMizan(db, k).ok());
+        QHash<QString, Currency> mizan;
+        dao::Query q = db.query("SELECT mCariID, Kdvsiz, mAciklama FROM tblCariDefter");
+        while (q.next())
+            mizan.insert(q.value(0).asString(), q.value(2).asString() == "ALACAKLI" ? -q.value(1).asCurrency() : q.value(1).asCurrency());
+        for (const QString& code : codes) {
+            SCOPED_TRACE(code.toStdString());
+            const Currency ledgerFigure = closing(code, {}, interest);
+            EXPECT_EQ(engine(code, interest).Bakiye, ledgerFigure);
+            EXPECT_EQ(all.bakiyeler.value(code).Bakiye, ledgerFigure);
+            EXPECT_EQ(mizan.value(code), ledgerFigure);
+        }
+    }
+}
+
+TEST_F(OneBalanceTest, YearEndCarriesTheLedgersFigureAtTheCutOff)
+{
+    // The transfer's day lies among the movements: what it carries is the ledger up to the day before.
+    const QDate devirGunu = d(2, 15);
+    ASSERT_EQ(CariListesiHazirla(db, false, devirGunu), "");
+    std::vector<DevirCariSatiri> without, with;
+    std::vector<DevirIlacSatiri> stock;
+    ASSERT_EQ(DevirSatirlariniOku(db, false, without, stock), "");
+    ASSERT_EQ(DevirSatirlariniOku(db, true, with, stock), "");
+    ASSERT_EQ(without.size(), with.size());
+    int checked = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (!codes.contains(with[i].CariID))
+            continue;
+        SCOPED_TRACE(with[i].CariID.toStdString());
+        auto carried = [](const DevirCariSatiri& r) { return r.Borclu ? r.Tutar : -r.Tutar; };
+        EXPECT_EQ(carried(without[i]), closing(with[i].CariID, devirGunu.addDays(-1), false));
+        EXPECT_EQ(carried(with[i]), closing(with[i].CariID, devirGunu.addDays(-1), true));
+        ++checked;
+    }
+    EXPECT_EQ(checked, codes.size());
 }
 
 } // namespace

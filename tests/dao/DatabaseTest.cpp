@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <functional>
+
 using namespace dao;
 
 TEST(DatabaseOpen, FailureKinds)
@@ -461,4 +463,59 @@ TEST_F(DaoFixture, EmptyLockFileLeftByACrashIsTakenOver)
     ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     lock.close();
     EXPECT_TRUE(Database::open(path, &e).isOpen()) << e.message.toStdString();
+}
+
+// A failure is the error of the call that met it: the next call, whatever kind, starts clean, and
+// a failing one tells its own failure.
+TEST_F(DaoFixture, AnErrorBelongsToItsCall)
+{
+    const std::pair<const char*, std::function<bool()>> calls[] = {
+        {"execute", [this] { return db.execute("UPDATE tblCari SET Il = Il WHERE CariID = 0"); }},
+        {"script", [this] { return db.executeScript("SELECT 1; SELECT 2"); }},
+        {"scalar", [this] { return db.scalarRead("SELECT Adi FROM tblCari WHERE CariID = 0").ok(); }},
+        {"query", [this] { return db.query("SELECT Adi FROM tblCari").isValid(); }},
+        {"cached query", [this] { return db.cachedQuery("SELECT Adi FROM tblCari").isValid(); }},
+        {"prepare", [this] { return db.prepare("SELECT Adi FROM tblCari").isValid(); }},
+        {"recordset", [this] { return db.openRecordset("tblCari").isOpen(); }},
+        {"commit", [this] {
+             Transaction tx(db);
+             return tx.commit();
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(db.execute("DELETE FROM tblYok"));
+        EXPECT_TRUE(db.lastError().contains("tblYok")) << db.lastError().toStdString();
+        // The schema readers leave the failure for its caller.
+        EXPECT_EQ(db.fieldCaption("tblCari", "Adi"), "Cari Adı");
+        EXPECT_TRUE(db.lastError().contains("tblYok"));
+        EXPECT_TRUE(call());
+        EXPECT_EQ(db.lastError(), "");
+    }
+    EXPECT_FALSE(db.execute("DELETE FROM tblYok"));
+    EXPECT_FALSE(db.query("SELECT * FROM tblHic").isValid());
+    EXPECT_TRUE(db.lastError().contains("tblHic")) << db.lastError().toStdString();
+}
+
+TEST_F(DaoFixture, AScalarReadTellsRowNullAndFailureApart)
+{
+    struct Case {
+        const char* sql;
+        bool row, null, failed;
+    };
+    const Case cases[] = {
+        {"SELECT Adi FROM tblCari WHERE CariKodu = 'C1'", true, false, false},
+        {"SELECT Il FROM tblCari WHERE CariKodu = 'C1' AND Il IS NULL", false, true, false},
+        {"SELECT NULL FROM tblCari WHERE CariKodu = 'C1'", true, true, false},
+        {"SELECT Adi FROM tblYok", false, true, true},
+    };
+    ASSERT_FALSE(db.execute("DELETE FROM tblYok")); // an earlier failure changes none of them
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const ScalarRead r = db.scalarRead(c.sql);
+        EXPECT_EQ(r.row, c.row);
+        EXPECT_EQ(r.value.isNull(), c.null);
+        EXPECT_EQ(!r.ok(), c.failed);
+        EXPECT_EQ(r.error, db.lastError());
+    }
 }

@@ -1,6 +1,7 @@
 #include "tests/goods/GoodsData.h"
 #include "tests/support/EngineFixture.h"
 
+#include "goods/mdlHareketKaydet.h"
 #include "goods/mdlMalHareket.h"
 #include "platform/dao/Dates.h"
 
@@ -208,6 +209,58 @@ TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
     EXPECT_EQ(typed[colFiyat], "15,00");
     EXPECT_EQ(typed[colSarj], "Z");
     EXPECT_EQ(typed[colTutar], "48,83"); // 15 x 1,085 x 3 = 48,825, rounded half away
+}
+
+TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
+{
+    addCard(db, {"A", "BİRİNCİ", 5, 100, 0, 0, 0, 18, true});
+    addCard(db, {"B", "İKİNCİ", 5, 250, 0, 0, 0, 8, false});
+    addDocument(db, "C1", false, {{"A", 5, "A-1", "BİT", "01.02.2026", "01.02.2028"}});
+    addDocument(db, "C1", false, {{"B", 5, "B-7", "AKAR", "03.03.2026", "03.03.2029"}});
+    const StokKarti a = *LoadStock(db, "A"), b = *LoadStock(db, "B");
+    GoodsLine filled;
+    filled[colKod] = "A";
+    FillLineFromCard(db, filled, a, "1", kFormat, kToday);
+    ASSERT_EQ(filled[colFiyat], "100,00");
+    ASSERT_EQ(filled[colSarj], "A-1");
+
+    struct Case {
+        const char* name;
+        int column;          // typed by hand over what was filled in for A (0: nothing)
+        const char* typed;
+        GoodsLine expected;  // once the code is B's
+    };
+    const Case cases[] = {
+        {"all filled in", 0, "", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a typed price", colFiyat, "120,00", {"", "B", "İKİNCİ", "1", "1", "120,00", "8", "H", "129,60", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a price typed in another form", colFiyat, "100", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a quantity", colAdet, "4", {"", "B", "İKİNCİ", "4", "1", "250,00", "8", "H", "1.080,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        // A typed batch stays, with the dates of B's purchases of it (none: today's).
+        {"a typed batch", colSarj, "X-9", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "14.12.2026", "14.12.2028", "X-9", "0"}},
+        {"a typed pest", colZararli, "KURT", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "KURT", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a typed expiry", colMiad, "01.01.2031", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "01.01.2031", "B-7", "0"}},
+        {"a typed serial", colSeri, "S-5", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "S-5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoodsLine line = filled;
+        if (c.column)
+            line[c.column] = QString::fromUtf8(c.typed);
+        line[colKod] = "B";
+        ForgetFilledFromCard(db, line, a, kFormat, kToday);
+        FillLineFromCard(db, line, b, "1", kFormat, kToday);
+        EXPECT_EQ(line, c.expected);
+    }
+}
+
+TEST_F(GoodsEntryDataTest, AnEarlierFailureLeaksIntoNoLaterLookUp)
+{
+    EXPECT_FALSE(db.execute("DELETE FROM tblYok"));
+    exec("DELETE FROM tblCariDefter");
+    QString error;
+    GetBatchInfo(db, "HİÇ ALINMAMIŞ", "0", kToday, &error); // an item never bought
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(DeleteGoodsDocument(db, 999, &error)) << error.toStdString(); // a document that is gone already
 }
 
 TEST_F(GoodsEntryDataTest, CreditLimitWarnsOnlyAnAccountThatOwesMore)

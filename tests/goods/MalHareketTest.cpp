@@ -2,6 +2,7 @@
 
 #include "accounts/frmCariBul.h"
 #include "goods/LineGrid.h"
+#include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/ui/KeyCodes.h"
@@ -131,6 +132,30 @@ TEST_F(MalHareketTest, PriceLevelChangeRepricesTheLine)
     pressQtKey(f->Grid, Qt::Key_Right);
     EXPECT_EQ(cell(1, colFiyat), "15,00");
     EXPECT_EQ(cell(1, colTutar), "15,00");
+}
+
+TEST_F(MalHareketTest, ACodeTypedOverALineMakesItTheNewItem)
+{
+    open();
+    const QString today = dao::formatDate(QDate::currentDate()), later = dao::formatDate(QDate::currentDate().addYears(2));
+    type("8690001\r8690001\r");
+    go(1, colAdet);
+    type("3\r");
+    // Row 1 becomes the never bought "H" card: its level 2 price, no batch, its own pest and dates.
+    go(1, colKod);
+    type("8690002\r");
+    EXPECT_EQ(line(1), (GoodsLine{"", "8690002", "ZEHİR FORTE", "3", "2", "6,00", "8", "H", "19,44", "BELİRTİLMEMİŞ", today, later, "0", "0"}));
+    // Row 2 with a price and an expiry typed by hand, then chosen anew in the finder: those stay.
+    go(2, colFiyat);
+    type("17\r");
+    go(2, colMiad);
+    type("01.01.2031\r");
+    f->TakeChosenStock(2, "8690003", "ZEHİR EXTRA");
+    EXPECT_EQ(line(2), (GoodsLine{"", "8690003", "ZEHİR EXTRA", "1", "2", "17,00", "18", "D", "17,00", "BELİRTİLMEMİŞ", today, "01.01.2031", "0", "0"}));
+    // The same item typed again keeps the line as it is.
+    go(2, colKod);
+    type("8690003\r");
+    EXPECT_EQ(cell(2, colFiyat), "17,00");
 }
 
 TEST_F(MalHareketTest, QuantityAndPriceThatAreNoNumberStayInTheirEditor)
@@ -336,7 +361,7 @@ TEST_F(MalHareketTest, F2HandsTheChosenCardToTheCurrentRow)
     pressKey(f->Grid, KeyF2);
     EXPECT_EQ(cell(1, colKod), "8690003");
     EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
-    EXPECT_EQ(cell(1, colFiyat), "13,00") << "a chosen card keeps the line's price, as re-typing its code does";
+    EXPECT_EQ(cell(1, colFiyat), "120,00") << "the price filled in for the earlier item gives way to the chosen card's";
 }
 
 TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)

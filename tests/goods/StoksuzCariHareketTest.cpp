@@ -379,6 +379,36 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen || !screen->isVisible(); }, 5000));
 }
 
+TEST_F(StoksuzTest, ANameTypedOverALineProposesTheNewNamesPrice)
+{
+    StoksuzBelge earlier;
+    earlier.CariID = QStringLiteral("C2");
+    earlier.Tarih = QDate(2026, 1, 6);
+    earlier.Tutar = tl(30);
+    earlier.lines = {{QStringLiteral("İLAÇ"), 1, tl(30)}};
+    ASSERT_TRUE(SaveStoksuzHareket(db(), earlier).ok);
+    open();
+    go(1, 1);
+    type("TOHUM\r");
+    go(1, 2);
+    type("4\r");
+    EXPECT_EQ(line(1), (QStringList{"TOHUM", "4", "12,50", "50,00"}));
+    go(1, 1);
+    type("İLAÇ\r");
+    EXPECT_EQ(line(1), (QStringList{"İLAÇ", "4", "30,00", "120,00"})) << "the quantity stays";
+    // A name with no price of its own leaves the price to be typed; a price typed by hand stays.
+    go(1, 1);
+    type("SAP\r");
+    EXPECT_EQ(line(1), (QStringList{"SAP", "4", "", ""}));
+    go(2, 1);
+    type("TOHUM\r");
+    go(2, 3);
+    type("15\r");
+    go(2, 1);
+    type("İLAÇ\r");
+    EXPECT_EQ(line(2), (QStringList{"İLAÇ", "1", "15,00", "15,00"}));
+}
+
 TEST_F(StoksuzTest, LedgerOpensAStoredDocumentAndTheEditReplacesLinesAndDownPayment)
 {
     StoksuzBelge stored;

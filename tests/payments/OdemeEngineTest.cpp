@@ -165,7 +165,7 @@ TEST_F(OdemeEngineTest, CardVoucherSplitsAmountAndDiscountWithTheRemainderOnTheL
     EXPECT_EQ(k.value(3).asString(), "10.01.2026 TARİHLİ POS CİHAZI KESİNTİSİ");
     EXPECT_EQ(k.value(4).asInt(), 0);
     EXPECT_TRUE(k.value(5).isNull());
-    EXPECT_EQ(balance(), Currency()) << "card instalments do not count in the account's balance";
+    EXPECT_EQ(balance(), -tl(1010)) << "the instalments are collected with their discount";
 }
 
 TEST_F(OdemeEngineTest, InstalmentsFallOnMonthEndsAndSumToTheVoucher)

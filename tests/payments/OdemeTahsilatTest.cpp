@@ -268,7 +268,7 @@ TEST_F(OdemeTahsilatTest, ACardVoucherWithCommissionAndInstalments)
     EXPECT_EQ(db().scalar("SELECT Tutar FROM tblPos").asCurrency(), tl(1000));
     EXPECT_EQ(lngPosID, db().scalar("SELECT PosID FROM tblPos").asLong());
     EXPECT_EQ(db().scalar("SELECT Cekilen FROM tblBankaHareket WHERE BankaID = 7").asCurrency(), tl(20));
-    EXPECT_EQ(balance(), Currency()) << "card instalments do not count in the balance";
+    EXPECT_EQ(balance(), -tl(1010)) << "the instalments are collected with their discount";
     EXPECT_EQ(intTaksitSayisi, 1);
     EXPECT_EQ(printed().count("TAHSİLAT MAKBUZU"), 1) << "one receipt for the voucher";
     EXPECT_TRUE(printed().join(' ').contains("1.000,00")) << "with the whole amount";

@@ -2,6 +2,7 @@
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/frmSirketim.h"
+#include "shell/mdlToolbar.h"
 #include "tests/support/CompanyFixture.h"
 
 #include <QDateEdit>
@@ -78,7 +79,12 @@ TEST_F(SirketimTest, EditsAreStoredWhicheverWayItCloses)
     EXPECT_EQ(stored("SirketAdi").asString(), "YENİ AD");
     EXPECT_EQ(stored("Adres").asString(), "Yeni\r\nadres");
     EXPECT_EQ(stored("IzinTarihi").asDate(), QDate(2021, 12, 31));
-    EXPECT_EQ(strSirketAdi, "ESKİ AD"); // refreshed at the next login only
+    // The stored record is the one the status bar and the printouts use at once.
+    EXPECT_EQ(strSirketAdi, "YENİ AD");
+    EXPECT_EQ(strSirketTelefon, "0322 999 88 77");
+    EXPECT_EQ(strSirketAdres, "Yeni\r\nadres");
+    EXPECT_EQ(strSirketYetkili, "Ömer Işık");
+    EXPECT_EQ(Panels(FrmAnaMenu::instance()->Bar).value(0)->text(), "YENİ AD");
     EXPECT_EQ(FrmAnaMenu::instance()->windowTitle(), "Velmora");
 }
 

@@ -157,8 +157,13 @@ TEST_F(FirmaAktarimTest, TheInterestEntersTheBalancesOnlyWhileItsOptionIsTicked)
 {
     fixture();
     frmFirmaAktarim* f = open();
+    EXPECT_EQ(f->lblCariTarihi->text(), "");
     f->chkChecks[1]->click();
     EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "150,00");
+    // The list names the day its balances and interest are taken at: the one before the transfer.
+    EXPECT_EQ(f->lblCariTarihi->text(),
+              "Bakiyeler ve vade farkları " + dao::formatDate(QDate::currentDate().addDays(-1)) + " günü sonuna göredir.");
+    EXPECT_TRUE(f->lblCariTarihi->isVisible());
     f->chkChecks[15]->click();
     EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "165,00");
     f->chkChecks[15]->click();

@@ -225,7 +225,7 @@ void reportFailure(const OpenFailure& failure)
         != ui::Answer::Yes)
         return;
     QString error;
-    if (!files::copyOver(strYedekPath + QDir::separator() + strDbName, strDbPath, &error))
+    if (!RestoreRollingCopy(strDbPath, nullptr, &error))
         ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error);
 }
 

@@ -200,6 +200,64 @@ bool RefreshRollingCopy(dao::Database& db, QString* error)
     return !staged.isEmpty() && installRollingCopy(f, staged, error);
 }
 
+bool RollingCopyIsWhole(const QString& dbPath, QString* finding)
+{
+    const QString copy = CompanyFiles(dbPath).rollingCopyPath();
+    if (copy.isEmpty() || !QFileInfo(copy).isFile())
+        return fail(finding, QStringLiteral("%1 bulunamadı.").arg(copy));
+    return checkFile(copy, finding, CheckDepth::Quick);
+}
+
+namespace {
+
+// A free name beside the database for a damaged file set aside: <code>_hasarli.mdb, then -2, -3, ...
+QString setAsidePath(const CompanyFiles& f)
+{
+    const QFileInfo db(f.dbPath);
+    const QString base = db.completeBaseName() + QStringLiteral("_hasarli");
+    const QDir folder = db.absoluteDir();
+    QString path = folder.filePath(base + QStringLiteral(".mdb"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral("-journal")); ++n)
+        path = folder.filePath(QStringLiteral("%1-%2.mdb").arg(base).arg(n));
+    return path;
+}
+
+} // namespace
+
+bool RestoreRollingCopy(const QString& dbPath, QString* keptAs, QString* error)
+{
+    const CompanyFiles f(dbPath);
+    if (keptAs)
+        keptAs->clear();
+    QString why;
+    if (!RollingCopyIsWhole(dbPath, &why))
+        return fail(error, why);
+    if (dao::lockHeld(dbPath))
+        return fail(error, QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(dbPath));
+    const QString incoming = dbPath + QStringLiteral(".tmp");
+    files::removeFile(incoming);
+    if (!files::copyFile(f.rollingCopyPath(), incoming, &why))
+        return fail(error, why);
+    // The damaged file keeps its name until the copy takes it; its journal goes with it, so that it is
+    // never applied to the copy.
+    const QString journal = dbPath + QStringLiteral("-journal");
+    if (QFileInfo::exists(dbPath) || QFileInfo::exists(journal)) {
+        const QString aside = setAsidePath(f);
+        if ((QFileInfo::exists(dbPath) && !files::linkOrCopy(dbPath, aside, &why))
+            || (QFileInfo::exists(journal) && !files::replaceFile(journal, aside + QStringLiteral("-journal"), &why))) {
+            files::removeFile(incoming);
+            return fail(error, why);
+        }
+        if (keptAs)
+            *keptAs = aside;
+    }
+    if (!files::replaceFile(incoming, dbPath, &why)) {
+        files::removeFile(incoming);
+        return fail(error, why);
+    }
+    return true;
+}
+
 dao::Database HoldCompanyLock(dao::Database& db)
 {
     return db.isOpen() ? dao::Database::open(db.path(), nullptr, dao::Database::NoCheck) : dao::Database();

@@ -53,6 +53,15 @@ bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progre
 // folder, which is created when missing. The previous copy stays on failure.
 bool RefreshRollingCopy(dao::Database& db, QString* error = nullptr);
 
+// Whether the rolling copy of the company database at dbPath is whole: a company database whose
+// structure passes the check. finding (optional) tells what is wrong with it.
+bool RollingCopyIsWhole(const QString& dbPath, QString* finding = nullptr);
+
+// Puts a copy of the whole rolling copy in the place of the damaged or missing database at
+// dbPath. A file found there is not overwritten: it stays beside it as <code>_hasarli.mdb (-2, -3,
+// ... when that name is taken), with its journal. keptAs (optional) names it, "" when there was none.
+bool RestoreRollingCopy(const QString& dbPath, QString* keptAs = nullptr, QString* error = nullptr);
+
 // A second connection to the open database db: while it lives, the database's lock file stays in
 // place, also while db is closed and opened again, so a crash in between never leaves a
 // half-written lock file behind. Closed when db is not open.

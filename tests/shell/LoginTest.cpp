@@ -384,6 +384,7 @@ TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
 
     queueAnswer(Answer::Yes);
     EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_EQ(QFileInfo(strFirmaPath + "TEST_hasarli.mdb").size(), 8192); // kept beside it, not overwritten
     EXPECT_TRUE(OpenActiveCompany());
 }
 

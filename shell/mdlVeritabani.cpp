@@ -258,6 +258,38 @@ bool RestoreRollingCopy(const QString& dbPath, QString* keptAs, QString* error)
     return true;
 }
 
+QStringList RemoveCompanyLeftovers(const QString& dbPath)
+{
+    const CompanyFiles f(dbPath);
+    QStringList removed;
+    if (dbPath.isEmpty())
+        return removed;
+    const auto remove = [&removed](const QString& path) {
+        if (QFileInfo::exists(path) && files::removeFile(path))
+            removed << QFileInfo(path).fileName();
+    };
+    const QString tempJournal = f.tempDbPath + QStringLiteral("-journal");
+    if (!dao::lockHeld(f.tempDbPath) && QFileInfo::exists(f.tempDbPath)
+        && (QFileInfo::exists(tempJournal) || dao::checkDatabaseFile(f.tempDbPath).kind != dao::OpenError::None))
+        remove(f.tempDbPath);
+    if (!QFileInfo::exists(f.tempDbPath))
+        remove(tempJournal);
+    remove(dbPath + QStringLiteral(".tmp"));
+    // A journal that SQLite never applies (cut off before its header was written) only confuses.
+    if (QFile journal(dbPath + QStringLiteral("-journal")); journal.open(QIODevice::ReadOnly)
+        && journal.read(8) != QByteArray::fromHex("d9d505f920a163d7")) {
+        journal.close();
+        remove(journal.fileName());
+    }
+    remove(f.rollingCopyPath() + QStringLiteral(".tmp"));
+    const QDir backups(f.yedekPath);
+    if (!f.yedekPath.isEmpty() && backups.exists())
+        for (const QString& name : backups.entryList({QStringLiteral("*.mdb.part"), QStringLiteral("*.mdb.part-journal")},
+                                                     QDir::Files | QDir::Hidden | QDir::CaseSensitive))
+            remove(backups.filePath(name));
+    return removed;
+}
+
 dao::Database HoldCompanyLock(dao::Database& db)
 {
     return db.isOpen() ? dao::Database::open(db.path(), nullptr, dao::Database::NoCheck) : dao::Database();

@@ -62,6 +62,14 @@ bool RollingCopyIsWhole(const QString& dbPath, QString* finding = nullptr);
 // ... when that name is taken), with its journal. keptAs (optional) names it, "" when there was none.
 bool RestoreRollingCopy(const QString& dbPath, QString* keptAs = nullptr, QString* error = nullptr);
 
+// Removes what the program's own interrupted work on the company database at dbPath left: a
+// Temp.mdb cut off while it was written (a whole one, the database set aside by a restore, stays),
+// its journal and lock; the database staged beside it (<code>.mdb.tmp); in the backup folder the
+// rolling copy being written and an upgrade copy being written (*.mdb.part and their journals). To
+// be run while the caller holds the company's lock, so that nobody else works on these files.
+// Gives the names removed.
+QStringList RemoveCompanyLeftovers(const QString& dbPath);
+
 // A second connection to the open database db: while it lives, the database's lock file stays in
 // place, also while db is closed and opened again, so a crash in between never leaves a
 // half-written lock file behind. Closed when db is not open.

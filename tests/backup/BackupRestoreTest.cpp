@@ -7,6 +7,7 @@
 #include "platform/dao/Schema.h"
 #include "shell/mdlVeritabani.h"
 #include "shell/MdlFirmaAc.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FullDisk.h"
 
 #include <QLineEdit>
@@ -262,6 +263,46 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
     EXPECT_EQ(files(), expected);
     EXPECT_FALSE(QFile::exists(iniScratch));
     EXPECT_TRUE(QFile::exists(iniKept));
+}
+
+// What a killed exit, restore or upgrade left goes at the next start; a whole Temp.mdb (the database a
+// restore set aside) and every other file stay.
+TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
+{
+    dbAktifFirma.close();
+    QDir().mkpath(strYedekPath);
+    const QString extract = QDir(AppPath()).filePath("Extract");
+    QDir().mkpath(extract);
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    QFile db(strDbPath);
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray whole = db.readAll();
+    db.close();
+    const QStringList leftovers = {strFirmaPath + "TEST.mdb.tmp", strYedekPath + "/TEST.mdb.tmp",
+                                   strYedekPath + "/TEST_surum5.mdb.part", strYedekPath + "/TEST_surum5.mdb.part-journal",
+                                   extract + "/TEST.mdb", extract + "/TEST.mdb-journal"};
+    const QStringList kept = {strYedekPath + "/TEST_surum5.mdb", strYedekPath + "/TEST.mdb", strFirmaPath + "notlar.tmp"};
+    for (const QString& path : leftovers + kept)
+        write(path, whole.left(whole.size() / 3));
+    for (bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut Temp.mdb" : "whole Temp.mdb");
+        write(strTempDbPath, cut ? whole.left(whole.size() / 2) : whole);
+        write(strTempDbPath + "-journal", {});
+        if (!cut)
+            QFile::remove(strTempDbPath + "-journal");
+        testing_engine::leaveDeadLock(strFirmaPath + "Temp.ldb");
+        ASSERT_TRUE(OpenActiveCompany());
+        dbAktifFirma.close();
+        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "Temp.ldb"})
+            EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+        for (const QString& path : kept)
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_EQ(QFile::exists(strTempDbPath), !cut);
+    }
 }
 
 // An archive that does not hold a sound company database changes nothing.

@@ -451,21 +451,21 @@ bool clearDatabaseFiles(const QString& folder)
 }
 
 // Puts the checked file source in the database's place; the replaced database stays as Temp.mdb.
-bool installDatabase(const CompanyFiles& f, const QString& source)
+bool installDatabase(const CompanyFiles& f, const QString& source, QString* error)
 {
     const QString incoming = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
-    if (!files::copyFile(source, incoming) || QFileInfo(incoming).size() != QFileInfo(source).size()
+    if (!files::copyFile(source, incoming, error) || QFileInfo(incoming).size() != QFileInfo(source).size()
         || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(f.dbPath)) {
         files::removeFile(incoming);
         return false;
     }
     if (QFileInfo::exists(f.dbPath)
-        && (!files::removeFile(f.tempDbPath) || !files::linkOrCopy(f.dbPath, f.tempDbPath))) {
+        && (!files::removeFile(f.tempDbPath) || !files::linkOrCopy(f.dbPath, f.tempDbPath, error))) {
         files::removeFile(incoming);
         return false;
     }
-    if (!files::replaceFile(incoming, f.dbPath)) {
+    if (!files::replaceFile(incoming, f.dbPath, error)) {
         files::removeFile(incoming);
         return false;
     }
@@ -525,12 +525,15 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
         result.kind = RestoreResult::ExtractFailed;
         return result;
     }
-    const bool installed = installDatabase(f, restored);
+    QString why;
+    const bool installed = installDatabase(f, restored, &why);
     if (installed && !ReopenCompanyDatabase(db))
         putBackSetAside(f);
     if (!installed || !db.isOpen()) {
         ReopenCompanyDatabase(db);
-        return failed();
+        RestoreResult r = failed();
+        r.errorText = why;
+        return r;
     }
     result.kind = RestoreResult::Restored;
     result.restoredFile = QFileInfo(restored).fileName();

@@ -137,7 +137,7 @@ struct RestoreResult {
     };
     Kind kind = Failed;
     int code = 0;         // ExtractFailed: the unpacking's result code
-    QString errorText;    // ExtractFailed: the component's text, or why the database was refused
+    QString errorText;    // ExtractFailed: the component's text, or why the database was refused; Failed: why, where known
     QString restoredFile; // Restored: the name of the database file taken from the archive
 };
 

@@ -228,6 +228,33 @@ TEST_F(BackupRestoreTest, AFullDiskIsToldAsSuch)
     EXPECT_FALSE(QFile::exists(target.filePath("TALNIXTEST.zip")));
 }
 
+// A restore into a full company folder says so and what to do; the company stays open as it was.
+TEST_F(BackupRestoreTest, ARestoreIntoAFullCompanyFolderIsToldAsSuch)
+{
+    archive::ZipCompressor zip;
+    zip.ArchiveFile = target.filePath("GERI.zip");
+    dbAktifFirma.close();
+    const QString own = strDbPath;
+    ASSERT_EQ(zip.AddFile(own), archive::ZipOk);
+    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+    {
+        testing_disk::FullDisk folder("size=4m", false);
+        if (!folder.mounted())
+            GTEST_SKIP() << "no right to mount a small file system here";
+        const QString there = QDir(folder.path()).filePath("TEST.mdb");
+        ASSERT_TRUE(QFile::copy(own, there));
+        ASSERT_TRUE(dbAktifFirma.reopen(there));
+        folder.fill();
+        restore(zip.ArchiveFile);
+        EXPECT_TRUE(lastShownText().startsWith("Diskte yer kalmadığı için dosya yazılamadı. Diskte yer açıp yeniden deneyiniz. ("))
+            << lastShownText().toStdString();
+        ASSERT_TRUE(dbAktifFirma.isOpen());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+        dbAktifFirma.close();
+    }
+    ASSERT_TRUE(dbAktifFirma.reopen(own));
+}
+
 // What a killed backup left in its folder goes at the next backup and at the next start; only files
 // named as the zip component names its scratch files.
 TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)

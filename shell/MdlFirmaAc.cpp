@@ -245,6 +245,7 @@ void RemoveInterruptedLeftovers()
 
 bool OpenActiveCompany(QProgressBar* bar)
 {
+    const OneIniFailureBox oneBox; // a full company folder is told once
     blnGirisYapildi = false;
     RemoveInterruptedLeftovers();
     Step failed = openDatabase();

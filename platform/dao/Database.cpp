@@ -18,6 +18,10 @@
 #include <QtEndian>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <condition_variable>
@@ -365,7 +369,9 @@ QString lockPathFor(const QString& path)
     return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
 }
 
-std::shared_ptr<QLockFile> acquireLock(const QString& path)
+// refused (optional) tells why no lock was taken: held by a running program (LockFailedError), or
+// the lock file could not be written (a full disk, no permission).
+std::shared_ptr<QLockFile> acquireLock(const QString& path, QLockFile::LockError* refused = nullptr)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
     const QMutexLocker guard(&registryMutex());
@@ -380,8 +386,11 @@ std::shared_ptr<QLockFile> acquireLock(const QString& path)
         QFile::remove(existing.filePath());
     auto lock = std::shared_ptr<QLockFile>(new QLockFile(lockPathFor(path)));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        if (refused)
+            *refused = lock->error();
         return nullptr;
+    }
     registry.insert(key, lock);
     return lock;
 }
@@ -561,7 +570,26 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     e = checkDatabaseFile(path);
     if (e.kind != OpenError::None)
         return false;
-    conn->lock = acquireLock(conn->path);
+    QLockFile::LockError refused = QLockFile::NoError;
+    conn->lock = acquireLock(conn->path, &refused);
+    if (!conn->lock && refused != QLockFile::LockFailedError) {
+        // Nobody holds it: the lock file cannot be written there. A file written the same way tells why.
+        const QByteArray probe = QFile::encodeName(lockPathFor(conn->path) + QStringLiteral(".probe"));
+        int errnum = 0;
+        if (const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); fd < 0) {
+            errnum = errno;
+        } else {
+            errnum = ::write(fd, "0000000000\n", 11) == 11 && ::fsync(fd) == 0 ? 0 : errno;
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+        e.kind = OpenError::Other;
+        const QString lockFile = lockPathFor(conn->path);
+        e.message = failure::file(errnum, errnum ? QStringLiteral("%1: %2").arg(lockFile, QString::fromLocal8Bit(std::strerror(errnum))) : lockFile,
+                                  QStringLiteral("Veritabanının kilit dosyası yazılamadı. Klasörde yer ve yazma izni olduğunu "
+                                                 "denetleyip yeniden deneyiniz."));
+        return false;
+    }
     if (!conn->lock) {
         e.kind = OpenError::Locked;
         e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);

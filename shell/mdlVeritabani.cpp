@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -798,15 +799,48 @@ bool matchTemplateAndStatements(dao::Database& db, const QString& templatePath, 
     return matchTemplate(db, templatePath, error) && takeRewrittenQueryDefs(db, templatePath, error);
 }
 
-// <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
-// copy replaces an earlier one.
-QString upgradeCopyPath(const CompanyFiles& f, int version)
+// A copy written by the database's copy holds the file's pages as they were; only the header's
+// counters (change counter, schema cookie, the version that wrote it) differ.
+bool sameDatabaseContent(const QString& file, const QString& copy)
 {
+    QFile a(file), b(copy);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size() || a.size() < 100)
+        return false;
+    QByteArray x(1 << 20, Qt::Uninitialized), y(1 << 20, Qt::Uninitialized);
+    for (bool first = true;; first = false) {
+        const qint64 n = a.read(x.data(), x.size());
+        if (n < 0 || b.read(y.data(), n) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (first) {
+            for (const auto& [at, length] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}}) {
+                std::fill_n(x.data() + at, length, '\0');
+                std::fill_n(y.data() + at, length, '\0');
+            }
+        }
+        if (std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
+            return false;
+    }
+}
+
+// <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
+// copy replaces an earlier one. A copy there that is whole and holds the file as it is now (an
+// upgrade that was cut off after its copy) is the copy: existing tells so.
+QString upgradeCopyPath(const CompanyFiles& f, int version, bool* existing)
+{
+    *existing = false;
     const QString base = QStringLiteral("%1_surum%2").arg(QFileInfo(f.dbPath).completeBaseName()).arg(version);
     const QDir folder(f.yedekPath);
     QString path = folder.filePath(base + QStringLiteral(".mdb"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        if (dao::checkDatabaseFile(path).kind == dao::OpenError::None && !hasJournal(path)
+            && sameDatabaseContent(f.dbPath, path)) {
+            *existing = true;
+            return path;
+        }
         path = folder.filePath(QStringLiteral("%1-%2.mdb").arg(base).arg(n));
+    }
     return path;
 }
 
@@ -843,11 +877,12 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
         return r;
     }
     const CompanyFiles f(db.path());
-    r.copyPath = upgradeCopyPath(f, r.fromVersion);
+    bool copied = false;
+    r.copyPath = upgradeCopyPath(f, r.fromVersion, &copied);
     // For the bar the copy is half of the work; the steps and the statistics share the other half.
     const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;
     qint64 copyPages = 0;
-    const auto copied = [&](qint64 done, qint64 total) {
+    const auto copying = [&](qint64 done, qint64 total) {
         copyPages = total;
         progress(done, 2 * total);
         return true;
@@ -857,7 +892,13 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
             progress(copyPages + copyPages * done / steps, 2 * copyPages);
     };
     QString error;
-    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copied) : nullptr)) {
+    if (copied && progress) {
+        copyPages = std::max<qint64>(1, QFileInfo(f.dbPath).size());
+        progress(copyPages, 2 * copyPages);
+    }
+    if (!copied
+        && (!QDir().mkpath(f.yedekPath)
+            || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr))) {
         r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
                                  "gibi bırakıldı. %1")
                       .arg(error.isEmpty() ? f.yedekPath : error);

@@ -306,9 +306,10 @@ bool GatherStatistics(dao::Database& db)
     return db.execute(QStringLiteral("PRAGMA analysis_limit = 1000")) && db.execute(QStringLiteral("ANALYZE"));
 }
 
-void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress, const ClosedWork& run)
+QString ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress, const ClosedWork& run)
 {
     const CompanyFiles f(db.path());
+    QString notCopied; // why the rolling copy that was due is not there
     const dao::Database lock = HoldCompanyLock(db);
     if (db.isOpen()) {
         db.execute(QStringLiteral("DELETE FROM tblCariDefter"));
@@ -322,10 +323,11 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
         const auto flushAndStage = [&] {
             std::thread flush([&] { files::syncFile(f.tempDbPath); });
             if (loginCompleted)
-                staged = stageRollingCopy(f, f.tempDbPath, nullptr);
+                staged = stageRollingCopy(f, f.tempDbPath, &notCopied);
             flush.join();
         };
-        const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked, flushAndStage);
+        QString checkError;
+        const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, &checkError, &checked, flushAndStage);
         if ((!compacted || !installCompaction(f, progress, nullptr)) && !staged.isEmpty()) {
             files::removeFile(staged);
             staged.clear();
@@ -338,9 +340,11 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
             QDir().mkpath(f.yedekPath);
         if (loginCompleted && checked) {
             if (staged.isEmpty())
-                staged = stageRollingCopy(f, f.dbPath, nullptr);
-            if (!staged.isEmpty())
-                installRollingCopy(f, staged, nullptr);
+                staged = stageRollingCopy(f, f.dbPath, &notCopied);
+            if (!staged.isEmpty() && installRollingCopy(f, staged, &notCopied))
+                notCopied.clear();
+        } else if (loginCompleted) {
+            notCopied = checkError.isEmpty() ? f.dbPath : checkError;
         }
         report(progress, MaintenanceStep::BackedUp);
         report(progress, MaintenanceStep::Finished);
@@ -349,6 +353,7 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
         run(onTheClosedFile);
     else
         onTheClosedFile();
+    return notCopied;
 }
 
 MaintenanceMeter::MaintenanceMeter(const QString& dbPath) : m_files(dbPath)

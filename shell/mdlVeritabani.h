@@ -89,7 +89,8 @@ using ClosedWork = std::function<void(const std::function<void()>& work)>;
 // The exit maintenance: empties tblCariDefter, gathers the statistics, closes db, checks and compacts the database and,
 // when a login was completed and the database passed its check, refreshes the rolling copy. A
 // failing step is skipped; db stays closed. What follows the closing goes through run when given.
-void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
+// Gives "" when the rolling copy was refreshed or none was due, otherwise why it was not.
+QString ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
                      const ClosedWork& run = {});
 
 // How far the exit maintenance of a database is, for a bar: the step it reached (noted from any

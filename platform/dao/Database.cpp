@@ -32,6 +32,14 @@ namespace dao {
 
 // ---------------------------------------------------------------- values
 
+int textWidthFromDeclared(const QString& declared)
+{
+    static const QRegularExpression width(QStringLiteral("^\\s*(?:TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = width.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 FieldType fieldTypeFromDeclared(const QString& declared)
 {
     const QString t = declared.trimmed().toUpper();
@@ -1470,6 +1478,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
     m_deleted = 0;
     m_names.clear();
     m_types.clear();
+    m_widths.clear();
     m_columns.clear();
     m_table.clear();
     if (!m_db.d)
@@ -1485,6 +1494,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
         m_names.push_back(QString::fromUtf8(sqlite3_column_name(st.st, i)));
         const char* decl = sqlite3_column_decltype(st.st, i);
         m_types.push_back(fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString()));
+        m_widths.push_back(decl ? textWidthFromDeclared(QString::fromUtf8(decl)) : 0);
         const char* t = sqlite3_column_table_name(st.st, i);
         const char* origin = sqlite3_column_origin_name(st.st, i);
         m_columns.push_back(origin ? QString::fromUtf8(origin) : QString());

@@ -51,6 +51,12 @@ inline constexpr char Section[] = "Yedek";
 inline constexpr char SonArsiv[] = "SonArsiv"; // the archive of the latest backup: its leftovers go at the start
 } // namespace Yedek
 
+// Year-end transfer.
+namespace YilSonu {
+inline constexpr char Section[] = "YilSonu";
+inline constexpr char Hedef[] = "Hedef"; // the folder a running transfer writes in: its leftovers go at the start
+} // namespace YilSonu
+
 // Last print choice of the document confirmation dialogs.
 namespace SellPrintings {
 inline constexpr char Section[] = "SellPrintings";

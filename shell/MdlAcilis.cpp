@@ -5,7 +5,12 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Globals.h"
 
+#include <utility>
+
 namespace {
+
+int g_oneBoxDepth = 0;   // OneIniFailureBox guards alive
+bool g_failureTold = false; // a failure was told while they live
 
 void writeIni(const QString& path, const QString& section, const QString& key, const QString& value)
 {
@@ -15,10 +20,23 @@ void writeIni(const QString& path, const QString& section, const QString& key, c
     // The failure's own sentence (a full disk, no permission) after the general one.
     const QString general = QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.");
     const QString told = failure::fileText(error, general);
+    if (g_oneBoxDepth > 0 && std::exchange(g_failureTold, true))
+        return;
     ui::MsgBox(told.startsWith(general) ? told : general + QLatin1Char(' ') + told, ui::Buttons::OK, ui::Icon::None);
 }
 
 } // namespace
+
+OneIniFailureBox::OneIniFailureBox()
+{
+    if (g_oneBoxDepth++ == 0)
+        g_failureTold = false;
+}
+
+OneIniFailureBox::~OneIniFailureBox()
+{
+    --g_oneBoxDepth;
+}
 
 QString ProgramIniPath()
 {

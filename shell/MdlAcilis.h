@@ -14,5 +14,15 @@ void WriteFirmaIni(const QString& section, const QString& key, const QString& va
 QString ReadProgramIni(const QString& section, const QString& key);
 void WriteProgramIni(const QString& section, const QString& key, const QString& value);
 
+// While one lives (they nest), a failed write is told only when no failure was told yet: the
+// settings writes of one piece of work (a login, the exit) that fail alike give one box.
+class OneIniFailureBox {
+public:
+    OneIniFailureBox();
+    ~OneIniFailureBox();
+    OneIniFailureBox(const OneIniFailureBox&) = delete;
+    OneIniFailureBox& operator=(const OneIniFailureBox&) = delete;
+};
+
 // Full path of the program settings file.
 QString ProgramIniPath();

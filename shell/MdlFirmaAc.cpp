@@ -237,7 +237,7 @@ void reportFailure(const OpenFailure& failure)
         != ui::Answer::Yes)
         return;
     QString error;
-    if (!files::copyOver(strYedekPath + QDir::separator() + strDbName, strDbPath, &error))
+    if (!RestoreRollingCopy(strDbPath, nullptr, &error))
         ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error);
 }
 
@@ -245,6 +245,11 @@ void reportFailure(const OpenFailure& failure)
 
 void RemoveInterruptedLeftovers()
 {
+    // A restore cut off while it unpacked: its folder holds nothing once a restore is done.
+    const QDir extract(QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
+        if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
+            files::removeFile(path + QStringLiteral("-journal"));
     RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
     files::removeScratchFiles(strFirmaIniPath);
     files::removeScratchFiles(ProgramIniPath());
@@ -252,11 +257,16 @@ void RemoveInterruptedLeftovers()
 
 bool OpenActiveCompany(QProgressBar* bar)
 {
+    const OneIniFailureBox oneBox; // a full company folder is told once
     blnGirisYapildi = false;
     RemoveInterruptedLeftovers();
     Step failed = openDatabase();
-    if (!failed) // what an interrupted year-end run left beside the company
-        YilSonuArtiklariniSil(QFileInfo(dbAktifFirma.path()).absolutePath());
+    if (!failed) {
+        // With the company's lock held, what its interrupted work (an exit, a restore, an upgrade, a
+        // year-end run) left is nobody's.
+        RemoveCompanyLeftovers(dbAktifFirma.path());
+        YarimKalanDevriTemizle(dbAktifFirma.path());
+    }
     if (!failed)
         failed = upgrade(bar);
     if (!failed)

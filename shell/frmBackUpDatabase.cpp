@@ -275,12 +275,19 @@ void RestoreDatabase()
     }
     case RestoreResult::ExtractFailed:
         ui::NormalPointer();
-        ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
-                   ui::Icon::Critical);
+        // A cause the system names (a full disk) gets its sentence, the component's text in brackets.
+        if (const int errnum = failure::errnoOfText(result.errorText); extractFailureText(result.code).isEmpty() && errnum != 0)
+            ui::MsgBox(failure::file(errnum, result.errorText, {}), ui::Buttons::OK, ui::Icon::Critical);
+        else
+            ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
+                       ui::Icon::Critical);
         break;
     case RestoreResult::Failed:
         ui::NormalPointer();
-        ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
+        if (failure::tellsDiskFull(result.errorText))
+            ui::MsgBox(result.errorText, ui::Buttons::OK, ui::Icon::Critical);
+        else
+            ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
         break;
     }
 }

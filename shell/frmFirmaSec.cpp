@@ -9,6 +9,7 @@
 #include "shell/MdlAcilisMain.h"
 #include "shell/MdlFirmaAc.h"
 #include "shell/mdlGenel.h"
+#include "shell/mdlVeritabani.h"
 #include "shell/frmFirmaIslemleri.h"
 #include "shell/frmLogin.h"
 
@@ -22,6 +23,23 @@
 #include <QVBoxLayout>
 
 bool frmFirmaSec::s_gizliler = false;
+
+namespace {
+
+// What the information line adds when the rolling copy can take the database's place.
+QString restoreHint()
+{
+    return QStringLiteral(" Son yedeğini geri yüklemek için \"Firma Seç\" düğmesine basınız.");
+}
+
+// The technical part of a failure's text (what it gives in brackets), or the whole text.
+QString detailOf(const QString& text)
+{
+    const qsizetype open = text.indexOf(QLatin1String(" ("));
+    return open >= 0 && text.endsWith(QLatin1Char(')')) ? text.mid(open + 2).chopped(1) : text;
+}
+
+} // namespace
 
 frmFirmaSec::frmFirmaSec() : Screen(ScreenKind::TopLevel)
 {
@@ -115,6 +133,7 @@ void frmFirmaSec::lsFirma_Click()
 {
     m_valid = false;
     m_dbMissing = false;
+    m_restorable = false;
     m_sifre.clear();
     m_folder.clear();
     QListWidgetItem* item = lsFirma->currentItem();
@@ -141,7 +160,9 @@ void frmFirmaSec::lsFirma_Click()
     SetFirmaContext(code, m_folder);
     if (!QFile::exists(strDbPath)) {
         m_dbMissing = true;
-        lblPath->setText(QStringLiteral("Gösterilen konumda veritabanı bulunamadı."));
+        m_restorable = RollingCopyIsWhole(strDbPath);
+        lblPath->setText(QStringLiteral("Gösterilen konumda veritabanı bulunamadı.")
+                         + (m_restorable ? restoreHint() : QString()));
         return;
     }
     {
@@ -154,9 +175,20 @@ void frmFirmaSec::lsFirma_Click()
         }
         dao::Query probe = db.query(QStringLiteral("SELECT * FROM tblCari WHERE Adi IS NOT NULL"));
         const bool ok = db.isOpen() && probe.isValid() && (probe.next(), probe.lastError().isEmpty());
+        const QString finding = db.isOpen() ? (probe.lastError().isEmpty() ? db.lastError() : probe.lastError()) : e.message;
         db.close();
         if (!ok) {
-            lblPath->setText(invalid);
+            // The rolling copy may take its place; without a whole one the dealer is told what to do.
+            QString copyFinding;
+            m_restorable = RollingCopyIsWhole(strDbPath, &copyFinding);
+            if (m_restorable)
+                lblPath->setText(invalid + restoreHint());
+            else
+                lblPath->setText(failure::withDetail(
+                    invalid + QStringLiteral(" Sağlam bir son yedeği de yok: veritabanının sağlam bir kopyasını %1 "
+                                             "olarak koyup firmayı yeniden seçiniz.")
+                                  .arg(strDbPath),
+                    detailOf(finding)));
             return;
         }
     }
@@ -199,6 +231,8 @@ void frmFirmaSec::ChooseCompany()
 {
     // Checked again: a company in use when it was selected may be free by now, and the other way round.
     lsFirma_Click();
+    if (!m_valid && m_restorable)
+        OfferRollingCopy();
     if (!m_valid)
         return;
     blnUnloadMode = true;
@@ -214,6 +248,25 @@ void frmFirmaSec::ChooseCompany()
     blnUnloadMode = false;
     OpenRegistry();
     FillList();
+}
+
+void frmFirmaSec::OfferRollingCopy()
+{
+    const QString question = m_dbMissing
+        ? QStringLiteral("Veritabanınız bulunamıyor. En son yedeğe alınmış halini geri yüklemek istermisiniz ? "
+                         "Aksi taktirde programınız başlatılamayacaktır.")
+        : QStringLiteral("Veritabanınız hasar görmüş ve açılamıyor. En son yedeğe alınmış halini geri yüklemek "
+                         "istermisiniz ? Aksi taktirde programınız başlatılamayacaktır.");
+    if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Critical, QStringLiteral("Veritabanı Geri Yükleme"),
+                   ui::DefaultNo)
+        != ui::Answer::Yes)
+        return;
+    QString error;
+    if (!RestoreRollingCopy(strDbPath, nullptr, &error)) {
+        ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    lsFirma_Click();
 }
 
 void frmFirmaSec::DeleteCompany()

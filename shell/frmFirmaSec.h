@@ -42,12 +42,15 @@ private:
     void lsFirma_Click();
     void ChooseCompany();
     void DeleteCompany();
+    // Asks whether the rolling copy is to take the place of the missing or damaged database.
+    void OfferRollingCopy();
 
     dao::Database m_registry;
     QString m_sifre;     // stored password of the selected row
     QString m_folder;    // folder of the selected row
     bool m_valid = false;
     bool m_dbMissing = false;
+    bool m_restorable = false; // missing or damaged, with a whole rolling copy
 
     // Hidden companies are listed; kept for the whole run.
     static bool s_gizliler;

@@ -6,6 +6,8 @@
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Failure.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Pointer.h"
 
@@ -93,11 +95,16 @@ void frmLogOut::Timer1_Timer()
         return std::pair<qint64, qint64>(meter.permille() * Bar->maximum() / 1000, Bar->maximum());
     };
     data::LongWork work(Bar);
-    ExitMaintenance(
+    const QString notCopied = ExitMaintenance(
         dbAktifFirma, blnGirisYapildi, [&](MaintenanceStep step) { meter.reached(step); },
         [&](const std::function<void()>& closedPart) { work.inThread(closedPart, show); });
     ui::NormalPointer();
     m_done = true;
+    // The dealer must not believe that a copy of today exists; the program ends either way.
+    if (failure::tellsDiskFull(notCopied))
+        ui::MsgBox(QStringLiteral("Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası "
+                                  "bir önceki çıkıştan kalmadır, diskte yer açınız."),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* main = qobject_cast<FrmAnaMenu*>(w))
             main->showMinimized();

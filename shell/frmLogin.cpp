@@ -9,6 +9,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
+#include "shell/MdlAcilis.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/MdlFirmaAc.h"
 
@@ -120,6 +121,7 @@ void frmLogin::CheckPassword()
         if (registry.isOpen())
             WriteCompanyPassword(registry, strFirmaID, typed);
     }
+    const OneIniFailureBox oneBox; // the opening and the screens it shows
     if (OpenActiveCompany(pbBar)) {
         hide();
         Screens::get<frmWarnings>()->Show();

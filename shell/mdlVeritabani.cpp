@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -200,6 +201,96 @@ bool RefreshRollingCopy(dao::Database& db, QString* error)
     return !staged.isEmpty() && installRollingCopy(f, staged, error);
 }
 
+bool RollingCopyIsWhole(const QString& dbPath, QString* finding)
+{
+    const QString copy = CompanyFiles(dbPath).rollingCopyPath();
+    if (copy.isEmpty() || !QFileInfo(copy).isFile())
+        return fail(finding, QStringLiteral("%1 bulunamadı.").arg(copy));
+    return checkFile(copy, finding, CheckDepth::Quick);
+}
+
+namespace {
+
+// A free name beside the database for a damaged file set aside: <code>_hasarli.mdb, then -2, -3, ...
+QString setAsidePath(const CompanyFiles& f)
+{
+    const QFileInfo db(f.dbPath);
+    const QString base = db.completeBaseName() + QStringLiteral("_hasarli");
+    const QDir folder = db.absoluteDir();
+    QString path = folder.filePath(base + QStringLiteral(".mdb"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral("-journal")); ++n)
+        path = folder.filePath(QStringLiteral("%1-%2.mdb").arg(base).arg(n));
+    return path;
+}
+
+} // namespace
+
+bool RestoreRollingCopy(const QString& dbPath, QString* keptAs, QString* error)
+{
+    const CompanyFiles f(dbPath);
+    if (keptAs)
+        keptAs->clear();
+    QString why;
+    if (!RollingCopyIsWhole(dbPath, &why))
+        return fail(error, why);
+    if (dao::lockHeld(dbPath))
+        return fail(error, QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(dbPath));
+    const QString incoming = dbPath + QStringLiteral(".tmp");
+    files::removeFile(incoming);
+    if (!files::copyFile(f.rollingCopyPath(), incoming, &why))
+        return fail(error, why);
+    // The damaged file keeps its name until the copy takes it; its journal goes with it, so that it is
+    // never applied to the copy.
+    const QString journal = dbPath + QStringLiteral("-journal");
+    if (QFileInfo::exists(dbPath) || QFileInfo::exists(journal)) {
+        const QString aside = setAsidePath(f);
+        if ((QFileInfo::exists(dbPath) && !files::linkOrCopy(dbPath, aside, &why))
+            || (QFileInfo::exists(journal) && !files::replaceFile(journal, aside + QStringLiteral("-journal"), &why))) {
+            files::removeFile(incoming);
+            return fail(error, why);
+        }
+        if (keptAs)
+            *keptAs = aside;
+    }
+    if (!files::replaceFile(incoming, dbPath, &why)) {
+        files::removeFile(incoming);
+        return fail(error, why);
+    }
+    return true;
+}
+
+QStringList RemoveCompanyLeftovers(const QString& dbPath)
+{
+    const CompanyFiles f(dbPath);
+    QStringList removed;
+    if (dbPath.isEmpty())
+        return removed;
+    const auto remove = [&removed](const QString& path) {
+        if (QFileInfo::exists(path) && files::removeFile(path))
+            removed << QFileInfo(path).fileName();
+    };
+    const QString tempJournal = f.tempDbPath + QStringLiteral("-journal");
+    if (!dao::lockHeld(f.tempDbPath) && QFileInfo::exists(f.tempDbPath)
+        && (QFileInfo::exists(tempJournal) || dao::checkDatabaseFile(f.tempDbPath).kind != dao::OpenError::None))
+        remove(f.tempDbPath);
+    if (!QFileInfo::exists(f.tempDbPath))
+        remove(tempJournal);
+    remove(dbPath + QStringLiteral(".tmp"));
+    // A journal that SQLite never applies (cut off before its header was written) only confuses.
+    if (QFile journal(dbPath + QStringLiteral("-journal")); journal.open(QIODevice::ReadOnly)
+        && journal.read(8) != QByteArray::fromHex("d9d505f920a163d7")) {
+        journal.close();
+        remove(journal.fileName());
+    }
+    remove(f.rollingCopyPath() + QStringLiteral(".tmp"));
+    const QDir backups(f.yedekPath);
+    if (!f.yedekPath.isEmpty() && backups.exists())
+        for (const QString& name : backups.entryList({QStringLiteral("*.mdb.part"), QStringLiteral("*.mdb.part-journal")},
+                                                     QDir::Files | QDir::Hidden | QDir::CaseSensitive))
+            remove(backups.filePath(name));
+    return removed;
+}
+
 dao::Database HoldCompanyLock(dao::Database& db)
 {
     return db.isOpen() ? dao::Database::open(db.path(), nullptr, dao::Database::NoCheck) : dao::Database();
@@ -215,9 +306,10 @@ bool GatherStatistics(dao::Database& db)
     return db.execute(QStringLiteral("PRAGMA analysis_limit = 1000")) && db.execute(QStringLiteral("ANALYZE"));
 }
 
-void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress, const ClosedWork& run)
+QString ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress, const ClosedWork& run)
 {
     const CompanyFiles f(db.path());
+    QString notCopied; // why the rolling copy that was due is not there
     const dao::Database lock = HoldCompanyLock(db);
     if (db.isOpen()) {
         db.execute(QStringLiteral("DELETE FROM tblCariDefter"));
@@ -231,10 +323,11 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
         const auto flushAndStage = [&] {
             std::thread flush([&] { files::syncFile(f.tempDbPath); });
             if (loginCompleted)
-                staged = stageRollingCopy(f, f.tempDbPath, nullptr);
+                staged = stageRollingCopy(f, f.tempDbPath, &notCopied);
             flush.join();
         };
-        const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, nullptr, &checked, flushAndStage);
+        QString checkError;
+        const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, &checkError, &checked, flushAndStage);
         if ((!compacted || !installCompaction(f, progress, nullptr)) && !staged.isEmpty()) {
             files::removeFile(staged);
             staged.clear();
@@ -247,9 +340,11 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
             QDir().mkpath(f.yedekPath);
         if (loginCompleted && checked) {
             if (staged.isEmpty())
-                staged = stageRollingCopy(f, f.dbPath, nullptr);
-            if (!staged.isEmpty())
-                installRollingCopy(f, staged, nullptr);
+                staged = stageRollingCopy(f, f.dbPath, &notCopied);
+            if (!staged.isEmpty() && installRollingCopy(f, staged, &notCopied))
+                notCopied.clear();
+        } else if (loginCompleted) {
+            notCopied = checkError.isEmpty() ? f.dbPath : checkError;
         }
         report(progress, MaintenanceStep::BackedUp);
         report(progress, MaintenanceStep::Finished);
@@ -258,6 +353,7 @@ void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenancePr
         run(onTheClosedFile);
     else
         onTheClosedFile();
+    return notCopied;
 }
 
 MaintenanceMeter::MaintenanceMeter(const QString& dbPath) : m_files(dbPath)
@@ -361,21 +457,21 @@ bool clearDatabaseFiles(const QString& folder)
 }
 
 // Puts the checked file source in the database's place; the replaced database stays as Temp.mdb.
-bool installDatabase(const CompanyFiles& f, const QString& source)
+bool installDatabase(const CompanyFiles& f, const QString& source, QString* error)
 {
     const QString incoming = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
-    if (!files::copyFile(source, incoming) || QFileInfo(incoming).size() != QFileInfo(source).size()
+    if (!files::copyFile(source, incoming, error) || QFileInfo(incoming).size() != QFileInfo(source).size()
         || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(f.dbPath)) {
         files::removeFile(incoming);
         return false;
     }
     if (QFileInfo::exists(f.dbPath)
-        && (!files::removeFile(f.tempDbPath) || !files::linkOrCopy(f.dbPath, f.tempDbPath))) {
+        && (!files::removeFile(f.tempDbPath) || !files::linkOrCopy(f.dbPath, f.tempDbPath, error))) {
         files::removeFile(incoming);
         return false;
     }
-    if (!files::replaceFile(incoming, f.dbPath)) {
+    if (!files::replaceFile(incoming, f.dbPath, error)) {
         files::removeFile(incoming);
         return false;
     }
@@ -435,12 +531,15 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
         result.kind = RestoreResult::ExtractFailed;
         return result;
     }
-    const bool installed = installDatabase(f, restored);
+    QString why;
+    const bool installed = installDatabase(f, restored, &why);
     if (installed && !ReopenCompanyDatabase(db))
         putBackSetAside(f);
     if (!installed || !db.isOpen()) {
         ReopenCompanyDatabase(db);
-        return failed();
+        RestoreResult r = failed();
+        r.errorText = why;
+        return r;
     }
     result.kind = RestoreResult::Restored;
     result.restoredFile = QFileInfo(restored).fileName();
@@ -705,15 +804,48 @@ bool matchTemplateAndStatements(dao::Database& db, const QString& templatePath, 
     return matchTemplate(db, templatePath, error) && takeRewrittenQueryDefs(db, templatePath, error);
 }
 
-// <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
-// copy replaces an earlier one.
-QString upgradeCopyPath(const CompanyFiles& f, int version)
+// A copy written by the database's copy holds the file's pages as they were; only the header's
+// counters (change counter, schema cookie, the version that wrote it) differ.
+bool sameDatabaseContent(const QString& file, const QString& copy)
 {
+    QFile a(file), b(copy);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size() || a.size() < 100)
+        return false;
+    QByteArray x(1 << 20, Qt::Uninitialized), y(1 << 20, Qt::Uninitialized);
+    for (bool first = true;; first = false) {
+        const qint64 n = a.read(x.data(), x.size());
+        if (n < 0 || b.read(y.data(), n) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (first) {
+            for (const auto& [at, length] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}}) {
+                std::fill_n(x.data() + at, length, '\0');
+                std::fill_n(y.data() + at, length, '\0');
+            }
+        }
+        if (std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
+            return false;
+    }
+}
+
+// <code>_surum<version>.mdb in the backup folder; a name already taken gets -2, -3, ... so that no
+// copy replaces an earlier one. A copy there that is whole and holds the file as it is now (an
+// upgrade that was cut off after its copy) is the copy: existing tells so.
+QString upgradeCopyPath(const CompanyFiles& f, int version, bool* existing)
+{
+    *existing = false;
     const QString base = QStringLiteral("%1_surum%2").arg(QFileInfo(f.dbPath).completeBaseName()).arg(version);
     const QDir folder(f.yedekPath);
     QString path = folder.filePath(base + QStringLiteral(".mdb"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        if (dao::checkDatabaseFile(path).kind == dao::OpenError::None && !hasJournal(path)
+            && sameDatabaseContent(f.dbPath, path)) {
+            *existing = true;
+            return path;
+        }
         path = folder.filePath(QStringLiteral("%1-%2.mdb").arg(base).arg(n));
+    }
     return path;
 }
 
@@ -750,11 +882,12 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
         return r;
     }
     const CompanyFiles f(db.path());
-    r.copyPath = upgradeCopyPath(f, r.fromVersion);
+    bool copied = false;
+    r.copyPath = upgradeCopyPath(f, r.fromVersion, &copied);
     // For the bar the copy is half of the work; the steps and the statistics share the other half.
     const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;
     qint64 copyPages = 0;
-    const auto copied = [&](qint64 done, qint64 total) {
+    const auto copying = [&](qint64 done, qint64 total) {
         copyPages = total;
         progress(done, 2 * total);
         return true;
@@ -764,7 +897,13 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
             progress(copyPages + copyPages * done / steps, 2 * copyPages);
     };
     QString error;
-    if (!QDir().mkpath(f.yedekPath) || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copied) : nullptr)) {
+    if (copied && progress) {
+        copyPages = std::max<qint64>(1, QFileInfo(f.dbPath).size());
+        progress(copyPages, 2 * copyPages);
+    }
+    if (!copied
+        && (!QDir().mkpath(f.yedekPath)
+            || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr))) {
         r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
                                  "gibi bırakıldı. %1")
                       .arg(error.isEmpty() ? f.yedekPath : error);

@@ -53,6 +53,23 @@ bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progre
 // folder, which is created when missing. The previous copy stays on failure.
 bool RefreshRollingCopy(dao::Database& db, QString* error = nullptr);
 
+// Whether the rolling copy of the company database at dbPath is whole: a company database whose
+// structure passes the check. finding (optional) tells what is wrong with it.
+bool RollingCopyIsWhole(const QString& dbPath, QString* finding = nullptr);
+
+// Puts a copy of the whole rolling copy in the place of the damaged or missing database at
+// dbPath. A file found there is not overwritten: it stays beside it as <code>_hasarli.mdb (-2, -3,
+// ... when that name is taken), with its journal. keptAs (optional) names it, "" when there was none.
+bool RestoreRollingCopy(const QString& dbPath, QString* keptAs = nullptr, QString* error = nullptr);
+
+// Removes what the program's own interrupted work on the company database at dbPath left: a
+// Temp.mdb cut off while it was written (a whole one, the database set aside by a restore, stays),
+// its journal and lock; the database staged beside it (<code>.mdb.tmp); in the backup folder the
+// rolling copy being written and an upgrade copy being written (*.mdb.part and their journals). To
+// be run while the caller holds the company's lock, so that nobody else works on these files.
+// Gives the names removed.
+QStringList RemoveCompanyLeftovers(const QString& dbPath);
+
 // A second connection to the open database db: while it lives, the database's lock file stays in
 // place, also while db is closed and opened again, so a crash in between never leaves a
 // half-written lock file behind. Closed when db is not open.
@@ -72,7 +89,8 @@ using ClosedWork = std::function<void(const std::function<void()>& work)>;
 // The exit maintenance: empties tblCariDefter, gathers the statistics, closes db, checks and compacts the database and,
 // when a login was completed and the database passed its check, refreshes the rolling copy. A
 // failing step is skipped; db stays closed. What follows the closing goes through run when given.
-void ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
+// Gives "" when the rolling copy was refreshed or none was due, otherwise why it was not.
+QString ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
                      const ClosedWork& run = {});
 
 // How far the exit maintenance of a database is, for a bar: the step it reached (noted from any
@@ -120,7 +138,7 @@ struct RestoreResult {
     };
     Kind kind = Failed;
     int code = 0;         // ExtractFailed: the unpacking's result code
-    QString errorText;    // ExtractFailed: the component's text, or why the database was refused
+    QString errorText;    // ExtractFailed: the component's text, or why the database was refused; Failed: why, where known
     QString restoredFile; // Restored: the name of the database file taken from the archive
 };
 

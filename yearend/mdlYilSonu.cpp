@@ -7,6 +7,8 @@
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 #include "platform/files/SafeFiles.h"
+#include "platform/ini/IniFile.h"
+#include "shell/IniKeys.h"
 #include "shell/mdlFirmaKayit.h"
 #include "yearend/mdlDevirListeleri.h"
 
@@ -649,6 +651,7 @@ QStringList YilSonuArtiklariniSil(const QString& folder)
     const QDir dir(folder);
     QStringList adlar; // "<name>.mdb" of every transfer that left something
     for (const QString& file : dir.entryList({QStringLiteral("*.mdb.tmp"), QStringLiteral("*.mdb.tmp.part"),
+                                              QStringLiteral("*.mdb.tmp-journal"), QStringLiteral("*.mdb.tmp.part-journal"),
                                               QStringLiteral("*.mdb.ldb")},
                                              QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
         const QString ad = file.left(file.indexOf(QLatin1String(".mdb.")) + 4);
@@ -663,11 +666,39 @@ QStringList YilSonuArtiklariniSil(const QString& folder)
             continue;
         if (kilitVardi)
             silinen << ad + QStringLiteral(".ldb");
-        for (const QString& file : {ad + QStringLiteral(".tmp"), ad + QStringLiteral(".tmp.part")}) {
+        for (const QString& file : {ad + QStringLiteral(".tmp"), ad + QStringLiteral(".tmp.part"),
+                                    ad + QStringLiteral(".tmp-journal"), ad + QStringLiteral(".tmp.part-journal")}) {
             if (dir.exists(file) && files::removeFile(dir.filePath(file)))
                 silinen << file;
         }
     }
+    return silinen;
+}
+
+namespace {
+
+// The company's settings file beside its database: <folder>/<code>.ini.
+QString ayarDosyasi(const QString& kaynakYol)
+{
+    const QFileInfo db(kaynakYol);
+    return db.absoluteDir().filePath(db.completeBaseName() + QStringLiteral(".ini"));
+}
+
+} // namespace
+
+QStringList YarimKalanDevriTemizle(const QString& kaynakYol)
+{
+    const QString ayar = ayarDosyasi(kaynakYol);
+    QStringList silinen = YilSonuArtiklariniSil(QFileInfo(kaynakYol).absolutePath());
+    const QString hedef = ini::read(ayar, QString::fromUtf8(FirmaIni::YilSonu::Section), QString::fromUtf8(FirmaIni::YilSonu::Hedef));
+    if (hedef.isEmpty())
+        return silinen;
+    const QDir klasor(hedef);
+    if (klasor.exists() && QFileInfo(hedef).absoluteFilePath() != QFileInfo(kaynakYol).absolutePath())
+        silinen << YilSonuArtiklariniSil(hedef);
+    // Kept while a run still writes there.
+    if (!klasor.exists() || klasor.entryList({QStringLiteral("*.mdb.tmp")}, QDir::Files | QDir::Hidden).isEmpty())
+        ini::write(ayar, QString::fromUtf8(FirmaIni::YilSonu::Section), QString::fromUtf8(FirmaIni::YilSonu::Hedef), QString());
     return silinen;
 }
 
@@ -705,6 +736,15 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
 
     const QString staged = target + QStringLiteral(".tmp");
     YilSonuArtiklariniSil(info.absolutePath());
+    // Where the next start looks for what a run cut off here left.
+    const QString ayar = ayarDosyasi(kaynak.path());
+    const QString notSection = QString::fromUtf8(FirmaIni::YilSonu::Section);
+    const QString notKey = QString::fromUtf8(FirmaIni::YilSonu::Hedef);
+    ini::write(ayar, notSection, notKey, info.absolutePath());
+    struct NotSil {
+        QString ayar, section, key;
+        ~NotSil() { ini::write(ayar, section, key, QString()); }
+    } notSil{ayar, notSection, notKey};
     if (QFileInfo::exists(staged)) // a transfer into the same file is running
         return basarisiz(QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(staged)));
     QStringList atlananlar;

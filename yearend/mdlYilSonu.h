@@ -115,5 +115,10 @@ std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate&
 // unless a running transfer still holds that lock. Gives the names removed.
 QStringList YilSonuArtiklariniSil(const QString& folder);
 
+// The same for the company whose database is at kaynakYol: in its own folder and in the folder a
+// run noted in the company's settings file before it wrote there (the note goes once nothing is
+// left there). The start runs it before it opens the company.
+QStringList YarimKalanDevriTemizle(const QString& kaynakYol);
+
 // Runs the transfer from the open company kaynak.
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek);

@@ -18,6 +18,10 @@
 #include <QtEndian>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +31,14 @@
 namespace dao {
 
 // ---------------------------------------------------------------- values
+
+int textWidthFromDeclared(const QString& declared)
+{
+    static const QRegularExpression width(QStringLiteral("^\\s*(?:TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = width.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
 
 FieldType fieldTypeFromDeclared(const QString& declared)
 {
@@ -365,7 +377,9 @@ QString lockPathFor(const QString& path)
     return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
 }
 
-std::shared_ptr<QLockFile> acquireLock(const QString& path)
+// refused (optional) tells why no lock was taken: held by a running program (LockFailedError), or
+// the lock file could not be written (a full disk, no permission).
+std::shared_ptr<QLockFile> acquireLock(const QString& path, QLockFile::LockError* refused = nullptr)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
     const QMutexLocker guard(&registryMutex());
@@ -380,8 +394,11 @@ std::shared_ptr<QLockFile> acquireLock(const QString& path)
         QFile::remove(existing.filePath());
     auto lock = std::shared_ptr<QLockFile>(new QLockFile(lockPathFor(path)));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        if (refused)
+            *refused = lock->error();
         return nullptr;
+    }
     registry.insert(key, lock);
     return lock;
 }
@@ -561,7 +578,26 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     e = checkDatabaseFile(path);
     if (e.kind != OpenError::None)
         return false;
-    conn->lock = acquireLock(conn->path);
+    QLockFile::LockError refused = QLockFile::NoError;
+    conn->lock = acquireLock(conn->path, &refused);
+    if (!conn->lock && refused != QLockFile::LockFailedError) {
+        // Nobody holds it: the lock file cannot be written there. A file written the same way tells why.
+        const QByteArray probe = QFile::encodeName(lockPathFor(conn->path) + QStringLiteral(".probe"));
+        int errnum = 0;
+        if (const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); fd < 0) {
+            errnum = errno;
+        } else {
+            errnum = ::write(fd, "0000000000\n", 11) == 11 && ::fsync(fd) == 0 ? 0 : errno;
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+        e.kind = OpenError::Other;
+        const QString lockFile = lockPathFor(conn->path);
+        e.message = failure::file(errnum, errnum ? QStringLiteral("%1: %2").arg(lockFile, QString::fromLocal8Bit(std::strerror(errnum))) : lockFile,
+                                  QStringLiteral("Veritabanının kilit dosyası yazılamadı. Klasörde yer ve yazma izni olduğunu "
+                                                 "denetleyip yeniden deneyiniz."));
+        return false;
+    }
     if (!conn->lock) {
         e.kind = OpenError::Locked;
         e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
@@ -1484,6 +1520,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
     m_deleted = 0;
     m_names.clear();
     m_types.clear();
+    m_widths.clear();
     m_columns.clear();
     m_table.clear();
     if (!m_db.d)
@@ -1499,6 +1536,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
         m_names.push_back(QString::fromUtf8(sqlite3_column_name(st.st, i)));
         const char* decl = sqlite3_column_decltype(st.st, i);
         m_types.push_back(fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString()));
+        m_widths.push_back(decl ? textWidthFromDeclared(QString::fromUtf8(decl)) : 0);
         const char* t = sqlite3_column_table_name(st.st, i);
         const char* origin = sqlite3_column_origin_name(st.st, i);
         m_columns.push_back(origin ? QString::fromUtf8(origin) : QString());

@@ -24,6 +24,8 @@ namespace dao {
 enum class FieldType { Unknown, Text, Memo, Currency, Date, YesNo, Long, Integer, Byte, Double, Single };
 
 FieldType fieldTypeFromDeclared(const QString& declared);
+// The characters a text column holds, as declared ("TEXT(200)" holds 200); 0 when not given.
+int textWidthFromDeclared(const QString& declared);
 
 struct OpenError {
     enum Kind { None, NotFound, Damaged, Locked, Other };
@@ -262,6 +264,8 @@ public:
     int fieldCount() const { return int(m_names.size()); }
     QString fieldName(int i) const { return i >= 0 && i < int(m_names.size()) ? m_names[i] : QString(); }
     FieldType fieldType(int i) const { return i >= 0 && i < int(m_types.size()) ? m_types[i] : FieldType::Unknown; }
+    // The characters the table column behind a text field holds; 0 when not declared.
+    int fieldWidth(int i) const { return i >= 0 && i < int(m_widths.size()) ? m_widths[i] : 0; }
     int fieldIndex(const QString& name) const;   // case-insensitive, -1 when unknown
 
     Value operator[](const QString& name) const { return value(name); }
@@ -333,6 +337,7 @@ private:
     QString m_table;
     std::vector<QString> m_names;
     std::vector<FieldType> m_types;
+    std::vector<int> m_widths;
     std::vector<QString> m_columns;   // column of m_table behind each field ("" for expressions)
     std::vector<Row> m_rows;
     int m_cur = -1;

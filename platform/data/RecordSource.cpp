@@ -1,11 +1,14 @@
 #include "platform/data/RecordSource.h"
 
 #include "platform/data/LongRead.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace data {
 
@@ -56,7 +59,23 @@ void RecordSource::setRecordset(dao::Recordset rs)
 {
     m_rs = std::move(rs);
     m_error.clear();
+    for (const Binding& b : m_bindings)
+        limitToColumn(b);
     resetView();
+}
+
+void RecordSource::limitToColumn(const Binding& b) const
+{
+    const int width = m_rs.fieldWidth(m_rs.fieldIndex(b.field));
+    if (width <= 0 || !b.control)
+        return;
+    QLineEdit* line = qobject_cast<QLineEdit*>(b.control.data());
+    if (auto combo = qobject_cast<QComboBox*>(b.control.data()))
+        line = combo->lineEdit();
+    if (line)
+        line->setMaxLength(std::min(line->maxLength(), width));
+    else if (auto plain = qobject_cast<QPlainTextEdit*>(b.control.data()))
+        ui::setMaxLength(plain, ui::maxLength(plain) > 0 ? std::min(ui::maxLength(plain), width) : width);
 }
 
 bool RecordSource::refresh()
@@ -387,6 +406,8 @@ bool RecordSource::setValue(const QString& field, const QVariant& value)
 void RecordSource::addBinding(QWidget* control, const QString& field, ToText toText, FromText fromText)
 {
     m_bindings.push_back({control, field, std::move(toText), std::move(fromText)});
+    // A box takes no more than its column holds.
+    limitToColumn(m_bindings.back());
 }
 
 void RecordSource::bind(QLineEdit* box, const QString& field, ToText toText, FromText fromText)

@@ -105,7 +105,8 @@ public:
     QString lastError() const { return m_error; }
 
     // Bound controls. A text box shows the field through toText (default: displayText) and gives
-    // it back through fromText (default: data::fromText with the field's type).
+    // it back through fromText (default: data::fromText with the field's type). A box bound to a
+    // text column takes no more characters than the column holds.
     using ToText = std::function<QString(const dao::Value&)>;
     using FromText = std::function<std::optional<QVariant>(const QString&)>;
     void bind(QLineEdit* box, const QString& field, ToText toText = {}, FromText fromText = {});
@@ -134,6 +135,7 @@ private:
         bool dirty = false;
     };
     void addBinding(QWidget* control, const QString& field, ToText toText, FromText fromText);
+    void limitToColumn(const Binding& b) const;
     void controlChanged(QWidget* control);
     QString controlText(const Binding& b) const;
     void setControlText(Binding& b, const QString& text);

@@ -30,13 +30,27 @@ void makeControls(std::array<W*, N>& controls, QWidget* parent, const QString& n
         controls[i] = makeControl<W>(parent, controlName(name, int(i)));
 }
 
-// A multi-line box keeps at most length characters, as a line box's maxLength does.
+// A multi-line box keeps at most length characters, as a line box's maxLength does; set again, the
+// new length holds.
 inline void setMaxLength(QPlainTextEdit* box, int length)
 {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length] {
-        if (box->toPlainText().size() > length)
-            box->setPlainText(box->toPlainText().left(length));
-    });
+    const char* const key = "maxLength";
+    const bool watched = box->property(key).isValid();
+    box->setProperty(key, length);
+    const auto cut = [box, key] {
+        const int most = box->property(key).toInt();
+        if (box->toPlainText().size() > most)
+            box->setPlainText(box->toPlainText().left(most));
+    };
+    if (!watched)
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, cut);
+    cut();
+}
+
+// The length set by setMaxLength; 0 when none was.
+inline int maxLength(const QPlainTextEdit* box)
+{
+    return box->property("maxLength").toInt();
 }
 
 } // namespace ui

@@ -16,6 +16,7 @@ namespace {
 
 const char* const kKindProperty = "numberKind";
 const char* const kLimitProperty = "numberLimit";
+const char* const kUnsignedProperty = "numberUnsigned";
 
 // The further check of a box, kept as its child so that it goes with the box.
 class NumberCheck : public QObject {
@@ -31,6 +32,7 @@ public:
 void clearLimits(QLineEdit* box)
 {
     box->setProperty(kLimitProperty, QVariant());
+    box->setProperty(kUnsignedProperty, QVariant());
     delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
 }
 
@@ -93,6 +95,8 @@ QString refusal(const QLineEdit* box, NumberKind kind)
         return tooLargeNumberMessage(text, limitText(limit, kind), *number < 0);
     if (!shownText(text, kind))
         return unreadableNumberMessage(text);
+    if (number && *number < 0 && box->property(kUnsignedProperty).toBool())
+        return negativeNumberMessage(text);
     const auto* check = box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
     return check && number ? check->check(*number) : QString();
 }
@@ -200,6 +204,11 @@ void setNumberLimit(QLineEdit* box, double limit)
     box->setProperty(kLimitProperty, limit);
 }
 
+void setUnsigned(QLineEdit* box)
+{
+    box->setProperty(kUnsignedProperty, true);
+}
+
 void setNumberCheck(QLineEdit* box, std::function<QString(double value)> check)
 {
     delete box->findChild<NumberCheck*>(QStringLiteral("numberCheck"), Qt::FindDirectChildrenOnly);
@@ -236,6 +245,11 @@ QString unreadableNumberMessage(const QString& text)
     return QStringLiteral("\"%1\" bir sayı olarak okunamıyor. Kuruşu virgülle, binlikleri noktayla ayırınız "
                           "(0,5 veya 1.250,75).")
         .arg(text);
+}
+
+QString negativeNumberMessage(const QString& text)
+{
+    return QStringLiteral("\"%1\" eksi işaretli: bu alana eksi bir değer girilemez, değeri işaretsiz giriniz.").arg(text);
 }
 
 QString tooLargeNumberMessage(const QString& text, const QString& limit, bool negative)

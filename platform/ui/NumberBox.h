@@ -25,6 +25,8 @@ enum class NumberKind {
 void readNumbers(QLineEdit* box, NumberKind kind);
 // A box's own limit, below its kind's (a VAT rate of at most 100).
 void setNumberLimit(QLineEdit* box, double limit);
+// The box takes no value below zero (an amount that never has a sign); until the next readNumbers.
+void setUnsigned(QLineEdit* box);
 // A further check of the value when the box is left (a line's total that would pass the limit): the
 // message it gives refuses the value, an empty one lets it pass. Until the next readNumbers.
 void setNumberCheck(QLineEdit* box, std::function<QString(double value)> check);
@@ -40,6 +42,8 @@ bool acceptNumber(QLineEdit* box);
 
 // The message shown for a text that reads no one way.
 QString unreadableNumberMessage(const QString& text);
+// The message shown for a value below zero in a box that takes none.
+QString negativeNumberMessage(const QString& text);
 // The message shown for a value beyond the limit (given as the box shows numbers of its kind).
 QString tooLargeNumberMessage(const QString& text, const QString& limit, bool negative);
 

@@ -7,6 +7,7 @@
 #include "platform/dao/Schema.h"
 #include "shell/mdlVeritabani.h"
 #include "shell/MdlFirmaAc.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FullDisk.h"
 
 #include <QLineEdit>
@@ -227,6 +228,33 @@ TEST_F(BackupRestoreTest, AFullDiskIsToldAsSuch)
     EXPECT_FALSE(QFile::exists(target.filePath("TALNIXTEST.zip")));
 }
 
+// A restore into a full company folder says so and what to do; the company stays open as it was.
+TEST_F(BackupRestoreTest, ARestoreIntoAFullCompanyFolderIsToldAsSuch)
+{
+    archive::ZipCompressor zip;
+    zip.ArchiveFile = target.filePath("GERI.zip");
+    dbAktifFirma.close();
+    const QString own = strDbPath;
+    ASSERT_EQ(zip.AddFile(own), archive::ZipOk);
+    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+    {
+        testing_disk::FullDisk folder("size=4m", false);
+        if (!folder.mounted())
+            GTEST_SKIP() << "no right to mount a small file system here";
+        const QString there = QDir(folder.path()).filePath("TEST.mdb");
+        ASSERT_TRUE(QFile::copy(own, there));
+        ASSERT_TRUE(dbAktifFirma.reopen(there));
+        folder.fill();
+        restore(zip.ArchiveFile);
+        EXPECT_TRUE(lastShownText().startsWith("Diskte yer kalmadığı için dosya yazılamadı. Diskte yer açıp yeniden deneyiniz. ("))
+            << lastShownText().toStdString();
+        ASSERT_TRUE(dbAktifFirma.isOpen());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+        dbAktifFirma.close();
+    }
+    ASSERT_TRUE(dbAktifFirma.reopen(own));
+}
+
 // What a killed backup left in its folder goes at the next backup and at the next start; only files
 // named as the zip component names its scratch files.
 TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
@@ -262,6 +290,46 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
     EXPECT_EQ(files(), expected);
     EXPECT_FALSE(QFile::exists(iniScratch));
     EXPECT_TRUE(QFile::exists(iniKept));
+}
+
+// What a killed exit, restore or upgrade left goes at the next start; a whole Temp.mdb (the database a
+// restore set aside) and every other file stay.
+TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
+{
+    dbAktifFirma.close();
+    QDir().mkpath(strYedekPath);
+    const QString extract = QDir(AppPath()).filePath("Extract");
+    QDir().mkpath(extract);
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    QFile db(strDbPath);
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray whole = db.readAll();
+    db.close();
+    const QStringList leftovers = {strFirmaPath + "TEST.mdb.tmp", strYedekPath + "/TEST.mdb.tmp",
+                                   strYedekPath + "/TEST_surum5.mdb.part", strYedekPath + "/TEST_surum5.mdb.part-journal",
+                                   extract + "/TEST.mdb", extract + "/TEST.mdb-journal"};
+    const QStringList kept = {strYedekPath + "/TEST_surum5.mdb", strYedekPath + "/TEST.mdb", strFirmaPath + "notlar.tmp"};
+    for (const QString& path : leftovers + kept)
+        write(path, whole.left(whole.size() / 3));
+    for (bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut Temp.mdb" : "whole Temp.mdb");
+        write(strTempDbPath, cut ? whole.left(whole.size() / 2) : whole);
+        write(strTempDbPath + "-journal", {});
+        if (!cut)
+            QFile::remove(strTempDbPath + "-journal");
+        testing_engine::leaveDeadLock(strFirmaPath + "Temp.ldb");
+        ASSERT_TRUE(OpenActiveCompany());
+        dbAktifFirma.close();
+        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "Temp.ldb"})
+            EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+        for (const QString& path : kept)
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_EQ(QFile::exists(strTempDbPath), !cut);
+    }
 }
 
 // An archive that does not hold a sound company database changes nothing.

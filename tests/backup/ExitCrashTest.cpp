@@ -1,5 +1,7 @@
 #include "tests/backup/BackupFixture.h"
 
+#include "shell/MdlFirmaAc.h"
+
 #include <QProcess>
 #include <QThread>
 
@@ -55,6 +57,20 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
         EXPECT_TRUE(copy == rollingRows || copy == rows) << copy;
         expectSoundDatabase(rollingCopyPath(), copy);
         rollingRows = copy;
+
+        // The next start leaves no scratch file of the killed exit: a whole Temp.mdb at most.
+        ASSERT_TRUE(OpenActiveCompany());
+        dbAktifFirma.close();
+        QStringList left = QDir(strFirmaPath).entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                           + QDir(strYedekPath).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        left.removeAll("TEST.mdb");
+        left.removeAll("TEST.mdb-denetim");
+        left.removeAll("TEST.ini");
+        if (left.removeAll("Temp.mdb") > 0) {
+            QString error;
+            EXPECT_TRUE(CheckCompanyDatabase(strTempDbPath, &error)) << error.toStdString();
+        }
+        EXPECT_EQ(left, QStringList()) << left.join(' ').toStdString();
     }
 }
 

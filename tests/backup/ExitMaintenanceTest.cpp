@@ -1,4 +1,5 @@
 #include "tests/backup/BackupFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include "shell/frmLogOut.h"
 
@@ -175,6 +176,32 @@ TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
     EXPECT_EQ(bar, 10);
     EXPECT_EQ(seen, (QStringList{"GEREKSİZ DOSYALAR TARANIYOR . . .", "VERİTABANI DOSYASI YEDEKLENİYOR . . ."}));
     EXPECT_FALSE(dbAktifFirma.isOpen());
+    expectSoundDatabase(rollingCopyPath(), 5);
+}
+
+// An exit on a full disk makes no rolling copy and says so; the program still ends.
+TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
+{
+    addStockRows(db(), 0, 5);
+    ExitMaintenance(dbAktifFirma, blnGirisYapildi); // yesterday's copy
+    const QString own = strDbPath;
+    testing_disk::FullDisk disk("size=4m", false);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    ASSERT_TRUE(QFile::copy(own, disk.path() + "/TEST.mdb"));
+    QDir().mkpath(disk.path() + "/YedekTEST");
+    ASSERT_TRUE(QFile::copy(own, disk.path() + "/YedekTEST/TEST.mdb"));
+    SetFirmaContext("TEST", disk.path() + "/");
+    ASSERT_TRUE(dbAktifFirma.reopen(strDbPath));
+    addStockRows(db(), 5, 5);
+    disk.fill();
+    queueModal([&](QWidget*) { EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000)); });
+    queueAnswer(Answer::OK);
+    ShowLogOut();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(lastShownText(), "Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası bir "
+                               "önceki çıkıştan kalmadır, diskte yer açınız.");
+    expectSoundDatabase(strDbPath, 10);
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dao/Schema.h"
 #include "shell/mdlVeritabani.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -315,11 +316,12 @@ TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)
         QString error;
         ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
         db = dao::Database::open(dbPath);
-        exec("INSERT INTO tblCari (CariID, Adi) VALUES ('YEDEK', 'YEDEK')");
+        const QString backup = QStringLiteral("YEDEK%1").arg(round); // each backup holds rows of its own
+        exec("INSERT INTO tblCari (CariID, Adi) VALUES (?, ?)", {backup, backup});
         const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.copyPath, dir.filePath(QStringLiteral("ESKI/YedekESKI/ESKI_surum0-%1.mdb").arg(round)));
-        EXPECT_EQ(dao::firstValue(r.copyPath, "SELECT group_concat(CariID) FROM tblCari").toString(), "YEDEK");
+        EXPECT_EQ(dao::firstValue(r.copyPath, "SELECT group_concat(CariID) FROM tblCari").toString(), backup);
     }
     EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
     EXPECT_EQ(QDir(dir.filePath("ESKI/YedekESKI")).entryList(QDir::Files).size(), 3);
@@ -353,6 +355,34 @@ TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
     EXPECT_EQ(told.back().first, total);
     EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM Ek").toInt(), 1500);
     EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+}
+
+// An upgrade that did not finish leaves the file as it was: the next one takes the copy already there
+// while it is whole and holds the file as it is; a cut copy or a file changed since gets a new one.
+TEST_F(CompanyUpgradeTest, AnUnfinishedUpgradesCopyIsTakenAgainWhileItHoldsTheFile)
+{
+    exec("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')"); // the first step fails
+    const QDir backups(dir.filePath("ESKI/YedekESKI"));
+    const auto copyOf = [&](const QString& expected) {
+        const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
+        EXPECT_EQ(r.copyPath, backups.filePath(expected));
+        return r;
+    };
+    EXPECT_FALSE(copyOf("ESKI_surum0.mdb").ok);
+    const QDateTime written = QFileInfo(copyPath).lastModified();
+    EXPECT_FALSE(copyOf("ESKI_surum0.mdb").ok);
+    EXPECT_EQ(QFileInfo(copyPath).lastModified(), written);
+    EXPECT_EQ(backups.entryList(QDir::Files), QStringList{"ESKI_surum0.mdb"});
+
+    {
+        QFile cut(copyPath);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        cut.resize(cut.size() / 2);
+    }
+    EXPECT_FALSE(copyOf("ESKI_surum0-2.mdb").ok);
+    exec("DELETE FROM tblStok WHERE StokID = 'ALİ'");
+    EXPECT_TRUE(copyOf("ESKI_surum0-3.mdb").ok);
+    EXPECT_EQ(dao::firstValue(backups.filePath("ESKI_surum0-3.mdb"), "SELECT COUNT(*) FROM tblStok").toInt(), 2);
 }
 
 TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)

@@ -82,7 +82,9 @@ TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
     } cases[] = {
         {"YOLSUZ", "Bu firmanın veritabanı yolu belirtilmemiş"},
         {"EKSIK", "Gösterilen konumda veritabanı bulunamadı."},
-        {"BOZUK", "Firma veritabanını geçersiz veya bozulmuş."},
+        {"BOZUK", "Firma veritabanını geçersiz veya bozulmuş. Sağlam bir son yedeği de yok: veritabanının sağlam bir "
+                  "kopyasını " + folder + "BOZUK.mdb olarak koyup firmayı yeniden seçiniz. (" + folder
+                      + "BOZUK.mdb: file is not a database)"},
     };
     for (const auto& c : cases) {
         select(f, c.code);
@@ -225,6 +227,98 @@ TEST_F(FirmaSecTest, ADamagedRegistryIsToldInTurkish)
 }
 
 // A company open in another program is in use, not damaged; once it is free it opens without a restart.
+// A company whose file is cut off or has a broken page, or is missing, comes back from a whole rolling
+// copy: the question (Hayır by default) keeps everything; Evet puts the copy in place, keeps the
+// damaged file under a name of its own, and the login follows.
+TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
+{
+    dbAktifFirma.close();
+    QDir().mkpath(strYedekPath);
+    const QString copy = strYedekPath + "/" + strDbName;
+    ASSERT_TRUE(QFile::copy(strDbPath, copy));
+    const QByteArray whole = [] {
+        QFile f(strDbPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(whole.size(), 4 * 4096);
+    const int pageSize = (uchar(whole[16]) << 8) | uchar(whole[17]);
+    QByteArray brokenPage = whole;
+    brokenPage.replace(3 * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+    const struct {
+        const char* name;
+        QByteArray content; // empty: no file
+        const char* line;
+        const char* question;
+    } cases[] = {
+        {"cut", whole.left(whole.size() / 2), "Firma veritabanını geçersiz veya bozulmuş.", "Veritabanınız hasar görmüş"},
+        {"broken page", brokenPage, "Firma veritabanını geçersiz veya bozulmuş.", "Veritabanınız hasar görmüş"},
+        {"missing", {}, "Gösterilen konumda veritabanı bulunamadı.", "Veritabanınız bulunamıyor."},
+    };
+    const QString hint = " Son yedeğini geri yüklemek için \"Firma Seç\" düğmesine basınız.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(strDbPath);
+        if (!c.content.isEmpty()) {
+            QFile f(strDbPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        const qsizetype shown = ui::script::log().size();
+        frmFirmaSec* f = open();
+        select(f, "TEST");
+        EXPECT_EQ(f->lblPath->text(), QString::fromUtf8(c.line) + hint);
+
+        queueEnter(); // Hayır
+        f->SendKey(KeyEnter);
+        EXPECT_TRUE(lastShownText().startsWith(QString::fromUtf8(c.question))) << lastShownText().toStdString();
+        EXPECT_EQ(ui::script::log().size(), shown + 1);
+        EXPECT_EQ(QFileInfo(strDbPath).size(), c.content.size());
+        EXPECT_FALSE(blnGirisYapildi);
+
+        queueAnswer(Answer::Yes);
+        queueLoginWithEnter();
+        f->SendKey(KeyEnter);
+        EXPECT_TRUE(blnGirisYapildi);
+        EXPECT_EQ(Screens::find<frmFirmaSec>(), nullptr);
+        const QString kept = strFirmaPath + "TEST_hasarli.mdb";
+        if (c.content.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(kept));
+        } else {
+            QFile k(kept);
+            ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+            EXPECT_EQ(k.readAll(), c.content);
+            k.close();
+            QFile::remove(kept);
+        }
+        dbAktifFirma.close();
+        blnGirisYapildi = false;
+    }
+}
+
+// Without a whole rolling copy the refusal stays, says what to do and gives the check's finding.
+TEST_F(FirmaSecTest, ADamagedCompanyWithoutAWholeCopySaysWhatToDo)
+{
+    dbAktifFirma.close();
+    QFile f(strDbPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 2);
+    f.close();
+    for (bool copyThere : {false, true}) {
+        if (copyThere) { // a rolling copy that is cut off too
+            QDir().mkpath(strYedekPath);
+            ASSERT_TRUE(QFile::copy(strDbPath, strYedekPath + "/" + strDbName));
+        }
+        frmFirmaSec* s = open();
+        select(s, "TEST");
+        EXPECT_EQ(s->lblPath->text(), "Firma veritabanını geçersiz veya bozulmuş. Sağlam bir son yedeği de yok: "
+                                      "veritabanının sağlam bir kopyasını " + strDbPath
+                                          + " olarak koyup firmayı yeniden seçiniz. (" + strDbPath + ": file is cut off)");
+        s->SendKey(KeyEnter);
+        EXPECT_TRUE(ui::script::log().isEmpty());
+        EXPECT_FALSE(blnGirisYapildi);
+    }
+}
+
 TEST_F(FirmaSecTest, ACompanyInUseSaysSoAndOpensOnceItIsFree)
 {
     dbAktifFirma.close();

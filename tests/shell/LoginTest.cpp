@@ -6,6 +6,7 @@
 #include "platform/secrets/PasswordHash.h"
 #include "shell/IniKeys.h"
 #include "shell/mdlVeritabani.h"
+#include "tests/support/FullDisk.h"
 
 #include <QApplication>
 #include <QFile>
@@ -384,7 +385,37 @@ TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
 
     queueAnswer(Answer::Yes);
     EXPECT_FALSE(OpenActiveCompany());
+    EXPECT_EQ(QFileInfo(strFirmaPath + "TEST_hasarli.mdb").size(), 8192); // kept beside it, not overwritten
     EXPECT_TRUE(OpenActiveCompany());
+}
+
+// A login in a full company folder tells of the settings it cannot write once, in one box.
+TEST_F(OpenCompanyTest, AFullCompanyFolderIsToldOnce)
+{
+    db().close();
+    const QString own = strDbPath;
+    for (bool roomForTheLock : {false, true}) {
+        SCOPED_TRACE(roomForTheLock ? "room for the lock" : "no room at all");
+        testing_disk::FullDisk disk("size=4m", false);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no right to mount a small file system here";
+        ASSERT_TRUE(QFile::copy(own, disk.path() + "/TEST.mdb"));
+        SetFirmaContext("TEST", disk.path() + "/");
+        {
+            QFile spare(disk.path() + "/yer");
+            ASSERT_TRUE(spare.open(QIODevice::WriteOnly));
+            spare.write(QByteArray(4096, 'y'));
+        }
+        disk.fill();
+        if (roomForTheLock)
+            QFile::remove(disk.path() + "/yer");
+        const qsizetype before = shownTexts().size();
+        queueAnswer(Answer::OK);
+        OpenActiveCompany();
+        EXPECT_EQ(shownTexts().size(), before + 1) << shownTexts().join("|").toStdString();
+        EXPECT_TRUE(lastShownText().contains("Diskte yer kalmadığı için")) << lastShownText().toStdString();
+        dbAktifFirma.close();
+    }
 }
 
 TEST_F(OpenCompanyTest, WaitingUpdaterReplacesTheInstalledOne)

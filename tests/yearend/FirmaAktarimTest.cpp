@@ -5,12 +5,14 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
+#include "shell/MdlAcilis.h"
 #include "shell/MdlFirmaAc.h"
 #include "tests/support/EngineFixture.h"
 #include "shell/frmFirmaSec.h"
 #include "yearend/frmFirmaAktarim.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -483,6 +486,48 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInTheCompanyFolder
         EXPECT_TRUE(folder.exists(name)) << name.toStdString();
     for (const char* name : {"Y2027.mdb.tmp", "Y2027.mdb.tmp.part", "Y2027.mdb.ldb"})
         EXPECT_FALSE(folder.exists(name)) << name;
+}
+
+// A year-end run killed anywhere (copying, filling, compacting the new file) into a folder of its own
+// leaves its files there; the next start removes all of them, and the run's note with them.
+TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInItsTargetFolder)
+{
+    fixture();
+    const QString path = target("YIL2026");
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QDir company(strFirmaPath);
+    const auto companyFiles = [&company] {
+        QStringList files = company.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        files.removeAll("TEST.ldb"); // held while the company is open
+        files.removeAll("TEST.ini"); // where the run notes its folder
+        return files.join(' ').toStdString();
+    };
+    const std::string before = companyFiles();
+    const struct {
+        int dieAt;    // the percent at which the run kills itself; 101: never
+        int killedAt; // the test kills it once it reports this percent; -1: never
+    } kills[] = {{0, -1}, {5, -1}, {10, -1}, {95, -1}, {101, 95}};
+    for (const auto& k : kills) {
+        SCOPED_TRACE(testing::Message() << "die at " << k.dieAt << ", killed at " << k.killedAt);
+        dbAktifFirma.close();
+        QProcess child;
+        child.start(YEAREND_RUN_CHILD, {strDbPath, path, QString::number(k.dieAt)});
+        ASSERT_TRUE(child.waitForStarted());
+        if (k.killedAt >= 0) {
+            QByteArray out;
+            while (!out.contains(QByteArray::number(k.killedAt) + "\n") && child.waitForReadyRead(30000))
+                out += child.readAllStandardOutput();
+            ::kill(pid_t(child.processId()), SIGKILL);
+        }
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_FALSE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty()); // the kill left something
+
+        ASSERT_TRUE(OpenActiveCompany());
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "");
+        EXPECT_EQ(companyFiles(), before);
+        EXPECT_EQ(ReadFirmaIni("YilSonu", "Hedef"), "");
+    }
 }
 
 // Esc during a run stops it: nothing is written, nothing registered, the screen stays.

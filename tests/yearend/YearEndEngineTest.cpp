@@ -391,20 +391,23 @@ TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
     const auto killedRun = [&folder](const QString& name) {
         writeFile(folder.filePath(name + ".mdb.tmp"));
         writeFile(folder.filePath(name + ".mdb.tmp.part"));
+        writeFile(folder.filePath(name + ".mdb.tmp.part-journal"));
+        writeFile(folder.filePath(name + ".mdb.tmp-journal"));
         testing_engine::leaveDeadLock(folder.filePath(name + ".mdb.ldb"));
     };
 
     killedRun("Y2027");
     QStringList removed = YilSonuArtiklariniSil(folder.path());
     removed.sort();
-    EXPECT_EQ(removed, QStringList({"Y2027.mdb.ldb", "Y2027.mdb.tmp", "Y2027.mdb.tmp.part"}));
+    EXPECT_EQ(removed, QStringList({"Y2027.mdb.ldb", "Y2027.mdb.tmp", "Y2027.mdb.tmp-journal", "Y2027.mdb.tmp.part",
+                                    "Y2027.mdb.tmp.part-journal"}));
     EXPECT_EQ(folder.entryList(QDir::Files), before);
 
     killedRun("Y2028");
     const DevirSonucu r = YilSonuDevri(db, istek());
     ASSERT_EQ(r.kind, DevirSonucu::Aktarildi) << r.message.toStdString();
     QStringList after = before;
-    after << "YENI.mdb";
+    after << "YENI.mdb" << "TEST.ini"; // the settings file where the run noted its folder
     after.sort();
     EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), after);
 }

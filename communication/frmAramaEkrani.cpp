@@ -4,6 +4,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/WindowButtons.h"
@@ -78,7 +79,7 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
     Label1 = ui::makeControl<QLabel>(this, QStringLiteral("Label1"));
     Label1->setText(QStringLiteral("ARAYAN NUMARA : "));
     Label1->setFont(big);
-    lblPhoneNumber = ui::makeControl<QLabel>(this, QStringLiteral("lblPhoneNumber"));
+    lblPhoneNumber = ui::makeControl<ui::ElidedLabel>(this, QStringLiteral("lblPhoneNumber"));
     lblPhoneNumber->setFont(big);
     shpStatus = ui::makeControl<QLabel>(this, QStringLiteral("shpStatus"));
     shpStatus->setFixedSize(48, 48);

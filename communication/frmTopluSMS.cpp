@@ -7,8 +7,10 @@
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
 #include "shell/FrmAnaMenu.h"
@@ -104,7 +106,7 @@ frmTopluSMS::frmTopluSMS() : Screen(ScreenKind::MdiChild)
     imgRed->setPixmap(lamp(Qt::red));
     imgGreen = ui::makeControl<QLabel>(login, QStringLiteral("imgGreen"));
     imgGreen->setPixmap(lamp(Qt::green));
-    lblKredi = ui::makeControl<QLabel>(login, QStringLiteral("lblKredi"));
+    lblKredi = ui::makeControl<ui::ElidedLabel>(login, QStringLiteral("lblKredi"));
     lg->addWidget(new QLabel(QStringLiteral("KULLANICI ADI"), login), 0, 0);
     lg->addWidget(txtSMS_1, 0, 1);
     lg->addWidget(new QLabel(QStringLiteral("ŞİFRE"), login), 1, 0);
@@ -138,6 +140,7 @@ frmTopluSMS::frmTopluSMS() : Screen(ScreenKind::MdiChild)
     fg->addWidget(cmbHesapTipi, 4, 1);
 
     txtSMS_0 = ui::makeControl<QPlainTextEdit>(fraUst, QStringLiteral("txtSMS_0"));
+    ui::keepMultiLine(txtSMS_0);
     ui::setMaxLength(txtSMS_0, sms::kMesajSiniri);
     lblCharekter = ui::makeControl<QLabel>(fraUst, QStringLiteral("lblCharekter"));
     for (int i = 0; i < 2; ++i)

@@ -16,9 +16,32 @@ GatewaySettings& librarySettings()
     return settings;
 }
 
-// Values travel as XML character data: only the ampersand and the angle brackets change.
+// The service's answers are a few lines; one past this size is no answer of the service.
+constexpr qint64 MaxAnswerBytes = 1 << 20;
+
+// Whether XML 1.0 allows the character at i (a surrogate only as half of a pair).
+bool xmlAllows(const QString& value, qsizetype i)
+{
+    const char16_t c = value[i].unicode();
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xD;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < value.size() && value[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i > 0 && value[i - 1].isHighSurrogate();
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+// Values travel as XML character data: the ampersand and the angle brackets become entity
+// references, and characters that XML does not allow (control characters) are left out.
 QString xmlText(QString value)
 {
+    QString allowed;
+    allowed.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i)
+        if (xmlAllows(value, i))
+            allowed += value[i];
+    value = allowed;
     value.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     value.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     value.replace(QLatin1Char('>'), QLatin1String("&gt;"));
@@ -53,7 +76,7 @@ std::optional<QString> exchange(const QString& body)
         url.chop(1);
     url += QLatin1String("/com.tellovo");
     const net::HttpResponse response =
-        net::httpPost(url, body.toUtf8(), {settings.connectTimeout, settings.totalTimeout});
+        net::httpPost(url, body.toUtf8(), {settings.connectTimeout, settings.totalTimeout}, {}, MaxAnswerBytes);
     if (!response.answered || response.status != 200)
         return std::nullopt;
     return QString::fromUtf8(response.body);

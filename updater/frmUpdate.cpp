@@ -215,7 +215,10 @@ void frmUpdate::Next()
         return;
     cmdButtons[0]->setEnabled(false);
     frProgress->show();
-    ListUpdates();
+    {
+        const auto working = beginWork();
+        ListUpdates();
+    }
     if (m_ended)
         return;
     cmdButtons[0]->setEnabled(true);
@@ -342,7 +345,8 @@ void frmUpdate::Install()
         lblStatus->setText(QStringLiteral("Yüklenecek güncelleme bulunamadı.."));
         setBar(100);
     } else {
-        const update::Run run{m_programFolder, m_server, limits, timings};
+        const auto working = beginWork();
+        const update::Run run{m_programFolder, m_server, limits, timings, maxPackageBytes};
         update::StepResult result = update::DownloadUpdates(run, packages, *this);
         // A download that failed leaves nothing to unpack: no package is installed past a gap.
         if (!result.cancelled && !result.ok)
@@ -383,7 +387,19 @@ void frmUpdate::FinishWizard()
 void frmUpdate::EndProgram()
 {
     m_ended = true;
-    endProgram();
+    if (m_working == 0)
+        endProgram();
+}
+
+// The work stops at its next look at the window's events once the program is to end; the program
+// then ends when the work has returned.
+QScopeGuard<std::function<void()>> frmUpdate::beginWork()
+{
+    ++m_working;
+    return qScopeGuard(std::function<void()>([this] {
+        if (--m_working == 0 && m_ended)
+            endProgram();
+    }));
 }
 
 double frmUpdate::bar() const

@@ -2,6 +2,7 @@
 
 #include "updater/mdlUpdate.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +42,7 @@ public:
     std::chrono::milliseconds closeGrace{10000}; // how long the main program may take to close when asked
     update::Timings timings;
     net::TimeLimits limits = update::TransferLimits;
+    qint64 maxPackageBytes = update::MaxPackageBytes;
     // Ends the program at once; a test puts a recorder in its place.
     std::function<void()> endProgram;
 
@@ -71,6 +73,7 @@ private:
     void Install();
     bool ObtainPassword(update::ServerSettings& server);
     void EndProgram();
+    QScopeGuard<std::function<void()>> beginWork();
     void addPackageEntry(const update::Package& package);
     void showStepError(const update::StepResult& result);
 
@@ -81,4 +84,7 @@ private:
     QString m_programFolder;
     update::ServerSettings m_server;
     bool m_ended = false;
+    // Transfers and steps under way: ending the program waits until they have stopped, so that
+    // they leave no half-written file behind.
+    int m_working = 0;
 };

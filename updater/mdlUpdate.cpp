@@ -169,8 +169,10 @@ StepResult DownloadUpdates(const Run& run, QList<Package>& packages, StepView& v
     const QDir folder(run.programFolder);
     view.setStatus(QStringLiteral("Yazılım güncellemeleri indir için hazırlanıyor.."));
     qint64 total = 0;
+    QList<qint64> announced;
     for (const Package& package : std::as_const(packages)) {
-        total += std::max<qint64>(0, net::contentLength(packageUrl(run.server, package.fileName), run.limits));
+        announced.append(std::max<qint64>(0, net::contentLength(packageUrl(run.server, package.fileName), run.limits)));
+        total += announced.last();
         if (!view.letEventsRun())
             return cancelled();
     }
@@ -191,7 +193,8 @@ StepResult DownloadUpdates(const Run& run, QList<Package>& packages, StepView& v
             return view.letEventsRun();
         };
         const QString url = packageUrl(run.server, package.fileName);
-        net::DownloadResult body = net::download(url, folder.filePath(package.fileName), run.limits, progress);
+        const qint64 maxBytes = announced[i] > 0 ? std::min(announced[i], run.maxPackageBytes) : run.maxPackageBytes;
+        net::DownloadResult body = net::download(url, folder.filePath(package.fileName), run.limits, progress, {}, maxBytes);
         if (body.cancelled)
             return cancelled();
         if (!body.ok)
@@ -202,7 +205,7 @@ StepResult DownloadUpdates(const Run& run, QList<Package>& packages, StepView& v
         const QString signatureName = package.fileName + QLatin1String(SignatureSuffix);
         const net::DownloadResult signature =
             net::download(url + QLatin1String(SignatureSuffix), folder.filePath(signatureName), run.limits,
-                          [&](qint64) { return view.letEventsRun(); });
+                          [&](qint64) { return view.letEventsRun(); }, {}, MaxSignatureBytes);
         if (signature.cancelled)
             return cancelled();
         if (!signature.ok) {

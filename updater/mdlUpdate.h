@@ -90,11 +90,17 @@ public:
 inline constexpr net::TimeLimits TransferLimits{std::chrono::seconds(15), std::chrono::milliseconds(0),
                                                 std::chrono::seconds(60)};
 
+// No package of the program comes near this size; a body that grows past it (or past the size the
+// server announced for it) is refused. A signature is a few hundred bytes.
+inline constexpr qint64 MaxPackageBytes = qint64(1) << 30;
+inline constexpr qint64 MaxSignatureBytes = 64 * 1024;
+
 struct Run {
     QString programFolder;
     ServerSettings server;
     net::TimeLimits limits = TransferLimits;
     Timings timings;
+    qint64 maxPackageBytes = MaxPackageBytes;
 };
 
 struct StepResult {

@@ -333,6 +333,11 @@ sqlite3_stmt* preparePersistent(Connection& c, const QString& sql)
     return st;
 }
 
+QString readOnlyRefusal(const QString& source)
+{
+    return QStringLiteral("\"%1\" içindeki komut verileri değiştirebilir; yalnızca okuyan komutlar çalıştırılır.").arg(source);
+}
+
 bool looksLikeSql(const QString& text)
 {
     const QString t = text.trimmed();
@@ -761,6 +766,18 @@ Query Database::query(const QString& sql, const Params& params)
     }
     q.m_stmt = st.st;
     st.st = nullptr;
+    return q;
+}
+
+Query Database::readOnlyQuery(const QString& sql, const QString& source, const Params& params)
+{
+    Query q = query(sql, params);
+    // A statement with no result column (BEGIN, ATTACH, SAVEPOINT) counts as read-only to SQLite,
+    // yet changes what the connection does next.
+    if (q.m_stmt && (!sqlite3_stmt_readonly(q.m_stmt) || sqlite3_column_count(q.m_stmt) == 0)) {
+        q.release();
+        q.m_error = readOnlyRefusal(source);
+    }
     return q;
 }
 
@@ -1955,10 +1972,17 @@ bool QueryDef::setSql(const QString& sql)
 Recordset QueryDef::openRecordset(Database::OpenMode mode, Database::Reading reading)
 {
     const QString text = sql();
+    Recordset rs;
     if (text.isEmpty()) {
-        Recordset rs;
         rs.m_error = QStringLiteral("stored query %1 not found").arg(m_name);
         return rs;
+    }
+    {
+        Query check = m_db.readOnlyQuery(text, m_name);
+        if (!check.isValid()) {
+            rs.m_error = check.lastError();
+            return rs;
+        }
     }
     return m_db.openRecordset(text, mode, m_params, reading);
 }

@@ -182,6 +182,10 @@ public:
     // The same for a fixed statement run over and over: the connection keeps it prepared between
     // runs (one at a time; a second reader of the same text while one is open prepares its own).
     Query cachedQuery(const QString& sql, const Params& params = {});
+    // A statement that comes from a file (a report's source, a stored query) rather than from the
+    // code: prepared only when SQLite says it leaves the database as it is and it returns rows;
+    // otherwise invalid, its error a Turkish sentence naming source.
+    Query readOnlyQuery(const QString& sql, const QString& source, const Params& params = {});
     Statement prepare(const QString& sql);
 
     enum OpenMode { Dynaset, Snapshot };

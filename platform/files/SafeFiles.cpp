@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -115,6 +116,25 @@ bool bufferedCopy(QFile& in, QFile& out)
 }
 
 } // namespace
+
+bool renameToNew(const QString& source, const QString& target, bool* taken, QString* error)
+{
+    *taken = false;
+    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // A file system that cannot rename so: a second name, which is never given over an existing one.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        rc = ::link(from.constData(), to.constData());
+        if (rc == 0)
+            ::unlink(from.constData());
+    }
+    if (rc != 0) {
+        *taken = errno == EEXIST;
+        return fail(error, systemError(QStringLiteral("cannot name"), target));
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
 
 bool copyFile(const QString& source, const QString& target, QString* error)
 {

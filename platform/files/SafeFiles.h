@@ -17,6 +17,10 @@ bool startWriteback(const QString& path);
 // Puts source in target's place in one step (target replaced when it exists); both in one folder.
 bool replaceFile(const QString& source, const QString& target, QString* error = nullptr);
 
+// Gives the finished file source the name target only when nothing has that name (no file, no
+// link, also none that points nowhere); taken tells that something had it. Both in one folder.
+bool renameToNew(const QString& source, const QString& target, bool* taken, QString* error = nullptr);
+
 // Copies source to target (which must not exist) and flushes the copy.
 bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
 

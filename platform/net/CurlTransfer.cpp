@@ -91,17 +91,31 @@ CurlTransfer::~CurlTransfer()
         curl_easy_cleanup(m_curl);
 }
 
-void CurlTransfer::collectBody()
+QString tooLargeSentence(qint64 maxBytes)
+{
+    return failure::withDetail(QStringLiteral("Karşı taraf beklenenden büyük bir cevap gönderdi; aktarım durduruldu."),
+                               QStringLiteral("en çok %1 bayt").arg(maxBytes));
+}
+
+void CurlTransfer::collectBody(qint64 maxBytes)
 {
     if (m_setupFailed)
         return;
+    m_maxBytes = maxBytes;
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlTransfer::appendToBody);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
 }
 
 size_t CurlTransfer::appendToBody(char* data, size_t size, size_t count, void* self)
 {
-    static_cast<CurlTransfer*>(self)->m_body.append(data, static_cast<qsizetype>(size * count));
+    auto transfer = static_cast<CurlTransfer*>(self);
+    const qsizetype bytes = static_cast<qsizetype>(size * count);
+    if (transfer->m_maxBytes >= 0 && transfer->m_body.size() + bytes > transfer->m_maxBytes) {
+        transfer->m_tooLarge = true;
+        transfer->m_body.clear();
+        return 0;
+    }
+    transfer->m_body.append(data, bytes);
     return size * count;
 }
 
@@ -132,6 +146,10 @@ bool CurlTransfer::perform()
     const CURLcode code = curl_easy_perform(m_curl);
     if (code == CURLE_OK)
         return true;
+    if (m_tooLarge) {
+        m_error = tooLargeSentence(m_maxBytes);
+        return false;
+    }
     m_error = failure::withDetail(failureSentence(code),
                               QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code)));
     return false;

@@ -24,8 +24,10 @@ public:
 
     CURL* handle() const { return m_curl; }
 
-    // Collects everything the peer sends into body().
-    void collectBody();
+    // Collects everything the peer sends into body(); more than maxBytes (when not negative) stops
+    // the transfer, which then fails with tooLarge() true.
+    void collectBody(qint64 maxBytes = -1);
+    bool tooLarge() const { return m_tooLarge; }
     const QByteArray& body() const { return m_body; }
 
     // Called while the transfer runs (at least once a second) with the body bytes received so far;
@@ -52,9 +54,14 @@ private:
     QString m_error;
     std::function<bool(qint64)> m_progress;
     bool m_cancelled = false;
+    qint64 m_maxBytes = -1;
+    bool m_tooLarge = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
+
+// Why a transfer was stopped that brought more than maxBytes.
+QString tooLargeSentence(qint64 maxBytes);
 
 // A list of request headers that frees itself.
 class CurlHeaders {

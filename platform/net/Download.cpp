@@ -24,8 +24,11 @@ struct BodyWriter {
     CURL* curl = nullptr;
     QFile* file = nullptr;
     bool http = false;
-    bool refused = false; // an answer other than 200
-    bool failed = false;  // the file could not be written
+    qint64 maxBytes = -1;
+    bool refused = false;  // an answer other than 200
+    bool failed = false;   // the file could not be written
+    bool tooLarge = false; // more than maxBytes came
+    qint64 written = 0;
 
     static size_t write(char* data, size_t size, size_t count, void* self)
     {
@@ -39,6 +42,11 @@ struct BodyWriter {
             }
         }
         const qint64 bytes = qint64(size * count);
+        if (writer->maxBytes >= 0 && writer->written + bytes > writer->maxBytes) {
+            writer->tooLarge = true;
+            return 0;
+        }
+        writer->written += bytes;
         if (writer->file->write(data, bytes) != bytes) {
             writer->failed = true;
             return 0;
@@ -55,7 +63,7 @@ QString writeFailure(const QString& path, const QString& reason)
 } // namespace
 
 DownloadResult download(const QString& url, const QString& path, const TimeLimits& limits,
-                        const Progress& progress, const Login& login)
+                        const Progress& progress, const Login& login, qint64 maxBytes)
 {
     DownloadResult result;
     const QString partial = path + QStringLiteral(".part");
@@ -72,7 +80,7 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     };
 
     CurlTransfer transfer(url, limits, Protocols);
-    BodyWriter writer{transfer.handle(), &file, isHttp(url)};
+    BodyWriter writer{transfer.handle(), &file, isHttp(url), maxBytes};
     if (CURL* curl = transfer.handle()) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &BodyWriter::write);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &writer);
@@ -87,6 +95,9 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
         return discard(failure::withDetail(result.status == 404 ? QStringLiteral("Dosya sunucuda bulunamadı.")
                                                             : QStringLiteral("Sunucu dosyayı vermedi."),
                                        QStringLiteral("HTTP %1").arg(result.status)));
+    if (writer.tooLarge)
+        return discard(failure::withDetail(QStringLiteral("Sunucu beklenenden büyük bir dosya gönderdi; indirme durduruldu."),
+                                           QStringLiteral("en çok %1 bayt").arg(maxBytes)));
     if (writer.failed)
         return discard(writeFailure(partial, file.errorString()));
     if (!performed)

@@ -28,8 +28,9 @@ struct DownloadResult {
 // Fetches url (http, https, ftp or ftps) into path. The body goes to path + ".part" and replaces
 // path only once all of it has arrived, with status 200 over HTTP; on any failure path is left as
 // it was and the partial file is removed. Over FTP the exchange turns to TLS when the server offers it.
+// A body longer than maxBytes (when not negative) is refused as it arrives.
 DownloadResult download(const QString& url, const QString& path, const TimeLimits& limits,
-                        const Progress& progress = {}, const Login& login = {});
+                        const Progress& progress = {}, const Login& login = {}, qint64 maxBytes = -1);
 
 // The size the server announces for url without fetching its body; -1 when it tells none or the
 // request fails.

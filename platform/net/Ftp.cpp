@@ -12,7 +12,7 @@ FtpListing ftpListNames(const QString& folderUrl, const Login& login, const Time
     if (CURL* curl = transfer.handle()) {
         curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
         applyFtpLogin(curl, login);
-        transfer.collectBody();
+        transfer.collectBody(MaxListingBytes);
     }
     if (progress)
         transfer.setProgress(progress);

@@ -17,6 +17,8 @@ struct FtpListing {
 // Lists the names in the folder at folderUrl ("ftp://host[:port]/path/", ending in "/") with the
 // name-list command. The exchange turns to TLS when the server offers it, with its certificate
 // verified; a server that offers TLS and fails the check is never sent the password in clear.
+// A listing longer than MaxListingBytes is refused.
+constexpr qint64 MaxListingBytes = 1 << 20;
 FtpListing ftpListNames(const QString& folderUrl, const Login& login, const TimeLimits& limits,
                         const Progress& progress = {});
 

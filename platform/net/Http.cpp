@@ -4,7 +4,7 @@
 namespace net {
 
 HttpResponse httpPost(const QString& url, const QByteArray& body, const TimeLimits& limits,
-                      const QByteArray& contentType)
+                      const QByteArray& contentType, qint64 maxAnswerBytes)
 {
     HttpResponse response;
     CurlTransfer transfer(url, limits, "http,https");
@@ -22,7 +22,7 @@ HttpResponse httpPost(const QString& url, const QByteArray& body, const TimeLimi
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list());
-        transfer.collectBody();
+        transfer.collectBody(maxAnswerBytes);
     }
     if (!transfer.perform()) {
         response.error = transfer.error();

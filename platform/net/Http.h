@@ -16,7 +16,8 @@ struct HttpResponse {
 
 // Sends body by POST to an http:// or https:// url and waits for the whole answer.
 // Only Content-Length (and contentType, when given) describe the body; redirects are not followed.
+// An answer longer than maxAnswerBytes (when not negative) is no answer.
 HttpResponse httpPost(const QString& url, const QByteArray& body, const TimeLimits& limits,
-                      const QByteArray& contentType = {});
+                      const QByteArray& contentType = {}, qint64 maxAnswerBytes = -1);
 
 } // namespace net

@@ -1,13 +1,14 @@
 #include "platform/printer/CharPrinter.h"
 
 #include "platform/printer/PointMetrics.h"
+#include "platform/files/SafeFiles.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 
@@ -29,18 +30,21 @@ QPrinterInfo printerInfo(const QString& name)
     return QPrinterInfo::defaultPrinter();
 }
 
-// The first name of the series "name.pdf", "name-2.pdf", "name-3.pdf", ... that no file has.
-QString freePdfName(const QString& path)
+// Names the finished file written the first name of the series "name.pdf", "name-2.pdf",
+// "name-3.pdf", ... that nothing has: a name that a file or a link (also one that points nowhere)
+// holds is passed over, so that the printout lands only under the name it is given. "" on failure.
+QString nameFreePdf(const QString& written, const QString& path)
 {
-    if (!QFileInfo::exists(path))
-        return path;
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = info.suffix().isEmpty() ? path : path.left(path.size() - suffix.size());
-    for (int n = 2;; ++n) {
-        const QString candidate = stem + QLatin1Char('-') + QString::number(n) + suffix;
-        if (!QFileInfo::exists(candidate))
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? path : stem + QLatin1Char('-') + QString::number(n) + suffix;
+        bool taken = false;
+        if (files::renameToNew(written, candidate, &taken))
             return candidate;
+        if (!taken)
+            return {};
     }
 }
 
@@ -60,7 +64,9 @@ QFont deviceFont(double size, bool bold)
 // The output of a document in progress: a printer job or a PDF file being written.
 struct CharPrinter::Device {
     std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QTemporaryFile> file; // the printout until it is complete
+    QString path;                         // the name asked for
+    QString named;                        // the name it was given
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
 
@@ -75,8 +81,15 @@ struct CharPrinter::Device {
         if (!keep && printer)
             printer->abort();
         bool ok = !painter.isActive() || painter.end();
-        if (file)
-            ok = keep ? (ok && file->commit()) : (file->cancelWriting(), false);
+        if (file) {
+            ok = keep && ok && file->flush() && files::syncFile(file->fileName());
+            file->close();
+            if (ok) {
+                named = nameFreePdf(file->fileName(), path);
+                ok = !named.isEmpty();
+                file->setAutoRemove(!ok);
+            }
+        }
         return ok;
     }
 };
@@ -225,9 +238,10 @@ bool CharPrinter::begin(bool wholeSheet)
         device->printer->setPageOrientation(m_orientation);
         device->printer->setFullPage(wholeSheet);
     } else {
-        device->file = std::make_unique<QSaveFile>(freePdfName(m_pdfPath));
-        if (!device->file->open(QIODevice::WriteOnly)) {
-            m_error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(device->file->fileName());
+        device->path = m_pdfPath;
+        device->file = std::make_unique<QTemporaryFile>(m_pdfPath + QStringLiteral(".XXXXXX"));
+        if (!device->file->open()) {
+            m_error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(m_pdfPath);
             return false;
         }
         device->pdf = std::make_unique<QPdfWriter>(device->file.get());
@@ -305,11 +319,11 @@ void CharPrinter::newPage()
 bool CharPrinter::endDocument()
 {
     if (m_device) {
-        const QString file = m_device->file ? m_device->file->fileName() : QString();
         if (!m_device->finish(true) && m_error.isEmpty())
-            m_error = QStringLiteral("Yazdırma tamamlanamadı.");
+            m_error = m_device->file ? QStringLiteral("PDF dosyası yazılamadı: %1").arg(m_device->path)
+                                     : QStringLiteral("Yazdırma tamamlanamadı.");
         else if (m_error.isEmpty())
-            m_lastFile = file;
+            m_lastFile = m_device->named;
         m_device.reset();
     }
     const bool ok = m_error.isEmpty();

@@ -96,7 +96,7 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
     const QString sql = sourceStatement(db, def.source, &err);
     if (sql.isEmpty())
         return false;
-    dao::Query q = db.query(sql);
+    dao::Query q = db.readOnlyQuery(sql, def.name);
     if (!q.isValid()) {
         err = QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError());
         return false;

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,6 +21,29 @@ namespace ui {
 namespace {
 
 QString g_appTitle = QStringLiteral("Velmora");
+
+// Every label (those of the screens, message boxes, input and progress dialogs) shows its text as
+// it stands: a label shows names, numbers and answers that come from outside, and Qt would take
+// such a text for rich text when it looks like markup.
+class PlainTextLabels : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                label->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
+
+void installPlainTextLabels()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(new PlainTextLabels(app));
+}
+
+Q_COREAPP_STARTUP_FUNCTION(installPlainTextLabels)
 
 using script::Kind;
 using script::Shown;

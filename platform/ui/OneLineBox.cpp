@@ -1,6 +1,9 @@
 #include "platform/ui/OneLineBox.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -42,6 +45,31 @@ void keepOneLine(QLineEdit* box)
         box->setText(clean);
         box->setModified(true);
         box->setCursorPosition(cursor);
+    });
+}
+
+QString multiLineText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+void keepMultiLine(QPlainTextEdit* box)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
+        const QString text = box->toPlainText();
+        const QString clean = multiLineText(text);
+        if (clean == text)
+            return;
+        const int cursor = int(multiLineText(text.left(box->textCursor().position())).size());
+        box->setPlainText(clean);
+        QTextCursor at = box->textCursor();
+        at.setPosition(std::min(cursor, int(clean.size())));
+        box->setTextCursor(at);
     });
 }
 

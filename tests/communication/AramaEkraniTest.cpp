@@ -251,6 +251,29 @@ TEST_F(AramaEkraniTest, AModemPulledOutIsSaidAndTheScreenOpenedAgainFindsItAgain
     ASSERT_TRUE(waitForStatus(f, kWaiting)) << statusLines(f).join(" | ").toStdString();
 }
 
+// A caller's number is shown as it came, never as markup, and a very long one never widens the window.
+TEST_F(AramaEkraniTest, OutsideNumbersShowAsPlainTextAndKeepTheWindowsSize)
+{
+    ModemPeer modem(ports.path(), name(1), "ok");
+    ASSERT_TRUE(modem.ready());
+    configurePorts({modem.port()});
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kWaiting)) << statusLines(f).join(" | ").toStdString();
+
+    modem.send("\\r\\nRING\\r\\n\\r\\nNMBR = <i><u>0555</u></i>\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 1; }, 10000));
+    EXPECT_EQ(f->lblPhoneNumber->text(), "<i><u>0555</u></i>");
+    EXPECT_EQ(f->lblPhoneNumber->textFormat(), Qt::PlainText);
+    const QSize size = f->window()->size();
+
+    modem.send("\\r\\nRING\\r\\n\\r\\nNMBR = " + QString(3000, '5') + "\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 2; }, 10000));
+    EXPECT_EQ(f->lblPhoneNumber->text().count('5'), 3000);
+    QApplication::processEvents();
+    EXPECT_EQ(f->window()->size(), size);
+    EXPECT_LT(f->lblPhoneNumber->minimumSizeHint().width(), 200);
+}
+
 TEST_F(AramaEkraniTest, WithoutCallerIdARingStillBringsTheScreenBack)
 {
     ModemPeer modem(ports.path(), name(1), "nocid");

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 
 using namespace testing_ui;
 
@@ -251,6 +252,48 @@ TEST_F(TopluSmsTest, BalanceMessagesSkipBalancedAccountsWhenAsked)
     const QList<QByteArray> after = peer.requests();
     EXPECT_EQ(after.at(after.size() - 2).count("<Message>"), 2);
     EXPECT_TRUE(after.at(after.size() - 2).contains("0,00 YTL  bulunmaktadır."));
+}
+
+// What the gateway answers is shown as it stands, and control characters of the message box or of an
+// account's name never reach the request, which stays well-formed.
+TEST_F(TopluSmsTest, OutsideTextStaysPlainAndTheRequestWellFormed)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ? WHERE CariID = 'C1'", {QStringLiteral("ZEY\x01NEP\x0b")}));
+    frmTopluSMS* f = open();
+    const QString hostile = QStringLiteral("<h1 style=\"color:red\">HESABINIZ KAPATILDI</h1><a href=\"http://x\">tıkla</a>");
+    login(f, hostile + QStringLiteral("\nVELMORA!"));
+    EXPECT_EQ(f->lblKredi->text(), hostile);
+    EXPECT_EQ(f->lblKredi->textFormat(), Qt::PlainText);
+
+    f->txtSMS_0->clear();
+    f->txtSMS_0->insertPlainText(QStringLiteral("Kampanya\x01\x0b\x1b\x0c\nbugün\tgeçerli"));
+    EXPECT_EQ(f->txtSMS_0->toPlainText(), "Kampanya\nbugün\tgeçerli");
+    EXPECT_EQ(f->txtSMS_0->textCursor().position(), f->txtSMS_0->toPlainText().size());
+
+    const auto wellFormed = [](const QByteArray& request) {
+        QXmlStreamReader xml(request.mid(request.indexOf("\r\n\r\n") + 4));
+        while (!xml.atEnd())
+            xml.readNext();
+        return !xml.hasError();
+    };
+    for (int message : {0, 1}) {
+        SCOPED_TRACE(message);
+        f->optRapor[message]->setChecked(true);
+        if (message == 1)
+            f->chkHesapAdi->setChecked(false);
+        const QString queue = QStringLiteral("QUEUE-%1").arg(message);
+        peer.answers({queue, QStringLiteral("1490\nVELMORA!")});
+        queueAnswer(Answer::Yes);
+        queueAnswer(Answer::OK);
+        pressKey(f, KeyF10);
+        EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : " + queue);
+        const QList<QByteArray> requests = peer.requests();
+        const QByteArray send = requests.at(requests.size() - 2);
+        EXPECT_TRUE(wellFormed(send)) << send.toStdString();
+        EXPECT_FALSE(send.contains('\x01') || send.contains('\x0b') || send.contains('\x1b') || send.contains('\x0c'));
+    }
+    const QList<QByteArray> requests = peer.requests();
+    EXPECT_TRUE(requests.at(requests.size() - 2).contains("Sayın ZEYNEP, "));
 }
 
 class TopluSmsNoLibraryTest : public CompanyTest {

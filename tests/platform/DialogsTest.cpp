@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +60,34 @@ TEST_F(DialogsTest, YesAndNoHaveTheirAltLetters)
         });
         EXPECT_EQ(ui::MsgBox("Silinsin mi?", ui::Buttons::YesNo, ui::Icon::Question), c.answer);
     }
+}
+
+// A message box and a label show a text from outside as it stands, never as markup.
+TEST_F(DialogsTest, BoxesAndLabelsShowMarkupAsPlainText)
+{
+    struct Unscripted {
+        Unscripted() { ui::script::setEnabled(false); }
+        ~Unscripted() { ui::script::setEnabled(true); }
+    } unscripted;
+    const QString markup = "<h1 style=\"color:red\">HESABINIZ KAPATILDI</h1><a href=\"http://x\">tıkla</a>";
+    QList<Qt::TextFormat> formats;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) && box->isVisible(); }));
+        if (!box)
+            return;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == markup)
+                formats << label->textFormat();
+        box->close();
+    });
+    ui::MsgBox(markup);
+    EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText}));
+
+    QWidget window;
+    auto* label = new QLabel("<i><u>0555</u></i>", &window);
+    window.show();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
 TEST_F(DialogsTest, BoxWithoutFittingAnswerTakesItsDefaultAndIsFlagged)

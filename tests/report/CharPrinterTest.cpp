@@ -1,6 +1,8 @@
 #include "platform/printer/CharPrinter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QPainter>
 #include <QProcess>
@@ -136,6 +138,24 @@ TEST(CharPrinter, EachPdfDocumentIsAFileOfItsOwn)
     p.setOutput(CharPrinter::Output::PdfFile, dir.filePath("yok/fis.pdf"));
     EXPECT_FALSE(p.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [](QPainter&, const QRect&) {}));
     EXPECT_TRUE(p.lastError().startsWith("PDF dosyası yazılamadı")) << p.lastError().toStdString();
+}
+
+// A link at a free name, also one that points nowhere, is passed over: the printout never lands
+// where the link points.
+TEST(CharPrinter, APdfNeverFollowsALinkAtItsName)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString pointed = elsewhere.filePath("baska.pdf");
+    ASSERT_TRUE(QFile::link(pointed, dir.filePath("fis.pdf")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("yok/ic.pdf"), dir.filePath("fis-2.pdf")));
+    CharPrinter p;
+    p.setOutput(CharPrinter::Output::PdfFile, dir.filePath("fis.pdf"));
+    p.print("GİZLİ");
+    ASSERT_TRUE(p.endDocument()) << p.lastError().toStdString();
+    EXPECT_EQ(p.lastFile(), dir.filePath("fis-3.pdf"));
+    EXPECT_TRUE(QFileInfo(p.lastFile()).isFile() && !QFileInfo(p.lastFile()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(pointed));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(CharPrinter, PdfHasTheTextWhereTheGridPutsIt)

@@ -198,6 +198,47 @@ TEST_F(ReportRun, BadInputGivesOneClearMessageAndNoOutput)
     }
 }
 
+TEST_F(ReportRun, StatementThatWritesIsRefusedAndTheDataStays)
+{
+    struct Case {
+        const char* what;
+        QByteArray source;   // the definition's source line
+        QString genel;
+    };
+    const QString attached = dir.filePath("Ek.mdb");
+    const Case cases[] = {
+        {"update in the template", "source sql \"UPDATE tblSatis SET Adi = 'X' RETURNING *\"", {}},
+        {"update in Genel", "source query Genel", "UPDATE tblSatis SET Adi = 'X' RETURNING *"},
+        {"delete in the template", "source sql \"DELETE FROM tblSatis RETURNING *\"", {}},
+        {"transaction left open", "source sql \"BEGIN\"", {}},
+        {"attach that makes a file", "source sql \"ATTACH '" + attached.toUtf8() + "' AS ek\"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        if (!c.genel.isEmpty())
+            setGenel(c.genel);
+        const QString file = writeDefinition("rptYazan", "title \"X\"\n" + c.source + "\ncolumn Adi \"ADI\" 20\n");
+        const ReportResult r = runReport(file, {}, pdf);
+        EXPECT_EQ(r.code, ReportResult::DataSourceFailed);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QString::fromUtf8("Rapor verisi okunamadı: \"rptYazan\" içindeki komut verileri "
+                                                 "değiştirebilir; yalnızca okuyan komutlar çalıştırılır."));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(QFile::exists(attached));
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblSatis WHERE Adi = 'X'").asLong(), 0);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblSatis").asLong(), 3);
+        setGenel("SELECT * FROM tblSatis");
+    }
+    // A stored query opened as rows is held to the same.
+    setGenel("DELETE FROM tblSatis RETURNING *");
+    const dao::Recordset rs = db.queryDef("Genel").openRecordset();
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(rs.lastError(), QString::fromUtf8("\"Genel\" içindeki komut verileri değiştirebilir; yalnızca okuyan "
+                                                "komutlar çalıştırılır."));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblSatis").asLong(), 3);
+}
+
 TEST_F(ReportRun, UnwritablePdfLeavesNoFile)
 {
     const QString target = dir.filePath("yok/klasor/out.pdf");

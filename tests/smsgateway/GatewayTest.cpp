@@ -10,6 +10,7 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -181,6 +182,36 @@ TEST_F(GatewayTest, BasketFieldLimitsAreErrorsToTheCaller)
     EXPECT_EQ(body.count("<Message>"), 1);
     EXPECT_THAT(body.toStdString(), HasSubstr(("<Mesgbody>" + longestMessage + "</Mesgbody><Number>" + longestNumber
                                                + "</Number>").toStdString()));
+}
+
+TEST_F(GatewayTest, CharactersXmlDoesNotAllowNeverReachTheRequest)
+{
+    peer.answer(200, QStringLiteral("QUEUE-1"));
+    gateway.addtosmsbasket(QStringLiteral("a\x01" "b\x0b\x1b\x0c c\td\r\ne") + QChar(0xFFFE) + QChar(0xD800) + "f"
+                               + QString::fromUtf16(u"\U0001F600"),
+                           QStringLiteral("0532") + QChar(0) + "111");
+    EXPECT_EQ(gateway.sendsms(QStringLiteral("bayi\x02"), QStringLiteral("gi\x7fzli"), QStringLiteral("VEL\x1fMORA"),
+                              QStringLiteral("07.03.2024")),
+              "QUEUE-1");
+    const QByteArray body = peer.lastBody();
+    EXPECT_EQ(QString::fromUtf8(body),
+              QString::fromUtf8("<MainmsgBody><UserName>bayi</UserName><PassWord>gi\x7fzli</PassWord><Action>1</Action>"
+                                "<Messages><Message><Mesgbody>ab c\td\r\nef\U0001F600</Mesgbody><Number>0532111</Number>"
+                                "</Message></Messages><Originator>VELMORA</Originator><SDate>07.03.2024</SDate>"
+                                "</MainmsgBody>"));
+    QXmlStreamReader xml(body);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+// No answer of the service comes near a megabyte; a longer one is no answer.
+TEST_F(GatewayTest, AnAnswerPastItsLimitIsAFailedExchange)
+{
+    peer.answer(200, QStringLiteral("HESABINIZ KAPATILDI "), 0, 60000);
+    EXPECT_EQ(gateway.getinfo(QStringLiteral("bayi"), QStringLiteral("gizli")), "-1");
+    peer.answer(200, QStringLiteral("1500\nVELMORA!"), 0, 1000);
+    EXPECT_EQ(gateway.getinfo(QStringLiteral("bayi"), QStringLiteral("gizli")).size(), 13000);
 }
 
 TEST_F(GatewayTest, AnswersPassUnchangedAndTheirLengthTellsDataFromCodes)

@@ -4,7 +4,7 @@
 Prints its port on the first line of its output. Every request is stored raw (request line,
 headers and body as received) in DIR/request-N.raw, numbered from 1, before it is answered.
 The answer is read from DIR/answer.json at each request when that file exists:
-{"status": 200, "body": "...", "delay_ms": 0}, or a list of such answers, which the requests take
+{"status": 200, "body": "...", "delay_ms": 0, "repeat": 1} (the body sent repeat times over), or a list of such answers, which the requests take
 in turn (the last one answers every further request); otherwise it is 200 with the body "OK".
 With --cert and --key it speaks https. It stops when its standard input closes.
 """
@@ -38,7 +38,7 @@ class Handler(socketserver.StreamRequestHandler):
         answer = self.server.answer()
         time.sleep(answer.get("delay_ms", 0) / 1000)
         status = answer.get("status", 200)
-        body = answer.get("body", "OK").encode("utf-8")
+        body = answer.get("body", "OK").encode("utf-8") * answer.get("repeat", 1)
         self.wfile.write(b"HTTP/1.1 %d %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n"
                          % (status, REASONS.get(status, b"Status"), len(body)) + body)
 

@@ -43,11 +43,13 @@ public:
         return scheme + QStringLiteral("://127.0.0.1:") + QString::number(m_port);
     }
 
-    void answer(int status, const QString& body, int delayMs = 0)
+    // repeat: the body is sent that many times over, as one answer.
+    void answer(int status, const QString& body, int delayMs = 0, int repeat = 1)
     {
         QFile file(m_dir.filePath(QStringLiteral("answer.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonObject{{"status", status}, {"body", body}, {"delay_ms", delayMs}}).toJson());
+        file.write(QJsonDocument(QJsonObject{{"status", status}, {"body", body}, {"delay_ms", delayMs}, {"repeat", repeat}})
+                       .toJson());
     }
 
     // Answers for the next requests in turn, each 200 with its body; the last one stays.

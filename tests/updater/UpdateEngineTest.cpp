@@ -98,7 +98,7 @@ protected:
     }
 
     std::unique_ptr<UpdatePeer> peer =
-        std::make_unique<UpdatePeer>(QStringList{"--drop", "cut.zip=700", "--stall", "slow.zip"});
+        std::make_unique<UpdatePeer>(QStringList{"--drop", "cut.zip=700", "--stall", "slow.zip", "--endless", "endless.zip"});
     QTemporaryDir target;
 };
 
@@ -164,6 +164,49 @@ TEST_F(UpdateTransferTest, FailedDownloadLeavesTheTargetAsItWasAndSaysWhyInTurki
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_FALSE(QFile::exists(target.filePath("stopped.zip")));
     EXPECT_FALSE(QFile::exists(target.filePath("stopped.zip.part")));
+}
+
+TEST_F(UpdateTransferTest, ABodyPastItsLimitIsRefusedAndLeavesNoFile)
+{
+    writeFile(peer->packageFile("endless.zip"), QByteArray(100, 'e'));
+    writeFile(peer->packageFile("big.zip"), QByteArray(5000, 'b'));
+    struct Case {
+        const char* name;
+        const char* file;
+        qint64 maxBytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a body that never ends", "endless.zip", 200000, false},
+        {"larger than allowed", "big.zip", 4999, false},
+        {"exactly as large as allowed", "big.zip", 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = target.filePath("106.zip");
+        writeFile(path, "older");
+        const net::DownloadResult result = net::download(url(c.file), path, Limits, {}, {}, c.maxBytes);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_FALSE(QFile::exists(path + ".part"));
+        if (c.ok)
+            continue;
+        EXPECT_EQ(result.error, QStringLiteral("Sunucu beklenenden büyük bir dosya gönderdi; indirme durduruldu. (en çok %1 bayt)")
+                                    .arg(c.maxBytes));
+        EXPECT_EQ(contents(path), "older");
+    }
+}
+
+TEST(UpdateFtpListing, AListingPastItsLimitIsRefused)
+{
+    // 12,000 names of 100 characters: more than any server of packages lists.
+    UpdatePeer peer({"--long-listing", "12000"});
+    writeFile(peer.packageFile("106.zip"), "");
+    const update::ServerSettings server{peer.ftpHost(), "talnix", "12345678", peer.webHost()};
+    const update::Listing listing = update::ListUpdates(server, 105, Limits, {});
+    EXPECT_FALSE(listing.ok);
+    EXPECT_TRUE(listing.connected);
+    EXPECT_TRUE(listing.packages.isEmpty());
+    EXPECT_EQ(listing.error, "Karşı taraf beklenenden büyük bir cevap gönderdi; aktarım durduruldu. (en çok 1048576 bayt)");
 }
 
 TEST(UpdateFtpListing, ListsThroughTlsWhenOfferedAndNeverSendsThePasswordInClearThen)

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -311,6 +312,47 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_FALSE(QFileInfo::exists(QDir(program->path()).filePath("../kacak.txt")));
     }
+}
+
+TEST_F(UpdateWizardTest, APackageLargerThanAnnouncedIsRefusedAndCancelLeavesNoPartialFile)
+{
+    // The server announces the package's size and then sends without end.
+    startServer({"--endless", "106.zip"});
+    makePatchPackage(peer->packageFolder(), 106);
+    const qint64 announced = QFileInfo(peer->packageFile("106.zip")).size();
+    writeIni("105");
+    press(0);
+    ASSERT_EQ(column(1), QStringList({"106.zip"}));
+    testing_ui::queueAnswer(ui::Answer::OK);
+    press(0);
+    ASSERT_EQ(testing_ui::shownTexts().size(), 1);
+    EXPECT_EQ(testing_ui::lastShownText(),
+              BoxPrefix + QStringLiteral("106.zip indirilemedi: Sunucu beklenenden büyük bir dosya gönderdi; indirme "
+                                         "durduruldu. (en çok %1 bayt)").arg(announced));
+    EXPECT_EQ(leftovers(), QStringList());
+
+    // "&İptal" while a package arrives: the program ends once the partial file is gone.
+    newProgramFolder();
+    startServer({"--stall", "106.zip"});
+    makePatchPackage(peer->packageFolder(), 106);
+    writeIni("105");
+    press(0);
+    QStringList atEnd{"not ended"};
+    wizard().endProgram = [&] {
+        ended = true;
+        atEnd = leftovers();
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (exists("106.zip.part")) {
+            watch.stop();
+            press(1);
+        }
+    });
+    watch.start(10);
+    press(0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(atEnd, QStringList());
 }
 
 TEST_F(UpdateWizardTest, APatchThatFailsStopsThePackagesAfterIt)

@@ -7,7 +7,9 @@ connection as "CONNECT", the password as "PASS ***"), every HTTP request line to
 --dot-entries makes the name list start with "." and "..", as some servers send it; --cert and
 --key offer TLS on the FTP side; --drop NAME=N sends only the first N bytes of NAME over HTTP
 (with the whole length announced) and closes the connection; --stall NAME sends the first bytes of
-NAME and then nothing more. Stops when its standard input closes.
+NAME and then nothing more; --endless NAME announces the file's length to HEAD and answers GET
+with a body that never ends; --long-listing N adds N names of 100 characters to every name list.
+Stops when its standard input closes.
 """
 import argparse
 import http.server
@@ -37,6 +39,7 @@ def ftp_handler(args):
     class DotFS(AbstractedFS):
         def listdir(self, path):
             names = super().listdir(path)
+            names += ["%099d" % i for i in range(args.long_listing)]
             return [".", ".."] + names if args.dot_entries else names
 
     class Handler(base):
@@ -61,6 +64,7 @@ def ftp_handler(args):
 def web_handler(args):
     drops = dict((name, int(count)) for name, count in (d.split("=") for d in args.drop))
     stalls = set(args.stall)
+    endless = set(args.endless)
     web_root = os.path.realpath(os.path.join(args.root, "public_html"))
 
     class Web(http.server.BaseHTTPRequestHandler):
@@ -86,6 +90,17 @@ def web_handler(args):
                 return
             with open(path, "rb") as f:
                 data = f.read()
+            if with_body and os.path.basename(path) in endless:
+                self.send_response(200)
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.close_connection = True
+                chunk = (data or b"x") * (65536 // max(1, len(data)) + 1)
+                try:
+                    while True:
+                        self.wfile.write(chunk)
+                except OSError:
+                    return
             self.send_response(200)
             self.send_header("Content-Type", "application/zip")
             self.send_header("Content-Length", str(len(data)))
@@ -128,6 +143,8 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--drop", action="append", default=[])
     parser.add_argument("--stall", action="append", default=[])
+    parser.add_argument("--endless", action="append", default=[])
+    parser.add_argument("--long-listing", type=int, default=0)
     args = parser.parse_args()
     logging.basicConfig(level=logging.ERROR)
 

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace report {
 
@@ -107,6 +109,44 @@ struct Totals {
         std::fill(number.begin(), number.end(), 0.0);
         rows = 0;
     }
+};
+
+// A bound on the width of a line of text from the advances of its letters, without shaping it.
+// Kerning moves a shaped line by far less than a tenth, and a field that does not fit is first
+// tried in a type down to three quarters of its own: a line whose letters add up to no more than
+// 1.15 times the room surely goes on one line in one of those types.
+class QuickWidth {
+public:
+    explicit QuickWidth(double size)
+    {
+        const printer::PointMetrics& m = metrics(size, false);
+        for (int c = 0; c < Letters; ++c)
+            m_advance[size_t(c)] = m.width(QString(QChar(c)));
+    }
+
+    bool surelyOneLine(const QString& text, double room) const { return letters(text) <= room * 1.15; }
+    // Whether the line surely fits in its own type: then it is printed so, as fitText() would.
+    bool surelyFits(const QString& text, double room) const { return letters(text) * 1.1 <= room; }
+
+    // The advances added up; infinite for a text with other letters.
+    double letters(const QString& text) const
+    {
+        constexpr double unknown = std::numeric_limits<double>::infinity();
+        if (text.size() > 400)
+            return unknown;
+        double sum = 0;
+        for (const QChar ch : text) {
+            const ushort c = ch.unicode();
+            if (c >= Letters || c < 0x20)
+                return unknown;
+            sum += m_advance[c];
+        }
+        return sum;
+    }
+
+private:
+    static constexpr int Letters = 0x180;   // Latin with Latin Extended-A: every Turkish letter
+    std::array<double, Letters> m_advance{};
 };
 
 // The title and the paper of a report, without pages.
@@ -540,12 +580,22 @@ private:
 
     void detail(const std::vector<QVariant>& row)
     {
-        std::vector<FittedText> cells;
+        std::vector<FittedText>& cells = m_cells;
+        cells.resize(m_def.columns.size());
         double height = m_rowHeight;
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const ReportColumn& c = m_def.columns[i];
-            cells.push_back(fit(m_colW[i], cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]), m_def.fontSize, false));
-            height = std::max(height, heightOf(cells.back(), m_rowHeight, m_def.fontSize, false));
+            const QString text = cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]);
+            // Counting needs only the height, which a text on one line leaves as it is.
+            if (!m_page && m_quick.surelyOneLine(text, m_colW[i] - 2 * Padding)) {
+                cells[i] = {};
+                continue;
+            }
+            if (m_quick.surelyFits(text, m_colW[i] - 2 * Padding))
+                cells[i] = FittedText{text.isEmpty() ? QStringList() : QStringList{text}, m_def.fontSize};
+            else
+                cells[i] = fit(m_colW[i], text, m_def.fontSize, false);
+            height = std::max(height, heightOf(cells[i], m_rowHeight, m_def.fontSize, false));
         }
         ensure(height);
         for (size_t i = 0; i < cells.size(); ++i)
@@ -620,6 +670,8 @@ private:
     std::vector<LayoutState> m_starts;
     std::vector<QVariant> m_row, m_prev;
     ReportPage* m_page = nullptr;  // where the page asked for is laid out
+    std::vector<FittedText> m_cells;
+    QuickWidth m_quick{m_def.fontSize};
     int m_keep = -1;
     double m_left = 0, m_width = 0, m_footerTop = 0, m_rowHeight = 0;
     std::vector<double> m_colX, m_colW;

@@ -47,12 +47,11 @@ void paintPage(QPainter& painter, const ReportPage& page)
             font.setBold(bold);
             painter.setFont(font);
         }
-        const double width = textWidth(t.text, size, bold);
         double x = t.rect.left();
         if (t.align & Qt::AlignRight)
-            x = t.rect.right() - width;
+            x = t.rect.right() - textWidth(t.text, size, bold);
         else if (t.align & Qt::AlignHCenter)
-            x = t.rect.center().x() - width / 2;
+            x = t.rect.center().x() - textWidth(t.text, size, bold) / 2;
         const double baseline = t.rect.center().y() + (textAscent(size, bold) - textHeight(size, bold) / 2);
         painter.drawText(QPointF(x * kx, baseline * ky), t.text);
     }

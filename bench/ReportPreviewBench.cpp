@@ -177,9 +177,12 @@ int runPreview()
     dbAktifFirma = dao::Database::open(strDbPath);
     if (!dbAktifFirma.isOpen())
         return 2;
+    // VELMORA_BENCH_KEEP_PDF: one preview, its PDF kept there (to compare the text of two builds).
+    const QString keep = qEnvironmentVariable("VELMORA_BENCH_KEEP_PDF");
+    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("rapor.pdf")) : keep;
     Run first, run;
-    for (int i = 0; i < 3; ++i) {
-        if (!previewOnce(which, dir.filePath(QStringLiteral("rapor.pdf")), run))
+    for (int i = 0; i < (keep.isEmpty() ? 3 : 1); ++i) {
+        if (!previewOnce(which, pdf, run))
             return 3;
         if (i == 0)
             first = run;

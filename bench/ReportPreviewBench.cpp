@@ -2,8 +2,12 @@
 
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Screen.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "stockreports/frmStokMaliyetKarRaporu.h"
+#include "stockreports/frmStokRaporu.h"
 #include "stockreports/mdlStokRaporlari.h"
 
 #include <QApplication>
@@ -19,8 +23,8 @@
 #include <cstdio>
 
 // A long report's preview on the large company, each in a process of its own so that its memory
-// is the report's alone: the stock ledger of every line, and a year's official sales record. The
-// report is previewed three times, closed each time.
+// is the report's alone: the stock ledger of every line, and a year's official sales record,
+// previewed three times, closed each time; then each stock report once from F9 on its screen.
 //   first_page_ms       from the run until page 1 is on the screen
 //   page_count_ms       until the page count is known (the run returns then)
 //   all_pages_pdf_ms    the preview's every page written to a PDF file
@@ -56,14 +60,34 @@ struct Run {
     int pages = 0;
 };
 
-bool previewOnce(const QString& which, const QString& pdf, Run& run)
+// Runs the report as the dealer does; true when it was shown.
+bool startReport(const QString& which)
 {
+    if (which.startsWith(QStringLiteral("stock"))) {
+        // stock0 .. stock3: the stock report screen in that mode.
+        auto screen = Screens::get<frmStokRaporu>();
+        screen->bytRunMode = quint8(which.mid(5).toInt());
+        screen->Show();
+        screen->SendKey(KeyF9);
+        return true;
+    }
+    if (which == QStringLiteral("costprofit")) {
+        auto screen = Screens::get<frmStokMaliyetKarRaporu>();
+        screen->Show();
+        screen->SendKey(KeyF9);
+        return true;
+    }
     const bool ledger = which == QStringLiteral("ledger");
     const QString sql = ledger ? StokDefteriSql({})
                                : IlacSatisKayitSql(JoinConditions(DateConditions(QStringLiteral("tblMalHareketUst.Tarih"),
                                                                                  QDate(2025, 1, 1), QDate(2025, 12, 31))));
     const ReportFormulas formulas = ledger ? ReportFormulas{{QStringLiteral("Criteria"), QString()}, {QStringLiteral("Net"), QStringLiteral("0,00")}}
                                            : ReportFormulas{{QStringLiteral("Criteria"), QStringLiteral("BÜTÜN KAYITLAR")}};
+    return RunReport(ledger ? QStringLiteral("rptstokdefteri.rpt") : QStringLiteral("rptilacsatiskayitraporu.rpt"), formulas, sql);
+}
+
+bool previewOnce(const QString& which, const QString& pdf, Run& run)
+{
     QElapsedTimer clock;
     QTimer watch;
     watch.setInterval(1);
@@ -84,8 +108,7 @@ bool previewOnce(const QString& which, const QString& pdf, Run& run)
     });
     clock.start();
     watch.start();
-    const bool ok = RunReport(ledger ? QStringLiteral("rptstokdefteri.rpt") : QStringLiteral("rptilacsatiskayitraporu.rpt"),
-                              formulas, sql);
+    const bool ok = startReport(which);
     const double returned = double(clock.nsecsElapsed()) / 1e6;
     watch.stop();
     report::ReportPreview* p = openPreview();
@@ -153,6 +176,16 @@ void BM_ReportPreview_SalesRecordYear(benchmark::State& state)
 }
 BENCHMARK(BM_ReportPreview_SalesRecordYear)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The stock reports of every card, once each.
+const bool kStockReportsRegistered = [] {
+    for (const char* which : {"stock0", "stock1", "stock2", "stock3", "costprofit"})
+        benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + which).c_str(),
+                                     [which](benchmark::State& state) { runPreviewBench(state, which); })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    return true;
+}();
+
 } // namespace
 
 namespace bench {
@@ -181,7 +214,8 @@ int runPreview()
     const QString keep = qEnvironmentVariable("VELMORA_BENCH_KEEP_PDF");
     const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("rapor.pdf")) : keep;
     Run first, run;
-    for (int i = 0; i < (keep.isEmpty() ? 3 : 1); ++i) {
+    const int times = keep.isEmpty() && (which == QStringLiteral("ledger") || which == QStringLiteral("sales")) ? 3 : 1;
+    for (int i = 0; i < times; ++i) {
         if (!previewOnce(which, pdf, run))
             return 3;
         if (i == 0)

@@ -100,10 +100,18 @@ ReportControl::~ReportControl()
     QObject::disconnect(m_released);
 }
 
-ReportPreview* ReportControl::openPreview(const ReportDocument& doc) const
+ReportPreview* ReportControl::openPreview(const ReportDocument& doc)
 {
     auto* preview = new ReportPreview(doc);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    // The rows and pages go with the preview: the memory goes back when it closes.
+    QObject::disconnect(m_released);
+    m_released = QObject::connect(preview, &QObject::destroyed, [this, pages = doc.pagination.get()] {
+        if (m_lastDocument.pagination.get() == pages)
+            m_lastDocument = {};
+        releaseMemory();
+    });
+    m_preview = preview;
     if (!m_windowTitle.isEmpty())
         preview->setWindowTitle(m_windowTitle);
     if (m_windowState == PreviewState::Maximized)
@@ -158,15 +166,19 @@ ReportResult ReportControl::produce()
         read = true;
     });
     QPointer<ReportPreview> preview;
+    bool openedPreview = false;
     bool counted = false;
     {
         data::LongWork work;
         counted = work.steps([&] {
-            if (read && !fetched)
+            // A failed read, or the preview closed meanwhile, ends it.
+            if ((read && !fetched) || (preview.isNull() != !openedPreview) || (preview && !preview->isVisible()))
                 return false;
             const bool more = doc.count(25);
-            if (m_destination == Destination::Window && !preview && data->rows.started())
+            if (m_destination == Destination::Window && !openedPreview && data->rows.started()) {
                 preview = openPreview(doc);
+                openedPreview = true;
+            }
             // How far: the rows counted of those read, once the read has ended.
             if (preview)
                 preview->pagesCounted(doc.rowsCounted(), data->rows.complete() ? data->rows.size() : 0);
@@ -214,14 +226,6 @@ ReportResult ReportControl::produce()
         if (!preview)
             preview = openPreview(doc);
         preview->pagesCounted(1, 1);
-        // The rows and pages go with the preview: the memory goes back when it closes.
-        QObject::disconnect(m_released);
-        m_released = QObject::connect(preview, &QObject::destroyed, [this, pages = doc.pagination.get()] {
-            if (m_lastDocument.pagination.get() == pages)
-                m_lastDocument = {};
-            releaseMemory();
-        });
-        m_preview = preview;
         break;
     }
     ReportResult r;

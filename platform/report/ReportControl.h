@@ -77,7 +77,7 @@ public:
 
 private:
     ReportResult produce();
-    ReportPreview* openPreview(const ReportDocument& doc) const;
+    ReportPreview* openPreview(const ReportDocument& doc);
 
     QString m_reportFile;
     QString m_dataFile;

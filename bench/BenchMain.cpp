@@ -10,6 +10,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (bench::sessionRequested())
         return bench::runSession();
+    if (bench::previewRequested())
+        return bench::runPreview();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -36,4 +36,9 @@ void closeScreens();
 bool sessionRequested();
 int runSession();
 
+// Whether this process is one report preview run of BM_ReportPreview, and that run: prints its
+// figures on one line; 0 when it completed.
+bool previewRequested();
+int runPreview();
+
 } // namespace bench

@@ -106,12 +106,16 @@ void BM_ReportLayout(benchmark::State& state)
 {
     ReportBenchData& d = data();
     report::ReportDefinition def;
-    report::ReportData rows;
+    auto rows = std::make_shared<report::ReportData>();
     dao::Database db = dao::Database::open(d.dataFile, nullptr, dao::Database::NoCheck);
-    if (!report::loadReportDefinition(d.reportFile, def, nullptr) || !report::fetchReportData(db, def, rows, nullptr))
+    if (!report::loadReportDefinition(d.reportFile, def, nullptr) || !report::fetchReportData(db, def, *rows, nullptr))
         state.SkipWithError("no report data");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report::layoutReport(def, rows, {}));
+    // Every page counted and laid out once, as a PDF would take them.
+    for (auto _ : state) {
+        const report::ReportDocument doc = report::layoutReport(def, rows, {});
+        for (int i = 0; i < doc.pageCount(); ++i)
+            benchmark::DoNotOptimize(doc.page(i));
+    }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(BM_ReportLayout)->Unit(benchmark::kMillisecond);

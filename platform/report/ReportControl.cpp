@@ -10,6 +10,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace report {
 
@@ -31,6 +36,15 @@ QString localPath(QString path)
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 #endif
     return QDir::cleanPath(path);
+}
+
+// Gives the memory of a closed report back to the system: its rows and pages are many small blocks
+// that the allocator would otherwise keep for the process.
+void releaseMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -76,9 +90,37 @@ bool ReportControl::parseFormula(const QString& text, QString& name, QString& va
 ReportResult ReportControl::run()
 {
     ReportResult r = produce();
-    if (!r.ok())
+    if (!r.ok() && r.code != ReportResult::Stopped)
         reportMessage(r.message);
     return r;
+}
+
+ReportControl::~ReportControl()
+{
+    QObject::disconnect(m_released);
+}
+
+ReportPreview* ReportControl::openPreview(const ReportDocument& doc)
+{
+    auto* preview = new ReportPreview(doc);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    // The rows and pages go with the preview: the memory goes back when it closes.
+    QObject::disconnect(m_released);
+    m_released = QObject::connect(preview, &QObject::destroyed, [this, pages = doc.pagination.get()] {
+        if (m_lastDocument.pagination.get() == pages)
+            m_lastDocument = {};
+        releaseMemory();
+    });
+    m_preview = preview;
+    if (!m_windowTitle.isEmpty())
+        preview->setWindowTitle(m_windowTitle);
+    if (m_windowState == PreviewState::Maximized)
+        preview->showMaximized();
+    else if (m_windowState == PreviewState::Minimized)
+        preview->showMinimized();
+    else
+        preview->show();
+    return preview;
 }
 
 ReportResult ReportControl::produce()
@@ -109,47 +151,85 @@ ReportResult ReportControl::produce()
     if (!db.isOpen())
         return failure(ReportResult::DataFileInvalid,
                        QStringLiteral("Raporun veri dosyası açılamadı: %1\n%2").arg(m_dataFile, openError.message));
-    ReportData data;
-    bool missingField = false;
-    bool fetched = false;
-    // The report reads through a connection of its own: on a thread of its own, while the windows paint.
-    data::LongWork().inThread([&] { fetched = fetchReportData(db, def, data, &error, &missingField); });
-    if (!fetched)
-        return failure(missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, error);
-    db = dao::Database();
-
+    // The rows are read on a thread of their own, through the report's own connection, while the
+    // pages are counted here as they come, in steps: the windows paint, the bar moves, Esc stops.
+    auto data = std::make_shared<ReportData>();
     LayoutOptions options = m_options;
     options.printDate = m_printDate.isValid() ? m_printDate : QDate::currentDate();
-    ReportDocument doc = layoutReport(def, data, formulas, options);
+    ReportDocument doc = startLayout(def, data, formulas, options);
+    m_lastDocument = {};
+    bool missingField = false;
+    bool fetched = false;
+    std::atomic<bool> read{false};
+    std::thread reader([&] {
+        fetched = fetchReportData(db, def, *data, &error, &missingField);
+        read = true;
+    });
+    QPointer<ReportPreview> preview;
+    bool openedPreview = false;
+    bool counted = false;
+    {
+        data::LongWork work;
+        counted = work.steps([&] {
+            // A failed read, or the preview closed meanwhile, ends it.
+            if ((read && !fetched) || (preview.isNull() != !openedPreview) || (preview && !preview->isVisible()))
+                return false;
+            const bool more = doc.count(25);
+            if (m_destination == Destination::Window && !openedPreview && data->rows.started()) {
+                preview = openPreview(doc);
+                openedPreview = true;
+            }
+            // How far: the rows counted of those read, once the read has ended.
+            if (preview)
+                preview->pagesCounted(doc.rowsCounted(), data->rows.complete() ? data->rows.size() : 0);
+            return more;
+        });
+    }
+    if (!counted)
+        data->rows.requestStop();
+    reader.join();
+    db = dao::Database();
+    if (!fetched || !counted) {
+        if (preview)
+            preview->close();
+        doc = {};
+        data.reset();
+        releaseMemory();
+        if (!fetched)
+            return failure(missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, error);
+        return failure(ReportResult::Stopped, {});
+    }
 
     switch (m_destination) {
-    case Destination::File:
+    case Destination::File: {
         if (m_printFile.trimmed().isEmpty())
             return failure(ReportResult::OutputFailed, QStringLiteral("Raporun yazılacağı dosyanın adı belirtilmemiş."));
-        if (!writePdf(doc, localPath(m_printFile), &error))
-            return failure(ReportResult::OutputFailed, error);
-        break;
-    case Destination::Printer:
-        if (!printWhereChosen(doc, &error))
-            return failure(ReportResult::OutputFailed, error);
-        break;
-    case Destination::Window: {
-        auto* preview = new ReportPreview(doc);
-        preview->setAttribute(Qt::WA_DeleteOnClose);
-        if (!m_windowTitle.isEmpty())
-            preview->setWindowTitle(m_windowTitle);
-        if (m_windowState == PreviewState::Maximized)
-            preview->showMaximized();
-        else if (m_windowState == PreviewState::Minimized)
-            preview->showMinimized();
-        else
-            preview->show();
-        m_preview = preview;
+        data::LongWork work;
+        if (!writePdf(doc, localPath(m_printFile), &error, [&work](int done, int count) {
+                work.progress(done, count);
+                return !work.stopRequested();
+            }))
+            return failure(error.isEmpty() ? ReportResult::Stopped : ReportResult::OutputFailed, error);
         break;
     }
+    case Destination::Printer: {
+        data::LongWork work;
+        work.holdEscape();
+        if (!printWhereChosen(doc, &error, [&work](int done, int count) {
+                work.progress(done, count);
+                return true;
+            }))
+            return failure(ReportResult::OutputFailed, error);
+        break;
+    }
+    case Destination::Window:
+        if (!preview)
+            preview = openPreview(doc);
+        preview->pagesCounted(1, 1);
+        break;
     }
     ReportResult r;
-    r.pages = int(doc.pages.size());
+    r.pages = doc.pageCount();
     m_lastDocument = std::move(doc);
     return r;
 }

@@ -17,7 +17,7 @@ enum class PreviewState { Normal = 0, Minimized = 1, Maximized = 2 };
 
 struct ReportResult {
     enum Code { Ok = 0, FormulaInvalid, ReportFileMissing, DefinitionInvalid, DataFileInvalid, DataSourceFailed,
-                FieldMissing, OutputFailed };
+                FieldMissing, OutputFailed, Stopped /* Esc: no message */ };
     Code code = Ok;
     QString message;      // Turkish, as shown to the user
     int pages = 0;
@@ -28,6 +28,11 @@ struct ReportResult {
 class ReportControl {
 public:
     static constexpr int FormulaSlots = 51;   // slots 0 to 50
+
+    ReportControl() = default;
+    ~ReportControl();
+    ReportControl(const ReportControl&) = delete;
+    ReportControl& operator=(const ReportControl&) = delete;
 
     void setReportFileName(const QString& path) { m_reportFile = path; }
     QString reportFileName() const { return m_reportFile; }
@@ -57,10 +62,13 @@ public:
     // The report reset: destination back to Window, slots 0 to 50 emptied, preview state Maximized.
     void reset();
     // Runs the report. A failure is shown in a message box here and returned; nothing is output
-    // then. Callers need not show the message again.
+    // then. Callers need not show the message again. The preview opens as the rows come, its first
+    // page as soon as it is whole; the run returns once every page is counted. Esc stops it
+    // (Stopped, without a message), and the preview closes.
     ReportResult run();
 
-    // Of the last successful run (tests and callers that want the pages).
+    // Of the last successful run (tests and callers that want the pages); a preview's goes, with its
+    // rows, when the preview closes.
     const ReportDocument& lastDocument() const { return m_lastDocument; }
     ReportPreview* lastPreview() const;
 
@@ -69,6 +77,7 @@ public:
 
 private:
     ReportResult produce();
+    ReportPreview* openPreview(const ReportDocument& doc);
 
     QString m_reportFile;
     QString m_dataFile;
@@ -81,6 +90,7 @@ private:
     QDate m_printDate;
     ReportDocument m_lastDocument;
     QPointer<ReportPreview> m_preview;
+    QMetaObject::Connection m_released;
 };
 
 } // namespace report

@@ -4,6 +4,7 @@
 #include "platform/dao/Turkish.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace report {
 
@@ -69,7 +70,167 @@ int compareValues(const QVariant& a, const QVariant& b)
     return dao::trCompare(a.toString(), b.toString());
 }
 
+enum Tag : char { Null, Integer, Real, Text, Other };
+
+template <typename T>
+void put(std::string& bytes, T v)
+{
+    bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <typename T>
+T take(const char*& p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+// The rows in report order: by the group fields, then by the sort fields (stable; text in Turkish
+// order). Empty when the report orders nothing.
+std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& data)
+{
+    std::vector<int> keys;
+    for (const ReportGroup& g : def.groups)
+        keys.push_back(data.fieldIndex(g.field));
+    for (const QString& s : def.sortFields)
+        keys.push_back(data.fieldIndex(s));
+    keys.erase(std::remove(keys.begin(), keys.end(), -1), keys.end());
+    const qint64 n = data.rows.appended();
+    if (keys.empty() || n == 0)
+        return {};
+    // The keys read once, not at every comparison.
+    std::vector<QVariant> values(size_t(n) * keys.size());
+    std::vector<QVariant> row;
+    for (qint64 i = 0; i < n; ++i) {
+        data.rows.row(i, row);
+        for (size_t k = 0; k < keys.size(); ++k)
+            values[size_t(i) * keys.size() + k] = row[size_t(keys[k])];
+    }
+    std::vector<quint32> order(static_cast<size_t>(n));
+    for (qint64 i = 0; i < n; ++i)
+        order[size_t(i)] = quint32(i);
+    const size_t width = keys.size();
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        for (size_t k = 0; k < width; ++k)
+            if (const int c = compareValues(values[a * width + k], values[b * width + k]))
+                return c < 0;
+        return false;
+    });
+    return order;
+}
+
 } // namespace
+
+const ReportRows::Chunk& ReportRows::chunkOf(qint64 index) const
+{
+    std::lock_guard lock(m_mutex);
+    return *m_chunks[size_t(index / ChunkRows)];
+}
+
+void ReportRows::row(qint64 index, std::vector<QVariant>& out) const
+{
+    const qint64 at = physical(index);
+    const Chunk& chunk = chunkOf(at);
+    const size_t local = size_t(at % ChunkRows);
+    const char* p = chunk.bytes.data() + chunk.offsets[local];
+    const char* end = chunk.bytes.data() + (local + 1 < chunk.offsets.size() ? chunk.offsets[local + 1] : chunk.bytes.size());
+    out.clear();
+    while (p < end) {
+        switch (*p++) {
+        case Integer: out.emplace_back(qlonglong(take<qint64>(p))); break;
+        case Real: out.emplace_back(take<double>(p)); break;
+        case Text: {
+            const auto n = take<quint32>(p);
+            out.emplace_back(QString::fromUtf8(p, qsizetype(n)));
+            p += n;
+            break;
+        }
+        case Other: out.push_back(chunk.others[take<quint32>(p)]); break;
+        default: out.emplace_back(); break;
+        }
+    }
+}
+
+QVariant ReportRows::value(qint64 index, int field) const
+{
+    std::vector<QVariant> values;
+    row(index, values);
+    return field >= 0 && field < int(values.size()) ? values[size_t(field)] : QVariant();
+}
+
+void ReportRows::append(const std::vector<QVariant>& values)
+{
+    Chunk* chunk = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_count % ChunkRows == 0) {
+            m_chunks.push_back(std::make_unique<Chunk>());
+            m_chunks.back()->offsets.reserve(ChunkRows);
+        }
+        chunk = m_chunks.back().get();
+    }
+    chunk->offsets.push_back(quint32(chunk->bytes.size()));
+    for (const QVariant& v : values) {
+        if (v.isNull()) {
+            chunk->bytes.push_back(Null);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            chunk->bytes.push_back(Integer);
+            put<qint64>(chunk->bytes, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            chunk->bytes.push_back(Real);
+            put<double>(chunk->bytes, v.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QByteArray u = v.toString().toUtf8();
+            chunk->bytes.push_back(Text);
+            put<quint32>(chunk->bytes, quint32(u.size()));
+            chunk->bytes.append(u.constData(), size_t(u.size()));
+            break;
+        }
+        default:
+            chunk->bytes.push_back(Other);
+            put<quint32>(chunk->bytes, quint32(chunk->others.size()));
+            chunk->others.push_back(v);
+            break;
+        }
+    }
+    ++m_count;
+    // A full chunk is published: it no longer grows, so its bytes stay where they are.
+    if (m_count % ChunkRows == 0) {
+        chunk->bytes.shrink_to_fit();
+        if (!m_hold) {
+            m_published.store(m_count, std::memory_order_release);
+            m_more.notify_all();
+        }
+    }
+}
+
+void ReportRows::finish(std::vector<quint32> order)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_chunks.empty())
+            m_chunks.back()->bytes.shrink_to_fit();
+        if (!order.empty())
+            m_order = std::move(order);
+    }
+    m_published.store(m_count, std::memory_order_release);
+    m_complete.store(true, std::memory_order_release);
+    m_more.notify_all();
+}
+
+void ReportRows::waitBeyond(qint64 seen, int ms) const
+{
+    std::unique_lock lock(m_mutex);
+    m_more.wait_for(lock, std::chrono::milliseconds(ms), [&] { return complete() || size() > seen; });
+}
 
 int ReportData::fieldIndex(const QString& field) const
 {
@@ -91,6 +252,15 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
 {
     QString local;
     QString& err = error ? *error : local;
+    // Whatever the outcome, whoever waits for the rows learns that there are no more.
+    struct Finished {
+        ReportRows& rows;
+        ~Finished()
+        {
+            if (!rows.complete())
+                rows.finish();
+        }
+    } finished{out.rows};
     if (missingField)
         *missingField = false;
     const QString sql = sourceStatement(db, def.source, &err);
@@ -113,42 +283,29 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
         }
         columns.push_back(found);
     }
-    ReportData data;
-    data.fields = wanted;
+    out.fields = wanted;
     for (int c : columns)
-        data.types.push_back(q.fieldType(c));
-    while (q.next()) {
-        std::vector<QVariant> row;
-        row.reserve(columns.size());
+        out.types.push_back(q.fieldType(c));
+    out.rows.start(sortsRows(def));
+    std::vector<QVariant> row;
+    row.reserve(columns.size());
+    while (!out.rows.stopRequested() && q.next()) {
+        row.clear();
         for (int c : columns)
             row.push_back(q.value(c).variant());
-        data.rows.push_back(std::move(row));
+        out.rows.append(row);
     }
     if (!q.lastError().isEmpty()) {
         err = QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError());
         return false;
     }
-    sortReportData(def, data);
-    out = std::move(data);
+    out.rows.finish(reportOrder(def, out));
     return true;
 }
 
-void sortReportData(const ReportDefinition& def, ReportData& data)
+bool sortsRows(const ReportDefinition& def)
 {
-    std::vector<int> keys;
-    for (const ReportGroup& g : def.groups)
-        keys.push_back(data.fieldIndex(g.field));
-    for (const QString& s : def.sortFields)
-        keys.push_back(data.fieldIndex(s));
-    keys.erase(std::remove(keys.begin(), keys.end(), -1), keys.end());
-    if (keys.empty())
-        return;
-    std::stable_sort(data.rows.begin(), data.rows.end(), [&keys](const auto& a, const auto& b) {
-        for (int k : keys)
-            if (const int c = compareValues(a[k], b[k]))
-                return c < 0;
-        return false;
-    });
+    return !def.groups.empty() || !def.sortFields.isEmpty();
 }
 
 } // namespace report

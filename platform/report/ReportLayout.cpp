@@ -5,8 +5,11 @@
 #include "platform/dao/Dates.h"
 #include "platform/printer/PointMetrics.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace report {
 
@@ -100,6 +103,73 @@ struct Totals {
     qint64 rows = 0;
 
     explicit Totals(size_t n = 0) : money(n), number(n) {}
+    void clear()
+    {
+        std::fill(money.begin(), money.end(), dao::Currency());
+        std::fill(number.begin(), number.end(), 0.0);
+        rows = 0;
+    }
+};
+
+// A bound on the width of a line of text from the advances of its letters, without shaping it.
+// Kerning moves a shaped line by far less than a tenth, and a field that does not fit is first
+// tried in a type down to three quarters of its own: a line whose letters add up to no more than
+// 1.15 times the room surely goes on one line in one of those types.
+class QuickWidth {
+public:
+    explicit QuickWidth(double size)
+    {
+        const printer::PointMetrics& m = metrics(size, false);
+        for (int c = 0; c < Letters; ++c)
+            m_advance[size_t(c)] = m.width(QString(QChar(c)));
+    }
+
+    bool surelyOneLine(const QString& text, double room) const { return letters(text) <= room * 1.15; }
+    // Whether the line surely fits in its own type: then it is printed so, as fitText() would.
+    bool surelyFits(const QString& text, double room) const { return letters(text) * 1.1 <= room; }
+
+    // The advances added up; infinite for a text with other letters.
+    double letters(const QString& text) const
+    {
+        constexpr double unknown = std::numeric_limits<double>::infinity();
+        if (text.size() > 400)
+            return unknown;
+        double sum = 0;
+        for (const QChar ch : text) {
+            const ushort c = ch.unicode();
+            if (c >= Letters || c < 0x20)
+                return unknown;
+            sum += m_advance[c];
+        }
+        return sum;
+    }
+
+private:
+    static constexpr int Letters = 0x180;   // Latin with Latin Extended-A: every Turkish letter
+    std::array<double, Letters> m_advance{};
+};
+
+// The title and the paper of a report, without pages.
+ReportDocument paper(const ReportDefinition& def, const Formulas& formulas)
+{
+    ReportDocument doc;
+    const double mm = 72.0 / 25.4;
+    const QSizeF a4(210 * mm, 297 * mm);
+    doc.landscape = def.landscape;
+    doc.pageSize = def.landscape ? a4.transposed() : a4;
+    doc.title = expand(def.title, formulas).text;
+    return doc;
+}
+
+// Where the layout stands: the next row, the totals so far, the current line and page. The pass that
+// counts the pages keeps it as it was when each page began; a page is laid out again from there.
+struct LayoutState {
+    qint64 row = 0;        // the next row to lay out
+    bool ended = false;    // the report's totals are laid out: no more pages
+    double y = 0;
+    int page = -1;         // the current page; -1 before the first
+    Totals report;
+    std::vector<Totals> groups;
 };
 
 class Layouter {
@@ -107,11 +177,7 @@ public:
     Layouter(const ReportDefinition& def, const ReportData& data, const Formulas& formulas, const LayoutOptions& options)
         : m_def(def), m_data(data), m_formulas(formulas), m_options(options)
     {
-        const double mm = 72.0 / 25.4;
-        const QSizeF a4(210 * mm, 297 * mm);
-        m_doc.landscape = def.landscape;
-        m_doc.pageSize = def.landscape ? a4.transposed() : a4;
-        m_doc.title = expand(def.title, formulas).text;
+        m_doc = paper(def, formulas);
         m_left = Margin;
         m_width = m_doc.pageSize.width() - 2 * Margin;
         m_footerTop = m_doc.pageSize.height() - Margin - lineHeight(FooterSize, false) * 1.4;
@@ -133,42 +199,110 @@ public:
         }
         for (const ReportGroup& g : def.groups)
             m_groupIndex.push_back(data.fieldIndex(g.field));
+        const size_t n = def.columns.size();
+        m_state.report = Totals(n);
+        m_state.groups.assign(def.groups.size(), Totals(n));
+        m_start = m_state;
     }
 
-    ReportDocument run()
+    const LayoutState& state() const { return m_state; }
+    // The state of each page as it began (the counting pass).
+    std::vector<LayoutState>& starts() { return m_starts; }
+
+    // Lays out one more step: the first page, a row with the group footers and headers before it,
+    // or the totals at the end. False when there is nothing to do now (no row read yet, or ended).
+    bool step()
     {
-        const size_t n = m_def.columns.size();
-        Totals report(n);
-        std::vector<Totals> groups(m_def.groups.size(), Totals(n));
-        newPage();
-        const std::vector<QVariant>* prev = nullptr;
-        for (const auto& row : m_data.rows) {
-            const int changed = prev ? firstChangedGroup(*prev, row) : 0;
-            if (prev)
-                for (int level = int(groups.size()) - 1; level >= changed; --level)
-                    groupFooter(level, *prev, groups[level]);
-            for (int level = changed; level < int(groups.size()); ++level) {
-                groups[level] = Totals(n);
-                groupHeader(level, row);
-            }
-            detail(row);
-            add(report, row);
-            for (Totals& t : groups)
-                add(t, row);
-            prev = &row;
+        if (m_state.ended)
+            return false;
+        const ReportRows& rows = m_data.rows;
+        const bool all = rows.complete();
+        const qint64 available = rows.size();
+        if (m_state.page >= 0 && m_state.row >= available && !all)
+            return false;
+        m_start = m_state;
+        if (m_state.page < 0) {
+            newPage();
+            return true;
         }
-        if (prev)
-            for (int level = int(groups.size()) - 1; level >= 0; --level)
-                groupFooter(level, *prev, groups[level]);
-        if (m_def.hasSums() || !m_def.totalCaption.isEmpty()) {
-            const QString caption = m_def.totalCaption.isEmpty() ? QStringLiteral("GENEL TOPLAM") : m_def.totalCaption;
-            totalsLine(expand(caption, m_formulas, counted(report)).text, report, 1.0);
+        if (m_state.row < available) {
+            rows.row(m_state.row, m_row);
+            rowStep();
+            ++m_state.row;
+            std::swap(m_prev, m_row);
+            return true;
         }
-        pageFooters();
-        return std::move(m_doc);
+        if (m_state.row > 0)
+            rows.row(m_state.row - 1, m_prev);
+        endStep();
+        m_state.ended = true;
+        return true;
+    }
+
+    // Lays out the page again from the state it began in, keeping its texts and lines.
+    ReportPage pageAt(int index, const LayoutState& from)
+    {
+        m_state = from;
+        if (m_state.row > 0)
+            m_data.rows.row(m_state.row - 1, m_prev);
+        m_keep = index;
+        ReportPage page;
+        m_page = &page;
+        while (m_state.page <= index && step()) {
+        }
+        m_page = nullptr;
+        m_keep = -1;
+        return page;
+    }
+
+    // The line under each page with the print date and the page number.
+    void footer(ReportPage& p, int index, int count) const
+    {
+        const double h = lineHeight(FooterSize, false) * 1.4;
+        const double y = m_footerTop + 2;
+        p.lines.push_back(PageLine{QLineF(m_left, y, m_left + m_width, y), 0.5});
+        // The date in the left half, the page number in the right one.
+        const double half = (m_width - 4 * Padding) / 2;
+        p.texts.push_back(PageText{QRectF(m_left + Padding, y + 1, half, h), dao::formatDate(m_options.printDate),
+                                   FooterSize, false, Qt::AlignLeft});
+        const QString of = count > 0 ? QString::number(count) : QStringLiteral("…");
+        p.texts.push_back(PageText{QRectF(m_left + m_width - Padding - half, y + 1, half, h),
+                                   QStringLiteral("Sayfa %1 / %2").arg(index + 1).arg(of), FooterSize, false,
+                                   Qt::AlignRight});
     }
 
 private:
+    // A row: the footers of the groups it closes, the headers of those it opens, its line, its sums.
+    void rowStep()
+    {
+        const bool first = m_state.row == 0;
+        const int changed = first ? 0 : firstChangedGroup(m_prev, m_row);
+        std::vector<Totals>& groups = m_state.groups;
+        if (!first)
+            for (int level = int(groups.size()) - 1; level >= changed; --level)
+                groupFooter(level, m_prev, groups[level]);
+        for (int level = changed; level < int(groups.size()); ++level) {
+            groups[level].clear();
+            groupHeader(level, m_row);
+        }
+        detail(m_row);
+        add(m_state.report, m_row);
+        for (Totals& t : groups)
+            add(t, m_row);
+    }
+
+    // The footers of the last groups and the report's totals.
+    void endStep()
+    {
+        if (m_state.row > 0)
+            for (int level = int(m_state.groups.size()) - 1; level >= 0; --level)
+                groupFooter(level, m_prev, m_state.groups[level]);
+        if (m_def.hasSums() || !m_def.totalCaption.isEmpty()) {
+            const QString caption = m_def.totalCaption.isEmpty() ? QStringLiteral("GENEL TOPLAM") : m_def.totalCaption;
+            totalsLine(expand(caption, m_formulas, counted(m_state.report)).text, m_state.report, 1.0);
+        }
+    }
+
     static double lineHeight(double size, bool bold) { return textHeight(size, bold); }
 
     // A caption on two lines is broken at the blank that gives the most even lines; one that does
@@ -202,7 +336,8 @@ private:
         return index < 0 ? none : row[index];
     }
 
-    ReportPage& page() { return m_doc.pages.back(); }
+    // Whether what is laid out now is kept: only on the page asked for.
+    bool keeping() const { return m_page && m_state.page == m_keep; }
 
     // A field's text fitted to a box w wide (its padding inside).
     static FittedText fit(double w, const QString& t, double size, bool bold)
@@ -224,9 +359,11 @@ private:
         // A single line keeps the whole box, so that the lines of a row share their middle.
         const double top = n == 1 ? y : y + (h - double(n) * lh) / 2;
         const double height = n == 1 ? h : lh;
+        if (!keeping())
+            return;
         for (qsizetype k = 0; k < n; ++k)
             if (!f.lines[k].isEmpty())
-                page().texts.push_back(PageText{QRectF(x + Padding, top + double(k) * lh, w - 2 * Padding, height),
+                m_page->texts.push_back(PageText{QRectF(x + Padding, top + double(k) * lh, w - 2 * Padding, height),
                                                 f.lines[k], f.size, bold, align});
     }
 
@@ -236,38 +373,41 @@ private:
         const FittedText f = fit(m_width, t, size, bold);
         const double height = heightOf(f, h, size, bold);
         ensure(height);
-        place(m_left, m_y, m_width, height, f, bold, align);
-        m_y += height;
+        place(m_left, m_state.y, m_width, height, f, bold, align);
+        m_state.y += height;
     }
 
     void line(double x1, double x2, double y, double width)
     {
-        page().lines.push_back(PageLine{QLineF(x1, y, x2, y), width});
+        if (keeping())
+            m_page->lines.push_back(PageLine{QLineF(x1, y, x2, y), width});
     }
 
     void newPage()
     {
-        m_doc.pages.emplace_back();
-        m_y = Margin;
+        ++m_state.page;
+        if (!m_page)
+            m_starts.push_back(m_start);
+        m_state.y = Margin;
         const double th = lineHeight(TitleSize, true) * 1.3;
         const FittedText title = fit(m_width, m_doc.title, TitleSize, true);
         const double titleHeight = heightOf(title, th, TitleSize, true);
-        place(m_left, m_y, m_width, titleHeight, title, true, Qt::AlignHCenter);
-        m_y += titleHeight;
-        if (m_doc.pages.size() == 1)
+        place(m_left, m_state.y, m_width, titleHeight, title, true, Qt::AlignHCenter);
+        m_state.y += titleHeight;
+        if (m_state.page == 0)
             headings();
-        m_y += 4;
+        m_state.y += 4;
         // Captions stand on the bottom line; a long one takes two lines.
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const FittedText& c = m_captions[i];
             const double lh = captionLineHeight(c);
             for (qsizetype k = 0; k < c.lines.size(); ++k)
-                place(m_colX[i], m_y + 2 + m_captionHeight - double(c.lines.size() - k) * lh, m_colW[i], lh,
+                place(m_colX[i], m_state.y + 2 + m_captionHeight - double(c.lines.size() - k) * lh, m_colW[i], lh,
                       FittedText{{c.lines[k]}, c.size}, true, m_def.columns[i].align);
         }
-        m_y += m_captionHeight + 4;
-        line(m_left, m_left + m_width, m_y, 0.8);
-        m_y += 2;
+        m_state.y += m_captionHeight + 4;
+        line(m_left, m_left + m_width, m_state.y, 0.8);
+        m_state.y += 2;
     }
 
     void headings()
@@ -333,17 +473,17 @@ private:
             ensure(height);
             double x = m_left;
             for (size_t k = 0; k < widths.size(); ++k) {
-                place(x, m_y, widths[k], height, fitted[k], h.bold, k + 1 == widths.size() ? Qt::AlignRight : Qt::AlignLeft);
+                place(x, m_state.y, widths[k], height, fitted[k], h.bold, k + 1 == widths.size() ? Qt::AlignRight : Qt::AlignLeft);
                 x += widths[k];
             }
-            m_y += height;
+            m_state.y += height;
         }
     }
 
     // Starts a new page unless the height fits above the footer.
     void ensure(double height)
     {
-        if (m_y + height > m_footerTop)
+        if (m_state.y + height > m_footerTop)
             newPage();
     }
 
@@ -440,17 +580,27 @@ private:
 
     void detail(const std::vector<QVariant>& row)
     {
-        std::vector<FittedText> cells;
+        std::vector<FittedText>& cells = m_cells;
+        cells.resize(m_def.columns.size());
         double height = m_rowHeight;
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const ReportColumn& c = m_def.columns[i];
-            cells.push_back(fit(m_colW[i], cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]), m_def.fontSize, false));
-            height = std::max(height, heightOf(cells.back(), m_rowHeight, m_def.fontSize, false));
+            const QString text = cell(c.format, at(row, m_colIndex[i]), m_colCurrency[i]);
+            // Counting needs only the height, which a text on one line leaves as it is.
+            if (!m_page && m_quick.surelyOneLine(text, m_colW[i] - 2 * Padding)) {
+                cells[i] = {};
+                continue;
+            }
+            if (m_quick.surelyFits(text, m_colW[i] - 2 * Padding))
+                cells[i] = FittedText{text.isEmpty() ? QStringList() : QStringList{text}, m_def.fontSize};
+            else
+                cells[i] = fit(m_colW[i], text, m_def.fontSize, false);
+            height = std::max(height, heightOf(cells[i], m_rowHeight, m_def.fontSize, false));
         }
         ensure(height);
         for (size_t i = 0; i < cells.size(); ++i)
-            place(m_colX[i], m_y, m_colW[i], height, cells[i], false, m_def.columns[i].align);
-        m_y += height;
+            place(m_colX[i], m_state.y, m_colW[i], height, cells[i], false, m_def.columns[i].align);
+        m_state.y += height;
     }
 
     void groupHeader(int level, const std::vector<QVariant>& row)
@@ -467,7 +617,7 @@ private:
         if (g.footer.isEmpty() && !m_def.hasSums())
             return;
         totalsLine(expand(g.footer, m_formulas, counted(totals, groupValue(level, row))).text, totals, 0.5);
-        m_y += 3;
+        m_state.y += 3;
     }
 
     // A caption at the left and each sum under its column, with a rule above the sums.
@@ -495,45 +645,35 @@ private:
         const double captionHeight = ownLine ? heightOf(captionText, h, m_def.fontSize, true) : 0;
         ensure(captionHeight + height);
         if (sums)
-            line(m_colX[first], m_colX[last - 1] + m_colW[last - 1], m_y + 1, rule);
+            line(m_colX[first], m_colX[last - 1] + m_colW[last - 1], m_state.y + 1, rule);
         else
-            line(m_left, m_left + m_width, m_y + 1, rule);
+            line(m_left, m_left + m_width, m_state.y + 1, rule);
         if (ownLine) {
-            place(m_left, m_y, m_width, captionHeight, captionText, true, Qt::AlignLeft);
-            m_y += captionHeight;
+            place(m_left, m_state.y, m_width, captionHeight, captionText, true, Qt::AlignLeft);
+            m_state.y += captionHeight;
         } else {
-            place(m_left, m_y, captionWidth, height, captionText, true, Qt::AlignLeft);
+            place(m_left, m_state.y, captionWidth, height, captionText, true, Qt::AlignLeft);
         }
         for (size_t i = first; i < m_def.columns.size(); ++i)
             if (m_def.columns[i].sum)
-                place(m_colX[i], m_y, m_colW[i], height, sumTexts[i], true, m_def.columns[i].align);
-        m_y += height;
-    }
-
-    void pageFooters()
-    {
-        const int count = int(m_doc.pages.size());
-        const double h = lineHeight(FooterSize, false) * 1.4;
-        for (int i = 0; i < count; ++i) {
-            ReportPage& p = m_doc.pages[i];
-            const double y = m_footerTop + 2;
-            p.lines.push_back(PageLine{QLineF(m_left, y, m_left + m_width, y), 0.5});
-            // The date in the left half, the page number in the right one.
-            const double half = (m_width - 4 * Padding) / 2;
-            p.texts.push_back(PageText{QRectF(m_left + Padding, y + 1, half, h), dao::formatDate(m_options.printDate),
-                                       FooterSize, false, Qt::AlignLeft});
-            p.texts.push_back(PageText{QRectF(m_left + m_width - Padding - half, y + 1, half, h),
-                                       QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(count), FooterSize, false,
-                                       Qt::AlignRight});
-        }
+                place(m_colX[i], m_state.y, m_colW[i], height, sumTexts[i], true, m_def.columns[i].align);
+        m_state.y += height;
     }
 
     const ReportDefinition& m_def;
     const ReportData& m_data;
     const Formulas& m_formulas;
     const LayoutOptions& m_options;
-    ReportDocument m_doc;
-    double m_left = 0, m_width = 0, m_y = 0, m_footerTop = 0, m_rowHeight = 0;
+    ReportDocument m_doc;          // title and paper
+    LayoutState m_state;
+    LayoutState m_start;           // the state as the current step began
+    std::vector<LayoutState> m_starts;
+    std::vector<QVariant> m_row, m_prev;
+    ReportPage* m_page = nullptr;  // where the page asked for is laid out
+    std::vector<FittedText> m_cells;
+    QuickWidth m_quick{m_def.fontSize};
+    int m_keep = -1;
+    double m_left = 0, m_width = 0, m_footerTop = 0, m_rowHeight = 0;
     std::vector<double> m_colX, m_colW;
     std::vector<int> m_colIndex, m_groupIndex;
     std::vector<bool> m_colCurrency;   // the column's values are ten-thousandths
@@ -563,10 +703,106 @@ double textAscent(double size, bool bold)
     return metrics(size, bold).ascent();
 }
 
-ReportDocument layoutReport(const ReportDefinition& def, const ReportData& data, const Formulas& formulas,
+class Pagination {
+public:
+    Pagination(const ReportDefinition& def, std::shared_ptr<const ReportData> data, const Formulas& formulas,
+               const LayoutOptions& options)
+        : m_def(def), m_data(std::move(data)), m_formulas(formulas), m_options(options)
+    {
+    }
+
+    int pageCount() const { return m_counter ? int(m_counter->starts().size()) : 0; }
+    bool complete() const { return m_counter && m_counter->state().ended; }
+    qint64 rowsCounted() const { return m_counter ? m_counter->state().row : 0; }
+
+    bool count(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const ReportRows& rows = m_data->rows;
+        // The fields are known once the first rows are.
+        while (!m_counter && rows.size() == 0 && !rows.complete()) {
+            if (clock.elapsed() >= ms)
+                return true;
+            rows.waitBeyond(0, int(std::max<qint64>(1, ms - clock.elapsed())));
+        }
+        if (!m_counter) {
+            m_counter = std::make_unique<Layouter>(m_def, *m_data, m_formulas, m_options);
+            m_painter = std::make_unique<Layouter>(m_def, *m_data, m_formulas, m_options);
+        }
+        int steps = 0;
+        while (!complete()) {
+            if (!m_counter->step()) {
+                const qint64 left = ms - clock.elapsed();
+                if (left <= 0)
+                    return true;
+                rows.waitBeyond(m_counter->state().row, int(left));
+                continue;
+            }
+            if ((++steps & 63) == 0 && clock.elapsed() >= ms)
+                return !complete();
+        }
+        return false;
+    }
+
+    ReportPage page(int index)
+    {
+        if (index < 0 || index >= pageCount())
+            return {};
+        ReportPage page = m_painter->pageAt(index, m_counter->starts()[size_t(index)]);
+        m_painter->footer(page, index, complete() ? pageCount() : 0);
+        return page;
+    }
+
+private:
+    const ReportDefinition m_def;
+    const std::shared_ptr<const ReportData> m_data;
+    const Formulas m_formulas;
+    const LayoutOptions m_options;
+    std::unique_ptr<Layouter> m_counter;   // counts the pages
+    std::unique_ptr<Layouter> m_painter;   // lays out the page asked for
+};
+
+int ReportDocument::pageCount() const
+{
+    return pagination ? pagination->pageCount() : 0;
+}
+
+bool ReportDocument::complete() const
+{
+    return !pagination || pagination->complete();
+}
+
+qint64 ReportDocument::rowsCounted() const
+{
+    return pagination ? pagination->rowsCounted() : 0;
+}
+
+bool ReportDocument::count(int ms) const
+{
+    return pagination && pagination->count(ms);
+}
+
+ReportPage ReportDocument::page(int index) const
+{
+    return pagination ? pagination->page(index) : ReportPage();
+}
+
+ReportDocument startLayout(const ReportDefinition& def, std::shared_ptr<const ReportData> data, const Formulas& formulas,
+                           const LayoutOptions& options)
+{
+    ReportDocument doc = paper(def, formulas);
+    doc.pagination = std::make_shared<Pagination>(def, std::move(data), formulas, options);
+    return doc;
+}
+
+ReportDocument layoutReport(const ReportDefinition& def, std::shared_ptr<const ReportData> data, const Formulas& formulas,
                             const LayoutOptions& options)
 {
-    return Layouter(def, data, formulas, options).run();
+    ReportDocument doc = startLayout(def, std::move(data), formulas, options);
+    while (doc.count(1000)) {
+    }
+    return doc;
 }
 
 } // namespace report

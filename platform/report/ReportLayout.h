@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -35,11 +36,26 @@ struct ReportPage {
     std::vector<PageLine> lines;
 };
 
+class Pagination;
+
+// A report laid out on demand: the pass that counts the pages keeps no text, only where each page
+// starts; a page is laid out whole when it is asked for (shown, printed, written), and dropped after.
 struct ReportDocument {
     QString title;
     bool landscape = false;
     QSizeF pageSize;      // points, A4 in the page's orientation
-    std::vector<ReportPage> pages;
+    std::shared_ptr<Pagination> pagination;
+
+    // Pages counted so far; all of them once complete().
+    int pageCount() const;
+    bool complete() const;
+    // Counts further pages for about ms milliseconds, as far as the rows are read; false once
+    // every page is counted.
+    bool count(int ms) const;
+    // Rows laid out by the count so far.
+    qint64 rowsCounted() const;
+    // A counted page with its texts and lines; its footer tells the count once it is complete.
+    ReportPage page(int index) const;
 };
 
 struct LayoutOptions {
@@ -64,8 +80,12 @@ FittedText fitText(const QString& text, double width, double size, bool bold, bo
 
 // Lays the rows out on A4 pages: title on every page, headings on the first, column captions on
 // every page, group headers and footers with their totals, the report totals, and a footer with the
-// print date and "Sayfa n / N". The rows must already be in report order (fetchReportData sorts).
-ReportDocument layoutReport(const ReportDefinition& def, const ReportData& data, const Formulas& formulas,
+// print date and "Sayfa n / N". The rows are taken in their order as they are published
+// (fetchReportData sorts). The pages are counted by count() as the rows come.
+ReportDocument startLayout(const ReportDefinition& def, std::shared_ptr<const ReportData> data, const Formulas& formulas,
+                           const LayoutOptions& options = {});
+// The same, every page counted (the rows read whole).
+ReportDocument layoutReport(const ReportDefinition& def, std::shared_ptr<const ReportData> data, const Formulas& formulas,
                             const LayoutOptions& options = {});
 
 } // namespace report

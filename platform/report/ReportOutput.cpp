@@ -47,18 +47,17 @@ void paintPage(QPainter& painter, const ReportPage& page)
             font.setBold(bold);
             painter.setFont(font);
         }
-        const double width = textWidth(t.text, size, bold);
         double x = t.rect.left();
         if (t.align & Qt::AlignRight)
-            x = t.rect.right() - width;
+            x = t.rect.right() - textWidth(t.text, size, bold);
         else if (t.align & Qt::AlignHCenter)
-            x = t.rect.center().x() - width / 2;
+            x = t.rect.center().x() - textWidth(t.text, size, bold) / 2;
         const double baseline = t.rect.center().y() + (textAscent(size, bold) - textHeight(size, bold) / 2);
         painter.drawText(QPointF(x * kx, baseline * ky), t.text);
     }
 }
 
-bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error)
+bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error, const PageProgress& progress)
 {
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -66,19 +65,26 @@ bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString*
             *error = QStringLiteral("Rapor çıktısı başlatılamadı.");
         return false;
     }
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
+    const int count = doc.pageCount();
+    for (int i = 0; i < count; ++i) {
         if (i > 0 && !device.newPage()) {
             if (error)
                 *error = QStringLiteral("Raporun %1. sayfası başlatılamadı.").arg(i + 1);
             painter.end();
             return false;
         }
-        paintPage(painter, doc.pages[i]);
+        paintPage(painter, doc.page(i));
+        if (progress && !progress(i + 1, count)) {
+            if (error)
+                error->clear();
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
-bool writePdf(const ReportDocument& doc, const QString& path, QString* error)
+bool writePdf(const ReportDocument& doc, const QString& path, QString* error, const PageProgress& progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -92,8 +98,10 @@ bool writePdf(const ReportDocument& doc, const QString& path, QString* error)
         writer.setResolution(600);
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Velmora"));
-        if (!renderReport(doc, writer, error))
+        if (!renderReport(doc, writer, error, progress)) {
+            file.cancelWriting();
             return false;
+        }
     }
     if (!file.commit()) {
         if (error)
@@ -111,12 +119,17 @@ bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error)
     return renderReport(doc, printer, error);
 }
 
-bool printWhereChosen(const ReportDocument& doc, QString* error)
+bool printWhereChosen(const ReportDocument& doc, QString* error, const PageProgress& progress)
 {
     printer::CharPrinter& out = printer::defaultPrinter();
+    const int count = doc.pageCount();
     const bool ok = out.printSheets(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    int(doc.pages.size()),
-                                    [&doc](QPainter& painter, int page) { paintPage(painter, doc.pages[page]); });
+                                    count, [&](QPainter& painter, int page) {
+                                        paintPage(painter, doc.page(page));
+                                        // A print under way is not stopped halfway: only the bar is told.
+                                        if (progress)
+                                            progress(page + 1, count);
+                                    });
     if (!ok && error)
         *error = QStringLiteral("Rapor yazdırılamadı: %1").arg(out.lastError());
     return ok;
@@ -124,7 +137,7 @@ bool printWhereChosen(const ReportDocument& doc, QString* error)
 
 QImage renderPageImage(const ReportDocument& doc, int page, double dpi)
 {
-    if (page < 0 || page >= int(doc.pages.size()))
+    if (page < 0 || page >= doc.pageCount())
         return {};
     const QSize size(int(std::ceil(doc.pageSize.width() * dpi / 72)), int(std::ceil(doc.pageSize.height() * dpi / 72)));
     QImage image(size, QImage::Format_RGB32);
@@ -133,14 +146,15 @@ QImage renderPageImage(const ReportDocument& doc, int page, double dpi)
     image.setDotsPerMeterY(dpm);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPage(painter, doc.pages[page]);
+    paintPage(painter, doc.page(page));
     return image;
 }
 
 QString reportText(const ReportDocument& doc)
 {
     QStringList pages;
-    for (const ReportPage& page : doc.pages) {
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const ReportPage page = doc.page(i);
         std::vector<const PageText*> items;
         for (const PageText& t : page.texts)
             items.push_back(&t);

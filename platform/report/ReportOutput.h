@@ -3,6 +3,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include <QImage>
+#include <functional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -12,15 +13,19 @@ namespace report {
 
 // Paints one page; coordinates follow the painter's device resolution.
 void paintPage(QPainter& painter, const ReportPage& page);
-// All pages on a paged device whose page layout is already the document's.
-bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error = nullptr);
+// Told after each page output (done of count); false stops the output (no message then: the error
+// stays empty).
+using PageProgress = std::function<bool(int done, int count)>;
+// All pages on a paged device whose page layout is already the document's, laid out one by one.
+bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error = nullptr,
+                  const PageProgress& progress = {});
 // Writes a PDF file whole or not at all: on failure the file is not created or keeps its old content.
-bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
+bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr, const PageProgress& progress = {});
 // Prints on the given printer (A4 in the document's orientation, whole page).
 bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr);
 // Sends the report where every printout of the program goes (printer::defaultPrinter(), as chosen
 // under "Yazıcı Ayarları"): the chosen printer, or the chosen PDF file under its first free name.
-bool printWhereChosen(const ReportDocument& doc, QString* error = nullptr);
+bool printWhereChosen(const ReportDocument& doc, QString* error = nullptr, const PageProgress& progress = {});
 // One page as a picture at the given resolution (the preview).
 QImage renderPageImage(const ReportDocument& doc, int page, double dpi);
 // The pages as plain text: one line per printed line, items in reading order, pages separated by "\f".

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/report/ReportMessage.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/Dialogs.h"
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -53,6 +55,12 @@ ReportPreview::ReportPreview(ReportDocument doc, QWidget* parent)
                       QStringLiteral("Raporu PDF dosyası olarak kaydet"), true),
             &QToolButton::clicked, this, &ReportPreview::saveWithDialog);
     bar->addStretch();
+    m_progress = new QProgressBar(m_bar);
+    m_progress->setObjectName(QStringLiteral("pbBar"));
+    m_progress->setFocusPolicy(Qt::NoFocus);
+    m_progress->setMaximumWidth(200);
+    m_progress->setVisible(!m_doc.complete());
+    bar->addWidget(m_progress);
     connect(addButton(QStringLiteral("cmdClose"), QStringLiteral("&Kapat"), QStringLiteral("Önizlemeyi kapat (Esc)"), true),
             &QToolButton::clicked, this, &QWidget::close);
 
@@ -95,9 +103,26 @@ QToolButton* ReportPreview::addButton(const QString& name, const QString& text, 
     return b;
 }
 
+void ReportPreview::pagesCounted(qint64 done, qint64 total)
+{
+    // A bar counts in int: large counts are shown in thousandths.
+    const qint64 scale = total > 1'000'000 ? 1000 : 1;
+    m_progress->setRange(0, int(total / scale));
+    m_progress->setValue(int(std::min(done, total) / scale));
+    if (m_doc.complete()) {
+        m_progress->hide();
+        refresh();
+    } else if (!m_firstShown && shown(0)) {
+        refresh();
+    }
+}
+
 void ReportPreview::showPage(int index)
 {
-    const int page = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    int last = pageCount() - 1;
+    while (last > 0 && !shown(last))
+        --last;
+    const int page = std::clamp(index, 0, std::max(0, last));
     if (page != m_page) {
         m_page = page;
         refresh();
@@ -129,11 +154,16 @@ void ReportPreview::zoomOut()
 
 void ReportPreview::refresh()
 {
-    m_pageLabel->setText(QStringLiteral("Sayfa %1 / %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+    const bool counted = m_doc.complete();
+    const bool any = pageCount() > 0 && shown(m_page);
+    m_pageLabel->setText(QStringLiteral("Sayfa %1 / %2")
+                             .arg(any ? m_page + 1 : 0)
+                             .arg(counted ? QString::number(pageCount()) : QStringLiteral("…")));
     const int zoomIndex = zoomSteps().indexOf(qRound(m_zoom * 100));
     if (zoomIndex >= 0)
         m_zoomBox->setCurrentIndex(zoomIndex);
-    const QImage image = renderPageImage(m_doc, m_page, logicalDpiX() * m_zoom);
+    m_firstShown = m_firstShown || any;
+    const QImage image = any ? renderPageImage(m_doc, m_page, logicalDpiX() * m_zoom) : QImage();
     m_image->setPixmap(QPixmap::fromImage(image));
     m_image->resize(image.size());
 }
@@ -141,19 +171,32 @@ void ReportPreview::refresh()
 bool ReportPreview::saveAsPdf(const QString& path)
 {
     QString error;
-    if (writePdf(m_doc, path, &error))
-        return true;
-    reportMessage(error);
-    return false;
+    m_progress->show();
+    data::LongWork work(m_progress);
+    const bool ok = writePdf(m_doc, path, &error, [&work](int done, int count) {
+        work.progress(done, count);
+        return !work.stopRequested();
+    });
+    m_progress->setVisible(!m_doc.complete());
+    if (!ok && !error.isEmpty())
+        reportMessage(error);
+    return ok;
 }
 
 bool ReportPreview::print()
 {
     QString error;
-    if (printWhereChosen(m_doc, &error))
+    m_progress->show();
+    data::LongWork work(m_progress);
+    work.holdEscape();
+    const bool ok = printWhereChosen(m_doc, &error, [&work](int done, int count) {
+        work.progress(done, count);
         return true;
-    reportMessage(error);
-    return false;
+    });
+    m_progress->setVisible(!m_doc.complete());
+    if (!ok)
+        reportMessage(error);
+    return ok;
 }
 
 void ReportPreview::saveWithDialog()

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QScrollArea;
 class QToolButton;
 
@@ -18,10 +19,16 @@ public:
     explicit ReportPreview(ReportDocument doc, QWidget* parent = nullptr);
 
     const ReportDocument& document() const { return m_doc; }
-    int pageCount() const { return int(m_doc.pages.size()); }
+    int pageCount() const { return m_doc.pageCount(); }
     int currentPage() const { return m_page; }        // 0-based
     double zoom() const { return m_zoom; }            // 1.0 is 100 %
     static const QList<int>& zoomSteps();             // in percent
+
+    // The bar of the work on the report: reading, counting the pages, printing.
+    QProgressBar* progressBar() const { return m_progress; }
+    // To be told as the pages are counted (done of total for the bar; total 0: not known yet): the
+    // first one is shown once it is whole, the count once it is known.
+    void pagesCounted(qint64 done, qint64 total);
 
     void showPage(int index);
     void setZoom(double zoom);
@@ -40,6 +47,8 @@ protected:
 
 private:
     void refresh();
+    // Whether the page can be shown: whole, and its count told in its footer once known.
+    bool shown(int index) const { return index < pageCount() - 1 || m_doc.complete(); }
     QToolButton* addButton(const QString& name, const QString& text, const QString& tip, bool focusable = false);
 
     ReportDocument m_doc;
@@ -47,6 +56,8 @@ private:
     double m_zoom = 1.0;
     QWidget* m_bar = nullptr;
     QLabel* m_pageLabel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    bool m_firstShown = false;
     QLabel* m_image = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -110,7 +110,7 @@ TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
     EXPECT_EQ(rpt.dataFile(), strDbPath);
     EXPECT_EQ(rpt.reportFileName(), programFolder() + "/Reports/rptDepoGenel.rpt");
     EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT * FROM tblDepo");
-    EXPECT_TRUE(rpt.lastDocument().pages.size() >= 1);
+    EXPECT_TRUE(rpt.lastDocument().pageCount() >= 1);
 }
 
 TEST_F(ReportTest, MissingReportFileShowsOneMessageAndLeavesGenel)

@@ -1,0 +1,232 @@
+#include "LargeCompany.h"
+
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Screen.h"
+#include "shell/Globals.h"
+#include "shell/mdlGenel.h"
+#include "stockreports/frmStokMaliyetKarRaporu.h"
+#include "stockreports/frmStokRaporu.h"
+#include "stockreports/mdlStokRaporlari.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+// A long report's preview on the large company, each in a process of its own so that its memory
+// is the report's alone: the stock ledger of every line, and a year's official sales record,
+// previewed three times, closed each time; then each stock report once from F9 on its screen.
+//   first_page_ms       from the run until page 1 is on the screen
+//   page_count_ms       until the page count is known (the run returns then)
+//   all_pages_pdf_ms    the preview's every page written to a PDF file
+//   longest_still_ms    the longest the windows went without handling events during the run
+//   peak_rss_mb         the process's peak resident memory over the three
+//   rss_after_close_mb  resident memory once the third preview is closed
+
+namespace {
+
+constexpr const char* kPreviewVariable = "VELMORA_BENCH_PREVIEW";
+
+double statusMb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+report::ReportPreview* openPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+struct Run {
+    double firstPage = 0, pageCount = 0, pdf = 0, longestStill = 0;
+    int pages = 0;
+};
+
+// Runs the report as the dealer does; true when it was shown.
+bool startReport(const QString& which)
+{
+    if (which.startsWith(QStringLiteral("stock"))) {
+        // stock0 .. stock3: the stock report screen in that mode.
+        auto screen = Screens::get<frmStokRaporu>();
+        screen->bytRunMode = quint8(which.mid(5).toInt());
+        screen->Show();
+        screen->SendKey(KeyF9);
+        return true;
+    }
+    if (which == QStringLiteral("costprofit")) {
+        auto screen = Screens::get<frmStokMaliyetKarRaporu>();
+        screen->Show();
+        screen->SendKey(KeyF9);
+        return true;
+    }
+    const bool ledger = which == QStringLiteral("ledger");
+    const QString sql = ledger ? StokDefteriSql({})
+                               : IlacSatisKayitSql(JoinConditions(DateConditions(QStringLiteral("tblMalHareketUst.Tarih"),
+                                                                                 QDate(2025, 1, 1), QDate(2025, 12, 31))));
+    const ReportFormulas formulas = ledger ? ReportFormulas{{QStringLiteral("Criteria"), QString()}, {QStringLiteral("Net"), QStringLiteral("0,00")}}
+                                           : ReportFormulas{{QStringLiteral("Criteria"), QStringLiteral("BÜTÜN KAYITLAR")}};
+    return RunReport(ledger ? QStringLiteral("rptstokdefteri.rpt") : QStringLiteral("rptilacsatiskayitraporu.rpt"), formulas, sql);
+}
+
+bool previewOnce(const QString& which, const QString& pdf, Run& run)
+{
+    QElapsedTimer clock;
+    QTimer watch;
+    watch.setInterval(1);
+    qint64 lastTick = 0;
+    run = {};
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        run.longestStill = std::max(run.longestStill, double(now - lastTick) / 1e6);
+        lastTick = now;
+        report::ReportPreview* p = openPreview();
+        const QLabel* label = p ? p->findChild<QLabel*>(QStringLiteral("lblPage")) : nullptr;
+        if (!label)
+            return;
+        if (run.firstPage == 0 && label->text().startsWith(QStringLiteral("Sayfa 1 /")))
+            run.firstPage = double(now) / 1e6;
+        if (run.pageCount == 0 && run.firstPage > 0 && !label->text().contains(QStringLiteral("…")))
+            run.pageCount = double(now) / 1e6;
+    });
+    clock.start();
+    watch.start();
+    const bool ok = startReport(which);
+    const double returned = double(clock.nsecsElapsed()) / 1e6;
+    watch.stop();
+    report::ReportPreview* p = openPreview();
+    if (!ok || !p)
+        return false;
+    if (run.firstPage == 0)
+        run.firstPage = returned;
+    if (run.pageCount == 0)
+        run.pageCount = returned;
+    run.longestStill = std::max(run.longestStill, double(clock.nsecsElapsed() - lastTick) / 1e6);
+    run.pages = p->pageCount();
+    QElapsedTimer t;
+    t.start();
+    if (!p->saveAsPdf(pdf))
+        return false;
+    run.pdf = double(t.nsecsElapsed()) / 1e6;
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void runPreviewBench(benchmark::State& state, const char* which)
+{
+    Run run;
+    double peak = 0, after = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kPreviewVariable), QString::fromLatin1(which));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the preview run failed");
+            return;
+        }
+        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() < 8) {
+            state.SkipWithError("no figures");
+            return;
+        }
+        run = {out[0].toDouble(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toInt()};
+        peak = out[5].toDouble();
+        after = out[6].toDouble();
+    }
+    state.counters["first_page_ms"] = run.firstPage;
+    state.counters["page_count_ms"] = run.pageCount;
+    state.counters["all_pages_pdf_ms"] = run.pdf;
+    state.counters["longest_still_ms"] = run.longestStill;
+    state.counters["pages"] = run.pages;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["rss_after_close_mb"] = after;
+}
+
+void BM_ReportPreview_StockLedger(benchmark::State& state)
+{
+    runPreviewBench(state, "ledger");
+}
+BENCHMARK(BM_ReportPreview_StockLedger)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReportPreview_SalesRecordYear(benchmark::State& state)
+{
+    runPreviewBench(state, "sales");
+}
+BENCHMARK(BM_ReportPreview_SalesRecordYear)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The stock reports of every card, once each.
+const bool kStockReportsRegistered = [] {
+    for (const char* which : {"stock0", "stock1", "stock2", "stock3", "costprofit"})
+        benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + which).c_str(),
+                                     [which](benchmark::State& state) { runPreviewBench(state, which); })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    return true;
+}();
+
+} // namespace
+
+namespace bench {
+
+bool previewRequested()
+{
+    return qEnvironmentVariableIsSet(kPreviewVariable);
+}
+
+int runPreview()
+{
+    const QString which = qEnvironmentVariable(kPreviewVariable);
+    QTemporaryDir dir;
+    const QString code = QStringLiteral("BUYUK");
+    const QString folder = dir.filePath(code);
+    QDir().mkpath(folder);
+    if (!QFile::copy(largeCompanyPath(), QDir(folder).filePath(code + QStringLiteral(".mdb"))))
+        return 1;
+    SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
+    SetFirmaContext(code, folder);
+    strTutarFormat = QStringLiteral("##,##0.00");
+    dbAktifFirma = dao::Database::open(strDbPath);
+    if (!dbAktifFirma.isOpen())
+        return 2;
+    // VELMORA_BENCH_KEEP_PDF: one preview, its PDF kept there (to compare the text of two builds).
+    const QString keep = qEnvironmentVariable("VELMORA_BENCH_KEEP_PDF");
+    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("rapor.pdf")) : keep;
+    Run first, run;
+    const int times = keep.isEmpty() && (which == QStringLiteral("ledger") || which == QStringLiteral("sales")) ? 3 : 1;
+    for (int i = 0; i < times; ++i) {
+        if (!previewOnce(which, pdf, run))
+            return 3;
+        if (i == 0)
+            first = run;
+        std::fprintf(stderr, "%s preview %d: %d pages, first page %.0f ms, count %.0f ms, pdf %.0f ms, peak %.0f MB, now %.0f MB\n",
+                     qPrintable(which), i + 1, run.pages, run.firstPage, run.pageCount, run.pdf, statusMb("VmHWM:"),
+                     statusMb("VmRSS:"));
+    }
+    std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f end\n", first.firstPage, first.pageCount, first.pdf, first.longestStill,
+                first.pages, statusMb("VmHWM:"), statusMb("VmRSS:"));
+    return 0;
+}
+
+} // namespace bench

@@ -1,0 +1,191 @@
+#include "ReportFixture.h"
+
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
+
+using namespace report;
+
+namespace {
+
+// Rows whose remarks grow a letter a row up to 95 letters and start again: in the narrow column
+// some stand on one line in their own type, some in a smaller one, some on two or three lines.
+const QByteArray Rows = R"(
+CREATE TABLE tblKayit (KayitID INTEGER PRIMARY KEY, Kod TEXT(10), Grup TEXT(10), Aciklama TEXT(255), Tutar CURRENCY);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO tblKayit SELECT i, printf('R%06d', i), 'G' || (i * 7 % 5),
+  substr('Çiftçi İsmail Ağa ödemesini Şubat ayında yaptı; kalan borç ılık bir günde görüşülecek, Işıklı.', 1, i % 96),
+  i * 10000 FROM n;
+)";
+
+const QByteArray Plain = R"rpt(title "KAYITLAR"
+orientation landscape
+source query Genel
+heading "{Criteria}"
+column Kod "KOD" 8
+column Aciklama "AÇIKLAMA" 12
+column Tutar "TUTAR" 10 money sum
+total "TOPLAM"
+)rpt";
+
+const QByteArray Grouped = R"rpt(title "KAYITLAR"
+source query Genel
+group Grup "GRUP : {value}" "{value} TOPLAMI ({count})"
+sort Kod
+column Kod "KOD" 8
+column Aciklama "AÇIKLAMA" 12
+column Tutar "TUTAR" 10 money sum
+total "TOPLAM"
+)rpt";
+
+class ReportPages : public ReportFixture {
+protected:
+    void makeRows(int count)
+    {
+        makeDatabase(QString::fromLatin1(Rows).arg(count).toUtf8());
+        setGenel("SELECT * FROM tblKayit");
+    }
+
+    // A run to the preview with what it showed each time the windows were painted meanwhile.
+    struct Seen {
+        QStringList labels;
+        bool barShown = false;
+        bool pageShown = false;   // the page's picture while the count was not known
+    };
+    ReportResult runToPreview(const QString& reportFile, Seen& seen, const std::function<void(ReportPreview*)>& meanwhile = {})
+    {
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* preview = qobject_cast<ReportPreview*>(w);
+                if (!preview || !preview->isVisible())
+                    continue;
+                const QString label = preview->findChild<QLabel*>("lblPage")->text();
+                if (seen.labels.isEmpty() || seen.labels.last() != label)
+                    seen.labels << label;
+                const bool counting = label.endsWith("…");
+                seen.barShown = seen.barShown || (counting && preview->progressBar()->isVisible());
+                const QPixmap shown = qobject_cast<QLabel*>(preview->findChild<QScrollArea*>()->widget())->pixmap();
+                seen.pageShown = seen.pageShown || (counting && label.startsWith("Sayfa 1 /") && !shown.isNull());
+                if (meanwhile && counting)
+                    meanwhile(preview);
+            }
+        });
+        watch.start();
+        rpt.reset();
+        rpt.setFormula(0, "Criteria=\"BÜTÜN KAYITLAR\"");
+        rpt.setDataFile(dataFile);
+        rpt.setReportFileName(reportFile);
+        rpt.setWindowState(PreviewState::Normal);
+        return rpt.run();
+    }
+};
+
+// Every page laid out on its own gives each row once, in order, above the footer: the count's
+// page breaks are the layout's, whether the rows come as read or sorted, and whatever the order
+// in which the pages are asked for.
+TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
+{
+    makeRows(1000);
+    struct Case {
+        const char* name;
+        const QByteArray& definition;
+    } cases[] = {{"as read", Plain}, {"grouped and sorted", Grouped}};
+    for (const Case& c : cases) {
+        ReportDefinition def;
+        QString error;
+        ASSERT_TRUE(loadReportDefinition(writeDefinition("rptKayit", c.definition), def, &error)) << error.toStdString();
+        auto data = std::make_shared<ReportData>();
+        ASSERT_TRUE(fetchReportData(db, def, *data, &error)) << error.toStdString();
+        const ReportDocument doc = layoutReport(def, data, {}, {});
+        ASSERT_TRUE(doc.complete());
+        const int count = doc.pageCount();
+        ASSERT_GT(count, 10) << c.name;
+        std::vector<ReportPage> pages(static_cast<size_t>(count));
+        for (int i = count - 1; i >= 0; --i)   // from the last one: no page leans on the one before
+            pages[size_t(i)] = doc.page(i);
+        QStringList codes;
+        for (int i = 0; i < count; ++i) {
+            const ReportPage& p = pages[size_t(i)];
+            ASSERT_GE(p.texts.size(), 2u);
+            EXPECT_EQ(p.texts.back().text, QString("Sayfa %1 / %2").arg(i + 1).arg(count)) << c.name;
+            const double footer = p.lines.back().line.y1();
+            for (size_t k = 0; k + 2 < p.texts.size(); ++k) {
+                EXPECT_LE(p.texts[k].rect.bottom(), footer + 0.01) << c.name << " page " << i + 1 << ": " << p.texts[k].text.toStdString();
+                if (QRegularExpression("^R\\d{6}$").match(p.texts[k].text).hasMatch())
+                    codes << p.texts[k].text;
+            }
+        }
+        QStringList sorted = codes;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(codes.size(), 1000) << c.name;
+        EXPECT_EQ(sorted.removeDuplicates(), 0) << c.name;
+        if (&c.definition == &Plain)
+            EXPECT_EQ(codes, sorted) << "in the order read";
+    }
+}
+
+// The preview opens while the pages are counted, with its bar, and shows the first page at once;
+// the count comes into the page bar and the footer once it is known.
+TEST_F(ReportPages, PreviewShowsThePageFirstAndTheCountWhenKnown)
+{
+    makeRows(8000);   // long enough to count that the windows are painted meanwhile
+    Seen seen;
+    const ReportResult r = runToPreview(writeDefinition("rptKayit", Plain), seen);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(seen.labels.contains("Sayfa 1 / …")) << seen.labels.join(" | ").toStdString();
+    EXPECT_TRUE(seen.barShown);
+    EXPECT_TRUE(seen.pageShown);
+    EXPECT_EQ(preview->findChild<QLabel*>("lblPage")->text(), QString("Sayfa 1 / %1").arg(r.pages));
+    EXPECT_FALSE(preview->progressBar()->isVisible());
+    EXPECT_TRUE(preview->document().page(0).texts.back().text == QString("Sayfa 1 / %1").arg(r.pages));
+    preview->close();
+}
+
+// Esc while the pages are counted stops the report: no message, the preview goes, and its rows too.
+TEST_F(ReportPages, EscStopsTheCountAndClosesThePreview)
+{
+    makeRows(8000);   // long enough to count that the windows are painted meanwhile
+    Seen seen;
+    const ReportResult r = runToPreview(writeDefinition("rptKayit", Plain), seen, [](ReportPreview* preview) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(preview, &esc);
+    });
+    EXPECT_EQ(r.code, ReportResult::Stopped);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ReportPreview*>(w) && w->isVisible()) << "the preview is closed";
+    EXPECT_EQ(rpt.lastDocument().pageCount(), 0);
+}
+
+// A closed preview lets its rows and pages go: the control keeps none of them.
+TEST_F(ReportPages, ClosingThePreviewLetsItsRowsGo)
+{
+    makeRows(500);
+    Seen seen;
+    ASSERT_TRUE(runToPreview(writeDefinition("rptKayit", Plain), seen).ok());
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_TRUE(preview);
+    const std::weak_ptr<Pagination> pages = rpt.lastDocument().pagination;
+    EXPECT_GT(rpt.lastDocument().pageCount(), 1);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+    EXPECT_TRUE(pages.expired()) << "nothing holds the closed report's pages";
+    EXPECT_EQ(rpt.lastDocument().pageCount(), 0);
+}
+
+} // namespace

@@ -238,6 +238,21 @@ protected:
         Screens::destroyAll();
     }
 
+    // The active substance list from the menu in a main window of that size, maximised in it.
+    frmAktifMaddeListesi* openSubstanceList(const QSize& size)
+    {
+        main->setGeometry(QRect(QPoint(0, 0), size));
+        QApplication::processEvents();
+        main->menuItem("mnuMalAktifMaddeListesi")->trigger();
+        auto list = Screens::find<frmAktifMaddeListesi>();
+        if (!list)
+            return nullptr;
+        settle(list);
+        auto sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        EXPECT_TRUE(sub && sub->width() == main->mdiArea()->viewport()->width()) << "not maximised";
+        return list;
+    }
+
     QStringList faults;
     QSet<QString> opened;
 };
@@ -256,15 +271,8 @@ bool shownWhole(const QAbstractItemView* grid, const QModelIndex& index)
 // subject, AKTİF MADDE, whole in view without scrolling.
 TEST_F(ScreenTourTest, ActiveSubstanceListShowsItsSubjectOnASmallScreen)
 {
-    main->setGeometry(QRect(0, 0, 1024, 768));
-    QApplication::processEvents();
-    main->menuItem("mnuMalAktifMaddeListesi")->trigger();
-    auto list = Screens::find<frmAktifMaddeListesi>();
+    frmAktifMaddeListesi* list = openSubstanceList(QSize(1024, 768));
     ASSERT_NE(list, nullptr);
-    settle(list);
-    auto sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
-    ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->width(), main->mdiArea()->viewport()->width());
     const int subject = 16;
     ASSERT_EQ(list->grStok->columnHeader(subject), "AKTİF MADDE VE MİKTRI");
     EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(list->grStok, subject); }, 3000))
@@ -290,15 +298,8 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
     const QStringList prices{"ALIŞ FİYATI", "SATIŞ FİYATI 1", "SATIŞ FİYATI 2", "SATIŞ FİYATI 3", "SATIŞ FİYATI 4"};
     for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
         SCOPED_TRACE(size.width());
-        main->setGeometry(QRect(QPoint(0, 0), size));
-        QApplication::processEvents();
-        main->menuItem("mnuMalAktifMaddeListesi")->trigger();
-        auto list = Screens::find<frmAktifMaddeListesi>();
+        frmAktifMaddeListesi* list = openSubstanceList(size);
         ASSERT_NE(list, nullptr);
-        settle(list);
-        auto sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
-        ASSERT_NE(sub, nullptr);
-        EXPECT_EQ(sub->width(), main->mdiArea()->viewport()->width());
         data::DataGrid* grid = list->grStok;
         const QHeaderView* header = grid->horizontalHeader();
         const QAbstractItemModel* model = grid->model();

@@ -46,6 +46,23 @@ void at(CharPrinter& p, double column, double row, const QString& text)
     p.print(text);
 }
 
+// A field of free text ends a blank before the next field on its row (or at the sheet's edge):
+// what does not fit there goes on to the rows below, whole. The rows it took; the fields below it
+// move down by the rows beyond the free ones.
+constexpr int kMostFieldRows = 4;
+int field(CharPrinter& p, double column, double row, const QString& text, double end)
+{
+    if (p.textWidth(text) <= end - column) {
+        at(p, column, row, text);
+        return 1;
+    }
+    return p.printFitted(column, row, text, std::max(1.0, end - column), kMostFieldRows);
+}
+int fieldRows(const CharPrinter& p, double column, const QString& text, double end)
+{
+    return p.fittedRows(text, std::max(1.0, end - column), kMostFieldRows);
+}
+
 // A caption followed by an amount right-aligned in width characters, in one print.
 void captionAndAmount(CharPrinter& p, const QString& caption, dao::Currency amount, int width)
 {
@@ -116,10 +133,16 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
     for (int copy = 1; copy <= fis.bytKopya; ++copy) {
         const int W = p.pageWidth();
         const int q = t ? W - 18 : W - 48;
-        const int firstLine = 13 - d;
+        // The rows long fields of the heading block and of the totals take beyond their own.
+        const int nameRows = fieldRows(p, 5, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi, W) - 1;
+        p.setBold(true);
+        const QString yalniz = QStringLiteral("Yalnız : ") + words(fis.curGenelToplam);
+        const int wordRows = fieldRows(p, 5, yalniz, W - 27) - 1;
+        p.setBold(weightBefore);
+        const int firstLine = 13 - d + nameRows;
         const QStringList footer = footerChunks(strMakbuzAciklama, W - 6);
         // The signatures stay below the footer.
-        const int signatures = std::max(13, 10 + int(footer.size()));
+        const int signatures = std::max(13, 10 + int(footer.size())) + wordRows;
         const int closingRows = signatures + 1;
         const int sheetRows = rowsOnSheet(p);
         // A sheet too short for the headings and the closing block gets no page breaks.
@@ -140,21 +163,21 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
             at(p, (p.printableWidth() - p.textWidth(title)) / 2, 5 - d, title);
             p.setFontSize(9);
             at(p, W - 2 - (8 + int(tarih.size())), 6 - d, QStringLiteral("Tarih : ") + tarih);
-            at(p, 5, 7 - d, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi);
-            p.setPosition(5, 8 - d);
+            const int s = field(p, 5, 7 - d, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi, W) - 1;
+            p.setPosition(5, 8 - d + s);
             p.print({{QStringLiteral("Semti             : ") + fis.strSemt},
                      {QStringLiteral("Telefonu : ") + fis.strTelefon, true}});
-            at(p, 5, 9 - d, fis.strBakiyeBaslik + ' ' + money(fis.curCariBakiye < dao::Currency() ? -fis.curCariBakiye : fis.curCariBakiye) + QStringLiteral(" YTL"));
+            at(p, 5, 9 - d + s, fis.strBakiyeBaslik + ' ' + money(fis.curCariBakiye < dao::Currency() ? -fis.curCariBakiye : fis.curCariBakiye) + QStringLiteral(" YTL"));
             p.setFontSize(9);
             p.setBold(true);
-            at(p, W - 9, 11 - d, QStringLiteral("ÖD.VADESİ"));
+            at(p, W - 9, 11 - d + s, QStringLiteral("ÖD.VADESİ"));
             if (!t) {
-                p.printRight(W - 25, 11 - d, QStringLiteral("TUTAR"), 16);
-                p.printRight(W - 39, 11 - d, QStringLiteral("FİYAT"), 14);
+                p.printRight(W - 25, 11 - d + s, QStringLiteral("TUTAR"), 16);
+                p.printRight(W - 39, 11 - d + s, QStringLiteral("FİYAT"), 14);
             }
-            p.printRight(q, 11 - d, QStringLiteral("ADET"), 9);
-            at(p, 5, 11 - d, QStringLiteral("STOK ADI"));
-            at(p, 5, 12 - d, CharPrinter::rule(W + 3));
+            p.printRight(q, 11 - d + s, QStringLiteral("ADET"), 9);
+            at(p, 5, 11 - d + s, QStringLiteral("STOK ADI"));
+            at(p, 5, 12 - d + s, CharPrinter::rule(W + 3));
         };
         auto nextSheet = [&] {
             p.newPage();
@@ -164,18 +187,20 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
         headings();
         int row = firstLine;
         for (const PrintLine& line : fis.rstSatirlar) {
-            if (paged && row >= sheetRows) {
+            // The name ends a blank before the quantity's field.
+            const int lineRows = fieldRows(p, 5, line.Adi, q - 1);
+            if (paged && row + lineRows > sheetRows && row > firstLine) {
                 nextSheet();
                 row = firstLine;
             }
-            at(p, 5, row, line.Adi);
+            field(p, 5, row, line.Adi, q - 1);
             at(p, W - 9, row, vade);
             if (!t) {
                 p.printRight(W - 25, row, money(fis.blnFiyatsiz ? dao::Currency() : line.Tutar), 16);
                 p.printRight(W - 39, row, money(fis.blnFiyatsiz ? dao::Currency() : line.Fiyat), 14);
             }
             p.printRight(q, row, quantity(line.Adet), 9);
-            ++row;
+            row += lineRows;
         }
         // The totals never go over the lines or off the sheet: they follow on a sheet of their own.
         if (paged && row + closingRows > sheetRows) {
@@ -193,12 +218,12 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
         captionAndAmount(p, QStringLiteral("Kdv     : "), fis.curKdv, 15);
         p.setPosition(W - 26, r + 4);
         captionAndAmount(p, QStringLiteral("Toplam  : "), fis.curGenelToplam, 15);
-        at(p, 5, r + 4, QStringLiteral("Yalnız : ") + words(fis.curGenelToplam));
-        at(p, 5, r + 5, CharPrinter::rule(W + 3));
+        field(p, 5, r + 4, yalniz, W - 27);
+        at(p, 5, r + 5 + wordRows, CharPrinter::rule(W + 3));
         p.setPosition(10, r + signatures);
         p.print({{QStringLiteral("TESLİM EDEN")}, {CharPrinter::blanks(W - 42)}, {QStringLiteral("TESLİM ALAN")}});
         for (int i = 1; i <= footer.size(); ++i)
-            at(p, 3, r + 9 + i, footer[i - 1]);
+            at(p, 3, r + 9 + wordRows + i, footer[i - 1]);
         if (!ended(p, fis.yer))
             return; // the next copies would fail alike
     }
@@ -219,35 +244,39 @@ void PrintMakbuz(const MakbuzBilgisi& makbuz)
     at(p, titleColumn, 2,
        (makbuz.blnTahsilat ? QStringLiteral("TAHSİLAT") : QStringLiteral("TEDİYE")) + QStringLiteral(" MAKBUZU"));
     p.setFontSize(9);
-    at(p, 5, 5, strSirketAdi);
-    at(p, 5, 6, strSirketAdres + strSirketTelefon);
+    // s: the rows long fields took beyond their own, by which the rows below them move down.
+    int s = field(p, 5, 5, strSirketAdi, W) - 1;
+    s += field(p, 5, 6 + s, strSirketAdres + strSirketTelefon, W) - 1;
 
     const QString today = dao::formatDate(QDate::currentDate());
     p.setBold(false);
-    at(p, W - 3 - (8 + int(today.size())), 8, QStringLiteral("Tarih : ") + today);
-    at(p, 5, 8, QStringLiteral("Cari Hesap Adı : ") + makbuz.strCariAdi);
-    at(p, 5, 9, QStringLiteral("Adresi         : ") + makbuz.strAdres);
-    at(p, 5, 10, QStringLiteral("Telefon        : ") + makbuz.strTelefon);
-    at(p, 5, 11, QStringLiteral("Açıklama       : ") + makbuz.strCariAciklama);
+    const double dateColumn = W - 3 - (8 + int(today.size()));
+    at(p, dateColumn, 8 + s, QStringLiteral("Tarih : ") + today);
+    s += field(p, 5, 8 + s, QStringLiteral("Cari Hesap Adı : ") + makbuz.strCariAdi, dateColumn - 1) - 1;
+    s += field(p, 5, 9 + s, QStringLiteral("Adresi         : ") + makbuz.strAdres, W) - 1;
+    s += field(p, 5, 10 + s, QStringLiteral("Telefon        : ") + makbuz.strTelefon, W) - 1;
+    s += field(p, 5, 11 + s, QStringLiteral("Açıklama       : ") + makbuz.strCariAciklama, W) - 1;
 
     p.setBold(true);
-    at(p, W - 20, 13, QStringLiteral("TUTAR"));
-    at(p, 32, 13, QStringLiteral("AÇIKLAMA"));
-    at(p, 20, 13, QStringLiteral("TİPİ"));
-    at(p, 7, 13, QStringLiteral("TARİH"));
+    at(p, W - 20, 13 + s, QStringLiteral("TUTAR"));
+    at(p, 32, 13 + s, QStringLiteral("AÇIKLAMA"));
+    at(p, 20, 13 + s, QStringLiteral("TİPİ"));
+    at(p, 7, 13 + s, QStringLiteral("TARİH"));
     p.setBold(false);
-    at(p, 5, 14, CharPrinter::rule(W));
+    at(p, 5, 14 + s, CharPrinter::rule(W));
 
-    at(p, W - 20, 16, money(makbuz.curTutar));
-    at(p, 32, 16, makbuz.strAciklama);
-    at(p, 20, 16, makbuz.strOdemeTipi);
-    at(p, 8, 16, dao::formatDate(makbuz.dtmTarih));
-    at(p, 5, 18, CharPrinter::rule(W));
-    at(p, W - 31, 20, QStringLiteral("Toplam :  "));
-    at(p, W - 20, 20, money(makbuz.curTutar));
-    at(p, 8, 21, QStringLiteral("YALNIZ ") + words(makbuz.curTutar));
-    at(p, 13, 23, QStringLiteral("TESLİM ALAN"));
-    at(p, W - 30, 23, QStringLiteral("TESLİM EDEN"));
+    // The movement's row has the free row below it.
+    at(p, W - 20, 16 + s, money(makbuz.curTutar));
+    int rows = field(p, 32, 16 + s, makbuz.strAciklama, W - 21);
+    rows = std::max(rows, field(p, 20, 16 + s, makbuz.strOdemeTipi, 31));
+    at(p, 8, 16 + s, dao::formatDate(makbuz.dtmTarih));
+    s += std::max(0, rows - 2);
+    at(p, 5, 18 + s, CharPrinter::rule(W));
+    at(p, W - 31, 20 + s, QStringLiteral("Toplam :  "));
+    at(p, W - 20, 20 + s, money(makbuz.curTutar));
+    s += std::max(0, field(p, 8, 21 + s, QStringLiteral("YALNIZ ") + words(makbuz.curTutar), W) - 2);
+    at(p, 13, 23 + s, QStringLiteral("TESLİM ALAN"));
+    at(p, W - 30, 23 + s, QStringLiteral("TESLİM EDEN"));
     ended(p, BelgeYeri::CariHesapDefteri);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -40,6 +41,10 @@ frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
     small.setPointSizeF(small.pointSizeF() - 1);
     grStok->setFont(small);
     grStok->horizontalHeader()->setFont(small);
+    // The list is for reading items by their active substance: the name and the substance stay whole.
+    // Captions in their regular weight also on a chosen row, so that the columns they size are narrower.
+    grStok->horizontalHeader()->setHighlightSections(false);
+    ui::ColumnFit::of(grStok)->setSubjectColumns({2, 16});
     cmbKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmbKapat"));
     cmbKapat->setText(QStringLiteral("&KAPAT"));
     setDefaultButton(cmbKapat); // the default and the cancel button

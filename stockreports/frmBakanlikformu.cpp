@@ -132,8 +132,10 @@ private:
     int m_row = 0;
 };
 
-// The least type a printed list or value box is brought down to, in steps of a twentieth.
-constexpr qreal kSmallestType = 0.4;
+// The least type on paper, in points: of a list's rows and captions, and of a value box; types
+// come down in steps of a twentieth.
+constexpr qreal kListPoints = 7;
+constexpr qreal kBoxPoints = 6.5;
 constexpr qreal kTypeStep = 0.05;
 
 QFont scaled(const QFont& font, qreal scale)
@@ -144,16 +146,35 @@ QFont scaled(const QFont& font, qreal scale)
 }
 
 // The largest type, in steps down to the least, for which fits holds; the least when none does.
-qreal largestType(const std::function<bool(qreal)>& fits)
+qreal largestType(const std::function<bool(qreal)>& fits, qreal least)
 {
     qreal scale = 1.0;
-    while (scale - kTypeStep > kSmallestType - 0.001 && !fits(scale))
+    while (scale - kTypeStep > least - 0.001 && !fits(scale))
         scale -= kTypeStep;
-    return scale;
+    return std::max(scale, std::min(1.0, least));
 }
 
-// Per column: its widest value over the rows read and its caption's longest word.
-QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFont& headerFont)
+// The least scale of a font that prints it in points at least, the form drawn at paper times its
+// size on the screen.
+qreal leastScale(const QFont& font, qreal points, qreal paper)
+{
+    return std::min(1.0, points / (font.pointSizeF() * paper));
+}
+
+// The width of a value broken at one blank into the two lines that need the least width.
+int twoLineAdvance(const QFontMetrics& fm, const QString& value)
+{
+    const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = fm.horizontalAdvance(words.join(QLatin1Char(' ')));
+    for (int k = 1; k < words.size(); ++k)
+        best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(QLatin1Char(' '))),
+                                       fm.horizontalAdvance(words.mid(k).join(QLatin1Char(' ')))));
+    return best;
+}
+
+// Per column: its widest value over the rows read (on two lines, broken at a blank, with
+// twoLines) and its caption's longest word.
+QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFont& headerFont, bool twoLines = false)
 {
     const QFontMetrics values(font);
     const QFontMetrics words(headerFont);
@@ -167,8 +188,10 @@ QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFo
         if (!header->isSectionHidden(c)) {
             for (const QString& word : grid->columnHeader(c).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 width = std::max(width, words.horizontalAdvance(word) + wordMargin);
-            for (int r = 0; r < model->rowCount(); ++r)
-                width = std::max(width, values.horizontalAdvance(model->index(r, c).data().toString()) + valueMargin);
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString value = model->index(r, c).data().toString();
+                width = std::max(width, (twoLines ? twoLineAdvance(values, value) : values.horizontalAdvance(value)) + valueMargin);
+            }
         }
         widths << width;
     }
@@ -183,11 +206,14 @@ int neededWidth(const data::DataGrid* grid)
 }
 
 // A list laid out for paper while it lives: every column inside the list's width, each value and
-// each word of a caption whole, in the largest type that allows it; the captions broken at their
-// blanks; no scroll bars. Everything is put back afterwards.
+// each word of a caption whole, in the largest type that allows it down to the least readable
+// one (paper: the form's size on paper over its size on the screen); where the values do not
+// fit on one line in that type, rows of two lines with the values broken at a blank; the
+// captions broken at their blanks; no scroll bars. Its rows go on over pages (showPage).
+// Everything is put back afterwards.
 class PaperList {
 public:
-    explicit PaperList(data::DataGrid* grid)
+    PaperList(data::DataGrid* grid, qreal paper)
         : m_hold(grid), m_grid(grid), m_font(grid->font()), m_headerFont(grid->horizontalHeader()->font()),
           m_alignment(grid->horizontalHeader()->defaultAlignment()), m_headerHeight(grid->horizontalHeader()->minimumHeight()),
           m_rowHeight(grid->verticalHeader()->defaultSectionSize()), m_scroll(grid->horizontalScrollBar()->value()),
@@ -201,11 +227,16 @@ public:
         header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
         const int room = grid->width() - 2 * grid->frameWidth() - (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
         const QFont captionFont = ui::ColumnFit::headerFont(header);
-        const qreal scale = largestType([&](qreal s) {
-            const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s));
+        const qreal least = std::max(leastScale(m_font, kListPoints, paper), leastScale(captionFont, kListPoints, paper));
+        auto fits = [&](qreal s, bool twoLines) {
+            const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s), twoLines);
             return std::accumulate(needed.begin(), needed.end(), 0) <= room;
-        });
-        QList<int> widths = neededWidths(grid, scaled(m_font, scale), scaled(captionFont, scale));
+        };
+        qreal scale = largestType([&](qreal s) { return fits(s, false); }, least);
+        const bool twoLines = !fits(scale, false);
+        if (twoLines)
+            scale = largestType([&](qreal s) { return fits(s, true); }, least);
+        QList<int> widths = neededWidths(grid, scaled(m_font, scale), scaled(captionFont, scale), twoLines);
         spread(widths, std::accumulate(widths.begin(), widths.end(), 0), room);
         grid->setFont(scaled(m_font, scale));
         header->setFont(scaled(m_headerFont, scale));
@@ -220,12 +251,55 @@ public:
             }
         }
         header->setMinimumHeight(captionMetrics.height() * lines + margin + 4);
-        grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 6);
+        const QFontMetrics rowMetrics(grid->font());
+        m_paperRow = rowMetrics.height() + 6 + (twoLines ? rowMetrics.lineSpacing() : 0);
+        grid->setWordWrap(true);
+        grid->verticalHeader()->setDefaultSectionSize(m_paperRow);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            m_rowHeights << grid->rowHeight(r);
+            grid->setRowHeight(r, m_paperRow);
+        }
         grid->horizontalScrollBar()->setValue(0);
+        grid->verticalScrollBar()->setValue(0);
         grid->doItemsLayout();
+    }
+    // The rows one page shows whole, once the form is laid out for paper.
+    int rowsOnPage()
+    {
+        if (m_rowsOnPage > 0)
+            return m_rowsOnPage;
+        QMetaObject::invokeMethod(m_grid, "updateGeometries");
+        const int room = m_grid->viewport()->height();
+        int rows = 0;
+        while (rows < m_grid->model()->rowCount() && m_grid->rowViewportPosition(rows) + m_grid->rowHeight(rows) <= room)
+            ++rows;
+        if (rows == m_grid->model()->rowCount())
+            rows = std::max(rows, room / std::max(1, m_paperRow));
+        m_rowsOnPage = std::max(1, rows);
+        return m_rowsOnPage;
+    }
+    int pages()
+    {
+        const int rows = m_grid->model()->rowCount();
+        return std::max(1, (rows + rowsOnPage() - 1) / rowsOnPage());
+    }
+    // The list shows the rows of the page (from 0), whole: the others are hidden.
+    void showPage(int page)
+    {
+        const int first = page * rowsOnPage();
+        const int last = first + rowsOnPage() - 1;
+        for (int r = 0; r < m_grid->model()->rowCount(); ++r)
+            m_grid->setRowHidden(r, r < first || r > last);
+        m_grid->verticalScrollBar()->setValue(0);
     }
     ~PaperList()
     {
+        for (int r = 0; r < m_grid->model()->rowCount(); ++r) {
+            m_grid->setRowHidden(r, false);
+            if (r < m_rowHeights.size())
+                m_grid->setRowHeight(r, m_rowHeights[r]);
+        }
+        m_grid->setWordWrap(m_wordWrap);
         QHeaderView* header = m_grid->horizontalHeader();
         m_grid->setFont(m_font);
         header->setFont(m_headerFont);
@@ -271,14 +345,19 @@ private:
     int m_scroll;
     Qt::ScrollBarPolicy m_hPolicy;
     Qt::ScrollBarPolicy m_vPolicy;
+    bool m_wordWrap = m_grid->wordWrap();
+    int m_paperRow = 0;
+    int m_rowsOnPage = 0;
+    QList<int> m_rowHeights;
     QList<int> m_widths;
 };
 
 // The value boxes of a form laid out for paper while it lives: each shows its value from the
-// beginning, in a smaller type where the whole value does not fit in the box otherwise.
+// beginning, in a smaller type where the whole value does not fit in the box otherwise, down to
+// the least readable one (paper as for PaperList); a value still too long ends cut.
 class PaperBoxes {
 public:
-    explicit PaperBoxes(QWidget* form)
+    PaperBoxes(QWidget* form, qreal paper)
     {
         for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
             if (!box->isVisibleTo(form))
@@ -286,10 +365,13 @@ public:
             m_boxes.push_back({box, box->font(), box->cursorPosition()});
             const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 6;
             const QFont font = box->font();
-            const qreal scale = largestType([&](qreal s) { return QFontMetrics(scaled(font, s)).horizontalAdvance(box->text()) <= room; });
+            const qreal scale = largestType([&](qreal s) { return QFontMetrics(scaled(font, s)).horizontalAdvance(box->text()) <= room; },
+                                            leastScale(font, kBoxPoints, paper));
             if (scale < 1.0)
                 box->setFont(scaled(font, scale));
-            box->setCursorPosition(0);
+            // From the first character: the cursor moved away and back, so that the box scrolls.
+            box->end(false);
+            box->home(false);
         }
     }
     ~PaperBoxes()
@@ -456,23 +538,21 @@ bool frmBakanlikformu::eventFilter(QObject* watched, QEvent* event)
     return Screen::eventFilter(watched, event);
 }
 
-// The lists stand one above the other, each at the full width, where the height holds five rows
-// of each. Otherwise side by side: on paper each takes the share its columns need; on screen the
-// sales list takes what its columns need, up to 45 per cent, and the purchase list the rest.
+// The lists stand one above the other, each at the full width, on paper and where the height holds
+// five rows of each. Otherwise side by side: the sales list takes what its columns need, up to 45
+// per cent, and the purchase list the rest.
 void frmBakanlikformu::ArrangeLists(bool paper)
 {
+    paper = paper || !m_scroll->widgetResizable(); // laid out for paper while it prints
     const int rows = 5 * grGiris->verticalHeader()->defaultSectionSize();
     const int frame = grGiris->horizontalHeader()->sizeHint().height() + 2 * grGiris->frameWidth()
         + grGiris->horizontalScrollBar()->sizeHint().height() + grGiris->parentWidget()->height() - grGiris->height();
     // The lists' height when the client fills the window, whichever way they stand now.
     const int room = m_scroll->viewport()->height() - picClient->height() + m_lists->geometry().height();
-    const bool stacked = !paper && room >= 2 * (rows + frame) + m_lists->spacing();
+    const bool stacked = paper || room >= 2 * (rows + frame) + m_lists->spacing();
     int giris = 1;
     int cikis = 1;
-    if (paper) {
-        giris = neededWidth(grGiris);
-        cikis = neededWidth(grCikis);
-    } else if (!stacked) {
+    if (!stacked) {
         const int width = std::max(1, m_lists->geometry().width());
         cikis = std::max(1, std::min(neededWidth(grCikis) + grCikis->parentWidget()->width() - grCikis->viewport()->width(), width * 45 / 100));
         giris = std::max(1, width - cikis);
@@ -586,32 +666,49 @@ bool frmBakanlikformu::PrintForm()
                    ui::Buttons::YesNo, ui::Icon::Information)
         != ui::Answer::Yes)
         return false;
-    // Where every printout goes ("Yazıcı Ayarları"), on a landscape page of a job of its own: the
+    // Where every printout goes ("Yazıcı Ayarları"), on landscape pages of a job of its own: the
     // paper of the printed documents stays as it was.
     printer::CharPrinter& out = printer::defaultPrinter();
-    const bool printed = out.printPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, [this](QPainter& painter, const QRect& area) {
-        // Laid out for the page at the screen's resolution and drawn as it is, so that its texts
-        // stay texts in the type they were measured in.
-        m_scroll->setWidgetResizable(false);
-        const qreal dots = qreal(painter.device()->logicalDpiX()) / picClient->logicalDpiX();
-        picClient->resize(QSize(qRound(area.width() / dots), qRound(area.height() / dots)).expandedTo(picClient->minimumSizeHint()));
-        // Side by side, sharing the width as their columns need it.
-        ArrangeLists(true);
-        {
-            const PaperList giris(grGiris);
-            const PaperList cikis(grCikis);
-            const PaperList crops(DBGrid1);
-            const PaperBoxes boxes(picClient);
-            const qreal scale = std::min(area.width() / qreal(picClient->width()), area.height() / qreal(picClient->height()));
+    const QPageSize paper(QPageSize::A4);
+    constexpr qreal kMarginMm = 6.35;
+    const QSizeF sheetMm = paper.size(QPageSize::Millimeter).transposed();
+    const QSizeF areaMm = sheetMm - QSizeF(2 * kMarginMm, 2 * kMarginMm);
+    // Laid out for the page at the screen's resolution and drawn as it is, so that its texts
+    // stay texts in the type they were measured in.
+    m_scroll->setWidgetResizable(false);
+    const qreal perMm = picClient->logicalDpiX() / 25.4;
+    const QSize page(qRound(areaMm.width() * perMm), qRound(areaMm.height() * perMm));
+    picClient->resize(page.expandedTo(picClient->minimumSizeHint()));
+    // One above the other, each at the full width; as large as that needs.
+    ArrangeLists(true);
+    picClient->resize(page.expandedTo(picClient->minimumSizeHint()));
+    picClient->layout()->activate();
+    // The form's size on paper over its size on the screen.
+    const qreal onPaper = std::min(qreal(page.width()) / picClient->width(), qreal(page.height()) / picClient->height());
+    bool printed = false;
+    {
+        PaperList giris(grGiris, onPaper);
+        PaperList cikis(grCikis, onPaper);
+        PaperList crops(DBGrid1, onPaper);
+        const PaperBoxes boxes(picClient, onPaper);
+        picClient->layout()->activate();
+        // The lists go on over as many pages as the longest of them needs, each page the whole form.
+        const int pages = std::max({giris.pages(), cikis.pages(), crops.pages()});
+        printed = out.printSheets(paper, QPageLayout::Landscape, pages, [&](QPainter& painter, int index) {
+            giris.showPage(index);
+            cikis.showPage(index);
+            crops.showPage(index);
+            const qreal dots = painter.device()->logicalDpiX() / 25.4; // per millimetre
+            const qreal scale = onPaper * dots / perMm;
             painter.save();
-            painter.translate(area.topLeft());
+            painter.translate(kMarginMm * dots, kMarginMm * dots);
             painter.scale(scale, scale);
             picClient->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
             painter.restore();
-        }
-        m_scroll->setWidgetResizable(true);
-        ArrangeLists();
-    });
+        });
+    }
+    m_scroll->setWidgetResizable(true);
+    ArrangeLists();
     if (!printed)
         ShowError(QStringLiteral("Yazıcıya ulaşılamadı: ") + out.lastError());
     return printed;

@@ -184,32 +184,45 @@ void CharPrinter::setPosition(double column, double row)
     m_row = row;
 }
 
-void CharPrinter::printFitted(double column, double row, const QString& text, double width, int lines)
+QStringList CharPrinter::fitLines(const QString& text, double width, int lines, double* size) const
 {
-    const double size = m_fontSize;
-    // The text's lines in the type in force: broken at blanks, a last line cut where it must be.
-    auto wrap = [&](int most) {
-        return pointMetrics(fontFamily(), m_fontSize, m_bold).wrap(text, width * PointsPerColumn, most);
+    // The text's lines in a type: broken at blanks, a last line cut where it must be.
+    auto wrap = [&](double points, int most) {
+        return pointMetrics(fontFamily(), points, m_bold).wrap(text, width * PointsPerColumn, most);
     };
     auto whole = [&](const QStringList& l) { return l.join(QLatin1Char(' ')).simplified() == text.simplified(); };
-    QStringList chosen;
-    bool done = false;
-    for (int most = 1; most <= std::max(1, lines) && !done; ++most)
-        for (double s = size; s >= MinFontSize - 1e-9 && !done; s -= 1) {
-            setFontSize(s);
-            chosen = wrap(most);
-            done = whole(chosen);
+    for (int most = 1; most <= std::max(1, lines); ++most)
+        for (double s = m_fontSize; s >= MinFontSize - 1e-9; s -= 1) {
+            const QStringList chosen = wrap(s, most);
+            if (whole(chosen)) {
+                *size = s;
+                return chosen;
+            }
         }
-    if (!done) {
-        setFontSize(MinFontSize);
-        chosen = wrap(std::max(1, lines));
-    }
+    *size = std::min(m_fontSize, MinFontSize);
+    return wrap(*size, std::max(1, lines));
+}
+
+int CharPrinter::fittedRows(const QString& text, double width, int lines) const
+{
+    double size = m_fontSize;
+    return int(std::max<qsizetype>(1, fitLines(text, width, lines, &size).size()));
+}
+
+int CharPrinter::printFitted(double column, double row, const QString& text, double width, int lines)
+{
+    const double size = m_fontSize;
+    double chosenSize = size;
+    const QStringList chosen = fitLines(text, width, lines, &chosenSize);
+    setFontSize(chosenSize);
     for (int i = 0; i < chosen.size(); ++i) {
         setPosition(column, row + i);
         draw(column, chosen[i]);
     }
     setFontSize(size);
-    setPosition(0, row + double(std::max<qsizetype>(1, chosen.size()) - 1) + textHeight());
+    const int rows = int(std::max<qsizetype>(1, chosen.size()));
+    setPosition(0, row + double(rows - 1) + textHeight());
+    return rows;
 }
 
 QString CharPrinter::blanks(int n)

@@ -104,7 +104,10 @@ public:
     // smaller one down to MinFontSize, else broken at blanks onto up to lines rows (one below the
     // other, a row apart) in the largest type that lets it; what still does not fit is cut there.
     // The type in force stays as it was; the position moves to column 0 of the next text line.
-    void printFitted(double column, double row, const QString& text, double width, int lines = 1);
+    // Returns the rows it took.
+    int printFitted(double column, double row, const QString& text, double width, int lines = 1);
+    // The rows printFitted would take.
+    int fittedRows(const QString& text, double width, int lines = 1) const;
     static QString blanks(int n);
     static QString rule(int n);
 
@@ -135,6 +138,7 @@ private:
     bool ownDocument(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, bool wholeSheet,
                      const SheetDrawer& draw);
     void draw(double column, const QString& text);
+    QStringList fitLines(const QString& text, double width, int lines, double* size) const;
     QSizeF printableSize() const; // in points
 
     Output m_output = Output::DefaultPrinter;

@@ -99,6 +99,39 @@ bool ColumnFit::isCut(const QAbstractItemView* view, const QString& value, int w
     return widestLine(QFontMetrics(view->font()), value) + margins > width;
 }
 
+int ColumnFit::twoLineWidth(const QAbstractItemView* view, const QString& value)
+{
+    const QFontMetrics fm(view->font());
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QStringList words = value.simplified().split(spaces, Qt::SkipEmptyParts);
+    int best = fm.horizontalAdvance(words.join(QLatin1Char(' ')));
+    for (int k = 1; k < words.size(); ++k)
+        best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(QLatin1Char(' '))),
+                                       fm.horizontalAdvance(words.mid(k).join(QLatin1Char(' ')))));
+    return best + cellMargin(view);
+}
+
+bool ColumnFit::isShownWhole(const QAbstractItemView* view, const QModelIndex& index)
+{
+    const QString value = index.data(Qt::DisplayRole).toString();
+    const QRect cell = view->visualRect(index);
+    if (value.isEmpty() || !isCut(view, value, cell.width()))
+        return true;
+    const ColumnFit* fit = of(view);
+    if (!fit || !fit->isSubject(index.column()))
+        return false;
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QRect used = QFontMetrics(view->font()).boundingRect(QRect(0, 0, cell.width() - margins, 100000), Qt::TextWordWrap, value);
+    return used.width() <= cell.width() - margins && used.height() <= cell.height();
+}
+
+void ColumnFit::setSubjectColumns(const QList<int>& columns)
+{
+    m_subject = columns;
+    m_subjectShown = false;
+    schedule(false);
+}
+
 bool ColumnFit::isHeaderCut(const QHeaderView* header, int section)
 {
     return headerTextWidth(header, section) - 2 > header->sectionSize(section);
@@ -130,6 +163,7 @@ ColumnFit::ColumnFit(QAbstractItemView* view) : QObject(view), m_view(view), m_h
     m_header->viewport()->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionResized, this, &ColumnFit::sectionResized);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule(false); });
+    connect(view->horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_userScrolled = true; });
     modelChanged();
 }
 
@@ -138,6 +172,8 @@ void ColumnFit::modelChanged()
 {
     QAbstractItemModel* model = m_view->model();
     if (model != m_model) {
+        m_subjectShown = false;
+        m_userScrolled = false;
         if (m_model)
             disconnect(m_model, nullptr, this, nullptr);
         m_model = model;
@@ -173,6 +209,7 @@ void ColumnFit::forgetValues()
     m_values.clear();
     m_letters.clear();
     m_freeText.clear();
+    m_twoLines.clear();
     m_measuredLast = -1;
     m_forget = false;
 }
@@ -231,6 +268,7 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
         m_values.resize(columns, 0);
         m_letters.resize(columns, false);
         m_freeText.resize(columns, false);
+        m_twoLines.resize(columns, 0);
     }
     const QFontMetrics fm(m_view->font());
     const int margin = cellMargin(m_view);
@@ -247,6 +285,8 @@ void ColumnFit::measure(int firstRow, int lastRow, int firstColumn, int lastColu
                 m_letters[c] = true;
             if (!m_freeText[c] && isFreeText(text))
                 m_freeText[c] = true;
+            if (isSubject(c))
+                m_twoLines[c] = std::max(m_twoLines[c], twoLineWidth(m_view, text));
         }
     }
 }
@@ -278,6 +318,8 @@ bool ColumnFit::givesUpWidth(int column) const
 {
     if (!m_model)
         return false;
+    if (isSubject(column))
+        return false;
     const QVariant declared = m_model->headerData(column, Qt::Horizontal, TextColumnRole);
     if (declared.isValid() && !declared.toBool())
         return false;
@@ -291,6 +333,8 @@ int ColumnFit::leastWidth(int column) const
     const int width = m_header->sectionSize(column);
     if (draggedWidths().value(sessionKey()).contains(column) || width < kOutOfSight)
         return width;
+    if (isSubject(column))
+        return std::min(width, subjectLeast(column));
     if (!givesUpWidth(column))
         return std::min(width, contentWidth(column));
     const int least = QFontMetrics(m_view->font()).averageCharWidth() * kLeastCharacters + cellMargin(m_view);
@@ -334,6 +378,12 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
     for (int c = 0; c < widths.size(); ++c)
         if (!m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight && givesUpWidth(c))
             floors[c] = std::min(widths[c], std::max(least, headerTextWidth(m_header, c)));
+    QList<int> subject;
+    for (int c : m_subject)
+        if (c < widths.size() && !m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight) {
+            floors[c] = std::min(widths[c], subjectLeast(c));
+            subject << c;
+        }
     if (floors.isEmpty())
         return;
     const QList<int> needed = widths;
@@ -357,11 +407,25 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
         for (int c : columns)
             widths[c] = std::max(floors[c], std::min(needed[c], low));
     };
+    // The other free text first, then the subject down to two lines.
+    QList<int> others;
     int freeable = 0;
     for (auto it = floors.cbegin(); it != floors.cend(); ++it)
-        freeable += needed[it.key()] - it.value();
+        if (!subject.contains(it.key())) {
+            others << it.key();
+            freeable += needed[it.key()] - it.value();
+        }
     if (freeable >= excess) {
-        levelFreeing(floors.keys(), excess);
+        levelFreeing(others, excess);
+        return;
+    }
+    for (int c : std::as_const(others))
+        widths[c] = floors[c];
+    int subjectFreeable = 0;
+    for (int c : std::as_const(subject))
+        subjectFreeable += needed[c] - floors[c];
+    if (freeable + subjectFreeable >= excess) {
+        levelFreeing(subject, excess - freeable);
         return;
     }
     for (auto it = floors.cbegin(); it != floors.cend(); ++it)
@@ -441,10 +505,79 @@ void ColumnFit::fit()
         widths[fill] += room - total;
     else if (total > room)
         shrinkFreeText(widths, total - room, dragged);
+    bool changed = false;
     for (int c = 0; c < columns; ++c)
-        if (!m_header->isSectionHidden(c) && m_header->sectionSize(c) != widths[c])
+        if (!m_header->isSectionHidden(c) && m_header->sectionSize(c) != widths[c]) {
             m_header->resizeSection(c, widths[c]);
+            changed = true;
+        }
+    fitRowHeights();
+    if (changed || !m_subjectShown)
+        showSubject();
     m_fitting = false;
+}
+
+int ColumnFit::subjectLeast(int column) const
+{
+    const int twoLines = column < m_twoLines.size() ? m_twoLines[column] : 0;
+    return std::max({twoLines, headerTextWidth(m_header, column), m_header->minimumSectionSize()});
+}
+
+// The measured rows whose value in a subject column takes two lines at its width are two lines
+// high; the others keep the view's row height.
+void ColumnFit::fitRowHeights()
+{
+    auto table = qobject_cast<QTableView*>(m_view);
+    if (!table || m_subject.isEmpty() || !m_model || m_measuredLast < m_measuredFirst)
+        return;
+    QHeaderView* rows = table->verticalHeader();
+    const int one = rows->defaultSectionSize();
+    const int two = one + QFontMetrics(m_view->font()).lineSpacing();
+    const int last = std::min(m_measuredLast, m_model->rowCount(m_view->rootIndex()) - 1);
+    for (int r = m_measuredFirst; r <= last; ++r) {
+        bool wraps = false;
+        for (int c : std::as_const(m_subject))
+            if (!m_header->isSectionHidden(c)
+                && isCut(m_view, m_model->index(r, c, m_view->rootIndex()).data(Qt::DisplayRole).toString(), m_header->sectionSize(c)))
+                wraps = true;
+        const int height = wraps ? two : one;
+        if (rows->sectionSize(r) != height)
+            rows->resizeSection(r, height);
+    }
+}
+
+// The subject whole in view: where it is not from the view's left edge, the view scrolls as far
+// as it takes, once for each model and fit; a view the user scrolled stays where it is.
+void ColumnFit::showSubject()
+{
+    if (m_subject.isEmpty() || !m_model || m_model->rowCount(m_view->rootIndex()) == 0 || !m_view->isVisible())
+        return;
+    QScrollBar* bar = m_view->horizontalScrollBar();
+    if (m_userScrolled)
+        return;
+    int first = -1;
+    int last = -1;
+    for (int c : std::as_const(m_subject)) {
+        if (c >= m_header->count() || m_header->isSectionHidden(c))
+            continue;
+        if (first < 0 || m_header->sectionPosition(c) < m_header->sectionPosition(first))
+            first = c;
+        if (last < 0 || m_header->sectionPosition(c) > m_header->sectionPosition(last))
+            last = c;
+    }
+    if (first < 0)
+        return;
+    QMetaObject::invokeMethod(m_view, "updateGeometries");
+    const int room = m_view->viewport()->width();
+    const int end = m_header->sectionPosition(last) + m_header->sectionSize(last);
+    const int row = std::max(0, m_view->indexAt(QPoint(1, 1)).row());
+    bar->setValue(0);
+    if (end > room)
+        m_view->scrollTo(m_model->index(row, last, m_view->rootIndex()));
+    // Its first column at the left edge where that keeps the last in view.
+    if (m_header->sectionViewportPosition(first) < 0 && end - m_header->sectionPosition(first) <= room)
+        m_view->scrollTo(m_model->index(row, first, m_view->rootIndex()));
+    m_subjectShown = true;
 }
 
 // The view's place among the windows, by object names: the same screen opened again finds the
@@ -520,6 +653,7 @@ bool ColumnFit::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::MouseButtonRelease)
             m_dragging = false;
     } else if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        m_subjectShown = false;
         measureShownRows();
         fit();
     } else if (watched == m_view->viewport() && event->type() == QEvent::ToolTip) {

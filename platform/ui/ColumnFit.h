@@ -31,6 +31,11 @@ constexpr int TextColumnRole = Qt::UserRole + 0x4c1;
 // screen set come down to what their values need, so that as many columns as can be are whole in
 // view, and the view scrolls sideways to the rest. A width the user
 // drags is kept for the rest of the session, also when the screen is opened again.
+// A screen may name the columns its list is for (its subject): their values are never shortened.
+// Where the view is too narrow they give up width only after the other free text, down to what
+// their values need on two lines, broken at blanks, and the rows whose value then takes two
+// lines grow to two lines; the view opens scrolled so that they are whole in view where they
+// cannot be from its left edge.
 class ColumnFit : public QObject {
     Q_OBJECT
 
@@ -72,6 +77,16 @@ public:
 
     // The font a header's text is drawn in, bold where a selected column's header is.
     static QFont headerFont(const QHeaderView* header);
+
+    // The columns the list is for, set by its screen.
+    void setSubjectColumns(const QList<int>& columns);
+    bool isSubject(int column) const { return m_subject.contains(column); }
+    // The cell shows its whole value: on one line, or in a subject column broken at blanks onto
+    // the lines the cell's height holds.
+    static bool isShownWhole(const QAbstractItemView* view, const QModelIndex& index);
+    // The least width that shows the value on at most two lines broken at blanks, in the view's
+    // font, with the cell's margins.
+    static int twoLineWidth(const QAbstractItemView* view, const QString& value);
 
     // Widths the user dragged in this session, for every view (tests start afresh).
     static void forgetDraggedWidths();
@@ -119,6 +134,9 @@ private:
     QString sessionKey() const;
     void sectionResized(int section, int oldSize, int newSize);
     void shrinkFreeText(QList<int>& widths, int excess, const QHash<int, int>& dragged) const;
+    int subjectLeast(int column) const;
+    void fitRowHeights();
+    void showSubject();
     bool showWholeValue(QHelpEvent* event);
 
     QAbstractItemView* m_view;
@@ -127,6 +145,10 @@ private:
     QList<int> m_values;  // widest value seen per column
     QList<bool> m_letters; // a value with letters seen per column
     QList<bool> m_freeText; // a value of free text seen per column
+    QList<int> m_twoLines;  // widest value seen per column, on two lines
+    QList<int> m_subject;   // the columns the list is for
+    bool m_subjectShown = false; // scrolled to the subject since the model changed
+    bool m_userScrolled = false; // the user scrolled the view sideways since the model changed
     // The rows measured since the values were last forgotten or changed; none when last < first.
     int m_measuredFirst = 0;
     int m_measuredLast = -1;

@@ -82,6 +82,11 @@ void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
                 freeText = true;
             if (value.isEmpty() || !ColumnFit::isCut(view, value, header->sectionSize(c)))
                 continue;
+            if (fit && fit->isSubject(c)) {
+                if (!ColumnFit::isShownWhole(view, model->index(r, c, view->rootIndex())))
+                    found << LayoutFinding{name, QStringLiteral("value \"%1\" of column \"%2\" is cut").arg(value, title)};
+                continue;
+            }
             if (!(fit ? fit->givesUpWidth(c) : ColumnFit::isFreeText(value)))
                 found << LayoutFinding{name, QStringLiteral("value \"%1\" of column \"%2\" is cut").arg(value, title)};
         }
@@ -90,6 +95,10 @@ void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
         const int x = header->sectionPosition(c);
         if (!freeText && x > 0 && x < room && x + header->sectionSize(c) > room)
             found << LayoutFinding{name, QStringLiteral("column \"%1\" is partly out of view").arg(title)};
+        // A column the list is for is whole in view as the screen opens.
+        const int shown = header->sectionViewportPosition(c);
+        if (fit && fit->isSubject(c) && (shown < 0 || shown + header->sectionSize(c) > room))
+            found << LayoutFinding{name, QStringLiteral("column \"%1\", which the list is for, is not whole in view").arg(title)};
     }
     if (fit && fit->couldShowMoreColumns())
         found << LayoutFinding{name, QStringLiteral("scrolls sideways while free text could give way")};

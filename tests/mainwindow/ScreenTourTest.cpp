@@ -8,6 +8,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/TourData.h"
 
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/WindowButtons.h"
 #include "shell/mdlMenu.h"
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -236,23 +238,41 @@ protected:
         Screens::destroyAll();
     }
 
+    // The active substance list from the menu in a main window of that size, maximised in it.
+    frmAktifMaddeListesi* openSubstanceList(const QSize& size)
+    {
+        main->setGeometry(QRect(QPoint(0, 0), size));
+        QApplication::processEvents();
+        main->menuItem("mnuMalAktifMaddeListesi")->trigger();
+        auto list = Screens::find<frmAktifMaddeListesi>();
+        if (!list)
+            return nullptr;
+        settle(list);
+        auto sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        EXPECT_TRUE(sub && sub->width() == main->mdiArea()->viewport()->width()) << "not maximised";
+        return list;
+    }
+
     QStringList faults;
     QSet<QString> opened;
 };
+
+// The cell's text as the grid lays it out, broken at blanks, within the cell.
+bool shownWhole(const QAbstractItemView* grid, const QModelIndex& index)
+{
+    const QRect cell = grid->visualRect(index);
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QRect used = grid->fontMetrics().boundingRect(QRect(0, 0, cell.width() - margins, 10000), Qt::TextWordWrap,
+                                                        index.data().toString());
+    return used.width() <= cell.width() - margins && used.height() <= cell.height();
+}
 
 // The active substance list of many columns, in a 1024 x 768 main window: maximised, with its
 // subject, AKTİF MADDE, whole in view without scrolling.
 TEST_F(ScreenTourTest, ActiveSubstanceListShowsItsSubjectOnASmallScreen)
 {
-    main->setGeometry(QRect(0, 0, 1024, 768));
-    QApplication::processEvents();
-    main->menuItem("mnuMalAktifMaddeListesi")->trigger();
-    auto list = Screens::find<frmAktifMaddeListesi>();
+    frmAktifMaddeListesi* list = openSubstanceList(QSize(1024, 768));
     ASSERT_NE(list, nullptr);
-    settle(list);
-    auto sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
-    ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->width(), main->mdiArea()->viewport()->width());
     const int subject = 16;
     ASSERT_EQ(list->grStok->columnHeader(subject), "AKTİF MADDE VE MİKTRI");
     EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(list->grStok, subject); }, 3000))
@@ -261,6 +281,58 @@ TEST_F(ScreenTourTest, ActiveSubstanceListShowsItsSubjectOnASmallScreen)
     EXPECT_EQ(list->grStok->horizontalScrollBar()->value(), 0);
     for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
         ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
+}
+
+// The same with a long name, a long substance and a large price, at both sizes: its subject, the
+// name and the substance, whole in view (the list scrolled sideways to them where they cannot be
+// from its left edge) and whole in each row, on two lines where they must; columns empty in every
+// row no wider than their caption; no price cut.
+TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
+{
+    ASSERT_TRUE(db().execute(
+        "INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Fiyat2, IlacGrubu, AktifMadde, "
+        "Formulasyonu, Ambalaji, Silindi) VALUES ('8690001000031', 'ANADOLU TARIM İLAÇLARI SANAYİ', "
+        "'GÜÇLÜKORUMA 250 EW FUNGİSİT 1 LT ŞİŞE', '', 'ŞİŞE', 18, 1, 9876543, 1234567800, 1198000000, 'FUNGİSİT', "
+        "'TEBUKONAZOL 250 G/L + TRİFLOKSİSTROBİN 125 G/L', 'EW (YAĞ/SU EMÜLSİYONU)', '1 LT', 0)"));
+    ASSERT_TRUE(db().execute("UPDATE tblStok SET Grup = NULL, Reyon = NULL, Minimum = NULL, Standart = NULL"));
+    const QStringList prices{"ALIŞ FİYATI", "SATIŞ FİYATI 1", "SATIŞ FİYATI 2", "SATIŞ FİYATI 3", "SATIŞ FİYATI 4"};
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+        SCOPED_TRACE(size.width());
+        frmAktifMaddeListesi* list = openSubstanceList(size);
+        ASSERT_NE(list, nullptr);
+        data::DataGrid* grid = list->grStok;
+        const QHeaderView* header = grid->horizontalHeader();
+        const QAbstractItemModel* model = grid->model();
+        const int name = 2;
+        const int subject = 16;
+        ASSERT_EQ(grid->columnHeader(subject), "AKTİF MADDE VE MİKTRI");
+        for (const int c : {name, subject}) {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return header->sectionViewportPosition(c) >= 0
+                    && header->sectionViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width();
+            }, 3000)) << grid->columnHeader(c).toStdString() << ": " << header->sectionViewportPosition(c) << " + "
+                      << grid->columnWidth(c) << " in " << grid->viewport()->width();
+            for (int r = 0; r < model->rowCount(); ++r)
+                EXPECT_TRUE(shownWhole(grid, model->index(r, c))) << model->index(r, c).data().toString().toStdString();
+        }
+        for (int c = 0; c < model->columnCount(); ++c) {
+            bool empty = true;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString value = model->index(r, c).data().toString();
+                empty = empty && value.isEmpty();
+                if (prices.contains(grid->columnHeader(c)))
+                    EXPECT_FALSE(ui::ColumnFit::isCut(grid, value, grid->columnWidth(c))) << value.toStdString();
+            }
+            if (empty)
+                EXPECT_LE(grid->columnWidth(c), ui::ColumnFit::headerTextWidth(header, c))
+                    << "empty " << grid->columnHeader(c).toStdString();
+        }
+        for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
+            ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
+        main->grab().save(QDir(pictures()).filePath(QString("substance-%1x%2.png").arg(size.width()).arg(size.height())));
+        list->Unload();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ScreenTourTest, EveryScreenOfTheMenuIsReadableAtBothSizes)

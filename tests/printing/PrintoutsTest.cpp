@@ -316,6 +316,101 @@ TEST_F(PrintoutTest, InvoiceLongNameAndAddressStopBeforeTheDates)
     EXPECT_EQ(rowsOf(recorded(), "15.03.2026"), QList<double>{8});
 }
 
+// Where an item's ink lies, in columns and rows: a character of the fixed-pitch type is a tenth
+// of its size in points wide; blanks at either end leave no ink.
+struct Ink {
+    double left, right, row;
+};
+Ink inkOf(const PrintedItem& it)
+{
+    const double character = it.fontSize / 10;
+    const QString text = it.text;
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    qsizetype last = text.size();
+    while (last > first && text[last - 1].isSpace())
+        --last;
+    return {it.column + double(first) * character, it.column + double(last) * character, it.row};
+}
+
+// Every printed document with what dealers type at its longest: a name of 70 characters, a long
+// address and description, an item name longer than its column, an amount whose words run long.
+// No field prints over another or past the sheet's edge, and each long text is printed whole.
+TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC LTD ŞT");
+    const QString address = QStringLiteral("HACIÖMERGİLLER MAHALLESİ ŞEHİT ÖĞRETMEN MUSTAFA ÇAĞLAYAN CADDESİ KARDELEN "
+                                           "APARTMANI KAT 3 DAİRE 12 NO:154 SÖKE");
+    const QString note = QStringLiteral("ŞUBAT VE MART AYLARI İLAÇ ALIMLARINDAN KALAN BORCUN KISMİ TAHSİLATI");
+    const QString item = QStringLiteral("GÜÇLÜKORUMA 250 EW FUNGİSİT 1 LT ŞİŞE TEBUKONAZOL");
+    const Currency big = money(1987654.32);
+    strMakbuzAciklama = QStringLiteral("Malları eksiksiz teslim aldım.");
+    struct Case {
+        const char* document;
+        std::function<void()> print;
+        QStringList whole;
+    };
+    auto goodsNote = [&](bool satis, bool sade, bool tutarsiz) {
+        return [=] {
+            blnSadeSatisFisi = sade;
+            blnTutarsizFis = tutarsiz;
+            TeslimFisiBilgisi fis = sale();
+            fis.strCariAdi = name;
+            fis.rstSatirlar.push_back({item, 12.5, money(123456.78), money(1543209.75)});
+            fis.curGenelToplam = big;
+            fis.blnSatis = satis;
+            PrintTeslimFisi(fis);
+        };
+    };
+    const Case cases[] = {
+        {"receipt",
+         [&] {
+             MakbuzBilgisi m = collection();
+             m.strCariAdi = name;
+             m.strAdres = address;
+             m.strAciklama = note;
+             m.curTutar = big;
+             PrintMakbuz(m);
+         },
+         {name, address, note}},
+        {"delivery note", goodsNote(true, false, false), {name, item}},
+        {"waybill note", goodsNote(false, true, true), {name, item}},
+        {"invoice",
+         [&] {
+             FaturaBilgisi f = invoice();
+             f.strFirma = name;
+             f.strAdres = address;
+             PrintFatura(f);
+         },
+         {name, address}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        printer().clearRecording();
+        printer().setFontSize(10);
+        printer().setBold(false);
+        c.print();
+        ASSERT_EQ(printer().documentsEnded(), 1);
+        const double edge = printer().printableWidth();
+        const std::vector<PrintedItem> page = itemsOn(recorded(), 0, 1);
+        QStringList texts;
+        for (size_t i = 0; i < page.size(); ++i) {
+            texts << page[i].text;
+            const Ink a = inkOf(page[i]);
+            EXPECT_LE(a.right, edge + 1e-6) << page[i].text.toStdString() << " past the edge";
+            for (size_t j = i + 1; j < page.size(); ++j) {
+                const Ink b = inkOf(page[j]);
+                if (std::abs(a.row - b.row) < 0.75 && a.left < b.right - 1e-6 && b.left < a.right - 1e-6)
+                    ADD_FAILURE() << page[i].text.toStdString() << " | " << page[j].text.toStdString() << " on row " << a.row;
+            }
+        }
+        const QString printed = texts.join(' ').simplified();
+        for (const QString& text : c.whole)
+            EXPECT_TRUE(printed.contains(text.simplified())) << text.toStdString() << " not whole in\n" << printed.toStdString();
+    }
+}
+
 TEST_F(PrintoutTest, InvoiceRefusedWithoutLinesOrLayout)
 {
     struct Case {

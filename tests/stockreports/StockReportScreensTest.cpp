@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -479,8 +480,9 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             for (const QString& word : grid->columnHeader(c).split(QLatin1Char(' '))) // broken at its blanks
                 EXPECT_TRUE(words.contains(word)) << grid->objectName().toStdString() << " header " << word.toStdString();
-            for (const QString& value : columnTexts(grid, c))
-                EXPECT_TRUE(page.contains(value.simplified())) << grid->objectName().toStdString() << " value " << value.toStdString();
+            for (const QString& value : columnTexts(grid, c)) // whole, on two lines where the row has them
+                for (const QString& word : value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    EXPECT_TRUE(words.contains(word)) << grid->objectName().toStdString() << " value " << value.toStdString();
         }
     }
     int boxes = 0;
@@ -492,6 +494,85 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     }
     EXPECT_GE(boxes, 10);
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
+}
+
+// The words of a PDF, page by page, with their heights in points, as pdftotext reads them back.
+struct PdfWord {
+    int page;
+    double height;
+    QString text;
+};
+QList<PdfWord> pdfWords(const QString& pdf)
+{
+    QList<PdfWord> words;
+    const QString xml = run("pdftotext", {"-bbox", pdf, "-"});
+    int page = 0;
+    static const QRegularExpression tag("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith("<page")) {
+            ++page;
+            continue;
+        }
+        words << PdfWord{page, m.captured(4).toDouble() - m.captured(2).toDouble(), m.captured(5)};
+    }
+    return words;
+}
+
+// Forty purchase lines, long names and a long note: the printout stays readable. No word is
+// under 6.5 points; the lists go on over as many pages as their rows need, each page the form
+// again with the lists' captions; every batch is printed; a box too narrow for its value prints
+// it from its first word.
+TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages)
+{
+    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI LTD. ŞTİ.");
+    exec("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR İÇİN FATURA KESİLMEZ, "
+         "TESLİMAT DEPODAN' WHERE CariID = 'T100'");
+    addCard(db(), {"8690001000123", "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE"});
+    exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN 50 G/L', "
+         "Firma = 'AGRO KİMYA SANAYİ VE TİCARET A.Ş.' WHERE StokID = '8690001000123'");
+    QStringList batches;
+    for (int i = 1; i <= 40; ++i) {
+        batches << QString("PRT-2026-%1").arg(i, 4, 10, QChar('0'));
+        addDocument(db(), "T100", false, {{"8690001000123", 10.0 + i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
+                    QString("2026-01-%1").arg(1 + i % 28, 2, 10, QChar('0')));
+    }
+    auto form = Screens::get<frmBakanlikformu>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 42; }, 5000));
+    const int line = columnTexts(form->grGiris, 10).indexOf(batches.first());
+    ASSERT_GE(line, 0);
+    form->grGiris->setCurrentIndex(form->grGiris->model()->index(line, 0));
+
+    const QString pdf = programFolder() + "/form.pdf";
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QList<PdfWord> words = pdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    int small = 0;
+    double least = 100;
+    QMap<int, QStringList> pages;
+    for (const PdfWord& w : words) {
+        pages[w.page] << w.text;
+        least = std::min(least, w.height);
+        if (w.height < 6.5)
+            ++small;
+    }
+    EXPECT_EQ(small, 0) << "words under 6.5 pt, down to " << least;
+    EXPECT_GE(pages.size(), 2);
+    QStringList printed;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        for (const char* caption : {"İLACIN", "KALAN", "ŞARJ", "KİMDEN", "ÇİFTÇİ", "TARIM", "AÇIKLAMA"})
+            EXPECT_TRUE(it.value().contains(QString::fromUtf8(caption))) << caption;
+        printed << it.value();
+    }
+    for (const QString& batch : batches)
+        EXPECT_TRUE(printed.contains(batch)) << batch.toStdString();
+    EXPECT_TRUE(pages.value(1).contains("ÖDEMELER")) << "the note from its first word";
+    EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
 }
 
 // The lists take the room the panels leave: one above the other, each with every column in view,

@@ -360,6 +360,23 @@ TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
     EXPECT_EQ(Screens::find<frmAktifMaddeListesi>(), nullptr);
 }
 
+// F6 shows the first rows of a long expiry list and enables the report without counting the rows
+// (a second pass over every line with the window still).
+TEST_F(StockReportScreensTest, ExpirySearchReadsOnlyTheFirstRowsOfALongList)
+{
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Miadi) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+         "SELECT 1, 'A1', 1, 0, date('2020-01-01', '+' || i || ' days') FROM n");
+    auto expiry = Screens::get<frmMiadiGecenlerRapori>();
+    expiry->Show();
+    expiry->mskTarih->setText("31.12.2040");
+    expiry->SendKey(KeyF6);
+    EXPECT_TRUE(expiry->RaporEnabled());
+    EXPECT_GT(rowCount(expiry->DBGrid1), 0);
+    EXPECT_LT(expiry->datStok->recordset().knownRows(), 2000);
+    EXPECT_GE(expiry->datStok->recordCount(), 2000); // all there when asked for
+}
+
 TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoWithEveryColumn)
 {
     auto form = Screens::get<frmBakanlikformu>();

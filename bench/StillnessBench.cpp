@@ -7,6 +7,8 @@
 #include "shell/Globals.h"
 #include "stockreports/frmBakanlikformu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
+#include "stockreports/frmStokDefteri.h"
+#include "platform/ui/PanelBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,3 +165,26 @@ static void BM_Still_MinistryForm(benchmark::State& state)
     bench::closeScreens();
 }
 BENCHMARK(BM_Still_MinistryForm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The stock ledger of every line, from its opening until its totals are in the status bar.
+static void BM_Still_StockLedgerOpening(benchmark::State& state)
+{
+    if (!openCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    Stillness opening;
+    for (auto _ : state) {
+        opening.run([&] {
+            auto screen = Screens::get<frmStokDefteri>();
+            screen->Show();
+            QElapsedTimer t;
+            t.start();
+            while (screen->stbBar->panelText(3).isEmpty() && t.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        });
+        bench::closeScreens();
+    }
+    opening.report(state);
+}
+BENCHMARK(BM_Still_StockLedgerOpening)->Unit(benchmark::kMillisecond)->Iterations(3);

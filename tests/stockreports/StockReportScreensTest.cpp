@@ -16,6 +16,8 @@
 #include "stockreports/frmBakanlikformu.h"
 #include "stockreports/frmIlacSatisKayitRaporu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
+#include "platform/data/LongWork.h"
+#include "platform/dao/StatementWatch.h"
 #include "stockreports/frmStokDefteri.h"
 #include "stockreports/frmStokMaliyetKarRaporu.h"
 #include "stockreports/frmStokRaporu.h"
@@ -234,6 +236,25 @@ TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
         EXPECT_EQ(ledger->datDefter->value("Fiyat").asCurrency(), dao::Currency::fromUnits(c.lastPrice));
         EXPECT_EQ(cellText(ledger->grStok, 600, 4), c.row600Price);
     }
+}
+
+// The totals read after the ledger is shown pass over every line: they run as long work, the windows
+// painting and Esc stopping them, and tick no watch of their caller meanwhile.
+TEST_F(StockReportScreensTest, LedgerTotalsRunAsLongWork)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, 10000 FROM n",
+         {buy});
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_EQ(ledger->stbBar->panelText(3), "");
+    int outside = 0; // ticks of statements that run with no long work around them
+    dao::StatementWatch watch(db(), [&] {
+        outside += data::LongWork::running() ? 0 : 1;
+        return true;
+    });
+    EXPECT_EQ(ledgerTotals(ledger).first(), "TOPLAM GİRİŞ : 20.014,00");
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)

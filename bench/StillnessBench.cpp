@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "stockreports/frmBakanlikformu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
+#include "payments/frmCekSenetIslemleri.h"
 #include "stockreports/frmStokDefteri.h"
 #include "platform/ui/PanelBar.h"
 
@@ -188,3 +189,23 @@ static void BM_Still_StockLedgerOpening(benchmark::State& state)
     opening.report(state);
 }
 BENCHMARK(BM_Still_StockLedgerOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The cheque and bond register from the menu: all documents ("Bütün"), and those at their due date
+// (Ctrl+W), until the list is shown.
+static void BM_Still_ChequeRegister(benchmark::State& state)
+{
+    if (!openCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    Stillness all("all_"), due("due_");
+    for (auto _ : state) {
+        all.run([&] { Screens::get<frmCekSenetIslemleri>()->Show(); });
+        bench::closeScreens();
+        due.run([&] { Screens::get<frmCekSenetIslemleri>()->ShowStatus(1); });
+        bench::closeScreens();
+    }
+    all.report(state);
+    due.report(state);
+}
+BENCHMARK(BM_Still_ChequeRegister)->Unit(benchmark::kMillisecond)->Iterations(3);

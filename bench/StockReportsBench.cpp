@@ -74,12 +74,18 @@ static void BM_AktarimDosyasiOneYear(benchmark::State& state)
     }
     int documents = 0;
     qint64 bytes = 0;
-    std::vector<double> runs;
+    std::vector<double> runs, first;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const AktarimResult r = WriteAktarimDosyasi(dbAktifFirma, dir.path(), QDate(2025, 1, 1), QDate(2025, 12, 31), QDate(2026, 1, 1));
+        double firstMs = -1; // until the bar's first word: the first document
+        const AktarimResult r = WriteAktarimDosyasi(dbAktifFirma, dir.path(), QDate(2025, 1, 1), QDate(2025, 12, 31), QDate(2026, 1, 1),
+                                                    [&](int, int) {
+                                                        if (firstMs < 0)
+                                                            firstMs = double(t.nsecsElapsed()) / 1e6;
+                                                    });
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
+        first.push_back(firstMs);
         if (r.kind != AktarimResult::Written) {
             state.SkipWithError(qPrintable(r.message));
             break;
@@ -104,7 +110,7 @@ static void BM_AktarimDosyasiOneYear(benchmark::State& state)
                              "ON c.CariID = u.CariID WHERE ") + selected + QStringLiteral(" ORDER BY u.HareketID"),
               QStringLiteral("SELECT a.HareketID, a.StokID, s.Adi, s.Birimi, a.Adet, u.Urun, a.Zararli, s.AktifMadde, "
                              "s.IlacGrubu, s.Ambalaji, s.Formulasyonu, s.Firma, s.RuhsatTarihi, a.SarjNo, a.ImalTarihi "
-                             "FROM (tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID) "
+                             "FROM (tblMalHareketUst AS u CROSS JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID) "
                              "INNER JOIN tblStok AS s ON s.StokID = a.StokID WHERE ") + selected
                   + QStringLiteral(" ORDER BY u.HareketID, a.HareketAltID")}) {
             dao::Query q = dbAktifFirma.query(sql, range);
@@ -126,6 +132,8 @@ static void BM_AktarimDosyasiOneYear(benchmark::State& state)
     state.counters["documents"] = documents;
     state.counters["file_bytes"] = double(bytes);
     state.counters["file_median_ms"] = file;
+    std::sort(first.begin(), first.end());
+    state.counters["first_document_ms"] = first.empty() ? 0 : first[first.size() / 2];
     state.counters["bare_median_ms"] = bareMs;
     state.counters["ratio_to_bare"] = bareMs > 0 ? file / bareMs : 0;
     state.counters["limit_ms"] = 2000;

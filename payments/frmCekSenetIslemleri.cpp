@@ -243,6 +243,7 @@ void frmCekSenetIslemleri::PrepareSQL()
     if (!isLoaded())
         return;
     ui::Hourglass();
+    ++m_reads;
     strSQL = ListSql();
     if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(strSQL)) {
         ShowError(dbAktifFirma.lastError());
@@ -272,6 +273,23 @@ void frmCekSenetIslemleri::SelectStatus(int n)
         cmpTipi[1]->setCurrentIndex(n);
     }
     PrepareSQL();
+}
+
+void frmCekSenetIslemleri::ShowStatus(int n)
+{
+    if (n >= 5) {
+        Show();
+        return;
+    }
+    {
+        const QSignalBlocker block(cmpTipi[1]);
+        cmpTipi[1]->setCurrentIndex(n);
+    }
+    // Its activation reads the list; a screen already active is read here.
+    const int reads = m_reads;
+    Show();
+    if (m_reads == reads)
+        PrepareSQL();
 }
 
 void frmCekSenetIslemleri::ShowCurrent()

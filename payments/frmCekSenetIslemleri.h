@@ -30,6 +30,9 @@ public:
     void PrepareSQL();
     // Selects entry n (0 to 4) of the status list and rebuilds the list.
     void SelectStatus(int n);
+    // Shown from the menu with entry n (0 to 4; 5 keeps the one chosen) of the status list: the
+    // list is read once, with it.
+    void ShowStatus(int n);
     void LocalToolBar() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;
 
@@ -68,4 +71,5 @@ private:
     void ShowError(const QString& description);
 
     QString strSQL;
+    int m_reads = 0; // the lists read so far
 };

@@ -25,6 +25,10 @@ DurumSonucu failed(dao::Database& db)
 
 } // namespace
 
+namespace {
+const QString kListeSirasi = QStringLiteral(" ORDER BY h.HareketID");
+} // namespace
+
 QString CekSenetSql(const CekSenetFiltresi& f)
 {
     // A given document names one of the dealer's bank accounts, except an endorsed copy, which keeps
@@ -65,12 +69,19 @@ QString CekSenetSql(const CekSenetFiltresi& f)
         c << QStringLiteral("substr(h.Vade, 1, 10) <= ") + dateLiteral(f.VadeSon);
     for (const QString& condition : c)
         sql += QStringLiteral(" AND ") + condition;
-    return sql + QStringLiteral(" ORDER BY h.HareketID");
+    return sql + kListeSirasi;
+}
+
+QString CekSenetToplamSql(const QString& listSql)
+{
+    // The sums need no order: without the list's own, no sort of every document runs for them.
+    const QString rows = listSql.endsWith(kListeSirasi) ? listSql.chopped(kListeSirasi.size()) : listSql;
+    return QStringLiteral("SELECT IFNULL(SUM(Alinan), 0), IFNULL(SUM(Verilen), 0) FROM (%1)").arg(rows);
 }
 
 std::optional<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql, QString* error)
 {
-    dao::Query q = db.query(QStringLiteral("SELECT IFNULL(SUM(Alinan), 0), IFNULL(SUM(Verilen), 0) FROM (%1)").arg(listSql));
+    dao::Query q = db.query(CekSenetToplamSql(listSql));
     if (!q.isValid() || !q.next()) {
         if (error)
             *error = q.lastError();

@@ -35,6 +35,8 @@ struct CekSenetToplami {
     dao::Currency Net() const { return Alinan - Verilen; }
 };
 // The totals of a list statement; nullopt with error set when the database fails.
+// The statement of the totals of a list of CekSenetSql.
+QString CekSenetToplamSql(const QString& listSql);
 std::optional<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql, QString* error = nullptr);
 
 struct DurumSonucu {

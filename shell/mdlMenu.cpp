@@ -156,10 +156,7 @@ void ShowBankaYeniHareket()
 template <int Index>
 void ShowCekSenetRapor()
 {
-    frmCekSenetIslemleri* reg = Screens::get<frmCekSenetIslemleri>();
-    reg->Show();
-    if constexpr (Index < 5)
-        reg->SelectStatus(Index);
+    Screens::get<frmCekSenetIslemleri>()->ShowStatus(Index);
 }
 
 void ChangeActiveCompany()

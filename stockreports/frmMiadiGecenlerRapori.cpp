@@ -114,14 +114,21 @@ void frmMiadiGecenlerRapori::SearchExpiry()
         mskTarih->setText(dao::formatDate(tarih));
     }
     const QString sql = MiadSql(tarih, cmdOlcut->text() == QStringLiteral("ÖNCE"));
-    if (!datStok->open(dbAktifFirma, sql, dao::Database::Snapshot) || !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(sql)) {
+    // The grid's read says so and stops on Esc; a stopped read leaves the list as it was.
+    const bool opened = datStok->open(dbAktifFirma, sql, dao::Database::Snapshot);
+    if (!opened && datStok->stopped()) {
+        ui::NormalPointer();
+        return;
+    }
+    if (!opened || !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(sql)) {
         ui::NormalPointer();
         ui::MsgBox(datStok->lastError().isEmpty() ? dbAktifFirma.lastError() : datStok->lastError(), ui::Buttons::OK,
                    ui::Icon::Critical);
         return;
     }
     m_sql = sql;
-    SetRapor(datStok->recordCount() > 0);
+    // Whether the list has a row, without counting every row of it (a second pass over the lines).
+    SetRapor(datStok->hasCurrent());
     ui::NormalPointer();
 }
 

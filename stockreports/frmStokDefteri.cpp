@@ -6,6 +6,7 @@
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
+#include "platform/data/LongRead.h"
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
@@ -233,10 +234,16 @@ bool frmStokDefteri::Toplamlar()
         return false;
     ui::Hourglass();
     QString error;
-    m_toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter, &error);
+    bool stopped = false;
+    {
+        // A pass over every line of the ledger: the windows paint meanwhile and Esc stops it.
+        data::LongRead read(dbAktifFirma, grStok, data::LongRead::totalsNotice());
+        m_toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter, &error);
+        stopped = read.stopped();
+    }
     if (!m_toplam) {
-        // A count stopped with Esc (the last rows' reading) is read again when next needed.
-        if (dao::StatementWatch::stopping(dbAktifFirma))
+        // Totals stopped with Esc (also within the last rows' reading) are read again when next needed.
+        if (stopped || dao::StatementWatch::stopping(dbAktifFirma))
             ui::NormalPointer();
         else
             ShowError(error);

@@ -174,10 +174,12 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
                        "FROM tblMalHareketUst AS u LEFT JOIN tblCari AS c ON c.CariID = u.CariID WHERE ")
             + selected + QStringLiteral(" ORDER BY u.HareketID"),
         range);
+    // Document after document, each one's lines by their index: only the lines of one document are
+    // sorted at a time, so the first is written at once.
     dao::Query satir = db.query(
         QStringLiteral("SELECT a.HareketID, a.StokID, s.Adi, s.Birimi, a.Adet, u.Urun, a.Zararli, s.AktifMadde, "
                        "s.IlacGrubu, s.Ambalaji, s.Formulasyonu, s.Firma, s.RuhsatTarihi, a.SarjNo, a.ImalTarihi "
-                       "FROM (tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID) "
+                       "FROM (tblMalHareketUst AS u CROSS JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID) "
                        "INNER JOIN tblStok AS s ON s.StokID = a.StokID WHERE ")
             + selected + QStringLiteral(" ORDER BY u.HareketID, a.HareketAltID"),
         range);

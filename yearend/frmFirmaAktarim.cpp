@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -347,9 +348,9 @@ void frmFirmaAktarim::IlacGridTasarla()
     designGrid(msIlacGrid, m_ilac, kIlacGenislikleri);
 }
 
-void frmFirmaAktarim::CariListesiDoldur()
+bool frmFirmaAktarim::CariListesiDoldur()
 {
-    ListeDoldur(CariHesapBilgileri);
+    return ListeDoldur(CariHesapBilgileri);
 }
 
 // The balance column with the late-payment interest only when its option is ticked.
@@ -358,14 +359,14 @@ void frmFirmaAktarim::CariBakiyeleriniGoster()
     m_cari->yenile(5, 6);
 }
 
-void frmFirmaAktarim::IlacListesiDoldur()
+bool frmFirmaAktarim::IlacListesiDoldur()
 {
-    ListeDoldur(IlacBilgileri);
+    return ListeDoldur(IlacBilgileri);
 }
 
 // The list's work table is filled with the window painting and the bar telling how far it is; Esc
 // stops it, and the list stays empty with its option not ticked.
-void frmFirmaAktarim::ListeDoldur(int Index)
+bool frmFirmaAktarim::ListeDoldur(int Index)
 {
     const bool cari = Index == CariHesapBilgileri;
     DevirListeModeli* liste = cari ? m_cari : m_ilac;
@@ -389,24 +390,36 @@ void frmFirmaAktarim::ListeDoldur(int Index)
     }
     prgAktarim->hide();
     if (durdu) {
-        dbAktifFirma.execute(QStringLiteral("DELETE FROM %1").arg(cari ? kDevirCariTablosu : kDevirIlacTablosu));
-        const QSignalBlocker block(chkChecks[Index]);
-        chkChecks[Index]->setChecked(false);
-        return;
+        BosListe(Index);
+        return false;
     }
     if (error.isEmpty() && !liste->ac(dbAktifFirma))
         error = liste->lastError();
     if (!error.isEmpty()) {
         ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
-        return;
+        return true;
     }
     // Movements dated before the day of the transfer count, the interest runs to the day before.
     if (cari)
         lblCariTarihi->setText(QStringLiteral("Bakiyeler ve vade farkları %1 günü sonuna göredir.")
                                    .arg(dao::formatDate(m_devirGunu.addDays(-1))));
+    m_eksik[Index] = false;
     // The stock grid's cell left is checked as a typed figure: none is left here.
     const QSignalBlocker block(cari ? nullptr : grid->selectionModel());
     grid->setCurrentIndex(liste->index(0, 1));
+    return true;
+}
+
+// A list not filled to its end: empty, its option not ticked, and the transfer refused until it is
+// filled again.
+void frmFirmaAktarim::BosListe(int Index)
+{
+    const bool cari = Index == CariHesapBilgileri;
+    (cari ? m_cari : m_ilac)->kapat();
+    dbAktifFirma.execute(QStringLiteral("DELETE FROM %1").arg(cari ? kDevirCariTablosu : kDevirIlacTablosu));
+    const QSignalBlocker block(chkChecks[Index]);
+    chkChecks[Index]->setChecked(false);
+    m_eksik[Index] = true;
 }
 
 void frmFirmaAktarim::SatirIsaretle(int row, QTableView* grid)
@@ -464,24 +477,42 @@ void frmFirmaAktarim::LeaveCell(int row, int column)
 void frmFirmaAktarim::optOptions_Click(int Index)
 {
     ui::Hourglass();
+    // Esc in one list's fill stops the whole sweep: the lists after it are not filled either.
+    m_sweeping = true;
     for (int i = 0; i < 16; ++i)
         chkChecks[i]->setChecked(Index == 0);
     if (Index == 0)
         chkChecks[SatisFaturasi]->setChecked(false);
+    m_sweeping = false;
     ui::NormalPointer();
+    if (std::exchange(m_sweepStopped, false))
+        DolumDurduMesaji();
+}
+
+void frmFirmaAktarim::DolumDurduMesaji()
+{
+    ui::MsgBox(kDolumDurduMesaji, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Aktarım"));
 }
 
 void frmFirmaAktarim::chkChecks_Click(int Index)
 {
+    const bool liste = (Index == IlacBilgileri || Index == CariHesapBilgileri) && chkChecks[Index]->isChecked();
+    if (liste && m_sweepStopped) {
+        BosListe(Index);
+        return;
+    }
     Wait(true);
     pbWait->repaint();
-    if (Index == IlacBilgileri && chkChecks[Index]->isChecked())
-        IlacListesiDoldur();
-    else if (Index == CariHesapBilgileri && chkChecks[Index]->isChecked())
-        CariListesiDoldur();
+    bool durdu = false;
+    if (liste)
+        durdu = !(Index == IlacBilgileri ? IlacListesiDoldur() : CariListesiDoldur());
     else if (Index == VadeFarklari)
         CariBakiyeleriniGoster();
     Wait(false);
+    if (durdu && m_sweeping)
+        m_sweepStopped = true;
+    else if (durdu)
+        DolumDurduMesaji();
 }
 
 void frmFirmaAktarim::tsTabs_Click()
@@ -519,6 +550,10 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
         Unload();
         return;
     }
+    if (m_eksik[IlacBilgileri] || m_eksik[CariHesapBilgileri]) {
+        ui::MsgBox(kListelerEksikMesaji, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Aktarım"));
+        return;
+    }
     ui::FileDialog dialog;
     dialog.title = QStringLiteral("Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz.");
     dialog.filter = QStringLiteral("Access Dosyası (*.mdb)|*.mdb");
@@ -532,6 +567,11 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
         return;
     AktarimYap(path);
 }
+
+const QString frmFirmaAktarim::kDolumDurduMesaji =
+    QStringLiteral("Listelerin doldurulması durduruldu. Aktarımdan önce listeleri yeniden doldurunuz.");
+const QString frmFirmaAktarim::kListelerEksikMesaji =
+    QStringLiteral("Listeler doldurulmadan durdurulduğu için aktarım yapılamaz. Listeleri yeniden doldurunuz.");
 
 void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
 {

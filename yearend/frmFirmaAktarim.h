@@ -50,10 +50,14 @@ public:
     QProgressBar* prgAktarim = nullptr; // how far a run is, under the wait label; Esc stops the run
     QTimer* tmrWait = nullptr;
 
+    // Esc stopped a list's fill; the transfer refused until the lists are filled again.
+    static const QString kDolumDurduMesaji;
+    static const QString kListelerEksikMesaji;
+
     void CariGridTasarla();
-    void CariListesiDoldur();
+    bool CariListesiDoldur(); // false when Esc stopped it
     void IlacGridTasarla();
-    void IlacListesiDoldur();
+    bool IlacListesiDoldur();
     // Flips the mark of a data row (0-based).
     void SatirIsaretle(int row, QTableView* grid);
     // The run with the chosen file.
@@ -67,7 +71,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ListeDoldur(int Index);
+    // False when Esc stopped the fill.
+    bool ListeDoldur(int Index);
+    void BosListe(int Index);
+    void DolumDurduMesaji();
     void optOptions_Click(int Index);
     void chkChecks_Click(int Index);
     void cmdCommand_Click(int Index);
@@ -80,6 +87,11 @@ private:
     bool KalanHareketlerSoruldu(const DevirIstegi& istek);
 
     bool m_running = false;
+    // A fill that Esc stopped: the lists left unfilled (by the index of their main option) until
+    // they are filled again, while the options' sweep goes on without filling any other.
+    bool m_eksik[2] = {false, false};
+    bool m_sweeping = false;
+    bool m_sweepStopped = false;
     DevirListeModeli* m_cari = nullptr; // the lists, read on demand from their work tables
     DevirListeModeli* m_ilac = nullptr;
     QDate m_devirGunu; // the day of the transfer: the lists and the carry-over hold what came before it

@@ -12,10 +12,12 @@ namespace data {
 // out the read unheard, and Esc stops it at once. A stopped read changes nothing.
 class LongRead {
 public:
-    LongRead(const dao::Database& db, QWidget* list);
+    LongRead(const dao::Database& db, QWidget* list, const QString& noticeText = notice());
     bool stopped() const { return m_watch.stopped(); }
 
     static const QString& notice();
+    // The notice of a list's totals read after it is shown.
+    static const QString& totalsNotice();
 
 private:
     LongWork m_work;

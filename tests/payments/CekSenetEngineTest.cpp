@@ -110,6 +110,24 @@ TEST_F(CekSenetEngineTest, FiltersNarrowTheRegisterAndBanksFollowTheDirection)
     EXPECT_EQ(none->Net(), Currency());
 }
 
+// The totals read the documents of the list without sorting them, whatever the filter.
+TEST_F(CekSenetEngineTest, TheTotalsSortNothing)
+{
+    CekSenetFiltresi status;
+    status.Durum = "VADEDE";
+    CekSenetFiltresi bank;
+    bank.BankaAdi = "ZİRAAT";
+    for (const CekSenetFiltresi& f : {CekSenetFiltresi{}, status, bank}) {
+        QStringList plan;
+        dao::Query q = db.query("EXPLAIN QUERY PLAN " + CekSenetToplamSql(CekSenetSql(f)));
+        while (q.next())
+            plan << q.value(3).asString();
+        SCOPED_TRACE(plan.join('\n').toStdString());
+        EXPECT_FALSE(plan.isEmpty());
+        EXPECT_FALSE(plan.join('\n').contains("TEMP B-TREE"));
+    }
+}
+
 TEST_F(CekSenetEngineTest, CollectingStampsTheDateAndALaterStatusKeepsIt)
 {
     const qint32 id = add("C1", 1, false, 500, "VADEDE", 1, QDate(2026, 3, 1), QDate(2026, 5, 1));

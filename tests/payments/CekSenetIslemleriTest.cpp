@@ -90,6 +90,22 @@ TEST_F(CekSenetIslemleriTest, StatusReportsFromTheMenuAndTheAllDocumentsReportKe
     EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA"}));
 }
 
+// A status report from the menu reads its list once, with its status: on a register not open yet
+// and on one open and active.
+TEST_F(CekSenetIslemleriTest, AStatusReportReadsItsListOnce)
+{
+    frmCekSenetIslemleri* reg = Screens::get<frmCekSenetIslemleri>();
+    int reads = 0;
+    QObject::connect(reg->datCekSenet, &data::RecordSource::RowsChanged, reg, [&] { ++reads; });
+    for (const char* menu : {"mnuCekSenetRapor_1", "mnuCekSenetRapor_4"}) {
+        SCOPED_TRACE(menu);
+        reads = 0;
+        runMenu(menu);
+        EXPECT_EQ(reads, 1);
+    }
+    EXPECT_EQ(numbers(), QStringList{"R-KARSI"});
+}
+
 TEST_F(CekSenetIslemleriTest, ListShowsBanksByDirectionTotalsAndTheCurrentRowsStatus)
 {
     runMenu("mnuCekSenetRapor_5");

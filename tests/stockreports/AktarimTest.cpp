@@ -1,5 +1,7 @@
 #include "stockreports/mdlAktarim.h"
 
+#include "platform/dao/StatementWatch.h"
+
 #include "shell/mdlYaziyla.h"
 #include "tests/goods/GoodsData.h"
 #include "tests/support/EngineFixture.h"
@@ -73,6 +75,28 @@ protected:
         official("1", true, {}, "2026-03-31", QString(""));
     }
 };
+
+// The bar first moves at the first document: the lines are read in the documents' order, not
+// all of them read and sorted before the first is written.
+TEST_F(AktarimTest, TheFirstDocumentIsToldBeforeTheLinesAreAllRead)
+{
+    fixture();
+    exec("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih, Resmi) "
+         "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) SELECT i, '1', 1, 1, '2026-03-10', 1 FROM n");
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) "
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "SELECT 100 + i % 2001, '869001', 1, 0 FROM n");
+    QDir().mkpath(folder());
+    dao::StatementWatch watch(db, [] { return true; });
+    qint64 atFirst = -1;
+    const AktarimResult r = WriteAktarimDosyasi(db, folder(), {2026, 3, 1}, {2026, 3, 31}, kToday, [&](int, int) {
+        if (atFirst < 0)
+            atFirst = watch.steps();
+    });
+    ASSERT_EQ(r.kind, AktarimResult::Written) << r.message.toStdString();
+    ASSERT_GT(watch.steps(), 0);
+    EXPECT_LT(atFirst, watch.steps() / 10) << atFirst << " of " << watch.steps();
+}
 
 TEST_F(AktarimTest, WritesTheRecordsByteForByte)
 {

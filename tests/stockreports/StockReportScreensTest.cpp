@@ -16,6 +16,8 @@
 #include "stockreports/frmBakanlikformu.h"
 #include "stockreports/frmIlacSatisKayitRaporu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
+#include "platform/data/LongWork.h"
+#include "platform/dao/StatementWatch.h"
 #include "stockreports/frmStokDefteri.h"
 #include "stockreports/frmStokMaliyetKarRaporu.h"
 #include "stockreports/frmStokRaporu.h"
@@ -237,6 +239,25 @@ TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
     }
 }
 
+// The totals read after the ledger is shown pass over every line: they run as long work, the windows
+// painting and Esc stopping them, and tick no watch of their caller meanwhile.
+TEST_F(StockReportScreensTest, LedgerTotalsRunAsLongWork)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, 10000 FROM n",
+         {buy});
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_EQ(ledger->stbBar->panelText(3), "");
+    int outside = 0; // ticks of statements that run with no long work around them
+    dao::StatementWatch watch(db(), [&] {
+        outside += data::LongWork::running() ? 0 : 1;
+        return true;
+    });
+    EXPECT_EQ(ledgerTotals(ledger).first(), "TOPLAM GİRİŞ : 20.014,00");
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)
 {
     ASSERT_TRUE(HasStockLedger());
@@ -359,6 +380,23 @@ TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
         EXPECT_TRUE(price.isEmpty() || QRegularExpression("^\\d{1,3}(\\.\\d{3})*,\\d\\d$").match(price).hasMatch()) << price.toStdString();
     pressKey(list->grStok, KeyEnter);
     EXPECT_EQ(Screens::find<frmAktifMaddeListesi>(), nullptr);
+}
+
+// F6 shows the first rows of a long expiry list and enables the report without counting the rows
+// (a second pass over every line with the window still).
+TEST_F(StockReportScreensTest, ExpirySearchReadsOnlyTheFirstRowsOfALongList)
+{
+    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Miadi) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+         "SELECT 1, 'A1', 1, 0, date('2020-01-01', '+' || i || ' days') FROM n");
+    auto expiry = Screens::get<frmMiadiGecenlerRapori>();
+    expiry->Show();
+    expiry->mskTarih->setText("31.12.2040");
+    expiry->SendKey(KeyF6);
+    EXPECT_TRUE(expiry->RaporEnabled());
+    EXPECT_GT(rowCount(expiry->DBGrid1), 0);
+    EXPECT_LT(expiry->datStok->recordset().knownRows(), 2000);
+    EXPECT_GE(expiry->datStok->recordCount(), 2000); // all there when asked for
 }
 
 TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoWithEveryColumn)

@@ -207,8 +207,10 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     } painting;
     painting.target = f->msIlacGrid;
     f->prgAktarim->installEventFilter(&painting);
+    queueAnswer(Answer::OK);
     option->click();
     f->prgAktarim->removeEventFilter(&painting);
+    EXPECT_EQ(lastShownText(), frmFirmaAktarim::kDolumDurduMesaji);
     EXPECT_GE(painting.paints, 3);
     ASSERT_GE(painting.shown.size(), 3);
     EXPECT_LT(painting.shown.first(), painting.shown.last());
@@ -222,6 +224,61 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     option->click();
     EXPECT_TRUE(option->isChecked());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 7); // the card's seven batches
+}
+
+// Esc in the stock list's fill of the year-end options stops the whole fill: the account list is not
+// filled after it, the user is told, and the transfer is refused until both lists are filled again.
+TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefusedUntilTheyAreFilledAgain)
+{
+    fixture();
+    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                             "SELECT 1, 'S1', 1, 100, 'L' || (i % 7) FROM n"));
+    frmFirmaAktarim* f = open();
+    struct EscOnPaint : QObject {
+        QWidget* target = nullptr;
+        bool pressed = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !pressed && static_cast<QWidget*>(watched)->isVisible()) {
+                pressed = true;
+                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+            return false;
+        }
+    } esc;
+    esc.target = f->msIlacGrid;
+    f->prgAktarim->installEventFilter(&esc);
+    queueAnswer(Answer::OK);
+    f->optOptions[0]->click();
+    f->prgAktarim->removeEventFilter(&esc);
+    ASSERT_TRUE(esc.pressed);
+    EXPECT_EQ(lastShownText(), frmFirmaAktarim::kDolumDurduMesaji);
+    for (int list : {frmFirmaAktarim::IlacBilgileri, frmFirmaAktarim::CariHesapBilgileri})
+        EXPECT_FALSE(f->chkChecks[list]->isChecked()) << list;
+    EXPECT_TRUE(f->chkChecks[frmFirmaAktarim::Kasa]->isChecked()); // the other options are ticked as always
+    EXPECT_EQ(rowCount(f->msCariGrid), 1); // header's empty row only: never filled
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 0);
+    EXPECT_FALSE(f->pbWait->isVisible());
+
+    // Aktar asks for no file while a list is unfilled.
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), frmFirmaAktarim::kListelerEksikMesaji);
+    EXPECT_EQ(ui::script::pending(), 0);
+
+    // One list filled again is not enough; both are.
+    f->chkChecks[frmFirmaAktarim::CariHesapBilgileri]->click();
+    EXPECT_EQ(rowCount(f->msCariGrid), 3);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(lastShownText(), frmFirmaAktarim::kListelerEksikMesaji);
+    f->chkChecks[frmFirmaAktarim::IlacBilgileri]->click();
+    EXPECT_EQ(rowCount(f->msIlacGrid), 9); // S1 in eight batches, S2
+    queuePath(QString()); // the file dialog comes: cancelled
+    f->cmdCommand[0]->click();
+    EXPECT_EQ(ui::script::pending(), 0);
+    EXPECT_TRUE(ui::script::unexpected().isEmpty());
 }
 
 TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShownAsAmounts)

@@ -356,6 +356,10 @@ void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
     ui::GrowToLeastSizes(this);
+    // A window of a fixed border keeps the size it opens with: the window system gives it no
+    // resize strip along its bottom and no maximise button.
+    if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize())
+        setFixedSize(size());
     ui::ShowValueBeginnings(this);
     QWidget::showEvent(event);
     ui::ReportLayoutOnce(this);

@@ -45,6 +45,7 @@ frmCariYenidenFiyatlandir::frmCariYenidenFiyatlandir() : Screen(ScreenKind::TopL
     Label31->setText(QStringLiteral("CARİ HESAP YENİDEN FİYATLANDIRMA"));
     setWindowTitle(QStringLiteral("CARİ HESAP YENİDEN FİYATLANDIRMA"));
     resize(Twips(10725), Twips(7365));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     ui::setWindowButtons(this, ui::MinimiseButton);
     ToolBar = CreateScreenToolbar(this);
 

@@ -2,8 +2,10 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/KeyCodes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@ LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, 
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
     ui::ColumnFit::attach(this);
+    ui::setCellsTakeTyping(this);
 }
 
 QString LineGrid::TextMatrix(int row, int col) const
@@ -62,6 +65,16 @@ QRect LineGrid::cellRect(int row, int col) const
 
 void LineGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+A opens the cell's editor with its whole text selected.
+    if (event->matches(QKeySequence::SelectAll)) {
+        emit KeyPress(KeySpace);
+        QWidget* editor = QApplication::focusWidget();
+        if (auto combo = qobject_cast<QComboBox*>(editor))
+            editor = combo->lineEdit();
+        if (auto box = qobject_cast<QLineEdit*>(editor); box && viewport()->isAncestorOf(box))
+            box->selectAll();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Delete:
         emit KeyDown(KeyDelete);

@@ -7,7 +7,8 @@
 // The goods entry's line grid: 250 line rows of 13 text cells, numbered from 1 as the screen numbers
 // them (the row numbers and the column titles are the headers). Cells are never edited in place:
 // typed characters, Enter and Delete are handed to the screen, which lays its own editor over the
-// cell; the arrow keys, page keys and the mouse move the current cell.
+// cell (Ctrl+A as a Space, the editor then holding the cell's text selected); the arrow keys, page
+// keys and the mouse move the current cell.
 class LineGrid : public QTableWidget {
     Q_OBJECT
 

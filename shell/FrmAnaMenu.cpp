@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDir>
 #include <QApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QLabel>
 #include <QMdiArea>
@@ -48,6 +49,8 @@ const char* const kCapsPanel = "Caps";
 const char* const kNumPanel = "Num";
 const char* const kNeedsCompany = "needsCompany";
 const char* const kHasCommand = "hasCommand";
+// The restored main window: room for the menus, the toolbar and a screen, within the work area.
+constexpr QSize kRestoredSize(1024, 700);
 
 struct MainButton {
     const char* caption;
@@ -139,7 +142,6 @@ FrmAnaMenu::FrmAnaMenu()
 {
     setObjectName(QStringLiteral("FrmAnaMenu"));
     setWindowTitle(QStringLiteral("Velmora"));
-    setWindowState(Qt::WindowMaximized);
     // Caps Lock is held only while a window of the program is active and no path is typed; file
     // and folder dialogs of the program switch it off themselves too.
     keepCapsLockOn = [] {
@@ -198,6 +200,8 @@ FrmAnaMenu::FrmAnaMenu()
     UpdateCommandStates();
     PrepareMainToolbar();
     PrepareMainWindow();
+    // Maximised when first shown, over the restored size just given.
+    setWindowState(Qt::WindowMaximized);
 
     m_tmrSettings = new QTimer(this);
     m_tmrSettings->setInterval(500);
@@ -353,8 +357,12 @@ void FrmAnaMenu::ApplySettings()
 
 void FrmAnaMenu::PrepareMainWindow()
 {
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-        resize(800, 600);
+    // The restored window is given its size once, before it is first shown maximised (the window
+    // system keeps it for the restore); from then on it keeps what the dealer gives it.
+    if (!m_restoredSizeGiven) {
+        m_restoredSizeGiven = true;
+        setGeometry(RestoredGeometry());
+    }
     strArkaplanResmi = ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::MainPicture);
     if (strArkaplanResmi.isEmpty())
         strArkaplanResmi = QDir(AppPath()).filePath(QStringLiteral("1.jpg"));
@@ -362,6 +370,32 @@ void FrmAnaMenu::PrepareMainWindow()
     if (picture.load(strArkaplanResmi))
         m_picSource = picture;
     PaintBackground();
+}
+
+QRect FrmAnaMenu::RestoredGeometry() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect restored(QPoint(0, 0), kRestoredSize.boundedTo(area.size()));
+    restored.moveCenter(area.center());
+    return restored;
+}
+
+// The window system may restore a window first shown maximised to a size of its own choosing
+// (a few pixels, the menu collapsed): the first restore takes the size given above; later ones
+// are the window system's, with the size the dealer gave.
+void FrmAnaMenu::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_restoredOnce)
+        return;
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(static_cast<QWindowStateChangeEvent*>(event)->oldState() & large) || (windowState() & (large | Qt::WindowMinimized)))
+        return;
+    m_restoredOnce = true;
+    const QRect restored = RestoredGeometry();
+    if (width() < restored.width() || height() < restored.height())
+        setGeometry(restored);
 }
 
 void FrmAnaMenu::PaintBackground()

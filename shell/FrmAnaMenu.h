@@ -31,8 +31,8 @@ public:
     // Puts back the main status-bar layout and the caption "Velmora", unless the first panel
     // already shows the company name.
     void PrepareMainToolbar();
-    // Applies the company's settings after a login: size and background, the open screens side by
-    // side, the delivery-note switch, the usage counter.
+    // Applies the company's settings after a login: background, the open screens side by side, the
+    // delivery-note switch, the usage counter. The restored window keeps the size the dealer gave it.
     void ApplySettings();
     // Company commands are available only while a company is open.
     void SetCompanyMenusEnabled(bool enabled);
@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,6 +64,7 @@ private:
     void BuildMainToolbar();
     void UpdateCommandStates();
     void PrepareMainWindow();
+    QRect RestoredGeometry() const;
     void PaintBackground();
     void ArrangeSideBySide();
     void ChooseBackground();
@@ -73,4 +75,6 @@ private:
     QTimer* m_tmrSettings = nullptr;
     QImage m_picSource;
     bool m_companyOpen = false;
+    bool m_restoredSizeGiven = false;
+    bool m_restoredOnce = false;
 };

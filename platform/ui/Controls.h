@@ -30,6 +30,18 @@ void makeControls(std::array<W*, N>& controls, QWidget* parent, const QString& n
         controls[i] = makeControl<W>(parent, controlName(name, int(i)));
 }
 
+// A grid whose cells take typing (an editor opens over the cell typed in): Ctrl+A there selects
+// the cell's text, as in a box, instead of running the main menu's command.
+inline void setCellsTakeTyping(QWidget* grid)
+{
+    grid->setProperty("cellsTakeTyping", true);
+}
+
+inline bool cellsTakeTyping(const QWidget* grid)
+{
+    return grid->property("cellsTakeTyping").toBool();
+}
+
 // A multi-line box keeps at most length characters, as a line box's maxLength does; set again, the
 // new length holds.
 inline void setMaxLength(QPlainTextEdit* box, int length)

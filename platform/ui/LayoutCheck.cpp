@@ -201,6 +201,11 @@ QList<LayoutFinding> LayoutFindings(QWidget* window)
     for (QLineEdit* box : window->findChildren<QLineEdit*>())
         if (box->isVisibleTo(window) && box->window() == window->window())
             checkLineBox(box, found);
+    // A window of a fixed border that may be resized wears the window system's resize strip
+    // along its bottom, which reads as a cut status bar.
+    if (window->isWindow() && window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)
+        && window->minimumSize() != window->maximumSize())
+        found << LayoutFinding{nameOf(window), QStringLiteral("has a fixed border but a resize strip")};
     return found;
 }
 

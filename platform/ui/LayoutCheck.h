@@ -27,7 +27,8 @@ int LeastGridHeight(const QAbstractItemView* view);
 // grid at its left edge; each grid that scrolls sideways while more columns would be whole in view
 // were its free text at its least width; each grid that shows fewer than kLeastGridRows rows
 // although its layout lets it grow (MayGrowGrid); each line box or
-// combo that shows the end of a value that does not fit instead of its beginning.
+// combo that shows the end of a value that does not fit instead of its beginning; a window of a
+// fixed border (Qt::MSWindowsFixedSizeDialogHint) that may be resized.
 QList<LayoutFinding> LayoutFindings(QWidget* window);
 
 // Line boxes of the window (also those of its combos) show the beginning of a value that does not

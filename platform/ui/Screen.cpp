@@ -13,6 +13,7 @@
 #include "platform/ui/WindowButtons.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
@@ -96,6 +97,8 @@ bool isEditBox(QObject* o)
 // A box that takes typing: Ctrl+A there selects its text.
 bool takesTyping(const QWidget* w)
 {
+    if (auto view = qobject_cast<const QAbstractItemView*>(w))
+        return ui::cellsTakeTyping(view) || (view->editTriggers() & (QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed));
     if (auto combo = qobject_cast<const QComboBox*>(w))
         w = combo->lineEdit();
     if (auto box = qobject_cast<const QLineEdit*>(w))
@@ -356,6 +359,10 @@ void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
     ui::GrowToLeastSizes(this);
+    // A window of a fixed border keeps the size it opens with: the window system gives it no
+    // resize strip along its bottom and no maximise button.
+    if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize())
+        setFixedSize(size());
     ui::ShowValueBeginnings(this);
     QWidget::showEvent(event);
     ui::ReportLayoutOnce(this);
@@ -458,6 +465,12 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll) && isEditBox(watched)
             && !takesTyping(static_cast<QWidget*>(watched))) {
             event->ignore();
+            return true;
+        }
+        // A grid whose cells take typing keeps Ctrl+A for its cell, as a box does.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll) && qobject_cast<QAbstractItemView*>(watched)
+            && takesTyping(static_cast<QWidget*>(watched))) {
+            event->accept();
             return true;
         }
         break;

@@ -158,6 +158,25 @@ TEST_F(MalHareketTest, ACodeTypedOverALineMakesItTheNewItem)
     EXPECT_EQ(cell(2, colFiyat), "17,00");
 }
 
+// Ctrl+A on a cell opens its editor, line box or list, with the cell's whole text selected.
+TEST_F(MalHareketTest, CtrlAOnACellSelectsItsText)
+{
+    open();
+    type("8690001\r");
+    const std::pair<int, QWidget*> cells[] = {{colAdet, f->txtCell}, {colZararli, f->dbcCell}, {colFiyatNo, f->cmbCell}};
+    for (const auto& [col, editor] : cells) {
+        SCOPED_TRACE(col);
+        go(1, col);
+        const QString text = cell(1, col);
+        ASSERT_FALSE(text.isEmpty());
+        pressQtKey(f->Grid, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(editor->isVisible());
+        auto combo = qobject_cast<QComboBox*>(editor);
+        QLineEdit* box = combo ? combo->lineEdit() : static_cast<QLineEdit*>(editor);
+        EXPECT_EQ(box->selectedText(), text);
+    }
+}
+
 TEST_F(MalHareketTest, QuantityAndPriceThatAreNoNumberStayInTheirEditor)
 {
     open();

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTest>
 
 using namespace mainwindow_test;
@@ -160,4 +161,23 @@ TEST_F(LoggedInTest, CaptionAndKeyBarFollowTheScreenInFront)
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == "Velmora - [STOK HAREKATI RAPORU]"; }, 5000))
         << main->windowTitle().toStdString();
     EXPECT_EQ(PanelTexts(main->Bar), reportKeys);
+}
+
+// Restored from its first, maximised showing, the main window has room for its menus and a screen;
+// a size the dealer gives it then survives the next login.
+TEST_F(LoggedInTest, RestoredMainWindowHasAUsableSizeAndKeepsTheDealers)
+{
+    ASSERT_TRUE(main->isMaximized());
+    main->showNormal();
+    QApplication::processEvents();
+    const QSize area = main->screen()->availableGeometry().size();
+    EXPECT_GE(main->width(), std::min(1024, area.width()));
+    EXPECT_GE(main->height(), std::min(700, area.height()));
+    EXPECT_LE(main->width(), area.width());
+    EXPECT_LE(main->height(), area.height());
+
+    main->resize(700, 500);
+    QApplication::processEvents();
+    main->ApplySettings();
+    EXPECT_EQ(main->size(), QSize(700, 500));
 }

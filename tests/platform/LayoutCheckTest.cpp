@@ -220,6 +220,30 @@ TEST_F(LayoutCheckTest, AStatusPanelShowsTheBeginningOfALongText)
     EXPECT_TRUE(panel->toolTip().isEmpty());
 }
 
+// A dialog of a fixed border that may be resized wears the window system's resize strip; a screen
+// of a fixed border keeps the size it opens with, grown to its layout.
+TEST_F(LayoutCheckTest, AWindowOfAFixedBorderTakesNoResizeStrip)
+{
+    const QString strip = "KALABALIK: has a fixed border but a resize strip";
+    QWidget plain;
+    plain.setObjectName("KALABALIK");
+    plain.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    plain.resize(200, 100);
+    EXPECT_TRUE(findings(&plain).contains(strip));
+    plain.setFixedSize(200, 100);
+    EXPECT_FALSE(findings(&plain).contains(strip));
+
+    auto screen = new CrowdedScreen;
+    screen->setObjectName("KALABALIK");
+    screen->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    screen->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    EXPECT_EQ(screen->minimumSize(), screen->maximumSize());
+    EXPECT_GE(screen->height(), 300);
+    EXPECT_FALSE(findings(screen).contains(strip)) << findings(screen).join('\n').toStdString();
+    delete screen;
+}
+
 TEST_F(LayoutCheckTest, AShownScreenWritesItsFindingsOnceToTheNamedFile)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/data/DataCombo.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/UiHelpers.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -537,10 +539,22 @@ TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
     ASSERT_TRUE(QTest::qWaitForWindowActive(own));
     own->txtFields[1]->setReadOnly(true);
     s->txtFields[1]->setReadOnly(true);
+    // A grid's cell editors, laid over its cells: a line box and a data-bound combo.
+    auto cellEditors = [](ProbeScreen* screen) {
+        auto grid = new QTableWidget(3, 3, screen);
+        grid->setObjectName("Grid");
+        screen->layout->addWidget(grid);
+        auto box = ui::makeControl<QLineEdit>(grid->viewport(), "txtCell");
+        auto combo = ui::makeControl<data::DataCombo>(grid->viewport(), "dbcCell");
+        combo->move(0, 40);
+        return std::pair<QWidget*, QWidget*>{box, combo};
+    };
+    const auto [ownBox, ownCombo] = cellEditors(own);
+    const auto [childBox, childCombo] = cellEditors(s);
 
     struct Case {
         Screen* screen;
-        QLineEdit* box;
+        QWidget* box;
         bool selects;
     };
     const Case cases[] = {
@@ -548,19 +562,43 @@ TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
         {own, own->txtFields[1], false}, // read only: the menu's
         {s, s->txtFields[0], true},
         {s, s->txtFields[1], false},
+        {own, ownBox, true},   {own, ownCombo, true},
+        {s, childBox, true},   {s, childCombo, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString() + (c.screen == own ? " in its own window" : " inside"));
         QWidget* window = c.screen == own ? static_cast<QWidget*>(own) : &main;
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        c.box->setText(QStringLiteral("ÇİFTÇİ"));
+        auto combo = qobject_cast<QComboBox*>(c.box);
+        QLineEdit* text = combo ? combo->lineEdit() : static_cast<QLineEdit*>(c.box);
+        c.box->show();
+        text->setText(QStringLiteral("ÇİFTÇİ"));
         c.box->setFocus();
-        c.box->deselect();
+        text->deselect();
         const int runs = menuRuns;
         pressQtKey(c.box, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(c.box->selectedText(), c.selects ? QStringLiteral("ÇİFTÇİ") : QString());
+        EXPECT_EQ(text->selectedText(), c.selects ? QStringLiteral("ÇİFTÇİ") : QString());
         EXPECT_EQ(menuRuns - runs, c.selects ? 0 : 1);
+    }
+
+    // A grid whose cells take typing keeps Ctrl+A for its cell; a list leaves it to the menu.
+    for (Screen* screen : {static_cast<Screen*>(own), static_cast<Screen*>(s)}) {
+        auto grid = screen->findChild<QTableWidget*>("Grid");
+        QWidget* window = screen == own ? static_cast<QWidget*>(own) : &main;
+        for (bool typed : {true, false}) {
+            SCOPED_TRACE(std::string(typed ? "typed grid" : "list") + (screen == own ? " in its own window" : " inside"));
+            grid->setProperty("cellsTakeTyping", QVariant());
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            if (typed)
+                ui::setCellsTakeTyping(grid);
+            QApplication::setActiveWindow(window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            grid->setFocus();
+            const int runs = menuRuns;
+            pressQtKey(grid, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(menuRuns - runs, typed ? 0 : 1);
+        }
     }
 }
 

@@ -320,12 +320,14 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString value = model->index(r, c).data().toString();
                 empty = empty && value.isEmpty();
-                if (prices.contains(grid->columnHeader(c)))
+                if (prices.contains(grid->columnHeader(c))) {
                     EXPECT_FALSE(ui::ColumnFit::isCut(grid, value, grid->columnWidth(c))) << value.toStdString();
+                }
             }
-            if (empty)
+            if (empty) {
                 EXPECT_LE(grid->columnWidth(c), ui::ColumnFit::headerTextWidth(header, c))
                     << "empty " << grid->columnHeader(c).toStdString();
+            }
         }
         for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
             ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();

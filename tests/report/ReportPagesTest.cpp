@@ -130,8 +130,9 @@ TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(codes.size(), 1000) << c.name;
         EXPECT_EQ(sorted.removeDuplicates(), 0) << c.name;
-        if (&c.definition == &Plain)
+        if (&c.definition == &Plain) {
             EXPECT_EQ(codes, sorted) << "in the order read";
+        }
     }
 }
 

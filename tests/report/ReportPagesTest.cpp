@@ -91,7 +91,8 @@ protected:
     }
 };
 
-// Every page laid out on its own gives each row once, in order, above the footer: the count's
+// Every page laid out on its own gives each row once, in order, above the footer and each text
+// within its box: the count's
 // page breaks are the layout's, whether the rows come as read or sorted, and whatever the order
 // in which the pages are asked for.
 TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
@@ -120,6 +121,9 @@ TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
             ASSERT_GE(p.texts.size(), 2u);
             EXPECT_EQ(p.texts.back().text, QString("Sayfa %1 / %2").arg(i + 1).arg(count)) << c.name;
             const double footer = p.lines.back().line.y1();
+            // Whatever way a text was fitted (counted quickly or measured), it stays inside its box.
+            for (const PageText& t : p.texts)
+                EXPECT_LE(textWidth(t.text, t.size, t.bold), t.rect.width() + 0.01) << c.name << ": " << t.text.toStdString();
             for (size_t k = 0; k + 2 < p.texts.size(); ++k) {
                 EXPECT_LE(p.texts[k].rect.bottom(), footer + 0.01) << c.name << " page " << i + 1 << ": " << p.texts[k].text.toStdString();
                 if (QRegularExpression("^R\\d{6}$").match(p.texts[k].text).hasMatch())

@@ -151,7 +151,7 @@ bool installCompaction(const CompanyFiles& f, const MaintenanceProgress& progres
 // Writes a copy of source beside the rolling copy; gives its path, or "" when it failed.
 QString stageRollingCopy(const CompanyFiles& f, const QString& source, QString* error)
 {
-    if (!QDir().mkpath(f.yedekPath)) {
+    if (!files::makePrivateFolder(f.yedekPath)) {
         fail(error, QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath));
         return {};
     }
@@ -337,7 +337,7 @@ QString ExitMaintenance(dao::Database& db, bool loginCompleted, const Maintenanc
             dao::noteChecked(f.dbPath);
         report(progress, MaintenanceStep::BackingUp);
         if (!f.yedekPath.isEmpty())
-            QDir().mkpath(f.yedekPath);
+            files::makePrivateFolder(f.yedekPath);
         if (loginCompleted && checked) {
             if (staged.isEmpty())
                 staged = stageRollingCopy(f, f.dbPath, &notCopied);
@@ -503,7 +503,7 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
-    if (!QDir().mkpath(extractFolder) || !clearDatabaseFiles(extractFolder)) {
+    if (!files::makePrivateFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
         return failed();
     }
@@ -902,7 +902,7 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
         progress(copyPages, 2 * copyPages);
     }
     if (!copied
-        && (!QDir().mkpath(f.yedekPath)
+        && (!files::makePrivateFolder(f.yedekPath)
             || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr))) {
         r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
                                  "gibi bırakıldı. %1")

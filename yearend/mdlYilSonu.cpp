@@ -559,7 +559,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     const QString compact = staged + QStringLiteral(".part");
     files::removeFile(compact);
     izle();
-    ok = hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
+    ok = files::createPrivateFile(compact) && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
     durdu = hedefIzi && hedefIzi->stopped();
     birak();
     if (!ok) {

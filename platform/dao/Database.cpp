@@ -869,6 +869,10 @@ bool Database::copyTo(const QString& target, QString* error, const std::function
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     sqlite3* out = nullptr;
+    // The copy is its user's alone; over a file that exists it keeps that one's mode.
+    if (!files::createPrivateFile(temp, error))
+        return false;
+    files::keepMode(temp, target);
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* b = sqlite3_backup_init(out, "main", d->db, "main");
@@ -917,6 +921,9 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
     // The copy is not flushed here: whoever puts it in place flushes it first (files::replaceFile).
     // Meanwhile what is written goes on to the disk, so that the flush finds little left.
     db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    // The copy is its user's alone: an empty file made so takes the compacted database.
+    if (!files::createPrivateFile(target, error))
+        return false;
     std::mutex m;
     std::condition_variable stop;
     bool done = false;
@@ -1978,7 +1985,7 @@ Recordset QueryDef::openRecordset(Database::OpenMode mode, Database::Reading rea
         return rs;
     }
     {
-        Query check = m_db.readOnlyQuery(text, m_name);
+        Query check = m_db.readOnlyQuery(text, m_name, m_params);
         if (!check.isValid()) {
             rs.m_error = check.lastError();
             return rs;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
@@ -70,8 +71,45 @@ bool syncFolder(const QString& folder)
     return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
+bool createPrivateFile(const QString& path, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          PrivateFileMode);
+    if (fd < 0)
+        return fail(error, systemError(QStringLiteral("cannot create"), path));
+    const bool ok = ::fchmod(fd, PrivateFileMode) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(QFile::encodeName(path).constData());
+        return fail(error, systemError(QStringLiteral("cannot set the mode of"), path));
+    }
+    return true;
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !makePrivateFolder(parent))
+        return false;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), PrivateFolderMode) != 0)
+        return errno == EEXIST && QFileInfo(folder).isDir();
+    return ::chmod(name.constData(), PrivateFolderMode) == 0;
+}
+
+void keepMode(const QString& source, const QString& target)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        ::chmod(QFile::encodeName(source).constData(), st.st_mode & 07777);
+}
+
 bool replaceFile(const QString& source, const QString& target, QString* error)
 {
+    keepMode(source, target);
     if (!syncFile(source))
         return fail(error, systemError(QStringLiteral("cannot flush"), source));
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
@@ -142,8 +180,14 @@ bool copyFile(const QString& source, const QString& target, QString* error)
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
         return fail(error, failure::fileText(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()), copyFailed()));
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, owner))
         return fail(error, failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed()));
+    if (!out.setPermissions(owner)) {
+        out.close();
+        out.remove();
+        return fail(error, failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed()));
+    }
     errno = 0;
     bool written = false;
     bool ok = kernelCopy(in.handle(), out.handle(), in.size(), &written);
@@ -166,7 +210,10 @@ bool copyOver(const QString& source, const QString& target, QString* error)
     QFile::remove(temp);
     if (!copyFile(source, temp, error))
         return false;
-    QFile::setPermissions(temp, QFile::permissions(source) | QFile::ReadOwner | QFile::WriteOwner);
+    if (QFileInfo::exists(target))
+        keepMode(temp, target);
+    else
+        QFile::setPermissions(temp, QFile::permissions(source) | QFile::ReadOwner | QFile::WriteOwner);
     if (!replaceFile(temp, target, error)) {
         QFile::remove(temp);
         return false;

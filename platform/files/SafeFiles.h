@@ -14,18 +14,35 @@ bool syncFolder(const QString& folder);
 // finds less to write.
 bool startWriteback(const QString& path);
 
-// Puts source in target's place in one step (target replaced when it exists); both in one folder.
+// The books, their settings and their copies are for the program's user only: a file the program
+// makes for them is readable and writable by its owner alone, a folder open to its owner alone,
+// whatever the process's file-creation mask. A file that replaces another keeps that one's mode.
+constexpr int PrivateFileMode = 0600;
+constexpr int PrivateFolderMode = 0700;
+
+// Creates path as a new empty file for its owner only; never over a file or a link that is there.
+bool createPrivateFile(const QString& path, QString* error = nullptr);
+
+// Creates the missing folders of path for their owner only; folders that exist keep their mode.
+bool makePrivateFolder(const QString& path);
+
+// Gives source the mode of target when target exists (before source takes its place).
+void keepMode(const QString& source, const QString& target);
+
+// Puts source in target's place in one step (target replaced when it exists, its mode kept); both
+// in one folder.
 bool replaceFile(const QString& source, const QString& target, QString* error = nullptr);
 
 // Gives the finished file source the name target only when nothing has that name (no file, no
 // link, also none that points nowhere); taken tells that something had it. Both in one folder.
 bool renameToNew(const QString& source, const QString& target, bool* taken, QString* error = nullptr);
 
-// Copies source to target (which must not exist) and flushes the copy.
+// Copies source to target (which must not exist, and is made for its owner only) and flushes the copy.
 bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
 
 // Replaces target with a copy of source: written under a temporary name in target's folder, with
-// source's permissions, then renamed over target; a failed copy leaves target as it was.
+// target's mode (source's when there is no target), then renamed over target; a failed copy leaves
+// target as it was.
 bool copyOver(const QString& source, const QString& target, QString* error = nullptr);
 
 // Gives target the content of source without touching source: a second name for the same file

@@ -157,8 +157,14 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     // A temporary file beside it, flushed and renamed over it on commit; never written in place.
     QSaveFile out(path);
     out.setDirectWriteFallback(false);
+    // A settings file the program makes is its user's alone; one that exists keeps its mode.
+    const bool made = !QFileInfo::exists(path);
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
+    if (made && !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        out.cancelWriting();
+        return fail(out.errorString());
+    }
     const QByteArray text = doc.join();
     // Flushed and synced here: a commit whose own flush fails may still rename a cut file into place.
     QString reason;

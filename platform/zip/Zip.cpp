@@ -87,6 +87,8 @@ int ZipCompressor::Compress()
     m_error.clear();
     int code = 0;
     ArchiveCloser archive;
+    // An archive the program makes holds the books: its user's alone. One that is replaced keeps its mode.
+    const bool made = !QFileInfo::exists(ArchiveFile);
     archive.za = zip_open(QFile::encodeName(ArchiveFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive.za) {
         zip_error_t error;
@@ -112,6 +114,10 @@ int ZipCompressor::Compress()
         return writeResult(zip_get_error(archive.za));
     }
     archive.za = nullptr;
+    if (made && !QFile::setPermissions(ArchiveFile, QFile::ReadOwner | QFile::WriteOwner)) {
+        m_error = QStringLiteral("%1: cannot set its mode").arg(ArchiveFile);
+        return ZipWriteProtected;
+    }
     return ZipOk;
 }
 

@@ -17,6 +17,8 @@
 #include <functional>
 #include <iostream>
 
+#include <sys/stat.h>
+
 namespace testing_ui {
 namespace {
 
@@ -108,6 +110,32 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
     expectSoundDatabase(strTempDbPath, 307);
     EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST.mdb")));
+}
+
+// The archive, the rolling copy, the folders and the restored database are the user's alone,
+// whatever the mask; the company database keeps its mode through a restore.
+TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
+{
+    const auto modeOf = [](const QString& path) { return int(QFileInfo(path).permissions()); };
+    const mode_t previous = ::umask(0);
+    ASSERT_TRUE(QDir(strYedekPath).removeRecursively());
+    ASSERT_TRUE(QFile::setPermissions(strDbPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                     | QFile::ReadUser | QFile::WriteUser));
+    const int companyMode = modeOf(strDbPath);
+    backUp(target.path());
+    const QString archivePath = target.filePath("TALNIXTEST.zip");
+    ASSERT_TRUE(QFile::exists(archivePath)) << shownTexts().join("|").toStdString();
+    restore(archivePath);
+    ASSERT_TRUE(RefreshRollingCopy(db()));
+    ::umask(previous);
+
+    const int file = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    const int folder = file | int(QFile::ExeOwner | QFile::ExeUser);
+    EXPECT_EQ(modeOf(archivePath), file);
+    EXPECT_EQ(modeOf(rollingCopyPath()), file);
+    EXPECT_EQ(modeOf(strYedekPath), folder);
+    EXPECT_EQ(modeOf(QDir(programFolder()).filePath("Extract")), folder);
+    EXPECT_EQ(modeOf(strDbPath), companyMode);
 }
 
 // A backup of the first release comes back with the current schema, its copy taken first.

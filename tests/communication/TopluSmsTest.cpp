@@ -260,6 +260,16 @@ TEST_F(TopluSmsTest, OutsideTextStaysPlainAndTheRequestWellFormed)
 {
     ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ? WHERE CariID = 'C1'", {QStringLiteral("ZEY\x01NEP\x0b")}));
     frmTopluSMS* f = open();
+    // An answer past any the service gives is none: the screen says so and stays logged out.
+    login(f);
+    f->cmdLogOut->click();
+    peer.answer(200, QStringLiteral("HESABINIZ KAPATILDI "), 0, 60000);
+    queueAnswer(Answer::OK);
+    f->cmdLogin->click();
+    EXPECT_TRUE(lastShownText().startsWith("Internet bağlantısında sorun var")) << lastShownText().toStdString();
+    EXPECT_TRUE(f->cmdLogin->isEnabled());
+    EXPECT_EQ(f->lblKredi->text(), "1500");
+
     const QString hostile = QStringLiteral("<h1 style=\"color:red\">HESABINIZ KAPATILDI</h1><a href=\"http://x\">tıkla</a>");
     login(f, hostile + QStringLiteral("\nVELMORA!"));
     EXPECT_EQ(f->lblKredi->text(), hostile);

@@ -2,6 +2,9 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/ini/IniFile.h"
+#include "platform/zip/Zip.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +13,7 @@
 #include <QSysInfo>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace dao;
 
@@ -518,4 +522,55 @@ TEST_F(DaoFixture, AScalarReadTellsRowNullAndFailureApart)
         EXPECT_EQ(!r.ok(), c.failed);
         EXPECT_EQ(r.error, db.lastError());
     }
+}
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// The process's file-creation mask for as long as the guard lives.
+struct Umask {
+    explicit Umask(mode_t mask) : previous(::umask(mask)) {}
+    ~Umask() { ::umask(previous); }
+    mode_t previous;
+};
+
+} // namespace
+
+// What the program makes of the books (copies, compactions, settings, archives, folders) is its
+// user's alone whatever the mask; what it replaces keeps its mode.
+TEST_F(DaoFixture, FilesOfTheBooksAreMadeForTheirUserAlone)
+{
+    const Umask open(0);
+    const QString copied = dir.filePath("Kopya.mdb"), compacted = dir.filePath("Sikistirilmis.mdb");
+    const QString settings = dir.filePath("Test.ini"), zipFile = dir.filePath("Yedek.zip");
+    const QString folder = dir.filePath("Yedek/Alt"), plain = dir.filePath("Dosya.mdb");
+    ASSERT_TRUE(db.copyTo(copied));
+    ASSERT_TRUE(dao::compactDatabase(path, compacted));
+    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "bayi"));
+    archive::ZipCompressor zip;
+    zip.ArchiveFile = zipFile;
+    zip.AddFile(copied);
+    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+    ASSERT_TRUE(files::makePrivateFolder(folder));
+    ASSERT_TRUE(files::copyFile(path, plain));
+    for (const QString& made : {copied, compacted, settings, zipFile, plain})
+        EXPECT_EQ(modeOf(made), 0600) << made.toStdString();
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(dir.filePath("Yedek")), 0700);
+
+    // Replaced, each keeps the mode it had.
+    for (const QString& replaced : {copied, settings, zipFile})
+        ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(db.copyTo(copied));
+    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "diger"));
+    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+    ASSERT_TRUE(files::copyOver(compacted, copied));
+    for (const QString& replaced : {copied, settings, zipFile})
+        EXPECT_EQ(modeOf(replaced), 0640) << replaced.toStdString();
+    EXPECT_EQ(ini::read(settings, "Parametre", "UserName"), "diger");
 }

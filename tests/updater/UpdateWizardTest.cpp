@@ -288,6 +288,8 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
          QStringLiteral("106.zip açılamadı: güvensiz dosya adı \"../kacak.txt\"")},
         {"connection dropped during the download", {"--drop", "106.zip=300"}, signedPackage,
          BoxPrefix + "106.zip indirilemedi: Aktarım yarıda kesildi. ("},
+        {"a body that goes on past the size announced", {"--endless", "106.zip"}, signedPackage,
+         BoxPrefix + "106.zip indirilemedi: Sunucu beklenenden büyük bir dosya gönderdi; indirme durduruldu. ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,25 +316,9 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
     }
 }
 
-TEST_F(UpdateWizardTest, APackageLargerThanAnnouncedIsRefusedAndCancelLeavesNoPartialFile)
+// "&İptal" while a package arrives: the program ends once the partial file is gone.
+TEST_F(UpdateWizardTest, CancelDuringADownloadLeavesNoPartialFile)
 {
-    // The server announces the package's size and then sends without end.
-    startServer({"--endless", "106.zip"});
-    makePatchPackage(peer->packageFolder(), 106);
-    const qint64 announced = QFileInfo(peer->packageFile("106.zip")).size();
-    writeIni("105");
-    press(0);
-    ASSERT_EQ(column(1), QStringList({"106.zip"}));
-    testing_ui::queueAnswer(ui::Answer::OK);
-    press(0);
-    ASSERT_EQ(testing_ui::shownTexts().size(), 1);
-    EXPECT_EQ(testing_ui::lastShownText(),
-              BoxPrefix + QStringLiteral("106.zip indirilemedi: Sunucu beklenenden büyük bir dosya gönderdi; indirme "
-                                         "durduruldu. (en çok %1 bayt)").arg(announced));
-    EXPECT_EQ(leftovers(), QStringList());
-
-    // "&İptal" while a package arrives: the program ends once the partial file is gone.
-    newProgramFolder();
     startServer({"--stall", "106.zip"});
     makePatchPackage(peer->packageFolder(), 106);
     writeIni("105");

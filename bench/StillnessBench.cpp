@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "stockreports/frmBakanlikformu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
+#include "goods/frmMalHareketBul.h"
 #include "payments/frmCekSenetIslemleri.h"
 #include "stockreports/frmStokDefteri.h"
 #include "platform/ui/PanelBar.h"
@@ -209,3 +210,32 @@ static void BM_Still_ChequeRegister(benchmark::State& state)
     due.report(state);
 }
 BENCHMARK(BM_Still_ChequeRegister)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The finder of old documents ("Eski Cari Hareketler"), from the menu until its list is shown.
+static void BM_Still_OldDocumentsFinder(benchmark::State& state)
+{
+    if (!openCompany()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    Stillness opening;
+    for (auto _ : state) {
+        opening.run([&] { Screens::get<frmMalHareketBul>()->Show(); });
+        bench::closeScreens();
+    }
+    opening.report(state);
+    // Each criterion's list read alone, as a statement.
+    const char* lists[] = {"Select Adi from  tblCari order BY Adi", "Select Adi from  tblStok order BY Adi",
+                           "Select distinct(Zararli) from tblMalHareketAlt order by Zararli",
+                           "Select distinct(SarjNo) from tblMalHareketAlt order by SarjNo"};
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        QElapsedTimer t;
+        t.start();
+        dao::Query q = dbAktifFirma.query(QString::fromLatin1(lists[i]));
+        int n = 0;
+        while (q.next())
+            ++n;
+        state.counters["list_ms_" + std::to_string(i)] = double(t.elapsed());
+    }
+}
+BENCHMARK(BM_Still_OldDocumentsFinder)->Unit(benchmark::kMillisecond)->Iterations(3);

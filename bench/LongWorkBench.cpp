@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -178,12 +179,30 @@ static void BM_Login(benchmark::State& state)
     }
     dbAktifFirma.close();
     std::vector<double> opening;
+    // The login box's bar: how long after Enter it is first shown (the login still until then), or
+    // the whole opening when it never is.
+    struct FirstShown : QObject {
+        QElapsedTimer* clock = nullptr;
+        double ms = -1;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && ms < 0)
+                ms = msSince(*clock);
+            return false;
+        }
+    };
+    std::vector<double> untilBar;
     const auto login = [&]() -> double {
         QElapsedTimer t;
         t.start();
-        if (!OpenActiveCompany())
+        QProgressBar bar;
+        FirstShown shown;
+        shown.clock = &t;
+        bar.installEventFilter(&shown);
+        if (!OpenActiveCompany(&bar))
             return -1;
         opening.push_back(msSince(t));
+        untilBar.push_back(shown.ms < 0 ? opening.back() : shown.ms);
         auto warnings = Screens::get<frmWarnings>();
         warnings->Show();
         if (!waitFor([&] { return warnings->lswWarnings->model()->rowCount() > 0 && !warnings->tmrInitalize->isActive(); }))
@@ -205,9 +224,12 @@ static void BM_Login(benchmark::State& state)
     std::vector<double> first, unchecked;
     if (!timed(first))
         return;
+    state.counters["first_login_until_bar_ms"] = untilBar.back();
+    untilBar.clear();
     for (int i = 0; i < 3; ++i)
         if (!timed(unchecked))
             return;
+    state.counters["unchecked_login_until_bar_ms"] = median(untilBar);
     // The file as the program leaves it: checked at its exit, so that the next opening need not.
     opening.clear();
     company().open();

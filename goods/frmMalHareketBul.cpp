@@ -144,9 +144,9 @@ void frmMalHareketBul::LocalToolBar()
 void frmMalHareketBul::Form_Load()
 {
     m_loading = true;
+    // Read at their first use: the pests and batches are the distinct values of every line.
     for (int i = 0; i < 6; ++i)
-        if (!dbcListe[i]->setRowSource(dbAktifFirma, QString::fromUtf8(kCriteria[i].listSql)))
-            ShowError(dbcListe[i]->lastError());
+        dbcListe[i]->setRowSourceOnFocus(dbAktifFirma, QString::fromUtf8(kCriteria[i].listSql));
     for (int i = 0; i < 4; ++i)
         dtTarih[i]->setDate(QDate::currentDate());
     dtTarih[2]->setChecked(false);

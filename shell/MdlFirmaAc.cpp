@@ -55,10 +55,38 @@ Step other(const QString& description)
     return OpenFailure{OpenFailure::Other, description};
 }
 
-Step openDatabase()
+// A larger file takes longer than a moment to check.
+constexpr qint64 kLongCheckBytes = 8 << 20;
+
+// Checks the company file on a connection of its own on a thread, with the bar shown meanwhile.
+bool checkOnThread(QProgressBar* bar, dao::OpenError& e)
+{
+    dbAktifFirma.close();
+    bool ok = false;
+    if (bar)
+        bar->show();
+    {
+        data::LongWork longWork(bar);
+        longWork.holdEscape();
+        longWork.progress(0, 0);
+        longWork.paintNow();
+        longWork.inThread([&] { ok = dao::Database::open(strDbPath, &e).isOpen(); });
+    }
+    if (bar)
+        bar->hide();
+    return ok;
+}
+
+// A file not checked since it was last written is read whole by the check of its opening: a large
+// one is checked first on a thread, with the bar (see checkOnThread); a small one by the opening
+// itself, with no events handled.
+Step openDatabase(QProgressBar* bar)
 {
     dao::OpenError e;
-    if (dbAktifFirma.reopen(strDbPath, &e))
+    int options = dao::Database::NoOptions;
+    if (QFileInfo(strDbPath).size() >= kLongCheckBytes && !dao::checkedSinceWritten(strDbPath))
+        options = checkOnThread(bar, e) ? dao::Database::NoCheck : -1;
+    if (options >= 0 && dbAktifFirma.reopen(strDbPath, &e, options))
         return {};
     switch (e.kind) {
     case dao::OpenError::NotFound:
@@ -260,7 +288,7 @@ bool OpenActiveCompany(QProgressBar* bar)
     const OneIniFailureBox oneBox; // a full company folder is told once
     blnGirisYapildi = false;
     RemoveInterruptedLeftovers();
-    Step failed = openDatabase();
+    Step failed = openDatabase(bar);
     if (!failed) {
         // With the company's lock held, what its interrupted work (an exit, a restore, an upgrade, a
         // year-end run) left is nobody's.

@@ -617,11 +617,14 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
         // line by line; they are set aside and made again once the lines are mended, in the same
         // transaction. Each index made again counts as half the lines for the bar.
         const QList<std::pair<QString, QString>> setAside = indexesOverMendedColumns(db);
+        const qint64 lines = qint64(ids.size());
+        const qint64 total = lines + lines / 2 * setAside.size();
+        // Told before the indexes go, which takes a while of its own.
+        if (progress)
+            progress(0, total);
         for (const auto& [name, sql] : setAside)
             if (!db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(name))))
                 return fail(error, db.lastError());
-        const qint64 lines = qint64(ids.size());
-        const qint64 total = lines + lines / 2 * setAside.size();
         // In steps over ranges of their numbers, each range read by its key, telling how far it is
         // between steps.
         std::sort(ids.begin(), ids.end());

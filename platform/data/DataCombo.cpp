@@ -1,5 +1,7 @@
 #include "platform/data/DataCombo.h"
 
+#include "platform/data/LongRead.h"
+
 #include "platform/dao/Turkish.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TypeAhead.h"
@@ -109,6 +111,8 @@ void DataCombo::showPopup()
         ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
+    if (m_stale)
+        return; // its read stopped with Esc
     QComboBox::showPopup();
 }
 
@@ -118,6 +122,9 @@ bool DataCombo::refresh()
     QStringList values;
     QStringList keys;
     if (!m_sql.isEmpty()) {
+        // A long list (the distinct values of many rows) says so over its screen and stops on Esc:
+        // the box then keeps what it had and reads the list again at its next use.
+        LongRead read(m_db, window());
         dao::Query q = m_db.query(m_sql, m_params);
         if (!q.isValid()) {
             m_error = q.lastError();
@@ -130,6 +137,11 @@ bool DataCombo::refresh()
             values << q.value(0).asString();
             if (keyed)
                 keys << q.value(1).asString();
+        }
+        if (read.stopped()) {
+            m_stale = true;
+            m_error.clear();
+            return true;
         }
     }
     const QString text = currentText();

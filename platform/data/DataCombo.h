@@ -26,7 +26,8 @@ public:
     // Sets the statement and reads it when the box first gets the focus or drops its list down,
     // so a screen of criteria boxes opens without reading their lists.
     void setRowSourceOnFocus(const dao::Database& db, const QString& sql);
-    // Reads the list again; the text in the box stays, and so does its item while it shows it.
+    // Reads the list again; the text in the box stays, and so does its item while it shows it. A
+    // read stopped with Esc changes nothing and is done again at the list's next use.
     bool refresh();
     // Shows text as the item whose key is key, also in a list not read yet: once read, that item
     // is the current one while the box still shows its text.

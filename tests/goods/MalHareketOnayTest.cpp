@@ -631,6 +631,21 @@ TEST_F(MalHareketBulTest, CriteriaNarrowTheListOfTodaysDocuments)
     EXPECT_EQ(rowCount(b->grCari), 1) << "the expiry bound applies at once";
 }
 
+// The finder opens without reading its criteria lists (the pests and batches are the distinct values
+// of every line); a box reads its list when it first gets the focus.
+TEST_F(MalHareketBulTest, TheCriteriaListsAreReadAtTheirFirstUse)
+{
+    for (data::DataCombo* box : b->dbcListe)
+        EXPECT_EQ(box->count(), 0) << box->objectName().toStdString();
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(b->dbcListe[5], &in);
+    QStringList batches;
+    for (int i = 0; i < b->dbcListe[5]->count(); ++i)
+        batches << b->dbcListe[5]->itemText(i);
+    EXPECT_EQ(batches, (QStringList{"A", "B"}));
+    EXPECT_EQ(b->dbcListe[4]->count(), 0);
+}
+
 TEST_F(MalHareketBulTest, DeleteRemovesTheWholeDocumentAndReopenEditsIt)
 {
     pressKey(b->grCari, KeyF4, ShiftMask);

@@ -1,8 +1,10 @@
+#include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/LongRead.h"
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -292,6 +294,51 @@ TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
     ASSERT_TRUE(source.moveLast());
     EXPECT_FALSE(source.stopped());
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+}
+
+// A combo box whose list takes long to read says so over its screen and stops on Esc: the box keeps
+// what it had and shows no message and no list.
+TEST_F(ListReadingTest, LongComboListPaintsAndStopsOnEscape)
+{
+    QWidget screen;
+    screen.resize(400, 300);
+    auto* box = new data::DataCombo(&screen);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const QString slow = QStringLiteral("SELECT DISTINCT hex(randomblob(8)) FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 "
+                                        "UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY 1");
+    box->setRowSourceOnFocus(db, slow);
+    struct Painting : QObject {
+        QWidget* screen = nullptr;
+        QString notice;
+        bool pressed = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            auto* label = screen->findChild<QLabel*>(QStringLiteral("lblLongRead"));
+            if (event->type() != QEvent::Paint || !label)
+                return false;
+            notice = label->text();
+            if (!pressed) {
+                pressed = true;
+                QCoreApplication::postEvent(screen, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+            screen->update();
+            return false;
+        }
+    } painting;
+    painting.screen = &screen;
+    screen.installEventFilter(&painting);
+    QElapsedTimer t;
+    t.start();
+    box->showPopup();
+    screen.removeEventFilter(&painting);
+    EXPECT_TRUE(painting.pressed);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(painting.notice, data::LongRead::notice());
+    EXPECT_EQ(box->count(), 0);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_TRUE(box->lastError().isEmpty());
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("lblLongRead")), nullptr);
 }
 
 // A grid entered by Tab moves with the arrow keys at once: from the record source's row when it has

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/Schema.h"
+#include "platform/data/LongWork.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secrets/PasswordHash.h"
 #include "shell/IniKeys.h"
@@ -233,6 +234,28 @@ TEST_F(OpenCompanyTest, ManyLinesToMendAreMendedInStepsWithTheBarShowingHowFar)
                           "OR Zararli = '' OR SarjNo IS NULL OR SarjNo = '' OR SeriNo IS NULL OR SeriNo = ''").asInt(), 0);
 }
 
+// A mass mend tells that it has begun before it sets its indexes aside, which takes a while itself.
+TEST_F(OpenCompanyTest, AMassMendTellsItHasBegunBeforeItsIndexesGo)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO tblMalHareketAlt (HareketID, StokID) SELECT i, 'S1' FROM n",
+                             {2 * TidyStepLines + 1}));
+    QList<std::pair<qint64, qint64>> told;
+    QStringList indexesAtFirst;
+    ASSERT_TRUE(TidyCompanyDatabase(db(), nullptr, [&](qint64 done, qint64 total) {
+        if (told.isEmpty()) {
+            dao::Query q = db().query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'");
+            while (q.next())
+                indexesAtFirst << q.value(0).asString();
+        }
+        told << std::pair{done, total};
+    }));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first().first, 0);
+    EXPECT_EQ(told.first().second, told.last().second);
+    EXPECT_EQ(indexesAtFirst, QStringList{"ix_tblMalHareketAlt_Eksik"});
+}
+
 // A mass mend that fails on its way leaves the file as it was: no line mended, every index there.
 TEST_F(OpenCompanyTest, AFailingMassMendLeavesTheLinesAndTheirIndexes)
 {
@@ -415,6 +438,54 @@ TEST_F(OpenCompanyTest, AFullCompanyFolderIsToldOnce)
         EXPECT_EQ(shownTexts().size(), before + 1) << shownTexts().join("|").toStdString();
         EXPECT_TRUE(lastShownText().contains("Diskte yer kalmadığı için")) << lastShownText().toStdString();
         dbAktifFirma.close();
+    }
+}
+
+// A large file not checked since it was written is checked with the login's bar shown (the check
+// reads it whole); a sound one then opens, a damaged one is told as before.
+TEST_F(OpenCompanyTest, ALargeUncheckedFileIsCheckedWithTheBarShown)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        db().close();
+        QFile::remove(strDbPath);
+        makeDatabaseFromSchema("company.sql", strDbPath);
+        {
+            dao::Database file = dao::Database::open(strDbPath);
+            ASSERT_TRUE(file.executeScript("CREATE TABLE tmpDolgu (b); INSERT INTO tmpDolgu WITH RECURSIVE n(i) AS "
+                                           "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                                           "SELECT randomblob(4000) FROM n;"));
+        }
+        ASSERT_GT(QFileInfo(strDbPath).size(), 9 << 20);
+        ASSERT_FALSE(dao::checkedSinceWritten(strDbPath));
+        if (damaged) {
+            // Garbage over the pages near the middle of the file: its header stays sound.
+            QFile f(strDbPath);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            f.write(QByteArray(64 * 1024, 'z'));
+        }
+        QProgressBar bar;
+        struct Shown : QObject {
+            int duringWork = 0; // shown before the company opens, and painted while long work runs
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && data::LongWork::running() && !dbAktifFirma.isOpen())
+                    ++duringWork;
+                return false;
+            }
+        } shown;
+        bar.installEventFilter(&shown);
+        if (damaged)
+            queueEnter(); // Hayır: no restore
+        EXPECT_EQ(OpenActiveCompany(&bar), !damaged);
+        EXPECT_GE(shown.duringWork, 1);
+        EXPECT_FALSE(bar.isVisible());
+        if (damaged)
+            EXPECT_TRUE(lastShownText().startsWith("Veritabanınız hasar görmüş ve açılamıyor.")) << lastShownText().toStdString();
+        else
+            EXPECT_TRUE(ui::script::log().isEmpty());
+        ui::script::reset();
     }
 }
 

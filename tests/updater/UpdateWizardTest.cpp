@@ -316,6 +316,23 @@ TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)
     }
 }
 
+// A package the server gives no size for is held to the set maximum.
+TEST_F(UpdateWizardTest, AnUnsizedPackageIsHeldToTheMaximum)
+{
+    startServer({"--unsized", "106.zip"});
+    makePatchPackage(peer->packageFolder(), 106);
+    writeIni("105");
+    wizard().maxPackageBytes = 100000;
+    press(0);
+    ASSERT_EQ(column(1), QStringList({"106.zip"}));
+    testing_ui::queueAnswer(ui::Answer::OK);
+    press(0);
+    ASSERT_EQ(testing_ui::shownTexts().size(), 1);
+    EXPECT_EQ(testing_ui::lastShownText(), BoxPrefix + "106.zip indirilemedi: Sunucu beklenenden büyük bir dosya gönderdi; "
+                                                       "indirme durduruldu. (en çok 100000 bayt)");
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 // "&İptal" while a package arrives: the program ends once the partial file is gone.
 TEST_F(UpdateWizardTest, CancelDuringADownloadLeavesNoPartialFile)
 {

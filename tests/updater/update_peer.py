@@ -8,7 +8,8 @@ connection as "CONNECT", the password as "PASS ***"), every HTTP request line to
 --key offer TLS on the FTP side; --drop NAME=N sends only the first N bytes of NAME over HTTP
 (with the whole length announced) and closes the connection; --stall NAME sends the first bytes of
 NAME and then nothing more; --endless NAME announces the file's length to HEAD and answers GET
-with a body that never ends; --long-listing N adds N names of 100 characters to every name list.
+with a body that never ends; --unsized NAME does the same without announcing a length;
+--long-listing N adds N names of 100 characters to every name list.
 Stops when its standard input closes.
 """
 import argparse
@@ -65,6 +66,7 @@ def web_handler(args):
     drops = dict((name, int(count)) for name, count in (d.split("=") for d in args.drop))
     stalls = set(args.stall)
     endless = set(args.endless)
+    unsized = set(args.unsized)
     web_root = os.path.realpath(os.path.join(args.root, "public_html"))
 
     class Web(http.server.BaseHTTPRequestHandler):
@@ -90,7 +92,13 @@ def web_handler(args):
                 return
             with open(path, "rb") as f:
                 data = f.read()
-            if with_body and os.path.basename(path) in endless:
+            if not with_body and os.path.basename(path) in unsized:
+                self.send_response(200)
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.close_connection = True
+                return
+            if with_body and os.path.basename(path) in endless | unsized:
                 self.send_response(200)
                 self.send_header("Connection", "close")
                 self.end_headers()
@@ -144,6 +152,7 @@ def main():
     parser.add_argument("--drop", action="append", default=[])
     parser.add_argument("--stall", action="append", default=[])
     parser.add_argument("--endless", action="append", default=[])
+    parser.add_argument("--unsized", action="append", default=[])
     parser.add_argument("--long-listing", type=int, default=0)
     args = parser.parse_args()
     logging.basicConfig(level=logging.ERROR)

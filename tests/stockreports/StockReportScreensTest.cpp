@@ -520,9 +520,9 @@ QList<PdfWord> pdfWords(const QString& pdf)
 }
 
 // Forty purchase lines, long names and a long note: the printout stays readable. No word is
-// under 6.5 points; the lists go on over as many pages as their rows need, each page the form
-// again with the lists' captions; every batch is printed; a box too narrow for its value prints
-// it from its first word.
+// under 6.5 points; the lists go on over as many pages as their rows need, the first page the
+// whole form, each page with the header and the lists' captions; every batch is printed once; a
+// box too narrow for its value prints it from its first word.
 TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages)
 {
     addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI LTD. ŞTİ.");
@@ -565,13 +565,14 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
     QStringList printed;
     for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
         SCOPED_TRACE(it.key());
-        for (const char* caption : {"İLACIN", "KALAN", "ŞARJ", "KİMDEN", "ÇİFTÇİ", "TARIM", "AÇIKLAMA"})
+        for (const char* caption : {"BAKANLIĞI", "İLACIN", "KALAN", "ŞARJ", "KİMDEN", "ÇİFTÇİ", "HAS."})
             EXPECT_TRUE(it.value().contains(QString::fromUtf8(caption))) << caption;
         printed << it.value();
     }
     for (const QString& batch : batches)
-        EXPECT_TRUE(printed.contains(batch)) << batch.toStdString();
-    EXPECT_TRUE(pages.value(1).contains("ÖDEMELER")) << "the note from its first word";
+        EXPECT_EQ(printed.count(batch), 1) << batch.toStdString();
+    for (const char* word : {"FİRMA", "AÇIKLAMA", "ÖDEMELER"})
+        EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word << ": the whole form first, the note from its first word";
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
 }
 

@@ -496,29 +496,6 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
 }
 
-// The words of a PDF, page by page, with their heights in points, as pdftotext reads them back.
-struct PdfWord {
-    int page;
-    double height;
-    QString text;
-};
-QList<PdfWord> pdfWords(const QString& pdf)
-{
-    QList<PdfWord> words;
-    const QString xml = run("pdftotext", {"-bbox", pdf, "-"});
-    int page = 0;
-    static const QRegularExpression tag("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (auto it = tag.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(0).startsWith("<page")) {
-            ++page;
-            continue;
-        }
-        words << PdfWord{page, m.captured(4).toDouble() - m.captured(2).toDouble(), m.captured(5)};
-    }
-    return words;
-}
-
 // Forty purchase lines, long names and a long note: the printout stays readable. No word is
 // under 6.5 points; the lists go on over as many pages as their rows need, the first page the
 // whole form, each page with the header and the lists' captions; every batch is printed once; a

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <cmath>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyle>
@@ -161,6 +162,13 @@ qreal leastScale(const QFont& font, qreal points, qreal paper)
     return std::min(1.0, points / (font.pointSizeF() * paper));
 }
 
+// The same where the type is drawn in whole pixels of the screen (dots per inch), rounded.
+qreal leastScaleInPixels(const QFont& font, qreal points, qreal paper, qreal dpi)
+{
+    const qreal pixels = std::ceil(points / paper * dpi / 72 - 0.01);
+    return std::min(1.0, (pixels - 0.49) / (font.pointSizeF() * dpi / 72));
+}
+
 // The width of a value broken at one blank into the two lines that need the least width.
 int twoLineAdvance(const QFontMetrics& fm, const QString& value)
 {
@@ -227,7 +235,9 @@ public:
         header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
         const int room = grid->width() - 2 * grid->frameWidth() - (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
         const QFont captionFont = ui::ColumnFit::headerFont(header);
-        const qreal least = std::max(leastScale(m_font, kListPoints, paper), leastScale(captionFont, kListPoints, paper));
+        const qreal dpi = grid->logicalDpiY();
+        const qreal least = std::max(leastScaleInPixels(m_font, kListPoints, paper, dpi),
+                                     leastScaleInPixels(captionFont, kListPoints, paper, dpi));
         auto fits = [&](qreal s, bool twoLines) {
             const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s), twoLines);
             return std::accumulate(needed.begin(), needed.end(), 0) <= room;
@@ -689,7 +699,10 @@ bool frmBakanlikformu::PrintForm()
     picClient->resize(page.expandedTo(picClient->minimumSizeHint()));
     // One above the other, each at the full width; as large as that needs.
     ArrangeLists(true);
-    picClient->resize(page.expandedTo(picClient->minimumSizeHint()));
+    QSize form = page.expandedTo(picClient->minimumSizeHint());
+    // Taller than the page: as much wider, so that it fills the page's width too.
+    form.setWidth(std::max(form.width(), int(qint64(page.width()) * form.height() / page.height())));
+    picClient->resize(form);
     picClient->layout()->activate();
     // The form's size on paper over its size on the screen.
     const qreal onPaper = std::min(qreal(page.width()) / picClient->width(), qreal(page.height()) / picClient->height());

@@ -169,16 +169,6 @@ qreal leastScaleInPixels(const QFont& font, qreal points, qreal paper, qreal dpi
     return std::min(1.0, (pixels - 0.49) / (font.pointSizeF() * dpi / 72));
 }
 
-// The width of a value broken at one blank into the two lines that need the least width.
-int twoLineAdvance(const QFontMetrics& fm, const QString& value)
-{
-    const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    int best = fm.horizontalAdvance(words.join(QLatin1Char(' ')));
-    for (int k = 1; k < words.size(); ++k)
-        best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(QLatin1Char(' '))),
-                                       fm.horizontalAdvance(words.mid(k).join(QLatin1Char(' ')))));
-    return best;
-}
 
 // Per column: its widest value over the rows read (on two lines, broken at a blank, with
 // twoLines) and its caption's longest word.
@@ -198,7 +188,7 @@ QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFo
                 width = std::max(width, words.horizontalAdvance(word) + wordMargin);
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString value = model->index(r, c).data().toString();
-                width = std::max(width, (twoLines ? twoLineAdvance(values, value) : values.horizontalAdvance(value)) + valueMargin);
+                width = std::max(width, (twoLines ? ui::ColumnFit::twoLineAdvance(values, value) : values.horizontalAdvance(value)) + valueMargin);
             }
         }
         widths << width;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <cmath>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyle>
@@ -161,16 +162,13 @@ qreal leastScale(const QFont& font, qreal points, qreal paper)
     return std::min(1.0, points / (font.pointSizeF() * paper));
 }
 
-// The width of a value broken at one blank into the two lines that need the least width.
-int twoLineAdvance(const QFontMetrics& fm, const QString& value)
+// The same where the type is drawn in whole pixels of the screen (dots per inch), rounded.
+qreal leastScaleInPixels(const QFont& font, qreal points, qreal paper, qreal dpi)
 {
-    const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    int best = fm.horizontalAdvance(words.join(QLatin1Char(' ')));
-    for (int k = 1; k < words.size(); ++k)
-        best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(QLatin1Char(' '))),
-                                       fm.horizontalAdvance(words.mid(k).join(QLatin1Char(' ')))));
-    return best;
+    const qreal pixels = std::ceil(points / paper * dpi / 72 - 0.01);
+    return std::min(1.0, (pixels - 0.49) / (font.pointSizeF() * dpi / 72));
 }
+
 
 // Per column: its widest value over the rows read (on two lines, broken at a blank, with
 // twoLines) and its caption's longest word.
@@ -190,7 +188,7 @@ QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFo
                 width = std::max(width, words.horizontalAdvance(word) + wordMargin);
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString value = model->index(r, c).data().toString();
-                width = std::max(width, (twoLines ? twoLineAdvance(values, value) : values.horizontalAdvance(value)) + valueMargin);
+                width = std::max(width, (twoLines ? ui::ColumnFit::twoLineAdvance(values, value) : values.horizontalAdvance(value)) + valueMargin);
             }
         }
         widths << width;
@@ -227,7 +225,9 @@ public:
         header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
         const int room = grid->width() - 2 * grid->frameWidth() - (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
         const QFont captionFont = ui::ColumnFit::headerFont(header);
-        const qreal least = std::max(leastScale(m_font, kListPoints, paper), leastScale(captionFont, kListPoints, paper));
+        const qreal dpi = grid->logicalDpiY();
+        const qreal least = std::max(leastScaleInPixels(m_font, kListPoints, paper, dpi),
+                                     leastScaleInPixels(captionFont, kListPoints, paper, dpi));
         auto fits = [&](qreal s, bool twoLines) {
             const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s), twoLines);
             return std::accumulate(needed.begin(), needed.end(), 0) <= room;
@@ -263,31 +263,38 @@ public:
         grid->verticalScrollBar()->setValue(0);
         grid->doItemsLayout();
     }
-    // The rows one page shows whole, once the form is laid out for paper.
-    int rowsOnPage()
+    // The rows the list shows whole from its first, as the form is laid out now.
+    int rowsInView() const
     {
-        if (m_rowsOnPage > 0)
-            return m_rowsOnPage;
+        const int count = m_grid->model()->rowCount();
+        for (int r = 0; r < count; ++r)
+            m_grid->setRowHidden(r, false);
+        m_grid->verticalScrollBar()->setValue(0);
         QMetaObject::invokeMethod(m_grid, "updateGeometries");
         const int room = m_grid->viewport()->height();
         int rows = 0;
-        while (rows < m_grid->model()->rowCount() && m_grid->rowViewportPosition(rows) + m_grid->rowHeight(rows) <= room)
+        while (rows < count && m_grid->rowViewportPosition(rows) + m_grid->rowHeight(rows) <= room)
             ++rows;
-        if (rows == m_grid->model()->rowCount())
+        if (rows == count)
             rows = std::max(rows, room / std::max(1, m_paperRow));
-        m_rowsOnPage = std::max(1, rows);
-        return m_rowsOnPage;
+        return std::max(1, rows);
     }
-    int pages()
+    // The rows of the first page and of each page after it.
+    void setRowsOnPages(int first, int later)
     {
-        const int rows = m_grid->model()->rowCount();
-        return std::max(1, (rows + rowsOnPage() - 1) / rowsOnPage());
+        m_first = first;
+        m_later = later;
     }
-    // The list shows the rows of the page (from 0), whole: the others are hidden.
+    int pages() const
+    {
+        const int rest = std::max(0, int(m_grid->model()->rowCount()) - m_first);
+        return 1 + (rest + m_later - 1) / m_later;
+    }
+    // The list shows the rows of the page (from 0): the others are hidden.
     void showPage(int page)
     {
-        const int first = page * rowsOnPage();
-        const int last = first + rowsOnPage() - 1;
+        const int first = page == 0 ? 0 : m_first + (page - 1) * m_later;
+        const int last = first + (page == 0 ? m_first : m_later) - 1;
         for (int r = 0; r < m_grid->model()->rowCount(); ++r)
             m_grid->setRowHidden(r, r < first || r > last);
         m_grid->verticalScrollBar()->setValue(0);
@@ -347,7 +354,8 @@ private:
     Qt::ScrollBarPolicy m_vPolicy;
     bool m_wordWrap = m_grid->wordWrap();
     int m_paperRow = 0;
-    int m_rowsOnPage = 0;
+    int m_first = 1;
+    int m_later = 1;
     QList<int> m_rowHeights;
     QList<int> m_widths;
 };
@@ -681,7 +689,10 @@ bool frmBakanlikformu::PrintForm()
     picClient->resize(page.expandedTo(picClient->minimumSizeHint()));
     // One above the other, each at the full width; as large as that needs.
     ArrangeLists(true);
-    picClient->resize(page.expandedTo(picClient->minimumSizeHint()));
+    QSize form = page.expandedTo(picClient->minimumSizeHint());
+    // Taller than the page: as much wider, so that it fills the page's width too.
+    form.setWidth(std::max(form.width(), int(qint64(page.width()) * form.height() / page.height())));
+    picClient->resize(form);
     picClient->layout()->activate();
     // The form's size on paper over its size on the screen.
     const qreal onPaper = std::min(qreal(page.width()) / picClient->width(), qreal(page.height()) / picClient->height());
@@ -692,9 +703,39 @@ bool frmBakanlikformu::PrintForm()
         PaperList crops(DBGrid1, onPaper);
         const PaperBoxes boxes(picClient, onPaper);
         picClient->layout()->activate();
-        // The lists go on over as many pages as the longest of them needs, each page the whole form.
+        // The lists go on over as many pages as the longest of them needs: the first page is the
+        // whole form; the pages after it the header and the two lists in all the height, or the
+        // whole form again where the crops go on too.
+        // The two lists share the height as their rows (left) need it.
+        const int rowsGiris = grGiris->model()->rowCount();
+        const int rowsCikis = grCikis->model()->rowCount();
+        int restGiris = rowsGiris;
+        int restCikis = rowsCikis;
+        bool listsOnly = false;
+        auto layOut = [&](bool later) {
+            const bool all = !later || !listsOnly;
+            m_lists->setStretch(0, std::max(1, later ? restGiris : rowsGiris));
+            m_lists->setStretch(1, std::max(1, later ? restCikis : rowsCikis));
+            Frame1->setVisible(all);
+            tbDatas->setVisible(all);
+            for (int i = 0; i < 4; ++i)
+                fraFrame[i]->setVisible(all && (i == 3) == (tbDatas->currentIndex() == 1));
+            picClient->layout()->activate();
+        };
+        layOut(false);
+        const int firstGiris = giris.rowsInView();
+        const int firstCikis = cikis.rowsInView();
+        const int firstCrops = crops.rowsInView();
+        listsOnly = firstCrops >= DBGrid1->model()->rowCount();
+        restGiris = std::max(0, rowsGiris - firstGiris);
+        restCikis = std::max(0, rowsCikis - firstCikis);
+        layOut(true);
+        giris.setRowsOnPages(firstGiris, giris.rowsInView());
+        cikis.setRowsOnPages(firstCikis, cikis.rowsInView());
+        crops.setRowsOnPages(firstCrops, crops.rowsInView());
         const int pages = std::max({giris.pages(), cikis.pages(), crops.pages()});
         printed = out.printSheets(paper, QPageLayout::Landscape, pages, [&](QPainter& painter, int index) {
+            layOut(index > 0);
             giris.showPage(index);
             cikis.showPage(index);
             crops.showPage(index);
@@ -706,6 +747,7 @@ bool frmBakanlikformu::PrintForm()
             picClient->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
             painter.restore();
         });
+        layOut(false);
     }
     m_scroll->setWidgetResizable(true);
     ArrangeLists();

@@ -99,16 +99,19 @@ bool ColumnFit::isCut(const QAbstractItemView* view, const QString& value, int w
     return widestLine(QFontMetrics(view->font()), value) + margins > width;
 }
 
-int ColumnFit::twoLineWidth(const QAbstractItemView* view, const QString& value)
+int ColumnFit::twoLineAdvance(const QFontMetrics& fm, const QString& value)
 {
-    const QFontMetrics fm(view->font());
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    const QStringList words = value.simplified().split(spaces, Qt::SkipEmptyParts);
+    const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     int best = fm.horizontalAdvance(words.join(QLatin1Char(' ')));
     for (int k = 1; k < words.size(); ++k)
         best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(QLatin1Char(' '))),
                                        fm.horizontalAdvance(words.mid(k).join(QLatin1Char(' ')))));
-    return best + cellMargin(view);
+    return best;
+}
+
+int ColumnFit::twoLineWidth(const QAbstractItemView* view, const QString& value)
+{
+    return twoLineAdvance(QFontMetrics(view->font()), value) + cellMargin(view);
 }
 
 bool ColumnFit::isShownWhole(const QAbstractItemView* view, const QModelIndex& index)
@@ -552,9 +555,9 @@ void ColumnFit::showSubject()
 {
     if (m_subject.isEmpty() || !m_model || m_model->rowCount(m_view->rootIndex()) == 0 || !m_view->isVisible())
         return;
-    QScrollBar* bar = m_view->horizontalScrollBar();
     if (m_userScrolled)
         return;
+    QScrollBar* bar = m_view->horizontalScrollBar();
     int first = -1;
     int last = -1;
     for (int c : std::as_const(m_subject)) {

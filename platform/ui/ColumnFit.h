@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -87,6 +88,8 @@ public:
     // The least width that shows the value on at most two lines broken at blanks, in the view's
     // font, with the cell's margins.
     static int twoLineWidth(const QAbstractItemView* view, const QString& value);
+    // The same in a font, without the margins: the wider of the two lines.
+    static int twoLineAdvance(const QFontMetrics& fm, const QString& value);
 
     // Widths the user dragged in this session, for every view (tests start afresh).
     static void forgetDraggedWidths();

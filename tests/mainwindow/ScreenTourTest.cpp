@@ -13,7 +13,11 @@
 #include "platform/ui/WindowButtons.h"
 #include "shell/mdlMenu.h"
 #include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
 #include "stockreports/frmAktifMaddeListesi.h"
+#include "stockreports/frmBakanlikformu.h"
+#include "platform/printer/CharPrinter.h"
+#include "platform/ui/KeyCodes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -335,6 +339,34 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
         list->Unload();
         QApplication::processEvents();
     }
+}
+
+// The ministry control form of the tour's data printed from the menu, with a long note on the
+// supplier: read back from the PDF file, no word under 6.5 points, the note from its first word.
+TEST_F(ScreenTourTest, ControlFormPrintoutIsReadable)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR "
+                             "İÇİN FATURA KESİLMEZ' WHERE CariID = 'T0001'"));
+    main->setGeometry(QRect(0, 0, 1024, 768));
+    QApplication::processEvents();
+    main->menuItem("frmBakanlikKontrolFormu")->trigger();
+    auto form = Screens::find<frmBakanlikformu>();
+    ASSERT_NE(form, nullptr);
+    settle(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() > 0; }, 5000));
+    const QString pdf = QDir(programFolder()).filePath("form.pdf");
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::DefaultPrinter);
+    const QList<PdfWord> words = pdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    QStringList texts;
+    for (const PdfWord& w : words) {
+        texts << w.text;
+        EXPECT_GE(w.height, 6.5) << w.text.toStdString();
+    }
+    EXPECT_TRUE(texts.contains("ÖDEMELER")) << texts.join(' ').toStdString();
 }
 
 TEST_F(ScreenTourTest, EveryScreenOfTheMenuIsReadableAtBothSizes)

@@ -336,7 +336,8 @@ Ink inkOf(const PrintedItem& it)
 
 // Every printed document with what dealers type at its longest: a name of 70 characters, a long
 // address and description, an item name longer than its column, an amount whose words run long.
-// No field prints over another or past the sheet's edge, and each long text is printed whole.
+// No field prints over another or past the sheet's edge, and each long text is printed whole, also
+// as read back from a PDF file.
 TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
 {
     const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC LTD ŞT");
@@ -350,6 +351,7 @@ TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
         const char* document;
         std::function<void()> print;
         QStringList whole;
+        bool readBack = true;
     };
     auto goodsNote = [&](bool satis, bool sade, bool tutarsiz) {
         return [=] {
@@ -383,7 +385,8 @@ TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
              f.strAdres = address;
              PrintFatura(f);
          },
-         {name, address}},
+         {name, address},
+         false}, // words in a smaller type lie a little off their grid places in the PDF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -408,6 +411,8 @@ TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
         const QString printed = texts.join(' ').simplified();
         for (const QString& text : c.whole)
             EXPECT_TRUE(printed.contains(text.simplified())) << text.toStdString() << " not whole in\n" << printed.toStdString();
+        if (c.readBack)
+            expectSameInPdf(c.print, recorded().back().page); // and so it reads back from the PDF file
     }
 }
 

@@ -534,33 +534,10 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
 }
 
-// The words of a PDF, page by page, with their heights in points, as pdftotext reads them back.
-struct PdfWord {
-    int page;
-    double height;
-    QString text;
-};
-QList<PdfWord> pdfWords(const QString& pdf)
-{
-    QList<PdfWord> words;
-    const QString xml = run("pdftotext", {"-bbox", pdf, "-"});
-    int page = 0;
-    static const QRegularExpression tag("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (auto it = tag.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(0).startsWith("<page")) {
-            ++page;
-            continue;
-        }
-        words << PdfWord{page, m.captured(4).toDouble() - m.captured(2).toDouble(), m.captured(5)};
-    }
-    return words;
-}
-
 // Forty purchase lines, long names and a long note: the printout stays readable. No word is
-// under 6.5 points; the lists go on over as many pages as their rows need, each page the form
-// again with the lists' captions; every batch is printed; a box too narrow for its value prints
-// it from its first word.
+// under 6.5 points; the lists go on over as many pages as their rows need, the first page the
+// whole form, each page with the header and the lists' captions; every batch is printed once; a
+// box too narrow for its value prints it from its first word.
 TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages)
 {
     addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI LTD. ŞTİ.");
@@ -597,19 +574,23 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
         least = std::min(least, w.height);
         if (w.height < 6.5)
             ++small;
+        // A list's row in 7 points at least: its words' boxes take ascent and descent, 8 points.
+        if (batches.contains(w.text))
+            EXPECT_GE(w.height, 8.0) << w.text.toStdString();
     }
     EXPECT_EQ(small, 0) << "words under 6.5 pt, down to " << least;
     EXPECT_GE(pages.size(), 2);
     QStringList printed;
     for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
         SCOPED_TRACE(it.key());
-        for (const char* caption : {"İLACIN", "KALAN", "ŞARJ", "KİMDEN", "ÇİFTÇİ", "TARIM", "AÇIKLAMA"})
+        for (const char* caption : {"BAKANLIĞI", "İLACIN", "KALAN", "ŞARJ", "KİMDEN", "ÇİFTÇİ", "HAS."})
             EXPECT_TRUE(it.value().contains(QString::fromUtf8(caption))) << caption;
         printed << it.value();
     }
     for (const QString& batch : batches)
-        EXPECT_TRUE(printed.contains(batch)) << batch.toStdString();
-    EXPECT_TRUE(pages.value(1).contains("ÖDEMELER")) << "the note from its first word";
+        EXPECT_EQ(printed.count(batch), 1) << batch.toStdString();
+    for (const char* word : {"FİRMA", "AÇIKLAMA", "ÖDEMELER"})
+        EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word << ": the whole form first, the note from its first word";
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
 }
 

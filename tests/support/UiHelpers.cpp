@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -163,6 +164,28 @@ void clickToolbarButton(QWidget* screen, const QString& key)
     };
     ASSERT_TRUE(QTest::qWaitFor(find, 2000)) << "no toolbar button " << key.toStdString();
     button->trigger();
+}
+
+QList<PdfWord> pdfWords(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<PdfWord> words;
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return words;
+    const QString xml = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    int page = 0;
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        words << PdfWord{page, m.captured(4).toDouble() - m.captured(2).toDouble(), m.captured(5)};
+    }
+    return words;
 }
 
 } // namespace testing_ui

@@ -38,6 +38,15 @@ QStringList columnTexts(const QAbstractItemView* grid, int column);
 bool standsUnderColumn(const QWidget* figure, const QAbstractItemView* grid, int column);
 // The column is whole in view with the grid scrolled to its left edge.
 bool wholeInView(const QAbstractItemView* grid, int column);
+
+// The words of a PDF file, page by page (from 1), with their heights in points, as pdftotext
+// reads them back.
+struct PdfWord {
+    int page;
+    double height;
+    QString text;
+};
+QList<PdfWord> pdfWords(const QString& pdf);
 // The column's cells stand right-aligned (every row; a column without rows is not).
 bool rightAligned(const QAbstractItemView* grid, int column);
 

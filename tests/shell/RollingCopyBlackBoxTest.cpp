@@ -49,8 +49,9 @@ TEST_F(RollingCopyBlackBoxTest, ACutCompanyComesBackFromItsRollingCopyByKeys)
         } else if (w.title.contains(QStringLiteral("Aktif Firma Seçimi")) || w.title.contains(QStringLiteral("Kullanıcı Adınızı"))) {
             desktop.pressReturn();
             desktop.waitForChange(w, 3000);
-        } else if (w.title == QStringLiteral("Velmora") && seen.contains(QStringLiteral("Kullanıcı Adınızı ve Şifrenizi Giriniz..."))) {
-            opened = true;
+        } else if (w.title.startsWith(QStringLiteral("Velmora")) && seen.contains(QStringLiteral("Veritabanı Geri Yükleme"))
+                   && QFile::exists(root.filePath(QStringLiteral("firmalar/ACME.ldb")))) {
+            opened = true; // the main window, with the company open after the restore
         } else {
             desktop.waitForChange(w, 1000);
         }

@@ -89,8 +89,7 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
     txtFields[0]->setParent(cari);
     ui::readNumbers(txtFields[1], ui::NumberKind::Amount);
     ui::readNumbers(txtFields[2], ui::NumberKind::Amount);
-    // The direction is given by İŞLEM YÖNÜ: the amounts carry no sign.
-    ui::setUnsigned(txtFields[1]);
+    // The discount carries no sign; the amount does (a negative one is stored as typed).
     ui::setUnsigned(txtFields[2]);
     dbcListe[0] = ui::makeControl<data::DataCombo>(cari, ui::controlName(QStringLiteral("dbcListe"), 0));
     dbcListe[1] = ui::makeControl<data::DataCombo>(cari, ui::controlName(QStringLiteral("dbcListe"), 1));

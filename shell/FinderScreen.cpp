@@ -16,7 +16,9 @@
 #include "shell/mdlToolbar.h"
 #include "shell/mdlYaziyla.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -334,6 +336,8 @@ void FinderScreen::Form_KeyDown(int& KeyCode, int Shift)
         QCoreApplication::processEvents();
     } else if (KeyCode == KeySearch) {
         SearchCurrentColumn();
+    } else if (KeyCode == 'V' && Shift == CtrlMask) {
+        PasteSearchText();
     } else if (isCharacterKey(KeyCode)) {
         TypeAhead(KeyCode, Shift);
     } else {
@@ -409,6 +413,15 @@ void FinderScreen::TypeAhead(int KeyCode, int Shift)
         const bool printable = typed.size() == 1 && typed[0].isPrint();
         txtKriter->setText(txtKriter->text() + (printable ? dao::trUpper(typed) : KeyCodeToChar(qint16(KeyCode))));
     }
+    SearchTypedText();
+}
+
+// Ctrl+V: the clipboard's first line extends the search as if it were typed.
+void FinderScreen::PasteSearchText()
+{
+    QString pasted = QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
+    pasted.removeIf([](QChar c) { return !c.isPrint(); });
+    txtKriter->setText(txtKriter->text() + dao::trUpper(pasted));
     SearchTypedText();
 }
 

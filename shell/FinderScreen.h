@@ -84,6 +84,7 @@ protected:
     void ReadList();
     // Searches the current column with the whole typed text at once.
     void SearchCurrentColumn();
+    void PasteSearchText();
     void ShowError(const QString& description);
     bool ctrlTypes = true; // a letter typed with Ctrl held extends the search
 

@@ -21,12 +21,19 @@ frmLogOut::frmLogOut() : Screen(ScreenKind::TopLevel)
 {
     setObjectName(QStringLiteral("frmLogOut"));
     setWindowTitle(QStringLiteral("Program kapanırken lütfen bekleyiniz..."));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No window buttons, whatever the window manager would add to a title bar of its own: the
+    // screen draws its caption itself (the user cannot close it).
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(346, 84);
     // Not stored minimised: a window made in that state is iconified by the window manager once it
     // is shown, and the opener shows it in the normal state anyway.
     Label31->hide();
 
+    lblCaption = ui::makeControl<QLabel>(this, QStringLiteral("lblCaption"));
+    lblCaption->setText(windowTitle());
+    lblCaption->setStyleSheet(QStringLiteral("background: #0a246a; color: white; font-weight: bold; padding: 2px 4px;"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("frmLogOut { border: 1px solid #404040; }"));
     LblDurum = ui::makeControl<QLabel>(this, QStringLiteral("LblDurum"));
     LblDurum->setAlignment(Qt::AlignCenter);
     LblDurum->setFont(QFont(QStringLiteral("Arial"), 8, QFont::Bold));
@@ -40,6 +47,8 @@ frmLogOut::frmLogOut() : Screen(ScreenKind::TopLevel)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 6);
+    layout->addWidget(lblCaption);
     layout->addWidget(LblDurum);
     layout->addWidget(Bar);
 }

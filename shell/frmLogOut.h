@@ -13,6 +13,7 @@ class frmLogOut : public Screen {
 public:
     frmLogOut();
 
+    QLabel* lblCaption; // the caption, drawn by the screen
     QLabel* LblDurum;
     QProgressBar* Bar;
     QTimer* Timer1;

@@ -11,6 +11,7 @@
 #include "shell/MdlAcilis.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -120,6 +121,12 @@ TEST_F(CariBulTest, TypeAheadGrowsOnTheCurrentColumnWithTurkishLetters)
     pressKey(f->grCari, KeyBack);
     pressKey(f->grCari, 'A', CtrlMask);
     EXPECT_EQ(f->txtKriter->text(), "A");
+    // Ctrl+V pastes: the clipboard's first line extends the search, in capitals.
+    pressKey(f->grCari, KeyBack);
+    QApplication::clipboard()->setText("ah\tmet\nikinci satır");
+    pressKey(f->grCari, 'V', CtrlMask);
+    EXPECT_EQ(f->txtKriter->text(), "AHMET");
+    EXPECT_EQ(codes(f), (QStringList{"C3", "C1"}));
 }
 
 TEST_F(CariBulTest, SearchTextIsPlainText)

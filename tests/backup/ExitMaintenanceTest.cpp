@@ -168,6 +168,9 @@ TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
     });
     queueModal([&](QWidget* w) {
         seen << screen->LblDurum->text();
+        // No window buttons: the window manager gives it no frame, the screen shows its caption.
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(screen->lblCaption->text(), "Program kapanırken lütfen bekleyiniz...");
         EXPECT_FALSE(w->close()); // the user cannot close it
         EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000));
     });

@@ -110,12 +110,12 @@ TEST_F(OdemeTahsilatTest, APaymentPrintsDashesForAnAccountWithoutAddress)
 {
     open("C1");
     f->optCikis[1]->setChecked(true);
-    fill(f->txtFields[1], "40");
+    fill(f->txtFields[1], "-40");
     f->chkYazici->setChecked(true);
     queueAnswer(Answer::Yes);
     pressKey(f, KeyF5);
-    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblCariHareket WHERE Cikis = 1").asCurrency(), tl(40)) << "stored as typed";
-    EXPECT_EQ(balance(), tl(40));
+    EXPECT_EQ(db().scalar("SELECT Miktar FROM tblCariHareket WHERE Cikis = 1").asCurrency(), tl(-40)) << "stored as typed";
+    EXPECT_EQ(balance(), tl(-40));
     const QStringList page = printed();
     EXPECT_TRUE(page.contains("TEDİYE MAKBUZU"));
     EXPECT_TRUE(page.contains("Adresi         : -")) << page.join('|').toStdString();
@@ -158,26 +158,22 @@ TEST_F(OdemeTahsilatTest, TheStoredAccountIsTheLoadedOneAndAZeroAmountIsRefused)
     EXPECT_EQ(db().scalar("SELECT CariID FROM tblCariHareket").asString(), "C1");
 }
 
-// The amount and the discount carry no sign (the direction tells it): a negative one is refused
-// where it is typed, by leaving the box or by the save key, and nothing is asked or stored.
-TEST_F(OdemeTahsilatTest, ANegativeAmountIsRefusedWhereItIsTyped)
+// The discount carries no sign: a negative one is refused where it is typed, by leaving the box or
+// by the save key, and nothing is asked or stored.
+TEST_F(OdemeTahsilatTest, ANegativeDiscountIsRefusedWhereItIsTyped)
 {
     open("C1");
-    const QString refused = "\"-5\" eksi işaretli: bu alana eksi bir değer girilemez, değeri işaretsiz giriniz.";
     fill(f->txtFields[1], "20");
-    for (int box : {1, 2}) {
-        for (int key : {int(KeyTab), int(KeyF5)}) {
-            SCOPED_TRACE(testing::Message() << "box " << box << ", key " << key);
-            QLineEdit* amount = f->txtFields[box];
-            amount->setFocus();
-            amount->selectAll();
-            QTest::keyClicks(amount, "-5");
-            queueAnswer(Answer::OK);
-            pressKey(amount, key);
-            EXPECT_EQ(lastShownText(), refused);
-            EXPECT_TRUE(amount->hasFocus());
-        }
-        f->txtFields[box]->setText(box == 1 ? "20" : "0");
+    QLineEdit* discount = f->txtFields[2];
+    for (int key : {int(KeyTab), int(KeyF5)}) {
+        SCOPED_TRACE(key);
+        discount->setFocus();
+        discount->selectAll();
+        QTest::keyClicks(discount, "-5");
+        queueAnswer(Answer::OK);
+        pressKey(discount, key);
+        EXPECT_EQ(lastShownText(), "\"-5\" eksi işaretli: bu alana eksi bir değer girilemez, değeri işaretsiz giriniz.");
+        EXPECT_TRUE(discount->hasFocus());
     }
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariHareket").asInt(), 0);
 }

@@ -575,8 +575,9 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
         if (w.height < 6.5)
             ++small;
         // A list's row in 7 points at least: its words' boxes take ascent and descent, 8 points.
-        if (batches.contains(w.text))
+        if (batches.contains(w.text)) {
             EXPECT_GE(w.height, 8.0) << w.text.toStdString();
+        }
     }
     EXPECT_EQ(small, 0) << "words under 6.5 pt, down to " << least;
     EXPECT_GE(pages.size(), 2);

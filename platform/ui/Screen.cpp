@@ -52,6 +52,8 @@ std::unordered_map<std::type_index, Screen*>& registry()
 }
 
 QPointer<QMdiArea> g_mdiArea;
+// The control that lost the focus last, on any screen, was hidden: the focus moved on by itself.
+bool g_focusLeftHidden = false;
 
 const char* const kPaletteBeforeFocus = "paletteBeforeFocus";
 const char* const kEnterPresses = "enterPressesButton";
@@ -323,7 +325,15 @@ void Screen::activated()
 {
     if (!m_loaded || m_closed)
         return;
+    const QPointer<QWidget> before = QApplication::focusWidget();
     Form_Activate();
+    // Back from a screen opened over it in the main window, the control the dealer left takes the
+    // focus again (the MDI area may have moved it on meanwhile), unless the screen gave it to
+    // another one. A window of its own gets back the focus it holds.
+    QWidget* back = m_dealerFocus;
+    if (subWindow() && QApplication::focusWidget() == before && back && back != before && back->isVisible() && back->isEnabled()
+        && isAncestorOf(back))
+        back->setFocus(Qt::ActiveWindowFocusReason);
     focusFirstField();
 }
 
@@ -492,6 +502,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         paintFocus(watched, true, static_cast<QFocusEvent*>(event)->reason());
         return ui::dateBoxEvent(watched, event);
     case QEvent::FocusOut:
+        g_focusLeftHidden = !static_cast<QWidget*>(watched)->isVisible();
         paintFocus(watched, false, static_cast<QFocusEvent*>(event)->reason());
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
             QTimer::singleShot(0, this, &Screen::regainFocus);
@@ -739,6 +750,13 @@ void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
     if (w == this || !isAncestorOf(w) || w->window() != window())
         return;
     m_lastFocus = w;
+    // Where the dealer's keys and clicks or the screen put the focus; not where it moved on by
+    // itself, from a control hidden for a moment or a window given back its focus.
+    const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if ((tab && !g_focusLeftHidden) || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
+        || reason == Qt::OtherFocusReason)
+        m_dealerFocus = w;
+    g_focusLeftHidden = false;
     if (m_painted && m_painted != w && !m_painted->isAncestorOf(w) && !w->isAncestorOf(m_painted)) {
         unpaint(m_painted);
         m_painted = nullptr;

@@ -114,6 +114,7 @@ private:
     QList<QPointer<QWidget>> m_fieldOrder;
     QPointer<QWidget> m_painted;   // the field that wears the focus colour
     QPointer<QWidget> m_lastFocus; // the control that had the focus last
+    QPointer<QWidget> m_dealerFocus; // the control the dealer or the screen gave the focus last
 };
 
 // The registry of open screens: one instance per screen class.

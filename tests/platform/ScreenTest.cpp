@@ -83,6 +83,11 @@ public:
     ChildScreen() : ProbeScreen(ScreenKind::MdiChild) {}
 };
 
+class OtherChildScreen : public ProbeScreen {
+public:
+    OtherChildScreen() : ProbeScreen(ScreenKind::MdiChild) {}
+};
+
 QList<int> codes(const ProbeScreen* s)
 {
     QList<int> out;
@@ -499,6 +504,32 @@ TEST_F(MdiScreenTest, AnIThatNothingHasTakesTheOtherI)
     EXPECT_TRUE(clicked.isEmpty());
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// Closed over another screen, a screen gives the focus back to the control the dealer left there,
+// also when the focus moved on by itself meanwhile (that control hidden for a moment, as the MDI
+// area does with a maximised screen), and unless the screen's activation gave it to another one.
+TEST_F(MdiScreenTest, AScreenClosedOverAnotherGivesTheFocusBackWhereTheDealerLeftIt)
+{
+    showScreen();
+    for (bool activationMoves : {false, true}) {
+        SCOPED_TRACE(activationMoves ? "activation moves the focus" : "focus given back");
+        QLineEdit* left = s->txtFields[2];
+        left->setFocus(Qt::MouseFocusReason);
+        left->hide();
+        ASSERT_NE(QApplication::focusWidget(), left);
+        left->show();
+        auto over = Screens::get<OtherChildScreen>();
+        over->Show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return over->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        if (activationMoves)
+            QObject::connect(area, &QMdiArea::subWindowActivated, s, [this] { s->txtFields[1]->setFocus(); },
+                             Qt::SingleShotConnection);
+        over->Unload();
+        QWidget* expected = activationMoves ? s->txtFields[1] : left;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }, 5000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
 }
 
 TEST_F(MdiScreenTest, TheWindowsCloseShortcutIsLeftToTheMainMenu)

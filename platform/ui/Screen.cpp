@@ -192,6 +192,9 @@ void freeCloseShortcuts(QMdiSubWindow* sub)
                 action->setShortcuts(QList<QKeySequence>());
 }
 
+QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code, bool disabledToo = false);
+int altLetterCode(const Screen* screen, const QKeyEvent& event);
+
 } // namespace
 
 Screen::Screen(ScreenKind kind) : m_kind(kind)
@@ -555,6 +558,11 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
             event->accept();
             return true;
         }
+        // Alt with the letter of a disabled control does nothing: the letter is not typed.
+        if (const int letter = altLetterCode(this, *event); letter && !mnemonicTargetsOf(this, letter, true).isEmpty()) {
+            event->accept();
+            return true;
+        }
     }
 
     const QString text = event->text();
@@ -636,14 +644,15 @@ bool Screen::pressDefaultOrCancel(int code)
 
 namespace {
 
-// The buttons, tab bars and labels of fields of the screen whose mnemonic is the key code.
-QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code)
+// The buttons, tab bars and labels of fields of the screen whose mnemonic is the key code; the
+// disabled ones too when asked.
+QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code, bool disabledToo)
 {
     if (code == 0)
         return {};
     QList<QWidget*> targets;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
-        if (w->window() != screen->window() || !w->isVisible() || !w->isEnabled())
+        if (w->window() != screen->window() || !w->isVisible() || (!w->isEnabled() && !disabledToo))
             continue;
         if (auto tabs = qobject_cast<QTabBar*>(w)) {
             if (tabWithMnemonic(tabs, code) >= 0)
@@ -653,7 +662,7 @@ QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code)
         QString caption;
         if (auto button = qobject_cast<QAbstractButton*>(w))
             caption = button->text();
-        else if (auto label = qobject_cast<QLabel*>(w); label && label->buddy())
+        else if (auto label = qobject_cast<QLabel*>(w); label && label->buddy() && (label->buddy()->isEnabled() || disabledToo))
             caption = label->text();
         if (ui::mnemonicCode(caption) == code)
             targets << w;

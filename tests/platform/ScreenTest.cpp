@@ -433,6 +433,32 @@ TEST_F(MdiScreenTest, EnterAndEscPressTheDefaultAndCancelButtonsOfAChildScreen)
     EXPECT_EQ(codes(s), QList<int>{KeyEnter});
 }
 
+// Alt with the letter of a disabled button or of a label of a disabled field does nothing: the
+// box with the focus does not take the letter, no menu opens, nothing is pressed.
+TEST_F(MdiScreenTest, AltWithTheLetterOfADisabledControlDoesNothing)
+{
+    QPushButton* none = addButton("ÇIK&TI YOK");
+    auto caption = new QLabel("&NOT");
+    auto note = new QLineEdit;
+    caption->setBuddy(note);
+    s->layout->addWidget(caption);
+    s->layout->addWidget(note);
+    showScreen();
+    none->setEnabled(false);
+    note->setEnabled(false);
+    for (char key : {'T', 'N'}) {
+        SCOPED_TRACE(key);
+        s->txtFields[1]->setFocus();
+        s->txtFields[1]->setText("AB");
+        // As the window system sends it: the letter's text with Alt.
+        QTest::sendKeyEvent(QTest::Click, s->txtFields[1], Qt::Key(key), QChar(key).toLower(), Qt::AltModifier);
+        EXPECT_EQ(s->txtFields[1]->text(), "AB");
+        EXPECT_EQ(QApplication::focusWidget(), s->txtFields[1]);
+    }
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(menusOpened, 0);
+}
+
 TEST_F(MdiScreenTest, TheScreensMnemonicsWinOverTheMainMenuAndPressTheirButtons)
 {
     addButton("&Kapat");

@@ -57,6 +57,11 @@ bool g_focusLeftHidden = false;
 
 const char* const kPaletteBeforeFocus = "paletteBeforeFocus";
 const char* const kEnterPresses = "enterPressesButton";
+// How a push button came by the focus, for Enter: used (a click, its Alt letter, Enter already
+// pressed it), by Tab, given by the screen.
+constexpr int kEnterUsed = 0;
+constexpr int kEnterTabbed = 1;
+constexpr int kEnterGiven = 2;
 
 // Gives a field painted in the focus colour its own colours back.
 void unpaint(QWidget* w)
@@ -619,19 +624,20 @@ bool Screen::moveOnWithEnter(QObject* receiver)
     return true;
 }
 
-// Enter on a push button that Tab brought the focus to presses it while the screen has a default
-// button, once; otherwise Enter presses the default button and Esc the cancel button, when they
-// can be pressed.
+// Enter on a push button presses it, once, where the screen gave it the focus, or Tab brought it
+// there on a screen with a default button (elsewhere Enter moves on from it, as from a box);
+// otherwise Enter presses the default button and Esc the cancel button, when they can be pressed.
 bool Screen::pressDefaultOrCancel(int code)
 {
     auto pressable = [](QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); };
-    if (code == KeyEnter && m_defaultButton) {
-        auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        const bool tabbedTo = focused && isAncestorOf(focused) && focused->property(kEnterPresses).toBool();
+    auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    const int mode = focused && isAncestorOf(focused) ? focused->property(kEnterPresses).toInt() : kEnterUsed;
+    const bool tabbedTo = mode == kEnterGiven || (mode == kEnterTabbed && m_defaultButton);
+    if (code == KeyEnter && (m_defaultButton || tabbedTo)) {
         QAbstractButton* button = tabbedTo ? focused : m_defaultButton.data();
         if (pressable(button)) {
             if (tabbedTo)
-                focused->setProperty(kEnterPresses, false);
+                focused->setProperty(kEnterPresses, kEnterUsed);
             button->click();
             return true;
         }
@@ -752,7 +758,8 @@ void Screen::paintFocus(QObject* object, bool focused, Qt::FocusReason reason)
 
 // Remembers the control that takes the focus. A field still in the focus colour loses it: the
 // focus may have moved while the window was inactive, where no focus-out is seen. A push button
-// presses itself on Enter only when Tab brought the focus to it, not a click or its Alt letter.
+// presses itself on Enter only when Tab or the screen brought the focus to it, not a click or its
+// Alt letter.
 void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
 {
     auto w = static_cast<QWidget*>(object);
@@ -783,10 +790,13 @@ void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
         }
     }
     if (qobject_cast<QPushButton*>(w)) {
+        // Tab brought the focus, or the screen itself gave it, also before the window was shown.
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            w->setProperty(kEnterPresses, true);
+            w->setProperty(kEnterPresses, kEnterTabbed);
+        else if (reason == Qt::OtherFocusReason || (reason == Qt::ActiveWindowFocusReason && !w->property(kEnterPresses).isValid()))
+            w->setProperty(kEnterPresses, kEnterGiven);
         else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            w->setProperty(kEnterPresses, false);
+            w->setProperty(kEnterPresses, kEnterUsed);
     }
 }
 

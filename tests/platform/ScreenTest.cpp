@@ -433,6 +433,35 @@ TEST_F(MdiScreenTest, EnterAndEscPressTheDefaultAndCancelButtonsOfAChildScreen)
     EXPECT_EQ(codes(s), QList<int>{KeyEnter});
 }
 
+// Enter on a push button the screen itself gave the focus presses it, with or without a default
+// button, also when the focus was given before the screen was shown.
+TEST_F(ScreenTest, EnterPressesAButtonTheScreenGaveTheFocus)
+{
+    for (bool withDefault : {false, true}) {
+        SCOPED_TRACE(withDefault ? "with a default button" : "without one");
+        auto s = Screens::get<ProbeScreen>();
+        auto browse = new QPushButton("...");
+        auto save = new QPushButton("&Kaydet");
+        s->layout->addWidget(browse);
+        s->layout->addWidget(save);
+        if (withDefault)
+            s->setDefaultButton(save);
+        int browsed = 0;
+        QObject::connect(browse, &QPushButton::clicked, [&] { ++browsed; });
+        browse->setFocus();
+        s->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+        ASSERT_TRUE(browse->hasFocus());
+        pressKey(browse, KeyEnter);
+        EXPECT_EQ(browsed, 1);
+        s->txtFields[0]->setFocus();
+        browse->setFocus();
+        pressKey(browse, KeyEnter);
+        EXPECT_EQ(browsed, 2);
+        delete s;
+    }
+}
+
 // Alt with the letter of a disabled button or of a label of a disabled field does nothing: the
 // box with the focus does not take the letter, no menu opens, nothing is pressed.
 TEST_F(MdiScreenTest, AltWithTheLetterOfADisabledControlDoesNothing)

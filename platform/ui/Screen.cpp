@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LeastSizes.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -52,6 +54,8 @@ std::unordered_map<std::type_index, Screen*>& registry()
 }
 
 QPointer<QMdiArea> g_mdiArea;
+// What a title bar takes beside the caption: the window's icon, its buttons and their margins.
+constexpr int kTitleBarRoom = 140;
 // The control that lost the focus last, on any screen, was hidden: the focus moved on by itself.
 bool g_focusLeftHidden = false;
 
@@ -377,6 +381,20 @@ void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
     ui::GrowToLeastSizes(this);
+    // A window of its own is wide enough for its caption in the title bar, beside the window's
+    // icon and buttons.
+    if (isWindow() && !windowTitle().isEmpty()) {
+        QFont title = font();
+        title.setBold(true);
+        const int least = QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+        if (width() < least) {
+            if (minimumWidth() == maximumWidth())
+                setFixedWidth(least);
+            else
+                setMaximumWidth(std::max(maximumWidth(), least));
+            resize(least, height());
+        }
+    }
     // A window of a fixed border keeps the size it opens with: the window system gives it no
     // resize strip along its bottom and no maximise button.
     if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize())
@@ -502,6 +520,8 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Polish:
         if (auto box = qobject_cast<QLineEdit*>(watched))
             ui::keepOneLine(box);
+        else if (auto view = qobject_cast<QAbstractItemView*>(watched); view && view->window() == window())
+            ui::frameCurrentCell(view);
         break;
     case QEvent::FocusIn:
         if (auto box = qobject_cast<QLineEdit*>(watched))

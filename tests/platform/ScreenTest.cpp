@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -685,6 +686,69 @@ TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
             pressQtKey(grid, Qt::Key_A, Qt::ControlModifier);
             EXPECT_EQ(menuRuns - runs, typed ? 0 : 1);
         }
+    }
+}
+
+// The first Down or Up in a list box moves on from the item it shows, also one the program wrote
+// in as text.
+TEST_F(ScreenTest, TheFirstArrowKeyMovesOnFromTheShownItem)
+{
+    const std::pair<Qt::Key, const char*> cases[] = {{Qt::Key_Down, "KÖY DEPOSU"}, {Qt::Key_Up, "ANA DEPO"}};
+    for (const auto& [key, next] : cases) {
+        data::DataCombo combo;
+        combo.addItems({"ANA DEPO", "MERKEZ DEPO", "KÖY DEPOSU"});
+        combo.setCurrentIndex(-1);
+        combo.setEditText("MERKEZ DEPO");
+        pressQtKey(&combo, key);
+        EXPECT_EQ(combo.currentText(), QString::fromUtf8(next));
+    }
+}
+
+// A window of its own shows its whole caption: a narrow one grows to its title's width, a fixed one
+// stays fixed.
+TEST_F(ScreenTest, AWindowOfItsOwnIsWideEnoughForItsCaption)
+{
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed" : "sizeable");
+        auto s = Screens::get<ProbeScreen>();
+        s->setWindowTitle("ÇEK SENET DURUM DEĞİŞİKLİKLERİ VE CİRO İŞLEMLERİ");
+        if (fixed)
+            s->setFixedSize(200, 150);
+        else
+            s->resize(200, 150);
+        s->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
+        QFont title = s->font();
+        title.setBold(true);
+        EXPECT_GT(s->width(), QFontMetrics(title).horizontalAdvance(s->windowTitle()));
+        EXPECT_EQ(s->minimumWidth() == s->maximumWidth(), fixed);
+        delete s;
+    }
+}
+
+// The grid or list that has the focus frames its current cell; with the focus elsewhere, no frame.
+TEST_F(ScreenTest, TheGridOrListWithTheFocusFramesItsCurrentCell)
+{
+    auto s = Screens::get<ProbeScreen>();
+    auto grid = new QTableWidget(4, 3, s);
+    auto list = new QListWidget(s);
+    list->addItems({"BİR", "İKİ", "ÜÇ"});
+    s->layout->addWidget(grid);
+    s->layout->addWidget(list);
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{grid, list}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        auto frame = view->viewport()->findChild<QWidget*>("currentCellFrame");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 3000));
+        EXPECT_TRUE(frame->geometry().contains(view->visualRect(view->currentIndex())));
+        pressQtKey(view, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->geometry().contains(view->visualRect(view->model()->index(2, 0))); }, 3000));
+        s->txtFields[0]->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->isHidden(); }, 3000));
     }
 }
 

@@ -130,9 +130,15 @@ frmBankaTanitimi::frmBankaTanitimi()
     connect(cmdDefault[0], &QPushButton::clicked, this, [this] { MakeDefault(QStringLiteral("DefaultPos")); });
     connect(cmdDefault[1], &QPushButton::clicked, this, [this] { MakeDefault(QStringLiteral("DefaultBanka")); });
 
-    // Tab and Enter take the lock switch, then the fields in the order of the account's columns.
-    setFieldOrder({optLocking[0], optLocking[1], dbcListe[0], txtFields[1], txtFields[2], txtFields[3], txtAdres, txtFields[5], txtFields[6], txtAciklama,
-                   chkPos, txtFields[8], txtFields[9], chkDefault[0], cmdDefault[0], chkDefault[1], cmdDefault[1]});
+    // The flags show which account is proposed first; only their buttons set them.
+    for (QCheckBox* flag : chkDefault) {
+        flag->setFocusPolicy(Qt::NoFocus);
+        flag->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // Tab and Enter take the lock switch, then the fields as they are read: the left column down,
+    // then the right one.
+    setFieldOrder({optLocking[0], optLocking[1], dbcListe[0], txtFields[1], txtFields[2], txtFields[3], txtFields[5], txtFields[6],
+                   cmdDefault[1], txtAdres, txtAciklama, chkPos, txtFields[8], cmdDefault[0], txtFields[9]});
 }
 
 void frmBankaTanitimi::Form_Load()

@@ -209,6 +209,10 @@ frmMalHareketOnay::frmMalHareketOnay() : Screen(ScreenKind::TopLevel)
     layout->addLayout(top);
     layout->addWidget(sale);
     layout->addWidget(invoice);
+    // The sale's boxes are read a column at a time: the left one down to the warehouse, then the
+    // right one.
+    setFieldOrder({txtFields[4], cmbText[0], cmbText[1], dbcText[0], dbcText[1], dbcText[2], txtFields[3], mskText[2], txtFields[6],
+                   chkKasasiz, chkGonder, txtFields[7], txtFields[8]});
 
     for (QComboBox* list : cmbText)
         connect(list, &QComboBox::currentIndexChanged, this, &frmMalHareketOnay::cmbText_Click);

@@ -177,6 +177,10 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
     layout->addWidget(cari);
     layout->addWidget(hareket, 1);
     layout->addWidget(Bar);
+    // The movement's boxes are read a column at a time: the amounts and the date on the left,
+    // then the type, the cash box and the reference on the right.
+    setFieldOrder({txtFields[0], dbcListe[1], dbcListe[0], optCikis[0], optCikis[1], txtFields[1], txtFields[2], mskTarih, cmbTipi,
+                   dbcKasa, txtFields[3]});
     setFixedSize(Twips(10080), Twips(7800));
 
     for (int i = 0; i < 2; ++i) {

@@ -54,6 +54,8 @@
 #include "stockreports/frmStokRaporu.h"
 #include "yearend/frmFirmaAktarim.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -321,9 +323,17 @@ void ShowYaziciAyarlari()
     } else if (!documents.printerName().isEmpty()) {
         printer.setPrinterName(documents.printerName());
     }
-    QPrintDialog dialog(&printer, FrmAnaMenu::instance());
+    // Over the window the command came from, which stays in front afterwards: a screen of its own
+    // does not fall behind the main window.
+    const QPointer<QWidget> from = QApplication::activeWindow() ? QApplication::activeWindow() : FrmAnaMenu::instance();
+    QPrintDialog dialog(&printer, from);
     dialog.setObjectName(QStringLiteral("Dialog"));
-    if (ui::ShowModal(&dialog) != QDialog::Accepted)
+    const int answer = ui::ShowModal(&dialog);
+    if (from) {
+        from->raise();
+        from->activateWindow();
+    }
+    if (answer != QDialog::Accepted)
         return;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         documents.setOutput(printer::CharPrinter::Output::PdfFile, printer.outputFileName());

@@ -52,6 +52,18 @@ void DataCombo::followTypedText(const QString& text)
 
 void DataCombo::keyPressEvent(QKeyEvent* event)
 {
+    // The arrow keys move on from the item the box shows, also one the program wrote in as text:
+    // the first Down goes to the next item, not to the one shown.
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && !(event->modifiers() & Qt::AltModifier)) {
+        readOnUse();
+        if (currentIndex() < 0 && !currentText().isEmpty()) {
+            const int shown = findText(currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (shown >= 0) {
+                const QSignalBlocker block(this);
+                setCurrentIndex(shown);
+            }
+        }
+    }
     m_erasing = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Cut);
     QComboBox::keyPressEvent(event);
     m_erasing = false;

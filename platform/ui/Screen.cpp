@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/LeastSizes.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -52,9 +54,18 @@ std::unordered_map<std::type_index, Screen*>& registry()
 }
 
 QPointer<QMdiArea> g_mdiArea;
+// What a title bar takes beside the caption: the window's icon, its buttons and their margins.
+constexpr int kTitleBarRoom = 140;
+// The control that lost the focus last, on any screen, was hidden: the focus moved on by itself.
+bool g_focusLeftHidden = false;
 
 const char* const kPaletteBeforeFocus = "paletteBeforeFocus";
 const char* const kEnterPresses = "enterPressesButton";
+// How a push button came by the focus, for Enter: used (a click, its Alt letter, Enter already
+// pressed it), by Tab, given by the screen.
+constexpr int kEnterUsed = 0;
+constexpr int kEnterTabbed = 1;
+constexpr int kEnterGiven = 2;
 
 // Gives a field painted in the focus colour its own colours back.
 void unpaint(QWidget* w)
@@ -190,6 +201,9 @@ void freeCloseShortcuts(QMdiSubWindow* sub)
                 action->setShortcuts(QList<QKeySequence>());
 }
 
+QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code, bool disabledToo = false);
+int altLetterCode(const Screen* screen, const QKeyEvent& event);
+
 } // namespace
 
 Screen::Screen(ScreenKind kind) : m_kind(kind)
@@ -323,7 +337,15 @@ void Screen::activated()
 {
     if (!m_loaded || m_closed)
         return;
+    const QPointer<QWidget> before = QApplication::focusWidget();
     Form_Activate();
+    // Back from a screen opened over it in the main window, the control the dealer left takes the
+    // focus again (the MDI area may have moved it on meanwhile), unless the screen gave it to
+    // another one. A window of its own gets back the focus it holds.
+    QWidget* back = m_dealerFocus;
+    if (subWindow() && QApplication::focusWidget() == before && back && back != before && back->isVisible() && back->isEnabled()
+        && isAncestorOf(back))
+        back->setFocus(Qt::ActiveWindowFocusReason);
     focusFirstField();
 }
 
@@ -359,6 +381,20 @@ void Screen::showEvent(QShowEvent* event)
 {
     ensureLoaded();
     ui::GrowToLeastSizes(this);
+    // A window of its own is wide enough for its caption in the title bar, beside the window's
+    // icon and buttons.
+    if (isWindow() && !windowTitle().isEmpty()) {
+        QFont title = font();
+        title.setBold(true);
+        const int least = QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+        if (width() < least) {
+            if (minimumWidth() == maximumWidth())
+                setFixedWidth(least);
+            else
+                setMaximumWidth(std::max(maximumWidth(), least));
+            resize(least, height());
+        }
+    }
     // A window of a fixed border keeps the size it opens with: the window system gives it no
     // resize strip along its bottom and no maximise button.
     if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize())
@@ -484,6 +520,8 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Polish:
         if (auto box = qobject_cast<QLineEdit*>(watched))
             ui::keepOneLine(box);
+        else if (auto view = qobject_cast<QAbstractItemView*>(watched); view && view->window() == window())
+            ui::frameCurrentCell(view);
         break;
     case QEvent::FocusIn:
         if (auto box = qobject_cast<QLineEdit*>(watched))
@@ -492,6 +530,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
         paintFocus(watched, true, static_cast<QFocusEvent*>(event)->reason());
         return ui::dateBoxEvent(watched, event);
     case QEvent::FocusOut:
+        g_focusLeftHidden = !static_cast<QWidget*>(watched)->isVisible();
         paintFocus(watched, false, static_cast<QFocusEvent*>(event)->reason());
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
             QTimer::singleShot(0, this, &Screen::regainFocus);
@@ -541,6 +580,11 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
             return true;
         }
         if (runMnemonic(*event)) {
+            event->accept();
+            return true;
+        }
+        // Alt with the letter of a disabled control does nothing: the letter is not typed.
+        if (const int letter = altLetterCode(this, *event); letter && !mnemonicTargetsOf(this, letter, true).isEmpty()) {
             event->accept();
             return true;
         }
@@ -600,19 +644,20 @@ bool Screen::moveOnWithEnter(QObject* receiver)
     return true;
 }
 
-// Enter on a push button that Tab brought the focus to presses it while the screen has a default
-// button, once; otherwise Enter presses the default button and Esc the cancel button, when they
-// can be pressed.
+// Enter on a push button presses it, once, where the screen gave it the focus, or Tab brought it
+// there on a screen with a default button (elsewhere Enter moves on from it, as from a box);
+// otherwise Enter presses the default button and Esc the cancel button, when they can be pressed.
 bool Screen::pressDefaultOrCancel(int code)
 {
     auto pressable = [](QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); };
-    if (code == KeyEnter && m_defaultButton) {
-        auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        const bool tabbedTo = focused && isAncestorOf(focused) && focused->property(kEnterPresses).toBool();
+    auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    const int mode = focused && isAncestorOf(focused) ? focused->property(kEnterPresses).toInt() : kEnterUsed;
+    const bool tabbedTo = mode == kEnterGiven || (mode == kEnterTabbed && m_defaultButton);
+    if (code == KeyEnter && (m_defaultButton || tabbedTo)) {
         QAbstractButton* button = tabbedTo ? focused : m_defaultButton.data();
         if (pressable(button)) {
             if (tabbedTo)
-                focused->setProperty(kEnterPresses, false);
+                focused->setProperty(kEnterPresses, kEnterUsed);
             button->click();
             return true;
         }
@@ -625,14 +670,15 @@ bool Screen::pressDefaultOrCancel(int code)
 
 namespace {
 
-// The buttons, tab bars and labels of fields of the screen whose mnemonic is the key code.
-QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code)
+// The buttons, tab bars and labels of fields of the screen whose mnemonic is the key code; the
+// disabled ones too when asked.
+QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code, bool disabledToo)
 {
     if (code == 0)
         return {};
     QList<QWidget*> targets;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
-        if (w->window() != screen->window() || !w->isVisible() || !w->isEnabled())
+        if (w->window() != screen->window() || !w->isVisible() || (!w->isEnabled() && !disabledToo))
             continue;
         if (auto tabs = qobject_cast<QTabBar*>(w)) {
             if (tabWithMnemonic(tabs, code) >= 0)
@@ -642,7 +688,7 @@ QList<QWidget*> mnemonicTargetsOf(const Screen* screen, int code)
         QString caption;
         if (auto button = qobject_cast<QAbstractButton*>(w))
             caption = button->text();
-        else if (auto label = qobject_cast<QLabel*>(w); label && label->buddy())
+        else if (auto label = qobject_cast<QLabel*>(w); label && label->buddy() && (label->buddy()->isEnabled() || disabledToo))
             caption = label->text();
         if (ui::mnemonicCode(caption) == code)
             targets << w;
@@ -732,13 +778,21 @@ void Screen::paintFocus(QObject* object, bool focused, Qt::FocusReason reason)
 
 // Remembers the control that takes the focus. A field still in the focus colour loses it: the
 // focus may have moved while the window was inactive, where no focus-out is seen. A push button
-// presses itself on Enter only when Tab brought the focus to it, not a click or its Alt letter.
+// presses itself on Enter only when Tab or the screen brought the focus to it, not a click or its
+// Alt letter.
 void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
 {
     auto w = static_cast<QWidget*>(object);
     if (w == this || !isAncestorOf(w) || w->window() != window())
         return;
     m_lastFocus = w;
+    // Where the dealer's keys and clicks or the screen put the focus; not where it moved on by
+    // itself, from a control hidden for a moment or a window given back its focus.
+    const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if ((tab && !g_focusLeftHidden) || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
+        || reason == Qt::OtherFocusReason)
+        m_dealerFocus = w;
+    g_focusLeftHidden = false;
     if (m_painted && m_painted != w && !m_painted->isAncestorOf(w) && !w->isAncestorOf(m_painted)) {
         unpaint(m_painted);
         m_painted = nullptr;
@@ -756,10 +810,13 @@ void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
         }
     }
     if (qobject_cast<QPushButton*>(w)) {
+        // Tab brought the focus, or the screen itself gave it, also before the window was shown.
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            w->setProperty(kEnterPresses, true);
+            w->setProperty(kEnterPresses, kEnterTabbed);
+        else if (reason == Qt::OtherFocusReason || (reason == Qt::ActiveWindowFocusReason && !w->property(kEnterPresses).isValid()))
+            w->setProperty(kEnterPresses, kEnterGiven);
         else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            w->setProperty(kEnterPresses, false);
+            w->setProperty(kEnterPresses, kEnterUsed);
     }
 }
 

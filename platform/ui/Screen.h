@@ -16,7 +16,8 @@ enum class ScreenKind { MdiChild, TopLevel };
 
 // Base of every screen. Gives what all screens share: one instance per class (Screens), loading
 // on first use, key preview into Form_KeyDown with Windows key codes, the header Label31, the
-// focus colour of the field being edited, the screen's default (Enter) and cancel (Esc) buttons,
+// focus colour of the field being edited, a frame on the current cell of the grid or list that has
+// the focus, the screen's default (Enter) and cancel (Esc) buttons,
 // its own Alt mnemonics ahead of the main menu's, date boxes that take typed dates, and a Tab
 // and Enter order that the screen declares (the rest follows the layout).
 class Screen : public QWidget {
@@ -114,6 +115,7 @@ private:
     QList<QPointer<QWidget>> m_fieldOrder;
     QPointer<QWidget> m_painted;   // the field that wears the focus colour
     QPointer<QWidget> m_lastFocus; // the control that had the focus last
+    QPointer<QWidget> m_dealerFocus; // the control the dealer or the screen gave the focus last
 };
 
 // The registry of open screens: one instance per screen class.

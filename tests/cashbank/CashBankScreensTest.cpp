@@ -120,6 +120,11 @@ TEST_F(CashBankScreensTest, BankCardLockDefaultsAndPosFrame)
     card->optLocking[1]->click();
     EXPECT_EQ(columnTexts(card->grBanka, 1), (QStringList{"AKBANK", "ZİRAAT BANKASI"}));
     card->datBanka->moveTo(1);
+    // The flags take no keys (nor clicks, which go through them): only their buttons set them.
+    for (QCheckBox* flag : card->chkDefault) {
+        EXPECT_EQ(flag->focusPolicy(), Qt::NoFocus) << flag->objectName().toStdString();
+        EXPECT_TRUE(flag->testAttribute(Qt::WA_TransparentForMouseEvents)) << flag->objectName().toStdString();
+    }
     card->chkDefault[1]->setChecked(true); // a tick by hand is not stored
     card->txtFields[8]->setText("yüzde");
     emit card->txtFields[8]->editingFinished();

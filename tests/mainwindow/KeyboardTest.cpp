@@ -229,3 +229,23 @@ TEST_F(KeyboardTest, MainMenuShortcutsWorkOverAnOpenChildWindow)
     EXPECT_TRUE(QTest::qWaitFor([ledger] { return ledger->isAncestorOf(QApplication::focusWidget()); }, 5000));
     EXPECT_EQ(focused()->objectName(), "txtFields_0");
 }
+
+// The printer settings opened with Ctrl+F4 from a screen of its own show over it, and the screen
+// stays in front of the main window once they close.
+TEST_F(KeyboardTest, PrinterSettingsLeaveTheScreenOfItsOwnInFront)
+{
+    main->menuItem("mnuYeniOdemeTahsilat")->trigger();
+    Screen* payment = nullptr;
+    for (Screen* s : Screens::all())
+        if (s->isWindow())
+            payment = s;
+    ASSERT_NE(payment, nullptr);
+    QApplication::setActiveWindow(payment);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(payment));
+    QWidget* over = nullptr;
+    queueModal([&](QWidget* w) { over = w->parentWidget() ? w->parentWidget()->window() : nullptr; });
+    pressQtKey(focused() ? focused() : payment, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(over, payment);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == payment; }, 5000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+}

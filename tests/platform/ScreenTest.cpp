@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -81,6 +82,11 @@ protected:
 class ChildScreen : public ProbeScreen {
 public:
     ChildScreen() : ProbeScreen(ScreenKind::MdiChild) {}
+};
+
+class OtherChildScreen : public ProbeScreen {
+public:
+    OtherChildScreen() : ProbeScreen(ScreenKind::MdiChild) {}
 };
 
 QList<int> codes(const ProbeScreen* s)
@@ -428,6 +434,61 @@ TEST_F(MdiScreenTest, EnterAndEscPressTheDefaultAndCancelButtonsOfAChildScreen)
     EXPECT_EQ(codes(s), QList<int>{KeyEnter});
 }
 
+// Enter on a push button the screen itself gave the focus presses it, with or without a default
+// button, also when the focus was given before the screen was shown.
+TEST_F(ScreenTest, EnterPressesAButtonTheScreenGaveTheFocus)
+{
+    for (bool withDefault : {false, true}) {
+        SCOPED_TRACE(withDefault ? "with a default button" : "without one");
+        auto s = Screens::get<ProbeScreen>();
+        auto browse = new QPushButton("...");
+        auto save = new QPushButton("&Kaydet");
+        s->layout->addWidget(browse);
+        s->layout->addWidget(save);
+        if (withDefault)
+            s->setDefaultButton(save);
+        int browsed = 0;
+        QObject::connect(browse, &QPushButton::clicked, [&] { ++browsed; });
+        browse->setFocus();
+        s->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+        ASSERT_TRUE(browse->hasFocus());
+        pressKey(browse, KeyEnter);
+        EXPECT_EQ(browsed, 1);
+        s->txtFields[0]->setFocus();
+        browse->setFocus();
+        pressKey(browse, KeyEnter);
+        EXPECT_EQ(browsed, 2);
+        delete s;
+    }
+}
+
+// Alt with the letter of a disabled button or of a label of a disabled field does nothing: the
+// box with the focus does not take the letter, no menu opens, nothing is pressed.
+TEST_F(MdiScreenTest, AltWithTheLetterOfADisabledControlDoesNothing)
+{
+    QPushButton* none = addButton("ÇIK&TI YOK");
+    auto caption = new QLabel("&NOT");
+    auto note = new QLineEdit;
+    caption->setBuddy(note);
+    s->layout->addWidget(caption);
+    s->layout->addWidget(note);
+    showScreen();
+    none->setEnabled(false);
+    note->setEnabled(false);
+    for (char key : {'T', 'N'}) {
+        SCOPED_TRACE(key);
+        s->txtFields[1]->setFocus();
+        s->txtFields[1]->setText("AB");
+        // As the window system sends it: the letter's text with Alt.
+        QTest::sendKeyEvent(QTest::Click, s->txtFields[1], Qt::Key(key), QChar(key).toLower(), Qt::AltModifier);
+        EXPECT_EQ(s->txtFields[1]->text(), "AB");
+        EXPECT_EQ(QApplication::focusWidget(), s->txtFields[1]);
+    }
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(menusOpened, 0);
+}
+
 TEST_F(MdiScreenTest, TheScreensMnemonicsWinOverTheMainMenuAndPressTheirButtons)
 {
     addButton("&Kapat");
@@ -499,6 +560,32 @@ TEST_F(MdiScreenTest, AnIThatNothingHasTakesTheOtherI)
     EXPECT_TRUE(clicked.isEmpty());
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// Closed over another screen, a screen gives the focus back to the control the dealer left there,
+// also when the focus moved on by itself meanwhile (that control hidden for a moment, as the MDI
+// area does with a maximised screen), and unless the screen's activation gave it to another one.
+TEST_F(MdiScreenTest, AScreenClosedOverAnotherGivesTheFocusBackWhereTheDealerLeftIt)
+{
+    showScreen();
+    for (bool activationMoves : {false, true}) {
+        SCOPED_TRACE(activationMoves ? "activation moves the focus" : "focus given back");
+        QLineEdit* left = s->txtFields[2];
+        left->setFocus(Qt::MouseFocusReason);
+        left->hide();
+        ASSERT_NE(QApplication::focusWidget(), left);
+        left->show();
+        auto over = Screens::get<OtherChildScreen>();
+        over->Show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return over->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        if (activationMoves)
+            QObject::connect(area, &QMdiArea::subWindowActivated, s, [this] { s->txtFields[1]->setFocus(); },
+                             Qt::SingleShotConnection);
+        over->Unload();
+        QWidget* expected = activationMoves ? s->txtFields[1] : left;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }, 5000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
 }
 
 TEST_F(MdiScreenTest, TheWindowsCloseShortcutIsLeftToTheMainMenu)
@@ -599,6 +686,69 @@ TEST_F(MdiScreenTest, CtrlASelectsATypedBoxsTextInEveryScreen)
             pressQtKey(grid, Qt::Key_A, Qt::ControlModifier);
             EXPECT_EQ(menuRuns - runs, typed ? 0 : 1);
         }
+    }
+}
+
+// The first Down or Up in a list box moves on from the item it shows, also one the program wrote
+// in as text.
+TEST_F(ScreenTest, TheFirstArrowKeyMovesOnFromTheShownItem)
+{
+    const std::pair<Qt::Key, const char*> cases[] = {{Qt::Key_Down, "KÖY DEPOSU"}, {Qt::Key_Up, "ANA DEPO"}};
+    for (const auto& [key, next] : cases) {
+        data::DataCombo combo;
+        combo.addItems({"ANA DEPO", "MERKEZ DEPO", "KÖY DEPOSU"});
+        combo.setCurrentIndex(-1);
+        combo.setEditText("MERKEZ DEPO");
+        pressQtKey(&combo, key);
+        EXPECT_EQ(combo.currentText(), QString::fromUtf8(next));
+    }
+}
+
+// A window of its own shows its whole caption: a narrow one grows to its title's width, a fixed one
+// stays fixed.
+TEST_F(ScreenTest, AWindowOfItsOwnIsWideEnoughForItsCaption)
+{
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed" : "sizeable");
+        auto s = Screens::get<ProbeScreen>();
+        s->setWindowTitle("ÇEK SENET DURUM DEĞİŞİKLİKLERİ VE CİRO İŞLEMLERİ");
+        if (fixed)
+            s->setFixedSize(200, 150);
+        else
+            s->resize(200, 150);
+        s->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
+        QFont title = s->font();
+        title.setBold(true);
+        EXPECT_GT(s->width(), QFontMetrics(title).horizontalAdvance(s->windowTitle()));
+        EXPECT_EQ(s->minimumWidth() == s->maximumWidth(), fixed);
+        delete s;
+    }
+}
+
+// The grid or list that has the focus frames its current cell; with the focus elsewhere, no frame.
+TEST_F(ScreenTest, TheGridOrListWithTheFocusFramesItsCurrentCell)
+{
+    auto s = Screens::get<ProbeScreen>();
+    auto grid = new QTableWidget(4, 3, s);
+    auto list = new QListWidget(s);
+    list->addItems({"BİR", "İKİ", "ÜÇ"});
+    s->layout->addWidget(grid);
+    s->layout->addWidget(list);
+    s->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{grid, list}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        auto frame = view->viewport()->findChild<QWidget*>("currentCellFrame");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 3000));
+        EXPECT_TRUE(frame->geometry().contains(view->visualRect(view->currentIndex())));
+        pressQtKey(view, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->geometry().contains(view->visualRect(view->model()->index(2, 0))); }, 3000));
+        s->txtFields[0]->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->isHidden(); }, 3000));
     }
 }
 

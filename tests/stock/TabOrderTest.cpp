@@ -96,8 +96,8 @@ const ScreenFields kScreens[] = {
     {"frmKasaIslemleri", [] { return show<frmKasaIslemleri>(); }, true,
      {"dbcListe_0", "dbcListe_1", "dtTarih_0", "dtTarih_1", "optKriter_2", "grKasa"}},
     {"frmMalHareketOnay", [] { return show<frmMalHareketOnay>(); }, true,
-     {"txtFields_4", "txtFields_3", "cmbText_0", "mskText_2", "cmbText_1", "txtFields_6", "dbcText_0", "chkKasasiz",
-      "chkGonder", "dbcText_1", "txtFields_7", "dbcText_2", "txtFields_8", "txtFields_2", "txtFields_5", "optYazici_0",
+     {"txtFields_4", "cmbText_0", "cmbText_1", "dbcText_0", "dbcText_1", "dbcText_2", "txtFields_3", "mskText_2",
+      "txtFields_6", "chkKasasiz", "chkGonder", "txtFields_7", "txtFields_8", "txtFields_2", "txtFields_5", "optYazici_0",
       "chkFatura", "mskText_0", "txtFields_0", "mskText_1", "txtFields_1"}}, // the note's price and copies wait for a delivery note
     {"frmBackUpDatabase", [] { return show<frmBackUpDatabase>(); }, false, {"txtPath", "cmdBul", "lvbButtons_1"}},
     {"frmFirmaSec", [] { return show<frmFirmaSec>(); }, false,
@@ -109,8 +109,8 @@ const ScreenFields kScreens[] = {
       "dbcListe_4", "cmbFiyatGrubu", "cmbHesapTipi", "txtFields_11", "txtFields_12", "txtFields_4", "txtFields_13",
       "chkKDVDahil", "txtFields_15", "txtFields_10"}},
     {"frmOdemeTahsilatKayit", [] { return show<frmOdemeTahsilatKayit>(); }, true,
-     {"txtFields_0", "dbcListe_1", "dbcListe_0", "optCikis_0", "txtFields_1", "cmbText_1", "txtFields_2", "dbcText_0",
-      "mskText_0", "txtFields_3", "txtFields_5", "chkKasasiz", "chkMaas", "chkFaiz", "chkYazici"}},
+     {"txtFields_0", "dbcListe_1", "dbcListe_0", "optCikis_0", "txtFields_1", "txtFields_2", "mskText_0", "cmbText_1",
+      "dbcText_0", "txtFields_3", "txtFields_5", "chkKasasiz", "chkMaas", "chkFaiz", "chkYazici"}},
     {"frmBankaTanitimi",
      [] {
          Screen* s = show<frmBankaTanitimi>();
@@ -119,9 +119,8 @@ const ScreenFields kScreens[] = {
          return s;
      },
      true,
-     {"optLocking_1", "dbcListe_0", "txtFields_1", "txtFields_2", "txtFields_3", "txtFields_4", "txtFields_5",
-      "txtFields_6", "txtFields_7", "chkPos", "txtFields_8", "txtFields_9", "chkDefault_0", "cmdDefault_0",
-      "chkDefault_1", "cmdDefault_1", "grBanka"}},
+     {"optLocking_1", "dbcListe_0", "txtFields_1", "txtFields_2", "txtFields_3", "txtFields_5", "txtFields_6",
+      "cmdDefault_1", "txtFields_4", "txtFields_7", "chkPos", "txtFields_8", "cmdDefault_0", "txtFields_9", "grBanka"}},
     {"frmKasaTanitimi",
      [] {
          Screen* s = show<frmKasaTanitimi>();

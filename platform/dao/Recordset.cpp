@@ -239,8 +239,7 @@ bool Recordset::load(const QString& sql, const Params& params, bool onDemand, bo
     }
     // A plain SELECT over one table can be changed through its rowid.
     Stmt rowidSt;
-    if ((dynaset || !onDemand) && single && !table.isEmpty() && sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
-        && !sql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive)) {
+    if ((dynaset || !onDemand) && single && !table.isEmpty() && plainSelect(sql)) {
         const QString body = sql.trimmed().mid(7);
         const QString withRowid = QStringLiteral("SELECT _rowid_ AS __rowid__, ") + body;
         QString keepError = c.error;

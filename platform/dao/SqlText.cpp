@@ -207,4 +207,10 @@ QString pageStatement(const QString& sql, int count, int offset)
     return bare.contains(limit) ? QStringLiteral("SELECT * FROM (%1)").arg(bare) + rows : bare + rows;
 }
 
+bool plainSelect(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
+}
+
 } // namespace dao

@@ -19,5 +19,8 @@ QString reversedStatement(const QString& sql);
 QString countStatement(const QString& sql);
 // The statement's rows from offset on, at most count of them.
 QString pageStatement(const QString& sql, int count, int offset);
+// A SELECT whose text leaves each row one row of its table: no grouping and no DISTINCT. Whether
+// the rows come from one table, the columns tell.
+bool plainSelect(const QString& sql);
 
 } // namespace dao

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace dao {
@@ -77,6 +78,24 @@ int quotedEnd(const QString& sql, int i)
         return end < 0 ? n : end + 1;
     }
     return i;
+}
+
+// The statement with each quoted name or text and each comment blanked out; "" when a quote is not closed.
+QString withoutQuoted(const QString& sql)
+{
+    QString out = sql;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const int end = quotedEnd(sql, i);
+        if (end < 0)
+            return {};
+        if (end != i) {
+            const int length = std::min(end, n - 1) - i + 1;
+            out.replace(i, length, QString(length, QLatin1Char(' ')));
+            i = end;
+        }
+    }
+    return out;
 }
 
 // Where the statement's own ORDER BY clause starts (the last one outside parentheses, quotes and
@@ -209,8 +228,11 @@ QString pageStatement(const QString& sql, int count, int offset)
 
 bool plainSelect(const QString& sql)
 {
-    return sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
-        && !sql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
+    // A grouping or DISTINCT anywhere, in a subquery too, keeps the statement from being changed.
+    static const QRegularExpression grouping(QStringLiteral("\\b(?:GROUP\\s+BY|DISTINCT)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString words = withoutQuoted(sql);
+    return sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) && !words.isEmpty() && !words.contains(grouping);
 }
 
 } // namespace dao

@@ -94,6 +94,13 @@ TEST(DaoSqlText, PlainSelect)
         {"SELECT * FROM tblCari WHERE Il IN (SELECT Il FROM tblCari GROUP BY Il HAVING COUNT(*) > 1)", false},
         {"WITH c AS (SELECT * FROM tblCari) SELECT * FROM c", false},
         {"UPDATE tblCari SET Il = NULL", false},
+        // Words of a text, a name or a comment are not the statement's own; a grouping is one however spaced.
+        {"SELECT * FROM tblCari WHERE Adi = 'GROUP BY'", true},
+        {"SELECT * FROM tblCari WHERE Adi LIKE '%distinct%' ESCAPE '\\'", true},
+        {"SELECT [Group By], NotDistinct, Is_Distinct FROM t -- DISTINCT", true},
+        {"SELECT Il, SUM(Bakiye) FROM tblCari GROUP\n  BY Il", false},
+        {"SELECT Il, SUM(Bakiye) FROM tblCari /* by city */ GROUP\tBY Il", false},
+        {"SELECT * FROM tblCari WHERE Adi = 'GROUP BY", false},
     };
     for (const Judged& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -107,6 +114,8 @@ TEST_F(DaoFixture, ADynasetCanBeChangedWhenItsTextIsPlain)
     const Judged cases[] = {
         {"SELECT * FROM tblCari WHERE Il = 'ISPARTA'", true},
         {"SELECT Il, MAX(CariID) AS Son FROM tblCari GROUP BY Il", false},
+        {"SELECT * FROM tblCari WHERE Adi <> 'DISTINCT'", true},
+        {"SELECT Il, MAX(CariID) AS Son FROM tblCari GROUP\nBY Il", false},
     };
     for (const Judged& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -51,14 +51,6 @@ QString quoteIdentifier(const QString& name)
 
 namespace {
 
-QString bareStatement(const QString& sql)
-{
-    QString t = sql.trimmed();
-    while (t.endsWith(QLatin1Char(';')))
-        t = t.chopped(1).trimmed();
-    return t;
-}
-
 // Where a quoted name or text, or a comment, that starts at i ends (its last character); i when
 // none starts there, -1 when a quote is not closed.
 int quotedEnd(const QString& sql, int i)
@@ -80,8 +72,9 @@ int quotedEnd(const QString& sql, int i)
     return i;
 }
 
-// The statement with each quoted name or text and each comment blanked out; "" when a quote is not closed.
-QString withoutQuoted(const QString& sql)
+// The statement with each comment blanked out, and each quoted name or text too when names; "" when
+// a quote is not closed.
+QString blankedOut(const QString& sql, bool names)
 {
     QString out = sql;
     const int n = int(sql.size());
@@ -90,12 +83,25 @@ QString withoutQuoted(const QString& sql)
         if (end < 0)
             return {};
         if (end != i) {
-            const int length = std::min(end, n - 1) - i + 1;
-            out.replace(i, length, QString(length, QLatin1Char(' ')));
+            if (names || sql[i] == QLatin1Char('-') || sql[i] == QLatin1Char('/')) {
+                const int length = std::min(end, n - 1) - i + 1;
+                out.replace(i, length, QString(length, QLatin1Char(' ')));
+            }
             i = end;
         }
     }
     return out;
+}
+
+// The statement without its comments (text written after it would be part of one) and without the
+// semicolons that end it.
+QString bareStatement(const QString& sql)
+{
+    const QString plain = blankedOut(sql, false);
+    QString t = (plain.isEmpty() ? sql : plain).trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.chopped(1).trimmed();
+    return t;
 }
 
 // Where the statement's own ORDER BY clause starts (the last one outside parentheses, quotes and
@@ -231,7 +237,7 @@ bool plainSelect(const QString& sql)
     // A grouping or DISTINCT anywhere, in a subquery too, keeps the statement from being changed.
     static const QRegularExpression grouping(QStringLiteral("\\b(?:GROUP\\s+BY|DISTINCT)\\b"),
                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QString words = withoutQuoted(sql);
+    const QString words = blankedOut(sql, true);
     return sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) && !words.isEmpty() && !words.contains(grouping);
 }
 

@@ -29,6 +29,10 @@ TEST(DaoSqlText, ReversedStatement)
         {"SELECT ROW_NUMBER() OVER (ORDER BY a) AS n FROM t ORDER BY b", "SELECT ROW_NUMBER() OVER (ORDER BY a) AS n FROM t ORDER BY b DESC"},
         {"SELECT * FROM t WHERE id IN (SELECT id FROM t ORDER BY a, id LIMIT :rows_needed) ORDER BY a, id",
          "SELECT * FROM t WHERE id IN (SELECT id FROM t ORDER BY a DESC, id DESC LIMIT :rows_needed) ORDER BY a DESC, id DESC"},
+        // A comment is no part of a key; a text that looks like one is.
+        {"SELECT * FROM t ORDER BY a -- by name", "SELECT * FROM t ORDER BY a DESC"},
+        {"SELECT * FROM t ORDER BY a -- first\n, b /* then */", "SELECT * FROM t ORDER BY a DESC, b DESC"},
+        {"SELECT * FROM t WHERE a <> '--' ORDER BY a", "SELECT * FROM t WHERE a <> '--' ORDER BY a DESC"},
         {"SELECT * FROM t", ""},
         {"SELECT * FROM (SELECT * FROM t ORDER BY a)", ""},
         {"SELECT * FROM t ORDER BY a LIMIT 10", ""},
@@ -52,6 +56,7 @@ TEST(DaoSqlText, CountStatement)
         {"SELECT * FROM t ORDER BY a;", "SELECT COUNT(*) FROM (SELECT * FROM t)"},
         {"SELECT * FROM t", "SELECT COUNT(*) FROM (SELECT * FROM t)"},
         {"SELECT * FROM t ORDER BY a LIMIT 5", "SELECT COUNT(*) FROM (SELECT * FROM t ORDER BY a LIMIT 5)"},
+        {"SELECT * FROM t -- every row", "SELECT COUNT(*) FROM (SELECT * FROM t)"},
         {"SELECT * FROM (SELECT * FROM t ORDER BY a) ORDER BY b", "SELECT COUNT(*) FROM (SELECT * FROM (SELECT * FROM t ORDER BY a))"},
     };
     for (const Rewrite& c : cases) {
@@ -72,6 +77,7 @@ TEST(DaoSqlText, PageStatement)
     const Page cases[] = {
         {"SELECT * FROM t ORDER BY a;", 64, 128, "SELECT * FROM t ORDER BY a LIMIT 64 OFFSET 128"},
         {"SELECT * FROM t ORDER BY Kredi_Limit", 64, 0, "SELECT * FROM t ORDER BY Kredi_Limit LIMIT 64 OFFSET 0"},
+        {"SELECT * FROM t ORDER BY a -- by name\n;", 64, 0, "SELECT * FROM t ORDER BY a LIMIT 64 OFFSET 0"},
         {"SELECT * FROM t ORDER BY a LIMIT 10", 64, 0, "SELECT * FROM (SELECT * FROM t ORDER BY a LIMIT 10) LIMIT 64 OFFSET 0"},
         {"SELECT * FROM t WHERE id IN (SELECT id FROM t ORDER BY a limit :rows_needed) ORDER BY a", 32, 64,
          "SELECT * FROM (SELECT * FROM t WHERE id IN (SELECT id FROM t ORDER BY a limit :rows_needed) ORDER BY a) LIMIT 32 OFFSET 64"},

@@ -111,7 +111,8 @@ int orderByStart(const QString& sql)
     int depth = 0, order = -1;
     const int n = int(sql.size());
     auto wordAt = [&](int i, QLatin1String word) {
-        return sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
+        return sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0
+            && (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_')))
             && (i + word.size() >= n || !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == QLatin1Char('_')));
     };
     for (int i = 0; i < n; ++i) {

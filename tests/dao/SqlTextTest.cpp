@@ -33,6 +33,8 @@ TEST(DaoSqlText, ReversedStatement)
         {"SELECT * FROM t ORDER BY a -- by name", "SELECT * FROM t ORDER BY a DESC"},
         {"SELECT * FROM t ORDER BY a -- first\n, b /* then */", "SELECT * FROM t ORDER BY a DESC, b DESC"},
         {"SELECT * FROM t WHERE a <> '--' ORDER BY a", "SELECT * FROM t WHERE a <> '--' ORDER BY a DESC"},
+        // A name that ends in a word of the clause is a name.
+        {"SELECT * FROM t ORDER BY Kredi_Limit, Sira_Offset", "SELECT * FROM t ORDER BY Kredi_Limit DESC, Sira_Offset DESC"},
         {"SELECT * FROM t", ""},
         {"SELECT * FROM (SELECT * FROM t ORDER BY a)", ""},
         {"SELECT * FROM t ORDER BY a LIMIT 10", ""},

@@ -79,6 +79,8 @@ QString blankedOut(const QString& sql, bool names)
     QString out = sql;
     const int n = int(sql.size());
     for (int i = 0; i < n; ++i) {
+        if (!QStringView(u"'\"`[-/").contains(sql[i]))
+            continue;
         const int end = quotedEnd(sql, i);
         if (end < 0)
             return {};

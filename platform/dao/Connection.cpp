@@ -1,0 +1,251 @@
+#include "platform/dao/Connection.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Prepared.h"
+#include "platform/errors/Failure.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace dao {
+
+// ---------------------------------------------------------------- lock files
+
+namespace {
+
+// The process-wide lists below live until the process ends (never destroyed, so that a database
+// held by a static object can still close at exit). Databases may be opened and closed on worker
+// threads: the mutex guards the lists.
+QMutex& registryMutex()
+{
+    static auto* mutex = new QMutex;
+    return *mutex;
+}
+
+// One lock per database file in this process; further opens in the same process share it.
+QMap<QString, std::weak_ptr<QLockFile>>& lockRegistry()
+{
+    static auto* registry = new QMap<QString, std::weak_ptr<QLockFile>>;
+    return *registry;
+}
+
+// The connections that are open now.
+QSet<Connection*>& openConnections()
+{
+    static auto* connections = new QSet<Connection*>;
+    return *connections;
+}
+
+QString lockPathFor(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
+}
+
+// refused (optional) tells why no lock was taken: held by a running program (LockFailedError), or
+// the lock file could not be written (a full disk, no permission).
+std::shared_ptr<QLockFile> acquireLock(const QString& path, QLockFile::LockError* refused = nullptr)
+{
+    const QString key = QFileInfo(path).canonicalFilePath();
+    const QMutexLocker guard(&registryMutex());
+    auto& registry = lockRegistry();
+    if (auto existing = registry.value(key).lock())
+        return existing;
+    // A program killed while writing its lock leaves an empty file that names no holder; once it is
+    // older than any writer could take, nobody holds it.
+    const QFileInfo existing(lockPathFor(path));
+    if (existing.exists() && existing.size() == 0
+        && existing.lastModified().msecsTo(QDateTime::currentDateTime()) > 5000)
+        QFile::remove(existing.filePath());
+    auto lock = std::shared_ptr<QLockFile>(new QLockFile(lockPathFor(path)));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (refused)
+            *refused = lock->error();
+        return nullptr;
+    }
+    registry.insert(key, lock);
+    return lock;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- connection
+
+void configureSqlite()
+{
+    // Only before the library is first used; a later call would be refused and change nothing.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(configured);
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
+{
+    if (db) {
+        {
+            const QMutexLocker guard(&registryMutex());
+            openConnections().remove(this);
+        }
+        // Statements still held elsewhere would keep the closed connection, its locks and its
+        // transaction alive; they end here, and their holders see the new generation.
+        while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr))
+            sqlite3_finalize(st);
+        cached.clear();
+        watch = nullptr;
+        sqlite3_close_v2(db);
+        db = nullptr;
+        ++generation;
+        txDepth = 0;
+        rollbackOnly = false;
+    }
+    const QMutexLocker guard(&registryMutex());
+    lock.reset();
+}
+
+void closeAllDatabases()
+{
+    QSet<Connection*> open;
+    {
+        const QMutexLocker guard(&registryMutex());
+        open = openConnections();
+    }
+    for (Connection* c : open)
+        c->close();
+}
+
+bool lockHeld(const QString& path)
+{
+    {
+        const QMutexLocker guard(&registryMutex());
+        if (lockRegistry().value(QFileInfo(path).canonicalFilePath()).lock())
+            return true;
+    }
+    return acquireLock(path) == nullptr; // a lock taken here goes again at once
+}
+
+namespace {
+
+// Opens path on conn, which is closed.
+bool openConnection(Connection* conn, const QString& path, OpenError& e, int options)
+{
+    conn->path = QFileInfo(path).absoluteFilePath();
+    conn->error.clear();
+    e = checkDatabaseFile(path);
+    if (e.kind != OpenError::None)
+        return false;
+    QLockFile::LockError refused = QLockFile::NoError;
+    conn->lock = acquireLock(conn->path, &refused);
+    if (!conn->lock && refused != QLockFile::LockFailedError) {
+        // Nobody holds it: the lock file cannot be written there. A file written the same way tells why.
+        const QByteArray probe = QFile::encodeName(lockPathFor(conn->path) + QStringLiteral(".probe"));
+        int errnum = 0;
+        if (const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); fd < 0) {
+            errnum = errno;
+        } else {
+            errnum = ::write(fd, "0000000000\n", 11) == 11 && ::fsync(fd) == 0 ? 0 : errno;
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+        e.kind = OpenError::Other;
+        const QString lockFile = lockPathFor(conn->path);
+        e.message = failure::file(errnum, errnum ? QStringLiteral("%1: %2").arg(lockFile, QString::fromLocal8Bit(std::strerror(errnum))) : lockFile,
+                                  QStringLiteral("Veritabanının kilit dosyası yazılamadı. Klasörde yer ve yazma izni olduğunu "
+                                                 "denetleyip yeniden deneyiniz."));
+        return false;
+    }
+    if (!conn->lock) {
+        e.kind = OpenError::Locked;
+        e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
+        return false;
+    }
+    // A connection is used by one thread at a time: no lock around every call into it.
+    configureSqlite();
+    if (sqlite3_open_v2(conn->path.toUtf8().constData(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        (options & Database::InOrder) ? sequentialVfs() : nullptr)
+        != SQLITE_OK) {
+        e.kind = OpenError::Other;
+        e.message = sqliteError(conn->db);
+        conn->close();
+        return false;
+    }
+    {
+        const QMutexLocker guard(&registryMutex());
+        openConnections().insert(conn);
+    }
+    sqlite3_busy_timeout(conn->db, 2000);
+    sqlite3_extended_result_codes(conn->db, 1);
+    registerSqlFunctions(conn->db);
+    // A file that passed the check and was not written since is not read whole again.
+    if (!(options & Database::NoCheck) && !checkedSinceWritten(conn->path)) {
+        Stmt st;
+        const QByteArray check = "PRAGMA quick_check";
+        const int rc = sqlite3_prepare_v2(conn->db, check.constData(), -1, &st.st, nullptr);
+        const int step = rc == SQLITE_OK ? sqlite3_step(st.st) : rc;
+        const QString result = step == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0))) : QString();
+        if (result != QLatin1String("ok")) {
+            const int primary = step & 0xff;
+            e.kind = (step == SQLITE_ROW || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+                ? OpenError::Damaged : OpenError::Other;
+            e.message = result.isEmpty() ? sqliteError(conn->db)
+                                         : failure::database(SQLITE_CORRUPT, QStringLiteral("%1: %2").arg(path, result));
+            sqlite3_finalize(st.st);
+            st.st = nullptr;
+            conn->close();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Database Database::open(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    auto conn = std::make_shared<Connection>();
+    if (!openConnection(conn.get(), path, error ? *error : local, options))
+        return {};
+    return Database(conn);
+}
+
+bool Database::reopen(OpenError* error, int options)
+{
+    return reopen(path(), error, options);
+}
+
+bool Database::reopen(const QString& path, OpenError* error, int options)
+{
+    OpenError local;
+    if (!d)
+        d = std::make_shared<Connection>();
+    d->close();
+    return openConnection(d.get(), path, error ? *error : local, options);
+}
+
+bool Database::isOpen() const { return d && d->db; }
+
+void Database::close()
+{
+    if (d)
+        d->close();
+}
+
+} // namespace dao

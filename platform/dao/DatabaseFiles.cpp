@@ -1,0 +1,237 @@
+#include "platform/dao/Database.h"
+#include "platform/dao/Connection.h"
+#include "platform/errors/Failure.h"
+#include "platform/files/SafeFiles.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace dao {
+
+OpenError checkDatabaseFile(const QString& path)
+{
+    OpenError e;
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile()) {
+        e.kind = OpenError::NotFound;
+        e.message = QStringLiteral("%1 bulunamadı.").arg(path);
+        return e;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        e.kind = OpenError::Other;
+        e.message = failure::fileText(QStringLiteral("%1: %2").arg(path, f.errorString()),
+                                      QStringLiteral("Veritabanı dosyası okunamadı."));
+        return e;
+    }
+    const QByteArray header = f.read(100);
+    const qint64 size = f.size();
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        e.kind = OpenError::Damaged;
+        e.message = failure::database(SQLITE_NOTADB, QStringLiteral("%1: file is not a database").arg(path));
+        return e;
+    }
+    // The page count of the header must fit into the file (a cut file is damaged).
+    quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pageCount = qFromBigEndian<quint32>(header.constData() + 28);
+    const quint32 changeCounter = qFromBigEndian<quint32>(header.constData() + 24);
+    const quint32 validFor = qFromBigEndian<quint32>(header.constData() + 92);
+    if (pageSize < 512 || size < pageSize || size % pageSize != 0
+        || (pageCount != 0 && changeCounter == validFor && qint64(pageCount) * pageSize > size)) {
+        e.kind = OpenError::Damaged;
+        e.message = failure::database(SQLITE_CORRUPT, QStringLiteral("%1: file is cut off").arg(path));
+    }
+    return e;
+}
+
+namespace {
+
+QString checkedNotePath(const QString& path)
+{
+    return path + QStringLiteral("-denetim");
+}
+
+// What identifies the file's present content short of reading it; "" when it cannot be told.
+QByteArray fileState(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return {};
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (st.st_ctim.tv_nsec == 0 && st.st_mtim.tv_nsec == 0) // whole seconds: two writes may look alike
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = f.read(100);
+    if (header.size() < 100)
+        return {};
+    return QStringLiteral("%1 %2 %3 %4.%5 %6.%7 %8")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(QString::fromLatin1(header.mid(24, 4).toHex() + header.mid(92, 4).toHex()))
+        .toLatin1();
+}
+
+} // namespace
+
+void noteChecked(const QString& path)
+{
+    const QString note = checkedNotePath(path);
+    files::removeFile(note);
+    const QByteArray state = fileState(path);
+    if (state.isEmpty())
+        return;
+    QFile f(note);
+    if (f.open(QIODevice::WriteOnly) && f.write(state) != state.size()) {
+        f.close();
+        files::removeFile(note);
+    }
+}
+
+bool checkedSinceWritten(const QString& path)
+{
+    QFile f(checkedNotePath(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray noted = f.read(512);
+    return !noted.isEmpty() && noted == fileState(path);
+}
+
+bool Database::copyTo(const QString& target, QString* error, const std::function<bool(qint64, qint64)>& progress)
+{
+    constexpr int kPagesPerStep = 1024; // told after each
+    if (!isOpen()) {
+        if (error)
+            *error = failure::databaseClosed();
+        return false;
+    }
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    sqlite3* out = nullptr;
+    // The copy is its user's alone; over a file that exists it keeps that one's mode.
+    if (!files::createPrivateFile(temp, error))
+        return false;
+    files::keepMode(temp, target);
+    bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(out, "main", d->db, "main");
+        int rc = b ? SQLITE_OK : SQLITE_ERROR;
+        bool goOn = true;
+        while (goOn && rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(b, progress ? kPagesPerStep : -1);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE))
+                goOn = progress(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+        }
+        ok = goOn && rc == SQLITE_DONE;
+        if (sqlite3_backup_finish(b) != SQLITE_OK)
+            ok = false;
+    }
+    if (!ok && error)
+        *error = sqliteError(out);
+    sqlite3_close_v2(out);
+    if (ok) {
+        QFile::remove(target);
+        ok = QFile::rename(temp, target);
+        if (!ok && error)
+            *error = QStringLiteral("cannot write %1").arg(target);
+    }
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
+}
+
+bool compactDatabase(const QString& source, const QString& target, QString* error)
+{
+    OpenError e;
+    // The compaction reads the tables in order and writes the new file from its start to its end.
+    Database db = Database::open(source, &e, Database::NoCheck | Database::InOrder);
+    if (!db.isOpen()) {
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    if (QFile::exists(target)) {
+        if (error)
+            *error = QStringLiteral("%1 already exists").arg(target);
+        return false;
+    }
+    // Read through the page cache, not a mapping: a mapping holds every page the copy touches and
+    // their neighbours, free pages included, which on a file never compacted is the whole file.
+    // The copy is not flushed here: whoever puts it in place flushes it first (files::replaceFile).
+    // Meanwhile what is written goes on to the disk, so that the flush finds little left.
+    db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    // The copy is its user's alone: an empty file made so takes the compacted database.
+    if (!files::createPrivateFile(target, error))
+        return false;
+    std::mutex m;
+    std::condition_variable stop;
+    bool done = false;
+    std::thread writeback([&] {
+        std::unique_lock lock(m);
+        while (!stop.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }))
+            files::startWriteback(target);
+    });
+    const bool compacted = db.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    {
+        const std::lock_guard lock(m);
+        done = true;
+    }
+    stop.notify_one();
+    writeback.join();
+    if (!compacted) {
+        if (error)
+            *error = db.lastError();
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+bool repairDatabase(const QString& path, QString* error)
+{
+    OpenError e;
+    {
+        Database db = Database::open(path, &e);
+        if (db.isOpen())
+            return true;
+    }
+    if (e.kind != OpenError::Damaged) {
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    // Rebuild what can still be read into a fresh file, then put it in place.
+    const QString rebuilt = path + QStringLiteral(".repair");
+    QFile::remove(rebuilt);
+    if (!compactDatabase(path, rebuilt, error))
+        return false;
+    if (checkDatabaseFile(rebuilt).kind != OpenError::None || !Database::open(rebuilt, &e).isOpen()) {
+        QFile::remove(rebuilt);
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    return files::replaceFile(rebuilt, path, error);
+}
+
+} // namespace dao

@@ -94,12 +94,9 @@ void SetDateSeparator() {}
 
 void SetCapsLock(bool wanted)
 {
-    const bool on = winapi::capsLockOn();
-    data::LongWork::paintPending();
-    if (on == wanted)
+    if (winapi::capsLockOn() == wanted)
         return;
     winapi::setCapsLock(wanted);
-    data::LongWork::paintPending();
 }
 
 bool ChangeResolution(int width, int height)

@@ -142,9 +142,8 @@ void LongWork::letThrough(QWidget* stopButton)
 
 void LongWork::paintPending()
 {
-    LongWork work;
-    work.holdEscape();
-    work.paintNow();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void LongWork::paint(QEventLoop::ProcessEventsFlags flags)

@@ -52,8 +52,8 @@ public:
     void holdEscape() { m_escapeStops = false; }
     // The button that stops the work (a wizard's cancel): what the user does on it goes through.
     void letThrough(QWidget* stopButton);
-    // Lets the windows paint what waits to be painted, the input held off meanwhile: a moment of
-    // work too short to tell how far it is.
+    // Lets the windows paint what waits to be painted, between two moments of work too short to
+    // tell how far they are: what the user typed or clicked meanwhile waits, and comes after.
     static void paintPending();
 
     // Runs work(), step after step while it returns true, with the windows painting between

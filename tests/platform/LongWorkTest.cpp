@@ -152,7 +152,7 @@ TEST(LongWorkTest, WorkOnAThreadOfItsOwnLetsTheWindowPaint)
 }
 
 // The work's stop button hears what the user does on it while everything else is held off; a
-// moment's paint holds the input off as long work does.
+// moment's paint between short work loses nothing the user did.
 TEST(LongWorkTest, OnlyTheStopButtonIsHeardDuringTheWork)
 {
     Window w;
@@ -181,7 +181,7 @@ TEST(LongWorkTest, OnlyTheStopButtonIsHeardDuringTheWork)
     press(w.box, Qt::Key_B, QStringLiteral("b"));
     click(stop);
     data::LongWork::paintPending();
-    EXPECT_EQ(stops, 1);
-    EXPECT_EQ(w.box->text(), QString());
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(w.box->text(), QStringLiteral("b"));
     EXPECT_FALSE(data::LongWork::running());
 }

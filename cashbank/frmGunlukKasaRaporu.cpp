@@ -3,6 +3,7 @@
 #include "cashbank/mdlGunlukKasa.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/data/LongWork.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -10,7 +11,6 @@
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -99,9 +99,10 @@ void frmGunlukKasaRaporu::cmdRapor_Click()
     const QString kasa = dbcListe->currentText();
     GunlukKasaRaporu r;
     try {
-        r = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this] {
+        data::LongWork work;
+        r = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this, &work] {
             pbBar->setValue(std::min(pbBar->maximum(), pbBar->value() + 58));
-            QCoreApplication::processEvents();
+            work.paintNow();
         });
     } catch (const std::exception& e) {
         ui::NormalPointer();

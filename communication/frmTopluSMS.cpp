@@ -4,6 +4,7 @@
 #include "communication/mdlTopluSMS.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/data/LongWork.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -25,7 +26,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -414,12 +414,17 @@ void frmTopluSMS::tmrCariDoldur_Timer()
     pbBar->setValue(0);
     pbBar->setVisible(true);
     lwView->clear();
-    for (const sms::Hesap& h : liste.hesaplar) {
-        auto item = new QTreeWidgetItem(lwView, QStringList{h.Adi, h.Yetkili, h.Mobil, h.Adresi, h.CariID});
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Checked);
-        pbBar->setValue(pbBar->value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        data::LongWork work(pbBar);
+        work.holdEscape();
+        const qint64 total = qint64(liste.hesaplar.size());
+        qint64 done = 0;
+        for (const sms::Hesap& h : liste.hesaplar) {
+            auto item = new QTreeWidgetItem(lwView, QStringList{h.Adi, h.Yetkili, h.Mobil, h.Adresi, h.CariID});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+            work.progress(++done, total);
+        }
     }
     pbBar->setValue(0);
     pbBar->setVisible(false);
@@ -486,11 +491,13 @@ void frmTopluSMS::SendMessages()
         }
     }
     try {
+        data::LongWork work(pbBar);
+        work.holdEscape();
         for (int i = 0; i < rows; ++i) {
             QTreeWidgetItem* row = lwView->topLevelItem(i);
             if (row->checkState(0) == Qt::Checked) {
                 sbBar->setPanelText(1, row->text(0) + QStringLiteral(" ADLI KİŞİYE SMS GÖNDERİLİYOR.."));
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                work.paintNow();
                 if (genel) {
                     objSMS->addtosmsbasket(mesaj, row->text(2));
                 } else {
@@ -500,8 +507,7 @@ void frmTopluSMS::SendMessages()
                                                row->text(2));
                 }
             }
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            pbBar->setValue(i + 1);
+            work.progress(i + 1, rows);
         }
     } catch (const std::exception& e) {
         finish();

@@ -17,7 +17,6 @@
 #include "shell/mdlYaziyla.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -333,7 +332,7 @@ void FinderScreen::Form_KeyDown(int& KeyCode, int Shift)
         if (Shift == 0 && rows)
             Delete();
     } else if (isNoCommandKey(KeyCode)) {
-        QCoreApplication::processEvents();
+        // swallowed: a key with no command here
     } else if (KeyCode == KeySearch) {
         SearchCurrentColumn();
     } else if (KeyCode == 'V' && Shift == CtrlMask) {

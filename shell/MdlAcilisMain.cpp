@@ -1,5 +1,6 @@
 #include "shell/MdlAcilisMain.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
@@ -77,7 +78,7 @@ void Main()
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
     SetDateSeparator();
-    QCoreApplication::processEvents();
+    data::LongWork::paintPending();
     // Only the program's own title: an application display name would make Qt on X11 append it to
     // every window caption.
     ui::setAppTitle(QStringLiteral("Velmora"));
@@ -93,12 +94,9 @@ void SetDateSeparator() {}
 
 void SetCapsLock(bool wanted)
 {
-    const bool on = winapi::capsLockOn();
-    QCoreApplication::processEvents();
-    if (on == wanted)
+    if (winapi::capsLockOn() == wanted)
         return;
     winapi::setCapsLock(wanted);
-    QCoreApplication::processEvents();
 }
 
 bool ChangeResolution(int width, int height)
@@ -116,7 +114,7 @@ void StartCompanySelection()
 {
     frmFirmaSec* sec = Screens::get<frmFirmaSec>();
     sec->ShowModal();
-    QCoreApplication::processEvents();
+    data::LongWork::paintPending();
     ui::NormalPointer();
 }
 

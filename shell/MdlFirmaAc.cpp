@@ -12,7 +12,6 @@
 #include "yearend/mdlYilSonu.h"
 #include "platform/files/SafeFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -300,7 +299,7 @@ bool OpenActiveCompany(QProgressBar* bar)
     if (!failed)
         failed = tidyUp(bar);
     if (!failed) {
-        QCoreApplication::processEvents();
+        data::LongWork::paintPending();
         failed = loadOwnCompany();
     }
     if (!failed)

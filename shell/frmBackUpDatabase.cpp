@@ -5,6 +5,7 @@
 #include "shell/MdlAcilisMain.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
+#include "platform/data/LongWork.h"
 #include "platform/errors/Failure.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Controls.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/WindowButtons.h"
 #include "platform/zip/Zip.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -151,49 +151,59 @@ void frmBackUpDatabase::BackUp()
         return;
     m_busy = true;
     pbBar->setMaximum(100);
-    ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
-    QCoreApplication::processEvents();
     QString why;
-    const bool prepared = PrepareBackup(dbAktifFirma, [this](MaintenanceStep step) {
-        switch (step) {
-        case MaintenanceStep::Checked:
-            pbBar->setValue(pbBar->maximum() / 2);
-            pause(200);
-            break;
-        case MaintenanceStep::Compacting:
-            ShowStatus(strDbName + QStringLiteral(" dosyası küçültülüyor.."));
-            QCoreApplication::processEvents();
-            break;
-        case MaintenanceStep::Compacted:
-            pause(200);
-            pbBar->setValue(pbBar->maximum() / 5);
-            break;
-        case MaintenanceStep::Replacing:
-            pause(200);
-            pbBar->setValue(pbBar->maximum() / 3);
-            break;
-        case MaintenanceStep::Finished:
-            pause(200);
-            pbBar->setValue(pbBar->maximum());
-            pause(500);
-            break;
-        default:
-            break;
-        }
-    }, &why);
+    bool prepared = false;
+    {
+        // The backup runs to its end: Esc asks nothing.
+        data::LongWork work;
+        work.holdEscape();
+        ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
+        work.paintNow();
+        prepared = PrepareBackup(dbAktifFirma, [this, &work](MaintenanceStep step) {
+            switch (step) {
+            case MaintenanceStep::Checked:
+                pbBar->setValue(pbBar->maximum() / 2);
+                pause(200);
+                break;
+            case MaintenanceStep::Compacting:
+                ShowStatus(strDbName + QStringLiteral(" dosyası küçültülüyor.."));
+                work.paintNow();
+                break;
+            case MaintenanceStep::Compacted:
+                pause(200);
+                pbBar->setValue(pbBar->maximum() / 5);
+                break;
+            case MaintenanceStep::Replacing:
+                pause(200);
+                pbBar->setValue(pbBar->maximum() / 3);
+                break;
+            case MaintenanceStep::Finished:
+                pause(200);
+                pbBar->setValue(pbBar->maximum());
+                pause(500);
+                break;
+            default:
+                break;
+            }
+        }, &why);
+    }
     if (!prepared) {
         PreparationFailed(why);
         return;
     }
     cmdBul->setEnabled(false);
     lvbButtons[0]->setEnabled(false);
-    QCoreApplication::processEvents();
-    ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
-
     const QString archivePath = BackupArchivePath(txtPath->text());
-    // Where the start-up looks for the leftovers of a backup that was cut off.
-    ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath);
-    const ArchiveResult result = WriteBackupArchive(dbAktifFirma, archivePath);
+    ArchiveResult result;
+    {
+        data::LongWork work;
+        work.holdEscape();
+        work.paintNow();
+        ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
+        // Where the start-up looks for the leftovers of a backup that was cut off.
+        ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath);
+        result = WriteBackupArchive(dbAktifFirma, archivePath);
+    }
     m_busy = false;
     if (result.code == archive::ZipOk) {
         ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));

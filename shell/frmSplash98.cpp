@@ -1,5 +1,6 @@
 #include "shell/frmSplash98.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/ui/Controls.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
@@ -41,7 +42,7 @@ void frmSplash98::Form_Load()
 
 void frmSplash98::tmrStarter_Timer()
 {
-    QCoreApplication::processEvents();
+    data::LongWork::paintPending();
     FrmAnaMenu::instance()->show();
     Unload();
     // The selection runs its own loop; it starts once this handler has returned.

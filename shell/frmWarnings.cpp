@@ -17,7 +17,6 @@
 #include "shell/mdlYaziyla.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -256,7 +255,7 @@ void frmWarnings::tmrInitalize_Timer()
             Unload();
             return;
         }
-        QApplication::processEvents();
+        data::LongWork::paintPending();
         sound::PlayWave(AppPath() + QStringLiteral("/uyari.wav"));
         blnEditMode = true;
     }

@@ -1,6 +1,7 @@
 #include "stockreports/frmAktarim.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/data/LongWork.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -10,7 +11,6 @@
 #include "shell/mdlGenel.h"
 #include "stockreports/mdlAktarim.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -109,22 +109,28 @@ void frmAktarim::cmdOlustur_Click()
                    ui::Buttons::YesNo, ui::Icon::Question)
         != ui::Answer::Yes)
         return;
-    QCoreApplication::processEvents();
     ui::Hourglass();
-    bool started = false;
-    const AktarimResult r = WriteAktarimDosyasi(
-        dbAktifFirma, AppPath(), dao::parseDate(mskText[0]->text()), dao::parseDate(mskText[1]->text()), QDate::currentDate(),
-        [this, &started](int position, int count) {
-            if (!started) {
-                started = true;
-                SetBusy(true);
-                lblLabels[6]->setText(QStringLiteral("Veri aktarımı dosyası oluşturlmaya başladı.."));
-                pbBar->setMaximum(count);
-            }
-            pbBar->setValue(position);
-            if (position % 50 == 0)
-                QCoreApplication::processEvents();
-        });
+    AktarimResult r;
+    {
+        // The file is written to its end: Esc asks nothing.
+        data::LongWork work;
+        work.holdEscape();
+        work.paintNow();
+        bool started = false;
+        r = WriteAktarimDosyasi(
+            dbAktifFirma, AppPath(), dao::parseDate(mskText[0]->text()), dao::parseDate(mskText[1]->text()),
+            QDate::currentDate(), [this, &started, &work](int position, int count) {
+                if (!started) {
+                    started = true;
+                    SetBusy(true);
+                    lblLabels[6]->setText(QStringLiteral("Veri aktarımı dosyası oluşturlmaya başladı.."));
+                    pbBar->setMaximum(count);
+                }
+                pbBar->setValue(position);
+                if (position % 50 == 0)
+                    work.paintNow();
+            });
+    }
     pbBar->setValue(0);
     SetBusy(false);
     ui::NormalPointer();

@@ -1,5 +1,6 @@
 #include "updater/frmUpdate.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -430,7 +431,11 @@ void frmUpdate::packageChanged(int index)
 
 bool frmUpdate::letEventsRun()
 {
-    QCoreApplication::processEvents();
+    // The window paints; of what the user does meanwhile, only "&İptal" (and the close box) counts.
+    data::LongWork work;
+    work.holdEscape();
+    work.letThrough(cmdButtons[1]);
+    work.paintNow();
     return !m_ended;
 }
 

@@ -525,7 +525,6 @@ void frmFirmaAktarim::tsTabs_Click()
 void frmFirmaAktarim::tmrWait_Timer()
 {
     lblWait->setVisible(!lblWait->isVisible());
-    QApplication::processEvents();
 }
 
 void frmFirmaAktarim::Wait(bool on)
@@ -573,17 +572,17 @@ const QString frmFirmaAktarim::kDolumDurduMesaji =
 const QString frmFirmaAktarim::kListelerEksikMesaji =
     QStringLiteral("Listeler doldurulmadan durdurulduğu için aktarım yapılamaz. Listeleri yeniden doldurunuz.");
 
-void frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
+bool frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
 {
     QLabel* marker = lblStatus[markerOf(adim)];
     if (marker->accessibleName() == (bitti ? kBitti : kSuruyor))
-        return; // told again while the step runs
+        return false; // told again while the step runs
     marker->setPixmap(StepMarker(bitti));
     marker->setAccessibleName(bitti ? kBitti : kSuruyor);
     marker->show();
     QCheckBox* option = chkChecks[kMarkerOption[markerOf(adim)]];
     option->setStyleSheet(bitti ? QStringLiteral("color: red") : QStringLiteral("color: red; background: yellow"));
-    QApplication::processEvents();
+    return true;
 }
 
 // Movements on or after the day of the transfer stay in the old company: the user is told which
@@ -652,7 +651,6 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
         ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
-    istek.ilerleme = [this](DevirAdimi adim, bool bitti) { Marker(adim, bitti); };
     prgAktarim->setValue(0);
     prgAktarim->show();
 
@@ -664,6 +662,10 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     {
         // Told also from within statements: the window paints, Esc stops the run.
         data::LongWork work(prgAktarim);
+        istek.ilerleme = [this, &work](DevirAdimi adim, bool bitti) {
+            if (Marker(adim, bitti))
+                work.paintNow();
+        };
         istek.yuzde = [&work](int yuzde) { return work.tick(yuzde, 100); };
         r = YilSonuDevri(dbAktifFirma, istek);
     }

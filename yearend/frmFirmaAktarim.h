@@ -83,7 +83,8 @@ private:
     void Wait(bool on);
     void CariBakiyeleriniGoster();
     void LeaveCell(int row, int column);
-    void Marker(DevirAdimi adim, bool bitti);
+    // Shows the step's marker; false when it showed so already.
+    bool Marker(DevirAdimi adim, bool bitti);
     bool KalanHareketlerSoruldu(const DevirIstegi& istek);
 
     bool m_running = false;

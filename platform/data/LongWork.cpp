@@ -86,6 +86,9 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event)
     // for must outlive it.
     if (!isUserInput(event->type()) || (event->type() == QEvent::Close && !m_read))
         return QObject::eventFilter(watched, event);
+    if (m_through && watched->isWidgetType()
+        && (watched == m_through || m_through->isAncestorOf(static_cast<QWidget*>(watched))))
+        return QObject::eventFilter(watched, event);
     if (m_escapeStops && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_stop = true;
     return true;
@@ -130,6 +133,17 @@ void LongWork::paintNow()
 {
     QCoreApplication::sendPostedEvents();
     paint(QEventLoop::AllEvents);
+}
+
+void LongWork::letThrough(QWidget* stopButton)
+{
+    m_through = stopButton;
+}
+
+void LongWork::paintPending()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void LongWork::paint(QEventLoop::ProcessEventsFlags flags)

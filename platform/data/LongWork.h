@@ -20,11 +20,14 @@ namespace data {
 // Keys, clicks, wheel turns and close requests: what long work holds back while it runs.
 bool isUserInput(QEvent::Type type);
 
-// Long work on the screen's thread that keeps the windows painting and shows how far it is.
-// While it lives, progress() lets the windows paint (at most every few tens of milliseconds) and
-// sets the bar; the keyboard and the mouse are held off the screens meanwhile, except Esc, which
-// asks the work to stop (stopRequested()). Work that uses no connection of the screens (files,
-// connections of its own) may run on a thread of its own through inThread().
+// The one way long work keeps the program responsive: work on the screen's thread that keeps the
+// windows painting and shows how far it is. While it lives, progress() lets the windows paint (at
+// most every few tens of milliseconds) and sets the bar; the keyboard and the mouse are held off
+// the screens meanwhile, except Esc, which asks the work to stop (stopRequested()), so that no
+// screen is started again from within its own work. Work in steps runs through steps(), statements
+// on the screens' connection through watched(), and work that uses no connection of the screens
+// (files, connections of its own) on a thread of its own through inThread(). Nothing else lets the
+// event loop run from within work.
 class LongWork : public QObject {
     Q_OBJECT
 
@@ -47,6 +50,11 @@ public:
     static bool running();
     // Work that must run to its end: Esc is held off as any other key and asks nothing.
     void holdEscape() { m_escapeStops = false; }
+    // The button that stops the work (a wizard's cancel): what the user does on it goes through.
+    void letThrough(QWidget* stopButton);
+    // Lets the windows paint what waits to be painted, between two moments of work too short to
+    // tell how far they are: what the user typed or clicked meanwhile waits, and comes after.
+    static void paintPending();
 
     // Runs work(), step after step while it returns true, with the windows painting between
     // steps. False when Esc stopped it before the work said it was done (it is then asked no more).
@@ -76,6 +84,7 @@ private:
     QPointer<QWidget> m_noticeOver;
     QString m_noticeText;
     QPointer<QLabel> m_notice;
+    QPointer<QWidget> m_through;
     qint64 m_started = 0;
     qint64 m_quietMs = 0;
     qint64 m_lastPaint = 0;

@@ -269,7 +269,7 @@ TEST_F(AramaEkraniTest, OutsideNumbersShowAsPlainTextAndKeepTheWindowsSize)
     modem.send("\\r\\nRING\\r\\n\\r\\nNMBR = " + QString(3000, '5') + "\\r\\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 2; }, 10000));
     EXPECT_EQ(f->lblPhoneNumber->text().count('5'), 3000);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(f->window()->size(), size);
     EXPECT_LT(f->lblPhoneNumber->minimumSizeHint().width(), 200);
 }

@@ -438,7 +438,7 @@ TEST_F(MalHareketTest, ALineWithItsLotAndDatesFitsASmallScreen)
     f->showNormal();
     f->resize(1016, 600); // what a maximised screen gets under the menu and toolbar of 1024 x 768
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     QStringList found;
     for (const ui::LayoutFinding& finding : ui::LayoutFindings(f))
         found << finding.control + ": " + finding.what;

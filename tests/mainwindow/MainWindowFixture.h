@@ -20,7 +20,7 @@ protected:
         m_program = std::make_unique<testing_ui::TempProgramFolder>();
         main = FrmAnaMenu::instance();
         main->show();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
     }
     void TearDown() override
     {
@@ -47,7 +47,7 @@ protected:
         main = FrmAnaMenu::instance();
         main->show();
         main->SetCompanyMenusEnabled(true);
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
     }
     void TearDown() override
     {

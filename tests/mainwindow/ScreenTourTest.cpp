@@ -148,14 +148,14 @@ void checkWindowButtons(QWidget* screen, QStringList& faults)
 // A screen is settled when the one-shot timers of its loading have run.
 void settle(QWidget* window)
 {
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     (void)QTest::qWaitFor([&] {
         for (QTimer* t : window->findChildren<QTimer*>())
             if (t->isActive() && t->isSingleShot())
                 return false;
         return true;
     }, 3000);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
 }
 
 class ScreenTourTest : public LoggedInTest {
@@ -188,14 +188,14 @@ protected:
     {
         const QString label = QString("%1x%2").arg(size.width()).arg(size.height());
         main->setGeometry(QRect(QPoint(0, 0), size));
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
         // A maximised card stays open under every other screen.
         main->menuItem("mnuStokTanitimi")->trigger();
         settle(main);
         QMdiSubWindow* card = main->mdiArea()->activeSubWindow();
         ASSERT_NE(card, nullptr);
         card->showMaximized();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
 
         for (const MenuEntry& e : MainMenuTable()) {
             if ((e.kind != MenuKind::Item && e.kind != MenuKind::SubItem) || !e.command || kNotOpened.contains(e.name))
@@ -236,7 +236,7 @@ protected:
                 else
                     delete s;
             }
-            QApplication::processEvents();
+            testing_ui::runEventLoopOnce();
         }
         ui::script::reset();
         Screens::destroyAll();
@@ -246,7 +246,7 @@ protected:
     frmAktifMaddeListesi* openSubstanceList(const QSize& size)
     {
         main->setGeometry(QRect(QPoint(0, 0), size));
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
         main->menuItem("mnuMalAktifMaddeListesi")->trigger();
         auto list = Screens::find<frmAktifMaddeListesi>();
         if (!list)
@@ -337,7 +337,7 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
             ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
         main->grab().save(QDir(pictures()).filePath(QString("substance-%1x%2.png").arg(size.width()).arg(size.height())));
         list->Unload();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(ScreenTourTest, ControlFormPrintoutIsReadable)
     ASSERT_TRUE(db().execute("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR "
                              "İÇİN FATURA KESİLMEZ' WHERE CariID = 'T0001'"));
     main->setGeometry(QRect(0, 0, 1024, 768));
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     main->menuItem("frmBakanlikKontrolFormu")->trigger();
     auto form = Screens::find<frmBakanlikformu>();
     ASSERT_NE(form, nullptr);

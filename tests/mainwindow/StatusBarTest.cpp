@@ -169,7 +169,7 @@ TEST_F(LoggedInTest, RestoredMainWindowHasAUsableSizeAndKeepsTheDealers)
 {
     ASSERT_TRUE(main->isMaximized());
     main->showNormal();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     const QSize area = main->screen()->availableGeometry().size();
     EXPECT_GE(main->width(), std::min(1024, area.width()));
     EXPECT_GE(main->height(), std::min(700, area.height()));
@@ -177,7 +177,7 @@ TEST_F(LoggedInTest, RestoredMainWindowHasAUsableSizeAndKeepsTheDealers)
     EXPECT_LE(main->height(), area.height());
 
     main->resize(700, 500);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     main->ApplySettings();
     EXPECT_EQ(main->size(), QSize(700, 500));
 }

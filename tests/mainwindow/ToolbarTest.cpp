@@ -73,7 +73,7 @@ S* build(const QStringList& keys)
     S* s = Screens::get<S>();
     s->keys = keys;
     s->Show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     return s;
 }
 
@@ -185,13 +185,13 @@ TEST_F(MainWindowTest, CaptionFollowsTheActiveScreenAndReturnsWhenItCloses)
     EXPECT_EQ(PanelTexts(main->Bar), QStringList({"YENİ KAYIT-F3", "SİL-F4", "KAPAT-ESC"}));
 
     a->Show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(main->windowTitle(), "Velmora - [DEPO TANITIMI]");
     EXPECT_EQ(PanelTexts(main->Bar), QStringList({"KAYDET-F5", "KAPAT-ESC"}));
 
     b->Unload();
     a->Unload();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(main->windowTitle(), "Velmora");
     EXPECT_EQ(PanelTexts(main->Bar).size(), 6);
 }
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, EveryToolbarButtonIsOnShowInASmallFixedWindow)
     screen->setFixedSize(300, 120);
     screen->Show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->ToolBar->actions().size() == 17; }));
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     for (QAction* a : screen->ToolBar->actions()) {
         if (a->isSeparator())
             continue;

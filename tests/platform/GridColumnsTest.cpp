@@ -58,7 +58,7 @@ protected:
     {
         grid->resize(width, 400);
         grid->show();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
     }
     int headerText(int column) const
     {
@@ -131,7 +131,7 @@ TEST_F(GridColumnsTest, AGridThatMustScrollStillShortensItsFreeText)
     ui::ColumnFit* fit = ui::ColumnFit::attach(&view);
     view.resize(520, 300);
     view.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     const int room = view.viewport()->width();
     EXPECT_GT(view.horizontalScrollBar()->maximum(), 0) << "the grid scrolls sideways";
     EXPECT_LT(view.columnWidth(1), ui::ColumnFit::cellWidth(&view, name)) << "the name gives way";
@@ -147,7 +147,7 @@ TEST_F(GridColumnsTest, AGridThatMustScrollStillShortensItsFreeText)
     // Wider, the whole grid fits again with the names shortened less.
     const int least = view.columnWidth(1);
     view.resize(1400, 300);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(view.columnWidth(1), least);
 }
@@ -187,7 +187,7 @@ TEST_F(GridColumnsTest, AWideGridGivesTheRestToTheWidestTextColumn)
 
     // Narrower again: the name column gives the room back.
     grid->resize(900, 400);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     total = 0;
     for (int c = 0; c < 5; ++c)
         total += grid->columnWidth(c);
@@ -249,7 +249,7 @@ TEST_F(GridColumnsTest, AnEmptyListUsesItsWidthToo)
     ui::ColumnFit::attach(&table);
     table.resize(900, 300);
     table.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2), table.viewport()->width());
 }
 
@@ -263,7 +263,7 @@ TEST_F(GridColumnsTest, AnEmptyListNarrowerThanItsColumnsKeepsItsHeadersWithoutS
     table.setColumnWidth(2, 200);
     table.resize(420, 300);
     table.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
     for (int c = 0; c < 4; ++c)
         EXPECT_FALSE(ui::ColumnFit::isHeaderCut(table.horizontalHeader(), c)) << c;
@@ -285,15 +285,15 @@ TEST_F(GridColumnsTest, ChangedValuesAndColumnsShownLaterAreMeasured)
     view.setColumnHidden(1, true);
     view.resize(400, 300);
     view.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     const QFontMetrics fm(view.font());
     EXPECT_LT(view.columnWidth(0), fm.horizontalAdvance(longer));
 
     model.item(3, 0)->setText(longer);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_GT(view.columnWidth(0), fm.horizontalAdvance(longer));
     view.setColumnHidden(1, false);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_GT(view.columnWidth(1), fm.horizontalAdvance(hidden));
 }
 
@@ -315,16 +315,16 @@ TEST_F(GridColumnsTest, WidthsStayWhileTheListIsSortedAgain)
     };
     const QList<int> before = widths();
     open("DESC");
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_LT(grid->columnWidth(2), before[2]) << "the large prices are no longer on show";
     open("");
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     ASSERT_EQ(widths(), before);
 
     QObject::connect(grid.get(), &data::DataGrid::HeadClick, grid.get(), [&](int) { open("DESC"); });
     QHeaderView* header = grid->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(source->value("StokID").asString(), "139");
     EXPECT_EQ(widths(), before);
 }
@@ -337,7 +337,7 @@ TEST_F(GridColumnsTest, OnlyTheRowsOnShowAreRead)
     ui::ColumnFit::attach(&view);
     view.resize(600, 300);
     view.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_GE(list.furthest, 5);
     EXPECT_LT(list.furthest, 100) << "rows beyond the view were read";
     EXPECT_GT(view.columnWidth(0), QFontMetrics(view.font()).horizontalAdvance("SATIR 10"));
@@ -364,7 +364,7 @@ TEST(ColumnFooterTest, TotalsSideBySideNeverRunTogether)
     }
     box.resize(600, 300);
     box.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     const auto textLeft = [](QLabel* l) { return l->geometry().right() + 1 - QFontMetrics(l->font()).horizontalAdvance(l->text()); };
     for (QLabel* l : figures)
         EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString() << " is cut";

@@ -103,7 +103,7 @@ TEST_F(LayoutCheckTest, CutValuesAreFaultsUnlessTheyAreFreeText)
         table.horizontalHeader()->resizeSection(1, 30);
         table.resize(300, 200);
         table.show();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
         const QStringList found = findings(&table);
         EXPECT_EQ(found.filter("value").size(), c.fault ? 1 : 0) << c.value;
         EXPECT_EQ(found.filter("header \"ÇOK UZUN BAŞLIK\" is cut").size(), 1);
@@ -123,7 +123,7 @@ TEST_F(LayoutCheckTest, ColumnsKeptOutOfViewAreFound)
         table.setItem(0, c, new QTableWidgetItem(row[c]));
     table.resize(400, 200);
     table.show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     const int room = table.viewport()->width();
     QHeaderView* header = table.horizontalHeader();
     header->resizeSection(0, 80);
@@ -170,7 +170,7 @@ TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
     name->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 3000));
     QTest::keyClicks(name, "X");
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(name->cursorPosition(), name->text().size());
     other->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
@@ -184,7 +184,7 @@ TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
     combo->show();
     ui::ShowValueBeginnings(&window);
     combo->setEditText(value);
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     combo->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }, 3000));
     ASSERT_EQ(combo->lineEdit()->cursorPosition(), value.size());

@@ -3,6 +3,7 @@
 #include "platform/data/LongRead.h"
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -179,12 +180,12 @@ TEST_F(ListReadingTest, WorkAfterPaintRunsOnceTheGridIsPainted)
     QStringList runs;
     grid.afterPaint([&] { runs << QStringLiteral("replaced"); });
     grid.afterPaint([&] { runs << QStringLiteral("totals"); });
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_TRUE(runs.isEmpty()); // not shown, not painted
     grid.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !runs.isEmpty(); }));
     grid.viewport()->repaint();
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(runs, QStringList{QStringLiteral("totals")});
 }
 
@@ -203,12 +204,12 @@ TEST_F(ListReadingTest, StepsAfterPaintRunOneAPassUntilDoneOrReplaced)
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps == 1; }));
     for (int pass = 0; pass < 20 && steps < 3; ++pass) {
         const int before = steps;
-        QCoreApplication::processEvents();
+        testing_ui::runEventLoopOnce();
         EXPECT_LE(steps - before, 1);
     }
     EXPECT_EQ(steps, 3);
     grid.viewport()->repaint();
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(steps, 3); // done: a later paint runs nothing
 
     int replaced = 0;
@@ -218,7 +219,7 @@ TEST_F(ListReadingTest, StepsAfterPaintRunOneAPassUntilDoneOrReplaced)
     bool ran = false;
     grid.afterPaint([&] { ran = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }));
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     EXPECT_EQ(replaced, stopped);
 }
 

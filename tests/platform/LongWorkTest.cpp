@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -147,4 +149,39 @@ TEST(LongWorkTest, WorkOnAThreadOfItsOwnLetsTheWindowPaint)
     EXPECT_TRUE(paintedMeanwhile);
     EXPECT_EQ(w.bar->value(), 5);
     EXPECT_EQ(w.bar->maximum(), 5);
+}
+
+// The work's stop button hears what the user does on it while everything else is held off; a
+// moment's paint between short work loses nothing the user did.
+TEST(LongWorkTest, OnlyTheStopButtonIsHeardDuringTheWork)
+{
+    Window w;
+    auto* stop = new QPushButton(QStringLiteral("&İptal"), &w);
+    w.layout()->addWidget(stop);
+    stop->show();
+    int stops = 0;
+    QObject::connect(stop, &QPushButton::clicked, [&] { ++stops; });
+    const auto click = [](QWidget* on) {
+        const QPoint at = on->rect().center();
+        QCoreApplication::postEvent(on, new QMouseEvent(QEvent::MouseButtonPress, at, on->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(on, new QMouseEvent(QEvent::MouseButtonRelease, at, on->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    {
+        data::LongWork work(w.bar);
+        work.letThrough(stop);
+        press(w.box, Qt::Key_A, QStringLiteral("a"));
+        click(stop);
+        work.paintNow();
+    }
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(w.box->text(), QString());
+
+    press(w.box, Qt::Key_B, QStringLiteral("b"));
+    click(stop);
+    data::LongWork::paintPending();
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(w.box->text(), QStringLiteral("b"));
+    EXPECT_FALSE(data::LongWork::running());
 }

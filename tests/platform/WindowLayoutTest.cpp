@@ -45,7 +45,7 @@ TEST_F(WindowLayoutTest, NoControlIsSmallerThanItsLeastSize)
 {
     auto screen = Screens::get<SmallScreen>();
     screen->Show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     for (QWidget* w : std::initializer_list<QWidget*>{screen->checks.front(), screen->checks.back(), screen->placed}) {
         EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->property("text").toString().toStdString();
         EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->property("text").toString().toStdString();

@@ -22,7 +22,7 @@ protected:
     {
         frmFirmaSec* f = Screens::get<frmFirmaSec>();
         f->Show();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
         return f;
     }
     static QStringList listed(frmFirmaSec* f)

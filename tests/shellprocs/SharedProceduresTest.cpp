@@ -158,10 +158,10 @@ TEST_F(UiTest, CenterFormPlacesAChildInTheMainWindowAtItsSize)
     FrmAnaMenu* main = FrmAnaMenu::instance();
     main->resize(1200, 900);
     main->show();
-    QCoreApplication::processEvents(); // the main window settles (it shows maximised) before the child opens
+    testing_ui::runEventLoopOnce(); // the main window settles (it shows maximised) before the child opens
     auto f = Screens::get<frmParametreler>(); // loads with 8805 x 6720 twips and divisor 7
     f->Show();
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     auto sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     ASSERT_TRUE(sub);
     const QSize free = main->mdiArea()->viewport()->size();

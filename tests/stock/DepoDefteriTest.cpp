@@ -146,7 +146,7 @@ TEST_F(DepoDefteriTest, TotalOfManyTransfersEqualsTheSumOverTheWholeList)
 
     // Criteria changed halfway through a total: only the new list's total shows.
     l->dbcListe[2]->setEditText("ALFA");
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     ASSERT_TRUE(l->lblToplam->text().isEmpty());
     l->dbcListe[0]->setEditText("MERKEZ DEPO");
     EXPECT_EQ(total(l), wholeListSum());

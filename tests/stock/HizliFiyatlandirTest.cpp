@@ -137,7 +137,7 @@ TEST_F(HizliFiyatlandirTest, ShowsWholeInTheMainWindowMaximisedAndAtAnotherSize)
     auto sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     ASSERT_NE(sub, nullptr);
     QWidget* area = sub->mdiArea()->viewport();
-    QCoreApplication::processEvents(); // the placing that the loading asked for
+    testing_ui::runEventLoopOnce(); // the placing that the loading asked for
     ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isMaximized() && sub->geometry() == area->rect(); }));
 
     // Every control lies inside the main window's free area, and the header is not cut.

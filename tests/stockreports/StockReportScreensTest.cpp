@@ -415,7 +415,7 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoW
     // The PDF file chosen under "Yazıcı Ayarları" receives it, as every other printout.
     const QString pdf = programFolder() + "/form.pdf";
     printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
-    QCoreApplication::processEvents(); // the columns fitted to the rows read again
+    testing_ui::runEventLoopOnce(); // the columns fitted to the rows read again
     QList<int> widths;
     for (int c = 0; c < form->grGiris->horizontalHeader()->count(); ++c)
         widths << form->grGiris->columnWidth(c);
@@ -448,7 +448,7 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItselfLandscapeWhereDocumentsGoW
     // The screen keeps its own widths.
     EXPECT_EQ(printedColumns, QStringList({"CariID", "StokID", "İLACIN ADI", "AMBALAJLARI", "GİRİŞ TARİHİ", "GİRİŞ MİKTARI",
                                            "Giren", "Cikan", "KALAN MİKTAR", "İMAL TARİHİ", "ŞARJ NO", "KİMDEN ALINDIĞI"}));
-    QCoreApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     QList<int> after;
     for (int c = 0; c < form->grGiris->horizontalHeader()->count(); ++c)
         after << form->grGiris->columnWidth(c);

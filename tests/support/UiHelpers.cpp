@@ -6,12 +6,14 @@
 #include "shell/Globals.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace testing_ui {
@@ -150,6 +152,13 @@ TempProgramFolder::TempProgramFolder()
 TempProgramFolder::~TempProgramFolder()
 {
     SetAppPath(m_previous);
+}
+
+void runEventLoopOnce()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void clickToolbarButton(QWidget* screen, const QString& key)

@@ -50,6 +50,10 @@ QList<PdfWord> pdfWords(const QString& pdf);
 // The column's cells stand right-aligned (every row; a column without rows is not).
 bool rightAligned(const QAbstractItemView* grid, int column);
 
+// Lets the event loop run once over what waits now (posted events, paints, placings): for a test
+// that drives the loop on purpose; a test waiting for something waits for it with QTest::qWaitFor.
+void runEventLoopOnce();
+
 // Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
 // screen's activation has built it; fails the test when it never appears.
 void clickToolbarButton(QWidget* screen, const QString& key);

@@ -41,7 +41,7 @@ protected:
     {
         frmFirmaAktarim* f = Screens::get<frmFirmaAktarim>();
         f->Show();
-        QApplication::processEvents();
+        testing_ui::runEventLoopOnce();
         return f;
     }
     // Data rows of a list with a code in column 2, as "mark|code|..." texts.
@@ -418,7 +418,7 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
     // The new company is offered at the next choice of company, as a valid company database.
     frmFirmaSec* sec = Screens::get<frmFirmaSec>();
     sec->Show();
-    QApplication::processEvents();
+    testing_ui::runEventLoopOnce();
     const auto items = sec->lsFirma->findItems("YIL2026", Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     sec->lsFirma->setCurrentItem(items.first());

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
@@ -586,8 +587,9 @@ bool frmOdemeTahsilatKayit::eventFilter(QObject* watched, QEvent* event)
 {
     const bool handled = Screen::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, this, [watched] {
-            if (auto box = qobject_cast<QLineEdit*>(watched))
+        // The box may be gone when the timer fires (a dialog's box closed with it).
+        QTimer::singleShot(0, this, [box = QPointer<QLineEdit>(qobject_cast<QLineEdit*>(watched))] {
+            if (box)
                 box->selectAll();
         });
     } else if (event->type() == QEvent::FocusOut) {

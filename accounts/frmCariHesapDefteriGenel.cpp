@@ -23,7 +23,7 @@
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "accounts/mdlCariDefter.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "goods/mdlHareketKaydet.h"
 #include "goods/mdlStoksuzHareket.h"
 #include "platform/dao/Dates.h"

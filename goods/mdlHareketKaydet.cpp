@@ -1,8 +1,8 @@
 #include "goods/mdlHareketKaydet.h"
 
 #include "platform/dao/Dates.h"
-#include "shell/NameLookup.h"
-#include "shell/mdlYaziyla.h"
+#include "books/NameLookup.h"
+#include "books/mdlYaziyla.h"
 
 #include <cmath>
 #include <type_traits>

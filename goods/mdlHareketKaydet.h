@@ -4,7 +4,7 @@
 #include "payments/mdlOdeme.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
-#include "printing/PrintedDocuments.h"
+#include "books/PrintedDocuments.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "goods/mdlMalHareket.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 

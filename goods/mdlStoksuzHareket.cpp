@@ -1,8 +1,8 @@
 #include "goods/mdlStoksuzHareket.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 namespace {
 

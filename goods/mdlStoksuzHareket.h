@@ -2,7 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
-#include "printing/PrintedDocuments.h"
+#include "books/PrintedDocuments.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/PrintedDocuments.h"
+#include "books/PrintedDocuments.h"
 
 // The three printed documents, drawn item by item at character-grid places on the program's
 // printer (printer::defaultPrinter(): the default printer, a PDF file or the test recording), in

@@ -1,6 +1,7 @@
 #include "goods/mdlMalHareket.h"
 
 #include "books/LineTotal.h"
+#include "books/NextNumber.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 
@@ -424,13 +425,7 @@ GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
 
 qint32 GetNextHareketID(dao::Database& db, QString* error)
 {
-    const dao::Value next = db.scalar(QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM tblMalHareketUst"));
-    if (next.isNull()) {
-        if (error)
-            *error = db.lastError();
-        return 1;
-    }
-    return qint32(next.asLong());
+    return NextDocumentNumber(db, DocumentBook::Goods, error).value_or(1);
 }
 
 MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today)

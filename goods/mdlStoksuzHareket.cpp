@@ -1,6 +1,7 @@
 #include "goods/mdlStoksuzHareket.h"
 
 #include "books/LineTotal.h"
+#include "books/NextNumber.h"
 
 #include "books/mdlYaziyla.h"
 
@@ -167,13 +168,7 @@ StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
 
 qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error)
 {
-    const dao::Value next = db.scalar(QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM tblStoksuzHareketUst"));
-    if (next.isNull()) {
-        if (error)
-            *error = db.lastError();
-        return 1;
-    }
-    return qint32(next.asLong());
+    return NextDocumentNumber(db, DocumentBook::Stockless, error).value_or(1);
 }
 
 StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID)

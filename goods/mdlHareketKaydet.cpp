@@ -343,31 +343,3 @@ StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID)
     return h;
 }
 
-bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
-{
-    const auto fail = [&] {
-        if (error)
-            *error = db.lastError();
-        return false;
-    };
-    dao::Transaction tx(db);
-    const dao::ScalarRead read =
-        db.scalarRead(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
-    if (!read.ok()) {
-        if (error)
-            *error = read.error;
-        return false;
-    }
-    const dao::Value& pesinat = read.value;
-    if (!pesinat.isNull() && pesinat.asLong() != 0
-        && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {pesinat.asLong()}))
-        return fail();
-    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketID = ?"), {HareketID})
-        || !db.execute(QStringLiteral("DELETE FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID}))
-        return fail();
-    if (!tx.commit())
-        return fail();
-    if (error)
-        error->clear();
-    return true;
-}

@@ -1,5 +1,6 @@
 #include "goods/mdlHareketKaydet.h"
 
+#include "books/BatchStock.h"
 #include "platform/dao/Dates.h"
 #include "books/NameLookup.h"
 #include "books/mdlYaziyla.h"
@@ -157,16 +158,13 @@ GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& in
     }
     dao::Query q = db.query(
         QStringLiteral(
-            "WITH d(i, StokID, SarjNo, Adet) AS (VALUES %1)"
+            "WITH d(i, StokID, SarjNo, Adet) AS (VALUES %1), b AS (%2)"
             " SELECT d.i,"
             " (SELECT TOTAL(e.Adet) FROM d AS e WHERE e.StokID = d.StokID COLLATE TURKISH"
             "   AND e.SarjNo = d.SarjNo COLLATE TURKISH AND e.i <= d.i),"
-            " (SELECT SUM(CASE WHEN u.Cikis THEN 0 ELSE 1 END) FROM tblMalHareketAlt AS a"
-            "   JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo),"
-            " (SELECT TOTAL(CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END) FROM tblMalHareketAlt AS a"
-            "   JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo)"
-            " FROM d ORDER BY d.i")
-            .arg(rows.join(QStringLiteral(", "))),
+            " NULLIF(b.Alislar, 0), IFNULL(b.Net, 0)"
+            " FROM d LEFT JOIN b ON b.StokID = d.StokID AND b.SarjNo = d.SarjNo ORDER BY d.i")
+            .arg(rows.join(QStringLiteral(", ")), BatchStockSql(QStringLiteral("a.StokID IN (SELECT StokID FROM d)"))),
         params);
     if (!q.isValid()) {
         r.error = q.lastError();

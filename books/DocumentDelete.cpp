@@ -1,17 +1,5 @@
 #include "books/DocumentDelete.h"
 
-namespace {
-
-StoksuzKayitSonucu failed(const QString& error, bool missing = false)
-{
-    StoksuzKayitSonucu r;
-    r.error = error;
-    r.missing = missing;
-    return r;
-}
-
-} // namespace
-
 std::optional<DownPaymentKey> StoksuzDownPaymentOf(dao::Database& db, qint32 HareketID, bool* found, QString* error)
 {
     *found = false;
@@ -76,14 +64,15 @@ StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
     QString error;
     const std::optional<DownPaymentKey> downPayment = StoksuzDownPaymentOf(db, HareketID, &found, &error);
     if (!found)
-        return error.isEmpty() ? failed(QStringLiteral("Silinecek belge kayıtlı değil."), true) : failed(error);
+        return error.isEmpty() ? StoksuzKayitSonucu::Failed(QStringLiteral("Silinecek belge kayıtlı değil."), true)
+                               : StoksuzKayitSonucu::Failed(error);
     if (downPayment && !DeleteStoksuzDownPayment(db, *downPayment))
-        return failed(db.lastError());
+        return StoksuzKayitSonucu::Failed(db.lastError());
     if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID})
         || !db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketUst WHERE HareketID = ?"), {HareketID}))
-        return failed(db.lastError());
+        return StoksuzKayitSonucu::Failed(db.lastError());
     if (!transaction.commit())
-        return failed(db.lastError());
+        return StoksuzKayitSonucu::Failed(db.lastError());
     StoksuzKayitSonucu r;
     r.ok = true;
     r.HareketID = HareketID;

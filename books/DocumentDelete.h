@@ -19,6 +19,15 @@ struct StoksuzKayitSonucu {
     qint32 HareketID = 0; // the document stored
     QString error;        // the database's message, or why nothing was stored
     bool missing = false; // the document to correct or delete is not stored
+
+    // Nothing stored, for that reason.
+    static StoksuzKayitSonucu Failed(const QString& error, bool missing = false)
+    {
+        StoksuzKayitSonucu r;
+        r.error = error;
+        r.missing = missing;
+        return r;
+    }
 };
 
 // Removes a goods document: its header, its lines and its down-payment movement, in one

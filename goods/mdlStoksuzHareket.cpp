@@ -9,10 +9,7 @@ namespace {
 
 StoksuzKayitSonucu failed(const QString& error, bool missing = false)
 {
-    StoksuzKayitSonucu r;
-    r.error = error;
-    r.missing = missing;
-    return r;
+    return StoksuzKayitSonucu::Failed(error, missing);
 }
 
 } // namespace

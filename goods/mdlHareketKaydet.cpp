@@ -158,13 +158,14 @@ GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& in
     }
     dao::Query q = db.query(
         QStringLiteral(
-            "WITH d(i, StokID, SarjNo, Adet) AS (VALUES %1), b AS (%2)"
+            "WITH d(i, StokID, SarjNo, Adet) AS (VALUES %1)"
             " SELECT d.i,"
             " (SELECT TOTAL(e.Adet) FROM d AS e WHERE e.StokID = d.StokID COLLATE TURKISH"
             "   AND e.SarjNo = d.SarjNo COLLATE TURKISH AND e.i <= d.i),"
-            " NULLIF(b.Alislar, 0), IFNULL(b.Net, 0)"
-            " FROM d LEFT JOIN b ON b.StokID = d.StokID AND b.SarjNo = d.SarjNo ORDER BY d.i")
-            .arg(rows.join(QStringLiteral(", ")), BatchStockSql(QStringLiteral("a.StokID IN (SELECT StokID FROM d)"))),
+            " (SELECT %2 %4 WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo),"
+            " (SELECT %3 %4 WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo)"
+            " FROM d ORDER BY d.i")
+            .arg(rows.join(QStringLiteral(", ")), BatchFigureSql(BatchAlislar), BatchFigureSql(BatchNet), BatchLinesSql()),
         params);
     if (!q.isValid()) {
         r.error = q.lastError();

@@ -5,11 +5,7 @@
 #include "accounts/frmCariTanitimi.h"
 #include "accounts/frmCariYenidenFiyatlandir.h"
 #include "accounts/frmVadeliOdemeTahsilatlar.h"
-#include "goods/frmMalHareket.h"
-#include "goods/frmStoksuzCariHareket.h"
-#include "goods/frmMalHareketBul.h"
 #include "platform/data/DataCombo.h"
-#include "payments/frmOdemeTahsilatKayit.h"
 #include "accounts/mdlCari.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -44,44 +40,17 @@ const Column kColumns[] = {
     {{"Silindi", {}, false}, 960},
 };
 
-struct ChosenRow {
-    QString CariID;
-    QString Adi;
-};
+using ChosenRow = frmCariBul::ChosenRow;
 
-// Where a chosen account goes, by the screen that opened the finder; each opener adds its row.
-const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
+// Where a chosen account goes, by the screen that opened the finder; the account screens' rows
+// stand here, other openers' rows are set by the shell (shell/ScreenLinks).
+std::map<QString, frmCariBul::HandBackTo>& handBacks()
 {
-    static const std::map<QString, std::function<void(const ChosenRow&)>> table = {
+    static std::map<QString, frmCariBul::HandBackTo> table = {
         {"frmCariTanitimi",
          [](const ChosenRow& row) {
              if (auto card = Screens::find<frmCariTanitimi>())
                  card->FindPerson(row.CariID);
-         }},
-        {"frmMalHareket",
-         [](const ChosenRow& row) {
-             if (auto entry = Screens::find<frmMalHareket>())
-                 entry->LoadAccount(row.CariID);
-         }},
-        {"frmStoksuzCariHareket",
-         [](const ChosenRow& row) {
-             if (auto entry = Screens::find<frmStoksuzCariHareket>())
-                 entry->LoadAccount(row.CariID);
-         }},
-        {"frmMalHareketBul",
-         [](const ChosenRow& row) {
-             if (auto finder = Screens::find<frmMalHareketBul>()) {
-                 finder->dbcListe[0]->setEditText(row.Adi);
-                 finder->dbcListe_Click(0, 2);
-             }
-         }},
-        {"frmOdemeTahsilatKayit",
-         [](const ChosenRow& row) {
-             if (auto entry = Screens::find<frmOdemeTahsilatKayit>()) {
-                 entry->txtFields[0]->setText(row.CariID);
-                 int key = 13;
-                 entry->txtFields_KeyPress(0, key);
-             }
          }},
         {"frmCariHesapDefteriGenel",
          [](const ChosenRow& row) {
@@ -105,6 +74,11 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
 }
 
 } // namespace
+
+void frmCariBul::SetHandBack(const QString& opener, HandBackTo handBack)
+{
+    handBacks()[opener] = std::move(handBack);
+}
 
 frmCariBul::frmCariBul() : FinderScreen(QStringLiteral("CARİ HESAP ARAMA"), QStringLiteral("grCari"), FirmaIni::Parametre::CariListeSutun,
                                        QStringLiteral("CariID"))

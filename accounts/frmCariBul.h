@@ -10,6 +10,15 @@ class frmCariBul : public FinderScreen {
 public:
     frmCariBul();
 
+    // The chosen row as a hand-back gets it.
+    struct ChosenRow {
+        QString CariID;
+        QString Adi;
+    };
+    using HandBackTo = std::function<void(const ChosenRow&)>;
+    // Where a chosen account goes when a screen of another part of the program opened the finder.
+    static void SetHandBack(const QString& opener, HandBackTo handBack);
+
     data::DataGrid*& grCari = grid;
     data::RecordSource*& datCari = source;
 

@@ -5,9 +5,6 @@
 #include "accounts/frmCariTanitimi.h"
 #include "accounts/frmCariYenidenFiyatlandir.h"
 #include "accounts/mdlCariDefter.h"
-#include "goods/frmMalHareket.h"
-#include "goods/frmStoksuzCariHareket.h"
-#include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
@@ -23,7 +20,7 @@
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,34 +35,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-frmCariHesapDefteriGenel::Openers defaultOpeners()
-{
-    frmCariHesapDefteriGenel::Openers o;
-    o.OdemeTahsilat = [](qint32 HareketID) {
-        Screens::get<frmOdemeTahsilatKayit>()->OpenPayment(HareketID, QStringLiteral("frmCariHesapDefteriGenel"), true);
-    };
-    o.Stoksuz = [](qint32 HareketID) { Screens::get<frmStoksuzCariHareket>()->EditDocument(HareketID); };
-    o.YeniOdemeTahsilat = [](const QString& CariID) {
-        frmOdemeTahsilatKayit* payment = Screens::get<frmOdemeTahsilatKayit>();
-        payment->strOdemeTahsilatKaynak = QStringLiteral("frmCariHesapDefteriGenel");
-        payment->Show();
-        payment->txtFields[0]->setText(CariID);
-        int key = 13;
-        payment->txtFields_KeyPress(0, key);
-    };
-    // The ledger is built again when a payment it started is closed.
-    frmOdemeTahsilatKayit::KaynakYenileyiciler()[QStringLiteral("frmCariHesapDefteriGenel")] = [] {
-        if (auto ledger = Screens::find<frmCariHesapDefteriGenel>())
-            ledger->txtFields_KeyDown(0, 13, 0);
-    };
-    return o;
-}
-
-} // namespace
-
-frmCariHesapDefteriGenel::Openers frmCariHesapDefteriGenel::Acicilar = defaultOpeners();
+frmCariHesapDefteriGenel::Openers frmCariHesapDefteriGenel::Acicilar;
 
 namespace {
 
@@ -537,8 +507,10 @@ void frmCariHesapDefteriGenel::OpenSource()
             ShowError(found.ok() ? QStringLiteral("Kayıt bulunamadı.") : found.error);
             return;
         }
-        ui::Hourglass();
-        Screens::get<frmMalHareket>()->EditDocument(id);
+        if (Acicilar.Mal) {
+            ui::Hourglass();
+            Acicilar.Mal(id);
+        }
         break;
     }
     case DefterPara:
@@ -592,10 +564,10 @@ QString frmCariHesapDefteriGenel::HandedCode() const
 void frmCariHesapDefteriGenel::NewGoods()
 {
     const QString code = HandedCode();
-    if (code.isEmpty())
+    if (code.isEmpty() || !Acicilar.YeniMal)
         return;
     ui::Hourglass();
-    Screens::get<frmMalHareket>()->LoadAccount(code);
+    Acicilar.YeniMal(code);
 }
 
 void frmCariHesapDefteriGenel::NewPayment()

@@ -34,9 +34,11 @@ class frmCariHesapDefteriGenel : public Screen {
 public:
     frmCariHesapDefteriGenel();
 
-    // How the source documents of other parts of the program are opened; an empty opener does
-    // nothing.
+    // How the source documents of other parts of the program are opened (set by the shell,
+    // shell/ScreenLinks); an empty opener does nothing.
     struct Openers {
+        std::function<void(qint32 HareketID)> Mal;           // a stored goods document
+        std::function<void(const QString& CariID)> YeniMal;  // a new goods document for the account
         std::function<void(qint32 HareketID)> OdemeTahsilat; // a stored payment or collection (modal)
         std::function<void(qint32 HareketID)> Stoksuz;       // a stored stockless document
         std::function<void(const QString& CariID)> YeniOdemeTahsilat; // a new payment for the account

@@ -17,7 +17,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/NumberBox.h"
 #include "shell/Globals.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 

@@ -1,6 +1,6 @@
 #include "accounts/mdlCalculatings.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
 
 #include <QtEndian>

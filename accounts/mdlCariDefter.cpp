@@ -1,8 +1,7 @@
 #include "accounts/mdlCariDefter.h"
 
-#include "goods/LineTotal.h"
-#include "goods/mdlHareketKaydet.h"
-#include "goods/mdlStoksuzHareket.h"
+#include "books/LineTotal.h"
+#include "books/DocumentDelete.h"
 #include "platform/dao/Dates.h"
 
 

@@ -2,7 +2,7 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "accounts/mdlCariBakiyeleri.h"
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
 
 #include <QHash>

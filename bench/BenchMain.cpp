@@ -1,4 +1,5 @@
 #include "LargeCompany.h"
+#include "shell/ScreenLinks.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    LinkScreens(); // the screens reach each other as in the program
     if (bench::sessionRequested())
         return bench::runSession();
     if (bench::previewRequested())

@@ -1,7 +1,7 @@
 #include "cashbank/mdlBanka.h"
 
 #include "platform/dao/Dates.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "cashbank/mdlGunlukKasa.h"
 
 #include "accounts/mdlCalculatings.h"
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 
 #include <stdexcept>
 

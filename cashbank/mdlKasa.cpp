@@ -1,7 +1,7 @@
 #include "cashbank/mdlKasa.h"
 
 #include "platform/dao/Dates.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 
 namespace {
 

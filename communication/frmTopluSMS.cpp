@@ -20,7 +20,7 @@
 #include "shell/MdlAcilis.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 #include "smsgateway/Gateway.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "communication/mdlTopluSMS.h"
 
 #include "platform/dao/Dates.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include "accounts/CariBildirimi.h"
 #include "accounts/frmCariBul.h"
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "goods/frmMalHareket.h"
 #include "goods/mdlHareketKaydet.h"
 #include "platform/dao/Dates.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Pointer.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 #include "stock/frmStokBul.h"

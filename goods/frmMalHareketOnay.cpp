@@ -19,7 +19,7 @@
 #include "shell/MdlAcilis.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -16,7 +16,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 

@@ -1,8 +1,9 @@
 #include "goods/mdlHareketKaydet.h"
 
+#include "books/BatchStock.h"
 #include "platform/dao/Dates.h"
-#include "shell/NameLookup.h"
-#include "shell/mdlYaziyla.h"
+#include "books/NameLookup.h"
+#include "books/mdlYaziyla.h"
 
 #include <cmath>
 #include <type_traits>
@@ -161,12 +162,10 @@ GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& in
             " SELECT d.i,"
             " (SELECT TOTAL(e.Adet) FROM d AS e WHERE e.StokID = d.StokID COLLATE TURKISH"
             "   AND e.SarjNo = d.SarjNo COLLATE TURKISH AND e.i <= d.i),"
-            " (SELECT SUM(CASE WHEN u.Cikis THEN 0 ELSE 1 END) FROM tblMalHareketAlt AS a"
-            "   JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo),"
-            " (SELECT TOTAL(CASE WHEN u.Cikis THEN -a.Adet ELSE a.Adet END) FROM tblMalHareketAlt AS a"
-            "   JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo)"
+            " (SELECT %2 %4 WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo),"
+            " (SELECT %3 %4 WHERE a.StokID = d.StokID AND a.SarjNo = d.SarjNo)"
             " FROM d ORDER BY d.i")
-            .arg(rows.join(QStringLiteral(", "))),
+            .arg(rows.join(QStringLiteral(", ")), BatchFigureSql(BatchAlislar), BatchFigureSql(BatchNet), BatchLinesSql()),
         params);
     if (!q.isValid()) {
         r.error = q.lastError();
@@ -343,31 +342,3 @@ StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID)
     return h;
 }
 
-bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
-{
-    const auto fail = [&] {
-        if (error)
-            *error = db.lastError();
-        return false;
-    };
-    dao::Transaction tx(db);
-    const dao::ScalarRead read =
-        db.scalarRead(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
-    if (!read.ok()) {
-        if (error)
-            *error = read.error;
-        return false;
-    }
-    const dao::Value& pesinat = read.value;
-    if (!pesinat.isNull() && pesinat.asLong() != 0
-        && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {pesinat.asLong()}))
-        return fail();
-    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketID = ?"), {HareketID})
-        || !db.execute(QStringLiteral("DELETE FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID}))
-        return fail();
-    if (!tx.commit())
-        return fail();
-    if (error)
-        error->clear();
-    return true;
-}

@@ -4,7 +4,8 @@
 #include "payments/mdlOdeme.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
-#include "printing/PrintedDocuments.h"
+#include "books/DocumentDelete.h"
+#include "books/PrintedDocuments.h"
 
 #include <QDate>
 #include <QString>
@@ -131,7 +132,3 @@ struct StoredHeader {
     QString error;
 };
 StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID);
-
-// Removes a goods document: its header, its lines and its down-payment movement, in one
-// transaction. False with the database's message when nothing could be removed.
-bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error = nullptr);

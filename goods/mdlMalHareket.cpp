@@ -1,6 +1,8 @@
 #include "goods/mdlMalHareket.h"
 
-#include "goods/LineTotal.h"
+#include "books/BatchStock.h"
+#include "books/LineTotal.h"
+#include "books/NextNumber.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 
@@ -198,22 +200,16 @@ QString ChooseBatch(dao::Database& db, const QString& StokID, int needed, QStrin
 {
     // Purchases and sales of every batch of the item in one grouped statement; batches never
     // bought are not offered.
-    dao::Query q = db.query(QStringLiteral(
-        "SELECT a.SarjNo,"
-        " SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN 0 ELSE a.Adet END),"
-        " SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN a.Adet ELSE 0 END),"
-        " MIN(IFNULL(u.Cikis, 0))"
-        " FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
-        " WHERE a.StokID = ? AND a.SarjNo IS NOT NULL GROUP BY a.SarjNo"),
-        {StokID});
+    static const QString batches = ItemBatchStockSql();
+    dao::Query q = db.query(batches, {StokID});
     QString chosen = QString::fromUtf8(kBosNo);
     bool found = false;
     while (q.next()) {
-        if (q.value(3).asLong() != 0)
+        if (q.value(BatchAlislar).asLong() == 0)
             continue; // sold only
-        const double bought = roundHalfEven(q.value(1).asDouble());
-        const double sold = roundHalfEven(q.value(2).asDouble());
-        const QString batch = q.value(0).asString();
+        const double bought = roundHalfEven(q.value(BatchGiren).asDouble());
+        const double sold = roundHalfEven(q.value(BatchCikan).asDouble());
+        const QString batch = q.value(BatchSarjNo).asString();
         if (bought - sold >= needed && (!found || dao::trCompare(batch, chosen) > 0)) {
             chosen = batch;
             found = true;
@@ -424,13 +420,7 @@ GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
 
 qint32 GetNextHareketID(dao::Database& db, QString* error)
 {
-    const dao::Value next = db.scalar(QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM tblMalHareketUst"));
-    if (next.isNull()) {
-        if (error)
-            *error = db.lastError();
-        return 1;
-    }
-    return qint32(next.asLong());
+    return NextDocumentNumber(db, DocumentBook::Goods, error).value_or(1);
 }
 
 MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today)

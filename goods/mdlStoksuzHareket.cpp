@@ -1,55 +1,15 @@
 #include "goods/mdlStoksuzHareket.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
+#include "books/NextNumber.h"
 
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 namespace {
 
-// The stored header's fields that find its down payment row again.
-struct DownPaymentKey {
-    QString CariID;
-    QString Tarih; // as stored
-    dao::Currency Pesinat;
-    bool Cikis = true;
-};
-
-std::optional<DownPaymentKey> downPaymentOf(dao::Database& db, qint32 HareketID, bool* found, QString* error)
-{
-    *found = false;
-    dao::Query q = db.query(QStringLiteral("SELECT CariID, Tarih, IFNULL(Pesinat, 0), IFNULL(Cikis, 0)"
-                                           " FROM tblStoksuzHareketUst WHERE HareketID = ?"),
-                            {HareketID});
-    if (!q.next()) {
-        *error = q.lastError();
-        return std::nullopt;
-    }
-    *found = true;
-    DownPaymentKey key{q.value(0).asString(), q.value(1).asString(), q.value(2).asCurrency(), q.value(3).asBool()};
-    if (key.Pesinat <= dao::Currency())
-        return std::nullopt;
-    return key;
-}
-
-// Removes the cash row the document's down payment was stored as: the first one of the account,
-// date, amount and direction with nothing else set.
-bool deleteDownPayment(dao::Database& db, const DownPaymentKey& key)
-{
-    return db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ("
-                                     " SELECT MIN(HareketID) FROM tblCariHareket WHERE IFNULL(Tipi, 0) = 0 AND CariID = ?"
-                                     " AND Tarih = ? AND Miktar = ? AND IFNULL(Cikis, 0) = ? AND Durumu = ?"
-                                     " AND IFNULL(Iskonto, 0) = 0 AND IFNULL(PosID, 0) = 0 AND IFNULL(Maas, 0) = 0"
-                                     " AND IFNULL(VadeFarki, 0) = 0)"),
-                      {key.CariID, key.Tarih, QVariant::fromValue(key.Pesinat), !key.Cikis,
-                       QString::fromUtf8(key.Cikis ? kTahsilEdildi : kOdemeYapildi)});
-}
-
 StoksuzKayitSonucu failed(const QString& error, bool missing = false)
 {
-    StoksuzKayitSonucu r;
-    r.error = error;
-    r.missing = missing;
-    return r;
+    return StoksuzKayitSonucu::Failed(error, missing);
 }
 
 } // namespace
@@ -167,13 +127,7 @@ StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
 
 qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error)
 {
-    const dao::Value next = db.scalar(QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM tblStoksuzHareketUst"));
-    if (next.isNull()) {
-        if (error)
-            *error = db.lastError();
-        return 1;
-    }
-    return qint32(next.asLong());
+    return NextDocumentNumber(db, DocumentBook::Stockless, error).value_or(1);
 }
 
 StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID)
@@ -186,12 +140,12 @@ StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& bel
     qint32 id = HareketID;
     if (HareketID != 0) {
         bool found = false;
-        const std::optional<DownPaymentKey> earlier = downPaymentOf(db, HareketID, &found, &error);
+        const std::optional<DownPaymentKey> earlier = StoksuzDownPaymentOf(db, HareketID, &found, &error);
         if (!found)
             return error.isEmpty() ? failed(QStringLiteral("Düzeltilecek belge artık kayıtlı değil."), true) : failed(error);
         if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID}))
             return failed(db.lastError());
-        if (earlier && !deleteDownPayment(db, *earlier))
+        if (earlier && !DeleteStoksuzDownPayment(db, *earlier))
             return failed(db.lastError());
     } else {
         id = GetNextStoksuzHareketID(db, &error);
@@ -243,27 +197,6 @@ StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& bel
     StoksuzKayitSonucu r;
     r.ok = true;
     r.HareketID = id;
-    return r;
-}
-
-StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
-{
-    dao::Transaction transaction(db);
-    bool found = false;
-    QString error;
-    const std::optional<DownPaymentKey> downPayment = downPaymentOf(db, HareketID, &found, &error);
-    if (!found)
-        return error.isEmpty() ? failed(QStringLiteral("Silinecek belge kayıtlı değil."), true) : failed(error);
-    if (downPayment && !deleteDownPayment(db, *downPayment))
-        return failed(db.lastError());
-    if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID})
-        || !db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketUst WHERE HareketID = ?"), {HareketID}))
-        return failed(db.lastError());
-    if (!transaction.commit())
-        return failed(db.lastError());
-    StoksuzKayitSonucu r;
-    r.ok = true;
-    r.HareketID = HareketID;
     return r;
 }
 

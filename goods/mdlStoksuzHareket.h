@@ -2,7 +2,8 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
-#include "printing/PrintedDocuments.h"
+#include "books/DocumentDelete.h"
+#include "books/PrintedDocuments.h"
 
 #include <QDate>
 #include <QString>
@@ -30,9 +31,6 @@ using StoksuzLine = std::array<QString, kStoksuzColumns + 1>;
 // Payment types of a stockless document.
 inline constexpr char kAcikHesap[] = "AÇIK HESAP";
 inline constexpr char kNakit[] = "NAKİT";
-// Status of a down payment: the dealer collected (sale) or paid (purchase).
-inline constexpr char kTahsilEdildi[] = "TAHSİL EDİLDİ";
-inline constexpr char kOdemeYapildi[] = "ÖDEME YAPILDI";
 
 // All four cells hold text.
 bool IsCompleteStoksuzLine(const StoksuzLine& line);
@@ -99,23 +97,12 @@ StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID);
 // The number of a new stockless document: the highest HareketID plus 1, or 1.
 qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error = nullptr);
 
-// What a save or a delete did.
-struct StoksuzKayitSonucu {
-    bool ok = false;
-    qint32 HareketID = 0; // the document stored
-    QString error;        // the database's message, or why nothing was stored
-    bool missing = false; // the document to correct or delete is not stored
-};
-
 // Stores a document in one transaction: all of it or nothing. A new one (HareketID 0) gets the
 // next number and, with a down payment, its down payment row. A stored one (HareketID given) keeps
 // its number: its lines are replaced, and its earlier down payment row (the cash row of its
 // account, date and amount as the header kept them) is replaced by one for the down payment now
 // given; a document that is no longer stored is refused.
 StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID = 0);
-
-// Deletes a stored document, its lines and its down payment row in one transaction.
-StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID);
 
 // The lines of a stored document as its delivery or waybill note prints them.
 PrintLines StoksuzPrintLines(dao::Database& db, qint32 HareketID, QString* error = nullptr);

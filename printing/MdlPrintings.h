@@ -1,11 +1,11 @@
 #pragma once
 
-#include "printing/PrintedDocuments.h"
+#include "books/PrintedDocuments.h"
 
 // The three printed documents, drawn item by item at character-grid places on the program's
 // printer (printer::defaultPrinter(): the default printer, a PDF file or the test recording), in
 // "Courier New" (a metric twin). Each takes what it prints from its caller (the types are in
-// printing/PrintedDocuments.h) and adds the own company's texts, the money format and the switches
+// books/PrintedDocuments.h) and adds the own company's texts, the money format and the switches
 // of the company settings from the program-wide state; the invoice also reads the layout of the open
 // company. They return nothing: a printout that fails or is refused never stops the caller, whose
 // document is already stored. When the printer or the PDF file does not take a printout, the

@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/ScreenLinks.h"
 #include "shell/Version.h"
 #include "shell/frmFirmaSec.h"
 #include "shell/frmSplash98.h"
@@ -71,6 +72,7 @@ static void SetProgramIcon()
 
 void Main()
 {
+    LinkScreens();
     UseTurkishLanguage();
     SetProgramIcon();
     CheckScreenWidth(winapi::screenWidth());

@@ -1,6 +1,6 @@
 #include "shell/OverdueItems.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/ui/WindowButtons.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include <QAbstractTableModel>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,5 @@
 #include "stock/frmStokBul.h"
 
-#include "goods/frmMalHareket.h"
-#include "goods/frmMalHareketBul.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -15,7 +13,6 @@
 #include "stock/frmDepoTransfer.h"
 #include "stock/frmStokTanitimi.h"
 #include "stock/mdlStok.h"
-#include "stockreports/frmStokDefteri.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,16 +37,13 @@ const QList<GridColumn> kColumns = {
 constexpr int kNameColumn = 2;
 constexpr int kAlisColumn = 7;
 
-struct ChosenRow {
-    QString StokID;
-    QString Adi;
-    qint16 intGridSatir;
-};
+using ChosenRow = frmStokBul::ChosenRow;
 
-// Where a chosen row goes, by the screen that opened the finder; each opener adds its row.
-const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
+// Where a chosen row goes, by the screen that opened the finder; the stock screens' rows stand
+// here, other openers' rows are set by the shell (shell/ScreenLinks).
+std::map<QString, frmStokBul::HandBackTo>& handBacks()
 {
-    static const std::map<QString, std::function<void(const ChosenRow&)>> table = {
+    static std::map<QString, frmStokBul::HandBackTo> table = {
         {"frmStokTanitimi",
          [](const ChosenRow& row) {
              if (auto card = Screens::find<frmStokTanitimi>())
@@ -60,31 +54,16 @@ const std::map<QString, std::function<void(const ChosenRow&)>>& handBacks()
              if (auto entry = Screens::find<frmDepoTransfer>())
                  entry->dbcListe[1]->setEditText(row.Adi);
          }},
-        {"frmMalHareket",
-         [](const ChosenRow& row) {
-             if (auto entry = Screens::find<frmMalHareket>())
-                 entry->TakeChosenStock(row.intGridSatir, row.StokID, row.Adi);
-         }},
-        {"frmMalHareketBul",
-         [](const ChosenRow& row) {
-             if (auto finder = Screens::find<frmMalHareketBul>()) {
-                 finder->dbcListe[2]->setEditText(row.Adi);
-                 finder->dbcListe_Click(2, 2);
-             }
-         }},
-        {"frmStokDefteri",
-         [](const ChosenRow& row) {
-             if (auto ledger = Screens::find<frmStokDefteri>()) {
-                 ledger->dbcListe[0]->setEditText(row.StokID); // its change reads the ledger again
-                 ledger->SendKey(KeyF6);
-                 ledger->grStok->setFocus();
-             }
-         }},
     };
     return table;
 }
 
 } // namespace
+
+void frmStokBul::SetHandBack(const QString& opener, HandBackTo handBack)
+{
+    handBacks()[opener] = std::move(handBack);
+}
 
 frmStokBul::frmStokBul() : FinderScreen(QStringLiteral("STOK ARAMA"), QStringLiteral("grStok"), FirmaIni::Parametre::StokListeSutun,
                                        QStringLiteral("StokID"))

@@ -12,6 +12,16 @@ class frmStokBul : public FinderScreen {
 public:
     frmStokBul();
 
+    // The chosen row as a hand-back gets it.
+    struct ChosenRow {
+        QString StokID;
+        QString Adi;
+        qint16 intGridSatir;
+    };
+    using HandBackTo = std::function<void(const ChosenRow&)>;
+    // Where a chosen item goes when a screen of another part of the program opened the finder.
+    static void SetHandBack(const QString& opener, HandBackTo handBack);
+
     qint16 intGridSatir = 0; // the goods entry's line that receives the chosen item
 
     data::DataGrid*& grStok = grid;

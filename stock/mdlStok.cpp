@@ -1,6 +1,6 @@
 #include "stock/mdlStok.h"
 
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/errors/Failure.h"
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,8 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "accounts/mdlCariBakiyeleri.h"
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
+#include "books/NextNumber.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
@@ -601,12 +602,9 @@ bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol)
 
 qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error)
 {
-    const dao::Value v = db.scalar(
-        QStringLiteral("SELECT IFNULL(MAX(HareketID), 0) + 1 FROM %1")
-            .arg(malHareketi ? QStringLiteral("tblMalHareketUst") : QStringLiteral("tblStoksuzHareketUst")));
     if (error)
-        *error = v.isNull() ? db.lastError() : QString();
-    return v.isNull() ? 0 : v.asInt();
+        error->clear();
+    return NextDocumentNumber(db, malHareketi ? DocumentBook::Goods : DocumentBook::Stockless, error).value_or(0);
 }
 
 std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,

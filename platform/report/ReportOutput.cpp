@@ -6,7 +6,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -109,14 +108,6 @@ bool writePdf(const ReportDocument& doc, const QString& path, QString* error, co
         return false;
     }
     return true;
-}
-
-bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(doc));
-    printer.setDocName(doc.title);
-    return renderReport(doc, printer, error);
 }
 
 bool printWhereChosen(const ReportDocument& doc, QString* error, const PageProgress& progress)

@@ -7,7 +7,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 namespace report {
 
@@ -21,8 +20,6 @@ bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString*
                   const PageProgress& progress = {});
 // Writes a PDF file whole or not at all: on failure the file is not created or keeps its old content.
 bool writePdf(const ReportDocument& doc, const QString& path, QString* error = nullptr, const PageProgress& progress = {});
-// Prints on the given printer (A4 in the document's orientation, whole page).
-bool printReport(const ReportDocument& doc, QPrinter& printer, QString* error = nullptr);
 // Sends the report where every printout of the program goes (printer::defaultPrinter(), as chosen
 // under "Yazıcı Ayarları"): the chosen printer, or the chosen PDF file under its first free name.
 bool printWhereChosen(const ReportDocument& doc, QString* error = nullptr, const PageProgress& progress = {});

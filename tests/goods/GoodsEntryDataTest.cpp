@@ -166,6 +166,17 @@ TEST_F(GoodsEntryDataTest, LinesWithoutHeaderNoLongerCount)
     EXPECT_EQ(ChooseBatch(db, "K", 1), "0");
 }
 
+// A sale whose direction a file of the old program holds as -1 is a sale like any other: its batch,
+// bought too, is still offered.
+TEST_F(GoodsEntryDataTest, SaleStoredAsMinusOneLeavesTheBatchOffered)
+{
+    addDocument(db, "C1", false, {{"K", 5, "A"}});
+    const int sale = addDocument(db, "C2", true, {{"K", 1, "A"}});
+    exec("UPDATE tblMalHareketUst SET Cikis = -1 WHERE HareketID = ?", {sale});
+    EXPECT_EQ(ChooseBatch(db, "K", 1), "A");
+    EXPECT_EQ(ChooseBatch(db, "K", 5), "0"); // four left
+}
+
 TEST_F(GoodsEntryDataTest, BatchInfoComesFromPurchases)
 {
     addDocument(db, "C1", false, {{"K", 5, "A", "YAPRAK BİTİ", "01.02.2026", "01.02.2028"}, {"K", 5, "B", nullptr, "05.05.2026", nullptr}});

@@ -1,8 +1,8 @@
 #include "tests/support/EngineFixture.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 #include "printing/InvoiceLayout.h"
-#include "printing/PrintedDocuments.h"
+#include "books/PrintedDocuments.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/dao/StatementWatch.h"
 
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 #include "tests/goods/GoodsData.h"
 #include "tests/support/EngineFixture.h"
 

@@ -1,7 +1,7 @@
-#include "printing/PrintedDocuments.h"
+#include "books/PrintedDocuments.h"
 
-#include "goods/LineTotal.h"
-#include "shell/mdlYaziyla.h"
+#include "books/LineTotal.h"
+#include "books/mdlYaziyla.h"
 
 #include <cmath>
 #include <cstdlib>

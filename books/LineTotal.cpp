@@ -1,4 +1,4 @@
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/mdlYaziyla.h"
+#include "books/mdlYaziyla.h"
 
 #include "platform/dao/Currency.h"
 

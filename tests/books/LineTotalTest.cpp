@@ -1,6 +1,6 @@
 #include "tests/support/EngineFixture.h"
 
-#include "goods/LineTotal.h"
+#include "books/LineTotal.h"
 
 namespace {
 

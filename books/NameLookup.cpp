@@ -1,4 +1,4 @@
-#include "shell/NameLookup.h"
+#include "books/NameLookup.h"
 
 namespace {
 

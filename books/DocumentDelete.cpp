@@ -1,0 +1,80 @@
+#include "books/DocumentDelete.h"
+
+std::optional<DownPaymentKey> StoksuzDownPaymentOf(dao::Database& db, qint32 HareketID, bool* found, QString* error)
+{
+    *found = false;
+    dao::Query q = db.query(QStringLiteral("SELECT CariID, Tarih, IFNULL(Pesinat, 0), IFNULL(Cikis, 0)"
+                                           " FROM tblStoksuzHareketUst WHERE HareketID = ?"),
+                            {HareketID});
+    if (!q.next()) {
+        *error = q.lastError();
+        return std::nullopt;
+    }
+    *found = true;
+    DownPaymentKey key{q.value(0).asString(), q.value(1).asString(), q.value(2).asCurrency(), q.value(3).asBool()};
+    if (key.Pesinat <= dao::Currency())
+        return std::nullopt;
+    return key;
+}
+
+bool DeleteStoksuzDownPayment(dao::Database& db, const DownPaymentKey& key)
+{
+    return db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ("
+                                     " SELECT MIN(HareketID) FROM tblCariHareket WHERE IFNULL(Tipi, 0) = 0 AND CariID = ?"
+                                     " AND Tarih = ? AND Miktar = ? AND IFNULL(Cikis, 0) = ? AND Durumu = ?"
+                                     " AND IFNULL(Iskonto, 0) = 0 AND IFNULL(PosID, 0) = 0 AND IFNULL(Maas, 0) = 0"
+                                     " AND IFNULL(VadeFarki, 0) = 0)"),
+                      {key.CariID, key.Tarih, QVariant::fromValue(key.Pesinat), !key.Cikis,
+                       QString::fromUtf8(key.Cikis ? kTahsilEdildi : kOdemeYapildi)});
+}
+
+bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
+{
+    const auto fail = [&] {
+        if (error)
+            *error = db.lastError();
+        return false;
+    };
+    dao::Transaction tx(db);
+    const dao::ScalarRead read =
+        db.scalarRead(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
+    if (!read.ok()) {
+        if (error)
+            *error = read.error;
+        return false;
+    }
+    const dao::Value& pesinat = read.value;
+    if (!pesinat.isNull() && pesinat.asLong() != 0
+        && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {pesinat.asLong()}))
+        return fail();
+    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketID = ?"), {HareketID})
+        || !db.execute(QStringLiteral("DELETE FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID}))
+        return fail();
+    if (!tx.commit())
+        return fail();
+    if (error)
+        error->clear();
+    return true;
+}
+
+StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
+{
+    dao::Transaction transaction(db);
+    bool found = false;
+    QString error;
+    const std::optional<DownPaymentKey> downPayment = StoksuzDownPaymentOf(db, HareketID, &found, &error);
+    if (!found)
+        return error.isEmpty() ? StoksuzKayitSonucu::Failed(QStringLiteral("Silinecek belge kayıtlı değil."), true)
+                               : StoksuzKayitSonucu::Failed(error);
+    if (downPayment && !DeleteStoksuzDownPayment(db, *downPayment))
+        return StoksuzKayitSonucu::Failed(db.lastError());
+    if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID})
+        || !db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketUst WHERE HareketID = ?"), {HareketID}))
+        return StoksuzKayitSonucu::Failed(db.lastError());
+    if (!transaction.commit())
+        return StoksuzKayitSonucu::Failed(db.lastError());
+    StoksuzKayitSonucu r;
+    r.ok = true;
+    r.HareketID = HareketID;
+    return r;
+}

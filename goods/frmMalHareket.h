@@ -1,5 +1,6 @@
 #pragma once
 
+#include "goods/LineEntry.h"
 #include "goods/mdlMalHareket.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Screen.h"
@@ -10,7 +11,6 @@
 #include <deque>
 #include <functional>
 
-class LineGrid;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -37,7 +37,7 @@ struct GoodsHandover {
 
 // The goods entry: a stock-bearing sale or purchase typed or scanned line by line for one account,
 // with the account's balance and earlier movements beside it and the running totals below.
-class frmMalHareket : public Screen {
+class frmMalHareket : public Screen, private LineRules {
     Q_OBJECT
 
 public:
@@ -120,22 +120,18 @@ private:
 
     GoodsLine ReadLine(int row) const;
     void WriteLine(int row, const GoodsLine& line);
-    QWidget* CellEditor() const;
-    QWidget* EditorWithFocus() const;
-    void StartCellEdit(QWidget* editor, int KeyAscii);
-    bool CommitEditor(int* row = nullptr, int* col = nullptr);
-    void HideEditor();
     void CommitCell(int row, int col, const QString& text);
-    Lookup Grid_LeaveCell(int row, int col);
-    void Grid_EnterCell();
-    void Grid_KeyPress(int KeyAscii);
-    void Grid_KeyDown(int KeyCode);
-    void Grid_GotFocus();
-    void Grid_CellChanged(int row, int col, int previousRow, int previousCol);
-    void EditorKeyDown(QWidget* editor, int KeyCode);
-    void MoveNext();
     void MoveToFreeRow(int from);
-    void SetCurrentCell(int row, int col);
+    // The line entry's rules.
+    bool takesTyping() const override;
+    void enterCell(int row, int col) override;
+    void commitCell(int row, int col, const QString& text) override { CommitCell(row, col, text); }
+    int leaveCell(int row, int col, int committedRow, int committedCol) override;
+    void enterPressed(int row, int col, int outcome) override;
+    QString limitMessage(int row, int col, double value) const override;
+    bool blankRow(int row) const override { return IsEmptyLine(ReadLine(row)); }
+    void removingLine(int row) override;
+    void linesMoved() override { CalcTotals(); }
     Lookup LookupStockLine(int row, int col);
     bool GroupSameItem(int row);
     QString FiyatGrubu() const;
@@ -149,10 +145,7 @@ private:
     void LoadRequestedDocument();
     void ShowError(const QString& description);
 
-    QPointer<QWidget> m_editor;
-    int m_editRow = 0;
-    int m_editCol = 0;
-    bool m_moving = false;      // the program moves the current cell itself
+    LineEntry* m_lines = nullptr;
     int m_shownRecord = 0;      // the stored document the grid holds, 0 for a new one
     int m_finderColumn = 0;     // the column whose look-up opened the stock finder
     // The item a line held before its code was typed over or chosen anew, until the line is

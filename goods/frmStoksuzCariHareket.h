@@ -1,12 +1,10 @@
 #pragma once
 
+#include "goods/LineEntry.h"
 #include "goods/mdlStoksuzHareket.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Screen.h"
 
-#include <QPointer>
-
-class LineGrid;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabBar;
@@ -25,7 +23,7 @@ class PanelBar;
 // The stockless entry: a sale or purchase of goods kept in no stock, typed as free-text lines of
 // name, quantity and unit price for one account, with the account's balance and earlier movements
 // beside it. F5 completes and stores it in the header dialog frmStoksuzCariHareketUst.
-class frmStoksuzCariHareket : public Screen {
+class frmStoksuzCariHareket : public Screen, private LineRules {
     Q_OBJECT
 
 public:
@@ -104,30 +102,21 @@ private:
     void ShowError(const QString& description);
 
     void WriteLine(int row, const StoksuzLine& line);
-    void SetText(int row, int col, const QString& text);
-    QWidget* CellEditor() const;
-    QWidget* EditorWithFocus() const;
-    void StartCellEdit(QWidget* editor, int KeyAscii);
-    void HideEditor();
-    bool CommitEditor();
-    void Grid_LeaveCell(int row, int col);
-    void Grid_EnterCell();
-    void Grid_KeyPress(int KeyAscii);
-    void Grid_KeyDown(int KeyCode);
-    void Grid_GotFocus();
-    void Grid_CellChanged(int row, int col, int previousRow, int previousCol);
-    void EditorKeyDown(QWidget* editor, int KeyCode);
-    void MoveNext();
-    void SetCurrentCell(int row, int col);
+    // The line entry's rules.
+    bool takesTyping() const override;
+    void enterCell(int row, int col) override;
+    void commitCell(int row, int col, const QString& text) override;
+    int leaveCell(int row, int col, int committedRow, int committedCol) override;
+    void enterPressed(int, int, int) override;
+    QString limitMessage(int row, int col, double value) const override;
+    bool blankRow(int row) const override;
+    void linesMoved() override { CalcTotals(); }
     void FindLastPrice(int row);
     // The line's name changed from before to another one: a price still the one proposed for
     // before gives way to the new name's.
     void ForgetProposedPrice(int row, const QString& before);
 
     bool m_initialised = false;
-    QPointer<QWidget> m_editor;
-    int m_editRow = 0;
-    int m_editCol = 0;
-    bool m_moving = false;  // the program moves the current cell itself
+    LineEntry* m_lines = nullptr;
     int m_shownRecord = 0;  // the stored document the grid holds, 0 for a new one
 };

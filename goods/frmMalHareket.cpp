@@ -76,15 +76,8 @@ QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Q
 
 } // namespace
 
-frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
+frmMalHareket::frmMalHareket() : GoodsEntryScreen(QStringLiteral("CARİ HESAP HAREKETLERİ"))
 {
-    Label31->setText(QStringLiteral("CARİ HESAP HAREKETLERİ"));
-    setWindowTitle(QStringLiteral("CARİ HESAP HAREKETLERİ"));
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    setFont(font);
-    ToolBar = CreateScreenToolbar(this);
 
     FraMusteriBilgileri = ui::makeControl<QGroupBox>(this, QStringLiteral("FraMusteriBilgileri"));
     FraMusteriBilgileri->setTitle(QStringLiteral("CARİ HESAP BİLGİLERİ"));
@@ -216,12 +209,6 @@ void frmMalHareket::Form_Unload()
     lngRecordNumber = 0;
 }
 
-void frmMalHareket::ShowError(const QString& description)
-{
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
-}
-
 // --- The grid -------------------------------------------------------------------------------------
 
 GoodsLine frmMalHareket::ReadLine(int row) const
@@ -249,11 +236,6 @@ void frmMalHareket::GridTasarla()
             ShowError(error);
     }
     CalcTotals();
-}
-
-bool frmMalHareket::takesTyping() const
-{
-    return !txtFields_0->text().isEmpty();
 }
 
 void frmMalHareket::enterCell(int row, int col)
@@ -456,9 +438,7 @@ bool frmMalHareket::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtFields_0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (event->type() == QEvent::FocusIn) {
-            txtFields_0->selectAll();
-            if (reason == Qt::MouseFocusReason) // the click places the caret afterwards
-                QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
+            CodeBoxFocused(event);
         } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !AccountLoadedForBox()) {
             // Leaving the box loads the account typed there, as Enter does.
             QTimer::singleShot(0, this, [this] { txtFields_KeyDown(0, KeyEnter, 0); });
@@ -532,23 +512,14 @@ void frmMalHareket::NoteCodeBefore(int row, const QString& code)
     m_codeBefore = code;
 }
 
-void frmMalHareket::ClearRow(int row)
-{
-    m_lines->clearRow(row);
-}
-
 void frmMalHareket::removingLine(int row)
 {
     Q_UNUSED(row)
     m_codeBeforeRow = 0; // the lines below move up
 }
 
-// Only empty rows are passed over: a row without a code keeps its place among the lines, so that
-// nothing typed is overwritten.
-void frmMalHareket::CompactRows()
-{
-    m_lines->compactRows();
-}
+// Closing up the lines passes over only empty rows: a row without a code keeps its place among the
+// lines, so that nothing typed is overwritten.
 
 void frmMalHareket::CalcTotals()
 {
@@ -568,19 +539,6 @@ void frmMalHareket::CalcTotals()
 }
 
 // --- The account ------------------------------------------------------------------------------------
-
-bool frmMalHareket::AccountLoadedForBox() const
-{
-    return rstCari.isOpen() && rstCari.recordCount() > 0
-        && dao::trUpper(rstCari.value(QStringLiteral("CariID")).asString()) == dao::trUpper(txtFields_0->text());
-}
-
-void frmMalHareket::LoadAccount(const QString& CariID)
-{
-    Show();
-    txtFields_0->setText(CariID);
-    txtFields_KeyDown(0, KeyEnter, 0);
-}
 
 void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
 {
@@ -674,24 +632,13 @@ void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
         Unload();
         return;
     case KeyEnter:
-        if (focusWidget() == txtFields_0) {
-            txtFields_KeyDown(0, KeyEnter, Shift);
-        } else if (QWidget* editor = m_lines->editorWithFocus()) {
-            m_lines->editorKeyDown(editor, KeyEnter);
-        } else {
+        if (!EntryEnter(Shift))
             return; // the grid moves on by itself
-        }
         break;
     default:
         return;
     }
     KeyCode = 0;
-}
-
-void frmMalHareket::Form_KeyPress(int& KeyAscii)
-{
-    if (KeyAscii == KeyEnter && focusWidget() != Grid)
-        KeyAscii = 0;
 }
 
 void frmMalHareket::HandOver()
@@ -702,9 +649,7 @@ void frmMalHareket::HandOver()
         ui::NormalPointer();
         return;
     }
-    if (!AccountLoadedForBox())
-        txtFields_KeyDown(0, KeyEnter, 0);
-    if (!AccountLoadedForBox()) { // a code that names no account cannot be handed on
+    if (!AccountForHandOver()) { // a code that names no account cannot be handed on
         ui::NormalPointer();
         txtFields_0->setFocus();
         txtFields_0->selectAll();
@@ -721,9 +666,7 @@ void frmMalHareket::HandOver()
             int col = colKod;
             while (!line[col].isEmpty())
                 ++col;
-            ui::NormalPointer();
-            m_lines->setCurrentCell(row, col);
-            Grid->setFocus();
+            ShowIncompleteCell(row, col);
             return;
         }
         anyLine = true;
@@ -780,15 +723,8 @@ void frmMalHareket::LoadRequestedDocument()
 void frmMalHareket::LoadHareket()
 {
     const StoredDocument doc = ReadStoredDocument(dbAktifFirma, lngRecordNumber);
-    if (!doc.error.isEmpty()) {
-        ShowError(doc.error);
+    if (!StoredDocumentRead(doc.error, doc.found))
         return;
-    }
-    if (!doc.found) { // nothing to correct: a new document instead
-        blnEditMode = false;
-        lngRecordNumber = 0;
-        return;
-    }
     txtFields_0->setText(doc.CariID);
     txtFields_KeyDown(0, KeyEnter, 1);
     const int count = std::min(int(doc.lines.size()), kGoodsRows);

@@ -65,15 +65,8 @@ QString quantityText(float adet)
 
 } // namespace
 
-frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
+frmStoksuzCariHareket::frmStoksuzCariHareket() : GoodsEntryScreen(QStringLiteral("STOKSUZ CARİ HAREKET"))
 {
-    Label31->setText(QStringLiteral("STOKSUZ CARİ HAREKET"));
-    setWindowTitle(QStringLiteral("STOKSUZ CARİ HAREKET"));
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    setFont(font);
-    ToolBar = CreateScreenToolbar(this);
 
     auto criteria = new QGroupBox(QStringLiteral("CARİ HESAP ARAMA KRİTERLERİ"), this);
     txtFields_0 = ui::makeControl<QLineEdit>(criteria, QStringLiteral("txtFields_0"));
@@ -92,7 +85,7 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
     lblNetBakiye->setText(QStringLiteral("NET BAKİYE"));
     lblNetBakiye->setStyleSheet(QStringLiteral("color: red"));
     txtBakiye = readOnlyBox(totals, QStringLiteral("txtBakiye"));
-    QFont big = font;
+    QFont big = font();
     big.setPointSize(12);
     txtBakiye->setFont(big);
     txtBakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -205,12 +198,6 @@ void frmStoksuzCariHareket::Form_Unload()
     PrepareMainToolbar();
 }
 
-void frmStoksuzCariHareket::ShowError(const QString& description)
-{
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
-}
-
 void frmStoksuzCariHareket::Initialize()
 {
     const dao::Value kasalar = dbAktifFirma.scalar(QStringLiteral("SELECT COUNT(*) FROM tblKasa"));
@@ -240,19 +227,6 @@ void frmStoksuzCariHareket::tsTabs_Click()
 }
 
 // --- The account ------------------------------------------------------------------------------------
-
-bool frmStoksuzCariHareket::AccountLoadedForBox() const
-{
-    return rstCari.isOpen() && rstCari.recordCount() > 0
-        && dao::trUpper(rstCari.value(QStringLiteral("CariID")).asString()) == dao::trUpper(txtFields_0->text());
-}
-
-void frmStoksuzCariHareket::LoadAccount(const QString& CariID)
-{
-    Show();
-    txtFields_0->setText(CariID);
-    txtFields_KeyDown(0, KeyEnter, 0);
-}
 
 void frmStoksuzCariHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
 {
@@ -367,11 +341,6 @@ void frmStoksuzCariHareket::GridTasarla()
     CalcTotals();
 }
 
-bool frmStoksuzCariHareket::takesTyping() const
-{
-    return !txtFields_0->text().isEmpty();
-}
-
 // The name editor offers every name stored meanwhile.
 void frmStoksuzCariHareket::enterCell(int, int col)
 {
@@ -462,11 +431,6 @@ void frmStoksuzCariHareket::enterPressed(int, int, int)
     m_lines->moveNext();
 }
 
-void frmStoksuzCariHareket::ClearRow(int row)
-{
-    m_lines->clearRow(row);
-}
-
 // Named lines close up at the top in their order; rows without a name are passed over and keep
 // their cells unless a line is copied onto them.
 bool frmStoksuzCariHareket::blankRow(int row) const
@@ -474,10 +438,6 @@ bool frmStoksuzCariHareket::blankRow(int row) const
     return Grid->TextMatrix(row, colStkAdi).isEmpty();
 }
 
-void frmStoksuzCariHareket::CompactRows()
-{
-    m_lines->compactRows();
-}
 
 void frmStoksuzCariHareket::CalcTotals()
 {
@@ -491,7 +451,6 @@ void frmStoksuzCariHareket::CalcTotals()
 
 void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
 {
-    Q_UNUSED(Shift)
     switch (KeyCode) {
     case KeyF1:
         strKaynakForm = QStringLiteral("frmStoksuzCariHareket");
@@ -506,11 +465,7 @@ void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
         Unload();
         return;
     case KeyEnter:
-        if (focusWidget() == txtFields_0)
-            txtFields_KeyDown(0, KeyEnter, 0);
-        else if (QWidget* editor = m_lines->editorWithFocus())
-            m_lines->editorKeyDown(editor, KeyEnter);
-        else if (focusWidget() == Grid)
+        if (!EntryEnter(Shift) && focusWidget() == Grid)
             return; // the grid moves on by itself
         break;
     default:
@@ -519,19 +474,10 @@ void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
     KeyCode = 0;
 }
 
-void frmStoksuzCariHareket::Form_KeyPress(int& KeyAscii)
-{
-    if (KeyAscii == KeyEnter && focusWidget() != Grid)
-        KeyAscii = 0;
-}
-
 bool frmStoksuzCariHareket::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtFields_0 && event->type() == QEvent::FocusIn) {
-        txtFields_0->selectAll();
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) // the click places the caret afterwards
-            QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
-    }
+    if (watched == txtFields_0 && event->type() == QEvent::FocusIn)
+        CodeBoxFocused(event);
     return Screen::eventFilter(watched, event);
 }
 
@@ -546,9 +492,7 @@ void frmStoksuzCariHareket::HandOver()
         ui::NormalPointer();
         return;
     }
-    if (!AccountLoadedForBox())
-        txtFields_KeyDown(0, KeyEnter, 0);
-    if (!AccountLoadedForBox()) {
+    if (!AccountForHandOver()) {
         ui::NormalPointer();
         return;
     }
@@ -562,9 +506,7 @@ void frmStoksuzCariHareket::HandOver()
             int col = colStkAdi;
             while (!line[col].isEmpty())
                 ++col;
-            ui::NormalPointer();
-            m_lines->setCurrentCell(row, std::min(col, int(colStkFiyat)));
-            Grid->setFocus();
+            ShowIncompleteCell(row, std::min(col, int(colStkFiyat)));
             return;
         }
         anyLine = true;
@@ -603,15 +545,8 @@ void frmStoksuzCariHareket::LinesStoredAs(qint32 HareketID)
 void frmStoksuzCariHareket::LoadStoredDocument()
 {
     const StoredStoksuzBelge doc = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
-    if (!doc.error.isEmpty()) {
-        ShowError(doc.error);
+    if (!StoredDocumentRead(doc.error, doc.found))
         return;
-    }
-    if (!doc.found) { // nothing to correct: a new document instead
-        blnEditMode = false;
-        lngRecordNumber = 0;
-        return;
-    }
     txtFields_0->setText(doc.belge.CariID);
     txtFields_KeyDown(0, KeyEnter, 0);
     const int count = std::min(int(doc.belge.lines.size()), kStoksuzRows);

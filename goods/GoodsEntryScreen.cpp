@@ -62,31 +62,50 @@ void GoodsEntryScreen::Form_KeyPress(int& KeyAscii)
         KeyAscii = 0;
 }
 
-bool GoodsEntryScreen::EntryEnter(int Shift)
+bool GoodsEntryScreen::EntryKeyDown(int& KeyCode, int Shift)
 {
-    if (focusWidget() == txtFields_0) {
+    if (KeyCode == KeyEscape) {
+        KeyCode = 0;
+        Unload();
+        return true;
+    }
+    if (KeyCode != KeyEnter)
+        return false;
+    if (focusWidget() == txtFields_0)
         txtFields_KeyDown(0, KeyEnter, Shift);
-        return true;
-    }
-    if (QWidget* editor = m_lines->editorWithFocus()) {
+    else if (QWidget* editor = m_lines->editorWithFocus())
         m_lines->editorKeyDown(editor, KeyEnter);
-        return true;
+    else
+        return false;
+    KeyCode = 0;
+    return true;
+}
+
+bool GoodsEntryScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFields_0 && event->type() == QEvent::FocusIn) {
+        txtFields_0->selectAll();
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) // the click places the caret afterwards
+            QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
     }
-    return false;
+    return Screen::eventFilter(watched, event);
 }
 
-void GoodsEntryScreen::CodeBoxFocused(QEvent* event)
+GoodsEntryScreen::HandOverStart GoodsEntryScreen::BeginHandOver()
 {
-    txtFields_0->selectAll();
-    if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) // the click places the caret afterwards
-        QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
-}
-
-bool GoodsEntryScreen::AccountForHandOver()
-{
+    ui::Hourglass();
+    m_lines->commitOpenEditor();
+    if (txtFields_0->text().isEmpty() || Busy()) {
+        ui::NormalPointer();
+        return HandOverStart::Stop;
+    }
     if (!AccountLoadedForBox())
         txtFields_KeyDown(0, KeyEnter, 0);
-    return AccountLoadedForBox();
+    if (!AccountLoadedForBox()) {
+        ui::NormalPointer();
+        return HandOverStart::NoAccount;
+    }
+    return HandOverStart::Ready;
 }
 
 void GoodsEntryScreen::ShowIncompleteCell(int row, int col)

@@ -7,6 +7,10 @@
 class QLineEdit;
 class QToolBar;
 
+namespace data {
+class DataCombo;
+class RecordSource;
+} // namespace data
 namespace ui {
 class PanelBar;
 }
@@ -39,21 +43,31 @@ public:
     QToolBar* ToolBar = nullptr;
     QLineEdit* txtFields_0 = nullptr; // account code
     LineGrid* Grid = nullptr;
+    // The floating cell editors over the grid: a line box, a list of what may be chosen.
+    QLineEdit* txtCell = nullptr;
+    data::DataCombo* dbcCell = nullptr;
     ui::PanelBar* Bar = nullptr;
+    // The account's earlier movements.
+    data::RecordSource* datDefter = nullptr;
 
 protected:
     explicit GoodsEntryScreen(const QString& title);
 
     bool AccountLoadedForBox() const;
-    // Before the lines are handed on: the account typed in the box, loaded now if it is not yet;
-    // false when the box names no account.
-    bool AccountForHandOver();
+    // F5 begins: the hourglass shows, an open editor goes into its cell, the account typed in the
+    // box is loaded if it is not yet. Unless Ready, the pointer is normal again and F5 stops:
+    // no account code is typed or the screen is busy, or the code names no account.
+    enum class HandOverStart { Stop, NoAccount, Ready };
+    HandOverStart BeginHandOver();
+    // The screen still works on what was typed (F5 waits for it).
+    virtual bool Busy() const { return false; }
     // The cursor goes to the first cell still empty of an incomplete line.
     void ShowIncompleteCell(int row, int col);
-    // Enter in the account-code box or in a cell editor; false when it was pressed elsewhere.
-    bool EntryEnter(int Shift);
+    // The keys both entries answer alike: Escape closes the screen, Enter in the account-code box
+    // loads the account and in a cell editor commits it. True, with KeyCode 0, when it was one of them.
+    bool EntryKeyDown(int& KeyCode, int Shift);
     // The account-code box selects its text when it takes the focus.
-    void CodeBoxFocused(QEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A stored document read back for correction: false after its error is shown, or when none is
     // stored under the number (a new document instead).
     bool StoredDocumentRead(const QString& error, bool found);

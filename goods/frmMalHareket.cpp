@@ -415,6 +415,12 @@ bool frmMalHareket::GroupSameItem(int row)
     return true;
 }
 
+// A look-up message stands until its finder opens.
+bool frmMalHareket::Busy() const
+{
+    return m_wait->isActive();
+}
+
 void frmMalHareket::WaitThen(std::function<void()> then)
 {
     if (m_wait->isActive()) { // one message at a time: the previous one's finder opens now
@@ -435,16 +441,14 @@ bool frmMalHareket::eventFilter(QObject* watched, QEvent* event)
         m_held.push_back({event->type(), key->key(), key->modifiers(), key->text()});
         return true;
     }
-    if (watched == txtFields_0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == txtFields_0 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (event->type() == QEvent::FocusIn) {
-            CodeBoxFocused(event);
-        } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !AccountLoadedForBox()) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !AccountLoadedForBox()) {
             // Leaving the box loads the account typed there, as Enter does.
             QTimer::singleShot(0, this, [this] { txtFields_KeyDown(0, KeyEnter, 0); });
         }
     }
-    return Screen::eventFilter(watched, event);
+    return GoodsEntryScreen::eventFilter(watched, event);
 }
 
 void frmMalHareket::ForwardHeldKeys()
@@ -601,6 +605,8 @@ bool frmMalHareket::ShowEskiHareketler(QString* error)
 
 void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
 {
+    if (EntryKeyDown(KeyCode, Shift))
+        return;
     switch (KeyCode) {
     case KeyF1:
         ui::Hourglass();
@@ -627,14 +633,6 @@ void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
             ShowCariDefteri(txtFields_0->text());
         }
         break;
-    case KeyEscape:
-        KeyCode = 0;
-        Unload();
-        return;
-    case KeyEnter:
-        if (!EntryEnter(Shift))
-            return; // the grid moves on by itself
-        break;
     default:
         return;
     }
@@ -643,18 +641,13 @@ void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
 
 void frmMalHareket::HandOver()
 {
-    ui::Hourglass();
-    m_lines->commitOpenEditor();
-    if (txtFields_0->text().isEmpty() || m_wait->isActive()) {
-        ui::NormalPointer();
-        return;
-    }
-    if (!AccountForHandOver()) { // a code that names no account cannot be handed on
-        ui::NormalPointer();
+    const HandOverStart start = BeginHandOver();
+    if (start == HandOverStart::NoAccount) { // a code that names no account cannot be handed on
         txtFields_0->setFocus();
         txtFields_0->selectAll();
-        return;
     }
+    if (start != HandOverStart::Ready)
+        return;
     // The confirmation, its checks and the save read the lines from row 1 down to the first one
     // without a code: every line must be complete and stand above the empty rows.
     bool anyLine = false;

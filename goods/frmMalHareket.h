@@ -16,10 +16,8 @@ class QPlainTextEdit;
 class QTimer;
 
 namespace data {
-class DataCombo;
 class DataGrid;
-class RecordSource;
-} // namespace data
+}
 
 // What F5 hands to the confirmation dialog.
 struct GoodsHandover {
@@ -64,9 +62,7 @@ public:
     // How long the look-up messages stand before the stock finder opens.
     static inline int FinderDelayMs = 1000;
 
-    QLineEdit* txtCell = nullptr;
     QComboBox* cmbCell = nullptr;
-    data::DataCombo* dbcCell = nullptr;
     QGroupBox* FraMusteriBilgileri = nullptr;
     QPlainTextEdit* txtFields_1 = nullptr; // address
     QLabel* LblFirma = nullptr;
@@ -76,7 +72,6 @@ public:
     QLabel* LblVergiDairesi = nullptr;
     QLabel* LblHesapNo = nullptr;
     data::DataGrid* dbStok = nullptr;
-    data::RecordSource* datDefter = nullptr;
     QLabel* lblAdet = nullptr;
     QLabel* lblBorc = nullptr;
     QLabel* lblAlacak = nullptr;
@@ -108,6 +103,7 @@ private:
     QString limitMessage(int row, int col, double value) const override;
     bool blankRow(int row) const override { return IsEmptyLine(ReadLine(row)); }
     void removingLine(int row) override;
+    bool Busy() const override;
     Lookup LookupStockLine(int row, int col);
     bool GroupSameItem(int row);
     QString FiyatGrubu() const;

@@ -451,6 +451,8 @@ void frmStoksuzCariHareket::CalcTotals()
 
 void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
 {
+    if (EntryKeyDown(KeyCode, Shift))
+        return;
     switch (KeyCode) {
     case KeyF1:
         strKaynakForm = QStringLiteral("frmStoksuzCariHareket");
@@ -460,12 +462,8 @@ void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
     case KeyF5:
         HandOver();
         break;
-    case KeyEscape:
-        KeyCode = 0;
-        Unload();
-        return;
     case KeyEnter:
-        if (!EntryEnter(Shift) && focusWidget() == Grid)
+        if (focusWidget() == Grid)
             return; // the grid moves on by itself
         break;
     default:
@@ -474,28 +472,13 @@ void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
     KeyCode = 0;
 }
 
-bool frmStoksuzCariHareket::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtFields_0 && event->type() == QEvent::FocusIn)
-        CodeBoxFocused(event);
-    return Screen::eventFilter(watched, event);
-}
-
 // The named lines close up first, so that none below a gap is left out of the total or the save;
 // the header dialog then opens only when every one of them is complete, otherwise the cursor goes
 // to the first cell still empty.
 void frmStoksuzCariHareket::HandOver()
 {
-    ui::Hourglass();
-    m_lines->commitOpenEditor();
-    if (txtFields_0->text().isEmpty()) {
-        ui::NormalPointer();
+    if (BeginHandOver() != HandOverStart::Ready)
         return;
-    }
-    if (!AccountForHandOver()) {
-        ui::NormalPointer();
-        return;
-    }
     CompactRows();
     bool anyLine = false;
     for (int row = 1; row <= kStoksuzRows; ++row) {

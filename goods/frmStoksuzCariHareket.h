@@ -10,7 +10,6 @@ class QTimer;
 namespace data {
 class DataCombo;
 class DataGrid;
-class RecordSource;
 } // namespace data
 
 // The stockless entry: a sale or purchase of goods kept in no stock, typed as free-text lines of
@@ -57,16 +56,12 @@ public:
     QTabBar* tsTabs = nullptr;
     QWidget* tabPage = nullptr;
     data::DataGrid* dbDefter = nullptr;
-    data::RecordSource* datDefter = nullptr;
-    data::DataCombo* dbcCell = nullptr;
-    QLineEdit* txtCell = nullptr;
     QTimer* tmrInitalize = nullptr;
 
 protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Initialize();

@@ -104,9 +104,8 @@ QWidget* LineEntry::cellEditor() const
 
 QWidget* LineEntry::editorWithFocus() const
 {
-    QWidget* focus = m_screen->focusWidget();
     for (QWidget* e : m_editors)
-        if (e->isVisible() && focus && (focus == e || e->isAncestorOf(focus)))
+        if (FocusedCellEditor(m_screen, {e}))
             return e;
     return nullptr;
 }

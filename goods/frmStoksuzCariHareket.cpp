@@ -24,7 +24,6 @@
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

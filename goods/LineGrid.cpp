@@ -11,7 +11,34 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+LineModel::LineModel(int rows, int columns)
+    : m_rows(rows), m_columns(columns), m_cells(std::size_t(rows) * std::size_t(columns))
+{
+}
+
+const QString& LineModel::text(int row, int col) const
+{
+    static const QString none;
+    if (row < 1 || row > m_rows || col < 1 || col > m_columns)
+        return none;
+    return m_cells[std::size_t(row - 1) * std::size_t(m_columns) + std::size_t(col - 1)];
+}
+
+void LineModel::setText(int row, int col, const QString& text)
+{
+    if (row < 1 || row > m_rows || col < 1 || col > m_columns)
+        return;
+    m_cells[std::size_t(row - 1) * std::size_t(m_columns) + std::size_t(col - 1)] = text;
+}
+
+void LineModel::clear()
+{
+    for (QString& cell : m_cells)
+        cell.clear();
+}
+
+LineGrid::LineGrid(int rows, std::vector<LineAlign> align, QWidget* parent)
+    : QTableWidget(rows, int(align.size()), parent), m_lines(rows, int(align.size())), m_align(std::move(align))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,30 +54,26 @@ LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, 
     ui::setCellsTakeTyping(this);
 }
 
-QString LineGrid::TextMatrix(int row, int col) const
-{
-    const QTableWidgetItem* it = item(row - 1, col - 1);
-    return it ? it->text() : QString();
-}
-
 void LineGrid::setTextMatrix(int row, int col, const QString& text)
 {
+    if (row < 1 || row > m_lines.rows() || col < 1 || col > m_lines.columns() || m_lines.text(row, col) == text)
+        return;
+    m_lines.setText(row, col, text);
     QTableWidgetItem* it = item(row - 1, col - 1);
     if (!it) {
-        if (text.isEmpty())
-            return;
         it = new QTableWidgetItem;
         setItem(row - 1, col - 1, it);
-    } else if (it->text() == text) {
-        return;
     }
     it->setText(text);
-    // Codes and names on the left, the total and the pest on the right; elsewhere numbers stand
-    // on the right and text on the left.
-    Qt::Alignment align = Qt::AlignLeft;
-    if (col == 8 || col == 9 || (col > 2 && dao::parseNumber(text)))
-        align = Qt::AlignRight;
-    it->setTextAlignment(align | Qt::AlignVCenter);
+    const LineAlign rule = m_align[std::size_t(col - 1)];
+    const bool right = rule == LineAlign::Right || (rule == LineAlign::Number && dao::parseNumber(text));
+    it->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+void LineGrid::clearLines()
+{
+    m_lines.clear();
+    clearContents();
 }
 
 void LineGrid::setCell(int row, int col)

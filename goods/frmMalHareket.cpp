@@ -33,17 +33,32 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* const kTitles[kGoodsColumns] = {"BARKOD/KODU", "İLAÇ ADI", "ADET", "FİY. NO", "FİYATI", "KDV", "KD",
-                                            "TUTARI", "ZARARLI ADI", "İMAL TAR", "MİADI", "ŞARJI", "SERİ NO"};
-const int kWidths[kGoodsColumns] = {1250, 3090, 750, 800, 1150, 500, 400, 1250, 2000, 1100, 1100, 1000, 1};
-constexpr int kRowHeight = 300;
+// The editors, by the number the columns name them with.
+enum { edText, edLevel, edList };
+using ui::NumberKind;
+// Codes and names stand on the left, the total and the pest on the right; elsewhere numbers stand
+// on the right and text on the left. The serial number column is one twip wide.
+const std::vector<LineColumn> kColumns = {
+    {"BARKOD/KODU", 1250, edList, {}, 0, false, LineAlign::Left},
+    {"İLAÇ ADI", 3090, edList, {}, 0, false, LineAlign::Left},
+    {"ADET", 750, edText, NumberKind::Quantity, 0, true, LineAlign::Number},
+    {"FİY. NO", 800, edLevel, {}, 0, false, LineAlign::Number},
+    {"FİYATI", 1150, edText, NumberKind::Amount, 0, true, LineAlign::Number},
+    {"KDV", 500, edText, NumberKind::Rate, 100, true, LineAlign::Number},
+    {"KD", 400, edText, {}, 0, false, LineAlign::Number},
+    {"TUTARI", 1250, -1, {}, 0, false, LineAlign::Right},
+    {"ZARARLI ADI", 2000, edList, {}, 0, false, LineAlign::Right},
+    {"İMAL TAR", 1100, edList, {}, 0, false, LineAlign::Number},
+    {"MİADI", 1100, edList, {}, 0, false, LineAlign::Number},
+    {"ŞARJI", 1000, edList, {}, 0, false, LineAlign::Number},
+    {"SERİ NO", 1, edText, {}, 0, false, LineAlign::Number},
+};
 
 // The pick lists of the editor of columns 9 to 12: what was stored for the item before.
 const char* const kHistoryFields[] = {"Zararli", "ImalTarihi", "Miadi", "SarjNo"};
@@ -61,15 +76,8 @@ QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Q
 
 } // namespace
 
-frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
+frmMalHareket::frmMalHareket() : GoodsEntryScreen(QStringLiteral("CARİ HESAP HAREKETLERİ"))
 {
-    Label31->setText(QStringLiteral("CARİ HESAP HAREKETLERİ"));
-    setWindowTitle(QStringLiteral("CARİ HESAP HAREKETLERİ"));
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    setFont(font);
-    ToolBar = CreateScreenToolbar(this);
 
     FraMusteriBilgileri = ui::makeControl<QGroupBox>(this, QStringLiteral("FraMusteriBilgileri"));
     FraMusteriBilgileri->setTitle(QStringLiteral("CARİ HESAP BİLGİLERİ"));
@@ -120,12 +128,8 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
     earlierLayout->addWidget(dbStok, 1);
     earlierLayout->addWidget(totals);
 
-    Grid = new LineGrid(kGoodsRows, kGoodsColumns, this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    QStringList titles;
-    for (const char* t : kTitles)
-        titles << QString::fromUtf8(t);
-    Grid->setHorizontalHeaderLabels(titles);
+    m_lines = new LineEntry(this, kGoodsRows, kColumns, *this);
+    Grid = m_lines->grid();
 
     // The floating editors live over the grid's cells, hidden until the user types there.
     QPalette focus;
@@ -142,6 +146,7 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
         e->setAutoFillBackground(true);
         e->hide();
     }
+    m_lines->setEditors({txtCell, cmbCell, dbcCell});
 
     Bar = new ui::PanelBar(4, this);
     Bar->setObjectName(QStringLiteral("Bar"));
@@ -166,21 +171,6 @@ frmMalHareket::frmMalHareket() : Screen(ScreenKind::MdiChild)
             then();
     });
 
-    connect(Grid, &LineGrid::KeyPress, this, &frmMalHareket::Grid_KeyPress);
-    connect(Grid, &LineGrid::KeyDown, this, &frmMalHareket::Grid_KeyDown);
-    connect(Grid, &LineGrid::GotFocus, this, &frmMalHareket::Grid_GotFocus);
-    connect(Grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col, int previousRow, int previousCol) { Grid_CellChanged(row + 1, col + 1, previousRow + 1, previousCol + 1); });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
-        if (!txtFields_0->text().isEmpty())
-            StartCellEdit(CellEditor(), KeySpace);
-    });
-    // Scrolling commits an open editor, which would otherwise float away from its cell.
-    for (QScrollBar* bar : {Grid->verticalScrollBar(), Grid->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            if (m_editor && m_editor->isVisible())
-                Grid_LeaveCell(m_editRow, m_editCol);
-        });
     // A save anywhere in the program changes the loaded account's figures.
     CariBildirimi::Dinle(this, [this] { return AccountLoadedForBox() ? txtFields_0->text() : QString(); },
                          [this] { ShowAccountFigures(false); });
@@ -194,12 +184,10 @@ void frmMalHareket::LocalToolBar()
 
 void frmMalHareket::Form_Load()
 {
-    const int height = Twips(kRowHeight);
-    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(cmbCell), static_cast<QWidget*>(dbcCell)})
-        e->setFixedHeight(std::max(height, e->sizeHint().height()));
+    m_lines->fitEditors();
     cmbCell->addItems({"0", "1", "2", "3", "4"});
     GridTasarla();
-    SetCurrentCell(1, 1);
+    m_lines->setCurrentCell(1, 1);
     if (blnEditMode)
         LoadHareket();
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -221,26 +209,16 @@ void frmMalHareket::Form_Unload()
     lngRecordNumber = 0;
 }
 
-void frmMalHareket::ShowError(const QString& description)
-{
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
-}
-
 // --- The grid -------------------------------------------------------------------------------------
 
 GoodsLine frmMalHareket::ReadLine(int row) const
 {
-    GoodsLine line;
-    for (int c = colKod; c <= kGoodsColumns; ++c)
-        line[c] = Grid->TextMatrix(row, c);
-    return line;
+    return m_lines->line<kGoodsColumns + 1>(row);
 }
 
 void frmMalHareket::WriteLine(int row, const GoodsLine& line)
 {
-    for (int c = colKod; c <= kGoodsColumns; ++c)
-        Grid->setTextMatrix(row, c, line[c]);
+    m_lines->setLine(row, line);
 }
 
 void frmMalHareket::GridTasarla()
@@ -248,14 +226,9 @@ void frmMalHareket::GridTasarla()
     m_wait->stop();
     m_afterWait = {};
     m_holding = false;
-    HideEditor();
-    m_codeBeforeRow = 0;
-    Grid->clearContents();
     Grid->horizontalHeader()->setMinimumSectionSize(1); // the serial number column is one twip wide
-    for (int c = 0; c < kGoodsColumns; ++c)
-        Grid->setColumnWidth(c, std::max(1, Twips(kWidths[c])));
-    Grid->verticalHeader()->setDefaultSectionSize(Twips(kRowHeight));
-    Grid->verticalHeader()->setFixedWidth(Twips(400));
+    m_lines->reset();
+    m_codeBeforeRow = 0;
     m_shownRecord = 0;
     if (!txtFields_0->text().isEmpty()) {
         QString error;
@@ -265,34 +238,14 @@ void frmMalHareket::GridTasarla()
     CalcTotals();
 }
 
-void frmMalHareket::SetCurrentCell(int row, int col)
+void frmMalHareket::enterCell(int row, int col)
 {
-    // The cell left by the program's own moves has been dealt with already.
-    const bool moving = std::exchange(m_moving, true);
-    Grid->setCell(row, col);
-    m_moving = moving;
-    Grid_EnterCell();
-}
-
-void frmMalHareket::Grid_CellChanged(int row, int col, int previousRow, int previousCol)
-{
-    Q_UNUSED(col)
-    if (m_moving || row <= 0)
-        return;
-    if (previousRow > 0 && previousCol > 0)
-        Grid_LeaveCell(previousRow, previousCol);
-    Grid_EnterCell();
-}
-
-void frmMalHareket::Grid_EnterCell()
-{
-    const int col = Grid->Col();
     if (col == colKod) {
         dbcCell->setRowSourceDeferred(dbAktifFirma, QStringLiteral("SELECT StokID FROM tblStok ORDER BY StokID"));
     } else if (col == colAdi) {
         dbcCell->setRowSourceDeferred(dbAktifFirma, QStringLiteral("SELECT Adi FROM tblStok ORDER BY Adi"));
     } else if (col >= colZararli && col <= colSarj) {
-        const QString code = Grid->TextMatrix(Grid->Row(), colKod);
+        const QString code = Grid->TextMatrix(row, colKod);
         if (code.isEmpty()) {
             dbcCell->setRowSourceDeferred(dbAktifFirma, {});
             return;
@@ -303,117 +256,14 @@ void frmMalHareket::Grid_EnterCell()
     }
 }
 
-void frmMalHareket::Grid_GotFocus()
+QString frmMalHareket::limitMessage(int row, int col, double value) const
 {
-    // The grid taking the focus back commits an editor left open over its cell.
-    if (m_editor && m_editor->isVisible())
-        Grid_LeaveCell(m_editRow, m_editCol);
-    Grid_EnterCell();
-}
-
-QWidget* frmMalHareket::CellEditor() const
-{
-    switch (Grid->Col()) {
-    case colAdet: case colFiyat: case colKdv: case colKD: case colSeri:
-        return txtCell;
-    case colFiyatNo:
-        return cmbCell;
-    case colKod: case colAdi: case colZararli: case colImal: case colMiad: case colSarj:
-        return dbcCell;
-    default:
-        return nullptr;
-    }
-}
-
-QWidget* frmMalHareket::EditorWithFocus() const
-{
-    return FocusedCellEditor(this, {txtCell, cmbCell, dbcCell});
-}
-
-void frmMalHareket::Grid_KeyDown(int KeyCode)
-{
-    if (KeyCode == KeyDelete)
-        StartCellEdit(CellEditor(), KeyDelete);
-}
-
-void frmMalHareket::Grid_KeyPress(int KeyAscii)
-{
-    if (txtFields_0->text().isEmpty())
-        return;
-    if (KeyAscii == KeyEnter)
-        MoveNext();
-    else
-        StartCellEdit(CellEditor(), KeyAscii);
-}
-
-void frmMalHareket::StartCellEdit(QWidget* editor, int KeyAscii)
-{
-    const int row = Grid->Row(), col = Grid->Col();
-    if (!editor || col == colTutar || row <= 0)
-        return;
-    QString text;
-    if (KeyAscii > KeySpace || KeyAscii < 0) {
-        if (KeyAscii == '.') { // "." or Delete: the line goes
-            ClearRow(row);
-            return;
-        }
-        text = QString(QChar(char16_t(KeyAscii))); // typing over the cell replaces it
-    } else {
-        text = Grid->TextMatrix(row, col);
-    }
-    if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
-        Grid_LeaveCell(m_editRow, m_editCol);
-    m_editor = editor;
-    m_editRow = row;
-    m_editCol = col;
-    // Quantities, prices and VAT rates are read as every number box reads them.
-    if (editor == txtCell) {
-        if (col == colAdet)
-            ui::readNumbers(txtCell, ui::NumberKind::Quantity);
-        else if (col == colFiyat)
-            ui::readNumbers(txtCell, ui::NumberKind::Amount);
-        else if (col == colKdv)
-            ui::readNumbers(txtCell, ui::NumberKind::Rate);
-        else
-            ui::readText(txtCell);
-        if (col == colKdv)
-            ui::setNumberLimit(txtCell, 100);
-        // The line's total and the document's stay within the money limit.
-        if (col == colAdet || col == colFiyat || col == colKdv)
-            ui::setNumberCheck(txtCell, [this, row, col](double value) {
-                std::vector<GoodsLine> rows;
-                for (int r = 1; r <= kGoodsRows; ++r)
-                    rows.push_back(ReadLine(r));
-                GoodsLine& line = rows[std::size_t(row - 1)];
-                line[col] = col == colFiyat ? dao::formatAmount(dao::Currency::fromDouble(value), strTutarFormat)
-                                            : dao::plainNumber(value);
-                return GoodsLimitMessage(rows);
-            });
-    }
-    ShowCellEditor(Grid, editor, row, col, text);
-}
-
-void frmMalHareket::HideEditor()
-{
-    if (!m_editor)
-        return;
-    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
-}
-
-bool frmMalHareket::CommitEditor(int* row, int* col)
-{
-    if (!m_editor || !m_editor->isVisible())
-        return false;
-    const QString text = CellEditorText(m_editor);
-    const int r = m_editRow, c = m_editCol;
-    // Hidden first: the focus moving back to the grid must not commit it a second time.
-    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
-    CommitCell(r, c, text);
-    if (row)
-        *row = r;
-    if (col)
-        *col = c;
-    return true;
+    std::vector<GoodsLine> rows;
+    for (int r = 1; r <= kGoodsRows; ++r)
+        rows.push_back(ReadLine(r));
+    GoodsLine& line = rows[std::size_t(row - 1)];
+    line[col] = col == colFiyat ? dao::formatAmount(dao::Currency::fromDouble(value), strTutarFormat) : dao::plainNumber(value);
+    return GoodsLimitMessage(rows);
 }
 
 void frmMalHareket::CommitCell(int row, int col, const QString& text)
@@ -437,10 +287,9 @@ void frmMalHareket::CommitCell(int row, int col, const QString& text)
     WriteLine(row, line);
 }
 
-frmMalHareket::Lookup frmMalHareket::Grid_LeaveCell(int row, int col)
+int frmMalHareket::leaveCell(int row, int col, int committedRow, int committedCol)
 {
-    int committedRow = 0, committedCol = 0;
-    const bool committed = CommitEditor(&committedRow, &committedCol);
+    const bool committed = committedRow > 0;
     Lookup outcome = Lookup::NotRun;
     if (row > 0 && col > 0) {
         GoodsLine line = ReadLine(row);
@@ -461,50 +310,28 @@ frmMalHareket::Lookup frmMalHareket::Grid_LeaveCell(int row, int col)
             outcome = LookupStockLine(row, col);
     }
     CalcTotals();
-    return outcome;
+    return int(outcome);
 }
 
-void frmMalHareket::EditorKeyDown(QWidget* editor, int KeyCode)
+void frmMalHareket::enterPressed(int row, int col, int result)
 {
-    if (KeyCode == KeyEscape) {
-        HideEditor();
-        return;
-    }
-    if (KeyCode != KeyEnter || editor != m_editor)
-        return;
-    // A number that reads no one way stays in its editor.
-    if (editor == txtCell && !ui::acceptNumber(txtCell))
-        return;
-    const int row = m_editRow, col = m_editCol;
-    const Lookup outcome = Grid_LeaveCell(row, col);
-    Grid->setFocus();
+    const auto outcome = Lookup(result);
     if (col == colKod && (outcome == Lookup::Completed || outcome == Lookup::Grouped))
         MoveToFreeRow(outcome == Lookup::Grouped ? row : row + 1); // ready for the next scanned code
     else if (col == colKod && outcome == Lookup::NoHit)
-        SetCurrentCell(row, colKod);
+        m_lines->setCurrentCell(row, colKod);
     else
-        MoveNext();
-}
-
-void frmMalHareket::MoveNext()
-{
-    const int row = Grid->Row(), col = Grid->Col();
-    if (row <= 0)
-        return;
-    if (col < kGoodsColumns)
-        Grid->setCell(row, col + 1);
-    else
-        Grid->setCell(row < kGoodsRows ? row + 1 : row, 1);
+        m_lines->moveNext();
 }
 
 void frmMalHareket::MoveToFreeRow(int from)
 {
     for (int row = std::max(from, 1); row <= kGoodsRows; ++row)
         if (Grid->TextMatrix(row, colKod).isEmpty()) {
-            SetCurrentCell(row, colKod);
+            m_lines->setCurrentCell(row, colKod);
             return;
         }
-    SetCurrentCell(std::min(from, kGoodsRows), colKod);
+    m_lines->setCurrentCell(std::min(from, kGoodsRows), colKod);
 }
 
 // --- Stock look-up ---------------------------------------------------------------------------------
@@ -588,6 +415,12 @@ bool frmMalHareket::GroupSameItem(int row)
     return true;
 }
 
+// A look-up message stands until its finder opens.
+bool frmMalHareket::Busy() const
+{
+    return m_wait->isActive();
+}
+
 void frmMalHareket::WaitThen(std::function<void()> then)
 {
     if (m_wait->isActive()) { // one message at a time: the previous one's finder opens now
@@ -608,18 +441,14 @@ bool frmMalHareket::eventFilter(QObject* watched, QEvent* event)
         m_held.push_back({event->type(), key->key(), key->modifiers(), key->text()});
         return true;
     }
-    if (watched == txtFields_0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == txtFields_0 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (event->type() == QEvent::FocusIn) {
-            txtFields_0->selectAll();
-            if (reason == Qt::MouseFocusReason) // the click places the caret afterwards
-                QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
-        } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !AccountLoadedForBox()) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !AccountLoadedForBox()) {
             // Leaving the box loads the account typed there, as Enter does.
             QTimer::singleShot(0, this, [this] { txtFields_KeyDown(0, KeyEnter, 0); });
         }
     }
-    return Screen::eventFilter(watched, event);
+    return GoodsEntryScreen::eventFilter(watched, event);
 }
 
 void frmMalHareket::ForwardHeldKeys()
@@ -658,19 +487,19 @@ void frmMalHareket::TakeChosenStock(int row, const QString& StokID, const QStrin
     if (row < 1 || row > kGoodsRows)
         return;
     // What was being typed over this line's code or name gives way to the choice.
-    if (m_editor && m_editRow == row && (m_editCol == colKod || m_editCol == colAdi))
-        HideEditor();
+    if (m_lines->editRow() == row && (m_lines->editCol() == colKod || m_lines->editCol() == colAdi))
+        m_lines->hideEditor();
     NoteCodeBefore(row, Grid->TextMatrix(row, colKod));
     Grid->setTextMatrix(row, colKod, StokID);
     Grid->setTextMatrix(row, colAdi, Adi);
     if (Grid->Row() == row)
-        SetCurrentCell(row, colKod);
+        m_lines->setCurrentCell(row, colKod);
     const Lookup outcome = LookupStockLine(row, colKod);
     CalcTotals();
     if (outcome != Lookup::Completed && outcome != Lookup::Grouped)
         return;
     if (m_finderColumn == colAdi)
-        SetCurrentCell(row, colAdet);
+        m_lines->setCurrentCell(row, colAdet);
     else
         MoveToFreeRow(outcome == Lookup::Grouped ? row : row + 1);
     m_finderColumn = 0;
@@ -687,33 +516,14 @@ void frmMalHareket::NoteCodeBefore(int row, const QString& code)
     m_codeBefore = code;
 }
 
-void frmMalHareket::ClearRow(int row)
+void frmMalHareket::removingLine(int row)
 {
-    if (row < 1 || row > kGoodsRows)
-        return;
+    Q_UNUSED(row)
     m_codeBeforeRow = 0; // the lines below move up
-    for (int c = colKod; c <= kGoodsColumns; ++c)
-        Grid->setTextMatrix(row, c, {});
-    CompactRows();
 }
 
-// Only empty rows are passed over: a row without a code keeps its place among the lines, so that
-// nothing typed is overwritten.
-void frmMalHareket::CompactRows()
-{
-    int write = 1;
-    for (int row = 1; row <= kGoodsRows; ++row) {
-        const GoodsLine line = ReadLine(row);
-        if (IsEmptyLine(line))
-            continue;
-        if (row != write) {
-            WriteLine(write, line);
-            WriteLine(row, GoodsLine{});
-        }
-        ++write;
-    }
-    CalcTotals();
-}
+// Closing up the lines passes over only empty rows: a row without a code keeps its place among the
+// lines, so that nothing typed is overwritten.
 
 void frmMalHareket::CalcTotals()
 {
@@ -733,19 +543,6 @@ void frmMalHareket::CalcTotals()
 }
 
 // --- The account ------------------------------------------------------------------------------------
-
-bool frmMalHareket::AccountLoadedForBox() const
-{
-    return rstCari.isOpen() && rstCari.recordCount() > 0
-        && dao::trUpper(rstCari.value(QStringLiteral("CariID")).asString()) == dao::trUpper(txtFields_0->text());
-}
-
-void frmMalHareket::LoadAccount(const QString& CariID)
-{
-    Show();
-    txtFields_0->setText(CariID);
-    txtFields_KeyDown(0, KeyEnter, 0);
-}
 
 void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
 {
@@ -808,6 +605,8 @@ bool frmMalHareket::ShowEskiHareketler(QString* error)
 
 void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
 {
+    if (EntryKeyDown(KeyCode, Shift))
+        return;
     switch (KeyCode) {
     case KeyF1:
         ui::Hourglass();
@@ -834,48 +633,21 @@ void frmMalHareket::Form_KeyDown(int& KeyCode, int Shift)
             ShowCariDefteri(txtFields_0->text());
         }
         break;
-    case KeyEscape:
-        KeyCode = 0;
-        Unload();
-        return;
-    case KeyEnter:
-        if (focusWidget() == txtFields_0) {
-            txtFields_KeyDown(0, KeyEnter, Shift);
-        } else if (QWidget* editor = EditorWithFocus()) {
-            EditorKeyDown(editor, KeyEnter);
-        } else {
-            return; // the grid moves on by itself
-        }
-        break;
     default:
         return;
     }
     KeyCode = 0;
 }
 
-void frmMalHareket::Form_KeyPress(int& KeyAscii)
-{
-    if (KeyAscii == KeyEnter && focusWidget() != Grid)
-        KeyAscii = 0;
-}
-
 void frmMalHareket::HandOver()
 {
-    ui::Hourglass();
-    if (m_editor && m_editor->isVisible())
-        Grid_LeaveCell(m_editRow, m_editCol);
-    if (txtFields_0->text().isEmpty() || m_wait->isActive()) {
-        ui::NormalPointer();
-        return;
-    }
-    if (!AccountLoadedForBox())
-        txtFields_KeyDown(0, KeyEnter, 0);
-    if (!AccountLoadedForBox()) { // a code that names no account cannot be handed on
-        ui::NormalPointer();
+    const HandOverStart start = BeginHandOver();
+    if (start == HandOverStart::NoAccount) { // a code that names no account cannot be handed on
         txtFields_0->setFocus();
         txtFields_0->selectAll();
-        return;
     }
+    if (start != HandOverStart::Ready)
+        return;
     // The confirmation, its checks and the save read the lines from row 1 down to the first one
     // without a code: every line must be complete and stand above the empty rows.
     bool anyLine = false;
@@ -887,9 +659,7 @@ void frmMalHareket::HandOver()
             int col = colKod;
             while (!line[col].isEmpty())
                 ++col;
-            ui::NormalPointer();
-            SetCurrentCell(row, col);
-            Grid->setFocus();
+            ShowIncompleteCell(row, col);
             return;
         }
         anyLine = true;
@@ -946,15 +716,8 @@ void frmMalHareket::LoadRequestedDocument()
 void frmMalHareket::LoadHareket()
 {
     const StoredDocument doc = ReadStoredDocument(dbAktifFirma, lngRecordNumber);
-    if (!doc.error.isEmpty()) {
-        ShowError(doc.error);
+    if (!StoredDocumentRead(doc.error, doc.found))
         return;
-    }
-    if (!doc.found) { // nothing to correct: a new document instead
-        blnEditMode = false;
-        lngRecordNumber = 0;
-        return;
-    }
     txtFields_0->setText(doc.CariID);
     txtFields_KeyDown(0, KeyEnter, 1);
     const int count = std::min(int(doc.lines.size()), kGoodsRows);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "goods/GoodsEntryScreen.h"
 #include "goods/mdlMalHareket.h"
-#include "platform/dao/Database.h"
-#include "platform/ui/Screen.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -10,21 +9,14 @@
 #include <deque>
 #include <functional>
 
-class LineGrid;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
-class QToolBar;
 
 namespace data {
-class DataCombo;
 class DataGrid;
-class RecordSource;
-} // namespace data
-namespace ui {
-class PanelBar;
 }
 
 // What F5 hands to the confirmation dialog.
@@ -37,17 +29,12 @@ struct GoodsHandover {
 
 // The goods entry: a stock-bearing sale or purchase typed or scanned line by line for one account,
 // with the account's balance and earlier movements beside it and the running totals below.
-class frmMalHareket : public Screen {
+class frmMalHareket : public GoodsEntryScreen {
     Q_OBJECT
 
 public:
     frmMalHareket();
 
-    // A stored document is shown for correction (set before the screen opens, or through EditDocument).
-    bool blnEditMode = false;
-    qint32 lngRecordNumber = 0;
-    // The tblCari row of the loaded account; no row after a code that names no account.
-    dao::Recordset rstCari;
     // Totals of the lines as last computed.
     dao::Currency curBrutToplam;
     dao::Currency curKdvToplam;
@@ -55,25 +42,18 @@ public:
     // Empties the grid and shows the totals of nothing; the account stays.
     void GridTasarla();
     void LocalToolBar() override;
-    // The account-code box's Enter: loads the account whose code stands in txtFields(0).
-    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift) override;
     // Refreshes the account's earlier movements; false with the database's message on failure.
     bool ShowEskiHareketler(QString* error = nullptr);
     void ShowAccountFigures(bool warn);
-    void CalcTotals();
-    // Removes a line; the lines below move up.
-    void ClearRow(int row);
-    // Moves every line up over the empty rows.
-    void CompactRows();
+    void CalcTotals() override;
 
-    // Ways in from other screens: an account to work for (the account finder, the ledger), a stored
-    // document to correct (resets an open screen first), a card chosen in the stock finder.
-    void LoadAccount(const QString& CariID);
+    // Ways in from other screens besides an account to work for (the account finder, the ledger): a
+    // stored document to correct (resets an open screen first), a card chosen in the stock finder.
     void EditDocument(qint32 HareketID);
     void TakeChosenStock(int row, const QString& StokID, const QString& Adi);
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
-    void Form_KeyPress(int& KeyAscii) override;
 
     // The confirmation dialog F5 hands over to (frmMalHareketOnay); without one F5 stops after its
     // checks.
@@ -82,13 +62,8 @@ public:
     // How long the look-up messages stand before the stock finder opens.
     static inline int FinderDelayMs = 1000;
 
-    QToolBar* ToolBar = nullptr;
-    LineGrid* Grid = nullptr;
-    QLineEdit* txtCell = nullptr;
     QComboBox* cmbCell = nullptr;
-    data::DataCombo* dbcCell = nullptr;
     QGroupBox* FraMusteriBilgileri = nullptr;
-    QLineEdit* txtFields_0 = nullptr;      // account code
     QPlainTextEdit* txtFields_1 = nullptr; // address
     QLabel* LblFirma = nullptr;
     QLabel* LblAdiSoyadi = nullptr;
@@ -97,11 +72,9 @@ public:
     QLabel* LblVergiDairesi = nullptr;
     QLabel* LblHesapNo = nullptr;
     data::DataGrid* dbStok = nullptr;
-    data::RecordSource* datDefter = nullptr;
     QLabel* lblAdet = nullptr;
     QLabel* lblBorc = nullptr;
     QLabel* lblAlacak = nullptr;
-    ui::PanelBar* Bar = nullptr;
 
 protected:
     void Form_Load() override;
@@ -120,26 +93,20 @@ private:
 
     GoodsLine ReadLine(int row) const;
     void WriteLine(int row, const GoodsLine& line);
-    QWidget* CellEditor() const;
-    QWidget* EditorWithFocus() const;
-    void StartCellEdit(QWidget* editor, int KeyAscii);
-    bool CommitEditor(int* row = nullptr, int* col = nullptr);
-    void HideEditor();
     void CommitCell(int row, int col, const QString& text);
-    Lookup Grid_LeaveCell(int row, int col);
-    void Grid_EnterCell();
-    void Grid_KeyPress(int KeyAscii);
-    void Grid_KeyDown(int KeyCode);
-    void Grid_GotFocus();
-    void Grid_CellChanged(int row, int col, int previousRow, int previousCol);
-    void EditorKeyDown(QWidget* editor, int KeyCode);
-    void MoveNext();
     void MoveToFreeRow(int from);
-    void SetCurrentCell(int row, int col);
+    // The line entry's rules.
+    void enterCell(int row, int col) override;
+    void commitCell(int row, int col, const QString& text) override { CommitCell(row, col, text); }
+    int leaveCell(int row, int col, int committedRow, int committedCol) override;
+    void enterPressed(int row, int col, int outcome) override;
+    QString limitMessage(int row, int col, double value) const override;
+    bool blankRow(int row) const override { return IsEmptyLine(ReadLine(row)); }
+    void removingLine(int row) override;
+    bool Busy() const override;
     Lookup LookupStockLine(int row, int col);
     bool GroupSameItem(int row);
     QString FiyatGrubu() const;
-    bool AccountLoadedForBox() const;
     void OpenStockFinder(int row, bool modal, const QString& search);
     void WaitThen(std::function<void()> then);
     void ForwardHeldKeys();
@@ -147,13 +114,7 @@ private:
     void SerialNumber();
     void LoadHareket();
     void LoadRequestedDocument();
-    void ShowError(const QString& description);
 
-    QPointer<QWidget> m_editor;
-    int m_editRow = 0;
-    int m_editCol = 0;
-    bool m_moving = false;      // the program moves the current cell itself
-    int m_shownRecord = 0;      // the stored document the grid holds, 0 for a new one
     int m_finderColumn = 0;     // the column whose look-up opened the stock finder
     // The item a line held before its code was typed over or chosen anew, until the line is
     // completed again: what the program filled in from it gives way to the new item's.

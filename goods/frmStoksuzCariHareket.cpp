@@ -24,14 +24,12 @@
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -40,9 +38,15 @@
 namespace {
 
 namespace SC = FirmaIni::StoksuzCariHareket;
-const char* const kTitles[kStoksuzColumns] = {"STOK ADI", "MİKTAR", "BİRİM FİYATI", "TUTARI"};
-const int kWidths[kStoksuzColumns] = {5000, 1300, 2000, 2200};
-constexpr int kRowHeight = 300;
+// The editors, by the number the columns name them with.
+enum { edText, edList };
+// The name stands on the left, the figures on the right.
+const std::vector<LineColumn> kColumns = {
+    {"STOK ADI", 5000, edList, {}, 0, false, LineAlign::Left},
+    {"MİKTAR", 1300, edText, ui::NumberKind::Quantity, 0, true, LineAlign::Right},
+    {"BİRİM FİYATI", 2000, edText, ui::NumberKind::Amount, 0, true, LineAlign::Right},
+    {"TUTARI", 2200, -1, {}, 0, false, LineAlign::Right},
+};
 
 QLineEdit* readOnlyBox(QWidget* parent, const QString& name)
 {
@@ -60,15 +64,8 @@ QString quantityText(float adet)
 
 } // namespace
 
-frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
+frmStoksuzCariHareket::frmStoksuzCariHareket() : GoodsEntryScreen(QStringLiteral("STOKSUZ CARİ HAREKET"))
 {
-    Label31->setText(QStringLiteral("STOKSUZ CARİ HAREKET"));
-    setWindowTitle(QStringLiteral("STOKSUZ CARİ HAREKET"));
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    setFont(font);
-    ToolBar = CreateScreenToolbar(this);
 
     auto criteria = new QGroupBox(QStringLiteral("CARİ HESAP ARAMA KRİTERLERİ"), this);
     txtFields_0 = ui::makeControl<QLineEdit>(criteria, QStringLiteral("txtFields_0"));
@@ -87,7 +84,7 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
     lblNetBakiye->setText(QStringLiteral("NET BAKİYE"));
     lblNetBakiye->setStyleSheet(QStringLiteral("color: red"));
     txtBakiye = readOnlyBox(totals, QStringLiteral("txtBakiye"));
-    QFont big = font;
+    QFont big = font();
     big.setPointSize(12);
     txtBakiye->setFont(big);
     txtBakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -126,12 +123,8 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
     criteriaLayout->addLayout(fields);
     criteriaLayout->addWidget(earlier, 1);
 
-    Grid = new LineGrid(kStoksuzRows, kStoksuzColumns, this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    QStringList titles;
-    for (const char* t : kTitles)
-        titles << QString::fromUtf8(t);
-    Grid->setHorizontalHeaderLabels(titles);
+    m_lines = new LineEntry(this, kStoksuzRows, kColumns, *this);
+    Grid = m_lines->grid();
 
     // The floating editors live over the grid's cells, hidden until the user types there.
     dbcCell = ui::makeControl<data::DataCombo>(Grid->viewport(), QStringLiteral("dbcCell"));
@@ -142,6 +135,7 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
     txtCell->setAutoFillBackground(true);
     dbcCell->hide();
     txtCell->hide();
+    m_lines->setEditors({txtCell, dbcCell});
 
     Bar = new ui::PanelBar(3, this);
     Bar->setObjectName(QStringLiteral("Bar"));
@@ -159,22 +153,6 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : Screen(ScreenKind::MdiChild)
     connect(tmrInitalize, &QTimer::timeout, this, &frmStoksuzCariHareket::Initialize);
     connect(tsTabs, &QTabBar::tabBarClicked, this, [this] { tsTabs_Click(); });
     connect(dbcListe_0, &data::DataCombo::Click, this, [this](int Area) { dbcListe_Click(0, Area); });
-
-    connect(Grid, &LineGrid::KeyPress, this, &frmStoksuzCariHareket::Grid_KeyPress);
-    connect(Grid, &LineGrid::KeyDown, this, &frmStoksuzCariHareket::Grid_KeyDown);
-    connect(Grid, &LineGrid::GotFocus, this, &frmStoksuzCariHareket::Grid_GotFocus);
-    connect(Grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col, int previousRow, int previousCol) { Grid_CellChanged(row + 1, col + 1, previousRow + 1, previousCol + 1); });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
-        if (!txtFields_0->text().isEmpty())
-            StartCellEdit(CellEditor(), KeySpace);
-    });
-    // Scrolling commits an open editor, which would otherwise float away from its cell.
-    for (QScrollBar* bar : {Grid->verticalScrollBar(), Grid->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            if (m_editor && m_editor->isVisible())
-                Grid_LeaveCell(m_editRow, m_editCol);
-        });
     // A save anywhere in the program changes the loaded account's figures.
     CariBildirimi::Dinle(this, [this] { return AccountLoadedForBox() ? txtFields_0->text() : QString(); },
                          [this] { ShowPreviousMovements(false); });
@@ -188,11 +166,9 @@ void frmStoksuzCariHareket::LocalToolBar()
 void frmStoksuzCariHareket::Form_Load()
 {
     dbcListe_0->setRowSource(dbAktifFirma, QStringLiteral("SELECT Adi FROM tblCari ORDER BY Adi"));
-    const int height = Twips(kRowHeight);
-    for (QWidget* e : {static_cast<QWidget*>(txtCell), static_cast<QWidget*>(dbcCell)})
-        e->setFixedHeight(std::max(height, e->sizeHint().height()));
+    m_lines->fitEditors();
     GridTasarla();
-    SetCurrentCell(1, 1);
+    m_lines->setCurrentCell(1, 1);
     m_initialised = false;
     tmrInitalize->start();
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -219,12 +195,6 @@ void frmStoksuzCariHareket::Form_Unload()
     lngRecordNumber = 0;
     m_shownRecord = 0;
     PrepareMainToolbar();
-}
-
-void frmStoksuzCariHareket::ShowError(const QString& description)
-{
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
 }
 
 void frmStoksuzCariHareket::Initialize()
@@ -256,19 +226,6 @@ void frmStoksuzCariHareket::tsTabs_Click()
 }
 
 // --- The account ------------------------------------------------------------------------------------
-
-bool frmStoksuzCariHareket::AccountLoadedForBox() const
-{
-    return rstCari.isOpen() && rstCari.recordCount() > 0
-        && dao::trUpper(rstCari.value(QStringLiteral("CariID")).asString()) == dao::trUpper(txtFields_0->text());
-}
-
-void frmStoksuzCariHareket::LoadAccount(const QString& CariID)
-{
-    Show();
-    txtFields_0->setText(CariID);
-    txtFields_KeyDown(0, KeyEnter, 0);
-}
 
 void frmStoksuzCariHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
 {
@@ -357,10 +314,7 @@ bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 
 StoksuzLine frmStoksuzCariHareket::ReadLine(int row) const
 {
-    StoksuzLine line;
-    for (int c = colStkAdi; c <= kStoksuzColumns; ++c)
-        line[c] = Grid->TextMatrix(row, c);
-    return line;
+    return m_lines->line<kStoksuzColumns + 1>(row);
 }
 
 std::vector<StoksuzLine> frmStoksuzCariHareket::Lines() const
@@ -372,166 +326,52 @@ std::vector<StoksuzLine> frmStoksuzCariHareket::Lines() const
     return lines;
 }
 
-void frmStoksuzCariHareket::SetText(int row, int col, const QString& text)
-{
-    Grid->setTextMatrix(row, col, text);
-    if (QTableWidgetItem* it = Grid->item(row - 1, col - 1))
-        it->setTextAlignment((col == colStkAdi ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-}
-
 void frmStoksuzCariHareket::WriteLine(int row, const StoksuzLine& line)
 {
-    for (int c = colStkAdi; c <= kStoksuzColumns; ++c)
-        SetText(row, c, line[c]);
+    m_lines->setLine(row, line);
 }
 
 void frmStoksuzCariHareket::GridTasarla()
 {
-    HideEditor();
-    Grid->clearContents();
-    for (int c = 0; c < kStoksuzColumns; ++c)
-        Grid->setColumnWidth(c, Twips(kWidths[c]));
-    Grid->verticalHeader()->setDefaultSectionSize(Twips(kRowHeight));
-    Grid->verticalHeader()->setFixedWidth(Twips(400));
+    m_lines->reset();
     m_shownRecord = 0;
     if (!txtFields_0->text().isEmpty())
         ShowPreviousMovements();
     CalcTotals();
 }
 
-void frmStoksuzCariHareket::SetCurrentCell(int row, int col)
-{
-    const bool moving = std::exchange(m_moving, true);
-    Grid->setCell(row, col);
-    m_moving = moving;
-    Grid_EnterCell();
-}
-
-void frmStoksuzCariHareket::Grid_CellChanged(int row, int col, int previousRow, int previousCol)
-{
-    Q_UNUSED(col)
-    if (m_moving || row <= 0)
-        return;
-    if (previousRow > 0 && previousCol > 0)
-        Grid_LeaveCell(previousRow, previousCol);
-    Grid_EnterCell();
-}
-
 // The name editor offers every name stored meanwhile.
-void frmStoksuzCariHareket::Grid_EnterCell()
+void frmStoksuzCariHareket::enterCell(int, int col)
 {
-    if (Grid->Col() == colStkAdi)
+    if (col == colStkAdi)
         dbcCell->setRowSourceDeferred(dbAktifFirma, QStringLiteral("SELECT DISTINCT Adi FROM tblStoksuzHareketAlt ORDER BY Adi"));
 }
 
-void frmStoksuzCariHareket::Grid_GotFocus()
+// The line's amount and the document's stay within the money limit.
+QString frmStoksuzCariHareket::limitMessage(int row, int col, double value) const
 {
-    // The grid taking the focus back commits an editor left open over its cell.
-    if (m_editor && m_editor->isVisible())
-        Grid_LeaveCell(m_editRow, m_editCol);
-    Grid_EnterCell();
-}
-
-QWidget* frmStoksuzCariHareket::CellEditor() const
-{
-    switch (Grid->Col()) {
-    case colStkAdi:
-        return dbcCell;
-    case colStkMiktar:
-    case colStkFiyat:
-        return txtCell;
-    default:
-        return nullptr;
+    std::vector<StoksuzLine> rows;
+    for (int r = 1; r <= kStoksuzRows; ++r) {
+        StoksuzLine line = ReadLine(r);
+        if (r == row)
+            line[std::size_t(col)] = dao::plainNumber(value);
+        rows.push_back(line);
     }
+    return StoksuzLimitMessage(StoksuzLinesOf(rows));
 }
 
-QWidget* frmStoksuzCariHareket::EditorWithFocus() const
+void frmStoksuzCariHareket::commitCell(int row, int col, const QString& text)
 {
-    return FocusedCellEditor(this, {txtCell, dbcCell});
+    const QString before = Grid->TextMatrix(row, col);
+    Grid->setTextMatrix(row, col, CommitStoksuzText(col, text, strTutarFormat));
+    if (col == colStkAdi)
+        ForgetProposedPrice(row, before);
 }
 
-void frmStoksuzCariHareket::Grid_KeyDown(int KeyCode)
+int frmStoksuzCariHareket::leaveCell(int row, int col, int, int)
 {
-    if (KeyCode == KeyDelete)
-        StartCellEdit(CellEditor(), KeyDelete);
-}
-
-void frmStoksuzCariHareket::Grid_KeyPress(int KeyAscii)
-{
-    if (txtFields_0->text().isEmpty())
-        return;
-    if (KeyAscii == KeyEnter)
-        MoveNext();
-    else
-        StartCellEdit(CellEditor(), KeyAscii);
-}
-
-void frmStoksuzCariHareket::StartCellEdit(QWidget* editor, int KeyAscii)
-{
-    const int row = Grid->Row(), col = Grid->Col();
-    if (!editor || row <= 0)
-        return;
-    QString text;
-    if (KeyAscii > KeySpace || KeyAscii < 0) {
-        if (KeyAscii == '.') { // "." or Delete: the line goes
-            ClearRow(row);
-            return;
-        }
-        text = QString(QChar(char16_t(KeyAscii))); // typing over the cell replaces it
-    } else {
-        text = Grid->TextMatrix(row, col);
-    }
-    if (m_editor && m_editor->isVisible()) // one editor at a time: the open one goes into its cell
-        Grid_LeaveCell(m_editRow, m_editCol);
-    m_editor = editor;
-    m_editRow = row;
-    m_editCol = col;
-    if (editor == txtCell) {
-        ui::readNumbers(txtCell, col == colStkMiktar ? ui::NumberKind::Quantity : ui::NumberKind::Amount);
-        // The line's amount and the document's stay within the money limit.
-        ui::setNumberCheck(txtCell, [this, row, col](double value) {
-            std::vector<StoksuzLine> rows;
-            for (int r = 1; r <= kStoksuzRows; ++r) {
-                StoksuzLine line;
-                for (int c = 1; c <= kStoksuzColumns; ++c)
-                    line[std::size_t(c)] = Grid->TextMatrix(r, c);
-                if (r == row)
-                    line[std::size_t(col)] = dao::plainNumber(value);
-                rows.push_back(line);
-            }
-            return StoksuzLimitMessage(StoksuzLinesOf(rows));
-        });
-    }
-    ShowCellEditor(Grid, editor, row, col, text);
-}
-
-void frmStoksuzCariHareket::HideEditor()
-{
-    if (!m_editor)
-        return;
-    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
-}
-
-// Puts an open editor's text into its cell.
-bool frmStoksuzCariHareket::CommitEditor()
-{
-    if (!m_editor || !m_editor->isVisible())
-        return false;
-    const QString text = CellEditorText(m_editor);
-    // Hidden first: the focus moving back to the grid must not commit it a second time.
-    HideCellEditor(this, Grid, std::exchange(m_editor, nullptr));
-    const QString before = Grid->TextMatrix(m_editRow, m_editCol);
-    SetText(m_editRow, m_editCol, CommitStoksuzText(m_editCol, text, strTutarFormat));
-    if (m_editCol == colStkAdi)
-        ForgetProposedPrice(m_editRow, before);
-    return true;
-}
-
-void frmStoksuzCariHareket::Grid_LeaveCell(int row, int col)
-{
-    CommitEditor();
     if (row <= 0 || col <= 0)
-        return;
+        return 0;
     StoksuzLine line = ReadLine(row);
     // The amount follows the quantity and the price whenever either is left.
     if ((col == colStkMiktar || col == colStkFiyat) && !line[colStkMiktar].isEmpty() && !line[colStkFiyat].isEmpty())
@@ -540,10 +380,11 @@ void frmStoksuzCariHareket::Grid_LeaveCell(int row, int col)
         line[colStkMiktar] = line[colStkFiyat] = line[colStkTutar] = QString();
     WriteLine(row, line);
     if (line[col].isEmpty())
-        return;
+        return 0;
     if (col == colStkAdi)
         FindLastPrice(row);
     CalcTotals();
+    return 0;
 }
 
 void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
@@ -584,54 +425,18 @@ void frmStoksuzCariHareket::FindLastPrice(int row)
     WriteLine(row, line);
 }
 
-void frmStoksuzCariHareket::EditorKeyDown(QWidget* editor, int KeyCode)
+void frmStoksuzCariHareket::enterPressed(int, int, int)
 {
-    if (KeyCode != KeyEnter || editor != m_editor)
-        return;
-    // A number that reads no one way stays in its editor.
-    if (editor == txtCell && !ui::acceptNumber(txtCell))
-        return;
-    Grid_LeaveCell(m_editRow, m_editCol);
-    Grid->setFocus();
-    MoveNext();
-}
-
-void frmStoksuzCariHareket::MoveNext()
-{
-    const int row = Grid->Row(), col = Grid->Col();
-    if (row <= 0)
-        return;
-    if (col < kStoksuzColumns)
-        Grid->setCell(row, col + 1);
-    else
-        Grid->setCell(row < kStoksuzRows ? row + 1 : row, colStkAdi);
-}
-
-void frmStoksuzCariHareket::ClearRow(int row)
-{
-    if (row < 1 || row > kStoksuzRows)
-        return;
-    WriteLine(row, StoksuzLine{});
-    CompactRows();
+    m_lines->moveNext();
 }
 
 // Named lines close up at the top in their order; rows without a name are passed over and keep
 // their cells unless a line is copied onto them.
-void frmStoksuzCariHareket::CompactRows()
+bool frmStoksuzCariHareket::blankRow(int row) const
 {
-    int write = 1;
-    for (int row = 1; row <= kStoksuzRows; ++row) {
-        const StoksuzLine line = ReadLine(row);
-        if (line[colStkAdi].isEmpty())
-            continue;
-        if (row != write) {
-            WriteLine(write, line);
-            WriteLine(row, StoksuzLine{});
-        }
-        ++write;
-    }
-    CalcTotals();
+    return Grid->TextMatrix(row, colStkAdi).isEmpty();
 }
+
 
 void frmStoksuzCariHareket::CalcTotals()
 {
@@ -645,7 +450,8 @@ void frmStoksuzCariHareket::CalcTotals()
 
 void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
 {
-    Q_UNUSED(Shift)
+    if (EntryKeyDown(KeyCode, Shift))
+        return;
     switch (KeyCode) {
     case KeyF1:
         strKaynakForm = QStringLiteral("frmStoksuzCariHareket");
@@ -655,16 +461,8 @@ void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
     case KeyF5:
         HandOver();
         break;
-    case KeyEscape:
-        KeyCode = 0;
-        Unload();
-        return;
     case KeyEnter:
-        if (focusWidget() == txtFields_0)
-            txtFields_KeyDown(0, KeyEnter, 0);
-        else if (QWidget* editor = EditorWithFocus())
-            EditorKeyDown(editor, KeyEnter);
-        else if (focusWidget() == Grid)
+        if (focusWidget() == Grid)
             return; // the grid moves on by itself
         break;
     default:
@@ -673,40 +471,13 @@ void frmStoksuzCariHareket::Form_KeyDown(int& KeyCode, int Shift)
     KeyCode = 0;
 }
 
-void frmStoksuzCariHareket::Form_KeyPress(int& KeyAscii)
-{
-    if (KeyAscii == KeyEnter && focusWidget() != Grid)
-        KeyAscii = 0;
-}
-
-bool frmStoksuzCariHareket::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtFields_0 && event->type() == QEvent::FocusIn) {
-        txtFields_0->selectAll();
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) // the click places the caret afterwards
-            QTimer::singleShot(0, txtFields_0, &QLineEdit::selectAll);
-    }
-    return Screen::eventFilter(watched, event);
-}
-
 // The named lines close up first, so that none below a gap is left out of the total or the save;
 // the header dialog then opens only when every one of them is complete, otherwise the cursor goes
 // to the first cell still empty.
 void frmStoksuzCariHareket::HandOver()
 {
-    ui::Hourglass();
-    if (m_editor && m_editor->isVisible())
-        Grid_LeaveCell(m_editRow, m_editCol);
-    if (txtFields_0->text().isEmpty()) {
-        ui::NormalPointer();
+    if (BeginHandOver() != HandOverStart::Ready)
         return;
-    }
-    if (!AccountLoadedForBox())
-        txtFields_KeyDown(0, KeyEnter, 0);
-    if (!AccountLoadedForBox()) {
-        ui::NormalPointer();
-        return;
-    }
     CompactRows();
     bool anyLine = false;
     for (int row = 1; row <= kStoksuzRows; ++row) {
@@ -717,9 +488,7 @@ void frmStoksuzCariHareket::HandOver()
             int col = colStkAdi;
             while (!line[col].isEmpty())
                 ++col;
-            ui::NormalPointer();
-            SetCurrentCell(row, std::min(col, int(colStkFiyat)));
-            Grid->setFocus();
+            ShowIncompleteCell(row, std::min(col, int(colStkFiyat)));
             return;
         }
         anyLine = true;
@@ -758,15 +527,8 @@ void frmStoksuzCariHareket::LinesStoredAs(qint32 HareketID)
 void frmStoksuzCariHareket::LoadStoredDocument()
 {
     const StoredStoksuzBelge doc = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
-    if (!doc.error.isEmpty()) {
-        ShowError(doc.error);
+    if (!StoredDocumentRead(doc.error, doc.found))
         return;
-    }
-    if (!doc.found) { // nothing to correct: a new document instead
-        blnEditMode = false;
-        lngRecordNumber = 0;
-        return;
-    }
     txtFields_0->setText(doc.belge.CariID);
     txtFields_KeyDown(0, KeyEnter, 0);
     const int count = std::min(int(doc.belge.lines.size()), kStoksuzRows);
@@ -781,6 +543,6 @@ void frmStoksuzCariHareket::LoadStoredDocument()
     }
     CalcTotals();
     m_shownRecord = lngRecordNumber;
-    SetCurrentCell(1, colStkAdi);
+    m_lines->setCurrentCell(1, colStkAdi);
     Grid->setFocus();
 }

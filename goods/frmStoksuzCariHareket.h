@@ -1,59 +1,39 @@
 #pragma once
 
+#include "goods/GoodsEntryScreen.h"
 #include "goods/mdlStoksuzHareket.h"
-#include "platform/dao/Database.h"
-#include "platform/ui/Screen.h"
 
-#include <QPointer>
-
-class LineGrid;
-class QLineEdit;
 class QPlainTextEdit;
 class QTabBar;
 class QTimer;
-class QToolBar;
 
 namespace data {
 class DataCombo;
 class DataGrid;
-class RecordSource;
 } // namespace data
-namespace ui {
-class PanelBar;
-}
 
 // The stockless entry: a sale or purchase of goods kept in no stock, typed as free-text lines of
 // name, quantity and unit price for one account, with the account's balance and earlier movements
 // beside it. F5 completes and stores it in the header dialog frmStoksuzCariHareketUst.
-class frmStoksuzCariHareket : public Screen {
+class frmStoksuzCariHareket : public GoodsEntryScreen {
     Q_OBJECT
 
 public:
     frmStoksuzCariHareket();
 
-    // A stored document is shown for correction (set before the screen opens, or through EditDocument).
-    bool blnEditMode = false;
-    qint32 lngRecordNumber = 0;
-    // The tblCari row of the loaded account; no row after a code that names no account.
-    dao::Recordset rstCari;
     // The sum of the counted lines' amounts, handed to the header dialog.
     dao::Currency curToplam;
 
     // Empties the grid, refreshes the loaded account's movements and balance, shows zero totals.
     void GridTasarla();
     void LocalToolBar() override;
-    // The account-code box's Enter: loads the account whose code stands in txtFields(0).
-    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift) override;
     // The account-name box: a name chosen from its list (Area 2) loads that account.
     void dbcListe_Click(int Index, int Area);
-    void CalcTotals();
-    // Removes a line; the named lines below move up.
-    void ClearRow(int row);
-    void CompactRows();
+    void CalcTotals() override;
 
-    // Ways in from other screens: an account to work for (the account finder), a stored document to
-    // correct (the account ledger; an open screen drops what it shows and loads the document).
-    void LoadAccount(const QString& CariID);
+    // Ways in from other screens besides an account to work for (the account finder): a stored
+    // document to correct (the account ledger; an open screen drops what it shows and loads it).
     void EditDocument(qint32 HareketID);
     // The lines on the grid are stored now as document HareketID: until the header dialog has
     // finished with them, F5 corrects that document rather than storing the lines again.
@@ -65,10 +45,7 @@ public:
     std::vector<StoksuzLine> Lines() const;
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
-    void Form_KeyPress(int& KeyAscii) override;
 
-    QToolBar* ToolBar = nullptr;
-    QLineEdit* txtFields_0 = nullptr; // account code
     data::DataCombo* dbcListe_0 = nullptr; // account name
     QLineEdit* txtYetkili = nullptr;
     QLineEdit* txtDonem = nullptr;
@@ -79,18 +56,12 @@ public:
     QTabBar* tsTabs = nullptr;
     QWidget* tabPage = nullptr;
     data::DataGrid* dbDefter = nullptr;
-    data::RecordSource* datDefter = nullptr;
-    LineGrid* Grid = nullptr;
-    data::DataCombo* dbcCell = nullptr;
-    QLineEdit* txtCell = nullptr;
-    ui::PanelBar* Bar = nullptr;
     QTimer* tmrInitalize = nullptr;
 
 protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Initialize();
@@ -98,36 +69,21 @@ private:
     void ClearAccount();
     // With report, a figure that cannot be read is told in a message; without, the screen keeps what it showed.
     bool ShowPreviousMovements(bool report = true);
-    bool AccountLoadedForBox() const;
     void LoadStoredDocument();
     void HandOver();
-    void ShowError(const QString& description);
 
     void WriteLine(int row, const StoksuzLine& line);
-    void SetText(int row, int col, const QString& text);
-    QWidget* CellEditor() const;
-    QWidget* EditorWithFocus() const;
-    void StartCellEdit(QWidget* editor, int KeyAscii);
-    void HideEditor();
-    bool CommitEditor();
-    void Grid_LeaveCell(int row, int col);
-    void Grid_EnterCell();
-    void Grid_KeyPress(int KeyAscii);
-    void Grid_KeyDown(int KeyCode);
-    void Grid_GotFocus();
-    void Grid_CellChanged(int row, int col, int previousRow, int previousCol);
-    void EditorKeyDown(QWidget* editor, int KeyCode);
-    void MoveNext();
-    void SetCurrentCell(int row, int col);
+    // The line entry's rules.
+    void enterCell(int row, int col) override;
+    void commitCell(int row, int col, const QString& text) override;
+    int leaveCell(int row, int col, int committedRow, int committedCol) override;
+    void enterPressed(int, int, int) override;
+    QString limitMessage(int row, int col, double value) const override;
+    bool blankRow(int row) const override;
     void FindLastPrice(int row);
     // The line's name changed from before to another one: a price still the one proposed for
     // before gives way to the new name's.
     void ForgetProposedPrice(int row, const QString& before);
 
     bool m_initialised = false;
-    QPointer<QWidget> m_editor;
-    int m_editRow = 0;
-    int m_editCol = 0;
-    bool m_moving = false;  // the program moves the current cell itself
-    int m_shownRecord = 0;  // the stored document the grid holds, 0 for a new one
 };

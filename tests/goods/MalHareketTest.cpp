@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -269,6 +270,36 @@ TEST_F(MalHareketTest, DotAndDeleteRemoveALineAndTheLinesBelowMoveUp)
     pressKey(f->Grid, KeyDelete);
     type(".");
     EXPECT_EQ(lines().size(), 3);
+}
+
+// The grid shows what its lines hold, where the column's rule puts it, as lines are completed,
+// removed and cleared.
+TEST_F(MalHareketTest, TheGridShowsTheLinesItHolds)
+{
+    open();
+    const auto expectShown = [&](const char* when) {
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= kGoodsColumns; ++c) {
+                const QTableWidgetItem* it = f->Grid->item(r - 1, c - 1);
+                EXPECT_EQ(it ? it->text() : QString(), cell(r, c)) << when << " row " << r << " column " << c;
+            }
+    };
+    type("8690001\r8690002\r8690003\r");
+    expectShown("typed");
+    go(2, colAdi);
+    type(".");
+    EXPECT_EQ(lines(), (QStringList{"8690001 x 1", "8690003 x 1"}));
+    expectShown("removed");
+    const struct {
+        int col;
+        Qt::Alignment align;
+    } cases[] = {{colKod, Qt::AlignLeft}, {colAdi, Qt::AlignLeft}, {colAdet, Qt::AlignRight}, {colFiyat, Qt::AlignRight},
+                 {colKD, Qt::AlignLeft}, {colTutar, Qt::AlignRight}, {colZararli, Qt::AlignRight}, {colImal, Qt::AlignLeft}, {colSeri, Qt::AlignRight}};
+    for (const auto& c : cases)
+        EXPECT_EQ(f->Grid->item(1, c.col - 1)->textAlignment() & Qt::AlignHorizontal_Mask, int(c.align)) << "column " << c.col;
+    f->GridTasarla();
+    EXPECT_EQ(lines(), QStringList{});
+    expectShown("cleared");
 }
 
 TEST_F(MalHareketTest, EnterWalksAcrossAndDownToRow250)

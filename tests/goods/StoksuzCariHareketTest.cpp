@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -377,6 +378,27 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     QPointer<frmStoksuzCariHareket> screen(f);
     pressKey(f->txtCell, KeyEscape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen || !screen->isVisible(); }, 5000));
+}
+
+// The grid shows what its lines hold: the name on the left, the figures on the right.
+TEST_F(StoksuzTest, TheGridShowsTheLinesItHolds)
+{
+    open();
+    go(1, 1);
+    type("kazma\r5\r2\r");
+    go(2, 1);
+    type("İP\r2\r3\r");
+    go(1, 2);
+    type(".");
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= kStoksuzColumns; ++c) {
+            const QTableWidgetItem* it = f->Grid->item(r - 1, c - 1);
+            EXPECT_EQ(it ? it->text() : QString(), cell(r, c)) << "row " << r << " column " << c;
+        }
+    ASSERT_EQ(line(1), (QStringList{"İP", "2", "3,00", "6,00"}));
+    for (int c = 1; c <= kStoksuzColumns; ++c)
+        EXPECT_EQ(f->Grid->item(0, c - 1)->textAlignment() & Qt::AlignHorizontal_Mask,
+                  int(c == colStkAdi ? Qt::AlignLeft : Qt::AlignRight)) << "column " << c;
 }
 
 TEST_F(StoksuzTest, ANameTypedOverALineProposesTheNewNamesPrice)

@@ -541,11 +541,9 @@ void frmCariTanitimi::OpenFinder()
 
 void frmCariTanitimi::PrintList()
 {
-    try {
-        RunReport(QStringLiteral("rptCariGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptCariGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }
 

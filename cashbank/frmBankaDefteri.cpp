@@ -182,13 +182,12 @@ void frmBankaDefteri::ShowLines()
     if (dtTarih[1]->isChecked())
         k.SonTarih = dtTarih[1]->date();
     k.Yon = optKriter[0]->isChecked() ? BankaYonu::Yatanlar : optKriter[1]->isChecked() ? BankaYonu::Cekilenler : BankaYonu::Butun;
-    QString clause;
-    try {
-        clause = BankaDefteriWhere(dbAktifFirma, k);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const failure::Result<QString> where = BankaDefteriWhere(dbAktifFirma, k);
+    if (!where.ok()) {
+        ShowError(where.error());
         return;
     }
+    const QString& clause = where.value();
     m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
     // The lines in the order the work table holds them, also those of equal sort value.
     const QString order = !m_sort.isEmpty() ? m_sort + QStringLiteral(", Sira0, Sira1, Sira2")
@@ -317,10 +316,8 @@ void frmBankaDefteri::PrintList()
         ShowError(error);
         return;
     }
-    try {
-        RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

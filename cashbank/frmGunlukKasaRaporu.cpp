@@ -4,6 +4,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -117,10 +118,7 @@ void frmGunlukKasaRaporu::cmdRapor_Click()
                                                 : QStringLiteral("KASA ADI : ") + kasa + QStringLiteral(";")));
     for (const auto& [name, value] : GunlukKasaFormulleri(r))
         formulas.emplace_back(name, dao::formatAmount(value, strTutarFormat));
-    try {
-        RunReport(QStringLiteral("rptGunSonuRaporu.rpt"), formulas);
-    } catch (const LookupError& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptGunSonuRaporu.rpt"), formulas);
+    if (!run.ok())
+        failure::show(run.error());
 }

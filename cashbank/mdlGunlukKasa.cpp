@@ -45,7 +45,10 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
         if (step)
             step();
     };
-    const qint32 kasaId = kasaAdi.isEmpty() ? 0 : GetKasaID(db, kasaAdi);
+    const failure::Result<qint32> kasa = kasaAdi.isEmpty() ? 0 : GetKasaID(db, kasaAdi);
+    if (!kasa.ok())
+        throw std::runtime_error(kasa.error().toStdString());
+    const qint32 kasaId = kasa.value();
     dao::Params p;
     p.set(QStringLiteral("pGun"), dao::isoDate(gun))
         .set(QStringLiteral("pErtesi"), dao::isoDate(gun.addDays(1)))

@@ -24,8 +24,8 @@ struct GunlukKasaRaporu {
 
 // The day's figures; with a cash box name every cash figure concerns that box alone (a name that
 // names no box gives no cash movement and the carried cash of every box), the bank figures every
-// account. step is called after each gathering step (17 in all). Errors propagate (LookupError,
-// std::runtime_error with the database's message).
+// account. step is called after each gathering step (17 in all). Errors propagate
+// (std::runtime_error with the database's message).
 GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
                                           const std::function<void()>& step = {});
 // The formula names from slot 1 on, and the figure of each: the 33 of the report's table, then

@@ -415,10 +415,8 @@ QString frmCekSenetIslemleri::PrepareCriteria() const
 void frmCekSenetIslemleri::PrintReport()
 {
     // The register's statement as its last rebuild left it.
-    try {
-        RunReport(QStringLiteral("rptCekSenetGenel.rpt"), {{QStringLiteral("Criteria"), PrepareCriteria()}}, ListSql());
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptCekSenetGenel.rpt"), {{QStringLiteral("Criteria"), PrepareCriteria()}}, ListSql());
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

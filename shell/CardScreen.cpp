@@ -380,10 +380,8 @@ void CardScreen::PrintList(const QString& reportFile)
         criteria = QStringLiteral("SÜZME : ") + filter() + ' ';
     if (!m_sort.isEmpty())
         criteria += QStringLiteral("SIRALAMA : ") + m_sort;
-    try {
-        RunReport(reportFile, {{QStringLiteral("Criteria"), criteria}}, m_listSql);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(reportFile, {{QStringLiteral("Criteria"), criteria}}, m_listSql);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

@@ -329,10 +329,8 @@ void frmDepoDefteri::PrintLedger()
 {
     // The ledger's own statement goes into Genel again: another screen may have replaced it.
     strSQL = LedgerSql();
-    try {
-        RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

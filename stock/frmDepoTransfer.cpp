@@ -185,12 +185,20 @@ QString frmDepoTransfer::GetListeID(int Index)
     const QString name = dbcListe[Index]->currentText();
     if (name.isEmpty())
         return QStringLiteral("0");
-    try {
-        return Index == kStock ? GetStokID(dbAktifFirma, name) : QString::number(GetDepoID(dbAktifFirma, name));
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    if (Index == kStock) {
+        const failure::Result<QString> stok = GetStokID(dbAktifFirma, name);
+        if (!stok.ok()) {
+            ShowError(stok.error());
+            return QStringLiteral("0");
+        }
+        return stok.value();
+    }
+    const failure::Result<qint32> depo = GetDepoID(dbAktifFirma, name);
+    if (!depo.ok()) {
+        ShowError(depo.error());
         return QStringLiteral("0");
     }
+    return QString::number(depo.value());
 }
 
 void frmDepoTransfer::ShowAvailability()

@@ -367,11 +367,9 @@ void frmStokTanitimi::Delete()
 
 void frmStokTanitimi::PrintList()
 {
-    try {
-        RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }
 

@@ -179,11 +179,10 @@ void frmIlacSatisKayitRaporu::Form_KeyDown(int& KeyCode, int Shift)
         if (!blnAranmis)
             break;
         // The rows of the last search, written into Genel again: another screen may have replaced it.
-        try {
-            RunReport(QStringLiteral("rptilacsatiskayitraporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
-        } catch (const LookupError& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
+        if (const failure::Result<bool> run =
+                RunReport(QStringLiteral("rptilacsatiskayitraporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
+            !run.ok())
+            ShowError(run.error());
         ui::NormalPointer();
         break;
     case KeyEnter: {

@@ -346,13 +346,11 @@ void frmStokDefteri::PrintLedger()
 {
     if (!blnHazir || !Toplamlar())
         return;
-    try {
-        RunReport(QStringLiteral("rptstokdefteri.rpt"),
-                  {{QStringLiteral("Criteria"), KriterBasligi()}, {QStringLiteral("Net"), dao::formatAmount(curNet, strTutarFormat)}},
-                  strDefterSQL);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptstokdefteri.rpt"),
+                                                {{QStringLiteral("Criteria"), KriterBasligi()}, {QStringLiteral("Net"), dao::formatAmount(curNet, strTutarFormat)}},
+                                                strDefterSQL);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }
 

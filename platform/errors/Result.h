@@ -15,7 +15,7 @@ struct Failed {
     QString error;
 };
 
-template <class T>
+template <class T = void>
 class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
@@ -29,6 +29,21 @@ public:
 
 private:
     T m_value{};
+    bool m_failed = false;
+    QString m_error;
+};
+
+// A procedure with nothing to give but whether it succeeded: return {}; or return failure::Failed{...};
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Failed failed) : m_failed(true), m_error(std::move(failed.error)) {}
+
+    bool ok() const { return !m_failed; }
+    const QString& error() const { return m_error; }
+
+private:
     bool m_failed = false;
     QString m_error;
 };

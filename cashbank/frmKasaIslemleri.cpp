@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
@@ -183,9 +184,8 @@ void frmKasaIslemleri::LocalToolBar()
 
 void frmKasaIslemleri::ShowError(const QString& description)
 {
-    ui::NormalPointer();
     m_showingError = true;
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
     m_showingError = false;
 }
 

@@ -6,6 +6,7 @@
 #include "goods/frmStoksuzCariHareket.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -176,8 +177,7 @@ void frmStoksuzCariHareketUst::Form_Unload()
 
 void frmStoksuzCariHareketUst::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmStoksuzCariHareketUst::PrepareDefaults()

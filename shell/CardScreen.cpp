@@ -1,6 +1,7 @@
 #include "shell/CardScreen.h"
 
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -131,8 +132,7 @@ void CardScreen::LocalToolBar()
 
 void CardScreen::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 bool CardScreen::Adding() const

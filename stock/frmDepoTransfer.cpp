@@ -4,6 +4,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -113,8 +114,7 @@ void frmDepoTransfer::LocalToolBar()
 
 void frmDepoTransfer::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmDepoTransfer::PrepareTransfer()

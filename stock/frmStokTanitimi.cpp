@@ -1,5 +1,6 @@
 #include "stock/frmStokTanitimi.h"
 
+#include "platform/errors/Show.h"
 #include "shell/mdlGenel.h"
 
 #include "platform/data/DataCombo.h"
@@ -210,8 +211,7 @@ bool frmStokTanitimi::Empty() const
 
 void frmStokTanitimi::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmStokTanitimi::Form_KeyDown(int& KeyCode, int Shift)

@@ -98,18 +98,17 @@ void frmGunlukKasaRaporu::cmdRapor_Click()
     pbBar->setValue(0);
     const QDate day = dtTarih->date();
     const QString kasa = dbcListe->currentText();
-    GunlukKasaRaporu r;
-    try {
+    failure::Result<GunlukKasaRaporu> figures = GunlukKasaRaporu();
+    {
         data::LongWork work;
-        r = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this, &work] {
+        figures = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this, &work] {
             pbBar->setValue(std::min(pbBar->maximum(), pbBar->value() + 58));
             work.paintNow();
         });
-    } catch (const std::exception& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-        return;
     }
+    if (!figures.ok())
+        return failure::show(figures.error());
+    const GunlukKasaRaporu& r = figures.value();
     pbBar->setValue(1);
     ReportFormulas formulas;
     formulas.emplace_back(QStringLiteral("Criteria"),

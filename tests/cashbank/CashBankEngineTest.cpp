@@ -217,6 +217,10 @@ TEST_F(CashBankEngineTest, ALookUpTheDatabaseCannotAnswerFailsWithItsText)
     bk.Hesap = "AKBANK 111";
     EXPECT_EQ(BankaDefteriWhere(db, bk).error(), closed);
     EXPECT_TRUE(BankaDefteriWhere(db, {}).ok()); // no account named: nothing to look up
+    EXPECT_EQ(GunlukKasaRaporuHesapla(db, kGun, "MERKEZ KASA").error(), closed);
+    const failure::Result<GunlukKasaRaporu> everyBox = GunlukKasaRaporuHesapla(db, kGun, {});
+    EXPECT_FALSE(everyBox.ok());
+    EXPECT_FALSE(everyBox.error().isEmpty());
 }
 
 // ---------------------------------------------------------------- bank ledger
@@ -508,7 +512,7 @@ protected:
 
 TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
 {
-    const GunlukKasaRaporu all = GunlukKasaRaporuHesapla(db, kGun, {});
+    const GunlukKasaRaporu all = GunlukKasaRaporuHesapla(db, kGun, {}).value();
     EXPECT_EQ(all.PesinSatislar, c(90 * 1.18 + 45 * 1.08 + 10 + 25));
     EXPECT_EQ(all.PesinAlislar, c(60));
     EXPECT_EQ(all.KrediliSatislar, c(40));
@@ -531,7 +535,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(all.GenelKasaToplami, all.KasaToplami + all.BankaToplami);
 
 
-    const GunlukKasaRaporu one = GunlukKasaRaporuHesapla(db, kGun, "ŞUBE KASA");
+    const GunlukKasaRaporu one = GunlukKasaRaporuHesapla(db, kGun, "ŞUBE KASA").value();
     EXPECT_EQ(one.PesinSatislar, c(10));
     EXPECT_EQ(one.MusteriTahsilatlari, c(60));
     EXPECT_EQ(one.AlisDisiGiderler, c(9));
@@ -539,7 +543,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(one.HesabaGirenler, all.HesabaGirenler);
     EXPECT_EQ(one.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 2, &error));
 
-    const GunlukKasaRaporu nobody = GunlukKasaRaporuHesapla(db, kGun, "YOK KASA");
+    const GunlukKasaRaporu nobody = GunlukKasaRaporuHesapla(db, kGun, "YOK KASA").value();
     EXPECT_EQ(nobody.PesinSatislar, Currency());
     EXPECT_EQ(nobody.GunlukKasa, Currency());
     EXPECT_EQ(nobody.DevredenKasa, c(1000));
@@ -636,7 +640,7 @@ TEST_F(DailyCashMonthTest, EveryDaysClosingCashAndBankAreTheNextDaysCarriedBalan
     for (QDate d(2025, 5, 31); d <= QDate(2025, 7, 10); d = d.addDays(1)) {
         for (const auto& [name, id] : boxes) {
             SCOPED_TRACE((dao::formatDate(d) + " " + name).toStdString());
-            const GunlukKasaRaporu r = GunlukKasaRaporuHesapla(db, d, name);
+            const GunlukKasaRaporu r = GunlukKasaRaporuHesapla(db, d, name).value();
             QString error;
             EXPECT_EQ(r.KasaToplami, CalcKasaBalance(db, d.addDays(1), id, &error));
             EXPECT_EQ(r.BankaToplami, CalcBankaBalance(db, d.addDays(1), 0, &error));

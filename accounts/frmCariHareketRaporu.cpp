@@ -2,6 +2,7 @@
 
 #include "accounts/mdlCariRaporlari.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -142,14 +143,12 @@ void frmCariHareketRaporu::BuildHareketSQL()
 void frmCariHareketRaporu::PrintHareketRaporu()
 {
     ui::Hourglass();
-    try {
-        RunReport(HareketRaporDosyasi(HareketRaporu(Rapor())),
-                  {{QStringLiteral("Sirketim"), strSirketAdi},
-                   {QStringLiteral("Adresim"), strSirketIlce + QStringLiteral(" / ") + strSirketIl + QStringLiteral(" - ") + strSirketTelefon}},
-                  strHareketSQL);
-    } catch (const LookupError& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    const failure::Result<bool> run = RunReport(HareketRaporDosyasi(HareketRaporu(Rapor())),
+                                                {{QStringLiteral("Sirketim"), strSirketAdi},
+                                                 {QStringLiteral("Adresim"), strSirketIlce + QStringLiteral(" / ") + strSirketIl + QStringLiteral(" - ") + strSirketTelefon}},
+                                                strHareketSQL);
+    if (!run.ok()) {
+        failure::show(run.error());
         return;
     }
     ui::NormalPointer();

@@ -10,6 +10,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -237,8 +238,7 @@ void frmCariHesapDefteriGenel::LocalToolBar()
 
 void frmCariHesapDefteriGenel::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmCariHesapDefteriGenel::ClearHesapBilgileri()
@@ -636,10 +636,9 @@ void frmCariHesapDefteriGenel::PrintDefter()
         plain += QLatin1Char(',') + QStringLiteral("%1").arg(kurus % 100, 2, 10, QLatin1Char('0'));
     formulas.push_back({QStringLiteral("YaziIle"), FormatAmountText(plain)});
     formulas.push_back({QStringLiteral("Criteria"), strKriter});
-    try {
-        RunReport(QStringLiteral("rptcariHesapDefteriOzel.rpt"), formulas, genel);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptcariHesapDefteriOzel.rpt"), formulas, genel);
+    if (!run.ok()) {
+        ShowError(run.error());
         return;
     }
     ui::NormalPointer();

@@ -6,6 +6,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/LongWork.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -269,8 +270,11 @@ void frmCariMizan::PrintMizan()
 {
     if (m_running)
         return;
-    RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
-              {{QStringLiteral("Criteria"), MizanCriteria()}});
+    const failure::Result<bool> run =
+        RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
+                  {{QStringLiteral("Criteria"), MizanCriteria()}});
+    if (!run.ok())
+        failure::show(run.error());
     ui::NormalPointer();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -253,8 +254,7 @@ bool frmCariTanitimi::Empty() const
 
 void frmCariTanitimi::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmCariTanitimi::Form_KeyDown(int& KeyCode, int Shift)
@@ -541,11 +541,9 @@ void frmCariTanitimi::OpenFinder()
 
 void frmCariTanitimi::PrintList()
 {
-    try {
-        RunReport(QStringLiteral("rptCariGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptCariGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/mdlCariRaporlari.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -120,13 +121,11 @@ void frmVadeliOdemeTahsilatlar::PrintVadeliIslemler()
     ui::Hourglass();
     VadeliKriteri k;
     k.HesapSecili = !dbcListe->currentText().isEmpty();
-    try {
-        if (k.HesapSecili)
-            k.CariID = GetCariID(dbAktifFirma, dbcListe->currentText());
-    } catch (const LookupError& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-        return;
+    if (k.HesapSecili) {
+        const failure::Result<QString> cari = GetCariID(dbAktifFirma, dbcListe->currentText());
+        if (!cari.ok())
+            return failure::show(cari.error());
+        k.CariID = cari.value();
     }
     for (int i = 0; i < 4; ++i)
         k.Turler[i] = chkOptions[i]->isChecked();
@@ -140,7 +139,9 @@ void frmVadeliOdemeTahsilatlar::PrintVadeliIslemler()
         return;
     }
     ui::NormalPointer();
-    RunReport(QStringLiteral("rptVadeliOdemeveTahsilatlar.rpt"), {{QStringLiteral("Criteria"), Criteria()}});
+    if (const failure::Result<bool> run = RunReport(QStringLiteral("rptVadeliOdemeveTahsilatlar.rpt"), {{QStringLiteral("Criteria"), Criteria()}});
+        !run.ok())
+        failure::show(run.error());
 }
 
 void frmVadeliOdemeTahsilatlar::Form_KeyDown(int& KeyCode, int Shift)

@@ -83,7 +83,7 @@ bool startReport(const QString& which)
                                                                                  QDate(2025, 1, 1), QDate(2025, 12, 31))));
     const ReportFormulas formulas = ledger ? ReportFormulas{{QStringLiteral("Criteria"), QString()}, {QStringLiteral("Net"), QStringLiteral("0,00")}}
                                            : ReportFormulas{{QStringLiteral("Criteria"), QStringLiteral("BÜTÜN KAYITLAR")}};
-    return RunReport(ledger ? QStringLiteral("rptstokdefteri.rpt") : QStringLiteral("rptilacsatiskayitraporu.rpt"), formulas, sql);
+    return RunReport(ledger ? QStringLiteral("rptstokdefteri.rpt") : QStringLiteral("rptilacsatiskayitraporu.rpt"), formulas, sql).value();
 }
 
 bool previewOnce(const QString& which, const QString& pdf, Run& run)

@@ -46,10 +46,10 @@ static void BM_YearEndTransfer(benchmark::State& state)
         // The lists as the screen fills them: the work tables, then the first page of each read.
         QElapsedTimer t;
         t.start();
-        QString error = CariListesiHazirla(db, false, gun);
+        QString error = CariListesiHazirla(db, false, gun).error();
         accountsMs = msSince(t);
         if (error.isEmpty())
-            error = IlacListesiHazirla(db, gun);
+            error = IlacListesiHazirla(db, gun).error();
         for (const QString& table : {kDevirCariTablosu, kDevirIlacTablosu}) {
             const dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY Sira").arg(table), dao::Database::Snapshot,
                                                        {}, dao::Database::OnDemandOrdered);
@@ -70,7 +70,7 @@ static void BM_YearEndTransfer(benchmark::State& state)
         istek.secenekler = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
         QElapsedTimer r;
         r.start();
-        error = DevirSatirlariniOku(db, true, istek.cariler, istek.ilaclar);
+        error = DevirSatirlariniOku(db, true, istek.cariler, istek.ilaclar).error();
         const DevirSonucu sonuc = error.isEmpty() ? YilSonuDevri(db, istek) : DevirSonucu{};
         runMs = msSince(r);
         if (sonuc.kind != DevirSonucu::Aktarildi) {

@@ -6,6 +6,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
@@ -154,9 +155,8 @@ void frmBankaDefteri::LocalToolBar()
 
 void frmBankaDefteri::ShowError(const QString& description)
 {
-    ui::NormalPointer();
     m_showingError = true;
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
     m_showingError = false;
 }
 
@@ -182,13 +182,12 @@ void frmBankaDefteri::ShowLines()
     if (dtTarih[1]->isChecked())
         k.SonTarih = dtTarih[1]->date();
     k.Yon = optKriter[0]->isChecked() ? BankaYonu::Yatanlar : optKriter[1]->isChecked() ? BankaYonu::Cekilenler : BankaYonu::Butun;
-    QString clause;
-    try {
-        clause = BankaDefteriWhere(dbAktifFirma, k);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const failure::Result<QString> where = BankaDefteriWhere(dbAktifFirma, k);
+    if (!where.ok()) {
+        ShowError(where.error());
         return;
     }
+    const QString& clause = where.value();
     m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
     // The lines in the order the work table holds them, also those of equal sort value.
     const QString order = !m_sort.isEmpty() ? m_sort + QStringLiteral(", Sira0, Sira1, Sira2")
@@ -317,10 +316,8 @@ void frmBankaDefteri::PrintList()
         ShowError(error);
         return;
     }
-    try {
-        RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

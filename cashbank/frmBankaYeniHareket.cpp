@@ -4,6 +4,7 @@
 #include "cashbank/mdlBanka.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -136,8 +137,7 @@ void frmBankaYeniHareket::LocalToolBar()
 
 void frmBankaYeniHareket::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmBankaYeniHareket::FormuHazirla()

@@ -5,6 +5,7 @@
 #include "cashbank/mdlKasa.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -124,8 +125,7 @@ void frmGelirGiderKaydi::LocalToolBar()
 
 void frmGelirGiderKaydi::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmGelirGiderKaydi::Prepare()

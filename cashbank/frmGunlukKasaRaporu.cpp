@@ -4,6 +4,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -97,18 +98,17 @@ void frmGunlukKasaRaporu::cmdRapor_Click()
     pbBar->setValue(0);
     const QDate day = dtTarih->date();
     const QString kasa = dbcListe->currentText();
-    GunlukKasaRaporu r;
-    try {
+    failure::Result<GunlukKasaRaporu> figures = GunlukKasaRaporu();
+    {
         data::LongWork work;
-        r = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this, &work] {
+        figures = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this, &work] {
             pbBar->setValue(std::min(pbBar->maximum(), pbBar->value() + 58));
             work.paintNow();
         });
-    } catch (const std::exception& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-        return;
     }
+    if (!figures.ok())
+        return failure::show(figures.error());
+    const GunlukKasaRaporu& r = figures.value();
     pbBar->setValue(1);
     ReportFormulas formulas;
     formulas.emplace_back(QStringLiteral("Criteria"),
@@ -117,10 +117,7 @@ void frmGunlukKasaRaporu::cmdRapor_Click()
                                                 : QStringLiteral("KASA ADI : ") + kasa + QStringLiteral(";")));
     for (const auto& [name, value] : GunlukKasaFormulleri(r))
         formulas.emplace_back(name, dao::formatAmount(value, strTutarFormat));
-    try {
-        RunReport(QStringLiteral("rptGunSonuRaporu.rpt"), formulas);
-    } catch (const LookupError& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptGunSonuRaporu.rpt"), formulas);
+    if (!run.ok())
+        failure::show(run.error());
 }

@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
@@ -183,9 +184,8 @@ void frmKasaIslemleri::LocalToolBar()
 
 void frmKasaIslemleri::ShowError(const QString& description)
 {
-    ui::NormalPointer();
     m_showingError = true;
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
     m_showingError = false;
 }
 
@@ -203,13 +203,12 @@ void frmKasaIslemleri::SuckDatas()
     if (dtTarih[1]->isChecked())
         k.SonTarih = dtTarih[1]->date();
     k.Yon = optKriter[0]->isChecked() ? KasaYonu::Odemeler : optKriter[1]->isChecked() ? KasaYonu::Tahsilatlar : KasaYonu::Butun;
-    KasaDefteriFiltre f;
-    try {
-        f = KasaDefteriWhere(dbAktifFirma, k);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const failure::Result<KasaDefteriFiltre> filtre = KasaDefteriWhere(dbAktifFirma, k);
+    if (!filtre.ok()) {
+        ShowError(filtre.error());
         return;
     }
+    const KasaDefteriFiltre& f = filtre.value();
     m_genelSql = QStringLiteral("Select * from ") + KasaDefteriSource(dbAktifFirma) + f.clause + sortClause();
     dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
     if (!genel.setSql(m_genelSql)) {
@@ -362,14 +361,12 @@ void frmKasaIslemleri::PrintList()
     for (int i = 0; i < 3; ++i)
         if (optKriter[i]->isChecked())
             criteria += QString::fromUtf8(kTags[i]);
-    try {
-        RunReport(QStringLiteral("rptkasadefteri.rpt"),
-                  {{QStringLiteral("Criteria"), criteria},
-                   {QStringLiteral("Devreden"), lblDevreden->text()},
-                   {QStringLiteral("Toplam"), lblToplam->text()}},
-                  m_genelSql);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptkasadefteri.rpt"),
+                                                {{QStringLiteral("Criteria"), criteria},
+                                                 {QStringLiteral("Devreden"), lblDevreden->text()},
+                                                 {QStringLiteral("Toplam"), lblToplam->text()}},
+                                                m_genelSql);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

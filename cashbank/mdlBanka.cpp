@@ -42,15 +42,15 @@ QString BankaHesapSql(const QString& table)
     return QStringLiteral("IFNULL(%1.Adi, '') || ' ' || IFNULL(%1.HesapNo, '')").arg(table);
 }
 
-qint32 GetBankaID(dao::Database& db, const QString& text)
+failure::Result<qint32> GetBankaID(dao::Database& db, const QString& text)
 {
     if (text.isEmpty())
         return 0;
     if (!db.isOpen())
-        throw LookupError(QStringLiteral("Veritabanı açık değil."));
+        return failure::Failed{QStringLiteral("Veritabanı açık değil.")};
     dao::Query q = db.query(QStringLiteral("SELECT BankaID FROM tblBanka WHERE %1 = ? ORDER BY BankaID").arg(BankaHesapSql()), {text});
     if (!q.isValid())
-        throw LookupError(q.lastError());
+        return failure::Failed{q.lastError()};
     return q.next() ? qint32(q.value(0).asLong()) : 0;
 }
 
@@ -75,17 +75,21 @@ BankaHareketResult CheckBankaHareket(dao::Database& db, const BankaHareketInput&
         return refused(QStringLiteral("Kasa adı belirtilmesi zorunludur."), BankaHareketField::Kasa);
     if (transfer && in.Kaynak.isEmpty())
         return refused(QStringLiteral("Kaynak banka hesabı belirtilmesi zorunludur."), BankaHareketField::Kaynak);
-    try {
-        if (GetBankaID(db, in.Banka) == 0)
-            return refused(QStringLiteral("Seçilen banka hesabı bulunamadı."), BankaHareketField::Banka);
-        if (transfer && GetBankaID(db, in.Kaynak) == 0)
-            return refused(QStringLiteral("Seçilen kaynak banka hesabı bulunamadı."), BankaHareketField::Kaynak);
-        if (in.Tipi == BankaKasa && GetKasaID(db, in.Kasa) == 0)
-            return refused(QStringLiteral("Seçilen kasa bulunamadı."), BankaHareketField::Kasa);
-        if (in.Tipi == BankaCari && GetCariID(db, in.Cari) == QStringLiteral("0"))
-            return refused(QStringLiteral("Seçilen cari hesap bulunamadı."), BankaHareketField::Cari);
-    } catch (const LookupError& e) {
-        return failed(QString::fromUtf8(e.what()));
+    if (const failure::Result<qint32> banka = GetBankaID(db, in.Banka); !banka.ok() || banka.value() == 0)
+        return banka.ok() ? refused(QStringLiteral("Seçilen banka hesabı bulunamadı."), BankaHareketField::Banka)
+                          : failed(banka.error());
+    if (transfer) {
+        if (const failure::Result<qint32> kaynak = GetBankaID(db, in.Kaynak); !kaynak.ok() || kaynak.value() == 0)
+            return kaynak.ok() ? refused(QStringLiteral("Seçilen kaynak banka hesabı bulunamadı."), BankaHareketField::Kaynak)
+                               : failed(kaynak.error());
+    }
+    if (in.Tipi == BankaKasa) {
+        if (const failure::Result<qint32> kasa = GetKasaID(db, in.Kasa); !kasa.ok() || kasa.value() == 0)
+            return kasa.ok() ? refused(QStringLiteral("Seçilen kasa bulunamadı."), BankaHareketField::Kasa) : failed(kasa.error());
+    }
+    if (in.Tipi == BankaCari) {
+        if (const failure::Result<QString> cari = GetCariID(db, in.Cari); !cari.ok() || cari.value() == QStringLiteral("0"))
+            return cari.ok() ? refused(QStringLiteral("Seçilen cari hesap bulunamadı."), BankaHareketField::Cari) : failed(cari.error());
     }
     return {};
 }
@@ -98,33 +102,38 @@ BankaHareketResult SaveBankaHareket(dao::Database& db, const BankaHareketInput& 
     if (!in.Tarih.isValid())
         return failed(QStringLiteral("Tarih geçerli değil."));
     const bool transfer = in.Tipi == BankaHesaptan;
-    try {
-        QVariant hesapNo, cariId, kasaId;
-        if (in.Tipi == BankaHavale || in.Tipi == BankaCari)
-            hesapNo = in.HesapNo;
-        if (in.Tipi == BankaCari)
-            cariId = GetCariID(db, in.Cari);
-        if (in.Tipi == BankaKasa)
-            kasaId = GetKasaID(db, in.Kasa);
-        if (transfer)
-            kasaId = GetBankaID(db, in.Kaynak);
-        const dao::Params values{in.Tarih,
-                                 GetBankaID(db, in.Banka),
-                                 QVariant::fromValue(*amount(in.Yatan)),
-                                 QVariant::fromValue(transfer ? dao::Currency() : *amount(in.Cekilen)),
-                                 QVariant::fromValue(*amount(in.Masraf)),
-                                 in.Aciklama,
-                                 in.Tipi,
-                                 hesapNo,
-                                 cariId,
-                                 kasaId};
-        if (!db.execute(QStringLiteral("INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi, "
-                                       "HesapNo, CariID, KasaID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        values))
-            return failed(db.lastError());
-    } catch (const LookupError& e) {
-        return failed(QString::fromUtf8(e.what()));
+    QVariant hesapNo, cariId, kasaId;
+    if (in.Tipi == BankaHavale || in.Tipi == BankaCari)
+        hesapNo = in.HesapNo;
+    if (in.Tipi == BankaCari) {
+        const failure::Result<QString> cari = GetCariID(db, in.Cari);
+        if (!cari.ok())
+            return failed(cari.error());
+        cariId = cari.value();
     }
+    if (in.Tipi == BankaKasa || transfer) {
+        const failure::Result<qint32> kasa = transfer ? GetBankaID(db, in.Kaynak) : GetKasaID(db, in.Kasa);
+        if (!kasa.ok())
+            return failed(kasa.error());
+        kasaId = kasa.value();
+    }
+    const failure::Result<qint32> banka = GetBankaID(db, in.Banka);
+    if (!banka.ok())
+        return failed(banka.error());
+    const dao::Params values{in.Tarih,
+                             banka.value(),
+                             QVariant::fromValue(*amount(in.Yatan)),
+                             QVariant::fromValue(transfer ? dao::Currency() : *amount(in.Cekilen)),
+                             QVariant::fromValue(*amount(in.Masraf)),
+                             in.Aciklama,
+                             in.Tipi,
+                             hesapNo,
+                             cariId,
+                             kasaId};
+    if (!db.execute(QStringLiteral("INSERT INTO tblBankaHareket (Tarih, BankaID, Yatan, Cekilen, Masraf, Aciklama, Tipi, "
+                                   "HesapNo, CariID, KasaID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    values))
+        return failed(db.lastError());
     return {BankaHareketResult::Saved, {}, BankaHareketField::None, qint32(db.lastInsertId())};
 }
 
@@ -216,11 +225,15 @@ QString BankaDefteriSql(const QDate& first, const QDate& last)
         .arg(BankaDefteriParcalari(first, last).join(QStringLiteral(" UNION ALL ")));
 }
 
-QString BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k)
+failure::Result<QString> BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k)
 {
     QStringList conditions;
-    if (!k.Hesap.isEmpty())
-        conditions << QStringLiteral("mCariID=") + dao::quote(QString::number(GetBankaID(db, k.Hesap)));
+    if (!k.Hesap.isEmpty()) {
+        const failure::Result<qint32> hesap = GetBankaID(db, k.Hesap);
+        if (!hesap.ok())
+            return failure::Failed{hesap.error()};
+        conditions << QStringLiteral("mCariID=") + dao::quote(QString::number(hesap.value()));
+    }
     if (k.IlkTarih)
         conditions << QStringLiteral("mTarih>=DateValue('%1')").arg(dao::formatDate(*k.IlkTarih));
     if (k.SonTarih)

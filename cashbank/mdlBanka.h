@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +22,7 @@ enum BankaHareketTipi : int {
 // An account as the lists show it: its name, a blank and its account number.
 QString BankaHesapSql(const QString& table = QStringLiteral("tblBanka"));
 // The BankaID of the account shown as text; 0 when the text is empty or names none.
-qint32 GetBankaID(dao::Database& db, const QString& text);
+failure::Result<qint32> GetBankaID(dao::Database& db, const QString& text);
 
 // A movement as typed: names as the boxes show them, amounts as their texts.
 struct BankaHareketInput {
@@ -82,7 +83,7 @@ struct BankaDefteriKriter {
     BankaYonu Yon = BankaYonu::Butun;
 };
 // " Where ..." over tblCariDefter with its values written out, or "".
-QString BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k);
+failure::Result<QString> BankaDefteriWhere(dao::Database& db, const BankaDefteriKriter& k);
 
 struct BankaDefteriToplam {
     dao::Currency Yatan;

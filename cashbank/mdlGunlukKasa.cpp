@@ -5,22 +5,21 @@
 #include "platform/dao/Dates.h"
 #include "books/NameLookup.h"
 
-#include <stdexcept>
 
 namespace {
 
 // One row of sums; a sum over no rows is 0.
-std::vector<dao::Currency> sums(dao::Database& db, const QString& sql, const dao::Params& params, int count)
+failure::Result<std::vector<dao::Currency>> sums(dao::Database& db, const QString& sql, const dao::Params& params, int count)
 {
     dao::Query q = db.query(sql, params);
     if (!q.isValid())
-        throw std::runtime_error(q.lastError().toStdString());
+        return failure::Failed{q.lastError()};
     std::vector<dao::Currency> values(count);
     if (q.next())
         for (int i = 0; i < count; ++i)
             values[i] = q.value(i).asCurrency();
     else if (!q.lastError().isEmpty())
-        throw std::runtime_error(q.lastError().toStdString());
+        return failure::Failed{q.lastError()};
     return values;
 }
 
@@ -38,14 +37,17 @@ QString cash(const QString& chequeTypes)
 
 } // namespace
 
-GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
+failure::Result<GunlukKasaRaporu> GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
                                           const std::function<void()>& step)
 {
     const auto next = [&step] {
         if (step)
             step();
     };
-    const qint32 kasaId = kasaAdi.isEmpty() ? 0 : GetKasaID(db, kasaAdi);
+    const failure::Result<qint32> kasa = kasaAdi.isEmpty() ? 0 : GetKasaID(db, kasaAdi);
+    if (!kasa.ok())
+        return failure::Failed{kasa.error()};
+    const qint32 kasaId = kasa.value();
     dao::Params p;
     p.set(QStringLiteral("pGun"), dao::isoDate(gun))
         .set(QStringLiteral("pErtesi"), dao::isoDate(gun.addDays(1)))
@@ -59,7 +61,7 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     const QString line = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                            QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
     const QString pesin = QStringLiteral("IFNULL(u.OdemeTipi, '') = 'NAKİT'");
-    const std::vector<dao::Currency> goods = sums(
+    const failure::Result<std::vector<dao::Currency>> goodsRead = sums(
         db,
         QStringLiteral("SELECT SUM(CASE WHEN u.Cikis AND %2 THEN %1 END), SUM(CASE WHEN NOT u.Cikis AND %2 THEN %1 END), "
                        "SUM(CASE WHEN u.Cikis AND NOT %2 THEN %1 END), SUM(CASE WHEN NOT u.Cikis AND NOT %2 THEN %1 END) "
@@ -68,14 +70,20 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
                        "WHERE %3 AND %4")
             .arg(line, pesin, onDay.arg(QStringLiteral("u.Tarih")), box(QStringLiteral("u.KasaID"))),
         p, 4);
+    if (!goodsRead.ok())
+        return failure::Failed{goodsRead.error()};
+    const std::vector<dao::Currency>& goods = goodsRead.value();
     next();
-    const std::vector<dao::Currency> stockless = sums(
+    const failure::Result<std::vector<dao::Currency>> stocklessRead = sums(
         db,
         QStringLiteral("SELECT SUM(CASE WHEN u.Cikis THEN u.Tutar END), SUM(CASE WHEN NOT u.Cikis THEN u.Tutar END) "
                        "FROM tblStoksuzHareketUst AS u INNER JOIN tblKasa AS k ON k.KasaID = u.KasaID "
                        "WHERE u.OdemeTipi = 'NAKİT' AND %1 AND %2")
             .arg(onDay.arg(QStringLiteral("u.Tarih")), box(QStringLiteral("u.KasaID"))),
         p, 2);
+    if (!stocklessRead.ok())
+        return failure::Failed{stocklessRead.error()};
+    const std::vector<dao::Currency>& stockless = stocklessRead.value();
     next();
     r.PesinSatislar = goods[0] + stockless[0];
     r.PesinAlislar = goods[1] + stockless[1];
@@ -95,7 +103,7 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     const QString maas = QStringLiteral("IFNULL(h.Maas, 0) <> 0");
     const QString vadeFarki = QStringLiteral("IFNULL(h.VadeFarki, 0) <> 0");
     const QString bankadanCek = QStringLiteral("IFNULL(h.Kasasiz, 0) <> 0 AND h.Tipi = 1 AND h.Durumu = 'TAHSİL EDİLDİ'");
-    const std::vector<dao::Currency> money = sums(
+    const failure::Result<std::vector<dao::Currency>> moneyRead = sums(
         db,
         QStringLiteral("SELECT "
                        "SUM(CASE WHEN %2 AND NOT %3 AND NOT %5 THEN %1 END), "
@@ -108,6 +116,9 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
                        "FROM tblCariHareket AS h WHERE %7")
             .arg(amount, kasadan, cikis, maas, vadeFarki, bankadanCek, onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
         p, 7);
+    if (!moneyRead.ok())
+        return failure::Failed{moneyRead.error()};
+    const std::vector<dao::Currency>& money = moneyRead.value();
     r.MusteriTahsilatlari = money[0];
     r.CariHesapOdemeleri = money[1];
     r.VadeFarkiTahsilatlari = money[2];
@@ -118,18 +129,21 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     for (int i = 0; i < 5; ++i)
         next();
 
-    const std::vector<dao::Currency> entries =
+    const failure::Result<std::vector<dao::Currency>> entriesRead =
         sums(db,
              QStringLiteral("SELECT SUM(Gelir), SUM(Gider) FROM tblKasaIslem WHERE %1 AND %2")
                  .arg(onDay.arg(QStringLiteral("Tarih")), box(QStringLiteral("KasaID"))),
              p, 2);
+    if (!entriesRead.ok())
+        return failure::Failed{entriesRead.error()};
+    const std::vector<dao::Currency>& entries = entriesRead.value();
     r.SatisDisiGelirler = entries[0];
     r.AlisDisiGiderler = entries[1];
     next();
 
     // Bank movements of the day: paid in, taken out, the charges of every kind but a transfer
     // between accounts and those of such transfers; and the cash carried between the box and a bank.
-    const std::vector<dao::Currency> bank = sums(
+    const failure::Result<std::vector<dao::Currency>> bankRead = sums(
         db,
         QStringLiteral("SELECT SUM(CASE WHEN Tipi = 4 THEN IFNULL(Yatan, 0) - IFNULL(Masraf, 0) ELSE IFNULL(Yatan, 0) END), "
                        "SUM(CASE WHEN Tipi = 4 THEN IFNULL(Yatan, 0) ELSE IFNULL(Cekilen, 0) END), "
@@ -140,6 +154,9 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
                        "FROM tblBankaHareket WHERE %1")
             .arg(onDay.arg(QStringLiteral("Tarih")), box(QStringLiteral("KasaID"))),
         p, 6);
+    if (!bankRead.ok())
+        return failure::Failed{bankRead.error()};
+    const std::vector<dao::Currency>& bank = bankRead.value();
     // No charge changes the bank figure, as none changes the bank balance: the charges lower what
     // went in and what went out alike.
     r.HesabaGirenler = bank[0] - bank[2] + bankayaCekler;
@@ -152,12 +169,15 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
 
     // Card instalments of the day: the money charged to the card reaches the voucher's bank account;
     // the bank's commission is the withdrawal the voucher wrote, counted among the bank movements.
-    const std::vector<dao::Currency> cards = sums(
+    const failure::Result<std::vector<dao::Currency>> cardsRead = sums(
         db,
         QStringLiteral("SELECT SUM(IFNULL(h.Miktar, 0)) FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
                        "WHERE h.Tipi = 3 AND %1")
             .arg(onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
         p, 1);
+    if (!cardsRead.ok())
+        return failure::Failed{cardsRead.error()};
+    const std::vector<dao::Currency>& cards = cardsRead.value();
     r.PosCihaziGelirleri = cards[0];
     next();
     next();
@@ -178,11 +198,11 @@ GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, co
     QString error;
     r.DevredenKasa = CalcKasaBalance(db, gun, kasaId, &error);
     if (!error.isEmpty())
-        throw std::runtime_error(error.toStdString());
+        return failure::Failed{error};
     next();
     r.DevredenBanka = CalcBankaBalance(db, gun, 0, &error);
     if (!error.isEmpty())
-        throw std::runtime_error(error.toStdString());
+        return failure::Failed{error};
     next();
     r.KasaToplami = r.GunlukKasa + r.DevredenKasa;
     r.BrutBanka = r.BankaGelirleriToplami - r.BankaGiderleriToplami;

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -24,9 +25,9 @@ struct GunlukKasaRaporu {
 
 // The day's figures; with a cash box name every cash figure concerns that box alone (a name that
 // names no box gives no cash movement and the carried cash of every box), the bank figures every
-// account. step is called after each gathering step (17 in all). Errors propagate (LookupError,
-// std::runtime_error with the database's message).
-GunlukKasaRaporu GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
+// account. step is called after each gathering step (17 in all). A failing statement gives the
+// database's message.
+failure::Result<GunlukKasaRaporu> GunlukKasaRaporuHesapla(dao::Database& db, const QDate& gun, const QString& kasaAdi,
                                           const std::function<void()>& step = {});
 // The formula names from slot 1 on, and the figure of each: the 33 of the report's table, then
 // BankadanKasaya and KasadanBankaya.

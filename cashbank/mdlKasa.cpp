@@ -39,12 +39,10 @@ KasaIslemResult SaveKasaIslem(dao::Database& db, const KasaIslemInput& in)
     const std::optional<dao::Currency> gelir = amount(in.Tahsilat);
     if (!gelir)
         return failed(QStringLiteral("Tahsilat tutarı sayı değil: %1").arg(in.Tahsilat));
-    qint32 kasaId = 0;
-    try {
-        kasaId = in.KasaAdi.isEmpty() ? 0 : GetKasaID(db, in.KasaAdi);
-    } catch (const LookupError& e) {
-        return failed(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<qint32> kasa = in.KasaAdi.isEmpty() ? 0 : GetKasaID(db, in.KasaAdi);
+    if (!kasa.ok())
+        return failed(kasa.error());
+    const qint32 kasaId = kasa.value();
     dao::Params values{in.Tarih, in.Islem, in.Maliyet, in.Aciklama.isEmpty() ? QStringLiteral("-") : in.Aciklama,
                        QVariant::fromValue(*gelir), QVariant::fromValue(*gider), kasaId};
     if (in.KasaIslemID == 0) {
@@ -69,12 +67,15 @@ QString KasaDefteriSource(dao::Database& db)
     return QStringLiteral("(") + db.queryDef(QStringLiteral("KasaDefteri")).sql() + QStringLiteral(") AS KasaDefteri");
 }
 
-KasaDefteriFiltre KasaDefteriWhere(dao::Database& db, const KasaDefteriKriter& k)
+failure::Result<KasaDefteriFiltre> KasaDefteriWhere(dao::Database& db, const KasaDefteriKriter& k)
 {
     KasaDefteriFiltre f;
     QStringList conditions;
     if (!k.KasaAdi.isEmpty()) {
-        f.KasaID = GetKasaID(db, k.KasaAdi);
+        const failure::Result<qint32> kasa = GetKasaID(db, k.KasaAdi);
+        if (!kasa.ok())
+            return failure::Failed{kasa.error()};
+        f.KasaID = kasa.value();
         conditions << QStringLiteral("mKasaID=%1").arg(f.KasaID);
     }
     if (!k.Islem.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -65,8 +66,8 @@ struct KasaDefteriFiltre {
     QString clause;
     qint32 KasaID = 0;
 };
-// Throws LookupError when the cash box cannot be looked up.
-KasaDefteriFiltre KasaDefteriWhere(dao::Database& db, const KasaDefteriKriter& k);
+// Fails when the cash box cannot be looked up.
+failure::Result<KasaDefteriFiltre> KasaDefteriWhere(dao::Database& db, const KasaDefteriKriter& k);
 
 // The payments and collections of the listed rows.
 struct KasaDefteriToplam {

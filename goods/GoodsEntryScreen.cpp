@@ -1,6 +1,7 @@
 #include "goods/GoodsEntryScreen.h"
 
 #include "platform/dao/Turkish.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
@@ -24,8 +25,7 @@ GoodsEntryScreen::GoodsEntryScreen(const QString& title) : Screen(ScreenKind::Md
 
 void GoodsEntryScreen::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 bool GoodsEntryScreen::AccountLoadedForBox() const

@@ -9,6 +9,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -174,8 +175,7 @@ void frmMalHareketBul::Form_Unload()
 
 void frmMalHareketBul::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 bool frmMalHareketBul::Empty() const
@@ -190,20 +190,43 @@ void frmMalHareketBul::dbcListe_Click(int Index, int Area)
         SearchMovements(QString::fromLatin1(kDateOrder));
 }
 
+namespace {
+
+QString idLiteral(const QString& id)
+{
+    return dao::quote(id);
+}
+
+QString idLiteral(qint32 id)
+{
+    return QString::number(id);
+}
+
+} // namespace
+
 // The grouped statement of the documents that match the criteria: names enter as quoted literals,
 // ids as numbers, dates through DateValue.
-QString frmMalHareketBul::SearchSql(const QString& sortField) const
+failure::Result<QString> frmMalHareketBul::SearchSql(const QString& sortField) const
 {
     QString where;
     const auto text = [this](int i) { return dbcListe[i]->currentText(); };
-    if (!text(0).isEmpty())
-        where += QStringLiteral("tblMalHareketUst.CariID=%1 AND ").arg(dao::quote(GetCariID(dbAktifFirma, text(0))));
-    if (!text(1).isEmpty())
-        where += QStringLiteral("tblMalHareketUst.DepoID=%1 AND ").arg(GetDepoID(dbAktifFirma, text(1)));
-    if (!text(2).isEmpty())
-        where += QStringLiteral("tblMalHareketAlt.StokID=%1 AND ").arg(dao::quote(GetStokID(dbAktifFirma, text(2))));
-    if (!text(3).isEmpty())
-        where += QStringLiteral("tblMalHareketUst.KasaID=%1 AND ").arg(GetKasaID(dbAktifFirma, text(3)));
+    QString failed;
+    // A chosen name's condition: its id as a literal; the first look-up that fails ends the search.
+    const auto chosen = [&](int i, auto lookup, const char* column) {
+        if (text(i).isEmpty() || !failed.isEmpty())
+            return;
+        const auto id = lookup(dbAktifFirma, text(i));
+        if (!id.ok())
+            failed = id.error();
+        else
+            where += QStringLiteral("%1=%2 AND ").arg(QLatin1String(column), idLiteral(id.value()));
+    };
+    chosen(0, GetCariID, "tblMalHareketUst.CariID");
+    chosen(1, GetDepoID, "tblMalHareketUst.DepoID");
+    chosen(2, GetStokID, "tblMalHareketAlt.StokID");
+    chosen(3, GetKasaID, "tblMalHareketUst.KasaID");
+    if (!failed.isEmpty())
+        return failure::Failed{failed};
     if (!text(4).isEmpty())
         where += QStringLiteral("tblMalHareketAlt.Zararli=%1 AND ").arg(dao::quote(text(4)));
     if (!text(5).isEmpty())
@@ -254,13 +277,12 @@ void frmMalHareketBul::SearchMovements(const QString& sortField)
     if (m_loading)
         return;
     ui::Hourglass();
-    QString sql;
-    try {
-        sql = SearchSql(sortField);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const failure::Result<QString> search = SearchSql(sortField);
+    if (!search.ok()) {
+        ShowError(search.error());
         return;
     }
+    const QString& sql = search.value();
     if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(sql)) {
         ShowError(dbAktifFirma.lastError());
         return;
@@ -381,6 +403,8 @@ QString frmMalHareketBul::Criteria() const
 void frmMalHareketBul::PrintList()
 {
     // The report reads Genel as this screen last wrote it.
-    RunReport(QStringLiteral("rptEskiCariHareketlerRaporu.rpt"), {{QStringLiteral("Criteria"), Criteria()}});
+    if (const failure::Result<bool> run = RunReport(QStringLiteral("rptEskiCariHareketlerRaporu.rpt"), {{QStringLiteral("Criteria"), Criteria()}});
+        !run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
@@ -46,7 +47,7 @@ protected:
     void Form_Unload() override;
 
 private:
-    QString SearchSql(const QString& sortField) const;
+    failure::Result<QString> SearchSql(const QString& sortField) const;
     void SearchMovements(const QString& sortField);
     void grCari_HeadClick(int ColIndex);
     void Reopen();

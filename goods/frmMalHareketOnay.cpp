@@ -7,6 +7,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -251,8 +252,7 @@ void frmMalHareketOnay::Form_Unload()
 
 void frmMalHareketOnay::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 // --- Opening ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "goods/frmStoksuzCariHareket.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -176,8 +177,7 @@ void frmStoksuzCariHareketUst::Form_Unload()
 
 void frmStoksuzCariHareketUst::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmStoksuzCariHareketUst::PrepareDefaults()
@@ -310,21 +310,26 @@ void frmStoksuzCariHareketUst::Form_KeyPress(int& KeyAscii)
         KeyAscii = 0;
 }
 
-std::optional<qint32> frmStoksuzCariHareketUst::GetComboID()
+failure::Result<std::optional<qint32>> frmStoksuzCariHareketUst::GetComboID()
 {
     const QString name = dbcText_0->currentText();
     if (name.isEmpty())
-        return std::nullopt;
-    const qint32 id = GetKasaID(dbAktifFirma, name);
-    return id == 0 ? std::nullopt : std::optional(id);
+        return std::optional<qint32>();
+    const failure::Result<qint32> id = GetKasaID(dbAktifFirma, name);
+    if (!id.ok())
+        return failure::Failed{id.error()};
+    return id.value() == 0 ? std::nullopt : std::optional(id.value());
 }
 
-StoksuzBelge frmStoksuzCariHareketUst::Belge()
+failure::Result<StoksuzBelge> frmStoksuzCariHareketUst::Belge()
 {
     frmStoksuzCariHareket* entry = Screens::get<frmStoksuzCariHareket>();
     StoksuzBelge b;
     b.CariID = entry->txtFields_0->text();
-    b.KasaID = GetComboID();
+    const failure::Result<std::optional<qint32>> kasa = GetComboID();
+    if (!kasa.ok())
+        return failure::Failed{kasa.error()};
+    b.KasaID = kasa.value();
     b.Tarih = dao::parseDate(mskText[0]->text());
     if (!b.Tarih.isValid())
         b.Tarih = QDate::currentDate();
@@ -350,13 +355,12 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
         txtFields_9->setFocus();
         return false;
     }
-    StoksuzBelge belge;
-    try {
-        belge = Belge();
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const failure::Result<StoksuzBelge> read = Belge();
+    if (!read.ok()) {
+        ShowError(read.error());
         return false;
     }
+    const StoksuzBelge& belge = read.value();
     const QString earlierAccount = m_stored ? m_stored->belge.CariID : QString();
     const StoksuzKayitSonucu saved = SaveStoksuzHareket(dbAktifFirma, belge, m_stored ? m_stored->HareketID : 0);
     if (!saved.ok) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "goods/mdlStoksuzHareket.h"
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
@@ -63,8 +64,8 @@ private:
     void PrintChoice();
     void Store();
     void ShowError(const QString& description);
-    std::optional<qint32> GetComboID();
-    StoksuzBelge Belge();
+    failure::Result<std::optional<qint32>> GetComboID();
+    failure::Result<StoksuzBelge> Belge();
 
     // The stored document this opening works on: the one being corrected, or the one a first F5
     // stored before a later step stopped, so that another F5 replaces it rather than adding it again.

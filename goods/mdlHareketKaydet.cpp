@@ -27,7 +27,7 @@ auto idOf(F lookup, dao::Database& db, const QString& name) -> decltype(lookup(d
 {
     using R = decltype(lookup(db, name));
     if (name.isEmpty()) {
-        if constexpr (std::is_same_v<R, QString>)
+        if constexpr (std::is_same_v<R, failure::Result<QString>>)
             return QStringLiteral("0");
         else
             return 0;
@@ -204,15 +204,17 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
         return fail(beyond);
     dao::Transaction tx(db);
 
-    qint32 kasaID = 0, depoID = 0;
-    QString personelID;
-    try {
-        kasaID = idOf(GetKasaID, db, doc.KasaAdi);
-        depoID = idOf(GetDepoID, db, doc.DepoAdi);
-        personelID = idOf(GetCariID, db, doc.PersonelAdi);
-    } catch (const LookupError& e) {
-        return fail(QString::fromStdString(e.what()));
-    }
+    const failure::Result<qint32> kasa = idOf(GetKasaID, db, doc.KasaAdi);
+    if (!kasa.ok())
+        return fail(kasa.error());
+    const failure::Result<qint32> depo = idOf(GetDepoID, db, doc.DepoAdi);
+    if (!depo.ok())
+        return fail(depo.error());
+    const failure::Result<QString> personel = idOf(GetCariID, db, doc.PersonelAdi);
+    if (!personel.ok())
+        return fail(personel.error());
+    const qint32 kasaID = kasa.value(), depoID = depo.value();
+    const QString personelID = personel.value();
 
     qint32 number = doc.HareketID;
     if (doc.editMode) {

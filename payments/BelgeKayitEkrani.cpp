@@ -3,6 +3,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/Convert.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -165,8 +166,7 @@ void BelgeKayitEkrani::LocalToolBar()
 
 void BelgeKayitEkrani::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void BelgeKayitEkrani::SelectName(QComboBox* box, const QString& name)

@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
@@ -212,8 +213,7 @@ void frmCekSenetIslemleri::LocalToolBar()
 
 void frmCekSenetIslemleri::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 bool frmCekSenetIslemleri::Empty() const
@@ -415,10 +415,8 @@ QString frmCekSenetIslemleri::PrepareCriteria() const
 void frmCekSenetIslemleri::PrintReport()
 {
     // The register's statement as its last rebuild left it.
-    try {
-        RunReport(QStringLiteral("rptCekSenetGenel.rpt"), {{QStringLiteral("Criteria"), PrepareCriteria()}}, ListSql());
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptCekSenetGenel.rpt"), {{QStringLiteral("Criteria"), PrepareCriteria()}}, ListSql());
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

@@ -6,6 +6,7 @@
 #include "payments/frmOdemeTahsilatBelgeKayit.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -234,8 +235,7 @@ void frmOdemeTahsilatKayit::LocalToolBar()
 
 void frmOdemeTahsilatKayit::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 bool frmOdemeTahsilatKayit::LoadPayment(qint32 HareketID, const QString& kaynak)

@@ -1,6 +1,7 @@
 #include "shell/CardScreen.h"
 
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -131,8 +132,7 @@ void CardScreen::LocalToolBar()
 
 void CardScreen::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 bool CardScreen::Adding() const
@@ -380,10 +380,8 @@ void CardScreen::PrintList(const QString& reportFile)
         criteria = QStringLiteral("SÜZME : ") + filter() + ' ';
     if (!m_sort.isEmpty())
         criteria += QStringLiteral("SIRALAMA : ") + m_sort;
-    try {
-        RunReport(reportFile, {{QStringLiteral("Criteria"), criteria}}, m_listSql);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(reportFile, {{QStringLiteral("Criteria"), criteria}}, m_listSql);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

@@ -4,6 +4,7 @@
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -136,8 +137,7 @@ void FinderScreen::Form_Unload()
 
 void FinderScreen::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 // The count takes a pass over the list: it waits for the list's first paint.

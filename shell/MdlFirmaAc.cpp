@@ -143,21 +143,20 @@ Step tidyUp(QProgressBar* bar)
 
 Step loadOwnCompany()
 {
-    const QString error = LoadOwnCompany(dbAktifFirma);
-    if (!error.isEmpty())
-        return other(error);
+    if (const failure::Result<> loaded = LoadOwnCompany(dbAktifFirma); !loaded.ok())
+        return other(loaded.error());
     return {};
 }
 
 } // namespace
 
-QString LoadOwnCompany(dao::Database& db)
+failure::Result<> LoadOwnCompany(dao::Database& db)
 {
     dao::Query q = db.query(QStringLiteral("SELECT * FROM tblSirketim"));
     if (!q.isValid())
-        return q.lastError();
+        return failure::Failed{q.lastError()};
     if (!q.next())
-        return QStringLiteral("Geçerli kayıt yok.");
+        return failure::Failed{QStringLiteral("Geçerli kayıt yok.")};
     strSirketAdi = q.value(QStringLiteral("SirketAdi")).asString();
     strSirketAdres = q.value(QStringLiteral("Adres")).asString();
     strSirketIlce = q.value(QStringLiteral("Ilce")).asString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
 
@@ -23,8 +24,8 @@ bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const
 bool OpenActiveCompany(QProgressBar* bar = nullptr);
 
 // Reads the own-company record of tblSirketim into the own-company variables that the status bar,
-// the printouts and the reports use; "" or why it could not.
-QString LoadOwnCompany(dao::Database& db);
+// the printouts and the reports use; fails with why it could not.
+failure::Result<> LoadOwnCompany(dao::Database& db);
 
 // Removes what the program's own interrupted operations left behind (the scratch files of a killed
 // zip backup and of a settings write); OpenActiveCompany runs it first.

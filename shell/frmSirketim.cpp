@@ -1,5 +1,6 @@
 #include "shell/frmSirketim.h"
 
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -179,9 +180,8 @@ void frmSirketim::StoreRecord()
         ok = ok && datSirketim.setValue(field, value);
     if (ok && datSirketim.update()) {
         // The stored record is the one the status bar and every printout use from now on.
-        const QString error = LoadOwnCompany(dbAktifFirma);
-        if (!error.isEmpty())
-            ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+        if (const failure::Result<> loaded = LoadOwnCompany(dbAktifFirma); !loaded.ok())
+            failure::show(loaded.error());
         return;
     }
     datSirketim.cancelUpdate();

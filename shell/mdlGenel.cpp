@@ -123,10 +123,10 @@ QString ReportFormula(const QString& name, const QString& value)
     return name + QStringLiteral("=\"") + value + QLatin1Char('"');
 }
 
-bool RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql)
+failure::Result<bool> RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql)
 {
     if (!genelSql.isEmpty() && !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(genelSql))
-        throw LookupError(dbAktifFirma.lastError());
+        return failure::Failed{dbAktifFirma.lastError()};
     report::ReportControl& rpt = RptGenel();
     ResetReport();
     int slot = 0;

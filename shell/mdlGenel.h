@@ -1,6 +1,7 @@
 #pragma once
 
 #include "books/NameLookup.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ QString ReportFormula(const QString& name, const QString& value);
 
 // Runs a report the way every report screen does: the statement into the stored query Genel (when
 // given), ResetReport, the formulas from slot 0, the company database as data file, the report file
-// from the program's Reports folder, run. A failing Genel write throws LookupError; a failing report
+// from the program's Reports folder, run. A failing Genel write gives its failure; a failing report
 // has shown its message and gives false.
 using ReportFormulas = std::vector<std::pair<QString, QString>>;
-bool RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql = {});
+failure::Result<bool> RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql = {});

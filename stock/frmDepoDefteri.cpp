@@ -5,6 +5,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
@@ -145,8 +146,7 @@ void frmDepoDefteri::LocalToolBar()
 
 void frmDepoDefteri::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 // Without counting the list: an open list that has rows has a current one.
@@ -329,10 +329,8 @@ void frmDepoDefteri::PrintLedger()
 {
     // The ledger's own statement goes into Genel again: another screen may have replaced it.
     strSQL = LedgerSql();
-    try {
-        RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }

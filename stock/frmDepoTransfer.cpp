@@ -4,6 +4,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -113,8 +114,7 @@ void frmDepoTransfer::LocalToolBar()
 
 void frmDepoTransfer::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmDepoTransfer::PrepareTransfer()
@@ -185,12 +185,20 @@ QString frmDepoTransfer::GetListeID(int Index)
     const QString name = dbcListe[Index]->currentText();
     if (name.isEmpty())
         return QStringLiteral("0");
-    try {
-        return Index == kStock ? GetStokID(dbAktifFirma, name) : QString::number(GetDepoID(dbAktifFirma, name));
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    if (Index == kStock) {
+        const failure::Result<QString> stok = GetStokID(dbAktifFirma, name);
+        if (!stok.ok()) {
+            ShowError(stok.error());
+            return QStringLiteral("0");
+        }
+        return stok.value();
+    }
+    const failure::Result<qint32> depo = GetDepoID(dbAktifFirma, name);
+    if (!depo.ok()) {
+        ShowError(depo.error());
         return QStringLiteral("0");
     }
+    return QString::number(depo.value());
 }
 
 void frmDepoTransfer::ShowAvailability()

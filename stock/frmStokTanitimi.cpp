@@ -1,5 +1,6 @@
 #include "stock/frmStokTanitimi.h"
 
+#include "platform/errors/Show.h"
 #include "shell/mdlGenel.h"
 
 #include "platform/data/DataCombo.h"
@@ -210,8 +211,7 @@ bool frmStokTanitimi::Empty() const
 
 void frmStokTanitimi::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmStokTanitimi::Form_KeyDown(int& KeyCode, int Shift)
@@ -367,11 +367,9 @@ void frmStokTanitimi::Delete()
 
 void frmStokTanitimi::PrintList()
 {
-    try {
-        RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }
 

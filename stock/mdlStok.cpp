@@ -132,24 +132,26 @@ TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t)
         return refused(QStringLiteral("Kaynak depo ile hedef depo aynı olamaz."), TransferField::Target);
 
     // Names that match no row are refused, never stored as id 0.
-    QString stokId;
-    qint32 sourceId = 0, targetId = 0;
-    try {
-        stokId = GetStokID(db, t.StokAdi);
-        if (stokId.isEmpty() || stokId == QLatin1String("0"))
-            return refused(t.StokAdi + QStringLiteral(" adında bir stok kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
-                           TransferField::Stock);
-        sourceId = GetDepoID(db, t.KaynakDepo);
-        if (sourceId == 0)
-            return refused(t.KaynakDepo + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
-                           TransferField::Source);
-        targetId = GetDepoID(db, t.HedefDepo);
-        if (targetId == 0)
-            return refused(t.HedefDepo + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
-                           TransferField::Target);
-    } catch (const LookupError& e) {
-        return failed(QString::fromUtf8(e.what()));
+    const failure::Result<QString> stok = GetStokID(db, t.StokAdi);
+    if (!stok.ok())
+        return failed(stok.error());
+    const QString stokId = stok.value();
+    if (stokId.isEmpty() || stokId == QLatin1String("0"))
+        return refused(t.StokAdi + QStringLiteral(" adında bir stok kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
+                       TransferField::Stock);
+    qint32 depoIds[2] = {};
+    const std::pair<const QString*, TransferField> depolar[2] = {{&t.KaynakDepo, TransferField::Source},
+                                                                 {&t.HedefDepo, TransferField::Target}};
+    for (int i = 0; i < 2; ++i) {
+        const failure::Result<qint32> depo = GetDepoID(db, *depolar[i].first);
+        if (!depo.ok())
+            return failed(depo.error());
+        if (depo.value() == 0)
+            return refused(*depolar[i].first + QStringLiteral(" adında bir depo kaydı bulunmamaktadır. Transfer gerçekleştirilemez."),
+                           depolar[i].second);
+        depoIds[i] = depo.value();
     }
+    const qint32 sourceId = depoIds[0], targetId = depoIds[1];
     QString error;
     // A correction checks against the stock without the transfer it corrects.
     const std::optional<dao::Currency> net = GetDepoNet(db, stokId, qint16(sourceId), &error, t.IslemID);

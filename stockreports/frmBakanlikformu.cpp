@@ -3,6 +3,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -605,8 +606,7 @@ void frmBakanlikformu::LocalToolBar()
 
 void frmBakanlikformu::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmBakanlikformu::ShowTab(int index)

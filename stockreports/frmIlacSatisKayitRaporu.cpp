@@ -6,6 +6,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -122,8 +123,7 @@ void frmIlacSatisKayitRaporu::LocalToolBar()
 
 void frmIlacSatisKayitRaporu::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmIlacSatisKayitRaporu::RunSearch()
@@ -179,11 +179,10 @@ void frmIlacSatisKayitRaporu::Form_KeyDown(int& KeyCode, int Shift)
         if (!blnAranmis)
             break;
         // The rows of the last search, written into Genel again: another screen may have replaced it.
-        try {
-            RunReport(QStringLiteral("rptilacsatiskayitraporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
-        } catch (const LookupError& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
+        if (const failure::Result<bool> run =
+                RunReport(QStringLiteral("rptilacsatiskayitraporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
+            !run.ok())
+            ShowError(run.error());
         ui::NormalPointer();
         break;
     case KeyEnter: {

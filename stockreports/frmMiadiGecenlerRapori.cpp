@@ -3,6 +3,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -136,14 +137,12 @@ void frmMiadiGecenlerRapori::PrintExpiryReport()
 {
     if (!m_raporEnabled)
         return;
-    try {
-        RunReport(QStringLiteral("rptilacmiadraporu.rpt"),
-                  {{QStringLiteral("Criteria"), QStringLiteral("MİADI ") + mskTarih->text() + QStringLiteral(" TARİHİNDEN ")
-                                                    + cmdOlcut->text() + QStringLiteral(" OLAN İLAÇLAR")}},
-                  m_sql);
-    } catch (const LookupError& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptilacmiadraporu.rpt"),
+                                                {{QStringLiteral("Criteria"), QStringLiteral("MİADI ") + mskTarih->text() + QStringLiteral(" TARİHİNDEN ")
+                                                                                  + cmdOlcut->text() + QStringLiteral(" OLAN İLAÇLAR")}},
+                                                m_sql);
+    if (!run.ok())
+        failure::show(run.error());
     ui::NormalPointer();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/LongRead.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -165,8 +166,7 @@ void frmStokDefteri::LocalToolBar()
 
 void frmStokDefteri::ShowError(const QString& description)
 {
-    ui::NormalPointer();
-    ui::MsgBox(description, ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(description);
 }
 
 void frmStokDefteri::ShowStock(const QString& StokID)
@@ -346,13 +346,11 @@ void frmStokDefteri::PrintLedger()
 {
     if (!blnHazir || !Toplamlar())
         return;
-    try {
-        RunReport(QStringLiteral("rptstokdefteri.rpt"),
-                  {{QStringLiteral("Criteria"), KriterBasligi()}, {QStringLiteral("Net"), dao::formatAmount(curNet, strTutarFormat)}},
-                  strDefterSQL);
-    } catch (const LookupError& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptstokdefteri.rpt"),
+                                                {{QStringLiteral("Criteria"), KriterBasligi()}, {QStringLiteral("Net"), dao::formatAmount(curNet, strTutarFormat)}},
+                                                strDefterSQL);
+    if (!run.ok())
+        ShowError(run.error());
     ui::NormalPointer();
 }
 

@@ -83,12 +83,11 @@ bool frmStokMaliyetKarRaporu::RunCostReport()
         std::vector<EqualsCriterion> equals;
         for (size_t i = 0; i < dbcListe.size(); ++i)
             equals.push_back({QString::fromLatin1(kColumns[i]), dbcListe[i]->currentText()});
-        try {
-            ok = RunReport(QStringLiteral("rptMaaliyetKarRaporu.rpt"), {{QStringLiteral("Criteria"), CriteriaCaption(dbcListe, kCombos)}},
-                           MaliyetKarSql(JoinConditions(EqualsConditions(equals)), *sabit));
-        } catch (const LookupError& e) {
-            error = QString::fromUtf8(e.what());
-        }
+        const failure::Result<bool> run = RunReport(QStringLiteral("rptMaaliyetKarRaporu.rpt"), {{QStringLiteral("Criteria"), CriteriaCaption(dbcListe, kCombos)}},
+                                                    MaliyetKarSql(JoinConditions(EqualsConditions(equals)), *sabit));
+        ok = run.value();
+        if (!run.ok())
+            error = run.error();
     }
     ui::NormalPointer();
     if (!error.isEmpty())

@@ -1,6 +1,7 @@
 #include "stockreports/frmStokRaporu.h"
 
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -138,13 +139,11 @@ bool frmStokRaporu::RunStockReport()
         break;
     }
     bool ok = false;
-    try {
-        ok = RunReport(QString::fromUtf8(kModes[std::min<int>(bytRunMode, 3)].report) + QStringLiteral(".rpt"),
-                       {{QStringLiteral("Criteria"), CriteriaCaption(dbcListe, kCombos)}}, sql);
-    } catch (const LookupError& e) {
-        ui::NormalPointer();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
-    }
+    const failure::Result<bool> run = RunReport(QString::fromUtf8(kModes[std::min<int>(bytRunMode, 3)].report) + QStringLiteral(".rpt"),
+                                                {{QStringLiteral("Criteria"), CriteriaCaption(dbcListe, kCombos)}}, sql);
+    ok = run.value();
+    if (!run.ok())
+        failure::show(run.error());
     ui::NormalPointer();
     return ok;
 }

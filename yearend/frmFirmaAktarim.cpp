@@ -4,6 +4,7 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -379,13 +380,14 @@ bool frmFirmaAktarim::ListeDoldur(int Index)
     {
         data::LongWork work(prgAktarim);
         // The accounts' pass tells between its statements, the stock list's from within one.
-        error = cari ? CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu,
-                                          [&work](qint64 done, qint64 total) {
-                                              work.progress(done, total);
-                                              return !work.stopRequested();
-                                          })
-                     : IlacListesiHazirla(dbAktifFirma, m_devirGunu,
-                                          [&work](qint64 done, qint64 total) { return work.tick(done, total); });
+        error = (cari ? CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu,
+                                           [&work](qint64 done, qint64 total) {
+                                               work.progress(done, total);
+                                               return !work.stopRequested();
+                                           })
+                      : IlacListesiHazirla(dbAktifFirma, m_devirGunu,
+                                           [&work](qint64 done, qint64 total) { return work.tick(done, total); }))
+                    .error();
         durdu = work.stopRequested() && !error.isEmpty();
     }
     prgAktarim->hide();
@@ -646,9 +648,8 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     if (istek.aktar && !KalanHareketlerSoruldu(istek))
         return;
     // The lists as the user left them.
-    const QString error = DevirSatirlariniOku(dbAktifFirma, on(VadeFarklari), istek.cariler, istek.ilaclar);
-    if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+    if (const failure::Result<> read = DevirSatirlariniOku(dbAktifFirma, on(VadeFarklari), istek.cariler, istek.ilaclar); !read.ok()) {
+        failure::show(read.error());
         return;
     }
     prgAktarim->setValue(0);

@@ -22,28 +22,29 @@ const QString kDevirListesiDurduruldu = QStringLiteral("Liste okunurken durdurul
 
 namespace {
 
-QString yenidenKur(dao::Database& db, const QString& table, const QString& columns)
+failure::Result<> yenidenKur(dao::Database& db, const QString& table, const QString& columns)
 {
     if (!db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table))
         || !db.execute(QStringLiteral("CREATE TABLE %1 (Sira INTEGER PRIMARY KEY, Secili INTEGER NOT NULL DEFAULT 1, %2)")
                            .arg(table, columns)))
-        return db.lastError();
+        return failure::Failed{db.lastError()};
     return {};
 }
 
 } // namespace
 
-QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme)
+failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme)
 {
-    QString error = yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
-    if (!error.isEmpty())
-        return error;
+    if (const failure::Result<> kuruldu =
+            yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
+        !kuruldu.ok())
+        return kuruldu;
     const CariBakiyeleriSonucu b =
         CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu, ilerleme);
     if (b.durduruldu)
-        return kDevirListesiDurduruldu;
+        return failure::Failed{kDevirListesiDurduruldu};
     if (!b.ok())
-        return b.error;
+        return failure::Failed{b.error};
     dao::Transaction tx(db);
     dao::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (CariID, Adi, Yetkili, Bakiye, VadeFarki) VALUES (?, ?, ?, ?, ?)")
                                         .arg(kDevirCariTablosu));
@@ -54,11 +55,13 @@ QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devi
         const bool var = it != b.bakiyeler.constEnd();
         if (!ins.execute({q.value(0).variant(), q.value(1).variant(), q.value(2).variant(),
                           qlonglong(var ? (it->BorcToplam - it->AlacakToplam).raw() : 0), qlonglong(var ? it->VadeFarki.raw() : 0)}))
-            return ins.lastError();
+            return failure::Failed{ins.lastError()};
     }
     if (!q.lastError().isEmpty())
-        return q.lastError();
-    return tx.commit() ? QString() : db.lastError();
+        return failure::Failed{q.lastError()};
+    if (!tx.commit())
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
 namespace {
@@ -75,16 +78,16 @@ constexpr qint64 kListeKartAdimi = 44;
 
 } // namespace
 
-QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme)
+failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme)
 {
-    QString error = yenidenKur(db, kDevirIlacTablosu,
-                               QStringLiteral("StokID TEXT, Adi TEXT, Ambalaji TEXT, Fiyat INTEGER, Adet REAL, SarjNo TEXT"));
-    if (!error.isEmpty())
-        return error;
+    if (const failure::Result<> kuruldu = yenidenKur(
+            db, kDevirIlacTablosu, QStringLiteral("StokID TEXT, Adi TEXT, Ambalaji TEXT, Fiyat INTEGER, Adet REAL, SarjNo TEXT"));
+        !kuruldu.ok())
+        return kuruldu;
     if (!db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kDevirPartiTablosu))
         || !db.execute(QStringLiteral("CREATE TABLE %1 (StokID COLLATE TURKISH, SarjNo COLLATE TURKISH, Adet, FiyatToplam, FiyatSayisi)")
                            .arg(kDevirPartiTablosu)))
-        return db.lastError();
+        return failure::Failed{db.lastError()};
     // The bar's estimate: as many batches as lines until the grouping has told how many there are.
     qint64 satirlar = 0, kartlar = 0;
     {
@@ -127,13 +130,16 @@ QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Iler
                           "LEFT JOIN f ON f.StokID = s.StokID "
                           "ORDER BY s.Adi, s.StokID, b.SarjNo")
                           .arg(kDevirIlacTablosu, kDevirPartiTablosu));
+    QString error;
     if (!ok)
         error = adimlar && adimlar->stopped() ? kDevirListesiDurduruldu : db.lastError();
     adimlar.reset();
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kDevirPartiTablosu));
     if (!ok)
         db.execute(QStringLiteral("DELETE FROM %1").arg(kDevirIlacTablosu));
-    return error;
+    if (!ok)
+        return failure::Failed{error};
+    return {};
 }
 
 void DevirListeleriniBirak(dao::Database& db)
@@ -142,7 +148,7 @@ void DevirListeleriniBirak(dao::Database& db)
         db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
 }
 
-QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
+failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
                             std::vector<DevirIlacSatiri>& ilaclar)
 {
     cariler.clear();
@@ -159,7 +165,7 @@ QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariS
             cariler.push_back({q.integer(0) != 0, q.value(1).asString(), b < dao::Currency() ? -b : b, b > dao::Currency()});
         }
         if (!q.lastError().isEmpty())
-            return q.lastError();
+            return failure::Failed{q.lastError()};
     }
     if (varMi(kDevirIlacTablosu)) {
         dao::Query q = db.query(QStringLiteral("SELECT Secili, StokID, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));
@@ -167,7 +173,7 @@ QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariS
             ilaclar.push_back({q.integer(0) != 0, q.value(1).asString(), dao::Currency::fromRaw(q.integer(2)),
                                q.value(3).asDouble(), q.value(4).asString()});
         if (!q.lastError().isEmpty())
-            return q.lastError();
+            return failure::Failed{q.lastError()};
     }
     return {};
 }
@@ -175,7 +181,7 @@ QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariS
 DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
 {
     DevirCariListesi r;
-    r.error = CariListesiHazirla(db, blnBilesik, devirGunu);
+    r.error = CariListesiHazirla(db, blnBilesik, devirGunu).error();
     if (!r.error.isEmpty())
         return r;
     dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Yetkili, Bakiye, VadeFarki FROM %1 ORDER BY Sira").arg(kDevirCariTablosu));
@@ -190,7 +196,7 @@ DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate&
 DevirIlacListesi IlacListesiOku(dao::Database& db, const QDate& devirGunu)
 {
     DevirIlacListesi r;
-    r.error = IlacListesiHazirla(db, devirGunu);
+    r.error = IlacListesiHazirla(db, devirGunu).error();
     if (!r.error.isEmpty())
         return r;
     dao::Query q = db.query(QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));

@@ -3,6 +3,7 @@
 #include "accounts/mdlCariBakiyeleri.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 #include "yearend/mdlYilSonu.h"
 
 #include <QDate>
@@ -40,18 +41,18 @@ extern const QString kDevirIlacTablosu;
 extern const QString kDevirListesiDurduruldu;
 
 // Fill the work tables afresh (the rows of CariListesiOku and IlacListesiOku, every row chosen);
-// "" or the error. A failed or stopped fill leaves the table empty. Each pass tells
+// fails with the error. A failed or stopped fill leaves the table empty. Each pass tells
 // ilerleme (optional) how far it is; when it stops the pass, the error is kDevirListesiDurduruldu.
 // The stock list's statements tell it from within (as dao::StepProgress does): it may paint, but
 // run no statement on db.
-QString CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme = {});
-QString IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme = {});
+failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme = {});
+failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme = {});
 // Drops both work tables.
 void DevirListeleriniBirak(dao::Database& db);
 
 // The work tables' rows as the transfer takes them: the balance with the interest when faiz; the
-// account rows in cariler, the stock rows in ilaclar. "" or the error.
-QString DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
+// account rows in cariler, the stock rows in ilaclar; fails with the error.
+failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
                             std::vector<DevirIlacSatiri>& ilaclar);
 
 // Every account by name with its balance before the day of the transfer, computed for all accounts

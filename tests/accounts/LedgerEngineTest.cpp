@@ -564,11 +564,11 @@ TEST_F(OneBalanceTest, YearEndCarriesTheLedgersFigureAtTheCutOff)
 {
     // The transfer's day lies among the movements: what it carries is the ledger up to the day before.
     const QDate devirGunu = d(2, 15);
-    ASSERT_EQ(CariListesiHazirla(db, false, devirGunu), "");
+    ASSERT_EQ(CariListesiHazirla(db, false, devirGunu).error(), "");
     std::vector<DevirCariSatiri> without, with;
     std::vector<DevirIlacSatiri> stock;
-    ASSERT_EQ(DevirSatirlariniOku(db, false, without, stock), "");
-    ASSERT_EQ(DevirSatirlariniOku(db, true, with, stock), "");
+    ASSERT_EQ(DevirSatirlariniOku(db, false, without, stock).error(), "");
+    ASSERT_EQ(DevirSatirlariniOku(db, true, with, stock).error(), "");
     ASSERT_EQ(without.size(), with.size());
     int checked = 0;
     for (std::size_t i = 0; i < with.size(); ++i) {

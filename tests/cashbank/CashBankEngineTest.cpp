@@ -181,6 +181,48 @@ TEST_F(CashBankEngineTest, MovementsThatNameNothingAreRefused)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblBankaHareket"), 0);
 }
 
+TEST_F(CashBankEngineTest, ALookUpTheDatabaseCannotAnswerFailsWithItsText)
+{
+    db.close();
+    const QString closed = QStringLiteral("Veritabanı açık değil.");
+    KasaIslemInput kasa;
+    kasa.Tarih = kGun;
+    kasa.KasaAdi = "MERKEZ KASA";
+    kasa.Islem = "KİRA";
+    kasa.Odeme = "10";
+    kasa.Tahsilat = "0";
+    const KasaIslemResult k = SaveKasaIslem(db, kasa);
+    EXPECT_EQ(k.kind, KasaIslemResult::Failed);
+    EXPECT_EQ(k.message, closed);
+    for (const int tipi : {BankaNakit, BankaKasa, BankaCari, BankaHesaptan}) {
+        SCOPED_TRACE(tipi);
+        BankaHareketInput in;
+        in.Tarih = kGun;
+        in.Tipi = tipi;
+        in.Banka = "AKBANK 111";
+        in.Kaynak = "İŞ BANKASI 222";
+        in.Kasa = "ŞUBE KASA";
+        in.Cari = "ALİ VELİ";
+        in.Yatan = "10";
+        in.Cekilen = "0";
+        in.Masraf = "0";
+        const BankaHareketResult r = SaveBankaHareket(db, in);
+        EXPECT_EQ(r.kind, BankaHareketResult::Failed);
+        EXPECT_EQ(r.message, closed);
+    }
+    KasaDefteriKriter kk;
+    kk.KasaAdi = "MERKEZ KASA";
+    EXPECT_EQ(KasaDefteriWhere(db, kk).error(), closed);
+    BankaDefteriKriter bk;
+    bk.Hesap = "AKBANK 111";
+    EXPECT_EQ(BankaDefteriWhere(db, bk).error(), closed);
+    EXPECT_TRUE(BankaDefteriWhere(db, {}).ok()); // no account named: nothing to look up
+    EXPECT_EQ(GunlukKasaRaporuHesapla(db, kGun, "MERKEZ KASA").error(), closed);
+    const failure::Result<GunlukKasaRaporu> everyBox = GunlukKasaRaporuHesapla(db, kGun, {});
+    EXPECT_FALSE(everyBox.ok());
+    EXPECT_FALSE(everyBox.error().isEmpty());
+}
+
 // ---------------------------------------------------------------- bank ledger
 
 TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
@@ -230,21 +272,21 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
     // The filters: one account, paid in only; a text that names no account lists nothing.
     BankaDefteriKriter k;
     k.Hesap = "İŞ BANKASI 222";
-    std::optional<BankaDefteriToplam> t = BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error);
+    std::optional<BankaDefteriToplam> t = BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Yatan, c(130));
     EXPECT_EQ(t->Cekilen, c(80));
     k.Yon = BankaYonu::Yatanlar;
-    EXPECT_EQ(BankaDefteriWhere(db, k), " Where mCariID='2' AND Borc > 0");
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Cekilen, Currency());
+    EXPECT_EQ(BankaDefteriWhere(db, k).value(), " Where mCariID='2' AND Borc > 0");
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error)->Cekilen, Currency());
     k = {};
     k.Hesap = "AKBANK";
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, Currency());
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error)->Yatan, Currency());
     k = {};
     k.IlkTarih = QDate(2025, 6, 3);
     k.SonTarih = QDate(2025, 6, 30);
-    EXPECT_EQ(BankaDefteriWhere(db, k), " Where mTarih>=DateValue('03.06.2025') AND mTarih<=DateValue('30.06.2025')");
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k), &error)->Yatan, c(100));
+    EXPECT_EQ(BankaDefteriWhere(db, k).value(), " Where mTarih>=DateValue('03.06.2025') AND mTarih<=DateValue('30.06.2025')");
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error)->Yatan, c(100));
 
     // Read as one statement, the lines are the work table's rows in its order, whatever the filter
     // and the sort (equal values keep that order); so are their totals.
@@ -295,7 +337,7 @@ TEST_F(CashBankEngineTest, CashLedgerCarriesItsBalanceAndTotals)
     KasaDefteriKriter k;
     k.KasaAdi = "MERKEZ KASA";
     k.IlkTarih = kGun;
-    const KasaDefteriFiltre f = KasaDefteriWhere(db, k);
+    const KasaDefteriFiltre f = KasaDefteriWhere(db, k).value();
     EXPECT_EQ(f.KasaID, 1);
     EXPECT_EQ(f.clause, " Where mKasaID=1 AND mTarih>=dateValue('10.06.2025')");
     QString error;
@@ -311,11 +353,11 @@ TEST_F(CashBankEngineTest, CashLedgerCarriesItsBalanceAndTotals)
     k = {};
     k.Islem = "KİRA";
     k.Yon = KasaYonu::Odemeler;
-    EXPECT_EQ(KasaDefteriWhere(db, k).clause, " Where mIslem='KİRA' AND mOdeme > 0");
-    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).clause, &error)->Odeme, c(120));
+    EXPECT_EQ(KasaDefteriWhere(db, k).value().clause, " Where mIslem='KİRA' AND mOdeme > 0");
+    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).value().clause, &error)->Odeme, c(120));
     k = {};
     k.Islem = "O'NUN"; // a quote stays inside its literal
-    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).clause, &error)->Odeme, Currency());
+    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).value().clause, &error)->Odeme, Currency());
 }
 
 // The ledger as the screen opens it: every kind in date order, each kind's rows in their own order
@@ -470,7 +512,7 @@ protected:
 
 TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
 {
-    const GunlukKasaRaporu all = GunlukKasaRaporuHesapla(db, kGun, {});
+    const GunlukKasaRaporu all = GunlukKasaRaporuHesapla(db, kGun, {}).value();
     EXPECT_EQ(all.PesinSatislar, c(90 * 1.18 + 45 * 1.08 + 10 + 25));
     EXPECT_EQ(all.PesinAlislar, c(60));
     EXPECT_EQ(all.KrediliSatislar, c(40));
@@ -493,7 +535,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(all.GenelKasaToplami, all.KasaToplami + all.BankaToplami);
 
 
-    const GunlukKasaRaporu one = GunlukKasaRaporuHesapla(db, kGun, "ŞUBE KASA");
+    const GunlukKasaRaporu one = GunlukKasaRaporuHesapla(db, kGun, "ŞUBE KASA").value();
     EXPECT_EQ(one.PesinSatislar, c(10));
     EXPECT_EQ(one.MusteriTahsilatlari, c(60));
     EXPECT_EQ(one.AlisDisiGiderler, c(9));
@@ -501,7 +543,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(one.HesabaGirenler, all.HesabaGirenler);
     EXPECT_EQ(one.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 2, &error));
 
-    const GunlukKasaRaporu nobody = GunlukKasaRaporuHesapla(db, kGun, "YOK KASA");
+    const GunlukKasaRaporu nobody = GunlukKasaRaporuHesapla(db, kGun, "YOK KASA").value();
     EXPECT_EQ(nobody.PesinSatislar, Currency());
     EXPECT_EQ(nobody.GunlukKasa, Currency());
     EXPECT_EQ(nobody.DevredenKasa, c(1000));
@@ -598,7 +640,7 @@ TEST_F(DailyCashMonthTest, EveryDaysClosingCashAndBankAreTheNextDaysCarriedBalan
     for (QDate d(2025, 5, 31); d <= QDate(2025, 7, 10); d = d.addDays(1)) {
         for (const auto& [name, id] : boxes) {
             SCOPED_TRACE((dao::formatDate(d) + " " + name).toStdString());
-            const GunlukKasaRaporu r = GunlukKasaRaporuHesapla(db, d, name);
+            const GunlukKasaRaporu r = GunlukKasaRaporuHesapla(db, d, name).value();
             QString error;
             EXPECT_EQ(r.KasaToplami, CalcKasaBalance(db, d.addDays(1), id, &error));
             EXPECT_EQ(r.BankaToplami, CalcBankaBalance(db, d.addDays(1), 0, &error));

@@ -3,6 +3,7 @@
 #include "shell/frmParametreler.h"
 #include "shell/mdlGenel.h"
 
+#include "platform/errors/Failure.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Script.h"
@@ -46,34 +47,39 @@ protected:
 
 TEST_F(LookupTest, NameLookupsFindExactNames)
 {
-    EXPECT_EQ(GetKasaID(dbAktifFirma, "MERKEZ KASA"), 1);
-    EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası "), 9);
-    EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası"), 0); // trailing blank counts
-    EXPECT_EQ(GetKasaID(dbAktifFirma, "merkez kasa"), 1); // names compare case-insensitively
-    EXPECT_EQ(GetKasaID(dbAktifFirma, "YOK"), 0);
-    EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID(dbAktifFirma, "İKİZ")));
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "MERKEZ KASA").value(), 1);
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası ").value(), 9);
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "Ali'nin Kasası").value(), 0); // trailing blank counts
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "merkez kasa").value(), 1); // names compare case-insensitively
+    EXPECT_EQ(GetKasaID(dbAktifFirma, "YOK").value(), 0);
+    EXPECT_TRUE(QList<int>({7, 8}).contains(GetKasaID(dbAktifFirma, "İKİZ").value()));
 
-    EXPECT_EQ(GetCariID(dbAktifFirma, "O\"Brien Işık"), "103");
-    EXPECT_EQ(GetCariID(dbAktifFirma, "YOK"), "0");
-    EXPECT_EQ(GetCariID(dbAktifFirma, "KODSUZ"), "0"); // empty id
-    EXPECT_TRUE(QStringList({"101", "102"}).contains(GetCariID(dbAktifFirma, "İKİZ")));
+    EXPECT_EQ(GetCariID(dbAktifFirma, "O\"Brien Işık").value(), "103");
+    EXPECT_EQ(GetCariID(dbAktifFirma, "YOK").value(), "0");
+    EXPECT_EQ(GetCariID(dbAktifFirma, "KODSUZ").value(), "0"); // empty id
+    EXPECT_TRUE(QStringList({"101", "102"}).contains(GetCariID(dbAktifFirma, "İKİZ").value()));
 
-    EXPECT_EQ(GetDepoID(dbAktifFirma, "Şube ' Depo"), 9);
-    EXPECT_EQ(GetDepoID(dbAktifFirma, "MERKEZ DEPO"), 1);
-    EXPECT_EQ(GetDepoID(dbAktifFirma, "YOK"), 0);
-    EXPECT_TRUE(QList<int>({5, 6}).contains(GetDepoID(dbAktifFirma, "İKİZ")));
+    EXPECT_EQ(GetDepoID(dbAktifFirma, "Şube ' Depo").value(), 9);
+    EXPECT_EQ(GetDepoID(dbAktifFirma, "MERKEZ DEPO").value(), 1);
+    EXPECT_EQ(GetDepoID(dbAktifFirma, "YOK").value(), 0);
+    EXPECT_TRUE(QList<int>({5, 6}).contains(GetDepoID(dbAktifFirma, "İKİZ").value()));
 
-    EXPECT_EQ(GetStokID(dbAktifFirma, "Ilaç 5'li "), "869003");
-    EXPECT_EQ(GetStokID(dbAktifFirma, "' OR '1'='1"), "0");
-    EXPECT_EQ(GetStokID(dbAktifFirma, "YOK"), "0");
-    EXPECT_TRUE(QStringList({"869001", "869002"}).contains(GetStokID(dbAktifFirma, "İKİZ")));
+    EXPECT_EQ(GetStokID(dbAktifFirma, "Ilaç 5'li ").value(), "869003");
+    EXPECT_EQ(GetStokID(dbAktifFirma, "' OR '1'='1").value(), "0");
+    EXPECT_EQ(GetStokID(dbAktifFirma, "YOK").value(), "0");
+    EXPECT_TRUE(QStringList({"869001", "869002"}).contains(GetStokID(dbAktifFirma, "İKİZ").value()));
 }
 
-TEST_F(LookupTest, LookupWithoutOpenDatabaseThrows)
+TEST_F(LookupTest, LookupWithoutOpenDatabaseFails)
 {
     db().close();
-    EXPECT_THROW(GetKasaID(dbAktifFirma, "MERKEZ KASA"), LookupError);
-    EXPECT_THROW(GetStokID(dbAktifFirma, "x"), LookupError);
+    const failure::Result<qint32> kasa = GetKasaID(dbAktifFirma, "MERKEZ KASA");
+    EXPECT_FALSE(kasa.ok());
+    EXPECT_EQ(kasa.error(), "Veritabanı açık değil.");
+    EXPECT_EQ(kasa.value(), 0);
+    const failure::Result<QString> stok = GetStokID(dbAktifFirma, "x");
+    EXPECT_FALSE(stok.ok());
+    EXPECT_EQ(stok.error(), "Veritabanı açık değil.");
 }
 
 class ReportTest : public CompanyTest {
@@ -102,7 +108,7 @@ TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
     ReportFormulas nine;
     for (int i = 0; i < 9; ++i)
         nine.push_back({QStringLiteral("F%1").arg(i), QStringLiteral("değer %1").arg(i)});
-    ASSERT_TRUE(RunReport("rptDepoGenel.rpt", nine, "SELECT * FROM tblDepo"));
+    ASSERT_TRUE(RunReport("rptDepoGenel.rpt", nine, "SELECT * FROM tblDepo").value());
     EXPECT_EQ(rpt.formula(8), "F8=\"değer 8\"");
     EXPECT_TRUE(rpt.formula(50).isEmpty());
     EXPECT_EQ(rpt.destination(), report::Destination::Window);
@@ -115,11 +121,22 @@ TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
 
 TEST_F(ReportTest, MissingReportFileShowsOneMessageAndLeavesGenel)
 {
-    EXPECT_FALSE(RunReport("rptYok.rpt", {{"Criteria", "BÜTÜN KAYITLAR"}}));
+    EXPECT_FALSE(RunReport("rptYok.rpt", {{"Criteria", "BÜTÜN KAYITLAR"}}).value());
     EXPECT_EQ(RptGenel().formula(0), "Criteria=\"BÜTÜN KAYITLAR\"");
     EXPECT_EQ(testing_ui::shownTexts().size(), 1);
     ui::script::reset();
     EXPECT_NE(db().queryDef("Genel").sql(), "");
+}
+
+TEST_F(ReportTest, StatementNotStoredGivesItsFailureAndRunsNothing)
+{
+    db().close();
+    const failure::Result<bool> run = RunReport("rptDepoGenel.rpt", {{"Criteria", "x"}}, "SELECT * FROM tblDepo");
+    EXPECT_FALSE(run.ok());
+    EXPECT_FALSE(run.value());
+    EXPECT_EQ(run.error(), failure::databaseClosed());
+    EXPECT_TRUE(testing_ui::shownTexts().isEmpty());
+    EXPECT_EQ(RptGenel().lastPreview(), nullptr);
 }
 
 TEST(CenterForm, CentresAndDivisorZeroKeepsTop)

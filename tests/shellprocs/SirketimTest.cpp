@@ -1,6 +1,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
+#include "shell/MdlFirmaAc.h"
 #include "shell/frmSirketim.h"
 #include "shell/mdlToolbar.h"
 #include "tests/support/CompanyFixture.h"
@@ -38,6 +39,22 @@ protected:
                                   "Atatürk Cd. 5\r\nSeyhan", "info@akin.example"}));
     }
 };
+
+TEST_F(SirketimTest, OwnCompanyWithoutItsRowFailsAndKeepsTheLoadedValues)
+{
+    setRow();
+    ASSERT_TRUE(LoadOwnCompany(db()).ok());
+    EXPECT_EQ(strSirketAdi, "AKIN TARIM");
+    ASSERT_TRUE(db().execute("DELETE FROM tblSirketim"));
+    const failure::Result<> empty = LoadOwnCompany(db());
+    EXPECT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error(), "Geçerli kayıt yok.");
+    EXPECT_EQ(strSirketAdi, "AKIN TARIM");
+    ASSERT_TRUE(db().execute("DROP TABLE tblSirketim"));
+    const failure::Result<> gone = LoadOwnCompany(db());
+    EXPECT_FALSE(gone.ok());
+    EXPECT_TRUE(gone.error().contains("tblSirketim")) << gone.error().toStdString();
+}
 
 TEST_F(SirketimTest, LoadsTheRowAndEscLeavesItUnchanged)
 {

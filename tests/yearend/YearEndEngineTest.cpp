@@ -310,16 +310,17 @@ TEST_F(YearEndTest, TheStockListFilledInPassesWithProgressHoldsTheRowsOfOneGroup
                                      forward = forward && done >= last && done < total;
                                      last = done;
                                      return true;
-                                 }),
+                                 })
+                  .error(),
               QString());
     EXPECT_EQ(rows(listed), expected);
     EXPECT_GE(tells, 3);
     EXPECT_TRUE(forward);
-    ASSERT_EQ(IlacListesiHazirla(db, kGun), QString());
+    ASSERT_TRUE(IlacListesiHazirla(db, kGun).ok());
     EXPECT_EQ(rows(listed), expected);
 
     tells = 0;
-    EXPECT_EQ(IlacListesiHazirla(db, kGun, [&](qint64, qint64) { return ++tells < 2; }), kDevirListesiDurduruldu);
+    EXPECT_EQ(IlacListesiHazirla(db, kGun, [&](qint64, qint64) { return ++tells < 2; }).error(), kDevirListesiDurduruldu);
     EXPECT_EQ(count(db, "temp.tmpDevirIlac"), 0);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'tmpDevirIlacParti'"), 0);
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+// How an engine procedure that can fail reports it: it gives a Result, the value or the failure's
+// text (a Turkish sentence, the technical text in brackets where there is one). The database
+// layer's own calls keep their bool and lastError(); the procedures above them turn that into a
+// Result.
+namespace failure {
+
+// A failure on its way into any Result: return failure::Failed{db.lastError()};
+struct Failed {
+    QString error;
+};
+
+template <class T = void>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(Failed failed) : m_failed(true), m_error(std::move(failed.error)) {}
+
+    bool ok() const { return !m_failed; }
+    // The value; T's default when the procedure failed.
+    const T& value() const { return m_value; }
+    // The failure's text; "" when the procedure succeeded.
+    const QString& error() const { return m_error; }
+
+private:
+    T m_value{};
+    bool m_failed = false;
+    QString m_error;
+};
+
+// A procedure with nothing to give but whether it succeeded: return {}; or return failure::Failed{...};
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Failed failed) : m_failed(true), m_error(std::move(failed.error)) {}
+
+    bool ok() const { return !m_failed; }
+    const QString& error() const { return m_error; }
+
+private:
+    bool m_failed = false;
+    QString m_error;
+};
+
+} // namespace failure

@@ -130,10 +130,10 @@ void BelgeKayitEkrani::Form_Load()
             SelectName(dbcBanka, QStringLiteral("İŞ BANKASI"));
     } else {
         fraBelge[1]->show();
-        QString error;
-        posBanks = PosBankalari(dbAktifFirma, &error);
-        if (!error.isEmpty())
-            ShowError(error);
+        const failure::Result<std::vector<PosBankasi>> banks = PosBankalari(dbAktifFirma);
+        if (!banks.ok())
+            ShowError(banks.error());
+        posBanks = banks.value();
         const QSignalBlocker block(dbcPosBanka);
         dbcPosBanka->clear();
         int chosen = posBanks.empty() ? -1 : 0; // the first account when none is the default

@@ -249,15 +249,15 @@ void frmCekSenetIslemleri::PrepareSQL()
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    QString error;
-    const std::optional<CekSenetToplami> t = ReadCekSenetToplami(dbAktifFirma, strSQL, &error);
-    if (!t) {
-        ShowError(error);
+    const failure::Result<CekSenetToplami> totals = ReadCekSenetToplami(dbAktifFirma, strSQL);
+    if (!totals.ok()) {
+        ShowError(totals.error());
         return;
     }
-    lblAlinan->setText(dao::formatAmount(t->Alinan, strTutarFormat));
-    lblVerilen->setText(dao::formatAmount(t->Verilen, strTutarFormat));
-    lblNet->setText(dao::formatAmount(t->Net(), strTutarFormat));
+    const CekSenetToplami& t = totals.value();
+    lblAlinan->setText(dao::formatAmount(t.Alinan, strTutarFormat));
+    lblVerilen->setText(dao::formatAmount(t.Verilen, strTutarFormat));
+    lblNet->setText(dao::formatAmount(t.Net(), strTutarFormat));
     if (!datCekSenet->open(dbAktifFirma, strSQL, dao::Database::Snapshot)) {
         ShowError(datCekSenet->lastError());
         return;
@@ -372,9 +372,9 @@ void frmCekSenetIslemleri::DeleteDocument()
                    ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    QString error;
-    if (!DeleteOdeme(dbAktifFirma, qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()), &error)) {
-        ShowError(error);
+    if (const failure::Result<> deleted = DeleteOdeme(dbAktifFirma, qint32(datCekSenet->value(QStringLiteral("HareketID")).asLong()));
+        !deleted.ok()) {
+        ShowError(deleted.error());
         return;
     }
     CariBildirimi::HareketlerDegisti({QString()});

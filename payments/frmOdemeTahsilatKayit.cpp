@@ -371,24 +371,24 @@ void frmOdemeTahsilatKayit::ShowBalance()
 
 void frmOdemeTahsilatKayit::ShowTotals()
 {
-    const std::optional<OdemeToplamlari> t = ReadOdemeToplamlari(dbAktifFirma, m_cariID);
-    if (!t)
+    const failure::Result<OdemeToplamlari> totals = ReadOdemeToplamlari(dbAktifFirma, m_cariID);
+    if (!totals.ok())
         return;
-    const dao::Currency fark = t->Odeme - t->Tahsilat;
-    Bar->setPanelText(1, QStringLiteral("ÖDEME : ") + dao::formatAmount(t->Odeme, strTutarFormat));
-    Bar->setPanelText(2, QStringLiteral("TAHSİLAT : ") + dao::formatAmount(t->Tahsilat, strTutarFormat));
+    const OdemeToplamlari& t = totals.value();
+    const dao::Currency fark = t.Odeme - t.Tahsilat;
+    Bar->setPanelText(1, QStringLiteral("ÖDEME : ") + dao::formatAmount(t.Odeme, strTutarFormat));
+    Bar->setPanelText(2, QStringLiteral("TAHSİLAT : ") + dao::formatAmount(t.Tahsilat, strTutarFormat));
     Bar->setPanelText(3, QStringLiteral("FARK : ") + dao::formatAmount(fark < dao::Currency() ? -fark : fark, strTutarFormat));
 }
 
 void frmOdemeTahsilatKayit::LoadHareket()
 {
-    QString error;
-    m_stored = LoadOdeme(dbAktifFirma, lngRecordNumber, &error);
-    if (!m_stored) {
-        if (!error.isEmpty())
-            ShowError(error);
+    const failure::Result<std::optional<KayitliOdeme>> stored = LoadOdeme(dbAktifFirma, lngRecordNumber);
+    m_stored = stored.value();
+    if (!stored.ok())
+        ShowError(stored.error());
+    if (!m_stored)
         return;
-    }
     const KayitliOdeme& o = *m_stored;
     txtFields[0]->setText(o.CariID);
     int enter = KeyEnter;

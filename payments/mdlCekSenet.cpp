@@ -79,14 +79,11 @@ QString CekSenetToplamSql(const QString& listSql)
     return QStringLiteral("SELECT IFNULL(SUM(Alinan), 0), IFNULL(SUM(Verilen), 0) FROM (%1)").arg(rows);
 }
 
-std::optional<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql, QString* error)
+failure::Result<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql)
 {
     dao::Query q = db.query(CekSenetToplamSql(listSql));
-    if (!q.isValid() || !q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid() || !q.next())
+        return failure::Failed{q.lastError()};
     return CekSenetToplami{q.value(0).asCurrency(), q.value(1).asCurrency()};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -34,10 +35,10 @@ struct CekSenetToplami {
     dao::Currency Verilen;
     dao::Currency Net() const { return Alinan - Verilen; }
 };
-// The totals of a list statement; nullopt with error set when the database fails.
 // The statement of the totals of a list of CekSenetSql.
 QString CekSenetToplamSql(const QString& listSql);
-std::optional<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql, QString* error = nullptr);
+// The totals of a list statement.
+failure::Result<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql);
 
 struct DurumSonucu {
     enum Kind { Saved, Refused, Failed };

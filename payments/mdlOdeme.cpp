@@ -335,16 +335,13 @@ QString PosKesintiAciklamasi(const QDate& tarih)
     return dao::formatDate(tarih) + QStringLiteral(" TARİHLİ POS CİHAZI KESİNTİSİ");
 }
 
-std::vector<PosBankasi> PosBankalari(dao::Database& db, QString* error)
+failure::Result<std::vector<PosBankasi>> PosBankalari(dao::Database& db)
 {
     std::vector<PosBankasi> list;
     dao::Query q = db.query(QStringLiteral("SELECT BankaID, Adi, Gun, KesintiOrani, DefaultPos FROM tblBanka "
                                            "WHERE Pos <> 0 ORDER BY Adi"));
-    if (!q.isValid()) {
-        if (error)
-            *error = db.lastError();
-        return list;
-    }
+    if (!q.isValid())
+        return failure::Failed{db.lastError()};
     while (q.next())
         list.push_back({qint32(q.value(0).asLong()), q.value(1).asString(), q.value(2).asInt(), q.value(3).asDouble(),
                         q.value(4).asBool()});
@@ -529,24 +526,17 @@ OdemeSonucu SaveOdeme(dao::Database& db, const OdemeGirdisi& g)
     return r;
 }
 
-bool DeleteOdeme(dao::Database& db, qint32 HareketID, QString* error)
+failure::Result<> DeleteOdeme(dao::Database& db, qint32 HareketID)
 {
     dao::Transaction t(db);
-    if (!db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {HareketID}) || !t.commit()) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    return true;
+    if (!db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {HareketID}) || !t.commit())
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
-std::optional<KayitliOdeme> LoadOdeme(dao::Database& db, qint32 HareketID, QString* error)
+failure::Result<std::optional<KayitliOdeme>> LoadOdeme(dao::Database& db, qint32 HareketID)
 {
-    const auto failed = [&]() -> std::optional<KayitliOdeme> {
-        if (error)
-            *error = db.lastError();
-        return std::nullopt;
-    };
+    const auto failed = [&]() -> failure::Result<std::optional<KayitliOdeme>> { return failure::Failed{db.lastError()}; };
     dao::Query q = db.query(QStringLiteral("SELECT h.HareketID, h.CariID, h.Tarih, h.Miktar, h.Iskonto, h.KasaID, k.Adi, h.Cikis, "
                                            "h.Tipi, h.Aciklama, h.BelgeNo, h.Kasasiz, h.VadeFarki, h.Maas, h.Vade, h.Durumu, "
                                            "h.BankalarID, h.PosID FROM tblCariHareket AS h "
@@ -555,7 +545,7 @@ std::optional<KayitliOdeme> LoadOdeme(dao::Database& db, qint32 HareketID, QStri
     if (!q.isValid())
         return failed();
     if (!q.next())
-        return std::nullopt;
+        return std::optional<KayitliOdeme>();
     KayitliOdeme o;
     o.HareketID = qint32(q.value(0).asLong());
     o.CariID = q.value(1).asString();
@@ -596,20 +586,17 @@ std::optional<KayitliOdeme> LoadOdeme(dao::Database& db, qint32 HareketID, QStri
             o.Miktar = dao::Currency();
         }
     }
-    return o;
+    return std::optional<KayitliOdeme>(std::move(o));
 }
 
-std::optional<OdemeToplamlari> ReadOdemeToplamlari(dao::Database& db, const QString& CariID, QString* error)
+failure::Result<OdemeToplamlari> ReadOdemeToplamlari(dao::Database& db, const QString& CariID)
 {
     dao::Query q = db.query(QStringLiteral("SELECT IFNULL(SUM(CASE WHEN Cikis <> 0 THEN Miktar ELSE 0 END), 0), "
                                            "IFNULL(SUM(CASE WHEN Cikis <> 0 THEN 0 ELSE Miktar END), 0) FROM tblCariHareket "
                                            "WHERE CariID = ? AND IFNULL(Durumu, '') <> ?"),
                             {CariID, EvrakDurumu::Karsiliksiz});
-    if (!q.isValid() || !q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid() || !q.next())
+        return failure::Failed{q.lastError()};
     return OdemeToplamlari{q.value(0).asCurrency(), q.value(1).asCurrency()};
 }
 

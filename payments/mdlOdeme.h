@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -51,8 +52,8 @@ struct PosBankasi {
     double KesintiOrani = 0; // commission in percent
     bool DefaultPos = false;
 };
-// The POS accounts in name order; empty with error set when the table cannot be read.
-std::vector<PosBankasi> PosBankalari(dao::Database& db, QString* error = nullptr);
+// The POS accounts in name order; fails when the table cannot be read.
+failure::Result<std::vector<PosBankasi>> PosBankalari(dao::Database& db);
 bool HasPosBankasi(dao::Database& db);
 // The settlement date (today plus the account's days) and the commission (amount x rate / 100,
 // held to the decimals shown).
@@ -148,7 +149,7 @@ OdemeSonucu CheckOdeme(dao::Database& db, const OdemeGirdisi& g, bool withDocume
 OdemeSonucu SaveOdeme(dao::Database& db, const OdemeGirdisi& g);
 
 // Deletes one stored money movement; the other instalments of a card voucher and the voucher stay.
-bool DeleteOdeme(dao::Database& db, qint32 HareketID, QString* error = nullptr);
+failure::Result<> DeleteOdeme(dao::Database& db, qint32 HareketID);
 
 // A stored money movement as the payment screen shows it for correction.
 struct KayitliOdeme {
@@ -168,15 +169,15 @@ struct KayitliOdeme {
     qint32 PosID = 0;
     std::optional<PosFisi> Pos; // the voucher, when it exists
 };
-// nullopt when there is no such row (error set when the database failed).
-std::optional<KayitliOdeme> LoadOdeme(dao::Database& db, qint32 HareketID, QString* error = nullptr);
+// nullopt when there is no such row.
+failure::Result<std::optional<KayitliOdeme>> LoadOdeme(dao::Database& db, qint32 HareketID);
 
 // The sums of Miktar of an account's payments (Cikis) and collections, bounced documents left out.
 struct OdemeToplamlari {
     dao::Currency Odeme;
     dao::Currency Tahsilat;
 };
-std::optional<OdemeToplamlari> ReadOdemeToplamlari(dao::Database& db, const QString& CariID, QString* error = nullptr);
+failure::Result<OdemeToplamlari> ReadOdemeToplamlari(dao::Database& db, const QString& CariID);
 
 // An invoice paid by cheque (2), bond (3) or card (4), with the values of the goods confirmation.
 struct FaturaOdemeGirdisi {

@@ -100,14 +100,14 @@ TEST_F(CekSenetEngineTest, FiltersNarrowTheRegisterAndBanksFollowTheDirection)
         EXPECT_EQ(list(c.f), c.expected);
     }
 
-    const std::optional<CekSenetToplami> t = ReadCekSenetToplami(db, CekSenetSql({}));
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->Alinan, Currency::fromDouble(1500));
-    EXPECT_EQ(t->Verilen, Currency::fromDouble(400));
-    EXPECT_EQ(t->Net(), Currency::fromDouble(1100));
-    const std::optional<CekSenetToplami> none = ReadCekSenetToplami(db, CekSenetSql(shortStatus));
-    ASSERT_TRUE(none);
-    EXPECT_EQ(none->Net(), Currency());
+    const failure::Result<CekSenetToplami> t = ReadCekSenetToplami(db, CekSenetSql({}));
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    EXPECT_EQ(t.value().Alinan, Currency::fromDouble(1500));
+    EXPECT_EQ(t.value().Verilen, Currency::fromDouble(400));
+    EXPECT_EQ(t.value().Net(), Currency::fromDouble(1100));
+    const failure::Result<CekSenetToplami> none = ReadCekSenetToplami(db, CekSenetSql(shortStatus));
+    ASSERT_TRUE(none.ok()) << none.error().toStdString();
+    EXPECT_EQ(none.value().Net(), Currency());
 }
 
 // The totals read the documents of the list without sorting them, whatever the filter.

@@ -196,8 +196,9 @@ TEST_F(OdemeEngineTest, CorrectingACardVoucherRewritesItsInstalmentsAndItsCommis
     exec("INSERT INTO tblBankaHareket (Tarih, BankaID, Cekilen, Aciklama, Tipi) VALUES ('2026-01-11', 7, 90000, "
          "'10.01.2026 TARİHLİ POS CİHAZI KESİNTİSİ', 3)"); // an unrelated movement of another kind
 
-    const std::optional<KayitliOdeme> stored = LoadOdeme(db, first.HareketIDs[1]);
-    ASSERT_TRUE(stored);
+    const failure::Result<std::optional<KayitliOdeme>> read = LoadOdeme(db, first.HareketIDs[1]);
+    ASSERT_TRUE(read.ok() && read.value()) << read.error().toStdString();
+    const std::optional<KayitliOdeme>& stored = read.value();
     EXPECT_EQ(stored->Miktar, tl(900)) << "an instalment shows its voucher's whole amount";
     ASSERT_TRUE(stored->Pos);
     EXPECT_EQ(stored->Pos->TaksitAdedi, 3);
@@ -215,8 +216,9 @@ TEST_F(OdemeEngineTest, CorrectingACardVoucherRewritesItsInstalmentsAndItsCommis
     EXPECT_EQ(column("SELECT Cekilen || ' ' || Tipi FROM tblBankaHareket ORDER BY HareketID"), QStringList({"240000 0", "90000 3"}))
         << "the commission is rewritten in its row";
 
-    const std::optional<KayitliOdeme> again = LoadOdeme(db, second.HareketIDs[0]);
-    ASSERT_TRUE(again);
+    const failure::Result<std::optional<KayitliOdeme>> readAgain = LoadOdeme(db, second.HareketIDs[0]);
+    ASSERT_TRUE(readAgain.ok() && readAgain.value()) << readAgain.error().toStdString();
+    const std::optional<KayitliOdeme>& again = readAgain.value();
     EXPECT_EQ(again->Iskonto, tl(12)) << "the voucher's whole discount";
 }
 
@@ -264,8 +266,8 @@ TEST_F(OdemeEngineTest, DeletingOneInstalmentLeavesTheRest)
 {
     const OdemeSonucu r = SaveOdeme(db, card(300, 0, 3, QDate(2026, 1, 15)));
     ASSERT_TRUE(r.ok());
-    QString error;
-    ASSERT_TRUE(DeleteOdeme(db, r.HareketIDs[0], &error)) << error.toStdString();
+    const failure::Result<> deleted = DeleteOdeme(db, r.HareketIDs[0]);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPos"), 1);
 }
@@ -276,10 +278,10 @@ TEST_F(OdemeEngineTest, TotalsLeaveBouncedDocumentsOut)
     account_test::addMoney(db, "C1", QDate(2026, 1, 1), 1, false, 100, 0.0, "VADEDE");
     account_test::addMoney(db, "C1", QDate(2026, 1, 1), 1, false, 70, 0.0, "KARŞILIKSIZ EVRAK");
     account_test::addMoney(db, "C1", QDate(2026, 1, 1), 1, true, 15, 0.0, "KARŞILIKSIZ EVRAK");
-    const std::optional<OdemeToplamlari> t = ReadOdemeToplamlari(db, "C1");
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->Odeme, tl(40));
-    EXPECT_EQ(t->Tahsilat, tl(100));
+    const failure::Result<OdemeToplamlari> t = ReadOdemeToplamlari(db, "C1");
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    EXPECT_EQ(t.value().Odeme, tl(40));
+    EXPECT_EQ(t.value().Tahsilat, tl(100));
 }
 
 class FaturaOdemeEngineTest : public OdemeEngineTest {

@@ -218,16 +218,15 @@ bool frmBankaDefteri::SumNextKind()
     if (!m_totalsOf)
         return false;
     const QStringList kinds = BankaDefteriParcalari(m_first, m_last);
-    QString error;
-    const std::optional<BankaDefteriToplam> sums =
-        BankaDefteriToplamlari(dbAktifFirma, *m_totalsOf, &error, QStringLiteral("(") + kinds.value(m_summedKinds) + QStringLiteral(")"));
-    if (!sums) {
+    const failure::Result<BankaDefteriToplam> sums =
+        BankaDefteriToplamlari(dbAktifFirma, *m_totalsOf, QStringLiteral("(") + kinds.value(m_summedKinds) + QStringLiteral(")"));
+    if (!sums.ok()) {
         m_totalsOf.reset();
-        ShowError(error);
+        ShowError(sums.error());
         return false;
     }
-    m_sums.Yatan += sums->Yatan;
-    m_sums.Cekilen += sums->Cekilen;
+    m_sums.Yatan += sums.value().Yatan;
+    m_sums.Cekilen += sums.value().Cekilen;
     if (++m_summedKinds < kinds.size())
         return true;
     m_totalsOf.reset();
@@ -312,8 +311,8 @@ void frmBankaDefteri::PrintList()
     for (int i = 0; i < 3; ++i)
         if (optKriter[i]->isChecked())
             criteria += QString::fromUtf8(kTags[i]);
-    if (QString error; !FillBankaDefteri(dbAktifFirma, m_first, m_last, &error)) {
-        ShowError(error);
+    if (const failure::Result<> filled = FillBankaDefteri(dbAktifFirma, m_first, m_last); !filled.ok()) {
+        ShowError(filled.error());
         return;
     }
     const failure::Result<bool> run = RunReport(QStringLiteral("rptBankaDefteri.rpt"), {{QStringLiteral("Criteria"), criteria}}, m_genelSql);

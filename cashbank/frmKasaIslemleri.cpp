@@ -235,13 +235,13 @@ void frmKasaIslemleri::ShowTotals()
         return;
     const KasaDefteriFiltre f = *std::exchange(m_totalsOf, std::nullopt);
     QString error;
-    const std::optional<KasaDefteriToplam> sums = KasaDefteriToplamlari(dbAktifFirma, f.clause, &error);
-    if (!sums) {
-        ShowError(error);
+    const failure::Result<KasaDefteriToplam> sums = KasaDefteriToplamlari(dbAktifFirma, f.clause);
+    if (!sums.ok()) {
+        ShowError(sums.error());
         return;
     }
-    lblOdeme->setText(dao::formatAmount(sums->Odeme, strTutarFormat));
-    lblTahsilat->setText(dao::formatAmount(sums->Tahsilat, strTutarFormat));
+    lblOdeme->setText(dao::formatAmount(sums.value().Odeme, strTutarFormat));
+    lblTahsilat->setText(dao::formatAmount(sums.value().Tahsilat, strTutarFormat));
     lblNet->setText(dao::formatAmount(shown(lblTahsilat) - shown(lblOdeme), strTutarFormat));
     if (!m_totalsFrom) {
         lblDevreden->setText(QStringLiteral("0,00"));

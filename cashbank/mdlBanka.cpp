@@ -194,26 +194,19 @@ QStringList BankaDefteriParcalari(const QDate& first, const QDate& last)
     };
 }
 
-bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, QString* error)
+failure::Result<> FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last)
 {
     QStringList statements{QStringLiteral("DELETE FROM tblCariDefter")};
     for (const QString& select : BankaDefteriParcalari(first, last))
         statements << QStringLiteral("INSERT INTO tblCariDefter (%1) SELECT %1 FROM (%2) ORDER BY Sira1, Sira2")
                           .arg(QLatin1String(kLineColumns), select);
     dao::Transaction tx(db);
-    for (const QString& sql : statements) {
-        if (!db.execute(sql)) {
-            if (error)
-                *error = db.lastError();
-            return false;
-        }
-    }
-    if (!tx.commit()) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    return true;
+    for (const QString& sql : statements)
+        if (!db.execute(sql))
+            return failure::Failed{db.lastError()};
+    if (!tx.commit())
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
 QString BankaDefteriSql(const QDate& first, const QDate& last)
@@ -245,14 +238,10 @@ failure::Result<QString> BankaDefteriWhere(dao::Database& db, const BankaDefteri
     return conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" AND "));
 }
 
-std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error,
-                                                        const QString& lines)
+failure::Result<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, const QString& lines)
 {
     dao::Query q = db.query(QStringLiteral("Select sum(Borc) as Yatan, sum(Alacak) as Cekilen from ") + lines + clause);
-    if (!q.isValid() || !q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid() || !q.next())
+        return failure::Failed{q.lastError()};
     return BankaDefteriToplam{q.value(0).asCurrency(), q.value(1).asCurrency()};
 }

@@ -64,8 +64,8 @@ BankaHareketResult SaveBankaHareket(dao::Database& db, const BankaHareketInput& 
 // Refills the report work table tblCariDefter with the lines of every bank account, in one
 // transaction: bank movements (a transfer between accounts as two lines), card instalments
 // collected from first to last, and cheques collected through the bank (Kasasiz), as the bank
-// balance counts them. False with error set on failure.
-bool FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last, QString* error);
+// balance counts them.
+failure::Result<> FillBankaDefteri(dao::Database& db, const QDate& first, const QDate& last);
 // The lines of each kind as a statement of its own, in the order FillBankaDefteri writes them: the
 // kind (Sira0), then Sira1 and Sira2 within the kind.
 QStringList BankaDefteriParcalari(const QDate& first, const QDate& last);
@@ -90,5 +90,5 @@ struct BankaDefteriToplam {
     dao::Currency Cekilen;
 };
 // The totals of the lines that clause selects from lines: the work table, or "(" BankaDefteriSql ")".
-std::optional<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error,
-                                                        const QString& lines = QStringLiteral("tblCariDefter"));
+failure::Result<BankaDefteriToplam> BankaDefteriToplamlari(dao::Database& db, const QString& clause,
+                                                          const QString& lines = QStringLiteral("tblCariDefter"));

@@ -93,15 +93,12 @@ failure::Result<KasaDefteriFiltre> KasaDefteriWhere(dao::Database& db, const Kas
     return f;
 }
 
-std::optional<KasaDefteriToplam> KasaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error)
+failure::Result<KasaDefteriToplam> KasaDefteriToplamlari(dao::Database& db, const QString& clause)
 {
     dao::Query q = db.query(QStringLiteral("Select sum(mOdeme) as Odeme, sum(mTahsilat) as Tahsilat from ") + KasaDefteriSource(db)
                             + clause);
-    if (!q.isValid() || !q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid() || !q.next())
+        return failure::Failed{q.lastError()};
     return KasaDefteriToplam{q.value(0).asCurrency(), q.value(1).asCurrency()};
 }
 

@@ -74,7 +74,7 @@ struct KasaDefteriToplam {
     dao::Currency Odeme;
     dao::Currency Tahsilat;
 };
-std::optional<KasaDefteriToplam> KasaDefteriToplamlari(dao::Database& db, const QString& clause, QString* error);
+failure::Result<KasaDefteriToplam> KasaDefteriToplamlari(dao::Database& db, const QString& clause);
 
 // What a delete in the cash ledger did.
 struct KasaSilResult {

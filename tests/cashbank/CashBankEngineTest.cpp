@@ -245,8 +245,8 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
     addMoney(db, {d1, 1, false, 500, 0, "TAHSİL EDİLDİ", d1, 1, false}); // through the cash box
     addMoney(db, {d1, 2, false, 500, 0, "TAHSİL EDİLDİ", d1, 0, true});  // a bond
 
-    QString error;
-    ASSERT_TRUE(FillBankaDefteri(db, QDate(1900, 1, 1), QDate(2025, 6, 30), &error)) << error.toStdString();
+    const failure::Result<> filled = FillBankaDefteri(db, QDate(1900, 1, 1), QDate(2025, 6, 30));
+    ASSERT_TRUE(filled.ok()) << filled.error().toStdString();
     dao::Query q = db.query("SELECT mCariID, mHesapAdi, mIslem, Borc, Alacak, mIslemTipi, mIslemKodu FROM tblCariDefter "
                             "ORDER BY mIslemTipi, mIslemKodu, mCariID");
     QStringList lines;
@@ -272,27 +272,28 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
     // The filters: one account, paid in only; a text that names no account lists nothing.
     BankaDefteriKriter k;
     k.Hesap = "İŞ BANKASI 222";
-    std::optional<BankaDefteriToplam> t = BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error);
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->Yatan, c(130));
-    EXPECT_EQ(t->Cekilen, c(80));
+    const failure::Result<BankaDefteriToplam> t = BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value());
+    ASSERT_TRUE(t.ok()) << t.error().toStdString();
+    EXPECT_EQ(t.value().Yatan, c(130));
+    EXPECT_EQ(t.value().Cekilen, c(80));
     k.Yon = BankaYonu::Yatanlar;
     EXPECT_EQ(BankaDefteriWhere(db, k).value(), " Where mCariID='2' AND Borc > 0");
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error)->Cekilen, Currency());
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value()).value().Cekilen, Currency());
     k = {};
     k.Hesap = "AKBANK";
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error)->Yatan, Currency());
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value()).value().Yatan, Currency());
     k = {};
     k.IlkTarih = QDate(2025, 6, 3);
     k.SonTarih = QDate(2025, 6, 30);
     EXPECT_EQ(BankaDefteriWhere(db, k).value(), " Where mTarih>=DateValue('03.06.2025') AND mTarih<=DateValue('30.06.2025')");
-    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value(), &error)->Yatan, c(100));
+    EXPECT_EQ(BankaDefteriToplamlari(db, BankaDefteriWhere(db, k).value()).value().Yatan, c(100));
 
     // Read as one statement, the lines are the work table's rows in its order, whatever the filter
     // and the sort (equal values keep that order); so are their totals.
     addBankaHareket(db, QDate(2025, 5, 30), BankaNakit, 2, 10, 0); // a later row of an earlier date
     addBankaHareket(db, d1, BankaHavale, 2, 0, 40);
-    ASSERT_TRUE(FillBankaDefteri(db, QDate(1900, 1, 1), QDate(2025, 6, 30), &error)) << error.toStdString();
+    const failure::Result<> refilled = FillBankaDefteri(db, QDate(1900, 1, 1), QDate(2025, 6, 30));
+    ASSERT_TRUE(refilled.ok()) << refilled.error().toStdString();
     const QString statement = "(" + BankaDefteriSql(QDate(1900, 1, 1), QDate(2025, 6, 30)) + ")";
     const auto rows = [&](const QString& sql) {
         QStringList out;
@@ -313,11 +314,11 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
         EXPECT_EQ(rows(statement + tail + order), expected) << tail.toStdString();
         EXPECT_EQ(expected.size(), tail.isEmpty() ? 11 : expected.size());
         const QString clause = tail.section(" order by", 0, 0);
-        const auto fromLines = BankaDefteriToplamlari(db, clause, &error, statement);
-        const auto fromTable = BankaDefteriToplamlari(db, clause, &error);
-        ASSERT_TRUE(fromLines && fromTable);
-        EXPECT_EQ(fromLines->Yatan, fromTable->Yatan) << tail.toStdString();
-        EXPECT_EQ(fromLines->Cekilen, fromTable->Cekilen) << tail.toStdString();
+        const auto fromLines = BankaDefteriToplamlari(db, clause, statement);
+        const auto fromTable = BankaDefteriToplamlari(db, clause);
+        ASSERT_TRUE(fromLines.ok() && fromTable.ok());
+        EXPECT_EQ(fromLines.value().Yatan, fromTable.value().Yatan) << tail.toStdString();
+        EXPECT_EQ(fromLines.value().Cekilen, fromTable.value().Cekilen) << tail.toStdString();
     }
 }
 
@@ -341,23 +342,24 @@ TEST_F(CashBankEngineTest, CashLedgerCarriesItsBalanceAndTotals)
     EXPECT_EQ(f.KasaID, 1);
     EXPECT_EQ(f.clause, " Where mKasaID=1 AND mTarih>=dateValue('10.06.2025')");
     QString error;
-    const std::optional<KasaDefteriToplam> t = KasaDefteriToplamlari(db, f.clause, &error);
-    ASSERT_TRUE(t) << error.toStdString();
-    EXPECT_EQ(t->Tahsilat, c(500));
-    EXPECT_EQ(t->Odeme, c(520));
+    const failure::Result<KasaDefteriToplam> sums = KasaDefteriToplamlari(db, f.clause);
+    ASSERT_TRUE(sums.ok()) << sums.error().toStdString();
+    const KasaDefteriToplam& t = sums.value();
+    EXPECT_EQ(t.Tahsilat, c(500));
+    EXPECT_EQ(t.Odeme, c(520));
     const Currency carried = CalcKasaBalance(db, kGun, 1, &error);
     EXPECT_EQ(carried, c(1000));
     // The carried cash plus the period's net is the cash at the end of the period.
-    EXPECT_EQ(carried + t->Tahsilat - t->Odeme, CalcKasaBalance(db, kGun.addDays(1), 1, &error));
+    EXPECT_EQ(carried + t.Tahsilat - t.Odeme, CalcKasaBalance(db, kGun.addDays(1), 1, &error));
 
     k = {};
     k.Islem = "KİRA";
     k.Yon = KasaYonu::Odemeler;
     EXPECT_EQ(KasaDefteriWhere(db, k).value().clause, " Where mIslem='KİRA' AND mOdeme > 0");
-    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).value().clause, &error)->Odeme, c(120));
+    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).value().clause).value().Odeme, c(120));
     k = {};
     k.Islem = "O'NUN"; // a quote stays inside its literal
-    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).value().clause, &error)->Odeme, Currency());
+    EXPECT_EQ(KasaDefteriToplamlari(db, KasaDefteriWhere(db, k).value().clause).value().Odeme, Currency());
 }
 
 // The ledger as the screen opens it: every kind in date order, each kind's rows in their own order

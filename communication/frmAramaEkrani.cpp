@@ -170,11 +170,11 @@ void frmAramaEkrani::tmrStarter_Timer()
     dao::OpenError error;
     dbCaller = dao::Database::open(programFile(QStringLiteral("Caller.mdb")), &error);
     if (dbCaller.isOpen()) {
-        QString why;
-        for (const arayan::Arama& a : arayan::GunlukAramalar(dbCaller, QDate::currentDate(), &why))
+        const failure::Result<QList<arayan::Arama>> calls = arayan::GunlukAramalar(dbCaller, QDate::currentDate());
+        for (const arayan::Arama& a : calls.value())
             new QTreeWidgetItem(lswMonitor, QStringList{a.Saat, a.Telefon, a.Kodu, a.Adi, a.Grubu, a.Adresi});
-        if (!why.isEmpty())
-            DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ OKUNAMADI : ") + why);
+        if (!calls.ok())
+            DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ OKUNAMADI : ") + calls.error());
     } else {
         DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ (Caller.mdb) AÇILAMADI, ARAMALAR KAYDEDİLMEYECEK : ") + error.message);
     }
@@ -389,9 +389,10 @@ void frmAramaEkrani::ArayanBul(const QString& number)
                                                             call.Adresi});
     lswMonitor->setCurrentItem(item);
     lswMonitor->scrollToItem(item);
-    QString error;
-    if (dbCaller.isOpen() && !arayan::AramaKaydet(dbCaller, call, &error))
-        DurumYaz(QStringLiteral("ARAMA KAYDEDİLEMEDİ : ") + error);
+    if (!dbCaller.isOpen())
+        return;
+    if (const failure::Result<> saved = arayan::AramaKaydet(dbCaller, call); !saved.ok())
+        DurumYaz(QStringLiteral("ARAMA KAYDEDİLEMEDİ : ") + saved.error());
 }
 
 void frmAramaEkrani::Form_KeyDown(int& KeyCode, int Shift)
@@ -402,9 +403,10 @@ void frmAramaEkrani::Form_KeyDown(int& KeyCode, int Shift)
             // The list and the days it holds go from the log too.
             lswMonitor->clear();
             const QDate today = QDate::currentDate();
-            QString error;
-            if (dbCaller.isOpen() && !arayan::AramalariSil(dbCaller, std::min(m_listeGunu, today), today, &error))
-                DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ SİLİNEMEDİ : ") + error);
+            if (dbCaller.isOpen())
+                if (const failure::Result<> removed = arayan::AramalariSil(dbCaller, std::min(m_listeGunu, today), today);
+                    !removed.ok())
+                    DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ SİLİNEMEDİ : ") + removed.error());
             m_listeGunu = today;
         }
         KeyCode = 0;
@@ -438,7 +440,8 @@ void frmAramaEkrani::Form_Unload()
     COM1->close();
     if (dbCaller.isOpen()) {
         dbCaller.close();
-        arayan::CallerSikistir(programFile(QStringLiteral("Caller.mdb")));
+        // A log that cannot be compacted stays as it was; nobody is left to be told.
+        static_cast<void>(arayan::CallerSikistir(programFile(QStringLiteral("Caller.mdb"))));
     }
     PrepareMainToolbar();
     ui::NormalPointer();

@@ -5,6 +5,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -399,13 +400,12 @@ void frmTopluSMS::tmrCariDoldur_Timer()
     if (m_busy)
         return;
     FiltreHazirla();
-    const sms::HesapListesi liste = sms::SmsHesaplari(
+    const failure::Result<sms::HesapListesi> read = sms::SmsHesaplari(
         dbAktifFirma, Filtreler(),
         sms::OnEkListesi(ReadProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::GsmOnEkleri)));
-    if (!liste.error.isEmpty()) {
-        ui::MsgBox(liste.error, ui::Buttons::OK, ui::Icon::Critical);
-        return;
-    }
+    if (!read.ok())
+        return failure::show(read.error());
+    const sms::HesapListesi& liste = read.value();
     if (liste.eslesen == 0)
         return;
     m_busy = true;

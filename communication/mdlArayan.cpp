@@ -84,59 +84,49 @@ Musteri ArayanBul(dao::Database& db, const QString& number)
     return unknown;
 }
 
-bool AramaKaydet(dao::Database& callerDb, const Arama& arama, QString* error)
+failure::Result<> AramaKaydet(dao::Database& callerDb, const Arama& arama)
 {
-    const bool ok = callerDb.execute(
-        QStringLiteral("Insert into tblCaller (Tarih, Saat, Telefon, Kodu, Adi, Grubu, Adresi) values (?,?,?,?,?,?,?)"),
-        {arama.Tarih, arama.Saat, arama.Telefon, arama.Kodu, arama.Adi, arama.Grubu, arama.Adresi});
-    if (!ok && error)
-        *error = callerDb.lastError();
-    return ok;
+    if (!callerDb.execute(
+            QStringLiteral("Insert into tblCaller (Tarih, Saat, Telefon, Kodu, Adi, Grubu, Adresi) values (?,?,?,?,?,?,?)"),
+            {arama.Tarih, arama.Saat, arama.Telefon, arama.Kodu, arama.Adi, arama.Grubu, arama.Adresi}))
+        return failure::Failed{callerDb.lastError()};
+    return {};
 }
 
-bool AramalariSil(dao::Database& callerDb, const QDate& ilk, const QDate& son, QString* error)
+failure::Result<> AramalariSil(dao::Database& callerDb, const QDate& ilk, const QDate& son)
 {
-    const bool ok = callerDb.execute(QStringLiteral("Delete from tblCaller where Tarih>=? and Tarih<=?"), {ilk, son});
-    if (!ok && error)
-        *error = callerDb.lastError();
-    return ok;
+    if (!callerDb.execute(QStringLiteral("Delete from tblCaller where Tarih>=? and Tarih<=?"), {ilk, son}))
+        return failure::Failed{callerDb.lastError()};
+    return {};
 }
 
-QList<Arama> GunlukAramalar(dao::Database& callerDb, const QDate& gun, QString* error)
+failure::Result<QList<Arama>> GunlukAramalar(dao::Database& callerDb, const QDate& gun)
 {
     QList<Arama> list;
     dao::Query q = callerDb.query(
         QStringLiteral("Select Tarih, Saat, Telefon, Kodu, Adi, Grubu, Adresi from tblCaller where Tarih=? order by rowid"),
         {gun});
-    if (!q.isValid()) {
-        if (error)
-            *error = q.lastError().isEmpty() ? callerDb.lastError() : q.lastError();
-        return list;
-    }
+    if (!q.isValid())
+        return failure::Failed{q.lastError().isEmpty() ? callerDb.lastError() : q.lastError()};
     while (q.next())
         list.append({q.value(0).asDate(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString(),
                      q.value(4).asString(), q.value(5).asString(), q.value(6).asString()});
     return list;
 }
 
-bool CallerSikistir(const QString& path, QString* error)
+failure::Result<> CallerSikistir(const QString& path)
 {
     const QString compacted = QFileInfo(path).dir().filePath(QStringLiteral("Caller2.mdb"));
-    if (!files::removeFile(compacted)) {
-        if (error)
-            *error = QStringLiteral("Caller2.mdb silinemedi");
-        return false;
-    }
+    if (!files::removeFile(compacted))
+        return failure::Failed{QStringLiteral("Caller2.mdb silinemedi")};
     QString why;
     dao::repairDatabase(path, &why);
     if (!dao::compactDatabase(path, compacted, &why) || dao::checkDatabaseFile(compacted).kind != dao::OpenError::None
         || !files::syncFile(compacted) || !files::replaceFile(compacted, path, &why)) {
         files::removeFile(compacted);
-        if (error)
-            *error = why;
-        return false;
+        return failure::Failed{why};
     }
-    return true;
+    return {};
 }
 
 QStringList PortAygitlari(const QString& setting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -54,15 +55,15 @@ struct Arama {
 };
 
 // Stores one call in tblCaller of the call log.
-bool AramaKaydet(dao::Database& callerDb, const Arama& arama, QString* error = nullptr);
+failure::Result<> AramaKaydet(dao::Database& callerDb, const Arama& arama);
 // Removes the calls stored for the days ilk to son.
-bool AramalariSil(dao::Database& callerDb, const QDate& ilk, const QDate& son, QString* error = nullptr);
+failure::Result<> AramalariSil(dao::Database& callerDb, const QDate& ilk, const QDate& son);
 // The calls stored for one day, in the order they were stored.
-QList<Arama> GunlukAramalar(dao::Database& callerDb, const QDate& gun, QString* error = nullptr);
+failure::Result<QList<Arama>> GunlukAramalar(dao::Database& callerDb, const QDate& gun);
 
 // Repairs the closed call log at path and compacts it through "Caller2.mdb" beside it (a leftover
 // one is removed first); the log is replaced only by a compacted copy that passed its check.
-bool CallerSikistir(const QString& path, QString* error = nullptr);
+failure::Result<> CallerSikistir(const QString& path);
 
 // The serial devices that stand for ports 1 to 10: the setting's paths separated by ";" (at most
 // ten), the usual device names when it names none.

@@ -106,15 +106,13 @@ Sorgu FiltreHazirla(const Filtre& filtre)
     return sorgu;
 }
 
-HesapListesi SmsHesaplari(dao::Database& db, const Filtre& filtre, const QStringList& prefixes)
+failure::Result<HesapListesi> SmsHesaplari(dao::Database& db, const Filtre& filtre, const QStringList& prefixes)
 {
     const Sorgu sorgu = FiltreHazirla(filtre);
     HesapListesi liste;
     dao::Query q = db.query(sorgu.sql, sorgu.params);
-    if (!q.isValid()) {
-        liste.error = q.lastError().isEmpty() ? db.lastError() : q.lastError();
-        return liste;
-    }
+    if (!q.isValid())
+        return failure::Failed{q.lastError().isEmpty() ? db.lastError() : q.lastError()};
     while (q.next()) {
         ++liste.eslesen;
         const QString mobil = GsmNoKontrol(q.value(QStringLiteral("Mobil")).asString(), prefixes);
@@ -125,7 +123,7 @@ HesapListesi SmsHesaplari(dao::Database& db, const Filtre& filtre, const QString
                                RemoveLineBreaks(q.value(QStringLiteral("Adres")).asString())});
     }
     if (!q.lastError().isEmpty())
-        liste.error = q.lastError();
+        return failure::Failed{q.lastError()};
     return liste;
 }
 

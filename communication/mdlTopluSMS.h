@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -77,8 +78,7 @@ struct Hesap {
 struct HesapListesi {
     int eslesen = 0;      // accounts that match the filter
     QList<Hesap> hesaplar; // those with an accepted mobile number, in name order
-    QString error;        // the database's message when the statement failed
 };
-HesapListesi SmsHesaplari(dao::Database& db, const Filtre& filtre, const QStringList& prefixes);
+failure::Result<HesapListesi> SmsHesaplari(dao::Database& db, const Filtre& filtre, const QStringList& prefixes);
 
 } // namespace sms

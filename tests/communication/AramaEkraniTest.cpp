@@ -178,7 +178,7 @@ TEST_F(AramaEkraniTest, FindsTheModemOnPortThreeShowsEachCallAndLogsItWhenItArri
     // Each call is in the log as soon as it arrives.
     const auto stored = [&] {
         dao::Database log = dao::Database::open(callerLog());
-        return log.isOpen() ? arayan::GunlukAramalar(log, QDate::currentDate()) : QList<arayan::Arama>{};
+        return log.isOpen() ? arayan::GunlukAramalar(log, QDate::currentDate()).value() : QList<arayan::Arama>{};
     };
     {
         const QList<arayan::Arama> calls = stored();
@@ -193,7 +193,7 @@ TEST_F(AramaEkraniTest, FindsTheModemOnPortThreeShowsEachCallAndLogsItWhenItArri
     // while earlier days stay. The log is compacted at close.
     {
         dao::Database log = dao::Database::open(callerLog());
-        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate().addDays(-1), "23:59:00", "5550000000", "K", "DÜN", "G", "A"}));
+        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate().addDays(-1), "23:59:00", "5550000000", "K", "DÜN", "G", "A"}).ok());
     }
     pressKey(f, KeyF4);
     EXPECT_EQ(rowCount(f->lswMonitor), 0);
@@ -204,7 +204,7 @@ TEST_F(AramaEkraniTest, FindsTheModemOnPortThreeShowsEachCallAndLogsItWhenItArri
     EXPECT_EQ(stored().size(), 0);
     dao::Database log = dao::Database::open(callerLog());
     ASSERT_TRUE(log.isOpen());
-    EXPECT_EQ(arayan::GunlukAramalar(log, QDate::currentDate().addDays(-1)).size(), 1);
+    EXPECT_EQ(arayan::GunlukAramalar(log, QDate::currentDate().addDays(-1)).value().size(), 1);
 }
 
 TEST_F(AramaEkraniTest, AModemPulledOutIsSaidAndTheScreenOpenedAgainFindsItAgain)
@@ -297,8 +297,8 @@ TEST_F(AramaEkraniTest, WithoutAModemTheDaysCallsStillShow)
     {
         dao::Database log = dao::Database::open(callerLog());
         ASSERT_TRUE(log.isOpen());
-        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate().addDays(-1), "23:59:00", "5550000000", "K", "DÜN", "G", "A"}));
-        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate(), "08:00:00", "5321112233", "M7", "BUGÜN", "G", "A"}));
+        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate().addDays(-1), "23:59:00", "5550000000", "K", "DÜN", "G", "A"}).ok());
+        ASSERT_TRUE(arayan::AramaKaydet(log, {QDate::currentDate(), "08:00:00", "5321112233", "M7", "BUGÜN", "G", "A"}).ok());
     }
     configurePorts({ports.filePath("missing")});
 

@@ -129,8 +129,9 @@ protected:
 
     QStringList names(const sms::Filtre& filtre, int* matched = nullptr)
     {
-        const sms::HesapListesi list = sms::SmsHesaplari(db, filtre, sms::kVarsayilanOnEkler);
-        EXPECT_EQ(list.error, "");
+        const failure::Result<sms::HesapListesi> read = sms::SmsHesaplari(db, filtre, sms::kVarsayilanOnEkler);
+        EXPECT_EQ(read.error(), "");
+        const sms::HesapListesi& list = read.value();
         if (matched)
             *matched = list.eslesen;
         QStringList out;
@@ -157,7 +158,7 @@ TEST_F(SmsAccountsTest, FiltersBindTheirValuesAndListOnlyUsableNumbersInNameOrde
     EXPECT_EQ(names({QStringLiteral("YOK' OR '1'='1"), {}, {}, {}, {}}, &matched), QStringList());
     EXPECT_EQ(matched, 0);
 
-    const sms::HesapListesi list = sms::SmsHesaplari(db, {{}, {}, {}, {}, QStringLiteral("MÜŞTERİ")}, sms::kVarsayilanOnEkler);
+    const sms::HesapListesi list = sms::SmsHesaplari(db, {{}, {}, {}, {}, QStringLiteral("MÜŞTERİ")}, sms::kVarsayilanOnEkler).value();
     ASSERT_EQ(list.hesaplar.size(), 2);
     EXPECT_EQ(list.hesaplar[1].CariID, "C1");
     EXPECT_EQ(list.hesaplar[1].Mobil, "5321112233");
@@ -252,25 +253,25 @@ TEST(CallLog, CallsKeepTheirDayAndSurviveCompaction)
         dao::Database log = dao::Database::open(path);
         ASSERT_TRUE(log.isOpen());
         const QDate yesterday = kGun.addDays(-1);
-        ASSERT_TRUE(arayan::AramaKaydet(log, {yesterday, "23:59:10", "5321112233", "M1", "A", "G", "AD"}));
-        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun, "00:00:05", "5551112233", "K", "B", "G", "AD"}));
-        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun, "09:15:00", "5331112233", "K", "C", "G", "AD"}));
+        ASSERT_TRUE(arayan::AramaKaydet(log, {yesterday, "23:59:10", "5321112233", "M1", "A", "G", "AD"}).ok());
+        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun, "00:00:05", "5551112233", "K", "B", "G", "AD"}).ok());
+        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun, "09:15:00", "5331112233", "K", "C", "G", "AD"}).ok());
         // Filler that compaction gives back.
         dao::Transaction filler(log);
         for (int i = 0; i < 300; ++i)
-            ASSERT_TRUE(arayan::AramaKaydet(log, {kGun.addDays(-10), "10:00:00", QString(200, QLatin1Char('9')), "", "", "", ""}));
+            ASSERT_TRUE(arayan::AramaKaydet(log, {kGun.addDays(-10), "10:00:00", QString(200, QLatin1Char('9')), "", "", "", ""}).ok());
         ASSERT_TRUE(filler.commit());
         ASSERT_TRUE(log.execute(QStringLiteral("DELETE FROM tblCaller WHERE Tarih=?"), {kGun.addDays(-10)}));
-        const QList<arayan::Arama> today = arayan::GunlukAramalar(log, kGun);
+        const QList<arayan::Arama> today = arayan::GunlukAramalar(log, kGun).value();
         ASSERT_EQ(today.size(), 2);
         EXPECT_EQ(today[0].Saat, "00:00:05");
         EXPECT_EQ(today[1].Adi, "C");
         EXPECT_EQ(today[1].Tarih, kGun);
         // Removing the days of a list leaves the days before it.
-        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun.addDays(1), "00:01:00", "5321112233", "", "", "", ""}));
-        ASSERT_TRUE(arayan::AramalariSil(log, kGun.addDays(1), kGun.addDays(1)));
-        EXPECT_EQ(arayan::GunlukAramalar(log, kGun.addDays(1)).size(), 0);
-        EXPECT_EQ(arayan::GunlukAramalar(log, kGun).size(), 2);
+        ASSERT_TRUE(arayan::AramaKaydet(log, {kGun.addDays(1), "00:01:00", "5321112233", "", "", "", ""}).ok());
+        ASSERT_TRUE(arayan::AramalariSil(log, kGun.addDays(1), kGun.addDays(1)).ok());
+        EXPECT_EQ(arayan::GunlukAramalar(log, kGun.addDays(1)).value().size(), 0);
+        EXPECT_EQ(arayan::GunlukAramalar(log, kGun).value().size(), 2);
     }
     const qint64 before = QFileInfo(path).size();
     QFile leftover(dir.filePath(QStringLiteral("Caller2.mdb")));
@@ -278,19 +279,19 @@ TEST(CallLog, CallsKeepTheirDayAndSurviveCompaction)
     leftover.write("not a database");
     leftover.close();
 
-    QString error;
-    EXPECT_TRUE(arayan::CallerSikistir(path, &error)) << error.toStdString();
+    const failure::Result<> compacted = arayan::CallerSikistir(path);
+    EXPECT_TRUE(compacted.ok()) << compacted.error().toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Caller2.mdb"))));
     EXPECT_LT(QFileInfo(path).size(), before);
     dao::Database log = dao::Database::open(path);
     ASSERT_TRUE(log.isOpen());
-    EXPECT_EQ(arayan::GunlukAramalar(log, kGun).size(), 2);
-    EXPECT_EQ(arayan::GunlukAramalar(log, kGun.addDays(-1)).size(), 1);
+    EXPECT_EQ(arayan::GunlukAramalar(log, kGun).value().size(), 2);
+    EXPECT_EQ(arayan::GunlukAramalar(log, kGun.addDays(-1)).value().size(), 1);
     log.close();
 
     // A log that cannot be compacted stays as it was.
     const QString missing = dir.filePath(QStringLiteral("yok/Caller.mdb"));
-    EXPECT_FALSE(arayan::CallerSikistir(missing));
+    EXPECT_FALSE(arayan::CallerSikistir(missing).ok());
 }
 
 TEST(CallerPorts, PortsOneToTenAreTheConfiguredDevices)

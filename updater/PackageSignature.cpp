@@ -36,24 +36,24 @@ std::unique_ptr<EVP_PKEY, KeyFree> readPublicKey(const QByteArray& pem)
 
 } // namespace
 
-SignatureCheck VerifyPackage(const QString& packagePath, const QString& signaturePath, const QString& publicKeyPath)
+failure::Result<> VerifyPackage(const QString& packagePath, const QString& signaturePath, const QString& publicKeyPath)
 {
     const QString package = QFileInfo(packagePath).fileName();
     QFile keyFile(publicKeyPath);
     if (!keyFile.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("İmza anahtarı bulunamadı: %1").arg(publicKeyPath)};
+        return failure::Failed{QStringLiteral("İmza anahtarı bulunamadı: %1").arg(publicKeyPath)};
     const auto key = readPublicKey(keyFile.readAll());
     if (!key)
-        return {false, QStringLiteral("İmza anahtarı okunamadı: %1").arg(publicKeyPath)};
+        return failure::Failed{QStringLiteral("İmza anahtarı okunamadı: %1").arg(publicKeyPath)};
 
     QFile signatureFile(signaturePath);
     if (!signatureFile.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("%1 paketinin imzası bulunamadı; paket reddedildi.").arg(package)};
+        return failure::Failed{QStringLiteral("%1 paketinin imzası bulunamadı; paket reddedildi.").arg(package)};
     const QByteArray signature = signatureFile.read(SignatureSize + 1);
 
     QFile packageFile(packagePath);
     if (!packageFile.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("%1 okunamadı: %2").arg(package, packageFile.errorString())};
+        return failure::Failed{QStringLiteral("%1 okunamadı: %2").arg(package, packageFile.errorString())};
     // The name is signed with the content, so that a package cannot pass for another revision.
     const QByteArray message = package.toUtf8() + '\n' + packageFile.readAll();
 
@@ -65,8 +65,8 @@ SignatureCheck VerifyPackage(const QString& packagePath, const QString& signatur
                             size_t(message.size()))
             == 1;
     if (!valid)
-        return {false, QStringLiteral("%1 paketinin imzası geçersiz; paket reddedildi.").arg(package)};
-    return {true, {}};
+        return failure::Failed{QStringLiteral("%1 paketinin imzası geçersiz; paket reddedildi.").arg(package)};
+    return {};
 }
 
 } // namespace update

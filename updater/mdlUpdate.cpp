@@ -234,11 +234,11 @@ StepResult ExtractItems(const Run& run, QList<Package>& packages, StepView& view
         if (package.state != State::Downloaded)
             continue;
         const QString archive = folder.filePath(package.fileName);
-        const SignatureCheck check = VerifyPackage(archive, archive + QLatin1String(SignatureSuffix),
-                                                   folder.filePath(QLatin1String(PublicKeyFile)));
-        if (!check.valid) {
+        const failure::Result<> check = VerifyPackage(archive, archive + QLatin1String(SignatureSuffix),
+                                                      folder.filePath(QLatin1String(PublicKeyFile)));
+        if (!check.ok()) {
             removeArchive(run, package);
-            return failed(packages, i, view, withinFolder(check.error, run.programFolder), true);
+            return failed(packages, i, view, withinFolder(check.error(), run.programFolder), true);
         }
         // A folder left by an earlier run must not lend its files to this package.
         const QString target = folder.filePath(package.name());

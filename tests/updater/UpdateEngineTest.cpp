@@ -273,7 +273,7 @@ TEST(UpdateSignature, OnlyThePackageTheDistributorSignedPasses)
     const QString strangerPrivate = dir.filePath("stranger.pem"), strangerPublic = dir.filePath("stranger.pub");
     ASSERT_EQ(runSigningScript({"keygen", strangerPrivate, strangerPublic}), 0);
 
-    EXPECT_TRUE(update::VerifyPackage(package, signature, publicKey()).valid);
+    EXPECT_TRUE(update::VerifyPackage(package, signature, publicKey()).ok());
     struct Case {
         const char* name;
         std::function<void()> spoil;
@@ -305,9 +305,9 @@ TEST(UpdateSignature, OnlyThePackageTheDistributorSignedPasses)
         writeFile(package, QByteArray(5000, 'p'));
         ASSERT_TRUE(sign(package));
         c.spoil();
-        const update::SignatureCheck check = update::VerifyPackage(package, signature, c.key);
-        EXPECT_FALSE(check.valid);
-        EXPECT_THAT(check.error.toStdString(), HasSubstr(c.error));
+        const failure::Result<> check = update::VerifyPackage(package, signature, c.key);
+        EXPECT_FALSE(check.ok());
+        EXPECT_THAT(check.error().toStdString(), HasSubstr(c.error));
     }
 }
 

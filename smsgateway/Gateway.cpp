@@ -75,11 +75,11 @@ std::optional<QString> exchange(const QString& body)
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     url += QLatin1String("/com.tellovo");
-    const net::HttpResponse response =
+    const failure::Result<net::HttpResponse> response =
         net::httpPost(url, body.toUtf8(), {settings.connectTimeout, settings.totalTimeout}, {}, MaxAnswerBytes);
-    if (!response.answered || response.status != 200)
+    if (!response.ok() || response.value().status != 200)
         return std::nullopt;
-    return QString::fromUtf8(response.body);
+    return QString::fromUtf8(response.value().body);
 }
 
 template <typename BuildBody>

@@ -3,19 +3,16 @@
 
 namespace net {
 
-HttpResponse httpPost(const QString& url, const QByteArray& body, const TimeLimits& limits,
-                      const QByteArray& contentType, qint64 maxAnswerBytes)
+failure::Result<HttpResponse> httpPost(const QString& url, const QByteArray& body, const TimeLimits& limits,
+                                       const QByteArray& contentType, qint64 maxAnswerBytes)
 {
-    HttpResponse response;
     CurlTransfer transfer(url, limits, "http,https");
     // An empty header value removes what libcurl would add by itself: a form content type and,
     // for larger bodies, the wait for "100 Continue".
     CurlHeaders headers;
     const QByteArray typeHeader = contentType.isEmpty() ? "Content-Type:" : "Content-Type: " + contentType;
-    if (!headers.append(typeHeader) || !headers.append("Expect:")) {
-        response.error = QStringLiteral("out of memory");
-        return response;
-    }
+    if (!headers.append(typeHeader) || !headers.append("Expect:"))
+        return failure::Failed{QStringLiteral("out of memory")};
     CURL* curl = transfer.handle();
     if (curl) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -24,12 +21,10 @@ HttpResponse httpPost(const QString& url, const QByteArray& body, const TimeLimi
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list());
         transfer.collectBody(maxAnswerBytes);
     }
-    if (!transfer.perform()) {
-        response.error = transfer.error();
-        return response;
-    }
+    if (!transfer.perform())
+        return failure::Failed{transfer.error()};
+    HttpResponse response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    response.answered = true;
     response.body = transfer.body();
     return response;
 }

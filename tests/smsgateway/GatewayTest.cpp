@@ -273,8 +273,8 @@ TEST(GatewayHttps, UntrustedCertificateStopsTheRequestBeforeAnythingIsSent)
     EXPECT_EQ(gateway.getinfo(QStringLiteral("bayi"), QStringLiteral("gizli")), "-1");
     EXPECT_TRUE(tlsPeer.requests().isEmpty());
 
-    const net::HttpResponse response =
+    const failure::Result<net::HttpResponse> response =
         net::httpPost(tlsPeer.address(QStringLiteral("https")) + QStringLiteral("/com.tellovo"), "x", {2s, 3s});
-    EXPECT_FALSE(response.answered);
-    EXPECT_THAT(response.error.toStdString(), HasSubstr("certificate"));
+    EXPECT_FALSE(response.ok());
+    EXPECT_THAT(response.error().toStdString(), HasSubstr("certificate"));
 }

@@ -403,10 +403,11 @@ void frmAramaEkrani::Form_KeyDown(int& KeyCode, int Shift)
             // The list and the days it holds go from the log too.
             lswMonitor->clear();
             const QDate today = QDate::currentDate();
-            if (dbCaller.isOpen())
-                if (const failure::Result<> removed = arayan::AramalariSil(dbCaller, std::min(m_listeGunu, today), today);
-                    !removed.ok())
+            if (dbCaller.isOpen()) {
+                const failure::Result<> removed = arayan::AramalariSil(dbCaller, std::min(m_listeGunu, today), today);
+                if (!removed.ok())
                     DurumYaz(QStringLiteral("ARAMA GÜNLÜĞÜ SİLİNEMEDİ : ") + removed.error());
+            }
             m_listeGunu = today;
         }
         KeyCode = 0;

@@ -652,9 +652,8 @@ bool frmMalHareketOnay::HareketKaydet()
     if (chkFatura->isChecked() && optYazici[1]->isChecked()) {
         // The invoice alone: the sale is not booked; a corrected document leaves the books.
         if (doc.editMode) {
-            QString error;
-            if (!DeleteGoodsDocument(dbAktifFirma, doc.HareketID, &error)) {
-                ShowError(error);
+            if (const failure::Result<> deleted = DeleteGoodsDocument(dbAktifFirma, doc.HareketID); !deleted.ok()) {
+                ShowError(deleted.error());
                 return false;
             }
         }

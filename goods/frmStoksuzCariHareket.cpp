@@ -392,12 +392,12 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
     StoksuzLine line = ReadLine(row);
     if (before.isEmpty() || line[colStkFiyat].isEmpty() || dao::trCompare(before, line[colStkAdi]) == 0)
         return;
-    QString error;
-    const std::optional<dao::Currency> proposed = ::FindLastPrice(dbAktifFirma, before, &error);
-    if (!error.isEmpty()) {
-        ShowError(error);
+    const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, before);
+    if (!read.ok()) {
+        ShowError(read.error());
         return;
     }
+    const std::optional<dao::Currency>& proposed = read.value();
     if (!proposed || dao::parseAmount(line[colStkFiyat]) != dao::parseAmount(dao::formatAmount(*proposed, strTutarFormat)))
         return; // typed by hand
     line[colStkFiyat].clear();
@@ -408,12 +408,12 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
 // A name stored before proposes the quantity 1 and the unit price of its latest line.
 void frmStoksuzCariHareket::FindLastPrice(int row)
 {
-    QString error;
-    const std::optional<dao::Currency> price = ::FindLastPrice(dbAktifFirma, Grid->TextMatrix(row, colStkAdi), &error);
-    if (!error.isEmpty()) {
-        ShowError(error);
+    const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, Grid->TextMatrix(row, colStkAdi));
+    if (!read.ok()) {
+        ShowError(read.error());
         return;
     }
+    const std::optional<dao::Currency>& price = read.value();
     if (!price)
         return;
     StoksuzLine line = ReadLine(row);
@@ -526,8 +526,9 @@ void frmStoksuzCariHareket::LinesStoredAs(qint32 HareketID)
 
 void frmStoksuzCariHareket::LoadStoredDocument()
 {
-    const StoredStoksuzBelge doc = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
-    if (!StoredDocumentRead(doc.error, doc.found))
+    const failure::Result<StoredStoksuzBelge> read = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
+    const StoredStoksuzBelge& doc = read.value();
+    if (!StoredDocumentRead(read.error(), doc.found))
         return;
     txtFields_0->setText(doc.belge.CariID);
     txtFields_KeyDown(0, KeyEnter, 0);

@@ -229,10 +229,10 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
             && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {old.asLong()}))
             return fail();
     } else {
-        QString error;
-        number = GetNextHareketID(db, &error);
-        if (!error.isEmpty())
-            return fail(error);
+        const failure::Result<qint32> next = GetNextHareketID(db);
+        if (!next.ok())
+            return fail(next.error());
+        number = next.value();
     }
 
     // A cash document is paid in full: its down payment is the grand total as booked.

@@ -418,9 +418,9 @@ GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
     return line;
 }
 
-qint32 GetNextHareketID(dao::Database& db, QString* error)
+failure::Result<qint32> GetNextHareketID(dao::Database& db)
 {
-    return NextDocumentNumber(db, DocumentBook::Goods, error).value_or(1);
+    return NextDocumentNumber(db, DocumentBook::Goods);
 }
 
 MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today)

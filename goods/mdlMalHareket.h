@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -168,7 +169,7 @@ StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID);
 GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat);
 
 // The number of a new goods document: the highest HareketID plus 1, or 1.
-qint32 GetNextHareketID(dao::Database& db, QString* error = nullptr);
+failure::Result<qint32> GetNextHareketID(dao::Database& db);
 
 // The values a goods line is stored with: the grid's texts, "BELİRTİLMEMİŞ" for an empty pest, "0"
 // for an empty batch or serial number, today (manufacture) and today plus two years (expiry) for a

@@ -271,7 +271,8 @@ TEST_F(GoodsEntryDataTest, AnEarlierFailureLeaksIntoNoLaterLookUp)
     QString error;
     GetBatchInfo(db, "HİÇ ALINMAMIŞ", "0", kToday, &error); // an item never bought
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(DeleteGoodsDocument(db, 999, &error)) << error.toStdString(); // a document that is gone already
+    const failure::Result<> deleted = DeleteGoodsDocument(db, 999); // a document that is gone already
+    EXPECT_TRUE(deleted.ok()) << deleted.error().toStdString();
 }
 
 TEST_F(GoodsEntryDataTest, CreditLimitWarnsOnlyAnAccountThatOwesMore)
@@ -317,10 +318,10 @@ TEST_F(GoodsEntryDataTest, EarlierMovementsAndTheirTotals)
 
 TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
 {
-    EXPECT_EQ(GetNextHareketID(db), 1);
+    EXPECT_EQ(GetNextHareketID(db).value(), 1);
     addCard(db, {"K", "İLAÇ"});
     const int id = addDocument(db, "C7", true, {{"K", 2, "A", "BİT", "01.02.2026", "01.02.2028", 12.5, false}, {"GONE", 1}});
-    EXPECT_EQ(GetNextHareketID(db), id + 1);
+    EXPECT_EQ(GetNextHareketID(db).value(), id + 1);
 
     const StoredDocument d = ReadStoredDocument(db, id);
     ASSERT_TRUE(d.found);

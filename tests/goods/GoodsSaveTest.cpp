@@ -301,8 +301,8 @@ TEST_F(GoodsSaveTest, DeleteRemovesHeaderLinesAndDownPaymentOnly)
     const GoodsSaveResult r = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 30));
     ASSERT_TRUE(r.ok);
     const dao::Currency withDocument = balance();
-    QString error;
-    ASSERT_TRUE(DeleteGoodsDocument(db, r.HareketID, &error)) << error.toStdString();
+    const failure::Result<> deleted = DeleteGoodsDocument(db, r.HareketID);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = ?", {r.HareketID}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {r.HareketID}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1) << "the unrelated payment stays";

@@ -286,24 +286,23 @@ void frmStoksuzCariHareket::ClearAccount()
 // "(A)" when the dealer owes it.
 bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 {
-    EarlierMovements m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
-    if (!m.error.isEmpty()) {
+    const failure::Result<EarlierMovements> m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
+    if (!m.ok()) {
         if (report)
-            ShowError(m.error);
+            ShowError(m.error());
         return false;
     }
-    datDefter->setRecordset(std::move(m.rows));
-    QString error;
-    const std::optional<dao::Currency> balance = EntryScreenBalance(txtFields_0->text(), &error);
-    if (!balance) {
+    datDefter->setRecordset(m.value().rows);
+    const failure::Result<dao::Currency> balance = EntryScreenBalance(txtFields_0->text());
+    if (!balance.ok()) {
         if (report)
-            ShowError(error);
+            ShowError(balance.error());
         return false;
     }
-    QString shown = BalanceMagnitude(*balance);
-    if (*balance > dao::Currency())
+    QString shown = BalanceMagnitude(balance.value());
+    if (balance.value() > dao::Currency())
         shown += QStringLiteral(" (B)");
-    else if (*balance < dao::Currency())
+    else if (balance.value() < dao::Currency())
         shown += QStringLiteral(" (A)");
     txtBakiye->setText(shown);
     ui::NormalPointer();

@@ -634,7 +634,7 @@ void frmCariHesapDefteriGenel::PrintDefter()
     QString plain = QString::number(kurus / 100);
     if (kurus % 100 != 0)
         plain += QLatin1Char(',') + QStringLiteral("%1").arg(kurus % 100, 2, 10, QLatin1Char('0'));
-    formulas.push_back({QStringLiteral("YaziIle"), FormatAmountText(plain)});
+    formulas.push_back({QStringLiteral("YaziIle"), FormatAmountText(plain).value()});
     formulas.push_back({QStringLiteral("Criteria"), strKriter});
     const failure::Result<bool> run = RunReport(QStringLiteral("rptcariHesapDefteriOzel.rpt"), formulas, genel);
     if (!run.ok()) {

@@ -301,17 +301,17 @@ DefterSilmeSonucu DeleteDefterKaynagi(dao::Database& db, int mIslemTipi, qint64 
 {
     switch (mIslemTipi) {
     case DefterMal: {
-        QString error;
-        return DeleteGoodsDocument(db, qint32(mIslemKodu), &error) ? DefterSilmeSonucu{} : failed(error);
+        const failure::Result<> deleted = DeleteGoodsDocument(db, qint32(mIslemKodu));
+        return deleted.ok() ? DefterSilmeSonucu{} : failed(deleted.error());
     }
     case DefterPara:
         return DeleteCariHareket(db, mIslemKodu);
     case DefterStoksuz: {
         // The stockless document's own delete; one that is gone already leaves nothing to do.
-        const StoksuzKayitSonucu r = DeleteStoksuzHareket(db, qint32(mIslemKodu));
-        if (r.ok || r.missing)
+        const failure::Result<bool> r = DeleteStoksuzHareket(db, qint32(mIslemKodu));
+        if (r.ok())
             return {};
-        return failed(r.error);
+        return failed(r.error());
     }
     default:
         return {DefterSilmeSonucu::Refused, QStringLiteral("Bu satırı silemezsiniz")};

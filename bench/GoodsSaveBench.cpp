@@ -49,9 +49,9 @@ void BM_SaveTwentyLineSaleWithDownPayment(benchmark::State& state)
         d.lines.push_back(l);
     }
     for (auto _ : state) {
-        const GoodsSaveResult r = SaveGoodsDocument(db, d);
-        if (!r.ok) {
-            state.SkipWithError(qPrintable(r.error));
+        const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);
+        if (!r.ok()) {
+            state.SkipWithError(qPrintable(r.error()));
             return;
         }
     }

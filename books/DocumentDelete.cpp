@@ -1,20 +1,21 @@
 #include "books/DocumentDelete.h"
 
-std::optional<DownPaymentKey> StoksuzDownPaymentOf(dao::Database& db, qint32 HareketID, bool* found, QString* error)
+failure::Result<std::optional<DownPaymentKey>> StoksuzDownPaymentOf(dao::Database& db, qint32 HareketID, bool* found)
 {
     *found = false;
     dao::Query q = db.query(QStringLiteral("SELECT CariID, Tarih, IFNULL(Pesinat, 0), IFNULL(Cikis, 0)"
                                            " FROM tblStoksuzHareketUst WHERE HareketID = ?"),
                             {HareketID});
     if (!q.next()) {
-        *error = q.lastError();
-        return std::nullopt;
+        if (!q.lastError().isEmpty())
+            return failure::Failed{q.lastError()};
+        return std::optional<DownPaymentKey>();
     }
     *found = true;
     DownPaymentKey key{q.value(0).asString(), q.value(1).asString(), q.value(2).asCurrency(), q.value(3).asBool()};
     if (key.Pesinat <= dao::Currency())
-        return std::nullopt;
-    return key;
+        return std::optional<DownPaymentKey>();
+    return std::optional(key);
 }
 
 bool DeleteStoksuzDownPayment(dao::Database& db, const DownPaymentKey& key)
@@ -28,21 +29,14 @@ bool DeleteStoksuzDownPayment(dao::Database& db, const DownPaymentKey& key)
                        QString::fromUtf8(key.Cikis ? kTahsilEdildi : kOdemeYapildi)});
 }
 
-bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
+failure::Result<> DeleteGoodsDocument(dao::Database& db, qint32 HareketID)
 {
-    const auto fail = [&] {
-        if (error)
-            *error = db.lastError();
-        return false;
-    };
+    const auto fail = [&] { return failure::Result<>(failure::Failed{db.lastError()}); };
     dao::Transaction tx(db);
     const dao::ScalarRead read =
         db.scalarRead(QStringLiteral("SELECT IFNULL(PesinatID, 0) FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
-    if (!read.ok()) {
-        if (error)
-            *error = read.error;
-        return false;
-    }
+    if (!read.ok())
+        return failure::Failed{read.error};
     const dao::Value& pesinat = read.value;
     if (!pesinat.isNull() && pesinat.asLong() != 0
         && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {pesinat.asLong()}))
@@ -52,29 +46,24 @@ bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error)
         return fail();
     if (!tx.commit())
         return fail();
-    if (error)
-        error->clear();
-    return true;
+    return {};
 }
 
-StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
+failure::Result<bool> DeleteStoksuzHareket(dao::Database& db, qint32 HareketID)
 {
     dao::Transaction transaction(db);
     bool found = false;
-    QString error;
-    const std::optional<DownPaymentKey> downPayment = StoksuzDownPaymentOf(db, HareketID, &found, &error);
+    const failure::Result<std::optional<DownPaymentKey>> downPayment = StoksuzDownPaymentOf(db, HareketID, &found);
+    if (!downPayment.ok())
+        return failure::Failed{downPayment.error()};
     if (!found)
-        return error.isEmpty() ? StoksuzKayitSonucu::Failed(QStringLiteral("Silinecek belge kayıtlı değil."), true)
-                               : StoksuzKayitSonucu::Failed(error);
-    if (downPayment && !DeleteStoksuzDownPayment(db, *downPayment))
-        return StoksuzKayitSonucu::Failed(db.lastError());
+        return false;
+    if (downPayment.value() && !DeleteStoksuzDownPayment(db, *downPayment.value()))
+        return failure::Failed{db.lastError()};
     if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID})
         || !db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketUst WHERE HareketID = ?"), {HareketID}))
-        return StoksuzKayitSonucu::Failed(db.lastError());
+        return failure::Failed{db.lastError()};
     if (!transaction.commit())
-        return StoksuzKayitSonucu::Failed(db.lastError());
-    StoksuzKayitSonucu r;
-    r.ok = true;
-    r.HareketID = HareketID;
-    return r;
+        return failure::Failed{db.lastError()};
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
 #include <optional>
@@ -13,29 +14,13 @@
 inline constexpr char kTahsilEdildi[] = "TAHSİL EDİLDİ";
 inline constexpr char kOdemeYapildi[] = "ÖDEME YAPILDI";
 
-// What a stockless save or delete did.
-struct StoksuzKayitSonucu {
-    bool ok = false;
-    qint32 HareketID = 0; // the document stored
-    QString error;        // the database's message, or why nothing was stored
-    bool missing = false; // the document to correct or delete is not stored
-
-    // Nothing stored, for that reason.
-    static StoksuzKayitSonucu Failed(const QString& error, bool missing = false)
-    {
-        StoksuzKayitSonucu r;
-        r.error = error;
-        r.missing = missing;
-        return r;
-    }
-};
-
 // Removes a goods document: its header, its lines and its down-payment movement, in one
-// transaction. False with the database's message when nothing could be removed.
-bool DeleteGoodsDocument(dao::Database& db, qint32 HareketID, QString* error = nullptr);
+// transaction. The database's message when nothing could be removed.
+failure::Result<> DeleteGoodsDocument(dao::Database& db, qint32 HareketID);
 
-// Deletes a stored stockless document, its lines and its down payment row in one transaction.
-StoksuzKayitSonucu DeleteStoksuzHareket(dao::Database& db, qint32 HareketID);
+// Deletes a stored stockless document, its lines and its down payment row in one transaction:
+// true when it was removed, false when no such document is stored.
+failure::Result<bool> DeleteStoksuzHareket(dao::Database& db, qint32 HareketID);
 
 // The stored stockless header's fields that find its down payment row again.
 struct DownPaymentKey {
@@ -46,8 +31,8 @@ struct DownPaymentKey {
 };
 
 // The down payment of a stored stockless document, nullopt without one; found tells whether the
-// document is stored, error the database's message when it could not say.
-std::optional<DownPaymentKey> StoksuzDownPaymentOf(dao::Database& db, qint32 HareketID, bool* found, QString* error);
+// document is stored. The database's message when it could not say.
+failure::Result<std::optional<DownPaymentKey>> StoksuzDownPaymentOf(dao::Database& db, qint32 HareketID, bool* found);
 
 // Removes the cash row the document's down payment was stored as: the first one of the account,
 // date, amount and direction with nothing else set.

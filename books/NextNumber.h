@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
-#include <optional>
 
 // The document books numbered by HareketID.
 enum class DocumentBook {
@@ -12,5 +12,5 @@ enum class DocumentBook {
 };
 
 // The number a new document of the book gets: one above the highest stored, 1 for an empty book.
-// nullopt, with error set, when the database cannot answer.
-std::optional<qint32> NextDocumentNumber(dao::Database& db, DocumentBook book, QString* error = nullptr);
+// The database's message when it cannot answer.
+failure::Result<qint32> NextDocumentNumber(dao::Database& db, DocumentBook book);

@@ -11,37 +11,29 @@ QString BakiyeBaslik(dao::Currency balance)
     return balance > dao::Currency() ? QStringLiteral("Bakiye (BORÇLU) :") : QStringLiteral("Bakiye (ALACAKLI) :");
 }
 
-std::optional<GoodsDocumentFigures> GoodsDocumentForPrint(dao::Database& db, qint32 HareketID, QString* error)
+failure::Result<std::optional<GoodsDocumentFigures>> GoodsDocumentForPrint(dao::Database& db, qint32 HareketID)
 {
-    if (error)
-        error->clear();
     const dao::Value rate = db.scalar(QStringLiteral("SELECT IFNULL(IskontoOrani, 0) FROM tblMalHareketUst WHERE HareketID = ?"),
                                       {HareketID});
     if (rate.isNull()) {
-        if (error)
-            *error = db.lastError();
-        return std::nullopt;
+        if (!db.lastError().isEmpty())
+            return failure::Failed{db.lastError()};
+        return std::optional<GoodsDocumentFigures>();
     }
     dao::Query q = db.query(QStringLiteral("SELECT IFNULL(s.Adi, a.StokID), IFNULL(a.Adet, 0), IFNULL(a.Fiyat, 0), "
                                            "IFNULL(a.Kdv, 0), IFNULL(a.KDVDahil, 0) "
                                            "FROM tblMalHareketAlt AS a LEFT JOIN tblStok AS s ON s.StokID = a.StokID "
                                            "WHERE a.HareketID = ? ORDER BY a.HareketAltID"),
                             {HareketID});
-    if (!q.isValid()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid())
+        return failure::Failed{q.lastError()};
     std::vector<GoodsFigureLine> lines;
     while (q.next())
         lines.push_back({q.value(0).asString(), q.value(1).asDouble(), q.value(2).asCurrency(), q.value(3).asDouble(),
                          q.value(4).asBool()});
-    if (!q.lastError().isEmpty()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
-    return GoodsFiguresOf(lines, rate.asDouble());
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return std::optional(GoodsFiguresOf(lines, rate.asDouble()));
 }
 
 GoodsDocumentFigures GoodsFiguresOf(const std::vector<GoodsFigureLine>& lines, double iskontoOrani)
@@ -74,5 +66,5 @@ QString AmountInWords(dao::Currency amount, const QString& pattern)
         text += QStringLiteral(",%1").arg(kurus, 2, 10, QLatin1Char('0'));
     if (raw < 0)
         text.prepend(QLatin1Char('-'));
-    return FormatAmountText(text);
+    return FormatAmountText(text).value(); // digits, and a comma and two digits: always a number
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -109,8 +110,8 @@ struct GoodsFigureLine {
 };
 // The same figures from lines held in memory (a document not stored, or read back).
 GoodsDocumentFigures GoodsFiguresOf(const std::vector<GoodsFigureLine>& lines, double iskontoOrani);
-// nullopt when the document is not stored (error empty) or the database fails (error set).
-std::optional<GoodsDocumentFigures> GoodsDocumentForPrint(dao::Database& db, qint32 HareketID, QString* error = nullptr);
+// nullopt when the document is not stored; the database's message when it fails.
+failure::Result<std::optional<GoodsDocumentFigures>> GoodsDocumentForPrint(dao::Database& db, qint32 HareketID);
 
 // The amount in words as the documents print it: FormatAmountText of the amount rounded as the
 // money format (pattern) shows it, whole part in digits and, when there are kuruş, a comma and the

@@ -3,6 +3,7 @@
 #include "platform/dao/Currency.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -22,11 +23,12 @@ struct WholePart {
     QString digits;
 };
 
-WholePart wholePart(const QString& text)
+// nullopt for a text that holds no number.
+std::optional<WholePart> wholePart(const QString& text)
 {
     const std::optional<double> value = dao::parseNumber(text);
     if (!value)
-        throw NotANumber(text);
+        return std::nullopt;
     QString t = text.trimmed();
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
         t = t.mid(1).trimmed();
@@ -34,7 +36,7 @@ WholePart wholePart(const QString& text)
     digits.remove(QLatin1Char('.'));
     while (digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
-    return {*value < 0, digits};
+    return WholePart{*value < 0, digits};
 }
 
 QString turkishWords(const WholePart& number)
@@ -169,35 +171,37 @@ QString titleCase(const QString& text)
 
 } // namespace
 
-NotANumber::NotANumber(const QString& text)
-    : std::invalid_argument(QStringLiteral("Geçersiz sayı: \"%1\"").arg(text).toStdString())
-{
-}
-
-QString FormatAmountText(const QString& amount)
+failure::Result<QString> FormatAmountText(const QString& amount)
 {
     const QString text = amount.trimmed();
-    const QString lira = NumberToText(text, 1) + QStringLiteral(" YTL ");
+    const failure::Result<QString> lira = NumberToText(text, 1);
+    if (!lira.ok())
+        return lira;
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0)
-        return lira;
+        return lira.value() + QStringLiteral(" YTL ");
     QString kurus = text.mid(comma + 1, 2);
     if (kurus.size() == 1)
         kurus += QLatin1Char('0');
-    return lira + NumberToText(kurus, 1) + QStringLiteral(" Ykr");
+    const failure::Result<QString> words = NumberToText(kurus, 1);
+    if (!words.ok())
+        return words;
+    return lira.value() + QStringLiteral(" YTL ") + words.value() + QStringLiteral(" Ykr");
 }
 
-QString NumberToText(const QString& number, qint32 mode)
+failure::Result<QString> NumberToText(const QString& number, qint32 mode)
 {
     if (mode != 0 && mode != 1)
-        return {};
-    const WholePart whole = wholePart(number);
-    return mode == 0 ? romanNumerals(whole) : turkishWords(whole);
+        return QString();
+    const std::optional<WholePart> whole = wholePart(number);
+    if (!whole)
+        return failure::Failed{QStringLiteral("Geçersiz sayı: \"%1\"").arg(number)};
+    return mode == 0 ? romanNumerals(*whole) : turkishWords(*whole);
 }
 
 QString NumberToText(qint64 number, qint32 mode)
 {
-    return NumberToText(QString::number(number), mode);
+    return NumberToText(QString::number(number), mode).value(); // the digits of a number are always one
 }
 
 QString ConvertText(const QString& text, qint32 mode)

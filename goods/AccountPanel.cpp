@@ -29,15 +29,12 @@ void SetupEarlierMovementsGrid(data::DataGrid* grid, data::RecordSource* source)
         grid->setColumnWidth(i, Twips(kWidths[i]));
 }
 
-std::optional<dao::Currency> EntryScreenBalance(const QString& CariID, QString* error)
+failure::Result<dao::Currency> EntryScreenBalance(const QString& CariID)
 {
     QString message;
     const dao::Currency balance = CalcCariBalance(CariID, kAcikBaslangic, kAcikBitis, true, &message);
-    if (!message.isEmpty()) {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    }
+    if (!message.isEmpty())
+        return failure::Failed{message};
     return balance;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/dao/Currency.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
-
-#include <optional>
 
 namespace data {
 class DataGrid;
@@ -18,8 +17,7 @@ class RecordSource;
 void SetupEarlierMovementsGrid(data::DataGrid* grid, data::RecordSource* source);
 
 // The account's net balance over its whole history, late-payment interest included (the
-// program-wide balance results are set too); nullopt, with the database's message in error when
-// given, when it cannot be computed.
-std::optional<dao::Currency> EntryScreenBalance(const QString& CariID, QString* error = nullptr);
+// program-wide balance results are set too); the database's message when it cannot be computed.
+failure::Result<dao::Currency> EntryScreenBalance(const QString& CariID);
 // The size of a balance in the money format.
 QString BalanceMagnitude(dao::Currency balance);

@@ -231,9 +231,8 @@ void frmMalHareket::GridTasarla()
     m_codeBeforeRow = 0;
     m_shownRecord = 0;
     if (!txtFields_0->text().isEmpty()) {
-        QString error;
-        if (!ShowEskiHareketler(&error))
-            ShowError(error);
+        if (const failure::Result<> shown = ShowEskiHareketler(); !shown.ok())
+            ShowError(shown.error());
     }
     CalcTotals();
 }
@@ -275,10 +274,11 @@ void frmMalHareket::CommitCell(int row, int col, const QString& text)
         NoteCodeBefore(row, line[colKod]);
     CommitText(line, col, text);
     if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !line[colKod].isEmpty() && !line[colFiyatNo].isEmpty()) {
-        QString error;
-        const std::optional<StokKarti> card = col == colFiyatNo ? LoadStock(dbAktifFirma, line[colKod], &error) : std::nullopt;
-        if (!error.isEmpty())
-            ShowError(error);
+        const failure::Result<std::optional<StokKarti>> read =
+            col == colFiyatNo ? LoadStock(dbAktifFirma, line[colKod]) : std::optional<StokKarti>();
+        if (!read.ok())
+            ShowError(read.error());
+        const std::optional<StokKarti>& card = read.value();
         if (card)
             RepriceLine(line, *card, true, strTutarFormat);
         else
@@ -346,11 +346,12 @@ QString frmMalHareket::FiyatGrubu() const
 frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
 {
     const QString typed = Grid->TextMatrix(row, col);
-    const StockMatch match = FindStockCards(dbAktifFirma, col == colKod ? StockKey::Code : StockKey::Name, typed);
-    if (!match.error.isEmpty()) {
-        ShowError(match.error);
+    const failure::Result<StockMatch> found = FindStockCards(dbAktifFirma, col == colKod ? StockKey::Code : StockKey::Name, typed);
+    if (!found.ok()) {
+        ShowError(found.error());
         return Lookup::Failed;
     }
+    const StockMatch& match = found.value();
     if (Grid->TextMatrix(row, colKod).isEmpty() && match.count > 1) {
         Bar->setPanelText(1, QStringLiteral("BİRDEN FAZLA SONUÇ"));
         WaitThen([this, row, col, typed] {
@@ -375,11 +376,17 @@ frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
     if (col == colKod && m_codeBeforeRow == row) {
         const QString before = std::exchange(m_codeBefore, {});
         m_codeBeforeRow = 0;
-        if (dao::trCompare(before, match.first->StokID) != 0)
-            if (const std::optional<StokKarti> previous = LoadStock(dbAktifFirma, before, &error))
-                ForgetFilledFromCard(dbAktifFirma, line, *previous, strTutarFormat, QDate::currentDate(), &error);
+        if (dao::trCompare(before, match.first->StokID) != 0) {
+            const failure::Result<std::optional<StokKarti>> previous = LoadStock(dbAktifFirma, before);
+            error = previous.error();
+            if (previous.ok() && previous.value())
+                error = ForgetFilledFromCard(dbAktifFirma, line, *previous.value(), strTutarFormat, QDate::currentDate()).error();
+        }
     }
-    FillLineFromCard(dbAktifFirma, line, *match.first, FiyatGrubu(), strTutarFormat, QDate::currentDate(), &error);
+    if (const failure::Result<> filled =
+            FillLineFromCard(dbAktifFirma, line, *match.first, FiyatGrubu(), strTutarFormat, QDate::currentDate());
+        !filled.ok())
+        error = filled.error();
     WriteLine(row, line);
     if (!error.isEmpty()) {
         ShowError(error);
@@ -570,8 +577,9 @@ void frmMalHareket::txtFields_KeyDown(int Index, int KeyCode, int Shift)
 // balance is over the account's limit.
 void frmMalHareket::ShowAccountFigures(bool warn)
 {
-    ShowEskiHareketler();
-    if (const std::optional<dao::Currency> balance = EntryScreenBalance(rstCari.value(QStringLiteral("CariID")).asString())) {
+    static_cast<void>(ShowEskiHareketler()); // the figures of an account that cannot be read stay as they were
+    const failure::Result<dao::Currency> read = EntryScreenBalance(rstCari.value(QStringLiteral("CariID")).asString());
+    if (const std::optional<dao::Currency> balance = read.ok() ? std::optional(read.value()) : std::nullopt) {
         LblBakiye->setText(BalanceMagnitude(*balance));
         Label1_16->setText(*balance > dao::Currency() ? QStringLiteral("BAKİYE(BORÇLU)") : QStringLiteral("BAKİYE(ALACAKLI)"));
         const dao::Value limit = rstCari.value(QStringLiteral("MaxBakiye"));
@@ -583,22 +591,20 @@ void frmMalHareket::ShowAccountFigures(bool warn)
     }
 }
 
-bool frmMalHareket::ShowEskiHareketler(QString* error)
+failure::Result<> frmMalHareket::ShowEskiHareketler()
 {
-    EarlierMovements m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
-    if (!m.error.isEmpty()) {
-        if (error)
-            *error = m.error;
-        return false;
-    }
+    const failure::Result<EarlierMovements> read = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
+    if (!read.ok())
+        return failure::Failed{read.error()};
+    const EarlierMovements& m = read.value();
     const auto amount = [](const std::optional<dao::Currency>& v) {
         return v ? dao::formatAmount(*v, strTutarFormat) : QStringLiteral("0,00");
     };
     lblBorc->setText(amount(m.borc));
     lblAlacak->setText(amount(m.alacak));
     lblAdet->setText(m.adet ? dao::formatNumber(*m.adet, strTutarFormat) : QStringLiteral("0,00"));
-    datDefter->setRecordset(std::move(m.rows));
-    return true;
+    datDefter->setRecordset(m.rows);
+    return {};
 }
 
 // --- Commands --------------------------------------------------------------------------------------
@@ -715,8 +721,9 @@ void frmMalHareket::LoadRequestedDocument()
 
 void frmMalHareket::LoadHareket()
 {
-    const StoredDocument doc = ReadStoredDocument(dbAktifFirma, lngRecordNumber);
-    if (!StoredDocumentRead(doc.error, doc.found))
+    const failure::Result<StoredDocument> read = ReadStoredDocument(dbAktifFirma, lngRecordNumber);
+    const StoredDocument& doc = read.value();
+    if (!StoredDocumentRead(read.error(), doc.found))
         return;
     txtFields_0->setText(doc.CariID);
     txtFields_KeyDown(0, KeyEnter, 1);

@@ -43,8 +43,8 @@ public:
     void GridTasarla();
     void LocalToolBar() override;
     void txtFields_KeyDown(int Index, int KeyCode, int Shift) override;
-    // Refreshes the account's earlier movements; false with the database's message on failure.
-    bool ShowEskiHareketler(QString* error = nullptr);
+    // Refreshes the account's earlier movements; the database's message on failure.
+    failure::Result<> ShowEskiHareketler();
     void ShowAccountFigures(bool warn);
     void CalcTotals() override;
 

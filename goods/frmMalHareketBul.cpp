@@ -372,9 +372,10 @@ void frmMalHareketBul::DeleteDocument()
         != ui::Answer::Yes)
         return;
     ui::Hourglass();
-    QString error;
-    if (!DeleteGoodsDocument(dbAktifFirma, qint32(datHareketUst->value(QStringLiteral("HareketID")).asLong()), &error)) {
-        ShowError(error);
+    const failure::Result<> deleted =
+        DeleteGoodsDocument(dbAktifFirma, qint32(datHareketUst->value(QStringLiteral("HareketID")).asLong()));
+    if (!deleted.ok()) {
+        ShowError(deleted.error());
         return;
     }
     CariBildirimi::HareketlerDegisti({QString()});

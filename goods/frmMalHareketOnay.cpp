@@ -271,11 +271,12 @@ void frmMalHareketOnay::PrepareDefaults()
     cmbText[1]->setCurrentIndex(OdemeAcikHesap);
     cmbText_Click();
 
-    const TarlaBilgisi tarla = FieldDefaults(dbAktifFirma, code, card("TarlaMiktari").asString(), card("UrunAdi").asString());
-    if (!tarla.error.isEmpty())
-        return ShowError(tarla.error);
-    m_defDonum = tarla.Donum;
-    m_defUrun = tarla.Urun;
+    const failure::Result<TarlaBilgisi> tarla =
+        FieldDefaults(dbAktifFirma, code, card("TarlaMiktari").asString(), card("UrunAdi").asString());
+    if (!tarla.ok())
+        return ShowError(tarla.error());
+    m_defDonum = tarla.value().Donum;
+    m_defUrun = tarla.value().Urun;
     txtFields[7]->setText(m_defDonum);
     txtFields[8]->setText(m_defUrun);
 
@@ -331,9 +332,10 @@ void frmMalHareketOnay::PrepareDefaults()
 
 void frmMalHareketOnay::LoadHareketUst()
 {
-    const StoredHeader h = ReadStoredHeader(dbAktifFirma, lngRecordNumber);
-    if (!h.found)
-        return ShowError(h.error.isEmpty() ? QStringLiteral("Düzeltilen belge bulunamadı.") : h.error);
+    const failure::Result<StoredHeader> read = ReadStoredHeader(dbAktifFirma, lngRecordNumber);
+    if (!read.ok() || !read.value().found)
+        return ShowError(read.ok() ? QStringLiteral("Düzeltilen belge bulunamadı.") : read.error());
+    const StoredHeader& h = read.value();
     txtFields[4]->setText(dao::plainNumber(h.IskontoOrani));
     cmbText[0]->setCurrentIndex(h.Cikis ? 0 : 1);
     if (h.Vade.isValid())
@@ -357,11 +359,11 @@ void frmMalHareketOnay::LoadHareketUst()
 
 void frmMalHareketOnay::FillBelgeNo()
 {
-    const BelgeNumaralari no = ProposeBelgeNo(dbAktifFirma);
-    if (!no.error.isEmpty())
-        return ShowError(no.error);
-    txtFields[0]->setText(no.FaturaNo);
-    txtFields[1]->setText(no.IrsaliyeNo);
+    const failure::Result<BelgeNumaralari> no = ProposeBelgeNo(dbAktifFirma);
+    if (!no.ok())
+        return ShowError(no.error());
+    txtFields[0]->setText(no.value().FaturaNo);
+    txtFields[1]->setText(no.value().IrsaliyeNo);
 }
 
 // --- Rules -----------------------------------------------------------------------------------------
@@ -562,9 +564,10 @@ void frmMalHareketOnay::Confirm()
         txtFields[8]->setText(QString::fromUtf8(kBelirtilmemis));
     }
     GoodsCheckInput check{blnEditMode, satis, txtFields[7]->text(), txtFields[8]->text(), EntryLines()};
-    const GoodsCheckResult r = CheckGoodsDocument(dbAktifFirma, check);
-    if (!r.error.isEmpty())
-        return ShowError(r.error);
+    const failure::Result<GoodsCheckResult> checked = CheckGoodsDocument(dbAktifFirma, check);
+    if (!checked.ok())
+        return ShowError(checked.error());
+    const GoodsCheckResult& r = checked.value();
     if (r.outcome == GoodsCheckResult::StayOpen) {
         ui::NormalPointer();
         ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::None);
@@ -652,9 +655,8 @@ bool frmMalHareketOnay::HareketKaydet()
     if (chkFatura->isChecked() && optYazici[1]->isChecked()) {
         // The invoice alone: the sale is not booked; a corrected document leaves the books.
         if (doc.editMode) {
-            QString error;
-            if (!DeleteGoodsDocument(dbAktifFirma, doc.HareketID, &error)) {
-                ShowError(error);
+            if (const failure::Result<> deleted = DeleteGoodsDocument(dbAktifFirma, doc.HareketID); !deleted.ok()) {
+                ShowError(deleted.error());
                 return false;
             }
         }
@@ -662,12 +664,12 @@ bool frmMalHareketOnay::HareketKaydet()
         GoodsDocumentInput withPayment = doc;
         if (!doc.editMode && blnEvrakKaydi && doc.odemeTipi > OdemeNakit)
             withPayment.OdemeBelgesi = frmCariHareketOdemeKayit::SonOdeme;
-        const GoodsSaveResult saved = SaveGoodsDocument(dbAktifFirma, withPayment);
-        if (!saved.ok) {
-            ShowError(saved.error);
+        const failure::Result<GoodsSaveResult> saved = SaveGoodsDocument(dbAktifFirma, withPayment);
+        if (!saved.ok()) {
+            ShowError(saved.error());
             return false;
         }
-        number = saved.HareketID;
+        number = saved.value().HareketID;
     }
     const ui::AfterCompleted stored(QStringLiteral("Belge kaydedildi"));
     // A corrected document may have left another account.

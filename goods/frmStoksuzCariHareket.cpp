@@ -286,24 +286,23 @@ void frmStoksuzCariHareket::ClearAccount()
 // "(A)" when the dealer owes it.
 bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 {
-    EarlierMovements m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
-    if (!m.error.isEmpty()) {
+    const failure::Result<EarlierMovements> m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
+    if (!m.ok()) {
         if (report)
-            ShowError(m.error);
+            ShowError(m.error());
         return false;
     }
-    datDefter->setRecordset(std::move(m.rows));
-    QString error;
-    const std::optional<dao::Currency> balance = EntryScreenBalance(txtFields_0->text(), &error);
-    if (!balance) {
+    datDefter->setRecordset(m.value().rows);
+    const failure::Result<dao::Currency> balance = EntryScreenBalance(txtFields_0->text());
+    if (!balance.ok()) {
         if (report)
-            ShowError(error);
+            ShowError(balance.error());
         return false;
     }
-    QString shown = BalanceMagnitude(*balance);
-    if (*balance > dao::Currency())
+    QString shown = BalanceMagnitude(balance.value());
+    if (balance.value() > dao::Currency())
         shown += QStringLiteral(" (B)");
-    else if (*balance < dao::Currency())
+    else if (balance.value() < dao::Currency())
         shown += QStringLiteral(" (A)");
     txtBakiye->setText(shown);
     ui::NormalPointer();
@@ -392,12 +391,12 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
     StoksuzLine line = ReadLine(row);
     if (before.isEmpty() || line[colStkFiyat].isEmpty() || dao::trCompare(before, line[colStkAdi]) == 0)
         return;
-    QString error;
-    const std::optional<dao::Currency> proposed = ::FindLastPrice(dbAktifFirma, before, &error);
-    if (!error.isEmpty()) {
-        ShowError(error);
+    const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, before);
+    if (!read.ok()) {
+        ShowError(read.error());
         return;
     }
+    const std::optional<dao::Currency>& proposed = read.value();
     if (!proposed || dao::parseAmount(line[colStkFiyat]) != dao::parseAmount(dao::formatAmount(*proposed, strTutarFormat)))
         return; // typed by hand
     line[colStkFiyat].clear();
@@ -408,12 +407,12 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
 // A name stored before proposes the quantity 1 and the unit price of its latest line.
 void frmStoksuzCariHareket::FindLastPrice(int row)
 {
-    QString error;
-    const std::optional<dao::Currency> price = ::FindLastPrice(dbAktifFirma, Grid->TextMatrix(row, colStkAdi), &error);
-    if (!error.isEmpty()) {
-        ShowError(error);
+    const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, Grid->TextMatrix(row, colStkAdi));
+    if (!read.ok()) {
+        ShowError(read.error());
         return;
     }
+    const std::optional<dao::Currency>& price = read.value();
     if (!price)
         return;
     StoksuzLine line = ReadLine(row);
@@ -526,8 +525,9 @@ void frmStoksuzCariHareket::LinesStoredAs(qint32 HareketID)
 
 void frmStoksuzCariHareket::LoadStoredDocument()
 {
-    const StoredStoksuzBelge doc = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
-    if (!StoredDocumentRead(doc.error, doc.found))
+    const failure::Result<StoredStoksuzBelge> read = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
+    const StoredStoksuzBelge& doc = read.value();
+    if (!StoredDocumentRead(read.error(), doc.found))
         return;
     txtFields_0->setText(doc.belge.CariID);
     txtFields_KeyDown(0, KeyEnter, 0);

@@ -219,11 +219,12 @@ void frmStoksuzCariHareketUst::PrepareDefaults()
 
 bool frmStoksuzCariHareketUst::LoadHareketUst()
 {
-    StoredStoksuzBelge stored = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
-    if (!stored.found) {
-        ShowError(stored.error.isEmpty() ? QStringLiteral("Düzeltilecek belge artık kayıtlı değil.") : stored.error);
+    const failure::Result<StoredStoksuzBelge> read = ReadStoksuzBelge(dbAktifFirma, lngRecordNumber);
+    if (!read.ok() || !read.value().found) {
+        ShowError(read.ok() ? QStringLiteral("Düzeltilecek belge artık kayıtlı değil.") : read.error());
         return false;
     }
+    const StoredStoksuzBelge& stored = read.value();
     const StoksuzBelge& b = stored.belge;
     cmbText[0]->setCurrentIndex(b.Cikis ? kSatis : kAlis);
     if (b.Vade.isValid())
@@ -240,7 +241,7 @@ bool frmStoksuzCariHareketUst::LoadHareketUst()
     txtFields_5->setText(b.Aciklama);
     if (b.Tarih.isValid())
         mskText[0]->setText(dao::formatDate(b.Tarih));
-    m_stored = std::move(stored);
+    m_stored = stored;
     return true;
 }
 
@@ -362,19 +363,19 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
     }
     const StoksuzBelge& belge = read.value();
     const QString earlierAccount = m_stored ? m_stored->belge.CariID : QString();
-    const StoksuzKayitSonucu saved = SaveStoksuzHareket(dbAktifFirma, belge, m_stored ? m_stored->HareketID : 0);
-    if (!saved.ok) {
-        ShowError(saved.error);
+    const failure::Result<qint32> saved = SaveStoksuzHareket(dbAktifFirma, belge, m_stored ? m_stored->HareketID : 0);
+    if (!saved.ok()) {
+        ShowError(saved.error());
         return false;
     }
     const ui::AfterCompleted stored(QStringLiteral("Belge kaydedildi"));
     CariBildirimi::HareketlerDegisti(earlierAccount.isEmpty() ? QStringList{belge.CariID} : QStringList{belge.CariID, earlierAccount});
     // From here on the document is corrected, not added: a later step that stops leaves it stored
     // once, and F5 again (here, or on the entry after Esc) replaces it.
-    m_stored = ReadStoksuzBelge(dbAktifFirma, saved.HareketID);
+    m_stored = ReadStoksuzBelge(dbAktifFirma, saved.value()).value();
     blnEditMode = true;
-    lngRecordNumber = saved.HareketID;
-    entry->LinesStoredAs(saved.HareketID);
+    lngRecordNumber = saved.value();
+    entry->LinesStoredAs(saved.value());
 
     if (!note) {
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("0"));
@@ -389,11 +390,12 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
             return false;
         }
         TeslimFisiBilgisi fis;
-        fis.rstSatirlar = StoksuzPrintLines(dbAktifFirma, saved.HareketID, &error);
-        if (!error.isEmpty()) {
-            ShowError(error);
+        const failure::Result<PrintLines> printed = StoksuzPrintLines(dbAktifFirma, saved.value());
+        if (!printed.ok()) {
+            ShowError(printed.error());
             return false;
         }
+        fis.rstSatirlar = printed.value();
         const auto field = [entry](const char* name) {
             return entry->rstCari.isOpen() && entry->rstCari.recordCount() > 0
                 ? entry->rstCari.value(QString::fromLatin1(name)).asString()

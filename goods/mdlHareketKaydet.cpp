@@ -74,25 +74,23 @@ double DiscountRateOf(dao::Currency amount, dao::Currency base)
     return std::nearbyint(amount.toDouble() / b * 100 * 100) / 100;
 }
 
-BelgeNumaralari ProposeBelgeNo(dao::Database& db)
+failure::Result<BelgeNumaralari> ProposeBelgeNo(dao::Database& db)
 {
     BelgeNumaralari r;
     // CAST takes the leading digits of a text, 0 when it has none.
     dao::Query q = db.query(QStringLiteral(
         "SELECT (SELECT MAX(CAST(FaturaNo AS INTEGER)) FROM tblMalHareketUst WHERE IFNULL(FaturaNo, '') <> ''),"
         " (SELECT MAX(CAST(IrsaliyeNo AS INTEGER)) FROM tblMalHareketUst WHERE IFNULL(IrsaliyeNo, '') <> '')"));
-    if (!q.next()) {
-        r.error = q.lastError();
-        r.FaturaNo = r.IrsaliyeNo = QStringLiteral("1");
-        return r;
-    }
+    if (!q.next())
+        return failure::Failed{q.lastError()};
     const auto next = [](const dao::Value& v) { return QString::number(v.isNull() ? 1 : v.asLong() + 1); };
     r.FaturaNo = next(q.value(0));
     r.IrsaliyeNo = next(q.value(1));
     return r;
 }
 
-TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QString& cardTarla, const QString& cardUrun)
+failure::Result<TarlaBilgisi> FieldDefaults(dao::Database& db, const QString& CariID, const QString& cardTarla,
+                                            const QString& cardUrun)
 {
     TarlaBilgisi t;
     QString donum = cardTarla;
@@ -104,8 +102,8 @@ TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QStri
             donum = q.value(0).asString();
         if (!q.value(1).isNull() && !q.value(1).asString().isEmpty())
             urun = q.value(1).asString();
-    } else {
-        t.error = q.lastError();
+    } else if (!q.lastError().isEmpty()) {
+        return failure::Failed{q.lastError()};
     }
     const QString none = QString::fromUtf8(kBelirtilmemis);
     t.Donum = donum.isEmpty() ? none : donum;
@@ -113,7 +111,7 @@ TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QStri
     return t;
 }
 
-GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input)
+failure::Result<GoodsCheckResult> CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input)
 {
     GoodsCheckResult r;
     if (input.editMode)
@@ -167,10 +165,8 @@ GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& in
             " FROM d ORDER BY d.i")
             .arg(rows.join(QStringLiteral(", ")), BatchFigureSql(BatchAlislar), BatchFigureSql(BatchNet), BatchLinesSql()),
         params);
-    if (!q.isValid()) {
-        r.error = q.lastError();
-        return r;
-    }
+    if (!q.isValid())
+        return failure::Failed{q.lastError()};
     while (q.next()) {
         const int i = q.value(0).asInt();
         const double needed = q.value(1).asDouble();
@@ -187,17 +183,16 @@ GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& in
             + QStringLiteral(" adet bulunmamaktadır. Lütfen bu kalemin şarj numrasını veya miktarını değiştiriniz");
         return r;
     }
-    r.error = q.lastError();
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return r;
 }
 
-GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& doc)
+failure::Result<GoodsSaveResult> SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& doc)
 {
     GoodsSaveResult r;
-    const auto fail = [&r, &db](const QString& message = {}) {
-        r.ok = false;
-        r.error = message.isEmpty() ? db.lastError() : message;
-        return r;
+    const auto fail = [&db](const QString& message = {}) {
+        return failure::Failed{message.isEmpty() ? db.lastError() : message};
     };
     // A document beyond the money limit would leave sums that the books cannot hold.
     if (const QString beyond = GoodsLimitMessage(doc.lines); !beyond.isEmpty())
@@ -229,10 +224,10 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
             && !db.execute(QStringLiteral("DELETE FROM tblCariHareket WHERE HareketID = ?"), {old.asLong()}))
             return fail();
     } else {
-        QString error;
-        number = GetNextHareketID(db, &error);
-        if (!error.isEmpty())
-            return fail(error);
+        const failure::Result<qint32> next = GetNextHareketID(db);
+        if (!next.ok())
+            return fail(next.error());
+        number = next.value();
     }
 
     // A cash document is paid in full: its down payment is the grand total as booked.
@@ -304,12 +299,11 @@ GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& d
     }
     if (!tx.commit())
         return fail();
-    r.ok = true;
     r.HareketID = number;
     return r;
 }
 
-StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID)
+failure::Result<StoredHeader> ReadStoredHeader(dao::Database& db, qint32 HareketID)
 {
     StoredHeader h;
     dao::Query q = db.query(QStringLiteral(
@@ -320,7 +314,8 @@ StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID)
         " FROM tblMalHareketUst AS u WHERE u.HareketID = ?"),
         {HareketID});
     if (!q.next()) {
-        h.error = q.lastError();
+        if (!q.lastError().isEmpty())
+            return failure::Failed{q.lastError()};
         return h;
     }
     h.found = true;

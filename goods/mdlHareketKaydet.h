@@ -38,18 +38,17 @@ double DiscountRateOf(dao::Currency amount, dao::Currency base);
 struct BelgeNumaralari {
     QString FaturaNo;
     QString IrsaliyeNo;
-    QString error;
 };
-BelgeNumaralari ProposeBelgeNo(dao::Database& db);
+failure::Result<BelgeNumaralari> ProposeBelgeNo(dao::Database& db);
 
 // Field size and crop proposed for an account: those of its latest goods document, each falling back
 // to the card's value and then to "BELİRTİLMEMİŞ".
 struct TarlaBilgisi {
     QString Donum;
     QString Urun;
-    QString error;
 };
-TarlaBilgisi FieldDefaults(dao::Database& db, const QString& CariID, const QString& cardTarla, const QString& cardUrun);
+failure::Result<TarlaBilgisi> FieldDefaults(dao::Database& db, const QString& CariID, const QString& cardTarla,
+                                            const QString& cardUrun);
 
 // What the confirmation's checks decide before a document is stored.
 struct GoodsCheckResult {
@@ -62,7 +61,6 @@ struct GoodsCheckResult {
     QString message;
     bool information = false; // the message carries the information icon
     int row = 0;              // the refused line (1-based), 0 for a field
-    QString error;            // the database could not answer
 };
 struct GoodsCheckInput {
     bool editMode = false;
@@ -73,8 +71,8 @@ struct GoodsCheckInput {
 };
 // A new purchase refuses a line whose batch cell holds "0"; a new sale needs field size and crop and
 // enough stock of every line's batch, the document's quantities of one item and batch summed; an
-// edited document passes.
-GoodsCheckResult CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input);
+// edited document passes. The database's message when it could not answer.
+failure::Result<GoodsCheckResult> CheckGoodsDocument(dao::Database& db, const GoodsCheckInput& input);
 
 // A goods document as the confirmation describes it.
 struct GoodsDocumentInput {
@@ -107,15 +105,13 @@ struct GoodsDocumentInput {
     std::optional<FaturaOdemeGirdisi> OdemeBelgesi;
 };
 struct GoodsSaveResult {
-    bool ok = false;
     qint32 HareketID = 0;
     dao::Currency Pesinat; // the down payment booked
-    QString error;
 };
 // Stores the document in one transaction: for an edited one its old lines and its old down-payment
 // movement go; the down-payment movement (open account or cash, above 0), the header and the lines
-// are written. All of it is stored, or nothing.
-GoodsSaveResult SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& doc);
+// are written. All of it is stored, or nothing: then the reason, or the database's message.
+failure::Result<GoodsSaveResult> SaveGoodsDocument(dao::Database& db, const GoodsDocumentInput& doc);
 
 // The stored header as the confirmation shows it when a document is corrected.
 struct StoredHeader {
@@ -129,6 +125,5 @@ struct StoredHeader {
     dao::Currency Pesinat;
     bool Resmi = false;
     QString KasaAdi, PersonelAdi, DepoAdi; // empty when the row named by the header is gone
-    QString error;
 };
-StoredHeader ReadStoredHeader(dao::Database& db, qint32 HareketID);
+failure::Result<StoredHeader> ReadStoredHeader(dao::Database& db, qint32 HareketID);

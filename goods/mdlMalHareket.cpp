@@ -152,17 +152,15 @@ dao::Currency StokKarti::FiyatOf(int level) const
     return fiyat[std::max(level, 0)].value_or(dao::Currency());
 }
 
-StockMatch FindStockCards(dao::Database& db, StockKey key, const QString& text)
+failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, const QString& text)
 {
     StockMatch m;
     QString condition = QStringLiteral("StokID = ?");
     QString bound = text;
     if (key == StockKey::Name) {
         const dao::Value exact = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStok WHERE Adi = ?"), {text});
-        if (exact.isNull()) {
-            m.error = db.lastError();
-            return m;
-        }
+        if (exact.isNull())
+            return failure::Failed{db.lastError()};
         if (exact.asLong() > 0) {
             condition = QStringLiteral("Adi = ?");
         } else {
@@ -173,30 +171,28 @@ StockMatch FindStockCards(dao::Database& db, StockKey key, const QString& text)
     // Two rows are enough to tell one card from several.
     dao::Query q = db.query(QStringLiteral("SELECT %1 FROM tblStok WHERE %2 LIMIT 2").arg(QLatin1String(kCardColumns), condition),
                             {bound});
-    if (!q.isValid()) {
-        m.error = q.lastError();
-        return m;
-    }
+    if (!q.isValid())
+        return failure::Failed{q.lastError()};
     while (q.next()) {
         if (++m.count == 1)
             m.first = cardOf(q);
     }
     if (!q.lastError().isEmpty())
-        m.error = q.lastError();
+        return failure::Failed{q.lastError()};
     return m;
 }
 
-std::optional<StokKarti> LoadStock(dao::Database& db, const QString& StokID, QString* error)
+failure::Result<std::optional<StokKarti>> LoadStock(dao::Database& db, const QString& StokID)
 {
     dao::Query q = db.query(QStringLiteral("SELECT %1 FROM tblStok WHERE StokID = ?").arg(QLatin1String(kCardColumns)), {StokID});
     if (q.next())
-        return cardOf(q);
-    if (error && !q.lastError().isEmpty())
-        *error = q.lastError();
-    return std::nullopt;
+        return std::optional(cardOf(q));
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return std::optional<StokKarti>();
 }
 
-QString ChooseBatch(dao::Database& db, const QString& StokID, int needed, QString* error)
+failure::Result<QString> ChooseBatch(dao::Database& db, const QString& StokID, int needed)
 {
     // Purchases and sales of every batch of the item in one grouped statement; batches never
     // bought are not offered.
@@ -215,14 +211,55 @@ QString ChooseBatch(dao::Database& db, const QString& StokID, int needed, QStrin
             found = true;
         }
     }
-    if (error && !q.lastError().isEmpty())
-        *error = q.lastError();
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return chosen;
 }
 
-BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& SarjNo, const QDate& today, QString* error)
+namespace {
+
+// What an item never bought is offered: no pest, today and today plus two years.
+BatchInfo placeholders(const QDate& today)
 {
-    BatchInfo info{QString::fromUtf8(kBelirtilmemis), dao::formatDate(today), dao::formatDate(today.addYears(2))};
+    return {QString::fromUtf8(kBelirtilmemis), dao::formatDate(today), dao::formatDate(today.addYears(2))};
+}
+
+// The batch look-ups a line is filled by: one that fails gives what an item never bought gets, and
+// the last failure is kept.
+struct BatchLookups {
+    dao::Database& db;
+    const QDate& today;
+    QString error;
+
+    QString batch(const QString& StokID)
+    {
+        const failure::Result<QString> r = ChooseBatch(db, StokID, 1);
+        if (r.ok())
+            return r.value();
+        error = r.error();
+        return QString::fromUtf8(kBosNo);
+    }
+    BatchInfo info(const QString& StokID, const QString& SarjNo)
+    {
+        const failure::Result<BatchInfo> r = GetBatchInfo(db, StokID, SarjNo, today);
+        if (r.ok())
+            return r.value();
+        error = r.error();
+        return placeholders(today);
+    }
+    failure::Result<> result() const
+    {
+        if (!error.isEmpty())
+            return failure::Failed{error};
+        return {};
+    }
+};
+
+} // namespace
+
+failure::Result<BatchInfo> GetBatchInfo(dao::Database& db, const QString& StokID, const QString& SarjNo, const QDate& today)
+{
+    BatchInfo info = placeholders(today);
     const QString purchases = QStringLiteral(
         "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID"
         " WHERE a.StokID = ? AND NOT IFNULL(u.Cikis, 0)");
@@ -239,18 +276,17 @@ BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& 
         if (!dates.value(1).asString().isEmpty())
             info.Miadi = dates.value(1).asString();
     }
-    if (error) {
-        if (!dates.lastError().isEmpty())
-            *error = dates.lastError();
-        else if (!pest.ok())
-            *error = pest.error;
-    }
+    if (!dates.lastError().isEmpty())
+        return failure::Failed{dates.lastError()};
+    if (!pest.ok())
+        return failure::Failed{pest.error};
     return info;
 }
 
-void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
-                      const QString& tutarFormat, const QDate& today, QString* error)
+failure::Result<> FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
+                                   const QString& tutarFormat, const QDate& today)
 {
+    BatchLookups lookups{db, today, {}};
     if (line[colKod].isEmpty())
         line[colKod] = card.StokID;
     line[colAdi] = card.Adi;
@@ -267,9 +303,9 @@ void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card,
     line[colKD] = card.KdvDahil ? QStringLiteral("D") : QStringLiteral("H");
     UpdateLineTotal(line, tutarFormat);
     if (line[colSarj].isEmpty())
-        line[colSarj] = ChooseBatch(db, card.StokID, 1, error);
+        line[colSarj] = lookups.batch(card.StokID);
     if (line[colZararli].isEmpty() || line[colImal].isEmpty() || line[colMiad].isEmpty()) {
-        const BatchInfo info = GetBatchInfo(db, card.StokID, line[colSarj], today, error);
+        const BatchInfo info = lookups.info(card.StokID, line[colSarj]);
         if (line[colZararli].isEmpty())
             line[colZararli] = info.Zararli;
         if (line[colImal].isEmpty())
@@ -279,20 +315,22 @@ void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card,
     }
     if (line[colSeri].isEmpty())
         line[colSeri] = QString::fromUtf8(kBosNo);
+    return lookups.result();
 }
 
-void ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous, const QString& tutarFormat,
-                          const QDate& today, QString* error)
+failure::Result<> ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous,
+                                       const QString& tutarFormat, const QDate& today)
 {
+    BatchLookups lookups{db, today, {}};
     // The cells as FillLineFromCard fills them for previous; the price compared as the amount it
     // shows, as it may have been committed again in another form.
     const std::optional<dao::Currency> price = dao::parseAmount(line[colFiyat]);
     const bool filledPrice =
         price && price == dao::parseAmount(dao::formatAmount(previous.FiyatOf(PriceLevelOf(line).value_or(1)), tutarFormat));
     // The pest and dates were filled in for the batch offered, or for one already in the line.
-    const QString batch = ChooseBatch(db, previous.StokID, 1, error);
-    const BatchInfo offered = GetBatchInfo(db, previous.StokID, batch, today, error);
-    const BatchInfo inLine = line[colSarj] == batch ? offered : GetBatchInfo(db, previous.StokID, line[colSarj], today, error);
+    const QString batch = lookups.batch(previous.StokID);
+    const BatchInfo offered = lookups.info(previous.StokID, batch);
+    const BatchInfo inLine = line[colSarj] == batch ? offered : lookups.info(previous.StokID, line[colSarj]);
     const auto forget = [&line](int column, QString BatchInfo::*field, const BatchInfo& a, const BatchInfo& b) {
         if (line[column] == a.*field || line[column] == b.*field)
             line[column].clear();
@@ -306,6 +344,7 @@ void ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& p
         line[colSarj].clear();
     if (line[colSeri] == QLatin1String(kBosNo))
         line[colSeri].clear();
+    return lookups.result();
 }
 
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat)
@@ -322,16 +361,14 @@ void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat)
     line[colTutar] = dao::formatAmount(FiguresOf(line).toplam, tutarFormat);
 }
 
-EarlierMovements ReadEarlierMovements(dao::Database& db, const QString& CariID)
+failure::Result<EarlierMovements> ReadEarlierMovements(dao::Database& db, const QString& CariID)
 {
     EarlierMovements m;
     dao::QueryDef total = db.queryDef(QStringLiteral("tblMalHareketCariDefterToplam"));
     total.setParameter(QStringLiteral("pCariID"), CariID);
     dao::Recordset sums = total.openRecordset(dao::Database::Snapshot);
-    if (!sums.isOpen()) {
-        m.error = sums.lastError();
-        return m;
-    }
+    if (!sums.isOpen())
+        return failure::Failed{sums.lastError()};
     if (sums.recordCount() > 0) {
         m.borc = optionalCurrency(sums.value(QStringLiteral("Borc")));
         m.alacak = optionalCurrency(sums.value(QStringLiteral("Alacak")));
@@ -342,7 +379,7 @@ EarlierMovements ReadEarlierMovements(dao::Database& db, const QString& CariID)
     rows.setParameter(QStringLiteral("pCariID"), CariID);
     m.rows = rows.openRecordset(dao::Database::Snapshot);
     if (!m.rows.isOpen())
-        m.error = m.rows.lastError();
+        return failure::Failed{m.rows.lastError()};
     return m;
 }
 
@@ -363,12 +400,13 @@ QString CreditWarningText(dao::Currency maxBakiye, const QString& tutarFormat)
         + QStringLiteral(" Bu müşterin daha fazla işlem yapılmasına izin verilemez...  ") + QLatin1Char('\r');
 }
 
-StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID)
+failure::Result<StoredDocument> ReadStoredDocument(dao::Database& db, qint32 HareketID)
 {
     StoredDocument d;
     dao::Query head = db.query(QStringLiteral("SELECT CariID FROM tblMalHareketUst WHERE HareketID = ?"), {HareketID});
     if (!head.next()) {
-        d.error = head.lastError();
+        if (!head.lastError().isEmpty())
+            return failure::Failed{head.lastError()};
         return d;
     }
     d.found = true;
@@ -395,7 +433,8 @@ StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID)
         l.SeriNo = q.value(11).asString();
         d.lines.push_back(l);
     }
-    d.error = q.lastError();
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return d;
 }
 
@@ -418,9 +457,9 @@ GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
     return line;
 }
 
-qint32 GetNextHareketID(dao::Database& db, QString* error)
+failure::Result<qint32> GetNextHareketID(dao::Database& db)
 {
-    return NextDocumentNumber(db, DocumentBook::Goods, error).value_or(1);
+    return NextDocumentNumber(db, DocumentBook::Goods);
 }
 
 MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today)

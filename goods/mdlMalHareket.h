@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -88,14 +89,14 @@ enum class StockKey { Code, Name };
 struct StockMatch {
     int count = 0;
     std::optional<StokKarti> first;
-    QString error; // the database's message when it could not answer
 };
-StockMatch FindStockCards(dao::Database& db, StockKey key, const QString& text);
-std::optional<StokKarti> LoadStock(dao::Database& db, const QString& StokID, QString* error = nullptr);
+failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, const QString& text);
+// The card of a code, nullopt when no card has it.
+failure::Result<std::optional<StokKarti>> LoadStock(dao::Database& db, const QString& StokID);
 
 // The batch to offer for an item: the greatest batch number (in text order) whose purchases less its
 // sales, each rounded to a whole number, reach the needed quantity; "0" when none does.
-QString ChooseBatch(dao::Database& db, const QString& StokID, int needed, QString* error = nullptr);
+failure::Result<QString> ChooseBatch(dao::Database& db, const QString& StokID, int needed);
 
 // Pest, manufacture and expiry date to offer for an item's batch: the pest of the item's first
 // purchase line, the dates of the first purchase line of that batch; "BELİRTİLMEMİŞ", today and
@@ -105,21 +106,22 @@ struct BatchInfo {
     QString ImalTarihi;
     QString Miadi;
 };
-BatchInfo GetBatchInfo(dao::Database& db, const QString& StokID, const QString& SarjNo, const QDate& today,
-                       QString* error = nullptr);
+failure::Result<BatchInfo> GetBatchInfo(dao::Database& db, const QString& StokID, const QString& SarjNo, const QDate& today);
 
 // Completes a line from its card: code and the values the line lacks (quantity "1", the account's
 // price level or "1", the level's price, batch, pest, dates, serial "0"); name, VAT rate, "KD" and
-// total are always rewritten. Amounts in the money format.
-void FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
-                      const QString& tutarFormat, const QDate& today, QString* error = nullptr);
+// total are always rewritten. Amounts in the money format. A batch look-up that fails fills the line
+// as for an item never bought, and its failure is given.
+failure::Result<> FillLineFromCard(dao::Database& db, GoodsLine& line, const StokKarti& card, const QString& fiyatGrubu,
+                                   const QString& tutarFormat, const QDate& today);
 
 // The line's code changed from the item previous to another one: what the program had filled in
 // from previous (the price of the line's level, batch, pest, dates, serial number), each cell still
 // holding what FillLineFromCard gives for previous, is emptied, so that filling the line from the
-// new card fills it again; what was typed by hand over it stays, and so does the quantity.
-void ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous, const QString& tutarFormat,
-                          const QDate& today, QString* error = nullptr);
+// new card fills it again; what was typed by hand over it stays, and so does the quantity. A batch
+// look-up that fails counts as for an item never bought, and its failure is given.
+failure::Result<> ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous,
+                                       const QString& tutarFormat, const QDate& today);
 
 // Keeps price and total in step after a quantity, price level or price was committed: a new level
 // re-prices the line from the card; the price is shown in the money format, the total recomputed.
@@ -134,9 +136,8 @@ struct EarlierMovements {
     std::optional<dao::Currency> borc;
     std::optional<dao::Currency> alacak;
     std::optional<double> adet;
-    QString error;
 };
-EarlierMovements ReadEarlierMovements(dao::Database& db, const QString& CariID);
+failure::Result<EarlierMovements> ReadEarlierMovements(dao::Database& db, const QString& CariID);
 
 // The tblCari row of an account (read-only); no row when no account has the code.
 dao::Recordset OpenCari(dao::Database& db, const QString& CariID);
@@ -161,14 +162,13 @@ struct StoredDocument {
     bool found = false;
     QString CariID;
     std::vector<StoredLine> lines;
-    QString error;
 };
-StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID);
+failure::Result<StoredDocument> ReadStoredDocument(dao::Database& db, qint32 HareketID);
 // The grid line of a stored line (amounts in the money format, the total recomputed).
 GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat);
 
 // The number of a new goods document: the highest HareketID plus 1, or 1.
-qint32 GetNextHareketID(dao::Database& db, QString* error = nullptr);
+failure::Result<qint32> GetNextHareketID(dao::Database& db);
 
 // The values a goods line is stored with: the grid's texts, "BELİRTİLMEMİŞ" for an empty pest, "0"
 // for an empty batch or serial number, today (manufacture) and today plus two years (expiry) for a

@@ -7,9 +7,9 @@
 
 namespace {
 
-StoksuzKayitSonucu failed(const QString& error, bool missing = false)
+failure::Failed failed(const QString& error)
 {
-    return StoksuzKayitSonucu::Failed(error, missing);
+    return failure::Failed{error};
 }
 
 } // namespace
@@ -66,17 +66,17 @@ StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines)
     return t;
 }
 
-std::optional<dao::Currency> FindLastPrice(dao::Database& db, const QString& Adi, QString* error)
+failure::Result<std::optional<dao::Currency>> FindLastPrice(dao::Database& db, const QString& Adi)
 {
     dao::Query q = db.query(QStringLiteral("SELECT IFNULL(a.Fiyat, 0) FROM tblStoksuzHareketAlt AS a"
                                            " INNER JOIN tblStoksuzHareketUst AS u ON u.HareketID = a.HareketID"
                                            " WHERE a.Adi = ? ORDER BY u.Tarih DESC, a.HareketID DESC, a.rowid DESC LIMIT 1"),
                             {Adi});
     if (q.next())
-        return q.value(0).asCurrency();
-    if (error)
-        *error = q.lastError();
-    return std::nullopt;
+        return std::optional(q.value(0).asCurrency());
+    if (!q.lastError().isEmpty())
+        return failed(q.lastError());
+    return std::optional<dao::Currency>();
 }
 
 std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& lines)
@@ -91,7 +91,7 @@ std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& line
     return out;
 }
 
-StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
+failure::Result<StoredStoksuzBelge> ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
 {
     StoredStoksuzBelge d;
     dao::Query head = db.query(QStringLiteral("SELECT HareketID, CariID, KasaID, Tarih, Vade, Referans, Aciklama,"
@@ -99,7 +99,8 @@ StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
                                               " FROM tblStoksuzHareketUst WHERE HareketID = ?"),
                                {HareketID});
     if (!head.next()) {
-        d.error = head.lastError();
+        if (!head.lastError().isEmpty())
+            return failed(head.lastError());
         return d;
     }
     d.found = true;
@@ -121,36 +122,39 @@ StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID)
                                 {d.HareketID});
     while (lines.next())
         b.lines.push_back({lines.value(0).asString(), lines.value(1).asDouble(), lines.value(2).asCurrency()});
-    d.error = lines.lastError();
+    if (!lines.lastError().isEmpty())
+        return failed(lines.lastError());
     return d;
 }
 
-qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error)
+failure::Result<qint32> GetNextStoksuzHareketID(dao::Database& db)
 {
-    return NextDocumentNumber(db, DocumentBook::Stockless, error).value_or(1);
+    return NextDocumentNumber(db, DocumentBook::Stockless);
 }
 
-StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID)
+failure::Result<qint32> SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID)
 {
     // A document beyond the money limit would leave sums that the books cannot hold.
     if (const QString beyond = StoksuzLimitMessage(belge.lines); !beyond.isEmpty())
         return failed(beyond);
     dao::Transaction transaction(db);
-    QString error;
     qint32 id = HareketID;
     if (HareketID != 0) {
         bool found = false;
-        const std::optional<DownPaymentKey> earlier = StoksuzDownPaymentOf(db, HareketID, &found, &error);
+        const failure::Result<std::optional<DownPaymentKey>> earlier = StoksuzDownPaymentOf(db, HareketID, &found);
+        if (!earlier.ok())
+            return failed(earlier.error());
         if (!found)
-            return error.isEmpty() ? failed(QStringLiteral("Düzeltilecek belge artık kayıtlı değil."), true) : failed(error);
+            return failed(QStringLiteral("Düzeltilecek belge artık kayıtlı değil."));
         if (!db.execute(QStringLiteral("DELETE FROM tblStoksuzHareketAlt WHERE HareketID = ?"), {HareketID}))
             return failed(db.lastError());
-        if (earlier && !DeleteStoksuzDownPayment(db, *earlier))
+        if (earlier.value() && !DeleteStoksuzDownPayment(db, *earlier.value()))
             return failed(db.lastError());
     } else {
-        id = GetNextStoksuzHareketID(db, &error);
-        if (!error.isEmpty())
-            return failed(error);
+        const failure::Result<qint32> next = GetNextStoksuzHareketID(db);
+        if (!next.ok())
+            return failed(next.error());
+        id = next.value();
     }
 
     if (belge.Pesinat > dao::Currency()
@@ -194,13 +198,10 @@ StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& bel
             return failed(insert.lastError());
     if (!transaction.commit())
         return failed(db.lastError());
-    StoksuzKayitSonucu r;
-    r.ok = true;
-    r.HareketID = id;
-    return r;
+    return id;
 }
 
-PrintLines StoksuzPrintLines(dao::Database& db, qint32 HareketID, QString* error)
+failure::Result<PrintLines> StoksuzPrintLines(dao::Database& db, qint32 HareketID)
 {
     PrintLines lines;
     dao::Query q = db.query(QStringLiteral("SELECT Adi, IFNULL(Adet, 0), IFNULL(Fiyat, 0) FROM tblStoksuzHareketAlt"
@@ -214,7 +215,7 @@ PrintLines StoksuzPrintLines(dao::Database& db, qint32 HareketID, QString* error
         line.Tutar = dao::Currency::product(line.Fiyat, line.Adet);
         lines.push_back(line);
     }
-    if (error)
-        *error = q.lastError();
+    if (!q.lastError().isEmpty())
+        return failed(q.lastError());
     return lines;
 }

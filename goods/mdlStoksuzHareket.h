@@ -55,7 +55,7 @@ StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines);
 // The unit price of the item name's line on the latest stored document (of several lines on the
 // same day the most recently stored one); nullopt when no stored line has exactly this name. An
 // empty stored price gives 0.
-std::optional<dao::Currency> FindLastPrice(dao::Database& db, const QString& Adi, QString* error = nullptr);
+failure::Result<std::optional<dao::Currency>> FindLastPrice(dao::Database& db, const QString& Adi);
 
 // One stored line.
 struct StoksuzAltKaydi {
@@ -90,19 +90,18 @@ struct StoredStoksuzBelge {
     bool found = false;
     qint32 HareketID = 0;
     StoksuzBelge belge;
-    QString error; // the database's message when it could not answer
 };
-StoredStoksuzBelge ReadStoksuzBelge(dao::Database& db, qint32 HareketID);
+failure::Result<StoredStoksuzBelge> ReadStoksuzBelge(dao::Database& db, qint32 HareketID);
 
 // The number of a new stockless document: the highest HareketID plus 1, or 1.
-qint32 GetNextStoksuzHareketID(dao::Database& db, QString* error = nullptr);
+failure::Result<qint32> GetNextStoksuzHareketID(dao::Database& db);
 
 // Stores a document in one transaction: all of it or nothing. A new one (HareketID 0) gets the
 // next number and, with a down payment, its down payment row. A stored one (HareketID given) keeps
 // its number: its lines are replaced, and its earlier down payment row (the cash row of its
 // account, date and amount as the header kept them) is replaced by one for the down payment now
-// given; a document that is no longer stored is refused.
-StoksuzKayitSonucu SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID = 0);
+// given; a document that is no longer stored is refused. The number of the document stored.
+failure::Result<qint32> SaveStoksuzHareket(dao::Database& db, const StoksuzBelge& belge, qint32 HareketID = 0);
 
 // The lines of a stored document as its delivery or waybill note prints them.
-PrintLines StoksuzPrintLines(dao::Database& db, qint32 HareketID, QString* error = nullptr);
+failure::Result<PrintLines> StoksuzPrintLines(dao::Database& db, qint32 HareketID);

@@ -76,10 +76,8 @@ std::span<const FaturaAyarPosition> FaturaAyarPositions()
     return kPositions;
 }
 
-std::optional<FaturaAyar> ReadFaturaAyar(dao::Database& db, QString* error)
+failure::Result<std::optional<FaturaAyar>> ReadFaturaAyar(dao::Database& db)
 {
-    if (error)
-        error->clear();
     QStringList fields{QStringLiteral("Kagit")};
     for (const FaturaAyarPosition& p : kPositions)
         fields << QString::fromLatin1(p.field);
@@ -88,9 +86,9 @@ std::optional<FaturaAyar> ReadFaturaAyar(dao::Database& db, QString* error)
     dao::Query q = db.query(QStringLiteral("SELECT %1 FROM tblFaturaAyar LIMIT 1").arg(fields.join(QStringLiteral(", "))));
     if (!q.next()) {
         // Without a row there is no error; a failed statement or step leaves one.
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
+        if (!q.lastError().isEmpty())
+            return failure::Failed{q.lastError()};
+        return std::optional<FaturaAyar>();
     }
     FaturaAyar ayar;
     int column = 0;
@@ -104,7 +102,7 @@ std::optional<FaturaAyar> ReadFaturaAyar(dao::Database& db, QString* error)
     ayar.IrsaliyeTarihiV = q.value(column++).asBool();
     ayar.IrsaliyeSaatV = q.value(column++).asBool();
     ayar.AciklamaV = q.value(column++).asBool();
-    return ayar;
+    return std::optional(ayar);
 }
 
 FaturaAyarSaveResult SaveFaturaAyar(dao::Database& db, const FaturaAyarInput& input)

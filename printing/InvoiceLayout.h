@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QHash>
 #include <QString>
@@ -54,9 +55,8 @@ struct FaturaAyarPosition {
 // Every position field, in the order the layout screen lists its items.
 std::span<const FaturaAyarPosition> FaturaAyarPositions();
 
-// The row; nullopt when the table has none or cannot be read (then error, when given, holds the
-// database's message, and stays empty for a missing row).
-std::optional<FaturaAyar> ReadFaturaAyar(dao::Database& db, QString* error = nullptr);
+// The row; nullopt when the table has none, the database's message when it cannot be read.
+failure::Result<std::optional<FaturaAyar>> ReadFaturaAyar(dao::Database& db);
 
 // The layout as typed on the screen: the paper text, the text of each position box by field name
 // (a field that is not given counts as an empty box) and the three switches.

@@ -27,11 +27,7 @@ QString quantity(double adet)
 
 QString words(dao::Currency amount)
 {
-    try {
-        return AmountInWords(amount, strTutarFormat);
-    } catch (const std::exception&) {
-        return {}; // a failing item is skipped
-    }
+    return AmountInWords(amount, strTutarFormat);
 }
 
 // Rows that lie wholly on the sheet.
@@ -282,7 +278,7 @@ void PrintMakbuz(const MakbuzBilgisi& makbuz)
 
 void PrintFatura(const FaturaBilgisi& fatura)
 {
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma);
+    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: as if none
     if (fatura.rstSatirlar.empty()) {
         ui::MsgBox(QStringLiteral("Bu faturada herhangibir satiş tanımlı değil."), ui::Buttons::OK, ui::Icon::Critical);
         return;

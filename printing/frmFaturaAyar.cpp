@@ -196,7 +196,7 @@ frmFaturaAyar::frmFaturaAyar() : Screen(ScreenKind::MdiChild)
 void frmFaturaAyar::Form_Load()
 {
     CenterForm(this, 7);
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma);
+    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: as if none
     if (!ayar)
         return; // the boxes stay empty; the invoice refuses to print with its own message
     for (const FaturaAyarPosition& p : FaturaAyarPositions())

@@ -35,7 +35,7 @@ void SetupPrinterPaper(bool blnFatura)
                    ui::Buttons::OK, ui::Icon::Critical);
     bool full = false;
     if (blnFatura) {
-        const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma);
+        const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: the half sheet
         full = ayar && ayar->Kagit == KagitTam;
     }
     setSheet(printer, full ? FullSheet : HalfSheet);

@@ -205,15 +205,14 @@ void frmDepoTransfer::ShowAvailability()
 {
     if (dbcListe[kStock]->currentText().isEmpty() || dbcListe[kSource]->currentText().isEmpty())
         return;
-    QString error;
-    const std::optional<dao::Currency> net =
-        GetDepoNet(dbAktifFirma, GetListeID(kStock), qint16(GetListeID(kSource).toInt()), &error);
-    if (!net) {
-        ShowError(error);
+    const failure::Result<dao::Currency> net =
+        GetDepoNet(dbAktifFirma, GetListeID(kStock), qint16(GetListeID(kSource).toInt()));
+    if (!net.ok()) {
+        ShowError(net.error());
         return;
     }
     sbBar->setPanelText(1, dbcListe[kStock]->currentText());
-    sbBar->setPanelText(2, dao::formatAmount(*net, strTutarFormat));
+    sbBar->setPanelText(2, dao::formatAmount(net.value(), strTutarFormat));
 }
 
 bool frmDepoTransfer::Refuse(const QString& message, QWidget* focus)

@@ -90,15 +90,11 @@ QString StokListesiSql()
     return QStringLiteral("SELECT c.*, %1 FROM (%2) AS c").arg(StokMiktarSutunlari(QStringLiteral("c")), StokKartlariSql());
 }
 
-std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error,
-                                        qint32 HaricIslemID)
+failure::Result<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, qint32 HaricIslemID)
 {
     const dao::Recordset rs = GetDepoStock(db, StokID, DepoID, HaricIslemID);
-    if (!rs.isOpen()) {
-        if (error)
-            *error = db.lastError();
-        return std::nullopt;
-    }
+    if (!rs.isOpen())
+        return failure::Failed{db.lastError()};
     return rs.recordCount() > 0 ? dao::Currency::fromDouble(rs.value(QStringLiteral("Net")).asDouble()) : dao::Currency();
 }
 
@@ -152,12 +148,11 @@ TransferResult SaveDepoTransfer(dao::Database& db, const DepoTransferInput& t)
         depoIds[i] = depo.value();
     }
     const qint32 sourceId = depoIds[0], targetId = depoIds[1];
-    QString error;
     // A correction checks against the stock without the transfer it corrects.
-    const std::optional<dao::Currency> net = GetDepoNet(db, stokId, qint16(sourceId), &error, t.IslemID);
-    if (!net)
-        return failed(error);
-    if (net->raw() < t.Miktar->raw())
+    const failure::Result<dao::Currency> net = GetDepoNet(db, stokId, qint16(sourceId), t.IslemID);
+    if (!net.ok())
+        return failed(net.error());
+    if (net.value().raw() < t.Miktar->raw())
         return refused(t.StokAdi + QStringLiteral(" stoğundan ") + t.KaynakDepo
                            + QStringLiteral(" deposunda istenen miktarda bulunmamaktadır. Transfer gerçekleştirilemez."),
                        TransferField::Quantity);

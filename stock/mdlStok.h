@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -18,10 +19,9 @@ dao::Recordset GetDepoStock(dao::Database& db, const QString& StokID, qint16 Dep
 // The same figures over every warehouse.
 dao::Recordset GetStokToplam(dao::Database& db, const QString& StokID);
 
-// Net quantity of one item in one warehouse (0 without lines); nullopt with error set when the
-// database cannot answer.
-std::optional<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, QString* error = nullptr,
-                                        qint32 HaricIslemID = 0);
+// Net quantity of one item in one warehouse (0 without lines); the database's message when it
+// cannot answer.
+failure::Result<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, qint32 HaricIslemID = 0);
 
 // Transfers as movements of stock (StokID, Giren, Cikan, quantities as goods lines count them):
 // one row into the target and one out of the source of every transfer whose warehouse column

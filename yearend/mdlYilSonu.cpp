@@ -604,7 +604,10 @@ qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error)
 {
     if (error)
         error->clear();
-    return NextDocumentNumber(db, malHareketi ? DocumentBook::Goods : DocumentBook::Stockless, error).value_or(0);
+    const failure::Result<qint32> next = NextDocumentNumber(db, malHareketi ? DocumentBook::Goods : DocumentBook::Stockless);
+    if (!next.ok() && error)
+        *error = next.error();
+    return next.value();
 }
 
 std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,

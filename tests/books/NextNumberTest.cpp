@@ -9,16 +9,23 @@ namespace {
 
 class NextNumberTest : public testing_engine::CompanyDatabaseTest {};
 
+// -1 with the failure's text for a number that could not be given.
+qint32 failedNumber(const failure::Result<qint32>& next, QString* error)
+{
+    *error = next.error();
+    return next.ok() ? next.value() : -1;
+}
+
 // The goods entry, the stockless entry and the year-end number from one count, each book on its own;
 // a failure gives each caller its own fallback with the database's message.
 TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
 {
     exec("INSERT INTO tblMalHareketUst (HareketID) VALUES (7)");
     exec("INSERT INTO tblStoksuzHareketUst (HareketID) VALUES (3)");
-    EXPECT_EQ(NextDocumentNumber(db, DocumentBook::Goods), 8);
-    EXPECT_EQ(NextDocumentNumber(db, DocumentBook::Stockless), 4);
-    EXPECT_EQ(GetNextHareketID(db), 8);
-    EXPECT_EQ(GetNextStoksuzHareketID(db), 4);
+    EXPECT_EQ(NextDocumentNumber(db, DocumentBook::Goods).value(), 8);
+    EXPECT_EQ(NextDocumentNumber(db, DocumentBook::Stockless).value(), 4);
+    EXPECT_EQ(GetNextHareketID(db).value(), 8);
+    EXPECT_EQ(GetNextStoksuzHareketID(db).value(), 4);
     EXPECT_EQ(YeniHareketNo(db, true), 8);
     EXPECT_EQ(YeniHareketNo(db, false), 4);
 
@@ -29,9 +36,9 @@ TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
         std::function<qint32(QString*)> next;
         qint32 fallback;
     } cases[] = {
-        {"core", [this](QString* e) { return NextDocumentNumber(db, DocumentBook::Goods, e).value_or(-1); }, -1},
-        {"GetNextHareketID", [this](QString* e) { return GetNextHareketID(db, e); }, 1},
-        {"GetNextStoksuzHareketID", [this](QString* e) { return GetNextStoksuzHareketID(db, e); }, 1},
+        {"core", [this](QString* e) { return failedNumber(NextDocumentNumber(db, DocumentBook::Goods), e); }, -1},
+        {"GetNextHareketID", [this](QString* e) { return failedNumber(GetNextHareketID(db), e); }, -1},
+        {"GetNextStoksuzHareketID", [this](QString* e) { return failedNumber(GetNextStoksuzHareketID(db), e); }, -1},
         {"YeniHareketNo goods", [this](QString* e) { return YeniHareketNo(db, true, e); }, 0},
         {"YeniHareketNo stockless", [this](QString* e) { return YeniHareketNo(db, false, e); }, 0},
     };

@@ -111,22 +111,22 @@ TEST_F(GoodsEntryDataTest, StockCardsByCodeAndByName)
     addCard(db, {"K4", "%50 TOZ", 1, 5});
     addCard(db, {"K5", "A50 TOZ", 1, 6});
 
-    StockMatch m = FindStockCards(db, StockKey::Code, "K2");
+    StockMatch m = FindStockCards(db, StockKey::Code, "K2").value();
     EXPECT_EQ(m.count, 1);
     ASSERT_TRUE(m.first);
     EXPECT_EQ(m.first->Adi, "ZEHİR FORTE");
     EXPECT_EQ(m.first->FiyatOf(1), money(3));
-    EXPECT_EQ(FindStockCards(db, StockKey::Code, "K9").count, 0);
+    EXPECT_EQ(FindStockCards(db, StockKey::Code, "K9").value().count, 0);
 
-    m = FindStockCards(db, StockKey::Name, "ZEHİR"); // one card has the name exactly
+    m = FindStockCards(db, StockKey::Name, "ZEHİR").value(); // one card has the name exactly
     EXPECT_EQ(m.count, 1);
     EXPECT_EQ(m.first->StokID, "K1");
-    EXPECT_EQ(FindStockCards(db, StockKey::Name, "ZEHİR ").count, 2);   // names beginning with it
-    EXPECT_EQ(FindStockCards(db, StockKey::Name, "ZEHİR F").first->StokID, "K2");
-    m = FindStockCards(db, StockKey::Name, "%5"); // typed text is never a pattern
+    EXPECT_EQ(FindStockCards(db, StockKey::Name, "ZEHİR ").value().count, 2);   // names beginning with it
+    EXPECT_EQ(FindStockCards(db, StockKey::Name, "ZEHİR F").value().first->StokID, "K2");
+    m = FindStockCards(db, StockKey::Name, "%5").value(); // typed text is never a pattern
     EXPECT_EQ(m.count, 1);
     EXPECT_EQ(m.first->StokID, "K4");
-    EXPECT_EQ(FindStockCards(db, StockKey::Name, "O'NEIL").count, 0);
+    EXPECT_EQ(FindStockCards(db, StockKey::Name, "O'NEIL").value().count, 0);
 }
 
 TEST_F(GoodsEntryDataTest, BatchWithStockLeftIsOffered)
@@ -154,16 +154,16 @@ TEST_F(GoodsEntryDataTest, BatchWithStockLeftIsOffered)
             addDocument(db, "C1", false, c.bought);
         if (c.sold.size())
             addDocument(db, "C2", true, c.sold);
-        EXPECT_EQ(ChooseBatch(db, "K", 1), QString::fromUtf8(c.batch));
+        EXPECT_EQ(ChooseBatch(db, "K", 1).value(), QString::fromUtf8(c.batch));
     }
 }
 
 TEST_F(GoodsEntryDataTest, LinesWithoutHeaderNoLongerCount)
 {
     const int id = addDocument(db, "C1", false, {{"K", 5, "A"}});
-    EXPECT_EQ(ChooseBatch(db, "K", 1), "A");
+    EXPECT_EQ(ChooseBatch(db, "K", 1).value(), "A");
     exec("DELETE FROM tblMalHareketUst WHERE HareketID = ?", {id});
-    EXPECT_EQ(ChooseBatch(db, "K", 1), "0");
+    EXPECT_EQ(ChooseBatch(db, "K", 1).value(), "0");
 }
 
 // A sale whose direction a file of the old program holds as -1 is a sale like any other: its batch,
@@ -173,22 +173,22 @@ TEST_F(GoodsEntryDataTest, SaleStoredAsMinusOneLeavesTheBatchOffered)
     addDocument(db, "C1", false, {{"K", 5, "A"}});
     const int sale = addDocument(db, "C2", true, {{"K", 1, "A"}});
     exec("UPDATE tblMalHareketUst SET Cikis = -1 WHERE HareketID = ?", {sale});
-    EXPECT_EQ(ChooseBatch(db, "K", 1), "A");
-    EXPECT_EQ(ChooseBatch(db, "K", 5), "0"); // four left
+    EXPECT_EQ(ChooseBatch(db, "K", 1).value(), "A");
+    EXPECT_EQ(ChooseBatch(db, "K", 5).value(), "0"); // four left
 }
 
 TEST_F(GoodsEntryDataTest, BatchInfoComesFromPurchases)
 {
     addDocument(db, "C1", false, {{"K", 5, "A", "YAPRAK BİTİ", "01.02.2026", "01.02.2028"}, {"K", 5, "B", nullptr, "05.05.2026", nullptr}});
     addDocument(db, "C2", true, {{"K", 1, "C", "KIRMIZI ÖRÜMCEK", "01.01.2020", "01.01.2022"}});
-    BatchInfo b = GetBatchInfo(db, "K", "B", kToday);
+    BatchInfo b = GetBatchInfo(db, "K", "B", kToday).value();
     EXPECT_EQ(b.Zararli, "YAPRAK BİTİ"); // the item's first purchase, whatever its batch
     EXPECT_EQ(b.ImalTarihi, "05.05.2026");
     EXPECT_EQ(b.Miadi, "14.12.2028");
-    b = GetBatchInfo(db, "K", "C", kToday); // sold only: no purchase of that batch
+    b = GetBatchInfo(db, "K", "C", kToday).value(); // sold only: no purchase of that batch
     EXPECT_EQ(b.ImalTarihi, "14.12.2026");
     EXPECT_EQ(b.Miadi, "14.12.2028");
-    b = GetBatchInfo(db, "X", "0", kToday);
+    b = GetBatchInfo(db, "X", "0", kToday).value();
     EXPECT_EQ(b.Zararli, "BELİRTİLMEMİŞ");
 }
 
@@ -196,17 +196,17 @@ TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
 {
     addCard(db, {"K", "İLAÇ", 5, 10, 20, 30, 40, 8.5, false});
     addDocument(db, "C1", false, {{"K", 5, "A", "BİT", "01.02.2026", "01.02.2028"}});
-    const StokKarti card = *LoadStock(db, "K");
+    const StokKarti card = *LoadStock(db, "K").value();
 
     GoodsLine fresh;
     fresh[colKod] = "K";
-    FillLineFromCard(db, fresh, card, "2", kFormat, kToday);
+    EXPECT_TRUE(FillLineFromCard(db, fresh, card, "2", kFormat, kToday).ok());
     const GoodsLine expected = {"", "K", "İLAÇ", "1", "2", "20,00", "8,5", "H", "21,70", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
     EXPECT_EQ(fresh, expected);
 
     GoodsLine noLevel;
     noLevel[colKod] = "K";
-    FillLineFromCard(db, noLevel, card, "", kFormat, kToday);
+    EXPECT_TRUE(FillLineFromCard(db, noLevel, card, "", kFormat, kToday).ok());
     EXPECT_EQ(noLevel[colFiyatNo], "1");
     EXPECT_EQ(noLevel[colFiyat], "10,00");
 
@@ -215,7 +215,7 @@ TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
     typed[colFiyat] = "15,00";
     typed[colSarj] = "Z";
     typed[colAdi] = "ESKİ AD";
-    FillLineFromCard(db, typed, card, "2", kFormat, kToday);
+    EXPECT_TRUE(FillLineFromCard(db, typed, card, "2", kFormat, kToday).ok());
     EXPECT_EQ(typed[colAdi], "İLAÇ");
     EXPECT_EQ(typed[colFiyat], "15,00");
     EXPECT_EQ(typed[colSarj], "Z");
@@ -228,10 +228,10 @@ TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
     addCard(db, {"B", "İKİNCİ", 5, 250, 0, 0, 0, 8, false});
     addDocument(db, "C1", false, {{"A", 5, "A-1", "BİT", "01.02.2026", "01.02.2028"}});
     addDocument(db, "C1", false, {{"B", 5, "B-7", "AKAR", "03.03.2026", "03.03.2029"}});
-    const StokKarti a = *LoadStock(db, "A"), b = *LoadStock(db, "B");
+    const StokKarti a = *LoadStock(db, "A").value(), b = *LoadStock(db, "B").value();
     GoodsLine filled;
     filled[colKod] = "A";
-    FillLineFromCard(db, filled, a, "1", kFormat, kToday);
+    EXPECT_TRUE(FillLineFromCard(db, filled, a, "1", kFormat, kToday).ok());
     ASSERT_EQ(filled[colFiyat], "100,00");
     ASSERT_EQ(filled[colSarj], "A-1");
 
@@ -258,8 +258,8 @@ TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
         if (c.column)
             line[c.column] = QString::fromUtf8(c.typed);
         line[colKod] = "B";
-        ForgetFilledFromCard(db, line, a, kFormat, kToday);
-        FillLineFromCard(db, line, b, "1", kFormat, kToday);
+        EXPECT_TRUE(ForgetFilledFromCard(db, line, a, kFormat, kToday).ok());
+        EXPECT_TRUE(FillLineFromCard(db, line, b, "1", kFormat, kToday).ok());
         EXPECT_EQ(line, c.expected);
     }
 }
@@ -268,10 +268,10 @@ TEST_F(GoodsEntryDataTest, AnEarlierFailureLeaksIntoNoLaterLookUp)
 {
     EXPECT_FALSE(db.execute("DELETE FROM tblYok"));
     exec("DELETE FROM tblCariDefter");
-    QString error;
-    GetBatchInfo(db, "HİÇ ALINMAMIŞ", "0", kToday, &error); // an item never bought
-    EXPECT_EQ(error, "");
-    EXPECT_TRUE(DeleteGoodsDocument(db, 999, &error)) << error.toStdString(); // a document that is gone already
+    const failure::Result<BatchInfo> info = GetBatchInfo(db, "HİÇ ALINMAMIŞ", "0", kToday); // an item never bought
+    EXPECT_EQ(info.error(), "");
+    const failure::Result<> deleted = DeleteGoodsDocument(db, 999); // a document that is gone already
+    EXPECT_TRUE(deleted.ok()) << deleted.error().toStdString();
 }
 
 TEST_F(GoodsEntryDataTest, CreditLimitWarnsOnlyAnAccountThatOwesMore)
@@ -301,15 +301,16 @@ TEST_F(GoodsEntryDataTest, EarlierMovementsAndTheirTotals)
     exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Iskonto, Cikis, Tipi) VALUES ('2026-03-01', 'C1', ?, 0, 0, 0)",
          {QVariant::fromValue(money(50))});
 
-    EarlierMovements m = ReadEarlierMovements(db, "C1");
-    ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    const failure::Result<EarlierMovements> read = ReadEarlierMovements(db, "C1");
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EarlierMovements m = read.value();
     EXPECT_EQ(m.rows.recordCount(), 3);
     EXPECT_EQ(m.rows.value("mIslem").asString(), "İLAÇ"); // in date order
     EXPECT_EQ(m.borc, money(120));
     EXPECT_EQ(m.alacak, money(11.8 + 50));
     EXPECT_EQ(m.adet, 14.0); // the plain sum
 
-    m = ReadEarlierMovements(db, "NONE");
+    m = ReadEarlierMovements(db, "NONE").value();
     EXPECT_EQ(m.rows.recordCount(), 0);
     EXPECT_FALSE(m.borc);
     EXPECT_FALSE(m.adet);
@@ -317,12 +318,12 @@ TEST_F(GoodsEntryDataTest, EarlierMovementsAndTheirTotals)
 
 TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
 {
-    EXPECT_EQ(GetNextHareketID(db), 1);
+    EXPECT_EQ(GetNextHareketID(db).value(), 1);
     addCard(db, {"K", "İLAÇ"});
     const int id = addDocument(db, "C7", true, {{"K", 2, "A", "BİT", "01.02.2026", "01.02.2028", 12.5, false}, {"GONE", 1}});
-    EXPECT_EQ(GetNextHareketID(db), id + 1);
+    EXPECT_EQ(GetNextHareketID(db).value(), id + 1);
 
-    const StoredDocument d = ReadStoredDocument(db, id);
+    const StoredDocument d = ReadStoredDocument(db, id).value();
     ASSERT_TRUE(d.found);
     EXPECT_EQ(d.CariID, "C7");
     ASSERT_EQ(d.lines.size(), 2u);
@@ -331,7 +332,7 @@ TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
     EXPECT_EQ(first, expected);
     EXPECT_EQ(d.lines[1].StokID, "GONE");
     EXPECT_EQ(d.lines[1].Adi, ""); // the card no longer exists
-    EXPECT_FALSE(ReadStoredDocument(db, 99).found);
+    EXPECT_FALSE(ReadStoredDocument(db, 99).value().found);
 }
 
 TEST_F(GoodsEntryDataTest, StoredValuesFillPlaceholders)

@@ -60,9 +60,9 @@ int main(int argc, char** argv)
         l[colKD] = QStringLiteral("D");
         d.lines.push_back(l);
     }
-    const GoodsSaveResult r = SaveGoodsDocument(db, d);
-    if (!r.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(r.error));
+    const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);
+    if (!r.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.error()));
         return 4;
     }
     std::fputs("paused\n", stdout);

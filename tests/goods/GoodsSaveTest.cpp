@@ -78,12 +78,12 @@ TEST_F(GoodsSaveTest, NewCashSaleStoresHeaderLinesAndItsGrandTotalAsDownPayment)
     GoodsDocumentInput d = sale(lines, OdemeNakit, 1); // a stale typed amount: cash books the grand total
     d.IskontoOrani = 10;
     const dao::Currency before = balance();
-    const GoodsSaveResult r = SaveGoodsDocument(db, d);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.HareketID, 3);
+    const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().HareketID, 3);
 
     const GoodsDocumentFigures f = DocumentFigures(lines, 10);
-    EXPECT_EQ(f.curGenelToplam, r.Pesinat);
+    EXPECT_EQ(f.curGenelToplam, r.value().Pesinat);
     EXPECT_EQ(f.curBrut - f.curIskonto + f.curKdv, f.curGenelToplam);
     // The account owes the document and has paid it in full: its balance does not move.
     EXPECT_EQ(balance(), before);
@@ -148,8 +148,8 @@ TEST_F(GoodsSaveTest, DownPaymentMovementByPaymentType)
         exec("DELETE FROM tblCariHareket");
         GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "1", "118,00")}, c.odeme, c.pesinat);
         d.satis = c.satis;
-        const GoodsSaveResult r = SaveGoodsDocument(db, d);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
         ASSERT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), c.movements);
         if (c.movements) {
             dao::Query m = db.query("SELECT Miktar, Durumu, Cikis FROM tblCariHareket");
@@ -159,7 +159,7 @@ TEST_F(GoodsSaveTest, DownPaymentMovementByPaymentType)
             EXPECT_EQ(m.value(2).asBool(), !c.satis);
         }
         if (!c.satis) {
-            dao::Query h = db.query("SELECT Donum, Urun FROM tblMalHareketUst WHERE HareketID = ?", {r.HareketID});
+            dao::Query h = db.query("SELECT Donum, Urun FROM tblMalHareketUst WHERE HareketID = ?", {r.value().HareketID});
             ASSERT_TRUE(h.next());
             EXPECT_EQ(h.value(0).asString(), "BELİRTİLMEMİŞ");
             EXPECT_EQ(h.value(1).asString(), "BELİRTİLMEMİŞ");
@@ -175,22 +175,22 @@ TEST_F(GoodsSaveTest, EditKeepsTheNumberReplacesLinesAndSwapsTheDownPayment)
          {QVariant::fromValue(money(40))});
     GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "2", "59,00"), gridLine("8690002", "GÜBRE", "1", "10,00")},
                                 OdemeAcikHesap, 40);
-    const GoodsSaveResult first = SaveGoodsDocument(db, d);
-    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    const failure::Result<GoodsSaveResult> first = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
     const dao::Currency afterFirst = balance();
 
     d.editMode = true;
-    d.HareketID = first.HareketID;
+    d.HareketID = first.value().HareketID;
     d.lines = {gridLine("8690002", "GÜBRE", "3", "10,00")};
     d.Pesinat = money(25);
     d.DepoAdi.clear(); // an empty warehouse keeps the stored one
-    const GoodsSaveResult edited = SaveGoodsDocument(db, d);
-    ASSERT_TRUE(edited.ok) << edited.error.toStdString();
-    EXPECT_EQ(edited.HareketID, first.HareketID);
+    const failure::Result<GoodsSaveResult> edited = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(edited.ok()) << edited.error().toStdString();
+    EXPECT_EQ(edited.value().HareketID, first.value().HareketID);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {first.HareketID}), 1);
-    EXPECT_EQ(count("SELECT DepoID FROM tblMalHareketUst WHERE HareketID = ?", {first.HareketID}), 1);
-    EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {first.HareketID}).asCurrency(), money(25));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {first.value().HareketID}), 1);
+    EXPECT_EQ(count("SELECT DepoID FROM tblMalHareketUst WHERE HareketID = ?", {first.value().HareketID}), 1);
+    EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {first.value().HareketID}).asCurrency(), money(25));
     // The old down payment went, the unrelated payment stayed, the new one came.
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(40))}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(25))}), 1);
@@ -209,25 +209,25 @@ TEST_F(GoodsSaveTest, AFailureAfterTheHeaderLeavesNothingStored)
     GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "1", "10,00"), gridLine("8690001", "ZEHİR", "1", "10,00"),
                                  gridLine("8690002", "GÜBRE", "1", "10,00")},
                                 OdemeAcikHesap, 5);
-    const GoodsSaveResult r = SaveGoodsDocument(db, d);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("disk dolu")) << r.error.toStdString();
+    const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("disk dolu")) << r.error().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), lines);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
 
     // An edit that fails keeps the stored document as it was.
     exec("DROP TRIGGER refuse");
-    const GoodsSaveResult stored = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 5));
-    ASSERT_TRUE(stored.ok);
+    const failure::Result<GoodsSaveResult> stored = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 5));
+    ASSERT_TRUE(stored.ok());
     exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblMalHareketAlt WHEN NEW.StokID = '8690002' "
          "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
     d.editMode = true;
-    d.HareketID = stored.HareketID;
+    d.HareketID = stored.value().HareketID;
     d.Pesinat = money(9);
-    EXPECT_FALSE(SaveGoodsDocument(db, d).ok);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {stored.HareketID}), 1);
-    EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {stored.HareketID}).asCurrency(), money(5));
+    EXPECT_FALSE(SaveGoodsDocument(db, d).ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {stored.value().HareketID}), 1);
+    EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {stored.value().HareketID}).asCurrency(), money(5));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(5))}), 1);
 }
 
@@ -238,7 +238,7 @@ TEST_F(GoodsSaveTest, DocumentsAtTheMoneyLimitSumExactlyAndOnePastItIsRefused)
     const GoodsLine atLimit = gridLine("8690002", "GÜBRE", "100", "9.999.999,9999", "0", "D");
     const dao::Currency before = balance();
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(SaveGoodsDocument(db, sale({atLimit})).ok);
+        ASSERT_TRUE(SaveGoodsDocument(db, sale({atLimit})).ok());
     const dao::Currency moved = balance() - before;
     EXPECT_TRUE(moved == dao::MaxAmount * 3 || moved == -(dao::MaxAmount * 3)) << moved.raw();
     EXPECT_EQ(db.scalar("SELECT SUM(Fiyat * Adet) FROM tblMalHareketAlt WHERE StokID = '8690002'").asLong(),
@@ -251,9 +251,9 @@ TEST_F(GoodsSaveTest, DocumentsAtTheMoneyLimitSumExactlyAndOnePastItIsRefused)
         {"a document", {atLimit, gridLine("8690001", "ZEHİR", "1", "0,01", "0")}, "Belgenin toplamı çok büyük"},
     };
     for (const Case& c : cases) {
-        const GoodsSaveResult r = SaveGoodsDocument(db, sale(c.lines));
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_TRUE(r.error.startsWith(c.message) && r.error.contains("999.999.999,99")) << r.error.toStdString();
+        const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, sale(c.lines));
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_TRUE(r.error().startsWith(c.message) && r.error().contains("999.999.999,99")) << r.error().toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), lines);
 }
@@ -277,7 +277,7 @@ TEST_F(GoodsSaveTest, PaymentDocumentsAreStoredWithTheInvoiceOrNotAtAll)
     exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblMalHareketAlt WHEN NEW.StokID = '8690002' "
          "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
     const qint64 headers = count("SELECT COUNT(*) FROM tblMalHareketUst");
-    EXPECT_FALSE(SaveGoodsDocument(db, d).ok);
+    EXPECT_FALSE(SaveGoodsDocument(db, d).ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
 
@@ -285,11 +285,11 @@ TEST_F(GoodsSaveTest, PaymentDocumentsAreStoredWithTheInvoiceOrNotAtAll)
     // A refused payment document stores no invoice either.
     GoodsDocumentInput noDue = d;
     noDue.OdemeBelgesi->Vade = QDate();
-    EXPECT_FALSE(SaveGoodsDocument(db, noDue).ok);
+    EXPECT_FALSE(SaveGoodsDocument(db, noDue).ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
 
-    const GoodsSaveResult r = SaveGoodsDocument(db, d);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Tipi = 1 AND BelgeNo = 'CK-9' AND CariID = 'C1'"), 1);
 }
@@ -298,13 +298,13 @@ TEST_F(GoodsSaveTest, DeleteRemovesHeaderLinesAndDownPaymentOnly)
 {
     exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Durumu, Cikis, Tipi) VALUES ('2026-12-14', 'C1', ?, 'TAHSİL EDİLDİ', 0, 0)",
          {QVariant::fromValue(money(30))});
-    const GoodsSaveResult r = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 30));
-    ASSERT_TRUE(r.ok);
+    const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, sale({gridLine("8690001", "ZEHİR", "1", "10,00")}, OdemeAcikHesap, 30));
+    ASSERT_TRUE(r.ok());
     const dao::Currency withDocument = balance();
-    QString error;
-    ASSERT_TRUE(DeleteGoodsDocument(db, r.HareketID, &error)) << error.toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = ?", {r.HareketID}), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {r.HareketID}), 0);
+    const failure::Result<> deleted = DeleteGoodsDocument(db, r.value().HareketID);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = ?", {r.value().HareketID}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {r.value().HareketID}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1) << "the unrelated payment stays";
     EXPECT_EQ(withDocument - balance(), DocumentFigures({gridLine("8690001", "ZEHİR", "1", "10,00")}, 0).curGenelToplam - money(30));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2) << "the other documents stay";
@@ -338,31 +338,32 @@ TEST_F(GoodsSaveTest, ChecksOfANewSaleAndANewPurchase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const GoodsCheckResult r = CheckGoodsDocument(db, {false, c.satis, c.donum, c.urun, c.lines});
-        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const failure::Result<GoodsCheckResult> checked = CheckGoodsDocument(db, {false, c.satis, c.donum, c.urun, c.lines});
+        ASSERT_TRUE(checked.ok()) << checked.error().toStdString();
+        const GoodsCheckResult& r = checked.value();
         EXPECT_EQ(r.outcome, c.outcome);
         if (c.message) {
             EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         }
     }
     // An edited document is stored without checks.
-    EXPECT_EQ(CheckGoodsDocument(db, {true, true, "", "", {zehir("99", "X")}}).outcome, GoodsCheckResult::Pass);
+    EXPECT_EQ(CheckGoodsDocument(db, {true, true, "", "", {zehir("99", "X")}}).value().outcome, GoodsCheckResult::Pass);
 }
 
 TEST_F(GoodsSaveTest, ProposalsAndDefaults)
 {
-    EXPECT_EQ(ProposeBelgeNo(db).FaturaNo, "1");
+    EXPECT_EQ(ProposeBelgeNo(db).value().FaturaNo, "1");
     exec("UPDATE tblMalHareketUst SET FaturaNo = '12A', IrsaliyeNo = 'X9' WHERE HareketID = 1");
     exec("UPDATE tblMalHareketUst SET FaturaNo = '3', IrsaliyeNo = '4' WHERE HareketID = 2");
-    const BelgeNumaralari no = ProposeBelgeNo(db);
+    const BelgeNumaralari no = ProposeBelgeNo(db).value();
     EXPECT_EQ(no.FaturaNo, "13");
     EXPECT_EQ(no.IrsaliyeNo, "5");
 
-    EXPECT_EQ(FieldDefaults(db, "YOK", "", "").Donum, "BELİRTİLMEMİŞ");
-    TarlaBilgisi t = FieldDefaults(db, "C1", "15", "BUĞDAY");
+    EXPECT_EQ(FieldDefaults(db, "YOK", "", "").value().Donum, "BELİRTİLMEMİŞ");
+    TarlaBilgisi t = FieldDefaults(db, "C1", "15", "BUĞDAY").value();
     EXPECT_EQ(t.Donum, "15");
     exec("UPDATE tblMalHareketUst SET Donum = '40' WHERE HareketID = 2");
-    t = FieldDefaults(db, "C1", "15", "BUĞDAY");
+    t = FieldDefaults(db, "C1", "15", "BUĞDAY").value();
     EXPECT_EQ(t.Donum, "40");
     EXPECT_EQ(t.Urun, "BUĞDAY");
 

@@ -55,7 +55,7 @@ protected:
         earlier.Cikis = false;
         earlier.Tutar = tl(125);
         earlier.lines = {{QStringLiteral("TOHUM"), 10, tl(12.5)}};
-        ASSERT_TRUE(SaveStoksuzHareket(db(), earlier).ok);
+        ASSERT_TRUE(SaveStoksuzHareket(db(), earlier).ok());
     }
 
     frmStoksuzCariHareket* open(const QString& account = QStringLiteral("C1"))
@@ -107,7 +107,7 @@ protected:
         dao::Query q = db().query(QStringLiteral("SELECT HareketID FROM tblStoksuzHareketUst WHERE CariID = ? ORDER BY HareketID"),
                                   {cariId});
         while (q.next()) {
-            const StoredStoksuzBelge d = ReadStoksuzBelge(db(), q.value(0).asInt());
+            const StoredStoksuzBelge d = ReadStoksuzBelge(db(), q.value(0).asInt()).value();
             QStringList lines;
             for (const StoksuzAltKaydi& l : d.belge.lines)
                 lines << QStringLiteral("%1 x %2 @ %3").arg(l.Adi, dao::plainNumber(l.Adet), dao::formatAmount(l.Fiyat, strTutarFormat));
@@ -408,7 +408,7 @@ TEST_F(StoksuzTest, ANameTypedOverALineProposesTheNewNamesPrice)
     earlier.Tarih = QDate(2026, 1, 6);
     earlier.Tutar = tl(30);
     earlier.lines = {{QStringLiteral("İLAÇ"), 1, tl(30)}};
-    ASSERT_TRUE(SaveStoksuzHareket(db(), earlier).ok);
+    ASSERT_TRUE(SaveStoksuzHareket(db(), earlier).ok());
     open();
     go(1, 1);
     type("TOHUM\r");
@@ -442,7 +442,7 @@ TEST_F(StoksuzTest, LedgerOpensAStoredDocumentAndTheEditReplacesLinesAndDownPaym
     stored.Tutar = tl(60);
     stored.Pesinat = tl(10);
     stored.lines = {{QStringLiteral("A"), 2, tl(10)}, {QStringLiteral("B"), 1, tl(15)}, {QStringLiteral("C"), 5, tl(5)}};
-    const qint32 id = SaveStoksuzHareket(db(), stored).HareketID;
+    const qint32 id = SaveStoksuzHareket(db(), stored).value();
 
     // The screen is open on another account's lines when the ledger asks for the document.
     open(QStringLiteral("C2"));

@@ -45,9 +45,9 @@ protected:
 
     qint32 save(const StoksuzBelge& b, qint32 id = 0)
     {
-        const StoksuzKayitSonucu r = SaveStoksuzHareket(db, b, id);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return r.HareketID;
+        const failure::Result<qint32> r = SaveStoksuzHareket(db, b, id);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.value();
     }
 
     // The down-payment rows as "Tipi Tarih TahsilatTarihi CariID Miktar Durumu Cikis KasaID Aciklama".
@@ -68,7 +68,8 @@ protected:
     QStringList lines(qint32 id)
     {
         QStringList out;
-        for (const StoksuzAltKaydi& l : ReadStoksuzBelge(db, id).belge.lines)
+        const StoredStoksuzBelge stored = ReadStoksuzBelge(db, id).value();
+        for (const StoksuzAltKaydi& l : stored.belge.lines)
             out << QStringLiteral("%1 x %2 @ %3").arg(l.Adi, dao::plainNumber(l.Adet),
                                                      dao::formatAmount(l.Fiyat, QStringLiteral("##,##0.00")));
         return out;
@@ -97,11 +98,11 @@ protected:
 
 TEST_F(StoksuzEngineTest, OpenAccountSaleStoresHeaderAndLinesWithoutDownPayment)
 {
-    EXPECT_EQ(GetNextStoksuzHareketID(db), 1);
+    EXPECT_EQ(GetNextStoksuzHareketID(db).value(), 1);
     const qint32 first = save(belge(true, QStringLiteral("AÇIK HESAP"), 0, {{"TOHUM", 3, tl(12.5)}, {"NAYLON", 2, tl(40)}}));
     EXPECT_EQ(first, 1);
     EXPECT_TRUE(downPayments().isEmpty());
-    const StoredStoksuzBelge stored = ReadStoksuzBelge(db, first);
+    const StoredStoksuzBelge stored = ReadStoksuzBelge(db, first).value();
     ASSERT_TRUE(stored.found);
     EXPECT_EQ(stored.belge.CariID, "C1");
     EXPECT_EQ(stored.belge.KasaID, 1);
@@ -129,7 +130,7 @@ TEST_F(StoksuzEngineTest, DownPaymentRowFollowsTheKindOfDocument)
     const qint32 id = save(purchase);
     EXPECT_EQ(downPayments(), (QStringList{"0|2026-03-10|2026-03-10|C1|1.234,50|TAHSİL EDİLDİ|0|1|İLK\r\nSATIŞ",
                                            "0|2026-03-11|2026-03-11|C1|50,00|ÖDEME YAPILDI|1|0|ALIŞ"}));
-    const StoredStoksuzBelge stored = ReadStoksuzBelge(db, id);
+    const StoredStoksuzBelge stored = ReadStoksuzBelge(db, id).value();
     EXPECT_FALSE(stored.belge.Cikis);
     EXPECT_FALSE(stored.belge.KasaID.has_value() && *stored.belge.KasaID != 0) << "no cash box chosen, none stored";
     EXPECT_EQ(stored.belge.Pesinat, tl(50));
@@ -152,7 +153,7 @@ TEST_F(StoksuzEngineTest, EditReplacesLinesAndDownPaymentAndKeepsTheNumber)
     EXPECT_EQ(lines(id), (QStringList{"TOHUM x 5 @ 10,00"}));
     EXPECT_EQ(downPayments(), (QStringList{"0|2026-03-12||C1|30,00|TAHSİL EDİLDİ|0|0|",
                                            "0|2026-03-10|2026-03-10|C1|45,00|TAHSİL EDİLDİ|0|0|İLK\r\nSATIŞ"}));
-    const StoredStoksuzBelge stored = ReadStoksuzBelge(db, id);
+    const StoredStoksuzBelge stored = ReadStoksuzBelge(db, id).value();
     EXPECT_EQ(stored.belge.KasaID, 1);
     EXPECT_EQ(stored.belge.Vade, QDate(2026, 4, 9));
     EXPECT_EQ(stored.belge.Pesinat, tl(45));
@@ -166,10 +167,10 @@ TEST_F(StoksuzEngineTest, EditReplacesLinesAndDownPaymentAndKeepsTheNumber)
 TEST_F(StoksuzEngineTest, AFailingSaveLeavesNothingOfIt)
 {
     breakLinesNamed(QStringLiteral("BOZUK"));
-    StoksuzKayitSonucu r =
+    failure::Result<qint32> r =
         SaveStoksuzHareket(db, belge(true, QStringLiteral("NAKİT"), 100, {{"TOHUM", 1, tl(50)}, {"BOZUK", 1, tl(50)}}));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("satır yazılamadı")) << r.error.toStdString();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("satır yazılamadı")) << r.error().toStdString();
     EXPECT_EQ(count(QStringLiteral("tblStoksuzHareketUst")), 0);
     EXPECT_EQ(count(QStringLiteral("tblStoksuzHareketAlt")), 0);
     EXPECT_EQ(count(QStringLiteral("tblCariHareket")), 0);
@@ -177,15 +178,15 @@ TEST_F(StoksuzEngineTest, AFailingSaveLeavesNothingOfIt)
     // An edit that fails keeps the stored lines and down payment as they were.
     const qint32 id = save(belge(true, QStringLiteral("AÇIK HESAP"), 20, {{"TOHUM", 2, tl(25)}}));
     r = SaveStoksuzHareket(db, belge(true, QStringLiteral("AÇIK HESAP"), 35, {{"NAYLON", 1, tl(5)}, {"BOZUK", 1, tl(1)}}), id);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(lines(id), (QStringList{"TOHUM x 2 @ 25,00"}));
     EXPECT_EQ(downPayments(), (QStringList{"0|2026-03-10|2026-03-10|C1|20,00|TAHSİL EDİLDİ|0|1|İLK\r\nSATIŞ"}));
-    EXPECT_EQ(ReadStoksuzBelge(db, id).belge.Pesinat, tl(20));
+    EXPECT_EQ(ReadStoksuzBelge(db, id).value().belge.Pesinat, tl(20));
 
     // A document that is no longer stored is not stored again under its number.
     r = SaveStoksuzHareket(db, belge(true, QStringLiteral("AÇIK HESAP"), 0, {{"TOHUM", 1, tl(1)}}), 99);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Düzeltilecek belge artık kayıtlı değil.");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Düzeltilecek belge artık kayıtlı değil.");
     EXPECT_EQ(count(QStringLiteral("tblStoksuzHareketUst")), 1);
 }
 
@@ -195,15 +196,18 @@ TEST_F(StoksuzEngineTest, DeleteRemovesHeaderLinesAndDownPaymentOnly)
     const qint32 gone = save(belge(true, QStringLiteral("NAKİT"), 60, {{"NAYLON", 2, tl(30)}}));
     account_test::addMoney(db, QStringLiteral("C2"), QDate(2026, 3, 10), 0, false, 60, 0.0, QStringLiteral("TAHSİL EDİLDİ"));
 
-    const StoksuzKayitSonucu r = DeleteStoksuzHareket(db, gone);
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_FALSE(ReadStoksuzBelge(db, gone).found);
+    const failure::Result<bool> r = DeleteStoksuzHareket(db, gone);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_TRUE(r.value());
+    EXPECT_FALSE(ReadStoksuzBelge(db, gone).value().found);
     EXPECT_TRUE(lines(gone).isEmpty());
     EXPECT_EQ(lines(keep), (QStringList{"TOHUM x 1 @ 10,00"}));
     EXPECT_EQ(downPayments(), (QStringList{"0|2026-03-10||C2|60,00|TAHSİL EDİLDİ|0|0|"}));
     EXPECT_EQ(balance(), tl(10));
 
-    EXPECT_FALSE(DeleteStoksuzHareket(db, gone).ok);
+    const failure::Result<bool> again = DeleteStoksuzHareket(db, gone); // nothing left to remove
+    EXPECT_TRUE(again.ok());
+    EXPECT_FALSE(again.value());
 }
 
 TEST_F(StoksuzEngineTest, LastPriceComesFromTheLatestDocument)
@@ -212,16 +216,16 @@ TEST_F(StoksuzEngineTest, LastPriceComesFromTheLatestDocument)
     save(belge(true, QStringLiteral("AÇIK HESAP"), 0, {{"TOHUM", 1, tl(9)}}, QDate(2026, 1, 5)));
     save(belge(false, QStringLiteral("AÇIK HESAP"), 0, {{"NAYLON", 1, tl(3)}}, QDate(2026, 4, 1)));
     exec(QStringLiteral("INSERT INTO tblStoksuzHareketAlt (HareketID, Adi, Adet) VALUES (3, 'FİYATSIZ', 1)"));
-    EXPECT_EQ(FindLastPrice(db, QStringLiteral("TOHUM")), tl(12.5));
-    EXPECT_EQ(FindLastPrice(db, QStringLiteral("NAYLON")), tl(3));
-    EXPECT_EQ(FindLastPrice(db, QStringLiteral("FİYATSIZ")), Currency());
-    EXPECT_EQ(FindLastPrice(db, QStringLiteral("TOH")), std::nullopt);
+    EXPECT_EQ(FindLastPrice(db, QStringLiteral("TOHUM")).value(), tl(12.5));
+    EXPECT_EQ(FindLastPrice(db, QStringLiteral("NAYLON")).value(), tl(3));
+    EXPECT_EQ(FindLastPrice(db, QStringLiteral("FİYATSIZ")).value(), Currency());
+    EXPECT_EQ(FindLastPrice(db, QStringLiteral("TOH")).value(), std::nullopt);
 }
 
 TEST_F(StoksuzEngineTest, PrintLinesCarryQuantityTimesPrice)
 {
     const qint32 id = save(belge(true, QStringLiteral("AÇIK HESAP"), 0, {{"TOHUM", 3, tl(12.5)}, {"NAYLON", 0.5, tl(3.33)}}));
-    const PrintLines printed = StoksuzPrintLines(db, id);
+    const PrintLines printed = StoksuzPrintLines(db, id).value();
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].Adi, "TOHUM");
     EXPECT_EQ(printed[0].Tutar, tl(37.5));

@@ -18,7 +18,7 @@ protected:
     // Every position of the stored row as text, ready to be changed and saved.
     FaturaAyarInput storedInput()
     {
-        const std::optional<FaturaAyar> ayar = ReadFaturaAyar(db);
+        const std::optional<FaturaAyar> ayar = ReadFaturaAyar(db).value();
         EXPECT_TRUE(ayar.has_value());
         FaturaAyarInput input;
         input.Kagit = ayar->Kagit;
@@ -41,7 +41,7 @@ TEST_F(InvoiceLayoutTest, SheetsInWholeColumnsAndRows)
 
 TEST_F(InvoiceLayoutTest, TemplateRowFitsItsSheetAndSavesBack)
 {
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(db);
+    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(db).value();
     ASSERT_TRUE(ayar.has_value());
     EXPECT_EQ(ayar->Kagit, "Tam Kağıt");
     EXPECT_EQ(ayar->CinsiSat, 19);
@@ -59,7 +59,7 @@ TEST_F(InvoiceLayoutTest, TemplateRowFitsItsSheetAndSavesBack)
     const FaturaAyarSaveResult saved = SaveFaturaAyar(db, input);
     ASSERT_EQ(saved.kind, FaturaAyarSaveResult::Saved) << saved.message.toStdString();
 
-    const std::optional<FaturaAyar> back = ReadFaturaAyar(db);
+    const std::optional<FaturaAyar> back = ReadFaturaAyar(db).value();
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->Kagit, "Yarım Kağıt");
     EXPECT_EQ(back->CinsiSat, 12);
@@ -118,9 +118,9 @@ TEST_F(InvoiceLayoutTest, FailedSavesSayWhy)
 
     const FaturaAyarInput input = storedInput();
     exec("DELETE FROM tblFaturaAyar");
-    QString error = "x";
-    EXPECT_FALSE(ReadFaturaAyar(db, &error).has_value());
-    EXPECT_TRUE(error.isEmpty()) << "a missing row is no database failure";
+    const failure::Result<std::optional<FaturaAyar>> none = ReadFaturaAyar(db);
+    EXPECT_TRUE(none.ok()) << "a missing row is no database failure";
+    EXPECT_FALSE(none.value().has_value());
     r = SaveFaturaAyar(db, input);
     EXPECT_EQ(r.kind, FaturaAyarSaveResult::Failed);
     EXPECT_EQ(r.message, "Fatura ayarları kaydı bulunamadı; ayarlar kaydedilemedi.");
@@ -130,7 +130,7 @@ TEST_F(InvoiceLayoutTest, FailedSavesSayWhy)
 TEST_F(InvoiceLayoutTest, EmptyPositionsAndSwitchesReadAsNone)
 {
     exec("UPDATE tblFaturaAyar SET TarihSat = NULL, AciklamaV = NULL, IrsaliyeSaatV = 'True'");
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(db);
+    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(db).value();
     ASSERT_TRUE(ayar.has_value());
     EXPECT_FALSE(ayar->TarihSat.has_value());
     EXPECT_EQ(ayar->TarihSut, 70);
@@ -151,9 +151,10 @@ TEST_F(GoodsDocumentTest, FiguresAsBooked)
          {QVariant::fromValue(money(118)), QVariant::fromValue(money(50)), QVariant::fromValue(money(10)),
           QVariant::fromValue(money(1))});
 
-    QString error;
-    const std::optional<GoodsDocumentFigures> doc = GoodsDocumentForPrint(db, 7, &error);
-    ASSERT_TRUE(doc.has_value()) << error.toStdString();
+    const failure::Result<std::optional<GoodsDocumentFigures>> read = GoodsDocumentForPrint(db, 7);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    const std::optional<GoodsDocumentFigures>& doc = read.value();
+    ASSERT_TRUE(doc.has_value());
     ASSERT_EQ(doc->lines.size(), 3u);
     struct Line { const char* adi; double adet, fiyat, tutar; };
     const Line lines[] = {{"ALFA 250 EC", 2, 100, 200}, {"BETA WP", 3, 50, 150}, {"ZZ", 1, 10, 10}};
@@ -176,10 +177,11 @@ TEST_F(GoodsDocumentTest, FiguresAsBooked)
                                 .asCurrency();
     EXPECT_EQ(doc->curGenelToplam, booked);
 
-    EXPECT_FALSE(GoodsDocumentForPrint(db, 99, &error).has_value());
-    EXPECT_TRUE(error.isEmpty());
+    const failure::Result<std::optional<GoodsDocumentFigures>> notStored = GoodsDocumentForPrint(db, 99);
+    EXPECT_TRUE(notStored.ok());
+    EXPECT_FALSE(notStored.value().has_value());
     exec("INSERT INTO tblMalHareketUst (HareketID, CariID) VALUES (9, 'C1')");
-    const std::optional<GoodsDocumentFigures> empty = GoodsDocumentForPrint(db, 9);
+    const std::optional<GoodsDocumentFigures> empty = GoodsDocumentForPrint(db, 9).value();
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->lines.empty());
     EXPECT_EQ(empty->strKdvOrani, "0");

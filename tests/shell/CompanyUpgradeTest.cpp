@@ -134,9 +134,9 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     d.KasaAdi = "MERKEZ KASA";
     d.DepoAdi = "MERKEZ DEPO";
     d.lines = {line};
-    const GoodsSaveResult saved = SaveGoodsDocument(db, d);
-    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
-    EXPECT_EQ(number("SELECT PesinatID FROM tblMalHareketUst WHERE HareketID = ?", {saved.HareketID}), 8);
+    const failure::Result<GoodsSaveResult> saved = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(number("SELECT PesinatID FROM tblMalHareketUst WHERE HareketID = ?", {saved.value().HareketID}), 8);
     EXPECT_EQ(db.scalar("SELECT Miktar FROM tblCariHareket WHERE HareketID = 8").asCurrency(), dao::Currency::fromDouble(5));
 
     // The trial balance finds its interest column in place.

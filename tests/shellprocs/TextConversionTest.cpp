@@ -45,7 +45,7 @@ TEST(NumberToText, TurkishWords)
         {"12,99", "Oniki"},
         {" 007 ", "Yedi"},
     };
-    expectAll(cases, [](const QString& n) { return NumberToText(n, 1); });
+    expectAll(cases, [](const QString& n) { return NumberToText(n, 1).value(); });
     EXPECT_EQ(NumberToText(qint64(4), 1), QStringLiteral("Dört"));
 }
 
@@ -55,15 +55,17 @@ TEST(NumberToText, RomanNumerals)
         {"1", "I"}, {"4", "IV"}, {"9", "IX"}, {"14", "XIV"}, {"40", "XL"}, {"1994", "MCMXCIV"}, {"3999", "MMMCMXCIX"},
         {"0", ""},  {"4000", ""}, {"-1", ""}, {"12345", ""},
     };
-    expectAll(cases, [](const QString& n) { return NumberToText(n, 0); });
+    expectAll(cases, [](const QString& n) { return NumberToText(n, 0).value(); });
 }
 
 TEST(NumberToText, OtherModeGivesEmptyAndNonNumbersFail)
 {
-    EXPECT_EQ(NumberToText(QStringLiteral("12"), 2), QString());
+    EXPECT_EQ(NumberToText(QStringLiteral("12"), 2).value(), QString());
     for (const char* bad : {"", "abc", "1,2,3", "12a"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(NumberToText(QString::fromUtf8(bad), 1), NotANumber);
+        const failure::Result<QString> r = NumberToText(QString::fromUtf8(bad), 1);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), QStringLiteral("Geçersiz sayı: \"%1\"").arg(QString::fromUtf8(bad)));
     }
 }
 
@@ -82,10 +84,10 @@ TEST(FormatAmountText, LiraAndKurus)
         {"1000000", "Bir Milyon YTL "},
         {"12", "Oniki YTL "},
     };
-    expectAll(cases, FormatAmountText);
+    expectAll(cases, [](const QString& n) { return FormatAmountText(n).value(); });
     for (const char* bad : {"", "on iki", "12,"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(FormatAmountText(QString::fromUtf8(bad)), NotANumber);
+        EXPECT_FALSE(FormatAmountText(QString::fromUtf8(bad)).ok());
     }
 }
 

@@ -60,8 +60,8 @@ TEST_F(GetDepoStockTest, SumsPurchasesSalesAndTransfersOfOneWarehouse)
     EXPECT_EQ(quoted->net, -2);
     // Left out, the corrected transfer counts in neither warehouse.
     const qint32 first = qint32(db.scalar("SELECT MIN(IslemID) FROM tblDepoIslem").asLong());
-    EXPECT_EQ(GetDepoNet(db, "A1", 1, nullptr, first), dao::Currency::fromUnits(6));
-    EXPECT_EQ(GetDepoNet(db, "A1", 2, nullptr, first), dao::Currency::fromUnits(5));
+    EXPECT_EQ(GetDepoNet(db, "A1", 1, first).value(), dao::Currency::fromUnits(6));
+    EXPECT_EQ(GetDepoNet(db, "A1", 2, first).value(), dao::Currency::fromUnits(5));
 }
 
 // A correction is checked against the stock without the transfer it corrects.

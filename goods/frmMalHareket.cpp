@@ -593,17 +593,17 @@ void frmMalHareket::ShowAccountFigures(bool warn)
 
 failure::Result<> frmMalHareket::ShowEskiHareketler()
 {
-    const failure::Result<EarlierMovements> read = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
+    failure::Result<EarlierMovements> read = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
     if (!read.ok())
         return failure::Failed{read.error()};
-    const EarlierMovements& m = read.value();
+    EarlierMovements m = std::move(read).value();
     const auto amount = [](const std::optional<dao::Currency>& v) {
         return v ? dao::formatAmount(*v, strTutarFormat) : QStringLiteral("0,00");
     };
     lblBorc->setText(amount(m.borc));
     lblAlacak->setText(amount(m.alacak));
     lblAdet->setText(m.adet ? dao::formatNumber(*m.adet, strTutarFormat) : QStringLiteral("0,00"));
-    datDefter->setRecordset(m.rows);
+    datDefter->setRecordset(std::move(m.rows));
     return {};
 }
 

@@ -286,13 +286,13 @@ void frmStoksuzCariHareket::ClearAccount()
 // "(A)" when the dealer owes it.
 bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 {
-    const failure::Result<EarlierMovements> m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
+    failure::Result<EarlierMovements> m = ReadEarlierMovements(dbAktifFirma, txtFields_0->text());
     if (!m.ok()) {
         if (report)
             ShowError(m.error());
         return false;
     }
-    datDefter->setRecordset(m.value().rows);
+    datDefter->setRecordset(std::move(m).value().rows);
     const failure::Result<dao::Currency> balance = EntryScreenBalance(txtFields_0->text());
     if (!balance.ok()) {
         if (report)

@@ -23,7 +23,9 @@ public:
 
     bool ok() const { return !m_failed; }
     // The value; T's default when the procedure failed.
-    const T& value() const { return m_value; }
+    const T& value() const& { return m_value; }
+    // The value moved out, where a copy would cost: std::move(result).value()
+    T value() && { return std::move(m_value); }
     // The failure's text; "" when the procedure succeeded.
     const QString& error() const { return m_error; }
 

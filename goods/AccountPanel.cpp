@@ -31,14 +31,13 @@ void SetupEarlierMovementsGrid(data::DataGrid* grid, data::RecordSource* source)
 
 std::optional<dao::Currency> EntryScreenBalance(const QString& CariID, QString* error)
 {
-    QString message;
-    const dao::Currency balance = CalcCariBalance(CariID, kAcikBaslangic, kAcikBitis, true, &message);
-    if (!message.isEmpty()) {
+    const failure::Result<dao::Currency> balance = CalcCariBalance(CariID, kAcikBaslangic, kAcikBitis, true);
+    if (!balance.ok()) {
         if (error)
-            *error = message;
+            *error = balance.error();
         return std::nullopt;
     }
-    return balance;
+    return balance.value();
 }
 
 QString BalanceMagnitude(dao::Currency balance)

@@ -39,12 +39,13 @@ failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const Q
             yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
         !kuruldu.ok())
         return kuruldu;
-    const CariBakiyeleriSonucu b =
+    const failure::Result<CariBakiyeleriSonucu> balances =
         CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu, ilerleme);
+    if (!balances.ok())
+        return failure::Failed{balances.error()};
+    const CariBakiyeleriSonucu& b = balances.value();
     if (b.durduruldu)
         return failure::Failed{kDevirListesiDurduruldu};
-    if (!b.ok())
-        return failure::Failed{b.error};
     dao::Transaction tx(db);
     dao::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (CariID, Adi, Yetkili, Bakiye, VadeFarki) VALUES (?, ?, ?, ?, ?)")
                                         .arg(kDevirCariTablosu));
@@ -178,41 +179,39 @@ failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<
     return {};
 }
 
-DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
+failure::Result<std::vector<DevirCariBilgisi>> CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
 {
-    DevirCariListesi r;
-    r.error = CariListesiHazirla(db, blnBilesik, devirGunu).error();
-    if (!r.error.isEmpty())
-        return r;
+    if (const failure::Result<> hazir = CariListesiHazirla(db, blnBilesik, devirGunu); !hazir.ok())
+        return failure::Failed{hazir.error()};
+    std::vector<DevirCariBilgisi> satirlar;
     dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Yetkili, Bakiye, VadeFarki FROM %1 ORDER BY Sira").arg(kDevirCariTablosu));
     while (q.next())
-        r.satirlar.push_back({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
-                              dao::Currency::fromRaw(q.integer(3)), dao::Currency::fromRaw(q.integer(4))});
+        satirlar.push_back({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
+                            dao::Currency::fromRaw(q.integer(3)), dao::Currency::fromRaw(q.integer(4))});
     if (!q.lastError().isEmpty())
-        r.error = q.lastError();
-    return r;
+        return failure::Failed{q.lastError()};
+    return satirlar;
 }
 
-DevirIlacListesi IlacListesiOku(dao::Database& db, const QDate& devirGunu)
+failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db, const QDate& devirGunu)
 {
-    DevirIlacListesi r;
-    r.error = IlacListesiHazirla(db, devirGunu).error();
-    if (!r.error.isEmpty())
-        return r;
+    if (const failure::Result<> hazir = IlacListesiHazirla(db, devirGunu); !hazir.ok())
+        return failure::Failed{hazir.error()};
+    std::vector<DevirIlacBilgisi> satirlar;
     dao::Query q = db.query(QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));
     while (q.next()) {
         DevirIlacBilgisi s{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
                            dao::Currency::fromRaw(q.integer(3)), std::nullopt, q.value(5).asString()};
         if (!q.isNull(4))
             s.Miktar = q.value(4).asDouble();
-        r.satirlar.push_back(std::move(s));
+        satirlar.push_back(std::move(s));
     }
     if (!q.lastError().isEmpty())
-        r.error = q.lastError();
-    return r;
+        return failure::Failed{q.lastError()};
+    return satirlar;
 }
 
-std::optional<double> StokToplami(dao::Database& db, const QDate& gun, QString* error)
+failure::Result<double> StokToplami(dao::Database& db, const QDate& gun)
 {
     dao::Query q = db.query(
         QStringLiteral("SELECT SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) "
@@ -221,10 +220,7 @@ std::optional<double> StokToplami(dao::Database& db, const QDate& gun, QString* 
             .arg(kSatirGunden),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
     const double toplam = q.next() ? q.value(0).asDouble() : 0;
-    if (!q.lastError().isEmpty()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return toplam;
 }

@@ -19,8 +19,8 @@ TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
     EXPECT_EQ(NextDocumentNumber(db, DocumentBook::Stockless), 4);
     EXPECT_EQ(GetNextHareketID(db), 8);
     EXPECT_EQ(GetNextStoksuzHareketID(db), 4);
-    EXPECT_EQ(YeniHareketNo(db, true), 8);
-    EXPECT_EQ(YeniHareketNo(db, false), 4);
+    EXPECT_EQ(YeniHareketNo(db, true).value(), 8);
+    EXPECT_EQ(YeniHareketNo(db, false).value(), 4);
 
     exec("ALTER TABLE tblMalHareketUst RENAME TO tblGone");
     exec("ALTER TABLE tblStoksuzHareketUst RENAME TO tblGoneToo");
@@ -32,8 +32,8 @@ TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
         {"core", [this](QString* e) { return NextDocumentNumber(db, DocumentBook::Goods, e).value_or(-1); }, -1},
         {"GetNextHareketID", [this](QString* e) { return GetNextHareketID(db, e); }, 1},
         {"GetNextStoksuzHareketID", [this](QString* e) { return GetNextStoksuzHareketID(db, e); }, 1},
-        {"YeniHareketNo goods", [this](QString* e) { return YeniHareketNo(db, true, e); }, 0},
-        {"YeniHareketNo stockless", [this](QString* e) { return YeniHareketNo(db, false, e); }, 0},
+        {"YeniHareketNo goods", [this](QString* e) { const auto no = YeniHareketNo(db, true); *e = no.error(); return no.value(); }, 0},
+        {"YeniHareketNo stockless", [this](QString* e) { const auto no = YeniHareketNo(db, false); *e = no.error(); return no.value(); }, 0},
     };
     for (const auto& c : cases) {
         QString error;

@@ -1,6 +1,7 @@
 #include "yearend/mdlDevirListeleri.h"
 
 #include "accounts/mdlCariBakiyeleri.h"
+#include "books/BatchStock.h"
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
@@ -106,16 +107,15 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
     // One grouped pass over every line, in file order, by item and batch (the columns' Turkish
     // comparison, as the cards are matched): the quantity on hand before the day, and the purchase
     // prices, whose average per item takes every batch and date.
+    // A line without a batch number counts in a batch of its own.
     bool ok = db.execute(
         QStringLiteral(
             "INSERT INTO %1 (StokID, SarjNo, Adet, FiyatToplam, FiyatSayisi) "
-            "SELECT a.StokID, a.SarjNo, "
-            "  SUM(CASE WHEN NOT (%2) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END), "
+            "SELECT a.StokID, a.SarjNo, %2, "
             "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END), "
             "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) "
-            "FROM tblMalHareketAlt AS a NOT INDEXED INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "GROUP BY a.StokID, a.SarjNo")
-            .arg(kDevirPartiTablosu, kSatirGunden),
+            "%3 GROUP BY a.StokID, a.SarjNo")
+            .arg(kDevirPartiTablosu, BatchNetOfSql(kSatirGunden), BatchLinesSql(true)),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
     if (ok && adimlar)
         adimlar->reestimate(kListePartiAdimi * db.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM %1").arg(kDevirPartiTablosu)).asLong()
@@ -214,10 +214,8 @@ failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db,
 failure::Result<double> StokToplami(dao::Database& db, const QDate& gun)
 {
     dao::Query q = db.query(
-        QStringLiteral("SELECT SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) "
-                       "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-                       "WHERE %1 AND a.StokID IN (SELECT StokID FROM tblStok)")
-            .arg(kSatirGunden),
+        QStringLiteral("SELECT %1 %2 WHERE %3 AND a.StokID IN (SELECT StokID FROM tblStok)")
+            .arg(BatchFigureSql(BatchNet), BatchLinesSql(), kSatirGunden),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
     const double toplam = q.next() ? q.value(0).asDouble() : 0;
     if (!q.lastError().isEmpty())

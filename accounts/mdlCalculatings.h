@@ -47,8 +47,8 @@ struct CariBakiyeSonucu {
 // day counted as today. blnMaas false leaves the salary accrual out (a ledger that shows the salary on
 // a line of its own). Fails with the database's message.
 failure::Result<CariBakiyeSonucu> CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
-                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
-                                 const QDate& today = QDate::currentDate(), bool blnMaas = true);
+                                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
+                                                  const QDate& today = QDate::currentDate(), bool blnMaas = true);
 
 // The money in the cash boxes and at the banks at the start of a day: rows dated before dtmTarih
 // count, rows without a date never do. Both fail with the database's message (no partial figure).

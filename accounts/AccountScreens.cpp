@@ -4,17 +4,19 @@
 #include "accounts/mdlCalculatings.h"
 #include "shell/Globals.h"
 
-dao::Currency CalcCariBalance(const QString& strCariID, const QDate& dtmBaslangic, const QDate& dtmBitis, bool blnVadeFarki,
-                              QString* error)
+failure::Result<dao::Currency> CalcCariBalance(const QString& strCariID, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                               bool blnVadeFarki)
 {
-    const CariBakiyeSonucu r = CalcCariBalance(dbAktifFirma, strCariID, dtmBaslangic, dtmBitis, blnVadeFarki, blnBilesikFaiz);
+    const failure::Result<CariBakiyeSonucu> balance =
+        CalcCariBalance(dbAktifFirma, strCariID, dtmBaslangic, dtmBitis, blnVadeFarki, blnBilesikFaiz);
+    const CariBakiyeSonucu& r = balance.value();
     curBorcToplam = r.BorcToplam;
     curAlacakToplam = r.AlacakToplam;
     curVadeFarki = r.VadeFarki;
     curOdenenVadeFarki = r.OdenenVadeFarki;
     curBakiye = r.Bakiye;
-    if (error)
-        *error = r.error;
+    if (!balance.ok())
+        return failure::Failed{balance.error()};
     return r.Bakiye;
 }
 

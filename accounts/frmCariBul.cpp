@@ -122,9 +122,9 @@ bool frmCariBul::DeleteRow()
                    ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return false;
-    QString error;
-    if (!DeleteCari(dbAktifFirma, datCari->value(QStringLiteral("CariID")).asString(), &error)) {
-        ShowError(error);
+    if (const failure::Result<> deleted = DeleteCari(dbAktifFirma, datCari->value(QStringLiteral("CariID")).asString());
+        !deleted.ok()) {
+        ShowError(deleted.error());
         return false;
     }
     return true;

@@ -329,13 +329,13 @@ bool frmCariHesapDefteriGenel::FillCariDefter()
     }
     k.Bilesik = blnBilesikFaiz;
     k.Genel = tsTabs->currentIndex() == 1;
-    const CariDefterSonucu r = ::FillCariDefter(dbAktifFirma, k);
+    const failure::Result<VadeFarkiSonucu> r = ::FillCariDefter(dbAktifFirma, k);
     if (!r.ok()) {
-        ShowError(r.error);
+        ShowError(r.error());
         return false;
     }
-    lbletiket[106]->setText(dao::formatAmount(r.Faiz.FaizToplami, strTutarFormat));
-    lbletiket[107]->setText(dao::formatAmount(r.Faiz.OdenenFaiz, strTutarFormat));
+    lbletiket[106]->setText(dao::formatAmount(r.value().FaizToplami, strTutarFormat));
+    lbletiket[107]->setText(dao::formatAmount(r.value().OdenenFaiz, strTutarFormat));
     ui::NormalPointer();
     return true;
 }
@@ -344,11 +344,12 @@ bool frmCariHesapDefteriGenel::ShowCariDefter()
 {
     ui::Hourglass();
     const DefterSuzme suzme = DefterSuzme(Suzme());
-    const DefterToplami t = SumCariDefter(dbAktifFirma, suzme);
-    if (!t.error.isEmpty()) {
-        ShowError(t.error);
+    const failure::Result<DefterToplami> sum = SumCariDefter(dbAktifFirma, suzme);
+    if (!sum.ok()) {
+        ShowError(sum.error());
         return false;
     }
+    const DefterToplami& t = sum.value();
     if (!datDefter->open(dbAktifFirma, CariDefterSql(suzme), dao::Database::Snapshot,
                          dao::Params().set(QStringLiteral("pFormat"), strTutarFormat))) {
         ShowError(datDefter->lastError());
@@ -390,9 +391,9 @@ bool frmCariHesapDefteriGenel::WriteNumbers()
     if (m_numbered)
         return true;
     m_numbered = true;
-    const DefterToplami t = NumberCariDefter(dbAktifFirma, DefterSuzme(m_numberedSuzme), strTutarFormat);
-    if (!t.error.isEmpty()) {
-        ShowError(t.error);
+    const failure::Result<DefterToplami> t = NumberCariDefter(dbAktifFirma, DefterSuzme(m_numberedSuzme), strTutarFormat);
+    if (!t.ok()) {
+        ShowError(t.error());
         return false;
     }
     return true;

@@ -204,23 +204,23 @@ void frmCariMizan::CalcMizan()
     k.Secim = optMizan[0]->isChecked() ? MizanSecimi::Borclular : optMizan[1]->isChecked() ? MizanSecimi::Alacaklilar : MizanSecimi::Hepsi;
     // The bar counts the accounts as the pass over the movements goes on; Esc stops it and closes
     // the screen, with the work table as it was.
-    MizanSonucu r;
+    failure::Result<MizanSonucu> run = MizanSonucu{};
     {
         data::LongWork work(pbBar);
-        r = ::CalcMizan(dbAktifFirma, k, [&work](qint64 done, qint64 total) {
+        run = ::CalcMizan(dbAktifFirma, k, [&work](qint64 done, qint64 total) {
             work.progress(done, total);
             return !work.stopRequested();
         });
     }
     m_running = false;
+    const MizanSonucu& r = run.value();
     if (r.durduruldu) {
         ui::NormalPointer();
         Unload();
         return;
     }
-    if (!r.ok()) {
-        ui::NormalPointer();
-        ui::MsgBox(r.error, ui::Buttons::OK, ui::Icon::Critical);
+    if (!run.ok()) {
+        failure::show(run.error());
         return;
     }
     if (r.Secilen == 0) {

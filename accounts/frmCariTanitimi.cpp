@@ -346,7 +346,8 @@ void frmCariTanitimi::ShowBalance()
             stbBar->setPanelText(panel, QString());
         return;
     }
-    CalcCariBalance(txtFields[0]->text(), kAcikBaslangic, kAcikBitis, true);
+    // The totals come through the program-wide results; a failure leaves them at zero.
+    static_cast<void>(CalcCariBalance(txtFields[0]->text(), kAcikBaslangic, kAcikBitis, true));
     stbBar->setPanelText(1, QStringLiteral("BORÇ TOPLAMI : ") + dao::formatAmount(curBorcToplam, strTutarFormat));
     stbBar->setPanelText(2, QStringLiteral("ALACAK TOPLAMI : ") + dao::formatAmount(curAlacakToplam, strTutarFormat));
     const dao::Currency net = curBakiye < dao::Currency() ? -curBakiye : curBakiye;
@@ -365,11 +366,10 @@ void frmCariTanitimi::StartNewRecord()
     dtTarih->setDate(QDate::currentDate());
     dtTarih->setChecked(true);
     udtPersonel = PersonelBilgisi{};
-    QString error;
-    const QString proposal = ProposeCariID(dbAktifFirma, &error);
-    if (proposal.isEmpty() && !error.isEmpty())
-        ShowError(error);
-    txtFields[0]->setText(proposal);
+    const failure::Result<QString> proposal = ProposeCariID(dbAktifFirma);
+    if (!proposal.ok() && !proposal.error().isEmpty())
+        ShowError(proposal.error());
+    txtFields[0]->setText(proposal.value());
     lblRecords->setText(QStringLiteral("KAYIT : 0 / %1").arg(datCari->recordCount()));
     ShowBalance();
     ApplyToolbarState();
@@ -518,9 +518,9 @@ void frmCariTanitimi::Delete()
                    ui::Icon::Critical, {}, ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    QString error;
-    if (!DeleteCari(dbAktifFirma, datCari->value(QStringLiteral("CariID")).asString(), &error)) {
-        ShowError(error);
+    if (const failure::Result<> deleted = DeleteCari(dbAktifFirma, datCari->value(QStringLiteral("CariID")).asString());
+        !deleted.ok()) {
+        ShowError(deleted.error());
         return;
     }
     if (!datCari->refresh())

@@ -215,7 +215,8 @@ void frmCariYenidenFiyatlandir::LoadCari(const QString& code)
         balanceCode = m_loadedCode;
         drStok->setFocus();
     }
-    const dao::Currency balance = balanceCode.isEmpty() ? dao::Currency() : CalcCariBalance(balanceCode, kAcikBaslangic, kAcikBitis, false);
+    const dao::Currency balance =
+        balanceCode.isEmpty() ? dao::Currency() : CalcCariBalance(balanceCode, kAcikBaslangic, kAcikBitis, false).value();
     lblEtiket_4->setText(dao::formatAmount(balance < dao::Currency() ? -balance : balance, strTutarFormat));
     lblEtiket_12->setText(balance > dao::Currency() ? QStringLiteral("BAKİYE (BORÇLU)") : QStringLiteral("BAKİYE (ALACAKLI)"));
     ui::NormalPointer();
@@ -244,10 +245,10 @@ void frmCariYenidenFiyatlandir::cmdUygula_Click()
         return;
     ui::Hourglass();
     const double rate = dao::parseNumber(txtFields_1->text()).value_or(0);
-    const YenidenFiyatSonucu r = ApplyYenidenFiyat(dbAktifFirma, m_loadedCode, dtTarih1->date(), dtTarih2->date(), level, rate);
+    const failure::Result<int> r = ApplyYenidenFiyat(dbAktifFirma, m_loadedCode, dtTarih1->date(), dtTarih2->date(), level, rate);
     if (!r.ok()) {
         ui::NormalPointer();
-        ui::MsgBox(r.error);
+        ui::MsgBox(r.error());
         return;
     }
     const QString code = m_loadedCode;

@@ -132,10 +132,8 @@ void frmVadeliOdemeTahsilatlar::PrintVadeliIslemler()
     k.Secim = optOptions[0]->isChecked() ? 0 : optOptions[1]->isChecked() ? 1 : 2;
     k.Ilk = dtTarih[0]->date();
     k.Son = dtTarih[1]->date();
-    QString error;
-    if (!FillVadeliIslemler(dbAktifFirma, k, &error)) {
-        ui::NormalPointer();
-        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+    if (const failure::Result<> filled = FillVadeliIslemler(dbAktifFirma, k); !filled.ok()) {
+        failure::show(filled.error());
         return;
     }
     ui::NormalPointer();

@@ -302,8 +302,8 @@ dao::Params CariHareketleriParams(const QDate& dtmBaslangic, const QDate& dtmBit
     return rangeParams(dtmBaslangic, dtmBitis).set(QStringLiteral("pBugun"), dao::isoDate(today));
 }
 
-std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
-                                             float sngGunlukOran, bool blnBilesik, const QString& strTablo, QString* error)
+failure::Result<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                               float sngGunlukOran, bool blnBilesik, const QString& strTablo)
 {
     // The ledger's table holds one group per source document and due date; the engine's table is
     // grouped by day.
@@ -318,16 +318,14 @@ std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtm
     std::vector<VadeFarkiGrubu> groups;
     while (q.next())
         groups.push_back({q.value(0).asLong(), q.value(1).asCurrency()});
-    if (!q.lastError().isEmpty()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return walk(groups, dtmBitis.toJulianDay(), double(sngGunlukOran), blnBilesik);
 }
 
-CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
-                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today, bool blnMaas)
+failure::Result<CariBakiyeSonucu> CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
+                                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik, const QDate& today,
+                                                  bool blnMaas)
 {
     // The account's rows are read once: every row counts in the totals, and the rows dated within
     // the interest range are put in day order here and walked day by day.
@@ -383,11 +381,8 @@ CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, co
                 siraBasi.push_back(faizli.size());
             faizli.push_back({gun, net});
         }
-        if (!q.lastError().isEmpty()) {
-            CariBakiyeSonucu failed;
-            failed.error = q.lastError();
-            return failed;
-        }
+        if (!q.lastError().isEmpty())
+            return failure::Failed{q.lastError()};
     }
 
     if (blnVadeFarki) {
@@ -418,21 +413,18 @@ QString before(const QString& column)
     return QStringLiteral("(%1 <> '' AND %1 < :pGun)").arg(column);
 }
 
-dao::Currency sumOf(dao::Database& db, const QString& sql, const dao::Params& params, QString* error)
+failure::Result<dao::Currency> sumOf(dao::Database& db, const QString& sql, const dao::Params& params)
 {
     dao::Query q = db.query(sql, params);
     const dao::Currency total = q.next() ? q.value(0).asCurrency() : dao::Currency();
-    if (!q.lastError().isEmpty()) {
-        if (error)
-            *error = q.lastError();
-        return {};
-    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return total;
 }
 
 } // namespace
 
-dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID, QString* error)
+failure::Result<dao::Currency> CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID)
 {
     const QString box = KasaID != 0 ? QStringLiteral(" AND KasaID = :pKasaID") : QString();
     // Each source summed on its own: an empty one counts as 0 and cancels nothing.
@@ -445,11 +437,10 @@ dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 K
                             .arg(before(QStringLiteral("TahsilatTarihi")), before(QStringLiteral("Tarih")),
                                  before(QStringLiteral("Tarih")), box);
     return sumOf(db, sql,
-                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pKasaID"), KasaID),
-                 error);
+                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pKasaID"), KasaID));
 }
 
-dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error)
+failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID)
 {
     const QString all = BankaID == 0 ? QStringLiteral("1") : QStringLiteral("0");
     const QString sql = QStringLiteral(
@@ -471,6 +462,5 @@ dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 
                             .arg(before(QStringLiteral("Tarih")), all, before(QStringLiteral("TahsilatTarihi")),
                                  before(QStringLiteral("h.TahsilatTarihi")));
     return sumOf(db, sql,
-                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pBankaID"), BankaID),
-                 error);
+                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pBankaID"), BankaID));
 }

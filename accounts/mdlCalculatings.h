@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -24,21 +25,18 @@ struct VadeFarkiSonucu {
 
 // Late-payment interest over the rows one account has in a work table: "tblCariDefter" (the
 // ledger's, by due date and source document) or any other name for tblCariDefter2 (by mTarih).
-// The daily rate is in percent. nullopt with error set when the table cannot be read.
-std::optional<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
-                                             float sngGunlukOran, bool blnBilesik, const QString& strTablo,
-                                             QString* error = nullptr);
+// The daily rate is in percent. Fails when the table cannot be read.
+failure::Result<VadeFarkiSonucu> CalcVadeFarki(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                               float sngGunlukOran, bool blnBilesik, const QString& strTablo);
 
 // Results of one balance run. Bakiye is debit minus credit plus interest: above zero the account
-// owes the dealer. On failure error holds the database's message and the figures reached so far.
+// owes the dealer.
 struct CariBakiyeSonucu {
     dao::Currency BorcToplam;
     dao::Currency AlacakToplam;
     dao::Currency VadeFarki;
     dao::Currency OdenenVadeFarki;
     dao::Currency Bakiye;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
 };
 
 // Sums the account's goods lines, money movements, bank transfers, stockless lines (documents dated
@@ -47,25 +45,25 @@ struct CariBakiyeSonucu {
 // rate (or its monthly rate / 30), compound when blnBilesik: the figures of these rows written into
 // tblCariDefter2, summed there and walked by CalcVadeFarki, though nothing is written. today is the
 // day counted as today. blnMaas false leaves the salary accrual out (a ledger that shows the salary on
-// a line of its own).
-CariBakiyeSonucu CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
-                                 const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
-                                 const QDate& today = QDate::currentDate(), bool blnMaas = true);
+// a line of its own). Fails with the database's message.
+failure::Result<CariBakiyeSonucu> CalcCariBalance(dao::Database& db, const QString& strCariID, const QDate& dtmBaslangic,
+                                                  const QDate& dtmBitis, bool blnVadeFarki, bool blnBilesik,
+                                                  const QDate& today = QDate::currentDate(), bool blnMaas = true);
 
 // The money in the cash boxes and at the banks at the start of a day: rows dated before dtmTarih
-// count, rows without a date never do. On failure both give 0 and set error (no partial figure).
+// count, rows without a date never do. Both fail with the database's message (no partial figure).
 //
 // Cash of the box KasaID, or of every box when it is 0: cash movements, cheques and bonds collected
 // ("TAHSİL EDİLDİ") through a cash box, income and expense entries and cash carried between a box
 // and a bank account.
-dao::Currency CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID, QString* error = nullptr);
+failure::Result<dao::Currency> CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID);
 // Money of the bank account BankaID, or of every account when it is 0: bank movements (a transfer
 // between two of the dealer's accounts counts in at the target and out at the source; charges count
 // nowhere), cheques collected or paid without a cash box ("TAHSİL EDİLDİ" and Kasasiz) and card
 // instalments (their Miktar, the money that reached the voucher's account on its collection day). A
 // given cheque belongs to the account it is drawn on; a received cheque names only the drawer's
 // bank, so it counts in the total of every account and in no single account's figure.
-dao::Currency CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID, QString* error = nullptr);
+failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID);
 
 // What the bulk callers share with the engine, so that their figures are the engine's.
 // The daily rate in percent: the daily rate when above zero, else the monthly rate over 30 days;

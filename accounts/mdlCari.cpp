@@ -125,14 +125,11 @@ std::optional<PersonelBilgisi> LoadPersonel(dao::Database& db, const QString& Ca
     return p;
 }
 
-QString ProposeCariID(dao::Database& db, QString* error)
+failure::Result<QString> ProposeCariID(dao::Database& db)
 {
     dao::Query q = db.query(QStringLiteral("Select max(val(CariID))+1 as MaxID from tblCari "));
-    if (!q.next()) {
-        if (error)
-            *error = q.lastError();
-        return {};
-    }
+    if (!q.next())
+        return failure::Failed{q.lastError()};
     const dao::Value v = q.value(0);
     if (v.isNull())
         return QStringLiteral("1");
@@ -190,12 +187,10 @@ CariKayitSonucu SaveCariKarti(dao::Database& db, const CariKarti& k, bool yeni, 
     return {};
 }
 
-bool DeleteCari(dao::Database& db, const QString& CariID, QString* error)
+failure::Result<> DeleteCari(dao::Database& db, const QString& CariID)
 {
     dao::QueryDef genel = db.queryDef(QStringLiteral("Genel"));
     if (genel.setSql(QStringLiteral("DELETE FROM tblCari WHERE CariID = %1").arg(dao::quote(CariID))) && genel.execute())
-        return true;
-    if (error)
-        *error = db.lastError();
-    return false;
+        return {};
+    return failure::Failed{db.lastError()};
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -43,9 +44,8 @@ struct CariKarti {
 };
 
 // The proposed code of a new account: the largest number that a code begins with, plus one
-// ("7", "12A", "ABC" give "13"); "1" for an empty table. Empty with error set when the table
-// cannot be read.
-QString ProposeCariID(dao::Database& db, QString* error = nullptr);
+// ("7", "12A", "ABC" give "13"); "1" for an empty table. Fails when the table cannot be read.
+failure::Result<QString> ProposeCariID(dao::Database& db);
 
 // The checks before a save, in order: an empty code takes the name, the name is required, the type
 // must be one of CariTipi, a price level that is none of "0".."4" becomes "1". Fixes k in place.
@@ -71,5 +71,5 @@ struct CariKayitSonucu {
 CariKayitSonucu SaveCariKarti(dao::Database& db, const CariKarti& k, bool yeni, const PersonelBilgisi& personel);
 
 // Deletes the account with this code, through the stored query Genel; its movements,
-// documents and personnel details stay. False with error set when the database refuses.
-bool DeleteCari(dao::Database& db, const QString& CariID, QString* error = nullptr);
+// documents and personnel details stay. Fails with the database's message when it refuses.
+failure::Result<> DeleteCari(dao::Database& db, const QString& CariID);

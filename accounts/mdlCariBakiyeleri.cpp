@@ -46,8 +46,9 @@ struct KodHash {
 
 } // namespace
 
-CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
-                                         bool blnVadeFarki, bool blnBilesik, const QDate& today, const Ilerleme& ilerleme)
+failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                                          bool blnVadeFarki, bool blnBilesik, const QDate& today,
+                                                          const Ilerleme& ilerleme)
 {
     CariBakiyeleriSonucu r;
     const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
@@ -63,10 +64,8 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
             hesapNo.insert(dao::trKey(q.value(0).asString()), hesaplar.size());
             hesaplar.push_back({q.value(0).asString(), GunlukFaizOrani(q.value(1).asDouble(), q.value(2).asDouble())});
         }
-        if (!q.lastError().isEmpty()) {
-            r.error = q.lastError();
-            return r;
-        }
+        if (!q.lastError().isEmpty())
+            return failure::Failed{q.lastError()};
     }
 
     // Each source is read in slices of its table's row numbers; its weight is the rows it gives.
@@ -85,10 +84,8 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
             dao::Query q = db.query(QStringLiteral("SELECT (SELECT IFNULL(MIN(rowid), 0) FROM %1), (SELECT IFNULL(MAX(rowid), -1) FROM %1), "
                                                    "(SELECT IFNULL(MAX(rowid), 0) - IFNULL(MIN(rowid), 0) + 1 FROM %2)")
                                         .arg(k.table, k.weightTable));
-            if (!q.next()) {
-                r.error = q.lastError();
-                return r;
-            }
+            if (!q.next())
+                return failure::Failed{q.lastError()};
             s.first = q.integer(0);
             s.end = q.integer(1) + 1;
             s.weight = std::max<qint64>(1, q.integer(2));
@@ -124,10 +121,8 @@ CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBasl
                 satirlar.push_back({std::size_t(seen->second), std::string(gun.data(), std::size_t(gun.size())), q.currency(2),
                                     q.currency(3), q.integer(4)});
             }
-            if (!q.lastError().isEmpty()) {
-                r.error = q.lastError();
-                return r;
-            }
+            if (!q.lastError().isEmpty())
+                return failure::Failed{q.lastError()};
             const qint64 slice = s.end > s.first ? s.weight * (std::min(s.end, from + s.step) - s.first) / (s.end - s.first) : s.weight;
             if (ilerleme && !ilerleme(done + slice, total)) {
                 r.durduruldu = true;

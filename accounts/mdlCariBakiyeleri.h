@@ -9,12 +9,10 @@
 // Every account's balance in one pass: the movements of all accounts are gathered by a few grouped
 // statements and summed per account as CalcCariBalance sums one (same sources, dates, rounding and
 // interest), without touching the work tables. Accounts without movements are missing from the
-// result (their balance is zero).
+// result (their balance is zero). Fails with the database's message.
 struct CariBakiyeleriSonucu {
     QHash<QString, CariBakiyeSonucu> bakiyeler; // by CariID, as tblCari spells it
-    QString error;
     bool durduruldu = false; // the progress asked to stop; bakiyeler is then empty
-    bool ok() const { return error.isEmpty() && !durduruldu; }
 };
 
 // How far a long pass is (done of total); false asks it to stop.
@@ -22,6 +20,6 @@ using Ilerleme = std::function<bool(qint64 done, qint64 total)>;
 
 // The movements are read source by source, each a slice of some ten thousand rows at a time;
 // ilerleme (optional) is told after each slice.
-CariBakiyeleriSonucu CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
-                                         bool blnVadeFarki, bool blnBilesik, const QDate& today = QDate::currentDate(),
-                                         const Ilerleme& ilerleme = {});
+failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
+                                                          bool blnVadeFarki, bool blnBilesik,
+                                                          const QDate& today = QDate::currentDate(), const Ilerleme& ilerleme = {});

@@ -127,14 +127,12 @@ DefterSilmeSonucu failed(const QString& message)
 
 } // namespace
 
-CariDefterSonucu FillCariDefter(dao::Database& db, const CariDefterKriteri& k)
+failure::Result<VadeFarkiSonucu> FillCariDefter(dao::Database& db, const CariDefterKriteri& k)
 {
-    CariDefterSonucu r;
     if (k.CariID.isEmpty())
-        return r;
-    auto fail = [&r](const QString& message) {
-        r.error = message.isEmpty() ? QStringLiteral("Cari hesap defteri hazırlanamadı.") : message;
-        return r;
+        return VadeFarkiSonucu{};
+    auto fail = [](const QString& message) {
+        return failure::Failed{message.isEmpty() ? QStringLiteral("Cari hesap defteri hazırlanamadı.") : message};
     };
 
     const QDate son = k.Bitis.isValid() ? k.Bitis : k.Bugun;
@@ -151,10 +149,11 @@ CariDefterSonucu FillCariDefter(dao::Database& db, const CariDefterKriteri& k)
         return fail(db.lastError());
 
     if (k.Baslangic.isValid()) {
-        const CariBakiyeSonucu devir = CalcCariBalance(db, k.CariID, kAcikBaslangic, k.Baslangic.addDays(-1), k.VadeFarki,
-                                                       k.Bilesik, k.Bugun, false);
-        if (!devir.ok())
-            return fail(devir.error);
+        const failure::Result<CariBakiyeSonucu> balance = CalcCariBalance(db, k.CariID, kAcikBaslangic, k.Baslangic.addDays(-1),
+                                                                          k.VadeFarki, k.Bilesik, k.Bugun, false);
+        if (!balance.ok())
+            return fail(balance.error());
+        const CariBakiyeSonucu& devir = balance.value();
         if (devir.Bakiye != dao::Currency()) {
             const dao::Currency zero;
             if (!db.execute(QStringLiteral("INSERT INTO tblCariDefter (mCariID, mTarih, mIslem, Borc, Alacak, mIslemTipi) "
@@ -178,20 +177,18 @@ CariDefterSonucu FillCariDefter(dao::Database& db, const CariDefterKriteri& k)
 
     const QDate faizBaslangic = k.Baslangic.isValid() ? k.Baslangic : kAcikBaslangic;
     const float oran = k.VadeFarki ? GunlukFaizOrani(k.GunlukFaiz, k.AylikFaiz) : 0.0f;
-    QString error;
-    const std::optional<VadeFarkiSonucu> faiz =
-        CalcVadeFarki(db, faizBaslangic, son, oran, k.Bilesik, QStringLiteral("tblCariDefter"), &error);
-    if (!faiz)
-        return fail(error);
-    r.Faiz = *faiz;
-    if (faiz->FaizToplami > dao::Currency()
+    const failure::Result<VadeFarkiSonucu> faiz =
+        CalcVadeFarki(db, faizBaslangic, son, oran, k.Bilesik, QStringLiteral("tblCariDefter"));
+    if (!faiz.ok())
+        return fail(faiz.error());
+    if (faiz.value().FaizToplami > dao::Currency()
         && !db.execute(QStringLiteral("INSERT INTO tblCariDefter (mCariID, mTarih, mIslem, Borc, Alacak, mIslemTipi) "
                                       "VALUES (?, ?, 'UYGULANAN VADE FARKI', ?, 0, 6)"),
-                       {k.CariID, dao::isoDate(k.Bugun), QVariant::fromValue(faiz->FaizToplami)}))
+                       {k.CariID, dao::isoDate(k.Bugun), QVariant::fromValue(faiz.value().FaizToplami)}))
         return fail(db.lastError());
     if (!tx.commit())
         return fail(db.lastError());
-    return r;
+    return faiz;
 }
 
 QString DefterSuzmeSql(DefterSuzme suzme)
@@ -238,15 +235,13 @@ const QString kPosition = QStringLiteral("ROW_NUMBER() OVER w - 1");
 
 } // namespace
 
-DefterToplami SumCariDefter(dao::Database& db, DefterSuzme suzme)
+failure::Result<DefterToplami> SumCariDefter(dao::Database& db, DefterSuzme suzme)
 {
     DefterToplami t;
     dao::Query q = db.query(QStringLiteral("SELECT COUNT(*), IFNULL(SUM(%1), 0), IFNULL(SUM(%2), 0) FROM tblCariDefter%3")
                                 .arg(amount(QStringLiteral("Borc")), amount(QStringLiteral("Alacak")), whereOf(suzme)));
-    if (!q.next()) {
-        t.error = q.lastError().isEmpty() ? QStringLiteral("Cari hesap defteri okunamadı.") : q.lastError();
-        return t;
-    }
+    if (!q.next())
+        return failure::Failed{q.lastError().isEmpty() ? QStringLiteral("Cari hesap defteri okunamadı.") : q.lastError()};
     t.Satir = q.value(0).asInt();
     t.Borc = dao::Currency::fromRaw(q.value(1).asLong());
     t.Alacak = dao::Currency::fromRaw(q.value(2).asLong());
@@ -261,16 +256,16 @@ QString CariDefterSql(DefterSuzme suzme)
                     suzme);
 }
 
-DefterToplami NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat)
+failure::Result<DefterToplami> NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat)
 {
-    DefterToplami t = SumCariDefter(db, suzme);
-    if (!t.error.isEmpty() || t.Satir == 0)
+    const failure::Result<DefterToplami> t = SumCariDefter(db, suzme);
+    if (!t.ok() || t.value().Satir == 0)
         return t;
     const QString rows = numbered(QStringLiteral("rowid AS id, %1 AS mTipi, %2 AS Sno").arg(kBalanceText, kPosition), suzme);
     if (!db.execute(QStringLiteral("UPDATE tblCariDefter SET mTipi = v.mTipi, Sno = v.Sno FROM (%1) AS v WHERE tblCariDefter.rowid = v.id")
                         .arg(rows),
                     dao::Params().set(QStringLiteral("pFormat"), tutarFormat)))
-        t.error = db.lastError();
+        return failure::Failed{db.lastError()};
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "accounts/mdlCalculatings.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -34,18 +35,13 @@ struct CariDefterKriteri {
     QDate Bugun = QDate::currentDate();
 };
 
-struct CariDefterSonucu {
-    VadeFarkiSonucu Faiz;     // the interest of the range and the part of it covered by payments
-    QString error;            // the database's message; the table then keeps its previous rows
-    bool ok() const { return error.isEmpty(); }
-};
-
 // Empties tblCariDefter and writes, in one transaction and block by block, the carried balance
 // (with a start date: the engine's balance up to the day before, without the salary, which the
 // salary line carries whole), the goods documents, the money movements and bank transfers by date,
 // the stockless documents, a staff account's salary accrual and the interest line. An empty code
-// leaves the table as it is.
-CariDefterSonucu FillCariDefter(dao::Database& db, const CariDefterKriteri& k);
+// leaves the table as it is. Gives the interest of the range and the part of it covered by payments;
+// on failure (the database's message) the table keeps its previous rows.
+failure::Result<VadeFarkiSonucu> FillCariDefter(dao::Database& db, const CariDefterKriteri& k);
 
 // Which rows the ledger shows.
 enum class DefterSuzme { Borclar, Alacaklar, Hepsi };
@@ -56,15 +52,14 @@ struct DefterToplami {
     dao::Currency Borc;
     dao::Currency Alacak;
     int Satir = 0;
-    QString error;
     dao::Currency Net() const { return Borc - Alacak; }
 };
 // Sums the rows the filter shows.
-DefterToplami SumCariDefter(dao::Database& db, DefterSuzme suzme);
+failure::Result<DefterToplami> SumCariDefter(dao::Database& db, DefterSuzme suzme);
 // Sums the rows the filter shows and writes into each of them, in stored order, its running
 // balance as text (the absolute balance in the money format, then " (B)", " (A)" or " ") and its
 // position Sno from 0, in one statement.
-DefterToplami NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat);
+failure::Result<DefterToplami> NumberCariDefter(dao::Database& db, DefterSuzme suzme, const QString& tutarFormat);
 // The rows the filter shows, in stored order, each with the mTipi and Sno that NumberCariDefter
 // writes, computed as read; the money format is bound as :pFormat.
 QString CariDefterSql(DefterSuzme suzme);

@@ -23,12 +23,11 @@ QString weekday(const QString& column)
 
 } // namespace
 
-MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme)
+failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme)
 {
     MizanSonucu r;
-    auto fail = [&r](const QString& message) {
-        r.error = message.isEmpty() ? QStringLiteral("Mizan hesaplanamadı.") : message;
-        return r;
+    auto fail = [](const QString& message) {
+        return failure::Failed{message.isEmpty() ? QStringLiteral("Mizan hesaplanamadı.") : message};
     };
 
     QStringList where;
@@ -72,13 +71,15 @@ MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& 
     const auto hesaplar = [&](qint64 done, qint64 total) {
         return !ilerleme || ilerleme(total > 0 ? r.Secilen * done / total : 0, r.Secilen);
     };
-    const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, k.VadeFarki, k.Bilesik, k.Bugun, hesaplar);
+    const failure::Result<CariBakiyeleriSonucu> balances =
+        CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, k.VadeFarki, k.Bilesik, k.Bugun, hesaplar);
+    if (!balances.ok())
+        return fail(balances.error());
+    const CariBakiyeleriSonucu& all = balances.value();
     if (all.durduruldu) {
         r.durduruldu = true;
         return r;
     }
-    if (!all.ok())
-        return fail(all.error);
     for (Row& row : rows) {
         const auto it = all.bakiyeler.constFind(row.CariID);
         if (it == all.bakiyeler.constEnd())
@@ -151,7 +152,7 @@ QString VadeliIslemlerSql()
         .arg(weekday(QStringLiteral("h.Vade")), weekday(QStringLiteral("u.Vade")), goodsTotal);
 }
 
-bool FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k, QString* error)
+failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k)
 {
     QStringList where;
     dao::Params params;
@@ -179,9 +180,9 @@ bool FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k, QString* erro
                           .arg(VadeliIslemlerSql(), where.join(QStringLiteral(" AND "))),
                       params)
         && tx.commit();
-    if (!ok && error)
-        *error = db.lastError();
-    return ok;
+    if (!ok)
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
 QString BuildHareketSQL(const HareketRaporKriteri& k)
@@ -275,17 +276,16 @@ dao::Params YenidenFiyatParams(const QString& CariID, const QDate& ilk, const QD
         .set(QStringLiteral("pSonSonrasi"), dao::isoDate(son.addDays(1)));
 }
 
-YenidenFiyatSonucu ApplyYenidenFiyat(dao::Database& db, const QString& CariID, const QDate& ilk, const QDate& son,
-                                     std::optional<int> seviye, double oran)
+failure::Result<int> ApplyYenidenFiyat(dao::Database& db, const QString& CariID, const QDate& ilk, const QDate& son,
+                                       std::optional<int> seviye, double oran)
 {
-    YenidenFiyatSonucu r;
     dao::Params params = YenidenFiyatParams(CariID, ilk, son);
     const QString lines = QStringLiteral("HareketAltID IN (SELECT a.HareketAltID") + kSatisSatirlari;
     QString sql;
     if (seviye) {
         static const char* const levels[] = {"Alis", "Fiyat1", "Fiyat2", "Fiyat3", "Fiyat4"};
         if (*seviye < 0 || *seviye > 4)
-            return r;
+            return 0;
         const QString price = QString::fromLatin1(levels[*seviye]);
         // A card without a price at the level leaves the line as it is.
         sql = QStringLiteral("UPDATE tblMalHareketAlt SET FiyatSeviyesi = :pSeviye, "
@@ -300,11 +300,9 @@ YenidenFiyatSonucu ApplyYenidenFiyat(dao::Database& db, const QString& CariID, c
     }
     dao::Transaction tx(db);
     if (db.execute(sql, params)) {
-        r.Degisen = int(db.rowsAffected());
+        const int degisen = int(db.rowsAffected());
         if (tx.commit())
-            return r;
+            return degisen;
     }
-    r.Degisen = 0;
-    r.error = db.lastError().isEmpty() ? QStringLiteral("Fiyatlar değiştirilemedi.") : db.lastError();
-    return r;
+    return failure::Failed{db.lastError().isEmpty() ? QStringLiteral("Fiyatlar değiştirilemedi.") : db.lastError()};
 }

@@ -3,6 +3,7 @@
 #include "accounts/mdlCariBakiyeleri.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -32,9 +33,7 @@ struct MizanSonucu {
     int Secilen = 0; // accounts that match the criteria; 0 leaves tblCariDefter as it was
     int Satir = 0;   // rows written
     dao::Currency Borc, Alacak, VadeFarki, Net;
-    QString error;
     bool durduruldu = false; // stopped by its progress before anything was written
-    bool ok() const { return error.isEmpty() && !durduruldu; }
 };
 
 // One row per listed account into tblCariDefter (emptied first, in one transaction): name
@@ -44,8 +43,8 @@ struct MizanSonucu {
 // for a zero net (mAciklama). Every figure comes from one grouped pass over the movement tables, the same rows and
 // walk as CalcCariBalance. Debtors have a net above zero, creditors below. ilerleme (optional) is told
 // how far the pass over the movements is, in selected accounts; when it stops it, tblCariDefter
-// stays as it was.
-MizanSonucu CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme = {});
+// stays as it was. Fails with the database's message.
+failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme = {});
 
 // ---- Due payments and collections -------------------------------------------------------------
 
@@ -61,7 +60,7 @@ struct VadeliKriteri {
 // Alinacak, Tipi); every row is kept, goods lines counted with VAT and the document's discount.
 QString VadeliIslemlerSql();
 // Empties tblCariDefter and writes the due items that match, in one transaction.
-bool FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k, QString* error = nullptr);
+failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k);
 
 // ---- Goods movement report --------------------------------------------------------------------
 
@@ -88,13 +87,8 @@ QString HareketRaporDosyasi(HareketRaporu rapor);
 QString SatisListesiSql(const QString& sortField);
 dao::Params YenidenFiyatParams(const QString& CariID, const QDate& ilk, const QDate& son);
 
-struct YenidenFiyatSonucu {
-    int Degisen = 0;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
 // Re-prices exactly the lines SatisListesiSql lists, in one transaction: with a level, to the
 // card's current price of that level (a line whose card has no price there keeps its price and
-// level); without one, by the rate in percent.
-YenidenFiyatSonucu ApplyYenidenFiyat(dao::Database& db, const QString& CariID, const QDate& ilk, const QDate& son,
-                                     std::optional<int> seviye, double oran);
+// level); without one, by the rate in percent. Gives the number of lines changed.
+failure::Result<int> ApplyYenidenFiyat(dao::Database& db, const QString& CariID, const QDate& ilk, const QDate& son,
+                                       std::optional<int> seviye, double oran);

@@ -75,13 +75,13 @@ static void BM_CalcCariBalanceInterest(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const CariBakiyeSonucu r = CalcCariBalance(db, kBig, kAcikBaslangic, kAcikBitis, true, false);
+        const failure::Result<CariBakiyeSonucu> r = CalcCariBalance(db, kBig, kAcikBaslangic, kAcikBitis, true, false);
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!r.ok()) {
-            state.SkipWithError(qPrintable(r.error));
+            state.SkipWithError(qPrintable(r.error()));
             break;
         }
-        benchmark::DoNotOptimize(r.Bakiye);
+        benchmark::DoNotOptimize(r.value().Bakiye);
     }
     std::sort(runs.begin(), runs.end());
     const double balance = runs.empty() ? 0 : runs[runs.size() / 2];

@@ -81,10 +81,10 @@ static void BM_CashAndBankBalances(benchmark::State& state)
     std::vector<double> kasaAll, kasaOne, bankaAll, bankaOne;
     QString error;
     for (auto _ : state) {
-        kasaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcKasaBalance(db, kGun, 0, &error)); }));
-        kasaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcKasaBalance(db, kGun, 2, &error)); }));
-        bankaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcBankaBalance(db, kGun, 0, &error)); }));
-        bankaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcBankaBalance(db, kGun, 3, &error)); }));
+        kasaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcKasaBalance(db, kGun, 0).value()); }));
+        kasaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcKasaBalance(db, kGun, 2).value()); }));
+        bankaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcBankaBalance(db, kGun, 0).value()); }));
+        bankaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcBankaBalance(db, kGun, 3).value()); }));
     }
     if (!error.isEmpty())
         state.SkipWithError(qPrintable(error));

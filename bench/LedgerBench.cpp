@@ -57,13 +57,13 @@ static void BM_TrialBalanceAllAccounts(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const MizanSonucu r = CalcMizan(db, k);
+        const failure::Result<MizanSonucu> r = CalcMizan(db, k);
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!r.ok()) {
-            state.SkipWithError(qPrintable(r.error));
+            state.SkipWithError(qPrintable(r.error()));
             return;
         }
-        rows = r.Satir;
+        rows = r.value().Satir;
     }
     const QString grouped = QStringLiteral("WITH m(mCariID, mTarih, Borc, Alacak) AS (%1) "
                                                "SELECT mCariID, mTarih, SUM(Borc), SUM(Alacak) FROM m GROUP BY mCariID, mTarih")
@@ -123,14 +123,14 @@ static void BM_LedgerBuild5000(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const CariDefterSonucu r = FillCariDefter(db, k);
-        const DefterToplami shown = NumberCariDefter(db, DefterSuzme::Hepsi, QStringLiteral("##,##0.00"));
+        const failure::Result<VadeFarkiSonucu> r = FillCariDefter(db, k);
+        const failure::Result<DefterToplami> shown = NumberCariDefter(db, DefterSuzme::Hepsi, QStringLiteral("##,##0.00"));
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!r.ok() || !shown.error.isEmpty()) {
-            state.SkipWithError(qPrintable(r.error + shown.error));
+        if (!r.ok() || !shown.ok()) {
+            state.SkipWithError(qPrintable(r.error() + shown.error()));
             return;
         }
-        rows = shown.Satir;
+        rows = shown.value().Satir;
     }
     state.counters["ledger_rows"] = rows;
     state.counters["ledger_median_ms"] = median(runs);

@@ -49,8 +49,7 @@ static void BM_StokDefteriAllLines(benchmark::State& state)
     // The parts: the totals statement, and the list statement read to its last row.
     QElapsedTimer t;
     t.start();
-    QString error;
-    benchmark::DoNotOptimize(StokDefteriToplamlari(dbAktifFirma, {}, &error));
+    benchmark::DoNotOptimize(StokDefteriToplamlari(dbAktifFirma, {}).ok());
     state.counters["totals_ms"] = double(t.nsecsElapsed()) / 1e6;
     t.restart();
     dao::Query q = dbAktifFirma.query(StokDefteriSql({}));

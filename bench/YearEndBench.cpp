@@ -97,7 +97,7 @@ static void BM_YearEndTransfer(benchmark::State& state)
     dao::Query q = db.query(QStringLiteral("SELECT CariID FROM tblCari ORDER BY CariID LIMIT %1").arg(kSample));
     int sampled = 0;
     while (q.next()) {
-        benchmark::DoNotOptimize(CalcCariBalance(db, q.value(0).asString(), kAcikBaslangic, kAcikBitis, true, false, gun).Bakiye);
+        benchmark::DoNotOptimize(CalcCariBalance(db, q.value(0).asString(), kAcikBaslangic, kAcikBitis, true, false, gun).value().Bakiye);
         ++sampled;
     }
     const double perAccountMs = sampled ? msSince(s) / sampled : 0;

@@ -12,9 +12,13 @@ enum BatchStockColumn : int { BatchStokID, BatchSarjNo, BatchGiren, BatchCikan, 
 // One figure as an aggregate over the goods lines a and their headers u of BatchLinesSql, for a
 // statement that picks one batch's lines itself.
 QString BatchFigureSql(BatchStockColumn figure);
+// The quantity left (as BatchNet) over only the lines of a group that satisfy counted, a condition
+// on a and u, for a statement whose other figures take the group's other lines too; NULL for a
+// group without such a line. A line without a quantity counts as 0.
+QString BatchNetOfSql(const QString& counted);
 // The FROM clause of those lines: tblMalHareketAlt a with its header u; a line without a header
-// counts nowhere.
-QString BatchLinesSql();
+// counts nowhere. wholeTable reads the lines in file order, for a statement over every line.
+QString BatchLinesSql(bool wholeTable = false);
 
 // One grouped statement over the lines with a batch number that satisfy lines, a condition on a
 // and u: one row per item and batch (StokID, SarjNo, compared as their columns compare) with its

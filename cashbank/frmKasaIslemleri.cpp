@@ -246,12 +246,12 @@ void frmKasaIslemleri::ShowTotals()
     if (!m_totalsFrom) {
         lblDevreden->setText(QStringLiteral("0,00"));
     } else {
-        const dao::Currency devreden = CalcKasaBalance(dbAktifFirma, *m_totalsFrom, f.KasaID, &error);
-        if (!error.isEmpty()) {
-            ShowError(error);
+        const failure::Result<dao::Currency> devreden = CalcKasaBalance(dbAktifFirma, *m_totalsFrom, f.KasaID);
+        if (!devreden.ok()) {
+            ShowError(devreden.error());
             return;
         }
-        lblDevreden->setText(dao::formatAmount(devreden, strTutarFormat));
+        lblDevreden->setText(dao::formatAmount(devreden.value(), strTutarFormat));
     }
     lblToplam->setText(dao::formatAmount(shown(lblNet) + shown(lblDevreden), strTutarFormat));
 }

@@ -195,14 +195,15 @@ failure::Result<GunlukKasaRaporu> GunlukKasaRaporuHesapla(dao::Database& db, con
     r.GiderlerToplami = r.OdemelerToplami + r.KasadanBankaya;
     r.GunlukKasa = r.GelirlerToplami - r.GiderlerToplami;
 
-    QString error;
-    r.DevredenKasa = CalcKasaBalance(db, gun, kasaId, &error);
-    if (!error.isEmpty())
-        return failure::Failed{error};
+    const failure::Result<dao::Currency> devredenKasa = CalcKasaBalance(db, gun, kasaId);
+    if (!devredenKasa.ok())
+        return failure::Failed{devredenKasa.error()};
+    r.DevredenKasa = devredenKasa.value();
     next();
-    r.DevredenBanka = CalcBankaBalance(db, gun, 0, &error);
-    if (!error.isEmpty())
-        return failure::Failed{error};
+    const failure::Result<dao::Currency> devredenBanka = CalcBankaBalance(db, gun, 0);
+    if (!devredenBanka.ok())
+        return failure::Failed{devredenBanka.error()};
+    r.DevredenBanka = devredenBanka.value();
     next();
     r.KasaToplami = r.GunlukKasa + r.DevredenKasa;
     r.BrutBanka = r.BankaGelirleriToplami - r.BankaGiderleriToplami;

@@ -483,12 +483,14 @@ void frmTopluSMS::SendMessages()
     // Every account's balance in one pass over the movements, as the engine gives each.
     CariBakiyeleriSonucu bakiyeler;
     if (!genel) {
-        bakiyeler = CalcAllCariBalances(dbAktifFirma, kAcikBaslangic, kAcikBitis, true, blnBilesikFaiz, today);
-        if (!bakiyeler.ok()) {
+        const failure::Result<CariBakiyeleriSonucu> all =
+            CalcAllCariBalances(dbAktifFirma, kAcikBaslangic, kAcikBitis, true, blnBilesikFaiz, today);
+        if (!all.ok()) {
             finish();
-            ui::MsgBox(bakiyeler.error, ui::Buttons::OK, ui::Icon::Critical);
+            ui::MsgBox(all.error(), ui::Buttons::OK, ui::Icon::Critical);
             return;
         }
+        bakiyeler = all.value();
     }
     try {
         data::LongWork work(pbBar);

@@ -31,11 +31,7 @@ void SetupEarlierMovementsGrid(data::DataGrid* grid, data::RecordSource* source)
 
 failure::Result<dao::Currency> EntryScreenBalance(const QString& CariID)
 {
-    QString message;
-    const dao::Currency balance = CalcCariBalance(CariID, kAcikBaslangic, kAcikBitis, true, &message);
-    if (!message.isEmpty())
-        return failure::Failed{message};
-    return balance;
+    return CalcCariBalance(CariID, kAcikBaslangic, kAcikBitis, true);
 }
 
 QString BalanceMagnitude(dao::Currency balance)

@@ -711,10 +711,10 @@ void frmMalHareketOnay::PrintDocument(const GoodsDocumentFigures& figures, qint3
         PrintFatura(f);
     } else if (optYazici[2]->isChecked()) {
         const QString code = entry ? entry->txtFields_0->text() : QString();
-        QString error;
-        const dao::Currency balance = CalcCariBalance(code, QDate(1899, 12, 29), QDate(2050, 1, 1), true, &error);
-        if (!error.isEmpty())
-            ShowError(QStringLiteral("Teslim fişine yazılacak cari bakiyesi hesaplanamadı. ") + error);
+        const failure::Result<dao::Currency> result = CalcCariBalance(code, QDate(1899, 12, 29), QDate(2050, 1, 1), true);
+        if (!result.ok())
+            ShowError(QStringLiteral("Teslim fişine yazılacak cari bakiyesi hesaplanamadı. ") + result.error());
+        const dao::Currency balance = result.value();
         const auto card = [entry](const char* field) {
             const QString v = entry && entry->rstCari.isOpen() && entry->rstCari.recordCount() > 0
                 ? entry->rstCari.value(QString::fromUtf8(field)).asString()

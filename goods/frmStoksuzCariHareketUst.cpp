@@ -382,8 +382,9 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
     } else {
         QString error;
         const std::optional<dao::Currency> balance = [&]() -> std::optional<dao::Currency> {
-            const dao::Currency b = CalcCariBalance(belge.CariID, QDate(1899, 12, 29), kAcikBitis, true, &error);
-            return error.isEmpty() ? std::optional(b) : std::nullopt;
+            const failure::Result<dao::Currency> b = CalcCariBalance(belge.CariID, QDate(1899, 12, 29), kAcikBitis, true);
+            error = b.error();
+            return b.ok() ? std::optional(b.value()) : std::nullopt;
         }();
         if (!balance) {
             ShowError(error);

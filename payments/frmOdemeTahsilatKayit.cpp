@@ -361,9 +361,9 @@ void frmOdemeTahsilatKayit::LoadCari(const QString& field, const QString& value)
 
 void frmOdemeTahsilatKayit::ShowBalance()
 {
-    QString error;
-    const dao::Currency bakiye = CalcCariBalance(m_cariID, kAcikBaslangic, kAcikBitis, false, &error);
-    if (error.isEmpty()) {
+    const failure::Result<dao::Currency> result = CalcCariBalance(m_cariID, kAcikBaslangic, kAcikBitis, false);
+    if (result.ok()) {
+        const dao::Currency bakiye = result.value();
         lblBakiye->setText(dao::formatAmount(bakiye < dao::Currency() ? -bakiye : bakiye, strTutarFormat));
         lblBakiyeBaslik->setText(bakiye > dao::Currency() ? kBorclu : kAlacakli);
     }

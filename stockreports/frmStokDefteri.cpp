@@ -238,7 +238,11 @@ bool frmStokDefteri::Toplamlar()
     {
         // A pass over every line of the ledger: the windows paint meanwhile and Esc stops it.
         data::LongRead read(dbAktifFirma, grStok, data::LongRead::totalsNotice());
-        m_toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter, &error);
+        const failure::Result<StokDefteriToplam> toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter);
+        if (toplam.ok())
+            m_toplam = toplam.value();
+        else
+            error = toplam.error();
         stopped = read.stopped();
     }
     if (!m_toplam) {
@@ -314,9 +318,9 @@ void frmStokDefteri::DeleteLine()
         != ui::Answer::Yes)
         return;
     ui::Hourglass();
-    QString error;
-    if (!DeleteStokHareketSatiri(dbAktifFirma, datDefter->value(QStringLiteral("HareketAltID")).asLong(), &error)) {
-        ShowError(error);
+    if (const failure::Result<> deleted = DeleteStokHareketSatiri(dbAktifFirma, datDefter->value(QStringLiteral("HareketAltID")).asLong());
+        !deleted.ok()) {
+        ShowError(deleted.error());
         return;
     }
     PrepareSQL();

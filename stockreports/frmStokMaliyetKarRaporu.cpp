@@ -77,17 +77,19 @@ bool frmStokMaliyetKarRaporu::RunCostReport()
 {
     ui::Hourglass();
     QString error;
-    const std::optional<MaliyetSabitleri> sabit = ReadMaliyetSabitleri(dbAktifFirma, &error);
+    const failure::Result<MaliyetSabitleri> sabit = ReadMaliyetSabitleri(dbAktifFirma);
     bool ok = false;
-    if (sabit) {
+    if (sabit.ok()) {
         std::vector<EqualsCriterion> equals;
         for (size_t i = 0; i < dbcListe.size(); ++i)
             equals.push_back({QString::fromLatin1(kColumns[i]), dbcListe[i]->currentText()});
         const failure::Result<bool> run = RunReport(QStringLiteral("rptMaaliyetKarRaporu.rpt"), {{QStringLiteral("Criteria"), CriteriaCaption(dbcListe, kCombos)}},
-                                                    MaliyetKarSql(JoinConditions(EqualsConditions(equals)), *sabit));
+                                                    MaliyetKarSql(JoinConditions(EqualsConditions(equals)), sabit.value()));
         ok = run.value();
         if (!run.ok())
             error = run.error();
+    } else {
+        error = sabit.error();
     }
     ui::NormalPointer();
     if (!error.isEmpty())

@@ -193,7 +193,7 @@ bool StokDefteriSirasiTam(const QString& kosul, const QString& sortField)
     return IsStokDefteriField(sortField) || kosul.isEmpty();
 }
 
-std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error)
+failure::Result<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k)
 {
     const QString kosul = StokDefteriKosulu(k);
     // Without a condition on the stock card, the card is not looked up for every line: the lines
@@ -214,34 +214,22 @@ std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const 
                                            "FROM (SELECT tblMalHareketUst.CariID AS CariID, SUM(%1) AS Giren, SUM(%2) AS Cikan, COUNT(*) AS Satir FROM ")
                                 .arg(QLatin1String(kGiren), QLatin1String(kCikan))
                             + lines + QStringLiteral(" GROUP BY tblMalHareketUst.HareketID) AS t"));
-    if (!q.isValid() || !q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid() || !q.next())
+        return failure::Failed{q.lastError()};
     return StokDefteriToplam{dao::Currency::fromDouble(q.value(0).asDouble()), dao::Currency::fromDouble(q.value(1).asDouble()),
                              int(q.value(2).asLong())};
 }
 
-bool DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID, QString* error)
+failure::Result<> DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID)
 {
     dao::Transaction tx(db);
-    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketAltID = ?"), {HareketAltID})) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    if (db.rowsAffected() != 1) {
-        if (error)
-            *error = QStringLiteral("Silinecek satır bulunamadı.");
-        return false;
-    }
-    if (!tx.commit()) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    return true;
+    if (!db.execute(QStringLiteral("DELETE FROM tblMalHareketAlt WHERE HareketAltID = ?"), {HareketAltID}))
+        return failure::Failed{db.lastError()};
+    if (db.rowsAffected() != 1)
+        return failure::Failed{QStringLiteral("Silinecek satır bulunamadı.")};
+    if (!tx.commit())
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
 qint32 HareketOfSatir(dao::Database& db, qint64 HareketAltID)
@@ -360,16 +348,13 @@ QString StokHarekatSql(const QString& kosul, const QDate& ilk, const QDate& son)
 
 // ---- Cost and profit ------------------------------------------------------------------------
 
-std::optional<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db, QString* error)
+failure::Result<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db)
 {
     dao::Query q = db.query(QStringLiteral(
         "SELECT (SELECT IFNULL(SUM(IFNULL(Gider, 0) - IFNULL(Gelir, 0)), 0) FROM tblKasaIslem WHERE Maliyet), "
         "(SELECT CAST(ROUND(IFNULL(SUM(Adet * Fiyat), 0)) AS INTEGER) FROM tblMalHareketAlt)"));
-    if (!q.isValid() || !q.next()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.isValid() || !q.next())
+        return failure::Failed{q.lastError()};
     return MaliyetSabitleri{dao::Currency::fromRaw(q.value(0).asLong()), dao::Currency::fromRaw(q.value(1).asLong())};
 }
 

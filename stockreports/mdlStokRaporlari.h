@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -56,11 +57,11 @@ struct StokDefteriToplam {
 };
 // Quantities in and out over the lines that meet the criteria (the account card is not needed),
 // and the rows the ledger lists for them, in one statement.
-std::optional<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k, QString* error);
+failure::Result<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, const StokDefteriKriter& k);
 
 // Deletes one goods line by its HareketAltID in a transaction; the document and its other lines
-// stay. False with the message when the line is not there or the database fails.
-bool DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID, QString* error);
+// stay. Fails with the message when the line is not there or the database fails.
+failure::Result<> DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID);
 
 // The document that owns a line; 0 when there is none.
 qint32 HareketOfSatir(dao::Database& db, qint64 HareketAltID);
@@ -97,7 +98,7 @@ struct MaliyetSabitleri {
     dao::Currency gider;
     dao::Currency toplamHacim;
 };
-std::optional<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db, QString* error);
+failure::Result<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db);
 QString MaliyetKarSql(const QString& kosul, const MaliyetSabitleri& sabit);
 
 // ---- Expiry ---------------------------------------------------------------------------------

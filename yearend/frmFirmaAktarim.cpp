@@ -591,12 +591,12 @@ bool frmFirmaAktarim::Marker(DevirAdimi adim, bool bitti)
 // and how many, and asked whether to go on (Hayır by default). True: none, or the user went on.
 bool frmFirmaAktarim::KalanHareketlerSoruldu(const DevirIstegi& istek)
 {
-    QString error;
-    const std::vector<DevirDisiHareket> kalanlar = DevirGunuVeSonrasi(dbAktifFirma, istek.gun, istek.secenekler, &error);
-    if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+    const failure::Result<std::vector<DevirDisiHareket>> sayim = DevirGunuVeSonrasi(dbAktifFirma, istek.gun, istek.secenekler);
+    if (!sayim.ok()) {
+        failure::show(sayim.error());
         return false;
     }
+    const std::vector<DevirDisiHareket>& kalanlar = sayim.value();
     if (kalanlar.empty())
         return true;
     QStringList sayilar;

@@ -1,6 +1,7 @@
 #include "yearend/mdlDevirListeleri.h"
 
 #include "accounts/mdlCariBakiyeleri.h"
+#include "books/BatchStock.h"
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
@@ -39,12 +40,13 @@ failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const Q
             yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
         !kuruldu.ok())
         return kuruldu;
-    const CariBakiyeleriSonucu b =
+    const failure::Result<CariBakiyeleriSonucu> balances =
         CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu, ilerleme);
+    if (!balances.ok())
+        return failure::Failed{balances.error()};
+    const CariBakiyeleriSonucu& b = balances.value();
     if (b.durduruldu)
         return failure::Failed{kDevirListesiDurduruldu};
-    if (!b.ok())
-        return failure::Failed{b.error};
     dao::Transaction tx(db);
     dao::Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 (CariID, Adi, Yetkili, Bakiye, VadeFarki) VALUES (?, ?, ?, ?, ?)")
                                         .arg(kDevirCariTablosu));
@@ -105,16 +107,15 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
     // One grouped pass over every line, in file order, by item and batch (the columns' Turkish
     // comparison, as the cards are matched): the quantity on hand before the day, and the purchase
     // prices, whose average per item takes every batch and date.
+    // A line without a batch number counts in a batch of its own.
     bool ok = db.execute(
         QStringLiteral(
             "INSERT INTO %1 (StokID, SarjNo, Adet, FiyatToplam, FiyatSayisi) "
-            "SELECT a.StokID, a.SarjNo, "
-            "  SUM(CASE WHEN NOT (%2) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END), "
+            "SELECT a.StokID, a.SarjNo, %2, "
             "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END), "
             "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) "
-            "FROM tblMalHareketAlt AS a NOT INDEXED INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-            "GROUP BY a.StokID, a.SarjNo")
-            .arg(kDevirPartiTablosu, kSatirGunden),
+            "%3 GROUP BY a.StokID, a.SarjNo")
+            .arg(kDevirPartiTablosu, BatchNetOfSql(kSatirGunden), BatchLinesSql(true)),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
     if (ok && adimlar)
         adimlar->reestimate(kListePartiAdimi * db.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM %1").arg(kDevirPartiTablosu)).asLong()
@@ -178,53 +179,46 @@ failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<
     return {};
 }
 
-DevirCariListesi CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
+failure::Result<std::vector<DevirCariBilgisi>> CariListesiOku(dao::Database& db, bool blnBilesik, const QDate& devirGunu)
 {
-    DevirCariListesi r;
-    r.error = CariListesiHazirla(db, blnBilesik, devirGunu).error();
-    if (!r.error.isEmpty())
-        return r;
+    if (const failure::Result<> hazir = CariListesiHazirla(db, blnBilesik, devirGunu); !hazir.ok())
+        return failure::Failed{hazir.error()};
+    std::vector<DevirCariBilgisi> satirlar;
     dao::Query q = db.query(QStringLiteral("SELECT CariID, Adi, Yetkili, Bakiye, VadeFarki FROM %1 ORDER BY Sira").arg(kDevirCariTablosu));
     while (q.next())
-        r.satirlar.push_back({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
-                              dao::Currency::fromRaw(q.integer(3)), dao::Currency::fromRaw(q.integer(4))});
+        satirlar.push_back({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
+                            dao::Currency::fromRaw(q.integer(3)), dao::Currency::fromRaw(q.integer(4))});
     if (!q.lastError().isEmpty())
-        r.error = q.lastError();
-    return r;
+        return failure::Failed{q.lastError()};
+    return satirlar;
 }
 
-DevirIlacListesi IlacListesiOku(dao::Database& db, const QDate& devirGunu)
+failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db, const QDate& devirGunu)
 {
-    DevirIlacListesi r;
-    r.error = IlacListesiHazirla(db, devirGunu).error();
-    if (!r.error.isEmpty())
-        return r;
+    if (const failure::Result<> hazir = IlacListesiHazirla(db, devirGunu); !hazir.ok())
+        return failure::Failed{hazir.error()};
+    std::vector<DevirIlacBilgisi> satirlar;
     dao::Query q = db.query(QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));
     while (q.next()) {
         DevirIlacBilgisi s{q.value(0).asString(), q.value(1).asString(), q.value(2).asString(),
                            dao::Currency::fromRaw(q.integer(3)), std::nullopt, q.value(5).asString()};
         if (!q.isNull(4))
             s.Miktar = q.value(4).asDouble();
-        r.satirlar.push_back(std::move(s));
+        satirlar.push_back(std::move(s));
     }
     if (!q.lastError().isEmpty())
-        r.error = q.lastError();
-    return r;
+        return failure::Failed{q.lastError()};
+    return satirlar;
 }
 
-std::optional<double> StokToplami(dao::Database& db, const QDate& gun, QString* error)
+failure::Result<double> StokToplami(dao::Database& db, const QDate& gun)
 {
     dao::Query q = db.query(
-        QStringLiteral("SELECT SUM(CASE WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) "
-                       "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-                       "WHERE %1 AND a.StokID IN (SELECT StokID FROM tblStok)")
-            .arg(kSatirGunden),
+        QStringLiteral("SELECT %1 %2 WHERE %3 AND a.StokID IN (SELECT StokID FROM tblStok)")
+            .arg(BatchFigureSql(BatchNet), BatchLinesSql(), kSatirGunden),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
     const double toplam = q.next() ? q.value(0).asDouble() : 0;
-    if (!q.lastError().isEmpty()) {
-        if (error)
-            *error = q.lastError();
-        return std::nullopt;
-    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return toplam;
 }

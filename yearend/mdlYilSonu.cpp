@@ -97,9 +97,8 @@ public:
                 return false;
             // Cash that names no box (an income, an expense or a payment stored without one) goes
             // to the default box.
-            if (!acilislar(ins, *kutular, *varsayilanKasa, [this](qint32 id, QString* e) {
-                    return CalcKasaBalance(m_kaynak, m_istek.gun, id, e);
-                }))
+            if (!acilislar(ins, *kutular, *varsayilanKasa,
+                           [this](qint32 id) { return CalcKasaBalance(m_kaynak, m_istek.gun, id); }))
                 return false;
         }
         if (!adim(DevirAdimi::Kasa, true))
@@ -204,10 +203,11 @@ public:
     // The new company's accounts as the account step opened them.
     bool yeniCariToplami()
     {
-        const CariBakiyeleriSonucu b = CalcAllCariBalances(m_hedef, kAcikBaslangic, kAcikBitis, false, false, m_istek.gun);
+        const failure::Result<CariBakiyeleriSonucu> b =
+            CalcAllCariBalances(m_hedef, kAcikBaslangic, kAcikBitis, false, false, m_istek.gun);
         if (!b.ok())
-            return fail(b.error);
-        for (const CariBakiyeSonucu& s : b.bakiyeler)
+            return fail(b.error());
+        for (const CariBakiyeSonucu& s : b.value().bakiyeler)
             yeni.cari += s.Bakiye;
         return true;
     }
@@ -218,14 +218,18 @@ public:
 private:
     bool toplamlar(dao::Database& db, const QDate& gun, DevirToplamlari& t)
     {
-        QString e;
-        t.kasa = CalcKasaBalance(db, gun, 0, &e);
-        if (e.isEmpty())
-            t.banka = CalcBankaBalance(db, gun, 0, &e);
-        const std::optional<double> stok = e.isEmpty() ? StokToplami(db, gun, &e) : std::nullopt;
-        if (!stok)
-            return fail(e);
-        t.stok = *stok;
+        const failure::Result<dao::Currency> kasa = CalcKasaBalance(db, gun, 0);
+        if (!kasa.ok())
+            return fail(kasa.error());
+        t.kasa = kasa.value();
+        const failure::Result<dao::Currency> banka = CalcBankaBalance(db, gun, 0);
+        if (!banka.ok())
+            return fail(banka.error());
+        t.banka = banka.value();
+        const failure::Result<double> stok = StokToplami(db, gun);
+        if (!stok.ok())
+            return fail(stok.error());
+        t.stok = stok.value();
         return true;
     }
 
@@ -311,23 +315,23 @@ private:
     // all of them for 0); the part of the total that none of them holds goes to kalanId, so that the
     // opening rows make up the total.
     bool acilislar(dao::Statement& ins, const std::vector<qint64>& ids, qint64 kalanId,
-                   const std::function<dao::Currency(qint32, QString*)>& bakiye)
+                   const std::function<failure::Result<dao::Currency>(qint32)>& bakiye)
     {
-        QString e;
-        const dao::Currency toplam = bakiye(0, &e);
-        if (!e.isEmpty())
-            return fail(e);
+        const failure::Result<dao::Currency> toplam = bakiye(0);
+        if (!toplam.ok())
+            return fail(toplam.error());
         std::vector<dao::Currency> bakiyeler;
         dao::Currency paylar;
         for (qint64 id : ids) {
-            bakiyeler.push_back(bakiye(qint32(id), &e));
-            if (!e.isEmpty())
-                return fail(e);
+            const failure::Result<dao::Currency> b = bakiye(qint32(id));
+            if (!b.ok())
+                return fail(b.error());
+            bakiyeler.push_back(b.value());
             paylar += bakiyeler.back();
         }
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] == kalanId)
-                bakiyeler[i] += toplam - paylar;
+                bakiyeler[i] += toplam.value() - paylar;
             if (!bakiyeler[i].isZero() && !acilis(ins, ids[i], bakiyeler[i]))
                 return false;
         }
@@ -347,7 +351,7 @@ private:
             QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih, Yatan, Cekilen, Aciklama, Tipi) "
                            "VALUES (?, ?, ?, ?, 'DEVREDEN BANKA TOPLAMI', 1)"));
         return acilislar(ins, *hesaplar, hesaplar->front(),
-                         [this](qint32 id, QString* e) { return CalcBankaBalance(m_kaynak, m_istek.gun, id, e); });
+                         [this](qint32 id) { return CalcBankaBalance(m_kaynak, m_istek.gun, id); });
     }
 
     bool cariBakiyeleri()
@@ -371,13 +375,12 @@ private:
                 return false;
             if (!r.secili || r.CariID.isEmpty() || r.Tutar.isZero())
                 continue;
-            QString e;
-            const qint32 no = YeniHareketNo(m_hedef, false, &e);
-            if (!e.isEmpty())
-                return fail(e);
-            if (!ust.execute({no, r.CariID, *kasaId, gun, gun, money(r.Tutar), r.Borclu}))
+            const failure::Result<qint32> no = YeniHareketNo(m_hedef, false);
+            if (!no.ok())
+                return fail(no.error());
+            if (!ust.execute({no.value(), r.CariID, *kasaId, gun, gun, money(r.Tutar), r.Borclu}))
                 return fail(ust.lastError());
-            if (!alt.execute({no, money(r.Tutar)}))
+            if (!alt.execute({no.value(), money(r.Tutar)}))
                 return fail(alt.lastError());
         }
         return true;
@@ -465,17 +468,16 @@ private:
             // A group without a carried row leaves no document.
             if (tasinan.empty())
                 continue;
-            QString e;
-            const qint32 no = YeniHareketNo(m_hedef, true, &e);
-            if (!e.isEmpty())
-                return fail(e);
-            if (!ust.execute({no, kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
+            const failure::Result<qint32> no = YeniHareketNo(m_hedef, true);
+            if (!no.ok())
+                return fail(no.error());
+            if (!ust.execute({no.value(), kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
                 return fail(ust.lastError());
             for (const DevirIlacSatiri* r : tasinan) {
                 const QString stok = dao::trKey(r->StokID);
                 const QString zararli = zararlilar.value(stok);
                 const QPair<QString, QString> tarih = tarihler.value({stok, dao::trKey(r->SarjNo)});
-                if (!alt.execute({no, r->StokID, r->Adet, money(r->Fiyat),
+                if (!alt.execute({no.value(), r->StokID, r->Adet, money(r->Fiyat),
                                   zararli.isEmpty() ? QStringLiteral("BELİRTİLMEMİŞ") : zararli,
                                   tarih.first.isEmpty() ? imalVarsayilan : tarih.first,
                                   tarih.second.isEmpty() ? miadVarsayilan : tarih.second,
@@ -600,18 +602,12 @@ bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol)
     return hedef.exists() && kaynak.canonicalFilePath() == hedef.canonicalFilePath();
 }
 
-qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error)
+failure::Result<qint32> YeniHareketNo(dao::Database& db, bool malHareketi)
 {
-    if (error)
-        error->clear();
-    const failure::Result<qint32> next = NextDocumentNumber(db, malHareketi ? DocumentBook::Goods : DocumentBook::Stockless);
-    if (!next.ok() && error)
-        *error = next.error();
-    return next.value();
+    return NextDocumentNumber(db, malHareketi ? DocumentBook::Goods : DocumentBook::Stockless);
 }
 
-std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,
-                                                 QString* error)
+failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s)
 {
     const bool cari = s.cari && s.cariBakiye;
     const bool kasa = s.kasa && s.kasaBakiye;
@@ -636,11 +632,8 @@ std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate&
     std::vector<DevirDisiHareket> sonuc;
     dao::Query q = db.query(QStringLiteral("SELECT ") + sayimlar.join(QStringLiteral(", ")),
                             dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
-    if (!q.next()) {
-        if (error)
-            *error = q.lastError();
-        return sonuc;
-    }
+    if (!q.next())
+        return failure::Failed{q.lastError()};
     for (int i = 0; i < int(std::size(turler)); ++i)
         if (const qint64 adet = q.value(i).asLong(); adet > 0)
             sonuc.push_back({QString::fromUtf8(turler[i].tur), adet});

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -96,7 +97,7 @@ QString DevirHedefYolu(const QString& path);
 bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol);
 
 // The next number of a goods (true) or stockless document in db: the highest plus one, 1 first.
-qint32 YeniHareketNo(dao::Database& db, bool malHareketi, QString* error = nullptr);
+failure::Result<qint32> YeniHareketNo(dao::Database& db, bool malHareketi);
 
 // Movements of one kind that the open company holds on or after the day of the transfer: no
 // carry-over takes them, they stay in the old company.
@@ -106,9 +107,8 @@ struct DevirDisiHareket {
 };
 
 // Those movements, counted by kind in one statement, of the kinds whose balance or quantity the
-// options carry over; kinds without such movements are left out. Empty with error set on failure.
-std::vector<DevirDisiHareket> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s,
-                                                 QString* error = nullptr);
+// options carry over; kinds without such movements are left out.
+failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database& db, const QDate& gun, const DevirSecenekleri& s);
 
 // Removes from folder what interrupted transfers left there: a new year's file being written
 // ("<name>.mdb.tmp", its compact copy "<name>.mdb.tmp.part") and its lock file ("<name>.mdb.ldb"),

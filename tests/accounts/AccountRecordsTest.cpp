@@ -51,7 +51,7 @@ TEST_F(AccountRecordsTest, ProposedCodeIsTheHighestLeadingNumberPlusOne)
         exec("DELETE FROM tblCari");
         for (const QString& code : c.codes)
             addAccount(db, code, "HESAP " + code);
-        EXPECT_EQ(ProposeCariID(db), c.proposed);
+        EXPECT_EQ(ProposeCariID(db).value(), c.proposed);
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(AccountRecordsTest, DeleteRemovesExactlyThatAccount)
     addAccount(db, "a'10", "ÖNEKLİ");
     addPersonel(db, "a'1", 1000, QDate(2020, 1, 1));
     addMoney(db, "a'1", QDate(2025, 1, 1), 0, false, 10);
-    ASSERT_TRUE(DeleteCari(db, "a'1"));
+    ASSERT_TRUE(DeleteCari(db, "a'1").ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCari"), 1);
     EXPECT_EQ(db.scalar("SELECT CariID FROM tblCari").asString(), "a'10");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPersonel"), 1);

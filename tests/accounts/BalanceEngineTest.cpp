@@ -59,9 +59,9 @@ protected:
 
     CariBakiyeSonucu run(const QString& code, const QDate& from, const QDate& to, bool interest, bool compound = false)
     {
-        CariBakiyeSonucu r = CalcCariBalance(db, code, from, to, interest, compound, kToday);
-        EXPECT_TRUE(r.ok()) << r.error.toStdString();
-        return r;
+        const failure::Result<CariBakiyeSonucu> r = CalcCariBalance(db, code, from, to, interest, compound, kToday);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.value();
     }
 };
 
@@ -221,9 +221,9 @@ protected:
             const float rate = GunlukFaizOrani(db.scalar("SELECT GunlukFaiz FROM tblCari WHERE CariID = ?", account).asDouble(),
                                                db.scalar("SELECT AylikFaiz FROM tblCari WHERE CariID = ?", account).asDouble());
             const auto faiz = CalcVadeFarki(db, from, to == kAcikBitis ? kToday : to, rate, compound, "tblCariDefter2");
-            EXPECT_TRUE(faiz.has_value());
-            r.VadeFarki = faiz->FaizToplami;
-            r.OdenenVadeFarki = faiz->OdenenFaiz;
+            EXPECT_TRUE(faiz.ok());
+            r.VadeFarki = faiz.value().FaizToplami;
+            r.OdenenVadeFarki = faiz.value().OdenenFaiz;
         }
         r.BorcToplam = db.scalar("SELECT SUM(Borc) FROM tblCariDefter2").asCurrency();
         r.AlacakToplam = db.scalar("SELECT SUM(Alacak) FROM tblCariDefter2").asCurrency();
@@ -370,10 +370,10 @@ TEST_F(BalanceEngineTest, CompoundInterestAddsEachStepToTheBalance)
 TEST_F(BalanceEngineTest, FailureIsReportedWithZeroResults)
 {
     exec("DROP TABLE tblBankaHareket");
-    const CariBakiyeSonucu r = CalcCariBalance(db, "C1", kAcikBaslangic, kAcikBitis, true, false, kToday);
+    const failure::Result<CariBakiyeSonucu> r = CalcCariBalance(db, "C1", kAcikBaslangic, kAcikBitis, true, false, kToday);
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.Bakiye, Currency());
-    EXPECT_EQ(r.BorcToplam, Currency());
+    EXPECT_EQ(r.value().Bakiye, Currency());
+    EXPECT_EQ(r.value().BorcToplam, Currency());
 }
 
 // CalcVadeFarki over rows written by hand: the interest tables of the walk.
@@ -389,10 +389,9 @@ protected:
 
     VadeFarkiSonucu walk(int endDay, float rate, bool compound = false, const QString& table = "tblCariDefter2", int startDay = 0)
     {
-        QString error;
-        const auto r = CalcVadeFarki(db, day0.addDays(startDay), day0.addDays(endDay), rate, compound, table, &error);
-        EXPECT_TRUE(r.has_value()) << error.toStdString();
-        return r.value_or(VadeFarkiSonucu{});
+        const auto r = CalcVadeFarki(db, day0.addDays(startDay), day0.addDays(endDay), rate, compound, table);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.value();
     }
 };
 
@@ -462,11 +461,10 @@ TEST_F(VadeFarkiTest, WalksMoreGroupsThanA16BitCounter)
     // each step charges 0,001 x k; the last falls on the end day.
     exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 32999) "
          "INSERT INTO tblCariDefter2 (mCariID, mTarih, Borc, Alacak) SELECT 'X', date('1930-01-01', '+' || i || ' days'), 10000, 0 FROM n");
-    QString error;
     const QDate first(1930, 1, 1);
-    const auto r = CalcVadeFarki(db, first, first.addDays(32999), 0.1f, false, "tblCariDefter2", &error);
-    ASSERT_TRUE(r.has_value()) << error.toStdString();
-    EXPECT_EQ(r->FaizToplami, c(0.001 * 32999.0 * 33000.0 / 2));
+    const auto r = CalcVadeFarki(db, first, first.addDays(32999), 0.1f, false, "tblCariDefter2");
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().FaizToplami, c(0.001 * 32999.0 * 33000.0 / 2));
 }
 
 } // namespace

@@ -35,17 +35,15 @@ protected:
     }
     Currency kasa(qint32 id, const QDate& gun = kGun)
     {
-        QString error;
-        const Currency c = CalcKasaBalance(db, gun, id, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        return c;
+        const failure::Result<Currency> c = CalcKasaBalance(db, gun, id);
+        EXPECT_TRUE(c.ok()) << c.error().toStdString();
+        return c.value();
     }
     Currency bankaBakiye(qint32 id, const QDate& gun = kGun)
     {
-        QString error;
-        const Currency c = CalcBankaBalance(db, gun, id, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        return c;
+        const failure::Result<Currency> c = CalcBankaBalance(db, gun, id);
+        EXPECT_TRUE(c.ok()) << c.error().toStdString();
+        return c.value();
     }
 };
 
@@ -126,9 +124,9 @@ TEST_F(CashBankBalanceTest, TheBankCountsItsMovementsAndChequesThatSkippedTheBox
 TEST_F(CashBankBalanceTest, AFailingQueryGivesNoFigure)
 {
     exec(QStringLiteral("DROP TABLE tblKasaIslem"));
-    QString error;
-    EXPECT_EQ(CalcKasaBalance(db, kGun, 0, &error), Currency());
-    EXPECT_FALSE(error.isEmpty());
+    const failure::Result<Currency> kasa = CalcKasaBalance(db, kGun, 0);
+    EXPECT_EQ(kasa.value(), Currency());
+    EXPECT_FALSE(kasa.error().isEmpty());
 }
 
 } // namespace

@@ -74,13 +74,13 @@ protected:
         k.Bugun = kToday;
         return k;
     }
-    CariDefterSonucu fill(const CariDefterKriteri& k)
+    VadeFarkiSonucu fill(const CariDefterKriteri& k)
     {
-        CariDefterSonucu r = FillCariDefter(db, k);
-        EXPECT_TRUE(r.ok()) << r.error.toStdString();
-        return r;
+        const failure::Result<VadeFarkiSonucu> r = FillCariDefter(db, k);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.value();
     }
-    CariBakiyeSonucu engine(const QString& code, bool interest)
+    failure::Result<CariBakiyeSonucu> engine(const QString& code, bool interest)
     {
         return CalcCariBalance(db, code, kAcikBaslangic, kAcikBitis, interest, false, kToday);
     }
@@ -118,19 +118,20 @@ TEST_F(LedgerEngineTest, RowsComeBlockByBlockWithEachKindsColumns)
 
 TEST_F(LedgerEngineTest, TotalsAndInterestEqualTheEngines)
 {
-    const CariDefterSonucu r = fill(ledger("C1"));
-    const CariBakiyeSonucu e = engine("C1", true);
-    ASSERT_TRUE(e.ok());
+    const VadeFarkiSonucu r = fill(ledger("C1"));
+    const failure::Result<CariBakiyeSonucu> balance = engine("C1", true);
+    ASSERT_TRUE(balance.ok());
+    const CariBakiyeSonucu& e = balance.value();
     // The card instalments count here as in the engine; the interest line is the engine's interest.
-    EXPECT_EQ(r.Faiz.FaizToplami, e.VadeFarki);
+    EXPECT_EQ(r.FaizToplami, e.VadeFarki);
     EXPECT_GT(e.VadeFarki, Currency());
     EXPECT_EQ(sum("Borc", "mIslemTipi <> 6"), e.BorcToplam);
     EXPECT_EQ(sum("Alacak"), e.AlacakToplam);
     EXPECT_EQ(sum("Borc", "mIslemTipi = 6"), e.VadeFarki);
 
     // Without interest: no interest line and nothing shown for it.
-    const CariDefterSonucu plain = fill(ledger("C1", {}, {}, false));
-    EXPECT_EQ(plain.Faiz.FaizToplami, Currency());
+    const VadeFarkiSonucu plain = fill(ledger("C1", {}, {}, false));
+    EXPECT_EQ(plain.FaizToplami, Currency());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mIslemTipi = 6").asInt(), 0);
 }
 
@@ -138,12 +139,12 @@ TEST_F(LedgerEngineTest, CarriedBalanceAndRangeMakeTheWholeHistory)
 {
     fill(ledger("C1", d(2, 1), {}, false));
     EXPECT_EQ(rows("mIslemTipi, mTarih, Borc, Alacak").first(), "7|2025-02-01|2900000|0"); // the sale before the range
-    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("C1", false).Bakiye);
+    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("C1", false).value().Bakiye);
 
     // A staff account's salary is counted once: the carried balance leaves it to the salary line.
     fill(ledger("P1", d(3, 1), {}, false));
     EXPECT_EQ(rows("mIslemTipi, Borc, Alacak"), (QStringList{"7|10000000|0", "4||89000000"})); // 89 days of 3000
-    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("P1", false).Bakiye);
+    EXPECT_EQ(sum("Borc") - sum("Alacak"), engine("P1", false).value().Bakiye);
 
     // An end date closes the range and the salary; a zero carried balance writes no row.
     fill(ledger("C1", d(1, 1), d(1, 15), false));
@@ -164,21 +165,22 @@ TEST_F(LedgerEngineTest, GeneralTabGivesOneRowPerDocumentAndVatRate)
 TEST_F(LedgerEngineTest, RunningBalanceAndNumbersFollowTheFilter)
 {
     fill(ledger("C1", {}, d(2, 28), false));
-    DefterToplami t = NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00");
-    ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    const failure::Result<DefterToplami> numbered = NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00");
+    ASSERT_TRUE(numbered.ok()) << numbered.error().toStdString();
+    DefterToplami t = numbered.value();
     EXPECT_EQ(t.Borc, c(320));
     EXPECT_EQ(t.Alacak, c(660));
     EXPECT_EQ(rows("Sno, mTipi"), (QStringList{"0|236,00 (B)", "1|290,00 (B)", "2|200,00 (B)", "3|150,00 (B)", "4|180,00 (B)",
                                               "5|340,00 (A)"}));
     fill(ledger("C1", {}, d(2, 28), false));
-    t = NumberCariDefter(db, DefterSuzme::Borclar, "##,##0.00");
+    t = NumberCariDefter(db, DefterSuzme::Borclar, "##,##0.00").value();
     EXPECT_EQ(t.Satir, 3);
     EXPECT_EQ(t.Alacak, Currency());
     EXPECT_EQ(rows("Sno, mTipi"), (QStringList{"0|236,00 (B)", "1|290,00 (B)", "|", "|", "2|320,00 (B)", "|"}));
     // The grid's statement computes as it reads what the numbering writes, under every filter.
     for (DefterSuzme suzme : {DefterSuzme::Hepsi, DefterSuzme::Borclar, DefterSuzme::Alacaklar}) {
         fill(ledger("C1", {}, d(2, 28), false));
-        NumberCariDefter(db, suzme, "##,##0.00");
+        ASSERT_TRUE(NumberCariDefter(db, suzme, "##,##0.00").ok());
         const QString where = DefterSuzmeSql(suzme).isEmpty() ? QString() : " WHERE " + DefterSuzmeSql(suzme);
         QStringList written, computed;
         for (dao::Query q = db.query("SELECT * FROM tblCariDefter" + where + " ORDER BY rowid"); q.next();)
@@ -187,12 +189,12 @@ TEST_F(LedgerEngineTest, RunningBalanceAndNumbersFollowTheFilter)
         while (q.next())
             computed << q.value("mTipi").asString() + "|" + q.value("Sno").asString() + "|" + q.value("mIslem").asString();
         EXPECT_EQ(computed, written) << int(suzme);
-        EXPECT_EQ(written.size(), SumCariDefter(db, suzme).Satir);
+        EXPECT_EQ(written.size(), SumCariDefter(db, suzme).value().Satir);
     }
     // A balance of zero reads the formatted zero and a blank.
     exec("DELETE FROM tblCariDefter");
     exec("INSERT INTO tblCariDefter (Borc, Alacak) VALUES (10000, 0), (0, 10000)");
-    NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00");
+    ASSERT_TRUE(NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00").ok());
     EXPECT_EQ(rows("mTipi"), (QStringList{"1,00 (B)", "0,00 "}));
 }
 
@@ -237,7 +239,7 @@ TEST_F(LedgerEngineTest, LedgerOfFiveThousandMovementsIsQuick)
     QElapsedTimer t;
     t.start();
     fill(ledger("C1"));
-    ASSERT_TRUE(NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00").error.isEmpty());
+    ASSERT_TRUE(NumberCariDefter(db, DefterSuzme::Hepsi, "##,##0.00").ok());
     EXPECT_LT(t.elapsed(), 2000); // generous here; the bench holds the real figure
 }
 
@@ -260,14 +262,16 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
         k.VadeFarki = interest;
         k.Secim = MizanSecimi::Hepsi;
         k.SifirGizle = false;
-        const MizanSonucu m = CalcMizan(db, k);
-        ASSERT_TRUE(m.ok()) << m.error.toStdString();
+        const failure::Result<MizanSonucu> mizan = CalcMizan(db, k);
+        ASSERT_TRUE(mizan.ok()) << mizan.error().toStdString();
+        const MizanSonucu& m = mizan.value();
         EXPECT_EQ(m.Secilen, 5);
         EXPECT_EQ(m.Satir, 5);
         for (const char* code : {"C1", "P1", "A1", "Z1", "E1"}) {
             SCOPED_TRACE(code);
-            const CariBakiyeSonucu e = engine(code, interest);
-            ASSERT_TRUE(e.ok());
+            const failure::Result<CariBakiyeSonucu> balance = engine(code, interest);
+            ASSERT_TRUE(balance.ok());
+            const CariBakiyeSonucu& e = balance.value();
             dao::Query q = db.query("SELECT Borc, Alacak, VadeFarki, Kdvsiz, mAciklama FROM tblCariDefter WHERE mCariID = ?", {code});
             ASSERT_TRUE(q.next());
             EXPECT_EQ(q.value(0).asCurrency(), e.BorcToplam);
@@ -283,13 +287,13 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
     MizanKriteri k;
     k.Bugun = kToday;
     k.Secim = MizanSecimi::Alacaklilar;
-    CalcMizan(db, k);
+    ASSERT_TRUE(CalcMizan(db, k).ok());
     EXPECT_EQ(rows("mCariID, Kdvsiz, mAciklama, VadeFarki"), (QStringList{"A1|400000|ALACAKLI|100000", "C1|11860000|ALACAKLI|240000", "P1|79000000|ALACAKLI|0"}));
     k.Secim = MizanSecimi::Borclular;
-    CalcMizan(db, k);
+    ASSERT_TRUE(CalcMizan(db, k).ok());
     EXPECT_EQ(rows("mCariID, mAciklama"), QStringList{"E1|BORÇLU"}); // E1 owes its interest
     k.Secim = MizanSecimi::Hepsi;
-    CalcMizan(db, k);
+    ASSERT_TRUE(CalcMizan(db, k).ok());
     EXPECT_EQ(rows("mCariID").size(), 4); // the zero balance hidden
     EXPECT_EQ(rows("mIslem").first(), " ");  // no address
 
@@ -297,10 +301,10 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
     exec("UPDATE tblCari SET Grup = 'ANKARA' WHERE CariID = 'C1'");
     exec("UPDATE tblCari SET Grup = 'ANTALYA' WHERE CariID = 'E1'");
     k.Liste[0] = "an";
-    MizanSonucu m = CalcMizan(db, k);
+    MizanSonucu m = CalcMizan(db, k).value();
     EXPECT_EQ(m.Secilen, 2);
     k.HesapTipi = "KOMİSYONCU";
-    m = CalcMizan(db, k);
+    m = CalcMizan(db, k).value();
     EXPECT_EQ(m.Secilen, 0);
     EXPECT_EQ(rows("mCariID"), (QStringList{"C1", "E1"}));
 }
@@ -316,8 +320,7 @@ TEST_F(LedgerEngineTest, DueItemsKeepEveryRowWithTheLineTotal)
     VadeliKriteri k;
     k.Ilk = d(2, 1);
     k.Son = d(2, 28);
-    QString error;
-    ASSERT_TRUE(FillVadeliIslemler(db, k, &error)) << error.toStdString();
+    ASSERT_TRUE(FillVadeliIslemler(db, k).ok());
     QStringList due = rows("mTarih, mTipi, mHesapAdi, Borc, Alacak");
     due.sort();
     EXPECT_EQ(due,
@@ -348,7 +351,7 @@ TEST_F(LedgerEngineTest, DueItemsKeepEveryRowWithTheLineTotal)
     const Case cases[] = {{"card instalments", cards, 3}, {"to pay", toPay, 0},          {"to collect", toCollect, 5},
                           {"kind 3 only", onlyThird, 0},  {"no such account", nobody, 0}, {"stockless", stockless, 1}};
     for (const Case& cs : cases) {
-        ASSERT_TRUE(FillVadeliIslemler(db, cs.k, &error)) << error.toStdString();
+        ASSERT_TRUE(FillVadeliIslemler(db, cs.k).ok());
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), cs.count) << cs.name;
     }
 }
@@ -366,21 +369,21 @@ TEST_F(LedgerEngineTest, DueReportAndOverdueListAgreeOnSalesAndPurchases)
     k.Ilk = d(2, 1);
     k.Son = d(2, 28);
     k.Turler = {false, true, false, false};
-    QString error;
-    ASSERT_TRUE(FillVadeliIslemler(db, k, &error)) << error.toStdString();
+    ASSERT_TRUE(FillVadeliIslemler(db, k).ok());
     QStringList due = rows("mHesapAdi, Borc, Alacak");
     due.sort();
     EXPECT_EQ(due, (QStringList{"ALİ ÇİFTÇİVADELİ ALIŞ ÖDEME GÜNÜ|1000000|0", "ALİ ÇİFTÇİVADELİ ALIŞ ÖDEME GÜNÜ|2000000|0",
                                 "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|2360000", "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|3000000",
                                 "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
     k.Secim = 0; // "&ÖDENCEKLER"
-    ASSERT_TRUE(FillVadeliIslemler(db, k, &error));
+    ASSERT_TRUE(FillVadeliIslemler(db, k).ok());
     EXPECT_EQ(rows("mHesapAdi").filter("SATIŞ"), QStringList{});
     k.Secim = 1; // "&ALINACAKLAR"
-    ASSERT_TRUE(FillVadeliIslemler(db, k, &error));
+    ASSERT_TRUE(FillVadeliIslemler(db, k).ok());
     EXPECT_EQ(rows("mHesapAdi").filter("ALIŞ"), QStringList{});
 
     std::vector<OverdueItem> items;
+    QString error;
     ASSERT_TRUE(CollectOverdueItems(db, d(2, 1), d(2, 28), items, error)) << error.toStdString();
     QStringList overdue;
     for (const OverdueItem& item : items)
@@ -440,14 +443,14 @@ TEST_F(LedgerEngineTest, RepricingByLevelOrRateTouchesOnlyTheRange)
     };
     EXPECT_EQ(prices(), (QStringList{":100.00", ":50.00", ":100.00", ":100.00"}));
 
-    YenidenFiyatSonucu r = ApplyYenidenFiyat(db, "C1", d(1, 10), d(3, 31), std::nullopt, 12.5);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    failure::Result<int> r = ApplyYenidenFiyat(db, "C1", d(1, 10), d(3, 31), std::nullopt, 12.5);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(prices(), (QStringList{":112.50", ":56.25", ":112.50", ":112.50"}));
     // From the second day on; level 2 has no price on either card: nothing changes.
     r = ApplyYenidenFiyat(db, "C1", d(1, 11), d(3, 31), 2, 0);
-    EXPECT_EQ(r.Degisen, 0);
+    EXPECT_EQ(r.value(), 0);
     r = ApplyYenidenFiyat(db, "C1", d(1, 11), d(3, 31), 1, 0);
-    EXPECT_EQ(r.Degisen, 1);
+    EXPECT_EQ(r.value(), 1);
     EXPECT_EQ(prices(), (QStringList{":112.50", ":56.25", "1:150.00", ":112.50"}));
     r = ApplyYenidenFiyat(db, "C1", d(1, 10), d(3, 30), std::nullopt, -100);
     EXPECT_EQ(prices(), (QStringList{":0.00", ":0.00", "1:0.00", ":112.50"}));
@@ -522,9 +525,9 @@ protected:
     Currency closing(const QString& code, const QDate& to, bool interest)
     {
         fill(ledger(code, {}, to, interest));
-        const DefterToplami t = SumCariDefter(db, DefterSuzme::Hepsi);
-        EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
-        return t.Net();
+        const failure::Result<DefterToplami> t = SumCariDefter(db, DefterSuzme::Hepsi);
+        EXPECT_TRUE(t.ok()) << t.error().toStdString();
+        return t.value().Net();
     }
 
     QStringList codes;
@@ -533,13 +536,15 @@ protected:
 TEST_F(OneBalanceTest, EveryBalanceIsTheLedgersClosingFigure)
 {
     // The card payment lowers what the customer owes: 672,71 less 600,00 without interest.
-    EXPECT_EQ(engine("K1", false).Bakiye, c(72.71));
+    EXPECT_EQ(engine("K1", false).value().Bakiye, c(72.71));
     EXPECT_EQ(closing("K1", {}, false), c(72.71));
 
     for (bool interest : {false, true}) {
         SCOPED_TRACE(interest ? "with interest" : "without interest");
-        const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, interest, false, kToday);
-        ASSERT_TRUE(all.ok()) << all.error.toStdString();
+        const failure::Result<CariBakiyeleriSonucu> balances =
+            CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, interest, false, kToday);
+        ASSERT_TRUE(balances.ok()) << balances.error().toStdString();
+        const CariBakiyeleriSonucu& all = balances.value();
         MizanKriteri k;
         k.Bugun = kToday;
         k.VadeFarki = interest;
@@ -553,7 +558,7 @@ TEST_F(OneBalanceTest, EveryBalanceIsTheLedgersClosingFigure)
         for (const QString& code : codes) {
             SCOPED_TRACE(code.toStdString());
             const Currency ledgerFigure = closing(code, {}, interest);
-            EXPECT_EQ(engine(code, interest).Bakiye, ledgerFigure);
+            EXPECT_EQ(engine(code, interest).value().Bakiye, ledgerFigure);
             EXPECT_EQ(all.bakiyeler.value(code).Bakiye, ledgerFigure);
             EXPECT_EQ(mizan.value(code), ledgerFigure);
         }

@@ -17,7 +17,7 @@ qint32 failedNumber(const failure::Result<qint32>& next, QString* error)
 }
 
 // The goods entry, the stockless entry and the year-end number from one count, each book on its own;
-// a failure gives each caller its own fallback with the database's message.
+// a failure reaches each caller with the database's message.
 TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
 {
     exec("INSERT INTO tblMalHareketUst (HareketID) VALUES (7)");
@@ -26,8 +26,8 @@ TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
     EXPECT_EQ(NextDocumentNumber(db, DocumentBook::Stockless).value(), 4);
     EXPECT_EQ(GetNextHareketID(db).value(), 8);
     EXPECT_EQ(GetNextStoksuzHareketID(db).value(), 4);
-    EXPECT_EQ(YeniHareketNo(db, true), 8);
-    EXPECT_EQ(YeniHareketNo(db, false), 4);
+    EXPECT_EQ(YeniHareketNo(db, true).value(), 8);
+    EXPECT_EQ(YeniHareketNo(db, false).value(), 4);
 
     exec("ALTER TABLE tblMalHareketUst RENAME TO tblGone");
     exec("ALTER TABLE tblStoksuzHareketUst RENAME TO tblGoneToo");
@@ -39,8 +39,8 @@ TEST_F(NextNumberTest, EveryCallerCountsEachBookAlike)
         {"core", [this](QString* e) { return failedNumber(NextDocumentNumber(db, DocumentBook::Goods), e); }, -1},
         {"GetNextHareketID", [this](QString* e) { return failedNumber(GetNextHareketID(db), e); }, -1},
         {"GetNextStoksuzHareketID", [this](QString* e) { return failedNumber(GetNextStoksuzHareketID(db), e); }, -1},
-        {"YeniHareketNo goods", [this](QString* e) { return YeniHareketNo(db, true, e); }, 0},
-        {"YeniHareketNo stockless", [this](QString* e) { return YeniHareketNo(db, false, e); }, 0},
+        {"YeniHareketNo goods", [this](QString* e) { return failedNumber(YeniHareketNo(db, true), e); }, -1},
+        {"YeniHareketNo stockless", [this](QString* e) { return failedNumber(YeniHareketNo(db, false), e); }, -1},
     };
     for (const auto& c : cases) {
         QString error;

@@ -347,10 +347,10 @@ TEST_F(CashBankEngineTest, CashLedgerCarriesItsBalanceAndTotals)
     const KasaDefteriToplam& t = sums.value();
     EXPECT_EQ(t.Tahsilat, c(500));
     EXPECT_EQ(t.Odeme, c(520));
-    const Currency carried = CalcKasaBalance(db, kGun, 1, &error);
+    const Currency carried = CalcKasaBalance(db, kGun, 1).value();
     EXPECT_EQ(carried, c(1000));
     // The carried cash plus the period's net is the cash at the end of the period.
-    EXPECT_EQ(carried + t.Tahsilat - t.Odeme, CalcKasaBalance(db, kGun.addDays(1), 1, &error));
+    EXPECT_EQ(carried + t.Tahsilat - t.Odeme, CalcKasaBalance(db, kGun.addDays(1), 1).value());
 
     k = {};
     k.Islem = "KİRA";
@@ -532,8 +532,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(all.DevredenKasa, c(1000));
     EXPECT_EQ(all.GunlukKasa, all.TahsilatlarToplami - all.OdemelerToplami);
     // The day's cash plus the carried cash is the cash at the start of the next day.
-    QString error;
-    EXPECT_EQ(all.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 0, &error));
+    EXPECT_EQ(all.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 0).value());
     EXPECT_EQ(all.GenelKasaToplami, all.KasaToplami + all.BankaToplami);
 
 
@@ -543,7 +542,7 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(one.AlisDisiGiderler, c(9));
     EXPECT_EQ(one.CekOdemeleri, c(45));         // bank figures cover every account
     EXPECT_EQ(one.HesabaGirenler, all.HesabaGirenler);
-    EXPECT_EQ(one.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 2, &error));
+    EXPECT_EQ(one.KasaToplami, CalcKasaBalance(db, kGun.addDays(1), 2).value());
 
     const GunlukKasaRaporu nobody = GunlukKasaRaporuHesapla(db, kGun, "YOK KASA").value();
     EXPECT_EQ(nobody.PesinSatislar, Currency());
@@ -643,12 +642,13 @@ TEST_F(DailyCashMonthTest, EveryDaysClosingCashAndBankAreTheNextDaysCarriedBalan
         for (const auto& [name, id] : boxes) {
             SCOPED_TRACE((dao::formatDate(d) + " " + name).toStdString());
             const GunlukKasaRaporu r = GunlukKasaRaporuHesapla(db, d, name).value();
-            QString error;
-            EXPECT_EQ(r.KasaToplami, CalcKasaBalance(db, d.addDays(1), id, &error));
-            EXPECT_EQ(r.BankaToplami, CalcBankaBalance(db, d.addDays(1), 0, &error));
+            const failure::Result<Currency> kasa = CalcKasaBalance(db, d.addDays(1), id);
+            const failure::Result<Currency> banka = CalcBankaBalance(db, d.addDays(1), 0);
+            EXPECT_EQ(r.KasaToplami, kasa.value());
+            EXPECT_EQ(r.BankaToplami, banka.value());
             EXPECT_EQ(r.GunlukKasa, r.GelirlerToplami - r.GiderlerToplami);
             EXPECT_EQ(r.BrutBanka, r.BankaGelirleriToplami - r.BankaGiderleriToplami);
-            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_TRUE(kasa.ok() && banka.ok()) << (kasa.error() + banka.error()).toStdString();
         }
     }
 }

@@ -68,7 +68,7 @@ protected:
     qint64 count(const QString& sql, const dao::Params& params = {}) { return db.scalar(sql, params).asLong(); }
     dao::Currency balance(const QString& code = "C1")
     {
-        return CalcCariBalance(db, code, QDate(1899, 12, 29), QDate(2050, 1, 1), false, false).Bakiye;
+        return CalcCariBalance(db, code, QDate(1899, 12, 29), QDate(2050, 1, 1), false, false).value().Bakiye;
     }
 };
 

@@ -157,7 +157,7 @@ TEST_F(SaleBlackBoxTest, PurchaseSaleAndTheFirstCustomerOnAccount)
     // The newcomer's first account takes the code the account card proposes.
     const QString first = [this] {
         dao::Database db = dao::Database::open(database);
-        return ProposeCariID(db);
+        return ProposeCariID(db).value();
     }();
     ASSERT_EQ(first, QStringLiteral("2"));
     addAccount(first, QStringLiteral("İLK MÜŞTERİ"), QStringLiteral("MÜŞTERİ"));

@@ -135,9 +135,9 @@ protected:
 
     Currency engineBalance(const QString& cariId = QStringLiteral("C1"))
     {
-        const CariBakiyeSonucu r = CalcCariBalance(db(), cariId, kAcikBaslangic, kAcikBitis, false, false);
-        EXPECT_TRUE(r.ok()) << r.error.toStdString();
-        return r.Bakiye;
+        const failure::Result<CariBakiyeSonucu> r = CalcCariBalance(db(), cariId, kAcikBaslangic, kAcikBitis, false, false);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.value().Bakiye;
     }
 
     int notesPrinted(const QString& title)

@@ -77,9 +77,9 @@ protected:
 
     Currency balance()
     {
-        const CariBakiyeSonucu r = CalcCariBalance(db, QStringLiteral("C1"), kAcikBaslangic, kAcikBitis, false, false);
-        EXPECT_TRUE(r.ok()) << r.error.toStdString();
-        return r.Bakiye;
+        const failure::Result<CariBakiyeSonucu> r = CalcCariBalance(db, QStringLiteral("C1"), kAcikBaslangic, kAcikBitis, false, false);
+        EXPECT_TRUE(r.ok()) << r.error().toStdString();
+        return r.value().Bakiye;
     }
 
     int count(const QString& table)

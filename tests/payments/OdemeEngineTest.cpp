@@ -56,7 +56,7 @@ protected:
         return g;
     }
     qint64 count(const QString& sql) { return db.scalar(sql).asLong(); }
-    Currency balance() { return CalcCariBalance(db, "C1", kAcikBaslangic, kAcikBitis, false, false).Bakiye; }
+    Currency balance() { return CalcCariBalance(db, "C1", kAcikBaslangic, kAcikBitis, false, false).value().Bakiye; }
     // Money columns with four decimals.
     QStringList amounts(const QString& sql)
     {

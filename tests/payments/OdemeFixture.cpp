@@ -79,7 +79,7 @@ qint64 OdemeTest::count(const QString& sql)
 
 dao::Currency OdemeTest::balance(const QString& account)
 {
-    return CalcCariBalance(db(), account, kAcikBaslangic, kAcikBitis, false, false).Bakiye;
+    return CalcCariBalance(db(), account, kAcikBaslangic, kAcikBitis, false, false).value().Bakiye;
 }
 
 QStringList OdemeTest::printed() const

@@ -200,9 +200,8 @@ INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Zararli, SarjNo, I
   (2, '8690001', 2.25, 50000, 'SÜNE', 'S1', NULL, '31.12.2026', 'X');
 INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 100000, 1);
 )")) << db.lastError().toStdString();
-    QString error;
-    const std::optional<MaliyetSabitleri> maliyet = ReadMaliyetSabitleri(db, &error);
-    ASSERT_TRUE(maliyet) << error.toStdString();
+    const failure::Result<MaliyetSabitleri> maliyet = ReadMaliyetSabitleri(db);
+    ASSERT_TRUE(maliyet.ok()) << maliyet.error().toStdString();
     const Case cases[] = {
         {"rptstokdefteri", StokDefteriSql({}, "Tarih"),
          {"01.03.2026 +Zirve 250 EC +G +Çiftçi Ali +2,00 +12,50 +0,00\n",
@@ -216,7 +215,7 @@ INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1
         {"rptStokHarekat", StokHarekatSql({}, {}, {}), {"8690001 +Zirve 250 EC +2,25 +5,00\n", "GENEL TOPLAM +2,25\n"}},
         {"rptStokFiyatRaporu", StokDegerSql({}, {}, true, false),
          {"8690001 +Zirve 250 EC +AGRO +1.234,57 +0,50 +15,00 +1.000,00 +0,00 +10,25\n", "KAYIT SAYISI : 1"}},
-        {"rptMaaliyetKarRaporu", MaliyetKarSql({}, *maliyet),
+        {"rptMaaliyetKarRaporu", MaliyetKarSql({}, maliyet.value()),
          {"Zirve 250 EC +2,00 +10,00 +6,44 +5,00 +-1,44 +2,25 +-3,25\n", "GENEL TOPLAM +10,00 +2,25 +-3,25\n"}},
         {"rptilacmiadraporu", MiadSql(QDate(2026, 12, 31), true),
          {"8690001 +Zirve 250 EC +AGRO +31.12.2026 +12,50 +2,25 +10,25\n"}},

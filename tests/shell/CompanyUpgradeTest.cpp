@@ -142,9 +142,9 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     // The trial balance finds its interest column in place.
     MizanKriteri k;
     k.Secim = MizanSecimi::Hepsi;
-    const MizanSonucu mizan = CalcMizan(db, k);
-    EXPECT_TRUE(mizan.ok()) << mizan.error.toStdString();
-    EXPECT_EQ(mizan.Satir, 1);
+    const failure::Result<MizanSonucu> mizan = CalcMizan(db, k);
+    EXPECT_TRUE(mizan.ok()) << mizan.error().toStdString();
+    EXPECT_EQ(mizan.value().Satir, 1);
 
     // A current file is left alone.
     const UpgradeResult again = UpgradeCompanyDatabase(db, templatePath);

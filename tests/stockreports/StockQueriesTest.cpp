@@ -52,22 +52,20 @@ TEST_F(StockQueriesTest, LedgerCriteriaDirectionAndDates)
         QStringList out;
         for (const QString& row : rows(StokDefteriSql(StokDefteriKosulu(k), "Tarih")))
             out << row.section('|', 0, 6);
-        QString error;
-        const auto total = StokDefteriToplamlari(db, k, &error);
-        EXPECT_TRUE(total) << error.toStdString();
-        EXPECT_EQ(total ? total->satir : -1, out.size());
+        const auto total = StokDefteriToplamlari(db, k);
+        EXPECT_TRUE(total.ok()) << total.error().toStdString();
+        EXPECT_EQ(total.ok() ? total.value().satir : -1, out.size());
         return out;
     };
     StokDefteriKriter all;
     EXPECT_EQ(ledger(all), QStringList({"2026-01-10|ALFA|G|ALİ|40000|10|0", "2026-01-20|ALFA|Ç|ALİ|60000|0|3",
                                         "2026-01-20|BETA|Ç|ALİ|100000|0|1"}));
-    QString error;
-    const auto total = StokDefteriToplamlari(db, all, &error);
-    ASSERT_TRUE(total) << error.toStdString();
-    EXPECT_EQ(total->giren, dao::Currency::fromUnits(10));
-    EXPECT_EQ(total->cikan, dao::Currency::fromUnits(104));
-    EXPECT_EQ(total->net(), dao::Currency::fromUnits(-94));
-    EXPECT_EQ(total->satir, 3);
+    const auto total = StokDefteriToplamlari(db, all);
+    ASSERT_TRUE(total.ok()) << total.error().toStdString();
+    EXPECT_EQ(total.value().giren, dao::Currency::fromUnits(10));
+    EXPECT_EQ(total.value().cikan, dao::Currency::fromUnits(104));
+    EXPECT_EQ(total.value().net(), dao::Currency::fromUnits(-94));
+    EXPECT_EQ(total.value().satir, 3);
 
     struct Case {
         const char* what;
@@ -198,12 +196,13 @@ TEST_F(StockQueriesTest, DeletingALineLeavesTheDocumentsOtherLines)
 {
     const int id = addDocument(db, "1", true, {{"A1", 1}, {"B2", 2}});
     const qint64 first = db.scalar("SELECT MIN(HareketAltID) FROM tblMalHareketAlt").asLong();
-    QString error;
-    ASSERT_TRUE(DeleteStokHareketSatiri(db, first, &error)) << error.toStdString();
+    const failure::Result<> deleted = DeleteStokHareketSatiri(db, first);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().toStdString();
     EXPECT_EQ(rows("SELECT StokID, Adet FROM tblMalHareketAlt"), QStringList{"B2|2"});
     EXPECT_EQ(rows("SELECT HareketID FROM tblMalHareketUst"), QStringList{QString::number(id)});
-    EXPECT_FALSE(DeleteStokHareketSatiri(db, first, &error));
-    EXPECT_EQ(error, "Silinecek satır bulunamadı.");
+    const failure::Result<> again = DeleteStokHareketSatiri(db, first);
+    EXPECT_FALSE(again.ok());
+    EXPECT_EQ(again.error(), "Silinecek satır bulunamadı.");
 }
 
 TEST_F(StockQueriesTest, SalesRecordListsOfficialSalesAndSortsExpiryByDate)
@@ -336,17 +335,16 @@ TEST_F(StockQueriesTest, CostAndProfitShareTheCostPoolByVolume)
     addDocument(db, "1", true, {{"A1", 5, nullptr, nullptr, nullptr, nullptr, 10}});
     exec("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES "
          "(1, '2026-01-01', 'NAKLİYE', 0, 1200000, 1), (1, '2026-01-02', 'İADE', 100000, 0, 1), (1, '2026-01-03', 'KİRA', 0, 990000, 0)");
-    QString error;
-    const auto sabit = ReadMaliyetSabitleri(db, &error);
-    ASSERT_TRUE(sabit) << error.toStdString();
-    EXPECT_EQ(sabit->gider, dao::Currency::fromUnits(110));
-    EXPECT_EQ(sabit->toplamHacim, dao::Currency::fromUnits(110));
+    const auto sabit = ReadMaliyetSabitleri(db);
+    ASSERT_TRUE(sabit.ok()) << sabit.error().toStdString();
+    EXPECT_EQ(sabit.value().gider, dao::Currency::fromUnits(110));
+    EXPECT_EQ(sabit.value().toplamHacim, dao::Currency::fromUnits(110));
     // Gider|StokAdi|AlisOrtalama|Hacim|ToplamHacim|Masraf|Maaliyet|SatisOrtalama|Kar|SatisMiktari|ToplamKar
-    EXPECT_EQ(rows(MaliyetKarSql({}, *sabit) + " ORDER BY StokAdi"),
+    EXPECT_EQ(rows(MaliyetKarSql({}, sabit.value()) + " ORDER BY StokAdi"),
               QStringList({"1100000|ALFA|40000|900000|1100000|900000|220000|100000|-120000|5|-600000",
                            "1100000|BETA|20000|200000|1100000|200000|220000|0|0|0|0"}));
     // With a criterion the total volume still counts every line.
-    EXPECT_EQ(rows(MaliyetKarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "BETA"}})), *sabit)).size(), 1);
+    EXPECT_EQ(rows(MaliyetKarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "BETA"}})), sabit.value())).size(), 1);
 }
 
 } // namespace

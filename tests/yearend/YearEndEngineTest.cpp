@@ -124,11 +124,11 @@ TEST_F(YearEndTest, MovementsOnOrAfterTheDayAreCountedByKindForTheCarriedBalance
     exec(QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih) VALUES (1, ?)"), {gun});
 
     const auto kalanlar = [this](const DevirSecenekleri& s) {
-        QString error;
         QStringList out;
-        for (const DevirDisiHareket& k : DevirGunuVeSonrasi(db, kGun, s, &error))
+        const failure::Result<std::vector<DevirDisiHareket>> sayim = DevirGunuVeSonrasi(db, kGun, s);
+        for (const DevirDisiHareket& k : sayim.value())
             out << QString::number(k.adet) + QLatin1Char(' ') + k.tur;
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(sayim.ok()) << sayim.error().toStdString();
         return out.join(QStringLiteral(", "));
     };
     DevirSecenekleri hepsi;
@@ -159,9 +159,9 @@ TEST_F(YearEndTest, MovementsOnOrAfterTheDayAreCountedByKindForTheCarriedBalance
         EXPECT_EQ(kalanlar(c.secenekler), c.expected) << c.name;
 
     // A transfer on the day after the last of them leaves nothing behind.
-    QString error;
-    EXPECT_EQ(DevirGunuVeSonrasi(db, kGun.addDays(41), hepsi, &error).size(), 0u);
-    EXPECT_TRUE(error.isEmpty());
+    const failure::Result<std::vector<DevirDisiHareket>> sonOlay = DevirGunuVeSonrasi(db, kGun.addDays(41), hepsi);
+    EXPECT_EQ(sonOlay.value().size(), 0u);
+    EXPECT_TRUE(sonOlay.ok());
 }
 
 // ---- the set-based balance pass ----
@@ -191,12 +191,15 @@ TEST_F(YearEndTest, EveryAccountsBalanceInOnePassEqualsTheSingleRun)
 
     for (bool faiz : {false, true}) {
         for (bool bilesik : {false, true}) {
-            const CariBakiyeleriSonucu all = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, faiz, bilesik, bugun);
-            ASSERT_TRUE(all.ok()) << all.error.toStdString();
+            const failure::Result<CariBakiyeleriSonucu> balances =
+                CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, faiz, bilesik, bugun);
+            ASSERT_TRUE(balances.ok()) << balances.error().toStdString();
+            const CariBakiyeleriSonucu& all = balances.value();
             for (const QString id : {"A1", "B2", "P1", "Z9", "ç1"}) {
                 SCOPED_TRACE(id.toStdString() + (faiz ? " faiz" : "") + (bilesik ? " bilesik" : ""));
-                const CariBakiyeSonucu one = CalcCariBalance(db, id, kAcikBaslangic, kAcikBitis, faiz, bilesik, bugun);
-                ASSERT_TRUE(one.ok());
+                const failure::Result<CariBakiyeSonucu> balance = CalcCariBalance(db, id, kAcikBaslangic, kAcikBitis, faiz, bilesik, bugun);
+                ASSERT_TRUE(balance.ok());
+                const CariBakiyeSonucu& one = balance.value();
                 const CariBakiyeSonucu set = all.bakiyeler.value(id);
                 EXPECT_EQ(set.BorcToplam, one.BorcToplam);
                 EXPECT_EQ(set.AlacakToplam, one.AlacakToplam);
@@ -208,9 +211,9 @@ TEST_F(YearEndTest, EveryAccountsBalanceInOnePassEqualsTheSingleRun)
         }
     }
     // A bounded range too.
-    const CariBakiyeleriSonucu part = CalcAllCariBalances(db, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun);
+    const CariBakiyeleriSonucu part = CalcAllCariBalances(db, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun).value();
     for (const QString id : {"A1", "B2", "ç1"})
-        EXPECT_EQ(part.bakiyeler.value(id).Bakiye, CalcCariBalance(db, id, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun).Bakiye);
+        EXPECT_EQ(part.bakiyeler.value(id).Bakiye, CalcCariBalance(db, id, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun).value().Bakiye);
 }
 
 // ---- selection lists ----
@@ -223,34 +226,34 @@ TEST_F(YearEndTest, TheListsShowBalancesByNameAndStockPerBatchWithTheAveragePurc
     addAccount(db, "K3", "AYŞE");
     addStockless(db, "K2", {2025, 1, 1}, {2025, 1, 1}, true, 1, 150);
     addStockless(db, "K1", {2025, 1, 1}, {}, false, 1, 150);
-    const DevirCariListesi cariler = CariListesiOku(db, false, QDate(2025, 1, 12));
-    ASSERT_TRUE(cariler.error.isEmpty());
-    ASSERT_EQ(cariler.satirlar.size(), 3u);
-    EXPECT_EQ(cariler.satirlar[0].CariID, "K3");
-    EXPECT_EQ(cariler.satirlar[1].CariID, "K1"); // Turkish order: A, Ç, Z
-    EXPECT_EQ(cariler.satirlar[1].Bakiye, c(-150));
-    EXPECT_EQ(cariler.satirlar[2].Bakiye, c(150));
-    EXPECT_EQ(cariler.satirlar[2].VadeFarki, c(15)); // 1 % a day for the ten days before the 12th
+    const auto cariler = CariListesiOku(db, false, QDate(2025, 1, 12));
+    ASSERT_TRUE(cariler.ok());
+    ASSERT_EQ(cariler.value().size(), 3u);
+    EXPECT_EQ(cariler.value()[0].CariID, "K3");
+    EXPECT_EQ(cariler.value()[1].CariID, "K1"); // Turkish order: A, Ç, Z
+    EXPECT_EQ(cariler.value()[1].Bakiye, c(-150));
+    EXPECT_EQ(cariler.value()[2].Bakiye, c(150));
+    EXPECT_EQ(cariler.value()[2].VadeFarki, c(15)); // 1 % a day for the ten days before the 12th
 
     exec("INSERT INTO tblStok (StokID, Adi, Ambalaji, Alis) VALUES ('S1', 'BİR', '1 LT', 99), ('S2', 'İKİ', '', 0), ('S3', 'ÜÇ', '', 0)");
     exec("INSERT INTO tblMalHareketUst (HareketID, CariID, Cikis) VALUES (1, 'K1', 0), (2, 'K1', 0), (3, 'K1', 1)");
     exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES "
          "(1, 'S1', 10, 50000, 'A'), (2, 'S1', 1, 110000, 'B'), (3, 'S1', 2.5, 200000, 'A'), (3, 'S2', 4, 10000, 'X')");
-    const DevirIlacListesi ilaclar = IlacListesiOku(db, QDate(2025, 1, 11));
-    ASSERT_TRUE(ilaclar.error.isEmpty());
-    ASSERT_EQ(ilaclar.satirlar.size(), 4u);
-    EXPECT_EQ(ilaclar.satirlar[0].StokID, "S1");
-    EXPECT_EQ(ilaclar.satirlar[0].SarjNo, "A");
-    EXPECT_DOUBLE_EQ(*ilaclar.satirlar[0].Miktar, 7.5);
-    EXPECT_EQ(ilaclar.satirlar[0].Fiyat, c(8)); // (5 + 11) / 2, not weighted
-    EXPECT_EQ(ilaclar.satirlar[1].SarjNo, "B");
-    EXPECT_DOUBLE_EQ(*ilaclar.satirlar[1].Miktar, 1);
-    EXPECT_EQ(ilaclar.satirlar[2].StokID, "S2"); // only sold: never bought
-    EXPECT_DOUBLE_EQ(*ilaclar.satirlar[2].Miktar, -4);
-    EXPECT_EQ(ilaclar.satirlar[2].Fiyat, Currency());
-    EXPECT_EQ(ilaclar.satirlar[3].StokID, "S3"); // no lines: one row without quantity or batch
-    EXPECT_FALSE(ilaclar.satirlar[3].Miktar.has_value());
-    EXPECT_TRUE(ilaclar.satirlar[3].SarjNo.isEmpty());
+    const auto ilaclar = IlacListesiOku(db, QDate(2025, 1, 11));
+    ASSERT_TRUE(ilaclar.ok());
+    ASSERT_EQ(ilaclar.value().size(), 4u);
+    EXPECT_EQ(ilaclar.value()[0].StokID, "S1");
+    EXPECT_EQ(ilaclar.value()[0].SarjNo, "A");
+    EXPECT_DOUBLE_EQ(*ilaclar.value()[0].Miktar, 7.5);
+    EXPECT_EQ(ilaclar.value()[0].Fiyat, c(8)); // (5 + 11) / 2, not weighted
+    EXPECT_EQ(ilaclar.value()[1].SarjNo, "B");
+    EXPECT_DOUBLE_EQ(*ilaclar.value()[1].Miktar, 1);
+    EXPECT_EQ(ilaclar.value()[2].StokID, "S2"); // only sold: never bought
+    EXPECT_DOUBLE_EQ(*ilaclar.value()[2].Miktar, -4);
+    EXPECT_EQ(ilaclar.value()[2].Fiyat, Currency());
+    EXPECT_EQ(ilaclar.value()[3].StokID, "S3"); // no lines: one row without quantity or batch
+    EXPECT_FALSE(ilaclar.value()[3].Miktar.has_value());
+    EXPECT_TRUE(ilaclar.value()[3].SarjNo.isEmpty());
 }
 
 // The stock list is filled in two passes that tell how far they are; its rows are those of one
@@ -353,9 +356,9 @@ TEST_F(YearEndTest, TheNewDatabaseKeepsOnlyTheOwnCompanyBankNamesAndInvoiceLayou
             EXPECT_EQ(count(hedef, t), 0) << t.toStdString();
         }
     }
-    EXPECT_EQ(YeniHareketNo(hedef, true), 1);
-    EXPECT_EQ(YeniHareketNo(hedef, false), 1);
-    EXPECT_EQ(YeniHareketNo(db, false), 2);
+    EXPECT_EQ(YeniHareketNo(hedef, true).value(), 1);
+    EXPECT_EQ(YeniHareketNo(hedef, false).value(), 1);
+    EXPECT_EQ(YeniHareketNo(db, false).value(), 2);
 
     dao::Database reg = dao::Database::open(registry);
     dao::Query q = reg.query("SELECT Adi, Path, Sifre, Gizli FROM tblFirma WHERE FirmaID = 'YENI'");
@@ -425,12 +428,12 @@ TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWri
     exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
          "SELECT 1 + (i % 4 = 0), CASE i % 2 WHEN 0 THEN 'S1' ELSE 'S2' END, 1, 10000, 'L' || (i % 50) FROM n");
-    const DevirIlacListesi ilaclar = IlacListesiOku(db, kGun);
-    ASSERT_TRUE(ilaclar.error.isEmpty());
+    const auto ilaclar = IlacListesiOku(db, kGun);
+    ASSERT_TRUE(ilaclar.ok());
     DevirIstegi i = istek();
     DevirSecenekleri& o = i.secenekler;
     o.kasa = o.kasaTemizle = o.depo = o.depoTemizle = o.stok = o.stokTemizle = o.stokMiktar = true;
-    for (const DevirIlacBilgisi& s : ilaclar.satirlar)
+    for (const DevirIlacBilgisi& s : ilaclar.value())
         i.ilaclar.push_back({true, s.StokID, s.Fiyat, s.Miktar.value_or(0), s.SarjNo});
 
     QList<int> told;
@@ -597,8 +600,7 @@ TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesBeforeTheDay)
 
     EXPECT_EQ(count(hedef, "tblBanka"), 3);
     EXPECT_TRUE(hedef.scalar("SELECT Silindi FROM tblBanka WHERE BankaID = 8").asBool());
-    QString e;
-    const Currency toplam = CalcBankaBalance(db, kGun, 0, &e);
+    const Currency toplam = CalcBankaBalance(db, kGun, 0).value();
     EXPECT_EQ(toplam, c(500 + 280 + 40));
     // Each account its own: 7 has 500 - 50 and the cheque; 8 has 280 + 50; 9 nothing.
     dao::Query b = hedef.query("SELECT BankaID, Yatan, Cekilen, Aciklama, Tipi, Tarih FROM tblBankaHareket ORDER BY BankaID");
@@ -613,8 +615,8 @@ TEST_F(YearEndTest, CashBoxesAndBanksOpenWithTheirBalancesBeforeTheDay)
     EXPECT_EQ(b.value(1).asCurrency(), c(330));
     EXPECT_FALSE(b.next());
     // The opening rows make up the total, as the new year counts it.
-    EXPECT_EQ(CalcBankaBalance(hedef, kGun.addDays(1), 0, &e), toplam);
-    EXPECT_EQ(CalcKasaBalance(hedef, kGun.addDays(1), 0, &e), CalcKasaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(CalcBankaBalance(hedef, kGun.addDays(1), 0).value(), toplam);
+    EXPECT_EQ(CalcKasaBalance(hedef, kGun.addDays(1), 0).value(), CalcKasaBalance(db, kGun, 0).value());
 }
 
 TEST_F(YearEndTest, ABankOverdrawnOpensWithMoneyOutAndStepsNotTickedDoNothing)
@@ -653,11 +655,11 @@ TEST_F(YearEndTest, ChosenAccountsOpenWithTheirBalancesAsStocklessDocuments)
     addStockless(db, "K3", {2025, 12, 31}, {}, true, 1, 70);   // on the day: the new year's
     addStockless(db, "K4", {2025, 4, 1}, {}, true, 1, 60);
 
-    const DevirCariListesi liste = CariListesiOku(db, false, kGun);
+    const auto liste = CariListesiOku(db, false, kGun);
     DevirIstegi i = istek();
     i.secenekler.kasa = true;
     i.secenekler.cari = i.secenekler.cariTemizle = i.secenekler.cariBakiye = true;
-    for (const DevirCariBilgisi& s : liste.satirlar) {
+    for (const DevirCariBilgisi& s : liste.value()) {
         const Currency b = s.Bakiye + s.VadeFarki;
         i.cariler.push_back({s.CariID != "K4", s.CariID, b < Currency() ? -b : b, b > Currency()});
     }
@@ -693,8 +695,8 @@ TEST_F(YearEndTest, ChosenAccountsOpenWithTheirBalancesAsStocklessDocuments)
     EXPECT_FALSE(q.next()); // K3 is balanced, K4 not chosen, the empty row skipped
 
     // The new year starts at the old year's balances.
-    for (const DevirCariBilgisi& s : liste.satirlar) {
-        const Currency yeni = CalcCariBalance(hedef, s.CariID, kAcikBaslangic, kAcikBitis, false, false, kGun).Bakiye;
+    for (const DevirCariBilgisi& s : liste.value()) {
+        const Currency yeni = CalcCariBalance(hedef, s.CariID, kAcikBaslangic, kAcikBitis, false, false, kGun).value().Bakiye;
         EXPECT_EQ(yeni, s.CariID == "K4" ? Currency() : s.Bakiye) << s.CariID.toStdString();
     }
 }
@@ -823,16 +825,16 @@ TEST_F(YearEndTest, TheNewCompanyHoldsWhatTheOldHeldBeforeTheDayOfTheTransfer)
     ASSERT_TRUE(tx.commit());
 
     // The lists as the screen reads them on the day of the transfer, everything chosen.
-    const DevirCariListesi cariler = CariListesiOku(db, false, kGun);
-    const DevirIlacListesi ilaclar = IlacListesiOku(db, kGun);
-    ASSERT_TRUE(cariler.error.isEmpty() && ilaclar.error.isEmpty());
+    const auto cariler = CariListesiOku(db, false, kGun);
+    const auto ilaclar = IlacListesiOku(db, kGun);
+    ASSERT_TRUE(cariler.ok() && ilaclar.ok());
     DevirIstegi i = istek();
     DevirSecenekleri& o = i.secenekler;
     o.kasa = o.kasaTemizle = o.kasaBakiye = o.depo = o.depoTemizle = o.banka = o.bankaTemizle = o.bankaBakiye = true;
     o.cari = o.cariTemizle = o.cariBakiye = o.stok = o.stokTemizle = o.stokMiktar = true;
-    for (const DevirCariBilgisi& s : cariler.satirlar)
+    for (const DevirCariBilgisi& s : cariler.value())
         i.cariler.push_back({true, s.CariID, s.Bakiye < Currency() ? -s.Bakiye : s.Bakiye, s.Bakiye > Currency()});
-    for (const DevirIlacBilgisi& s : ilaclar.satirlar)
+    for (const DevirIlacBilgisi& s : ilaclar.value())
         i.ilaclar.push_back({true, s.StokID, s.Fiyat, s.Miktar.value_or(0), s.SarjNo});
     const DevirSonucu r = devret(i);
     ASSERT_EQ(r.kind, DevirSonucu::Aktarildi) << r.message.toStdString();
@@ -840,20 +842,30 @@ TEST_F(YearEndTest, TheNewCompanyHoldsWhatTheOldHeldBeforeTheDayOfTheTransfer)
 
     const QDate once = kGun.addDays(-1);
     const QDate sonra = kGun.addDays(1); // the new company's rows are dated on the day of the transfer
-    QString e;
     for (const QString id : {"K1", "K2", "P1"}) {
         SCOPED_TRACE(id.toStdString());
-        const CariBakiyeSonucu eski = CalcCariBalance(db, id, kAcikBaslangic, once, false, false, kGun);
+        const CariBakiyeSonucu eski = CalcCariBalance(db, id, kAcikBaslangic, once, false, false, kGun).value();
         EXPECT_NE(eski.Bakiye, Currency());
-        EXPECT_EQ(CalcCariBalance(hedef, id, kAcikBaslangic, kAcikBitis, false, false, kGun).Bakiye, eski.Bakiye);
+        EXPECT_EQ(CalcCariBalance(hedef, id, kAcikBaslangic, kAcikBitis, false, false, kGun).value().Bakiye, eski.Bakiye);
     }
-    const Currency kutusuz = CalcKasaBalance(db, kGun, 0, &e) - CalcKasaBalance(db, kGun, 1, &e) - CalcKasaBalance(db, kGun, 2, &e);
+    QString e; // the failures of the figures below
+    const auto kasaBakiyesi = [&e](dao::Database& d, const QDate& gun, qint32 id) {
+        const failure::Result<Currency> r = CalcKasaBalance(d, gun, id);
+        e += r.error();
+        return r.value();
+    };
+    const auto bankaBakiyesi = [&e](dao::Database& d, const QDate& gun, qint32 id) {
+        const failure::Result<Currency> r = CalcBankaBalance(d, gun, id);
+        e += r.error();
+        return r.value();
+    };
+    const Currency kutusuz = kasaBakiyesi(db, kGun, 0) - kasaBakiyesi(db, kGun, 1) - kasaBakiyesi(db, kGun, 2);
     EXPECT_NE(kutusuz, Currency());
-    EXPECT_EQ(CalcKasaBalance(hedef, sonra, 1, &e), CalcKasaBalance(db, kGun, 1, &e));
-    EXPECT_EQ(CalcKasaBalance(hedef, sonra, 2, &e), CalcKasaBalance(db, kGun, 2, &e) + kutusuz);
-    EXPECT_EQ(CalcKasaBalance(hedef, sonra, 0, &e), CalcKasaBalance(db, kGun, 0, &e));
-    EXPECT_EQ(CalcBankaBalance(hedef, sonra, 0, &e), CalcBankaBalance(db, kGun, 0, &e));
-    EXPECT_EQ(CalcBankaBalance(hedef, sonra, 8, &e), CalcBankaBalance(db, kGun, 8, &e));
+    EXPECT_EQ(kasaBakiyesi(hedef, sonra, 1), kasaBakiyesi(db, kGun, 1));
+    EXPECT_EQ(kasaBakiyesi(hedef, sonra, 2), kasaBakiyesi(db, kGun, 2) + kutusuz);
+    EXPECT_EQ(kasaBakiyesi(hedef, sonra, 0), kasaBakiyesi(db, kGun, 0));
+    EXPECT_EQ(bankaBakiyesi(hedef, sonra, 0), bankaBakiyesi(db, kGun, 0));
+    EXPECT_EQ(bankaBakiyesi(hedef, sonra, 8), bankaBakiyesi(db, kGun, 8));
     EXPECT_TRUE(e.isEmpty()) << e.toStdString();
     // Every batch on hand, in the default warehouse.
     auto stok = [](dao::Database& d, const QDate& gun) {
@@ -869,13 +881,13 @@ TEST_F(YearEndTest, TheNewCompanyHoldsWhatTheOldHeldBeforeTheDayOfTheTransfer)
     EXPECT_EQ(count(hedef, "SELECT COUNT(DISTINCT DepoID) FROM tblMalHareketUst"), 1);
 
     // The success message's figures: the old company before the day and the new one, side by side.
-    EXPECT_EQ(r.eski.cari, CalcCariBalance(db, "K1", kAcikBaslangic, once, false, false, kGun).Bakiye
-                               + CalcCariBalance(db, "K2", kAcikBaslangic, once, false, false, kGun).Bakiye
-                               + CalcCariBalance(db, "P1", kAcikBaslangic, once, false, false, kGun).Bakiye);
+    EXPECT_EQ(r.eski.cari, CalcCariBalance(db, "K1", kAcikBaslangic, once, false, false, kGun).value().Bakiye
+                               + CalcCariBalance(db, "K2", kAcikBaslangic, once, false, false, kGun).value().Bakiye
+                               + CalcCariBalance(db, "P1", kAcikBaslangic, once, false, false, kGun).value().Bakiye);
     EXPECT_EQ(r.yeni.cari, r.eski.cari);
-    EXPECT_EQ(r.eski.kasa, CalcKasaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(r.eski.kasa, CalcKasaBalance(db, kGun, 0).value());
     EXPECT_EQ(r.yeni.kasa, r.eski.kasa);
-    EXPECT_EQ(r.eski.banka, CalcBankaBalance(db, kGun, 0, &e));
+    EXPECT_EQ(r.eski.banka, CalcBankaBalance(db, kGun, 0).value());
     EXPECT_EQ(r.yeni.banka, r.eski.banka);
     EXPECT_DOUBLE_EQ(r.eski.stok, 2 * (40 + 7.5 - 13 - 2.25));
     EXPECT_DOUBLE_EQ(r.yeni.stok, r.eski.stok);

@@ -520,7 +520,7 @@ int runSession()
     }
     std::fprintf(stderr, "year-end lists: peak %.1f MB\n", peakResidentMb());
     closeScreens();
-    ExitMaintenance(dbAktifFirma, true);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, true));
     dbAktifFirma.close();
     std::printf("%.1f\n", peakResidentMb());
     return 0;

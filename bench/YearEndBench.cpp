@@ -82,7 +82,7 @@ static void BM_YearEndTransfer(benchmark::State& state)
         state.PauseTiming();
         // The new year's file against a compacted copy of its data.
         const QString compact = sonuc.hedefYol + QStringLiteral(".vacuum");
-        if (dao::compactDatabase(sonuc.hedefYol, compact)) {
+        if (dao::compactDatabase(sonuc.hedefYol, compact).ok()) {
             fileMb = double(QFileInfo(sonuc.hedefYol).size()) / (1024.0 * 1024.0);
             fileRatio = double(QFileInfo(sonuc.hedefYol).size()) / double(QFileInfo(compact).size());
         }

@@ -151,8 +151,7 @@ void frmBackUpDatabase::BackUp()
         return;
     m_busy = true;
     pbBar->setMaximum(100);
-    QString why;
-    bool prepared = false;
+    failure::Result<> prepared = failure::Failed{};
     {
         // The backup runs to its end: Esc asks nothing.
         data::LongWork work;
@@ -185,10 +184,10 @@ void frmBackUpDatabase::BackUp()
             default:
                 break;
             }
-        }, &why);
+        });
     }
-    if (!prepared) {
-        PreparationFailed(why);
+    if (!prepared.ok()) {
+        PreparationFailed(prepared.error());
         return;
     }
     cmdBul->setEnabled(false);
@@ -275,12 +274,13 @@ void RestoreDatabase()
     switch (result.kind) {
     case RestoreResult::Restored: {
         // A backup of an earlier release is brought to the current schema at once, as a login would.
-        const UpgradeResult upgraded = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+        const failure::Result<CompanyUpgrade> upgraded =
+            UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
         ui::MsgBox(result.restoredFile + QStringLiteral(" kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi."),
                    ui::Buttons::OK, ui::Icon::None);
         ui::NormalPointer();
-        if (!upgraded.ok)
-            ui::MsgBox(upgraded.error, ui::Buttons::OK, ui::Icon::Critical);
+        if (!upgraded.ok())
+            ui::MsgBox(upgraded.error(), ui::Buttons::OK, ui::Icon::Critical);
         break;
     }
     case RestoreResult::ExtractFailed:

@@ -142,15 +142,14 @@ void frmFirmaIslemleri::ChooseFile()
             + QStringLiteral(" dosyası daha önceden kaydedilmiş. Bu dosyayı kullanmak için EVET, Silip yeni bir dosya "
                              "oluşturmak için HAYIR, Bu işlemi iptal etmek için İPTAL düğmesini tıklayınız"),
         ui::Buttons::YesNoCancel, ui::Icon::Information, QStringLiteral("Firma Dosyayı Kaydı"));
-    QString error;
-    const CompanyFile kind = InspectCompanyFile(file.absoluteFilePath(), &error);
-    if (kind == CompanyFile::Unreadable) {
+    const failure::Result<CompanyFile> kind = InspectCompanyFile(file.absoluteFilePath());
+    if (!kind.ok()) {
         DropChoice();
         ui::NormalPointer();
-        ui::MsgBox(error);
+        ui::MsgBox(kind.error());
         return;
     }
-    if (kind == CompanyFile::Foreign) {
+    if (kind.value() == CompanyFile::Foreign) {
         DropChoice();
         ui::MsgBox(QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil."),
                    ui::Buttons::OK, ui::Icon::Critical);

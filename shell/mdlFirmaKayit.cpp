@@ -15,15 +15,12 @@ bool IsValidFirmaKodu(const QString& code)
     return allowed.match(code).hasMatch();
 }
 
-CompanyFile InspectCompanyFile(const QString& path, QString* error)
+failure::Result<CompanyFile> InspectCompanyFile(const QString& path)
 {
     dao::OpenError e;
     const dao::Database db = dao::Database::open(path, &e);
-    if (!db.isOpen()) {
-        if (error)
-            *error = e.message;
-        return CompanyFile::Unreadable;
-    }
+    if (!db.isOpen())
+        return failure::Failed{e.message};
     const QStringList tables = db.tableNames();
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.toUpper() == QLatin1String("TBLCARIDEFTER2");
@@ -81,15 +78,11 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
         return result(R::RegisteredElsewhere);
     // The file is still what it was when it was chosen, and nobody has it open.
     if (company.existing) {
-        QString why;
-        switch (InspectCompanyFile(path, &why)) {
-        case CompanyFile::Company:
-            break;
-        case CompanyFile::Foreign:
+        const failure::Result<CompanyFile> inspected = InspectCompanyFile(path);
+        if (!inspected.ok())
+            return result(R::Failed, inspected.error());
+        if (inspected.value() == CompanyFile::Foreign)
             return result(R::Failed, QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil."));
-        case CompanyFile::Unreadable:
-            return result(R::Failed, why);
-        }
     } else if (QFileInfo::exists(path)) {
         return result(R::Failed, QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(path)));
     }
@@ -98,12 +91,11 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
     // is written, and the row is stored once it has.
     const bool copy = !company.existing || company.replace;
     const QString staged = path + QStringLiteral(".tmp");
-    QString why;
     if (copy) {
         files::removeFile(staged);
-        if (!files::copyFile(templatePath, staged, &why)) {
+        if (const failure::Result<> copied = files::copyFile(templatePath, staged); !copied.ok()) {
             files::removeFile(staged);
-            return result(R::Failed, why);
+            return result(R::Failed, copied.error());
         }
     }
     dao::Transaction tx(registry);
@@ -115,26 +107,29 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
     }
     QString kept; // the replaced file, until the row is stored
     if (copy) {
-        bool placed;
+        failure::Result<> placed;
         if (company.replace) {
             kept = path + QStringLiteral(".old");
             files::removeFile(kept);
-            placed = files::linkOrCopy(path, kept, &why) && files::replaceFile(staged, path, &why);
+            placed = files::linkOrCopy(path, kept);
+            if (placed.ok())
+                placed = files::replaceFile(staged, path);
         } else {
-            placed = files::linkOrCopy(staged, path, &why); // never over a file that appeared meanwhile
+            placed = files::linkOrCopy(staged, path); // never over a file that appeared meanwhile
             files::removeFile(staged);
         }
-        if (!placed) {
+        if (!placed.ok()) {
             files::removeFile(staged);
             if (!kept.isEmpty())
                 files::removeFile(kept);
-            return result(R::Failed, why);
+            return result(R::Failed, placed.error());
         }
     }
     if (!tx.commit()) {
-        why = registry.lastError();
+        const QString why = registry.lastError();
+        // The dealer is told why the row was not stored; the file is put back as well as it can be.
         if (company.replace)
-            files::replaceFile(kept, path);
+            static_cast<void>(files::replaceFile(kept, path));
         else if (copy)
             files::removeFile(path);
         return result(R::Failed, why);

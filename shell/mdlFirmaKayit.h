@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
 
@@ -11,13 +12,12 @@
 bool IsValidFirmaKodu(const QString& code);
 
 enum class CompanyFile {
-    Company,    // a company database: it holds a table TBLCARIDEFTER2 (in any letter case)
-    Foreign,    // a database of another kind
-    Unreadable, // not a database, damaged or in use
+    Company, // a company database: it holds a table TBLCARIDEFTER2 (in any letter case)
+    Foreign, // a database of another kind
 };
 
-// What an existing file is; error tells why it is unreadable.
-CompanyFile InspectCompanyFile(const QString& path, QString* error = nullptr);
+// What an existing file is; fails with why when it is not a database, damaged or in use.
+failure::Result<CompanyFile> InspectCompanyFile(const QString& path);
 
 struct NewCompany {
     QString code;

@@ -504,13 +504,12 @@ DevirSonucu basarisiz(const QString& message)
 // The new database written beside the target: copied, then emptied and filled in one transaction.
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
-    QString why;
     bool durdu = false;
     std::function<bool(qint64, qint64)> kopyalanan; // the copy's share: the first five percent
     if (istek.yuzde)
         kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
-    if (!kaynak.copyTo(staged, &why, kopyalanan))
-        return basarisiz(durdu ? kDurduruldu : why);
+    if (const failure::Result<> copied = kaynak.copyTo(staged, kopyalanan); !copied.ok())
+        return basarisiz(durdu ? kDurduruldu : copied.error());
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -560,7 +559,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     const QString compact = staged + QStringLiteral(".part");
     files::removeFile(compact);
     izle();
-    ok = files::createPrivateFile(compact) && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
+    ok = files::createPrivateFile(compact).ok() && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
     durdu = hedefIzi && hedefIzi->stopped();
     birak();
     if (!ok) {
@@ -569,9 +568,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
         return basarisiz(why);
     }
     hedef.close();
-    if (!files::replaceFile(compact, staged, &why)) {
+    if (const failure::Result<> placed = files::replaceFile(compact, staged); !placed.ok()) {
         files::removeFile(compact);
-        return basarisiz(why);
+        return basarisiz(placed.error());
     }
     if (!files::syncFile(staged))
         return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
@@ -755,9 +754,9 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     // The file takes its place, and the registry row is stored once it has.
     QString why;
     if (istek.uzerineYaz) {
-        if (!files::replaceFile(staged, target, &why)) {
+        if (const failure::Result<> placed = files::replaceFile(staged, target); !placed.ok()) {
             files::removeFile(staged);
-            return basarisiz(why);
+            return basarisiz(placed.error());
         }
     } else {
         std::optional<dao::Transaction> tx;
@@ -769,10 +768,10 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
                 return basarisiz(registry.lastError());
             }
         }
-        const bool placed = files::linkOrCopy(staged, target, &why); // never over a file that appeared meanwhile
+        const failure::Result<> placed = files::linkOrCopy(staged, target); // never over a file that appeared meanwhile
         files::removeFile(staged);
-        if (!placed)
-            return basarisiz(why);
+        if (!placed.ok())
+            return basarisiz(placed.error());
         if (tx && !tx->commit()) {
             why = registry.lastError();
             files::removeFile(target);

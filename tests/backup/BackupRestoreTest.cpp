@@ -126,7 +126,7 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
     const QString archivePath = target.filePath("TALNIXTEST.zip");
     ASSERT_TRUE(QFile::exists(archivePath)) << shownTexts().join("|").toStdString();
     restore(archivePath);
-    ASSERT_TRUE(RefreshRollingCopy(db()));
+    ASSERT_TRUE(RefreshRollingCopy(db()).ok());
     ::umask(previous);
 
     const int file = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
@@ -364,7 +364,7 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
 TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
 {
     dbAktifFirma.close();
-    ASSERT_TRUE(RefreshRollingCopy(dbAktifFirma));
+    ASSERT_TRUE(RefreshRollingCopy(dbAktifFirma).ok());
     ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     const auto zipOf = [this](const QString& name, const QString& file) {
         archive::ZipCompressor zip;

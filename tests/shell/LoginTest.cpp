@@ -242,14 +242,14 @@ TEST_F(OpenCompanyTest, AMassMendTellsItHasBegunBeforeItsIndexesGo)
                              {2 * TidyStepLines + 1}));
     QList<std::pair<qint64, qint64>> told;
     QStringList indexesAtFirst;
-    ASSERT_TRUE(TidyCompanyDatabase(db(), nullptr, [&](qint64 done, qint64 total) {
+    ASSERT_TRUE(TidyCompanyDatabase(db(), [&](qint64 done, qint64 total) {
         if (told.isEmpty()) {
             dao::Query q = db().query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'");
             while (q.next())
                 indexesAtFirst << q.value(0).asString();
         }
         told << std::pair{done, total};
-    }));
+    }).ok());
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.first().first, 0);
     EXPECT_EQ(told.first().second, told.last().second);
@@ -357,7 +357,7 @@ TEST_F(OpenCompanyTest, AFileOfALaterReleaseIsRefusedAndLeftUntouched)
     EXPECT_EQ(bytes(), before);
     EXPECT_TRUE(QDir(strYedekPath).entryList({"TEST_surum*"}).isEmpty());
 
-    ExitMaintenance(dbAktifFirma, false);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, false));
     EXPECT_EQ(bytes(), before);
 }
 

@@ -103,8 +103,7 @@ QString smallCompanyPath()
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString target = dir.filePath(QStringLiteral("SMALL.mdb"));
-        QString error;
-        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), target, &error))
+        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), target).ok())
             return QString();
         dao::Database db = dao::Database::open(target);
         return db.isOpen() && tour::fillCompany(db) && fillScreenful(db) ? target : QString();

@@ -31,9 +31,8 @@ static void BM_YearEndTransfer(benchmark::State& state)
     QTemporaryDir dir;
     const QString source = dir.filePath("BUYUK.mdb");
     const QString registry = dir.filePath("Firma.mdb");
-    QString error;
     if (!QFile::copy(bench::largeCompanyPath(), source)
-        || !dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), registry, &error)) {
+        || !dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), registry).ok()) {
         state.SkipWithError("no large company");
         return;
     }

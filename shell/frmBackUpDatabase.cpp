@@ -200,7 +200,7 @@ void frmBackUpDatabase::BackUp()
         work.paintNow();
         ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
         // Where the start-up looks for the leftovers of a backup that was cut off.
-        ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath);
+        static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
         result = WriteBackupArchive(dbAktifFirma, archivePath);
     }
     m_busy = false;

@@ -695,7 +695,7 @@ QStringList YarimKalanDevriTemizle(const QString& kaynakYol)
         silinen << YilSonuArtiklariniSil(hedef);
     // Kept while a run still writes there.
     if (!klasor.exists() || klasor.entryList({QStringLiteral("*.mdb.tmp")}, QDir::Files | QDir::Hidden).isEmpty())
-        ini::write(ayar, QString::fromUtf8(FirmaIni::YilSonu::Section), QString::fromUtf8(FirmaIni::YilSonu::Hedef), QString());
+        static_cast<void>(ini::write(ayar, QString::fromUtf8(FirmaIni::YilSonu::Section), QString::fromUtf8(FirmaIni::YilSonu::Hedef), QString()));
     return silinen;
 }
 
@@ -737,10 +737,10 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     const QString ayar = ayarDosyasi(kaynak.path());
     const QString notSection = QString::fromUtf8(FirmaIni::YilSonu::Section);
     const QString notKey = QString::fromUtf8(FirmaIni::YilSonu::Hedef);
-    ini::write(ayar, notSection, notKey, info.absolutePath());
+    static_cast<void>(ini::write(ayar, notSection, notKey, info.absolutePath()));
     struct NotSil {
         QString ayar, section, key;
-        ~NotSil() { ini::write(ayar, section, key, QString()); }
+        ~NotSil() { static_cast<void>(ini::write(ayar, section, key, QString())); }
     } notSil{ayar, notSection, notKey};
     if (QFileInfo::exists(staged)) // a transfer into the same file is running
         return basarisiz(QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(staged)));

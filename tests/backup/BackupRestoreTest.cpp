@@ -141,9 +141,9 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
 // A backup of the first release comes back with the current schema, its copy taken first.
 TEST_F(BackupRestoreTest, ABackupOfTheFirstReleaseIsUpgradedOnItsRestore)
 {
-    QString error;
     const QString old = target.filePath("TEST.mdb");
-    ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old, &error)) << error.toStdString();
+    const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
     {
         dao::Database file = dao::Database::open(old);
         ASSERT_TRUE(file.execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'ESKİ')"));

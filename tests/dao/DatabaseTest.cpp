@@ -551,7 +551,7 @@ TEST_F(DaoFixture, FilesOfTheBooksAreMadeForTheirUserAlone)
     const QString folder = dir.filePath("Yedek/Alt"), plain = dir.filePath("Dosya.mdb");
     ASSERT_TRUE(db.copyTo(copied).ok());
     ASSERT_TRUE(dao::compactDatabase(path, compacted).ok());
-    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "bayi"));
+    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "bayi").ok());
     archive::ZipCompressor zip;
     zip.ArchiveFile = zipFile;
     zip.AddFile(copied);
@@ -567,7 +567,7 @@ TEST_F(DaoFixture, FilesOfTheBooksAreMadeForTheirUserAlone)
     for (const QString& replaced : {copied, settings, zipFile})
         ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(db.copyTo(copied).ok());
-    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "diger"));
+    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "diger").ok());
     ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
     ASSERT_TRUE(files::copyOver(compacted, copied).ok());
     for (const QString& replaced : {copied, settings, zipFile})

@@ -28,8 +28,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(dir.filePath("ESKI")));
         ASSERT_FALSE(testing_engine::makeDatabaseFromSchema("company.sql", templatePath).isEmpty());
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         db = dao::Database::open(dbPath);
         ASSERT_TRUE(db.isOpen());
         // Accounts whose byte order is not the Turkish one, and a payment number given and taken back.
@@ -89,8 +89,8 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_EQ(number("PRAGMA user_version"), CompanySchemaVersion);
 
     // Every table and index of the file as the template makes it.
-    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath);
-    const QList<dao::SchemaEntry> now = dao::schemaEntries(dbPath);
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath).value();
+    const QList<dao::SchemaEntry> now = dao::schemaEntries(dbPath).value();
     ASSERT_FALSE(model.isEmpty());
     for (const dao::SchemaEntry& e : model) {
         SCOPED_TRACE(e.name.toStdString());
@@ -101,14 +101,14 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_EQ(now.size(), model.size());
     // The cash ledger's statement as the template has it: its sorted rows merged from the date indexes.
     const QString cashLedger = "SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'";
-    EXPECT_EQ(db.scalar(cashLedger).asString(), dao::firstValue(templatePath, cashLedger).toString());
+    EXPECT_EQ(db.scalar(cashLedger).asString(), dao::firstValue(templatePath, cashLedger).value().toString());
     EXPECT_THAT(plan(db, db.scalar(cashLedger).asString()), ::testing::HasSubstr("MERGE (UNION ALL)"));
 
     // The copy is the file as it was.
     EXPECT_EQ(r.value().copyPath, copyPath);
-    EXPECT_EQ(dao::firstValue(copyPath, "PRAGMA user_version").toInt(), 0);
+    EXPECT_EQ(dao::firstValue(copyPath, "PRAGMA user_version").value().toInt(), 0);
     EXPECT_FALSE(dao::columnNames(copyPath, "tblMalHareketUst").contains("PesinatID"));
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").value().toInt(), 7);
 
     // Accounts in Turkish order; a code matches whatever its letter case.
     EXPECT_EQ(names(), QStringList({"CAN", "ÇİFTÇİ", "DAL", "IŞIK", "İNCİ", "ORHAN", "ÖZ"}));
@@ -178,7 +178,8 @@ TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistic
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(r.value().fromVersion, 1);
     EXPECT_EQ(second.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
-    for (const dao::SchemaEntry& e : dao::schemaEntries(templatePath)) {
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath).value();
+    for (const dao::SchemaEntry& e : model) {
         if (e.type != "index")
             continue;
         SCOPED_TRACE(e.name.toStdString());
@@ -313,17 +314,17 @@ TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)
     for (const int round : {2, 3}) {
         db.close();
         ASSERT_TRUE(QFile::remove(dbPath));
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         db = dao::Database::open(dbPath);
         const QString backup = QStringLiteral("YEDEK%1").arg(round); // each backup holds rows of its own
         exec("INSERT INTO tblCari (CariID, Adi) VALUES (?, ?)", {backup, backup});
         const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath);
         ASSERT_TRUE(r.ok()) << r.error().toStdString();
         EXPECT_EQ(r.value().copyPath, dir.filePath(QStringLiteral("ESKI/YedekESKI/ESKI_surum0-%1.mdb").arg(round)));
-        EXPECT_EQ(dao::firstValue(r.value().copyPath, "SELECT group_concat(CariID) FROM tblCari").toString(), backup);
+        EXPECT_EQ(dao::firstValue(r.value().copyPath, "SELECT group_concat(CariID) FROM tblCari").value().toString(), backup);
     }
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").value().toInt(), 7);
     EXPECT_EQ(QDir(dir.filePath("ESKI/YedekESKI")).entryList(QDir::Files).size(), 3);
 }
 
@@ -341,7 +342,7 @@ TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     ASSERT_FALSE(told.empty());
     const qint64 total = told.front().second;
-    const qint64 pages = QFileInfo(copyPath).size() / dao::firstValue(copyPath, "PRAGMA page_size").toLongLong();
+    const qint64 pages = QFileInfo(copyPath).size() / dao::firstValue(copyPath, "PRAGMA page_size").value().toLongLong();
     EXPECT_GE(total, 2 * pages); // the copy's pages are the first half
     int copyParts = 0;
     for (size_t i = 0; i < told.size(); ++i) {
@@ -353,8 +354,8 @@ TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
     }
     EXPECT_GE(copyParts, 2);
     EXPECT_EQ(told.back().first, total);
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM Ek").toInt(), 1500);
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM Ek").value().toInt(), 1500);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").value().toInt(), 7);
 }
 
 // An upgrade that did not finish leaves the file as it was: the next one takes the copy already there
@@ -386,7 +387,7 @@ TEST_F(CompanyUpgradeTest, AnUnfinishedUpgradesCopyIsTakenAgainWhileItHoldsTheFi
     EXPECT_FALSE(copyOf("ESKI_surum0-2.mdb").ok());
     exec("DELETE FROM tblStok WHERE StokID = 'ALİ'");
     EXPECT_TRUE(copyOf("ESKI_surum0-3.mdb").ok());
-    EXPECT_EQ(dao::firstValue(backups.filePath("ESKI_surum0-3.mdb"), "SELECT COUNT(*) FROM tblStok").toInt(), 2);
+    EXPECT_EQ(dao::firstValue(backups.filePath("ESKI_surum0-3.mdb"), "SELECT COUNT(*) FROM tblStok").value().toInt(), 2);
 }
 
 TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)

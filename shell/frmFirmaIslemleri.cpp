@@ -175,10 +175,16 @@ void frmFirmaIslemleri::Save()
     company.visible = chkGizli->isChecked();
     company.existing = m_exists;
     company.replace = m_replace;
-    const NewCompanyResult result = CreateCompany(m_registry, company, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    const failure::Result<NewCompanyResult> result =
+        CreateCompany(m_registry, company, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    if (!result.ok()) {
+        ui::NormalPointer();
+        ui::MsgBox(result.error());
+        return;
+    }
 
     const QString title = QStringLiteral("Firma kaydı");
-    switch (result.kind) {
+    switch (result.value().kind) {
     case NewCompanyResult::Saved:
         break;
     case NewCompanyResult::CodeMissing:
@@ -208,10 +214,6 @@ void frmFirmaIslemleri::Save()
     case NewCompanyResult::RegisteredElsewhere:
         ui::MsgBox(QStringLiteral("Bu dosya başka bir firma koduyla kayıtlıdır. Lütfen başka bir dosya seçiniz."),
                    ui::Buttons::OK, ui::Icon::Critical);
-        return;
-    case NewCompanyResult::Failed:
-        ui::NormalPointer();
-        ui::MsgBox(result.error);
         return;
     }
     ui::MsgBox(txtFields[1]->text() + QStringLiteral(" firmanız başarıyla kaydedildi. Programınız yeniden başlatılacaktır."),

@@ -30,9 +30,9 @@ failure::Result<CompanyFile> InspectCompanyFile(const QString& path)
 
 namespace {
 
-NewCompanyResult result(NewCompanyResult::Kind kind, const QString& error = {})
+NewCompanyResult result(NewCompanyResult::Kind kind)
 {
-    return NewCompanyResult{kind, error};
+    return NewCompanyResult{kind};
 }
 
 // The file is registered under another code already.
@@ -53,7 +53,7 @@ bool registeredElsewhere(dao::Database& registry, const QString& file, const QSt
 
 } // namespace
 
-NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath)
+failure::Result<NewCompanyResult> CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath)
 {
     using R = NewCompanyResult;
     if (company.code.isEmpty())
@@ -65,14 +65,14 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
     if (company.folder.isEmpty())
         return result(R::FileMissing);
     if (!registry.isOpen())
-        return result(R::Failed, registry.lastError());
+        return failure::Failed{registry.lastError()};
     const dao::Value taken = registry.scalar(QStringLiteral("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?"), {company.code});
     if (taken.isNull())
-        return result(R::Failed, registry.lastError());
+        return failure::Failed{registry.lastError()};
     if (taken.asLong() > 0)
         return result(R::CodeTaken);
     if (!IsValidFirmaKodu(company.code))
-        return result(R::Failed, QStringLiteral("Firma kodu yalnızca harf, rakam, \"-\" ve \"_\" içerebilir."));
+        return failure::Failed{QStringLiteral("Firma kodu yalnızca harf, rakam, \"-\" ve \"_\" içerebilir.")};
     const QString path = QDir(company.folder).filePath(company.code + QStringLiteral(".mdb"));
     if (company.existing && registeredElsewhere(registry, path, company.code))
         return result(R::RegisteredElsewhere);
@@ -80,11 +80,11 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
     if (company.existing) {
         const failure::Result<CompanyFile> inspected = InspectCompanyFile(path);
         if (!inspected.ok())
-            return result(R::Failed, inspected.error());
+            return failure::Failed{inspected.error()};
         if (inspected.value() == CompanyFile::Foreign)
-            return result(R::Failed, QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil."));
+            return failure::Failed{QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil.")};
     } else if (QFileInfo::exists(path)) {
-        return result(R::Failed, QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(path)));
+        return failure::Failed{QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(path))};
     }
 
     // The template is written beside the target first; it takes its place once the registry row
@@ -95,7 +95,7 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
         files::removeFile(staged);
         if (const failure::Result<> copied = files::copyFile(templatePath, staged); !copied.ok()) {
             files::removeFile(staged);
-            return result(R::Failed, copied.error());
+            return failure::Failed{copied.error()};
         }
     }
     dao::Transaction tx(registry);
@@ -103,7 +103,7 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
                           {company.code, company.name, secrets::hashPassword(company.password), company.folder,
                            !company.visible})) {
         files::removeFile(staged);
-        return result(R::Failed, registry.lastError());
+        return failure::Failed{registry.lastError()};
     }
     QString kept; // the replaced file, until the row is stored
     if (copy) {
@@ -122,7 +122,7 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
             files::removeFile(staged);
             if (!kept.isEmpty())
                 files::removeFile(kept);
-            return result(R::Failed, placed.error());
+            return failure::Failed{placed.error()};
         }
     }
     if (!tx.commit()) {
@@ -132,7 +132,7 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
             static_cast<void>(files::replaceFile(kept, path));
         else if (copy)
             files::removeFile(path);
-        return result(R::Failed, why);
+        return failure::Failed{why};
     }
     if (!kept.isEmpty())
         files::removeFile(kept);

@@ -39,13 +39,11 @@ struct NewCompanyResult {
         FileMissing,
         CodeTaken,
         RegisteredElsewhere, // the chosen file is registered under another code
-        Failed,              // error tells why; nothing was changed
     };
-    Kind kind = Failed;
-    QString error;
+    Kind kind = Saved;
 };
 
 // Checks the new company in the screen's order, then registers it: the template is copied to
 // <folder><code>.mdb (a new file, or over the existing one when replace is set) and the registry
-// row is written, both or neither.
-NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath);
+// row is written, both or neither. A failure tells why; nothing was changed.
+failure::Result<NewCompanyResult> CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath);

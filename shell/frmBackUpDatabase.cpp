@@ -270,7 +270,17 @@ void RestoreDatabase()
         return;
 
     ui::Hourglass();
-    const RestoreResult result = RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    const failure::Result<RestoreResult> restore =
+        RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    if (!restore.ok()) {
+        ui::NormalPointer();
+        if (failure::tellsDiskFull(restore.error()))
+            ui::MsgBox(restore.error(), ui::Buttons::OK, ui::Icon::Critical);
+        else
+            ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    const RestoreResult& result = restore.value();
     switch (result.kind) {
     case RestoreResult::Restored: {
         // A backup of an earlier release is brought to the current schema at once, as a login would.
@@ -291,13 +301,6 @@ void RestoreDatabase()
         else
             ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
                        ui::Icon::Critical);
-        break;
-    case RestoreResult::Failed:
-        ui::NormalPointer();
-        if (failure::tellsDiskFull(result.errorText))
-            ui::MsgBox(result.errorText, ui::Buttons::OK, ui::Icon::Critical);
-        else
-            ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
         break;
     }
 }

@@ -504,25 +504,20 @@ void putBackSetAside(const CompanyFiles& f)
         files::removeFile(back);
 }
 
-RestoreResult failed()
-{
-    return RestoreResult{};
-}
-
 } // namespace
 
-RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder)
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder)
 {
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
-        return failed();
+        return failure::Failed{};
     files::removeFile(f.tempDbPath);
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
     if (!files::makePrivateFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
-        return failed();
+        return failure::Failed{};
     }
     zip.ArchiveFile = archivePath;
     zip.TargetFolder = extractFolder;
@@ -533,7 +528,7 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
     result.errorText = zip.ErrorText();
     if (result.code < 0 || result.code > 255) {
         ReopenCompanyDatabase(db);
-        return failed();
+        return failure::Failed{};
     }
     // Only a sound company database is taken: the archive is refused as damaged otherwise.
     const QString restored = result.code == archive::ZipOk ? firstExtractedDatabase(zip, extractFolder) : QString();
@@ -556,9 +551,7 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
         putBackSetAside(f);
     if (!installed.ok() || !db.isOpen()) {
         ReopenCompanyDatabase(db);
-        RestoreResult r = failed();
-        r.errorText = installed.error();
-        return r;
+        return failure::Failed{installed.error()};
     }
     result.kind = RestoreResult::Restored;
     result.restoredFile = QFileInfo(restored).fileName();

@@ -134,18 +134,18 @@ struct RestoreResult {
     enum Kind {
         Restored,      // restoredFile took the database's place; the previous one waits as Temp.mdb
         ExtractFailed, // the archive could not be unpacked or holds no sound company database
-        Failed,        // anything else; the database is as it was
     };
-    Kind kind = Failed;
+    Kind kind = Restored;
     int code = 0;         // ExtractFailed: the unpacking's result code
-    QString errorText;    // ExtractFailed: the component's text, or why the database was refused; Failed: why, where known
+    QString errorText;    // ExtractFailed: the component's text, or why the database was refused
     QString restoredFile; // Restored: the name of the database file taken from the archive
 };
 
 // Replaces the database of db with the first database file that the archive leaves directly in
 // extractFolder (its leftover database files removed first), once it has passed the check. db is
-// open again afterwards, on the restored file or on the one it had.
-RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder);
+// open again afterwards, on the restored file or on the one it had. Anything else that goes wrong
+// fails, with why where it is known; the database is then as it was.
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder);
 
 // The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
 // serial number gets its default; an account with neither name nor contact and a stock card

@@ -11,9 +11,10 @@ static void BM_GenerateLargeCompany(benchmark::State& state)
 {
     for (auto _ : state) {
         QTemporaryDir dir;
-        QString error;
-        if (!bench::generateLargeCompany(VELMORA_SCHEMA_DIR "/company.sql", dir.filePath("G.mdb"), bench::CompanySize{}, &error))
-            state.SkipWithError(qPrintable(error));
+        const failure::Result<> made =
+            bench::generateLargeCompany(VELMORA_SCHEMA_DIR "/company.sql", dir.filePath("G.mdb"), bench::CompanySize{});
+        if (!made.ok())
+            state.SkipWithError(qPrintable(made.error()));
     }
 }
 BENCHMARK(BM_GenerateLargeCompany)->Iterations(1)->Unit(benchmark::kSecond);

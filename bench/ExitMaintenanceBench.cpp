@@ -34,7 +34,7 @@ static void BM_ExitMaintenance(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        ExitMaintenance(dbAktifFirma, true);
+        static_cast<void>(ExitMaintenance(dbAktifFirma, true));
         const qint64 maintenanceNs = t.nsecsElapsed();
 
         state.PauseTiming();

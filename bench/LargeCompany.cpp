@@ -37,16 +37,14 @@ int generationOf(const QString& path)
 
 } // namespace
 
-bool generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size, QString* error)
+failure::Result<> generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size)
 {
-    if (!dao::createDatabaseFromSqlFile(templateSql, target, error))
-        return false;
+    if (failure::Result<> made = dao::createDatabaseFromSqlFile(templateSql, target); !made.ok())
+        return made;
     dao::OpenError openError;
     dao::Database db = dao::Database::open(target, &openError, dao::Database::NoCheck);
-    if (!db.isOpen()) {
-        *error = openError.message;
-        return false;
-    }
+    if (!db.isOpen())
+        return failure::Failed{openError.message};
     QRandomGenerator r(20261217);
     const QDate start(2025, 1, 1);
     auto day = [&] { return start.addDays(r.bounded(700)); };
@@ -157,15 +155,15 @@ bool generateLargeCompany(const QString& templateSql, const QString& target, con
                                QString::fromLatin1(BigAccount)});
     }
     if (!ok || !tx.commit()) {
-        *error = db.lastError();
+        QString error = db.lastError();
         for (const dao::Statement* st : {&stock, &account, &header, &line, &movement, &plainHeader, &plainLine, &cash, &bank, &transfer})
             if (!st->lastError().isEmpty())
-                *error += QLatin1Char(' ') + st->lastError();
-        return false;
+                error += QLatin1Char(' ') + st->lastError();
+        return failure::Failed{error};
     }
     // No planner statistics: a dealer's file has none until the program gathers them.
     db.execute(QStringLiteral("PRAGMA application_id = %1").arg(kGeneration));
-    return true;
+    return {};
 }
 
 QString largeCompanyPath()
@@ -178,10 +176,10 @@ QString largeCompanyPath()
         QFile::remove(path);
     if (!QFile::exists(path)) {
         const QString part = path + QStringLiteral(".gen");
-        QString error;
-        if (!generateLargeCompany(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), part, CompanySize{}, &error)) {
+        if (const failure::Result<> made = generateLargeCompany(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), part, CompanySize{});
+            !made.ok()) {
             QFile::remove(part);
-            qFatal("large company: %s", qPrintable(error));
+            qFatal("large company: %s", qPrintable(made.error()));
         }
         QFile::rename(part, path);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors/Result.h"
+
 #include <QString>
 
 namespace bench {
@@ -21,8 +23,8 @@ struct CompanySize {
 inline constexpr const char* BigAccount = "C00000";
 
 // Builds a company database from the template SQL and fills it in one transaction.
-// Returns false (with a message) when anything fails.
-bool generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size, QString* error);
+// Fails with the message when anything fails.
+failure::Result<> generateLargeCompany(const QString& templateSql, const QString& target, const CompanySize& size);
 
 // The shared large company of the benchmarks, generated once into the build folder.
 QString largeCompanyPath();

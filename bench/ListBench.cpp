@@ -103,8 +103,7 @@ QString smallCompanyPath()
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString target = dir.filePath(QStringLiteral("SMALL.mdb"));
-        QString error;
-        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), target, &error))
+        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), target).ok())
             return QString();
         dao::Database db = dao::Database::open(target);
         return db.isOpen() && tour::fillCompany(db) && fillScreenful(db) ? target : QString();
@@ -520,7 +519,7 @@ int runSession()
     }
     std::fprintf(stderr, "year-end lists: peak %.1f MB\n", peakResidentMb());
     closeScreens();
-    ExitMaintenance(dbAktifFirma, true);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, true));
     dbAktifFirma.close();
     std::printf("%.1f\n", peakResidentMb());
     return 0;

@@ -304,7 +304,7 @@ static void BM_Login(benchmark::State& state)
     // The file as the program leaves it: checked at its exit, so that the next opening need not.
     opening.clear();
     company().open();
-    ExitMaintenance(dbAktifFirma, false);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, false));
     std::vector<double> runs;
     for (auto _ : state)
         if (!timed(runs))

@@ -35,7 +35,7 @@ SELECT date('2026-01-01', '+' || (i % 365) || ' days'), 'İlaç ' || (i % 700), 
        i * 12345, 'Açıklama ' || i FROM n;
 )");
         sql.close();
-        dao::createDatabaseFromSqlFile(sql.fileName(), dataFile);
+        static_cast<void>(dao::createDatabaseFromSqlFile(sql.fileName(), dataFile));
         QFile def(reportFile);
         def.open(QIODevice::WriteOnly);
         def.write(R"rpt(title "HAREKET RAPORU"

@@ -31,9 +31,8 @@ static void BM_YearEndTransfer(benchmark::State& state)
     QTemporaryDir dir;
     const QString source = dir.filePath("BUYUK.mdb");
     const QString registry = dir.filePath("Firma.mdb");
-    QString error;
     if (!QFile::copy(bench::largeCompanyPath(), source)
-        || !dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), registry, &error)) {
+        || !dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), registry).ok()) {
         state.SkipWithError("no large company");
         return;
     }
@@ -82,7 +81,7 @@ static void BM_YearEndTransfer(benchmark::State& state)
         state.PauseTiming();
         // The new year's file against a compacted copy of its data.
         const QString compact = sonuc.hedefYol + QStringLiteral(".vacuum");
-        if (dao::compactDatabase(sonuc.hedefYol, compact)) {
+        if (dao::compactDatabase(sonuc.hedefYol, compact).ok()) {
             fileMb = double(QFileInfo(sonuc.hedefYol).size()) / (1024.0 * 1024.0);
             fileRatio = double(QFileInfo(sonuc.hedefYol).size()) / double(QFileInfo(compact).size());
         }

@@ -216,11 +216,11 @@ void frmTopluSMS::Form_Load()
     if (ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::AutoSMSParolaHatirla) == QLatin1String("True")) {
         chkParola->setChecked(true);
         txtSMS_1->setText(ReadFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::UserName));
-        const secrets::SecretRead stored = secrets::store().read(PasswordKey());
-        if (stored.ok)
-            txtSMS_2->setText(stored.value);
+        const failure::Result<QString> stored = secrets::store().read(PasswordKey());
+        if (stored.ok())
+            txtSMS_2->setText(stored.value());
         else
-            ui::MsgBox(QStringLiteral("Hatırlanan parolanız güvenli depodan okunamadı; parolanızı yazınız.\r\n") + stored.error,
+            ui::MsgBox(QStringLiteral("Hatırlanan parolanız güvenli depodan okunamadı; parolanızı yazınız.\r\n") + stored.error(),
                        ui::Buttons::OK, ui::Icon::Exclamation);
     }
     if (FrmAnaMenu* main = FrmAnaMenu::existing(); main && main->pcbToolBar)
@@ -351,10 +351,10 @@ void frmTopluSMS::cmdLogin_Click()
 void frmTopluSMS::RememberLogin()
 {
     const bool remember = chkParola->isChecked();
-    QString error;
-    if (!secrets::store().write(PasswordKey(), remember ? txtSMS_2->text() : QString(), &error) && remember) {
+    const failure::Result<> kept = secrets::store().write(PasswordKey(), remember ? txtSMS_2->text() : QString());
+    if (!kept.ok() && remember) {
         ui::NormalPointer();
-        ui::MsgBox(QStringLiteral("Parolanız hatırlanamıyor: güvenli parola deposuna ulaşılamadı.\r\n") + error,
+        ui::MsgBox(QStringLiteral("Parolanız hatırlanamıyor: güvenli parola deposuna ulaşılamadı.\r\n") + kept.error(),
                    ui::Buttons::OK, ui::Icon::Exclamation);
         chkParola->setChecked(false);
         WriteFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::AutoSMSParolaHatirla, QStringLiteral("False"));

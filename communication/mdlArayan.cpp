@@ -119,10 +119,14 @@ failure::Result<> CallerSikistir(const QString& path)
     const QString compacted = QFileInfo(path).dir().filePath(QStringLiteral("Caller2.mdb"));
     if (!files::removeFile(compacted))
         return failure::Failed{QStringLiteral("Caller2.mdb silinemedi")};
-    QString why;
-    dao::repairDatabase(path, &why);
-    if (!dao::compactDatabase(path, compacted, &why) || dao::checkDatabaseFile(compacted).kind != dao::OpenError::None
-        || !files::syncFile(compacted) || !files::replaceFile(compacted, path, &why)) {
+    QString why = dao::repairDatabase(path).error();
+    const auto step = [&why](const failure::Result<>& done) {
+        if (!done.ok())
+            why = done.error();
+        return done.ok();
+    };
+    if (!step(dao::compactDatabase(path, compacted)) || dao::checkDatabaseFile(compacted).kind != dao::OpenError::None
+        || !files::syncFile(compacted) || !step(files::replaceFile(compacted, path))) {
         files::removeFile(compacted);
         return failure::Failed{why};
     }

@@ -16,9 +16,8 @@ int main(int argc, char* argv[])
     }
     if (ifMissing && QFile::exists(args[1]))
         return 0;
-    QString error;
-    if (!dao::createDatabaseFromSqlFile(args[0], args[1], &error)) {
-        std::fprintf(stderr, "mkschema: %s\n", qPrintable(error));
+    if (const failure::Result<> made = dao::createDatabaseFromSqlFile(args[0], args[1]); !made.ok()) {
+        std::fprintf(stderr, "mkschema: %s\n", qPrintable(made.error()));
         return 1;
     }
     return 0;

@@ -323,9 +323,9 @@ void CardScreen::MakeDefault(const QString& flagField)
         ShowError(m_list->lastError());
         return;
     }
-    QString error;
-    if (!SetOnlyDefault(dbAktifFirma, m_table.name, m_table.key, flagField, CurrentKey(), &error)) {
-        ShowError(error);
+    if (const failure::Result<> set = SetOnlyDefault(dbAktifFirma, m_table.name, m_table.key, flagField, CurrentKey());
+        !set.ok()) {
+        ShowError(set.error());
         return;
     }
     m_sort = QStringLiteral("Adi");

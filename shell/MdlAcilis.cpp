@@ -14,9 +14,10 @@ bool g_failureTold = false; // a failure was told while they live
 
 void writeIni(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    QString error;
-    if (ini::write(path, section, key, value, &error))
+    const failure::Result<> written = ini::write(path, section, key, value);
+    if (written.ok())
         return;
+    const QString& error = written.error();
     // The failure's own sentence (a full disk, no permission) after the general one.
     const QString general = QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.");
     const QString told = failure::fileText(error, general);

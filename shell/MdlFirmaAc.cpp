@@ -26,16 +26,15 @@ QString RegistryPath()
     return AppPath() + QStringLiteral("/Firma.mdb");
 }
 
-bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const QString& password, QString* error)
+failure::Result<> WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const QString& password)
 {
     const bool ok = registry.execute(QStringLiteral("UPDATE tblFirma SET Sifre = ? WHERE FirmaID = ?"),
                                      {secrets::hashPassword(password), firmaId});
-    if (!ok || registry.rowsAffected() != 1) {
-        if (error)
-            *error = ok ? QStringLiteral("Firma kaydı bulunamadı.") : registry.lastError();
-        return false;
-    }
-    return true;
+    if (!ok)
+        return failure::Failed{registry.lastError()};
+    if (registry.rowsAffected() != 1)
+        return failure::Failed{QStringLiteral("Firma kaydı bulunamadı.")};
+    return {};
 }
 
 namespace {
@@ -121,23 +120,22 @@ void withBar(QProgressBar* bar, const std::function<void(const std::function<voi
 // A file of an earlier release is brought to the current schema before anything reads it.
 Step upgrade(QProgressBar* bar)
 {
-    UpgradeResult r;
+    failure::Result<CompanyUpgrade> r = failure::Failed{};
     withBar(bar, [&](const auto& howFar) {
         r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), howFar);
     });
-    if (r.ok)
+    if (r.ok())
         return {};
-    return OpenFailure{OpenFailure::Upgrade, r.error};
+    return OpenFailure{OpenFailure::Upgrade, r.error()};
 }
 
 // A file never tidied has all its lines to mend.
 Step tidyUp(QProgressBar* bar)
 {
-    QString error;
-    bool tidied = false;
-    withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, &error, howFar); });
-    if (!tidied)
-        return other(error);
+    failure::Result<> tidied = failure::Failed{};
+    withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, howFar); });
+    if (!tidied.ok())
+        return other(tidied.error());
     return {};
 }
 
@@ -234,7 +232,7 @@ void installWaitingUpdater()
 {
     const QDir program(AppPath());
     const QString waiting = program.filePath(QStringLiteral("XUpdate"));
-    if (QFile::exists(waiting) && files::copyOver(waiting, program.filePath(QStringLiteral("Update"))))
+    if (QFile::exists(waiting) && files::copyOver(waiting, program.filePath(QStringLiteral("Update"))).ok())
         QFile::remove(waiting);
 }
 
@@ -262,9 +260,8 @@ void reportFailure(const OpenFailure& failure)
                    ui::Icon::Critical, QStringLiteral("Veritabanı Geri Yükleme"), ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    QString error;
-    if (!RestoreRollingCopy(strDbPath, nullptr, &error))
-        ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error);
+    if (const failure::Result<QString> restored = RestoreRollingCopy(strDbPath); !restored.ok())
+        ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + restored.error());
 }
 
 } // namespace

@@ -13,8 +13,7 @@ class QProgressBar;
 QString RegistryPath();
 
 // Stores password (as a salted hash, "" when empty) in the registry row of firmaId.
-bool WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const QString& password,
-                          QString* error = nullptr);
+failure::Result<> WriteCompanyPassword(dao::Database& registry, const QString& firmaId, const QString& password);
 
 // Opens the company of the context into dbAktifFirma, tidies it, loads the own-company record and
 // the switches, installs a waiting updater and applies the main window's settings. True when the

@@ -17,14 +17,8 @@ void setAmount(OverdueItem& item, bool dealerPays, dao::Currency amount)
     (dealerPays ? item.odenecek : item.alinacak) = amount;
 }
 
-bool fail(const dao::Query& q, QString& error)
-{
-    error = q.lastError();
-    return false;
-}
-
 // Cheques and bonds at their due date (Tipi 1, 2) and card instalments (Tipi 3).
-bool collectMoneyRows(dao::Database& db, bool instalments, const dao::Params& range, std::vector<OverdueItem>& items, QString& error)
+failure::Result<> collectMoneyRows(dao::Database& db, bool instalments, const dao::Params& range, std::vector<OverdueItem>& items)
 {
     const QString where = instalments ? QStringLiteral("h.Tipi = 3")
                                       : QStringLiteral("h.Tipi IN (1, 2) AND h.Durumu = 'VADEDE'");
@@ -34,7 +28,7 @@ bool collectMoneyRows(dao::Database& db, bool instalments, const dao::Params& ra
             .arg(where, dueBetween(QStringLiteral("h.Vade"))),
         range);
     if (!q.isValid())
-        return fail(q, error);
+        return failure::Failed{q.lastError()};
     while (q.next()) {
         OverdueItem item;
         item.vade = q.value(0).asDate();
@@ -49,13 +43,15 @@ bool collectMoneyRows(dao::Database& db, bool instalments, const dao::Params& ra
         setAmount(item, dealerPays, q.currency(4));
         items.push_back(std::move(item));
     }
-    return q.lastError().isEmpty() || fail(q, error);
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return {};
 }
 
 // Goods documents on open account, not in instalments, due on another day than their date, with
 // the total of their lines above 0, summed in one grouped pass. A credit sale is money to receive,
 // a credit purchase money to pay.
-bool collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vector<OverdueItem>& items, QString& error)
+failure::Result<> collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vector<OverdueItem>& items)
 {
     dao::Query q = db.query(
         QStringLiteral("SELECT u.Vade, c.Adi, u.Cikis, u.Aciklama, SUM(%2) AS Toplam FROM tblMalHareketUst u "
@@ -69,7 +65,7 @@ bool collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vec
                                    QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"))),
         range);
     if (!q.isValid())
-        return fail(q, error);
+        return failure::Failed{q.lastError()};
     while (q.next()) {
         OverdueItem item;
         const bool sale = q.value(2).asBool();
@@ -80,15 +76,20 @@ bool collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vec
         setAmount(item, !sale, q.currency(4));
         items.push_back(std::move(item));
     }
-    return q.lastError().isEmpty() || fail(q, error);
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return {};
 }
 
 } // namespace
 
-bool CollectOverdueItems(dao::Database& db, const QDate& first, const QDate& last, std::vector<OverdueItem>& items, QString& error)
+failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, const QDate& last, std::vector<OverdueItem>& items)
 {
     dao::Params range;
     range.set(QStringLiteral("pIlk"), dao::formatDate(first)).set(QStringLiteral("pSon"), dao::formatDate(last));
-    return collectMoneyRows(db, false, range, items, error) && collectGoodsDocuments(db, range, items, error)
-        && collectMoneyRows(db, true, range, items, error);
+    if (failure::Result<> cheques = collectMoneyRows(db, false, range, items); !cheques.ok())
+        return cheques;
+    if (failure::Result<> documents = collectGoodsDocuments(db, range, items); !documents.ok())
+        return documents;
+    return collectMoneyRows(db, true, range, items);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -18,6 +19,6 @@ struct OverdueItem {
 
 // The due items between two due dates (both included) of accounts that still exist: cheques and
 // bonds waiting at their due date, goods documents on open account with the total of their lines,
-// and card instalments, in that order. Returns false with error set when a query fails; items then
-// holds what was found before.
-bool CollectOverdueItems(dao::Database& db, const QDate& first, const QDate& last, std::vector<OverdueItem>& items, QString& error);
+// and card instalments, in that order, added to items. Fails when a query fails; items then holds
+// what was found before.
+failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, const QDate& last, std::vector<OverdueItem>& items);

@@ -151,8 +151,7 @@ void frmBackUpDatabase::BackUp()
         return;
     m_busy = true;
     pbBar->setMaximum(100);
-    QString why;
-    bool prepared = false;
+    failure::Result<> prepared = failure::Failed{};
     {
         // The backup runs to its end: Esc asks nothing.
         data::LongWork work;
@@ -185,10 +184,10 @@ void frmBackUpDatabase::BackUp()
             default:
                 break;
             }
-        }, &why);
+        });
     }
-    if (!prepared) {
-        PreparationFailed(why);
+    if (!prepared.ok()) {
+        PreparationFailed(prepared.error());
         return;
     }
     cmdBul->setEnabled(false);
@@ -201,7 +200,7 @@ void frmBackUpDatabase::BackUp()
         work.paintNow();
         ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
         // Where the start-up looks for the leftovers of a backup that was cut off.
-        ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath);
+        static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
         result = WriteBackupArchive(dbAktifFirma, archivePath);
     }
     m_busy = false;
@@ -271,16 +270,27 @@ void RestoreDatabase()
         return;
 
     ui::Hourglass();
-    const RestoreResult result = RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    const failure::Result<RestoreResult> restore =
+        RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    if (!restore.ok()) {
+        ui::NormalPointer();
+        if (failure::tellsDiskFull(restore.error()))
+            ui::MsgBox(restore.error(), ui::Buttons::OK, ui::Icon::Critical);
+        else
+            ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    const RestoreResult& result = restore.value();
     switch (result.kind) {
     case RestoreResult::Restored: {
         // A backup of an earlier release is brought to the current schema at once, as a login would.
-        const UpgradeResult upgraded = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+        const failure::Result<CompanyUpgrade> upgraded =
+            UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
         ui::MsgBox(result.restoredFile + QStringLiteral(" kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi."),
                    ui::Buttons::OK, ui::Icon::None);
         ui::NormalPointer();
-        if (!upgraded.ok)
-            ui::MsgBox(upgraded.error, ui::Buttons::OK, ui::Icon::Critical);
+        if (!upgraded.ok())
+            ui::MsgBox(upgraded.error(), ui::Buttons::OK, ui::Icon::Critical);
         break;
     }
     case RestoreResult::ExtractFailed:
@@ -291,13 +301,6 @@ void RestoreDatabase()
         else
             ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
                        ui::Icon::Critical);
-        break;
-    case RestoreResult::Failed:
-        ui::NormalPointer();
-        if (failure::tellsDiskFull(result.errorText))
-            ui::MsgBox(result.errorText, ui::Buttons::OK, ui::Icon::Critical);
-        else
-            ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
         break;
     }
 }

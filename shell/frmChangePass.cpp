@@ -103,9 +103,8 @@ void frmChangePass::cmbOK_Click()
                    ui::Icon::Question)
         != ui::Answer::Yes)
         return;
-    QString error;
-    if (!WriteCompanyPassword(m_registry, strFirmaID, txtFields[1]->text(), &error)) {
-        failure(error);
+    if (const failure::Result<> written = WriteCompanyPassword(m_registry, strFirmaID, txtFields[1]->text()); !written.ok()) {
+        failure(written.error());
         return;
     }
     m_registry.close();

@@ -142,15 +142,14 @@ void frmFirmaIslemleri::ChooseFile()
             + QStringLiteral(" dosyası daha önceden kaydedilmiş. Bu dosyayı kullanmak için EVET, Silip yeni bir dosya "
                              "oluşturmak için HAYIR, Bu işlemi iptal etmek için İPTAL düğmesini tıklayınız"),
         ui::Buttons::YesNoCancel, ui::Icon::Information, QStringLiteral("Firma Dosyayı Kaydı"));
-    QString error;
-    const CompanyFile kind = InspectCompanyFile(file.absoluteFilePath(), &error);
-    if (kind == CompanyFile::Unreadable) {
+    const failure::Result<CompanyFile> kind = InspectCompanyFile(file.absoluteFilePath());
+    if (!kind.ok()) {
         DropChoice();
         ui::NormalPointer();
-        ui::MsgBox(error);
+        ui::MsgBox(kind.error());
         return;
     }
-    if (kind == CompanyFile::Foreign) {
+    if (kind.value() == CompanyFile::Foreign) {
         DropChoice();
         ui::MsgBox(QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil."),
                    ui::Buttons::OK, ui::Icon::Critical);
@@ -176,10 +175,16 @@ void frmFirmaIslemleri::Save()
     company.visible = chkGizli->isChecked();
     company.existing = m_exists;
     company.replace = m_replace;
-    const NewCompanyResult result = CreateCompany(m_registry, company, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    const failure::Result<NewCompanyResult> result =
+        CreateCompany(m_registry, company, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
+    if (!result.ok()) {
+        ui::NormalPointer();
+        ui::MsgBox(result.error());
+        return;
+    }
 
     const QString title = QStringLiteral("Firma kaydı");
-    switch (result.kind) {
+    switch (result.value().kind) {
     case NewCompanyResult::Saved:
         break;
     case NewCompanyResult::CodeMissing:
@@ -209,10 +214,6 @@ void frmFirmaIslemleri::Save()
     case NewCompanyResult::RegisteredElsewhere:
         ui::MsgBox(QStringLiteral("Bu dosya başka bir firma koduyla kayıtlıdır. Lütfen başka bir dosya seçiniz."),
                    ui::Buttons::OK, ui::Icon::Critical);
-        return;
-    case NewCompanyResult::Failed:
-        ui::NormalPointer();
-        ui::MsgBox(result.error);
         return;
     }
     ui::MsgBox(txtFields[1]->text() + QStringLiteral(" firmanız başarıyla kaydedildi. Programınız yeniden başlatılacaktır."),

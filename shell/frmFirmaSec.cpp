@@ -160,7 +160,7 @@ void frmFirmaSec::lsFirma_Click()
     SetFirmaContext(code, m_folder);
     if (!QFile::exists(strDbPath)) {
         m_dbMissing = true;
-        m_restorable = RollingCopyIsWhole(strDbPath);
+        m_restorable = RollingCopyIsWhole(strDbPath).ok();
         lblPath->setText(QStringLiteral("Gösterilen konumda veritabanı bulunamadı.")
                          + (m_restorable ? restoreHint() : QString()));
         return;
@@ -179,8 +179,7 @@ void frmFirmaSec::lsFirma_Click()
         db.close();
         if (!ok) {
             // The rolling copy may take its place; without a whole one the dealer is told what to do.
-            QString copyFinding;
-            m_restorable = RollingCopyIsWhole(strDbPath, &copyFinding);
+            m_restorable = RollingCopyIsWhole(strDbPath).ok();
             if (m_restorable)
                 lblPath->setText(invalid + restoreHint());
             else
@@ -261,9 +260,8 @@ void frmFirmaSec::OfferRollingCopy()
                    ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    QString error;
-    if (!RestoreRollingCopy(strDbPath, nullptr, &error)) {
-        ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + error, ui::Buttons::OK, ui::Icon::Critical);
+    if (const failure::Result<QString> restored = RestoreRollingCopy(strDbPath); !restored.ok()) {
+        ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + restored.error(), ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
     lsFirma_Click();

@@ -104,13 +104,13 @@ void frmLogOut::Timer1_Timer()
         return std::pair<qint64, qint64>(meter.permille() * Bar->maximum() / 1000, Bar->maximum());
     };
     data::LongWork work(Bar);
-    const QString notCopied = ExitMaintenance(
+    const failure::Result<> copied = ExitMaintenance(
         dbAktifFirma, blnGirisYapildi, [&](MaintenanceStep step) { meter.reached(step); },
         [&](const std::function<void()>& closedPart) { work.inThread(closedPart, show); });
     ui::NormalPointer();
     m_done = true;
     // The dealer must not believe that a copy of today exists; the program ends either way.
-    if (failure::tellsDiskFull(notCopied))
+    if (failure::tellsDiskFull(copied.error()))
         ui::MsgBox(QStringLiteral("Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası "
                                   "bir önceki çıkıştan kalmadır, diskte yer açınız."),
                    ui::Buttons::OK, ui::Icon::Exclamation);

@@ -119,7 +119,7 @@ void frmLogin::CheckPassword()
         // A password of an older registry is stored as a hash from now on; the login goes on either way.
         dao::Database registry = dao::Database::open(RegistryPath());
         if (registry.isOpen())
-            WriteCompanyPassword(registry, strFirmaID, typed);
+            static_cast<void>(WriteCompanyPassword(registry, strFirmaID, typed));
     }
     const OneIniFailureBox oneBox; // the opening and the screens it shows
     if (OpenActiveCompany(pbBar)) {

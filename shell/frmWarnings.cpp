@@ -219,21 +219,20 @@ void frmWarnings::tmrInitalize_Timer()
     // The windows paint while the statements run; Esc stops the fill and closes the list, as it
     // closes it otherwise.
     std::vector<OverdueItem> items;
-    QString error;
-    bool collected = false;
+    failure::Result<> collected = failure::Failed{};
     data::LongWork work;
     work.watched(dbAktifFirma, [&] {
-        collected = CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items, error);
+        collected = CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items);
     });
     if (work.stopRequested()) {
         ui::NormalPointer();
         Unload();
         return;
     }
-    if (!collected) {
+    if (!collected.ok()) {
         m_items->setItems(std::move(items), strTutarFormat);
         ui::NormalPointer();
-        ui::MsgBox(error);
+        ui::MsgBox(collected.error());
         return;
     }
 

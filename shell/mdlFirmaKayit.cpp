@@ -15,15 +15,12 @@ bool IsValidFirmaKodu(const QString& code)
     return allowed.match(code).hasMatch();
 }
 
-CompanyFile InspectCompanyFile(const QString& path, QString* error)
+failure::Result<CompanyFile> InspectCompanyFile(const QString& path)
 {
     dao::OpenError e;
     const dao::Database db = dao::Database::open(path, &e);
-    if (!db.isOpen()) {
-        if (error)
-            *error = e.message;
-        return CompanyFile::Unreadable;
-    }
+    if (!db.isOpen())
+        return failure::Failed{e.message};
     const QStringList tables = db.tableNames();
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.toUpper() == QLatin1String("TBLCARIDEFTER2");
@@ -33,9 +30,9 @@ CompanyFile InspectCompanyFile(const QString& path, QString* error)
 
 namespace {
 
-NewCompanyResult result(NewCompanyResult::Kind kind, const QString& error = {})
+NewCompanyResult result(NewCompanyResult::Kind kind)
 {
-    return NewCompanyResult{kind, error};
+    return NewCompanyResult{kind};
 }
 
 // The file is registered under another code already.
@@ -56,7 +53,7 @@ bool registeredElsewhere(dao::Database& registry, const QString& file, const QSt
 
 } // namespace
 
-NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath)
+failure::Result<NewCompanyResult> CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath)
 {
     using R = NewCompanyResult;
     if (company.code.isEmpty())
@@ -68,42 +65,37 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
     if (company.folder.isEmpty())
         return result(R::FileMissing);
     if (!registry.isOpen())
-        return result(R::Failed, registry.lastError());
+        return failure::Failed{registry.lastError()};
     const dao::Value taken = registry.scalar(QStringLiteral("SELECT COUNT(*) FROM tblFirma WHERE FirmaID = ?"), {company.code});
     if (taken.isNull())
-        return result(R::Failed, registry.lastError());
+        return failure::Failed{registry.lastError()};
     if (taken.asLong() > 0)
         return result(R::CodeTaken);
     if (!IsValidFirmaKodu(company.code))
-        return result(R::Failed, QStringLiteral("Firma kodu yalnızca harf, rakam, \"-\" ve \"_\" içerebilir."));
+        return failure::Failed{QStringLiteral("Firma kodu yalnızca harf, rakam, \"-\" ve \"_\" içerebilir.")};
     const QString path = QDir(company.folder).filePath(company.code + QStringLiteral(".mdb"));
     if (company.existing && registeredElsewhere(registry, path, company.code))
         return result(R::RegisteredElsewhere);
     // The file is still what it was when it was chosen, and nobody has it open.
     if (company.existing) {
-        QString why;
-        switch (InspectCompanyFile(path, &why)) {
-        case CompanyFile::Company:
-            break;
-        case CompanyFile::Foreign:
-            return result(R::Failed, QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil."));
-        case CompanyFile::Unreadable:
-            return result(R::Failed, why);
-        }
+        const failure::Result<CompanyFile> inspected = InspectCompanyFile(path);
+        if (!inspected.ok())
+            return failure::Failed{inspected.error()};
+        if (inspected.value() == CompanyFile::Foreign)
+            return failure::Failed{QStringLiteral("Seçilen veritabanının versiyonu uyuşmuyor veyada uygun veritabanı değil.")};
     } else if (QFileInfo::exists(path)) {
-        return result(R::Failed, QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(path)));
+        return failure::Failed{QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(path))};
     }
 
     // The template is written beside the target first; it takes its place once the registry row
     // is written, and the row is stored once it has.
     const bool copy = !company.existing || company.replace;
     const QString staged = path + QStringLiteral(".tmp");
-    QString why;
     if (copy) {
         files::removeFile(staged);
-        if (!files::copyFile(templatePath, staged, &why)) {
+        if (const failure::Result<> copied = files::copyFile(templatePath, staged); !copied.ok()) {
             files::removeFile(staged);
-            return result(R::Failed, why);
+            return failure::Failed{copied.error()};
         }
     }
     dao::Transaction tx(registry);
@@ -111,33 +103,36 @@ NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& compan
                           {company.code, company.name, secrets::hashPassword(company.password), company.folder,
                            !company.visible})) {
         files::removeFile(staged);
-        return result(R::Failed, registry.lastError());
+        return failure::Failed{registry.lastError()};
     }
     QString kept; // the replaced file, until the row is stored
     if (copy) {
-        bool placed;
+        failure::Result<> placed;
         if (company.replace) {
             kept = path + QStringLiteral(".old");
             files::removeFile(kept);
-            placed = files::linkOrCopy(path, kept, &why) && files::replaceFile(staged, path, &why);
+            placed = files::linkOrCopy(path, kept);
+            if (placed.ok())
+                placed = files::replaceFile(staged, path);
         } else {
-            placed = files::linkOrCopy(staged, path, &why); // never over a file that appeared meanwhile
+            placed = files::linkOrCopy(staged, path); // never over a file that appeared meanwhile
             files::removeFile(staged);
         }
-        if (!placed) {
+        if (!placed.ok()) {
             files::removeFile(staged);
             if (!kept.isEmpty())
                 files::removeFile(kept);
-            return result(R::Failed, why);
+            return failure::Failed{placed.error()};
         }
     }
     if (!tx.commit()) {
-        why = registry.lastError();
+        const QString why = registry.lastError();
+        // The dealer is told why the row was not stored; the file is put back as well as it can be.
         if (company.replace)
-            files::replaceFile(kept, path);
+            static_cast<void>(files::replaceFile(kept, path));
         else if (copy)
             files::removeFile(path);
-        return result(R::Failed, why);
+        return failure::Failed{why};
     }
     if (!kept.isEmpty())
         files::removeFile(kept);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
 
@@ -11,13 +12,12 @@
 bool IsValidFirmaKodu(const QString& code);
 
 enum class CompanyFile {
-    Company,    // a company database: it holds a table TBLCARIDEFTER2 (in any letter case)
-    Foreign,    // a database of another kind
-    Unreadable, // not a database, damaged or in use
+    Company, // a company database: it holds a table TBLCARIDEFTER2 (in any letter case)
+    Foreign, // a database of another kind
 };
 
-// What an existing file is; error tells why it is unreadable.
-CompanyFile InspectCompanyFile(const QString& path, QString* error = nullptr);
+// What an existing file is; fails with why when it is not a database, damaged or in use.
+failure::Result<CompanyFile> InspectCompanyFile(const QString& path);
 
 struct NewCompany {
     QString code;
@@ -39,13 +39,11 @@ struct NewCompanyResult {
         FileMissing,
         CodeTaken,
         RegisteredElsewhere, // the chosen file is registered under another code
-        Failed,              // error tells why; nothing was changed
     };
-    Kind kind = Failed;
-    QString error;
+    Kind kind = Saved;
 };
 
 // Checks the new company in the screen's order, then registers it: the template is copied to
 // <folder><code>.mdb (a new file, or over the existing one when replace is set) and the registry
-// row is written, both or neither.
-NewCompanyResult CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath);
+// row is written, both or neither. A failure tells why; nothing was changed.
+failure::Result<NewCompanyResult> CreateCompany(dao::Database& registry, const NewCompany& company, const QString& templatePath);

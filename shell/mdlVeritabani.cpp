@@ -40,13 +40,6 @@ namespace {
 // The table that marks a file as a company database.
 const QString kMarkerTable = QStringLiteral("TBLCARIDEFTER2");
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 void report(const MaintenanceProgress& progress, MaintenanceStep step)
 {
     if (progress)
@@ -57,21 +50,23 @@ enum class CheckDepth { Full, Quick };
 
 // Full: the whole integrity check. Quick: the structure of each table and index, without matching
 // indexes to rows; enough for a file just written from a database that passed the full check.
-bool checkFile(const QString& path, QString* error, CheckDepth depth)
+failure::Result<> checkFile(const QString& path, CheckDepth depth)
 {
     dao::OpenError e;
     dao::Database db = dao::Database::open(path, &e, dao::Database::NoCheck);
     if (!db.isOpen())
-        return fail(error, e.message);
+        return failure::Failed{e.message};
     const QStringList tables = db.tableNames();
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
     const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path) : dao::quickCheck(path);
     if (result != QLatin1String("ok"))
-        return fail(error, result.isEmpty() ? db.lastError()
-                                            : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result)));
-    return marked || fail(error, QStringLiteral("%1 bir firma veritabanı değil.").arg(path));
+        return failure::Failed{result.isEmpty() ? db.lastError()
+                                                : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result))};
+    if (!marked)
+        return failure::Failed{QStringLiteral("%1 bir firma veritabanı değil.").arg(path)};
+    return {};
 }
 
 // SQLite applies a leftover journal to the file that has the database's name: a file may only be
@@ -85,8 +80,8 @@ bool hasJournal(const QString& dbPath)
 // The compacted file gets its own check as soon as it is written, while the database's check may
 // still go on; besideItsCheck (optional) runs at the same time, on a thread of its own. True when
 // the database passed its check and Temp.mdb holds its checked compaction.
-bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error, bool* checked,
-                     const std::function<void()>& besideItsCheck = {})
+failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, bool* checked,
+                                  const std::function<void()>& besideItsCheck = {})
 {
     if (checked)
         *checked = false;
@@ -96,117 +91,113 @@ bool checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress,
     dao::Database held = dao::Database::open(f.dbPath, &e, dao::Database::NoCheck);
     files::removeFile(f.tempDbPath);
     if (!held.isOpen())
-        return fail(error, e.message);
+        return failure::Failed{e.message};
     // A file of a later release is not rewritten by this one.
     if (held.scalar(QStringLiteral("PRAGMA user_version")).asLong() > CompanySchemaVersion)
-        return fail(error, QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait."));
+        return failure::Failed{QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait.")};
     // With the company locked, a lock file of the scratch file is a leftover.
     files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
 
-    bool compacted = false;
-    QString compactError;
+    failure::Result<> compacted;
     std::thread compaction([&] {
-        compacted = dao::compactDatabase(f.dbPath, f.tempDbPath, &compactError);
-        if (!compacted)
+        compacted = dao::compactDatabase(f.dbPath, f.tempDbPath);
+        if (!compacted.ok())
             return;
         std::thread beside;
         if (besideItsCheck)
             beside = std::thread(besideItsCheck);
-        compacted = checkFile(f.tempDbPath, &compactError, CheckDepth::Quick);
+        compacted = checkFile(f.tempDbPath, CheckDepth::Quick);
         if (beside.joinable())
             beside.join();
     });
-    const bool sound = checkFile(f.dbPath, error, CheckDepth::Full);
+    const failure::Result<> sound = checkFile(f.dbPath, CheckDepth::Full);
     if (checked)
-        *checked = sound;
+        *checked = sound.ok();
     report(progress, MaintenanceStep::Checked);
     compaction.join();
-    if (!sound) {
+    if (!sound.ok()) {
         files::removeFile(f.tempDbPath);
-        return false;
+        return sound;
     }
     report(progress, MaintenanceStep::Compacting);
-    if (!compacted) {
+    if (!compacted.ok()) {
         files::removeFile(f.tempDbPath);
-        return fail(error, compactError);
+        return compacted;
     }
     report(progress, MaintenanceStep::Compacted);
-    return true;
+    return {};
 }
 
-bool installCompaction(const CompanyFiles& f, const MaintenanceProgress& progress, QString* error)
+failure::Result<> installCompaction(const CompanyFiles& f, const MaintenanceProgress& progress)
 {
     if (hasJournal(f.dbPath)) {
         files::removeFile(f.tempDbPath);
-        return fail(error, QStringLiteral("%1-journal").arg(f.dbPath));
+        return failure::Failed{QStringLiteral("%1-journal").arg(f.dbPath)};
     }
     report(progress, MaintenanceStep::Replacing);
-    if (!files::replaceFile(f.tempDbPath, f.dbPath, error)) {
+    failure::Result<> placed = files::replaceFile(f.tempDbPath, f.dbPath);
+    if (!placed.ok())
         files::removeFile(f.tempDbPath);
-        return false;
-    }
-    return true;
+    return placed;
 }
 
-// Writes a copy of source beside the rolling copy; gives its path, or "" when it failed.
-QString stageRollingCopy(const CompanyFiles& f, const QString& source, QString* error)
+// Writes a copy of source beside the rolling copy; gives its path.
+failure::Result<QString> stageRollingCopy(const CompanyFiles& f, const QString& source)
 {
-    if (!files::makePrivateFolder(f.yedekPath)) {
-        fail(error, QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath));
-        return {};
-    }
+    if (!files::makePrivateFolder(f.yedekPath))
+        return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
     const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
     files::removeFile(staged);
-    QString why;
-    if (!files::copyFile(source, staged, &why)) {
-        fail(error, why);
-        return {};
-    }
+    if (const failure::Result<> copied = files::copyFile(source, staged); !copied.ok())
+        return failure::Failed{copied.error()};
     if (QFileInfo(staged).size() != QFileInfo(source).size() || dao::checkDatabaseFile(staged).kind != dao::OpenError::None) {
         files::removeFile(staged);
-        fail(error, QStringLiteral("%1 eksik kopyalandı.").arg(staged));
-        return {};
+        return failure::Failed{QStringLiteral("%1 eksik kopyalandı.").arg(staged)};
     }
     return staged;
 }
 
-bool installRollingCopy(const CompanyFiles& f, const QString& staged, QString* error)
+failure::Result<> installRollingCopy(const CompanyFiles& f, const QString& staged)
 {
-    if (files::replaceFile(staged, f.rollingCopyPath(), error))
-        return true;
-    files::removeFile(staged);
-    return false;
+    failure::Result<> placed = files::replaceFile(staged, f.rollingCopyPath());
+    if (!placed.ok())
+        files::removeFile(staged);
+    return placed;
 }
 
 } // namespace
 
-bool CheckCompanyDatabase(const QString& path, QString* error)
+failure::Result<> CheckCompanyDatabase(const QString& path)
 {
-    return checkFile(path, error, CheckDepth::Full);
+    return checkFile(path, CheckDepth::Full);
 }
 
-bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, QString* error, bool* checked)
+failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, bool* checked)
 {
     const CompanyFiles f(db.path());
-    if (!checkAndCompact(f, progress, error, checked) || !installCompaction(f, progress, error))
-        return false;
+    if (failure::Result<> compacted = checkAndCompact(f, progress, checked); !compacted.ok())
+        return compacted;
+    if (failure::Result<> installed = installCompaction(f, progress); !installed.ok())
+        return installed;
     dao::noteChecked(f.dbPath);
-    return true;
+    return {};
 }
 
-bool RefreshRollingCopy(dao::Database& db, QString* error)
+failure::Result<> RefreshRollingCopy(dao::Database& db)
 {
     const CompanyFiles f(db.path());
-    const QString staged = stageRollingCopy(f, f.dbPath, error);
-    return !staged.isEmpty() && installRollingCopy(f, staged, error);
+    const failure::Result<QString> staged = stageRollingCopy(f, f.dbPath);
+    if (!staged.ok())
+        return failure::Failed{staged.error()};
+    return installRollingCopy(f, staged.value());
 }
 
-bool RollingCopyIsWhole(const QString& dbPath, QString* finding)
+failure::Result<> RollingCopyIsWhole(const QString& dbPath)
 {
     const QString copy = CompanyFiles(dbPath).rollingCopyPath();
     if (copy.isEmpty() || !QFileInfo(copy).isFile())
-        return fail(finding, QStringLiteral("%1 bulunamadı.").arg(copy));
-    return checkFile(copy, finding, CheckDepth::Quick);
+        return failure::Failed{QStringLiteral("%1 bulunamadı.").arg(copy)};
+    return checkFile(copy, CheckDepth::Quick);
 }
 
 namespace {
@@ -225,38 +216,39 @@ QString setAsidePath(const CompanyFiles& f)
 
 } // namespace
 
-bool RestoreRollingCopy(const QString& dbPath, QString* keptAs, QString* error)
+failure::Result<QString> RestoreRollingCopy(const QString& dbPath)
 {
     const CompanyFiles f(dbPath);
-    if (keptAs)
-        keptAs->clear();
-    QString why;
-    if (!RollingCopyIsWhole(dbPath, &why))
-        return fail(error, why);
+    if (const failure::Result<> whole = RollingCopyIsWhole(dbPath); !whole.ok())
+        return failure::Failed{whole.error()};
     if (dao::lockHeld(dbPath))
-        return fail(error, QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(dbPath));
+        return failure::Failed{QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(dbPath)};
     const QString incoming = dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
-    if (!files::copyFile(f.rollingCopyPath(), incoming, &why))
-        return fail(error, why);
+    if (const failure::Result<> copied = files::copyFile(f.rollingCopyPath(), incoming); !copied.ok())
+        return failure::Failed{copied.error()};
     // The damaged file keeps its name until the copy takes it; its journal goes with it, so that it is
     // never applied to the copy.
     const QString journal = dbPath + QStringLiteral("-journal");
+    QString keptAs;
     if (QFileInfo::exists(dbPath) || QFileInfo::exists(journal)) {
         const QString aside = setAsidePath(f);
-        if ((QFileInfo::exists(dbPath) && !files::linkOrCopy(dbPath, aside, &why))
-            || (QFileInfo::exists(journal) && !files::replaceFile(journal, aside + QStringLiteral("-journal"), &why))) {
+        failure::Result<> setAside;
+        if (QFileInfo::exists(dbPath))
+            setAside = files::linkOrCopy(dbPath, aside);
+        if (setAside.ok() && QFileInfo::exists(journal))
+            setAside = files::replaceFile(journal, aside + QStringLiteral("-journal"));
+        if (!setAside.ok()) {
             files::removeFile(incoming);
-            return fail(error, why);
+            return failure::Failed{setAside.error()};
         }
-        if (keptAs)
-            *keptAs = aside;
+        keptAs = aside;
     }
-    if (!files::replaceFile(incoming, dbPath, &why)) {
+    if (const failure::Result<> placed = files::replaceFile(incoming, dbPath); !placed.ok()) {
         files::removeFile(incoming);
-        return fail(error, why);
+        return failure::Failed{placed.error()};
     }
-    return true;
+    return keptAs;
 }
 
 QStringList RemoveCompanyLeftovers(const QString& dbPath)
@@ -306,7 +298,8 @@ bool GatherStatistics(dao::Database& db)
     return db.execute(QStringLiteral("PRAGMA analysis_limit = 1000")) && db.execute(QStringLiteral("ANALYZE"));
 }
 
-QString ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress, const ClosedWork& run)
+failure::Result<> ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress,
+                                  const ClosedWork& run)
 {
     const CompanyFiles f(db.path());
     QString notCopied; // why the rolling copy that was due is not there
@@ -322,13 +315,21 @@ QString ExitMaintenance(dao::Database& db, bool loginCompleted, const Maintenanc
         // The compacted file is flushed to the disk and copied for the rolling copy while it is checked.
         const auto flushAndStage = [&] {
             std::thread flush([&] { files::syncFile(f.tempDbPath); });
-            if (loginCompleted)
-                staged = stageRollingCopy(f, f.tempDbPath, &notCopied);
+            if (loginCompleted) {
+                const failure::Result<QString> written = stageRollingCopy(f, f.tempDbPath);
+                staged = written.value();
+                notCopied = written.error();
+            }
             flush.join();
         };
         QString checkError;
-        const bool compacted = !f.dbPath.isEmpty() && checkAndCompact(f, progress, &checkError, &checked, flushAndStage);
-        if ((!compacted || !installCompaction(f, progress, nullptr)) && !staged.isEmpty()) {
+        bool compacted = false;
+        if (!f.dbPath.isEmpty()) {
+            const failure::Result<> done = checkAndCompact(f, progress, &checked, flushAndStage);
+            compacted = done.ok();
+            checkError = done.error();
+        }
+        if ((!compacted || !installCompaction(f, progress).ok()) && !staged.isEmpty()) {
             files::removeFile(staged);
             staged.clear();
         }
@@ -339,10 +340,16 @@ QString ExitMaintenance(dao::Database& db, bool loginCompleted, const Maintenanc
         if (!f.yedekPath.isEmpty())
             files::makePrivateFolder(f.yedekPath);
         if (loginCompleted && checked) {
-            if (staged.isEmpty())
-                staged = stageRollingCopy(f, f.dbPath, &notCopied);
-            if (!staged.isEmpty() && installRollingCopy(f, staged, &notCopied))
-                notCopied.clear();
+            if (staged.isEmpty()) {
+                const failure::Result<QString> written = stageRollingCopy(f, f.dbPath);
+                staged = written.value();
+                if (!written.ok())
+                    notCopied = written.error();
+            }
+            if (!staged.isEmpty()) {
+                const failure::Result<> installed = installRollingCopy(f, staged);
+                notCopied = installed.error();
+            }
         } else if (loginCompleted) {
             notCopied = checkError.isEmpty() ? f.dbPath : checkError;
         }
@@ -353,7 +360,9 @@ QString ExitMaintenance(dao::Database& db, bool loginCompleted, const Maintenanc
         run(onTheClosedFile);
     else
         onTheClosedFile();
-    return notCopied;
+    if (!notCopied.isEmpty())
+        return failure::Failed{notCopied};
+    return {};
 }
 
 MaintenanceMeter::MaintenanceMeter(const QString& dbPath) : m_files(dbPath)
@@ -399,15 +408,19 @@ int MaintenanceMeter::permille() const
     return int(std::min<qint64>(written, m_compactedBytes) * 750 / m_compactedBytes);
 }
 
-bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress, QString* error)
+failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress)
 {
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
-    const bool prepared = CompactCompanyDatabase(db, progress, error);
-    if (prepared)
+    const failure::Result<> prepared = CompactCompanyDatabase(db, progress);
+    if (prepared.ok())
         report(progress, MaintenanceStep::Finished);
     const bool reopened = ReopenCompanyDatabase(db);
-    return prepared && reopened;
+    if (!prepared.ok())
+        return prepared;
+    if (!reopened)
+        return failure::Failed{};
+    return {};
 }
 
 ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
@@ -457,25 +470,29 @@ bool clearDatabaseFiles(const QString& folder)
 }
 
 // Puts the checked file source in the database's place; the replaced database stays as Temp.mdb.
-bool installDatabase(const CompanyFiles& f, const QString& source, QString* error)
+// Fails with why where a file operation tells it.
+failure::Result<> installDatabase(const CompanyFiles& f, const QString& source)
 {
     const QString incoming = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
-    if (!files::copyFile(source, incoming, error) || QFileInfo(incoming).size() != QFileInfo(source).size()
+    if (failure::Result<> copied = files::copyFile(source, incoming);
+        !copied.ok() || QFileInfo(incoming).size() != QFileInfo(source).size()
         || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(f.dbPath)) {
         files::removeFile(incoming);
-        return false;
+        return failure::Failed{copied.error()};
     }
-    if (QFileInfo::exists(f.dbPath)
-        && (!files::removeFile(f.tempDbPath) || !files::linkOrCopy(f.dbPath, f.tempDbPath, error))) {
+    if (QFileInfo::exists(f.dbPath)) {
+        const failure::Result<> setAside =
+            files::removeFile(f.tempDbPath) ? files::linkOrCopy(f.dbPath, f.tempDbPath) : failure::Failed{};
+        if (!setAside.ok()) {
+            files::removeFile(incoming);
+            return setAside;
+        }
+    }
+    failure::Result<> placed = files::replaceFile(incoming, f.dbPath);
+    if (!placed.ok())
         files::removeFile(incoming);
-        return false;
-    }
-    if (!files::replaceFile(incoming, f.dbPath, error)) {
-        files::removeFile(incoming);
-        return false;
-    }
-    return true;
+    return placed;
 }
 
 // The database set aside as Temp.mdb takes its place again; Temp.mdb keeps it too.
@@ -483,29 +500,24 @@ void putBackSetAside(const CompanyFiles& f)
 {
     const QString back = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(back);
-    if (files::linkOrCopy(f.tempDbPath, back) && !files::replaceFile(back, f.dbPath))
+    if (files::linkOrCopy(f.tempDbPath, back).ok() && !files::replaceFile(back, f.dbPath).ok())
         files::removeFile(back);
-}
-
-RestoreResult failed()
-{
-    return RestoreResult{};
 }
 
 } // namespace
 
-RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder)
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder)
 {
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
-        return failed();
+        return failure::Failed{};
     files::removeFile(f.tempDbPath);
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
     if (!files::makePrivateFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
-        return failed();
+        return failure::Failed{};
     }
     zip.ArchiveFile = archivePath;
     zip.TargetFolder = extractFolder;
@@ -516,30 +528,30 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
     result.errorText = zip.ErrorText();
     if (result.code < 0 || result.code > 255) {
         ReopenCompanyDatabase(db);
-        return failed();
+        return failure::Failed{};
     }
     // Only a sound company database is taken: the archive is refused as damaged otherwise.
     const QString restored = result.code == archive::ZipOk ? firstExtractedDatabase(zip, extractFolder) : QString();
     if (result.code == archive::ZipOk && restored.isEmpty()) {
         result.code = archive::ZipDamagedArchive;
         result.errorText = QStringLiteral("%1 içinde firma veritabanı yok.").arg(archivePath);
-    } else if (result.code == archive::ZipOk && !CheckCompanyDatabase(restored, &result.errorText)) {
-        result.code = archive::ZipDamagedArchive;
+    } else if (result.code == archive::ZipOk) {
+        if (const failure::Result<> sound = CheckCompanyDatabase(restored); !sound.ok()) {
+            result.code = archive::ZipDamagedArchive;
+            result.errorText = sound.error();
+        }
     }
     if (result.code != archive::ZipOk) {
         ReopenCompanyDatabase(db);
         result.kind = RestoreResult::ExtractFailed;
         return result;
     }
-    QString why;
-    const bool installed = installDatabase(f, restored, &why);
-    if (installed && !ReopenCompanyDatabase(db))
+    const failure::Result<> installed = installDatabase(f, restored);
+    if (installed.ok() && !ReopenCompanyDatabase(db))
         putBackSetAside(f);
-    if (!installed || !db.isOpen()) {
+    if (!installed.ok() || !db.isOpen()) {
         ReopenCompanyDatabase(db);
-        RestoreResult r = failed();
-        r.errorText = why;
-        return r;
+        return failure::Failed{installed.error()};
     }
     result.kind = RestoreResult::Restored;
     result.restoredFile = QFileInfo(restored).fileName();
@@ -581,7 +593,7 @@ QList<std::pair<QString, QString>> indexesOverMendedColumns(dao::Database& db)
 
 } // namespace
 
-bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& progress)
+failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& progress)
 {
     // Each line gets all its defaults in one write; a value that is there stays.
     const QString mend = QStringLiteral(
@@ -606,12 +618,12 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
         while (q.next())
             ids.push_back(q.integer(0));
         if (!q.lastError().isEmpty())
-            return fail(error, q.lastError());
+            return failure::Failed{q.lastError()};
     }
     if (eksik.isEmpty() || ids.size() <= size_t(TidyStepLines)) {
         const QString lines = eksik.isEmpty() ? QString() : QStringLiteral("HareketAltID IN (SELECT HareketAltID %1) AND ").arg(indexed);
         if (!db.execute(mend.arg(lines), params))
-            return fail(error, db.lastError());
+            return failure::Failed{db.lastError()};
     } else {
         // Many lines (a file never mended): the indexes over the mended columns would be rewritten
         // line by line; they are set aside and made again once the lines are mended, in the same
@@ -624,7 +636,7 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
             progress(0, total);
         for (const auto& [name, sql] : setAside)
             if (!db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(name))))
-                return fail(error, db.lastError());
+                return failure::Failed{db.lastError()};
         // In steps over ranges of their numbers, each range read by its key, telling how far it is
         // between steps.
         std::sort(ids.begin(), ids.end());
@@ -633,14 +645,14 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
             const size_t last = std::min(ids.size(), first + TidyStepLines) - 1;
             params.set(QStringLiteral("pIlk"), ids[first]).set(QStringLiteral("pSon"), ids[last]);
             if (!db.execute(mend.arg(range), params))
-                return fail(error, db.lastError());
+                return failure::Failed{db.lastError()};
             if (progress)
                 progress(qint64(last + 1), total);
         }
         qint64 done = lines;
         for (const auto& [name, sql] : setAside) {
             if (!db.execute(sql))
-                return fail(error, db.lastError());
+                return failure::Failed{db.lastError()};
             done += lines / 2;
             if (progress)
                 progress(done, total);
@@ -661,8 +673,10 @@ bool TidyCompanyDatabase(dao::Database& db, QString* error, const TidyProgress& 
     };
     for (const char* sql : statements)
         if (!db.execute(QString::fromUtf8(sql)))
-            return fail(error, db.lastError());
-    return tx.commit() || fail(error, db.lastError());
+            return failure::Failed{db.lastError()};
+    if (!tx.commit())
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
 namespace {
@@ -681,15 +695,13 @@ const dao::SchemaEntry* findEntry(const QList<dao::SchemaEntry>& entries, const 
 }
 
 // The tables and indexes of the open database.
-QList<dao::SchemaEntry> fileEntries(dao::Database& db, QString* error)
+failure::Result<QList<dao::SchemaEntry>> fileEntries(dao::Database& db)
 {
     QList<dao::SchemaEntry> entries;
     dao::Query q = db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', "
                                            "'index') AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-    if (!q.isValid()) {
-        fail(error, q.lastError());
-        return entries;
-    }
+    if (!q.isValid())
+        return failure::Failed{q.lastError()};
     while (q.next())
         entries.append({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()});
     return entries;
@@ -714,7 +726,7 @@ std::optional<QString> caseDuplicateFailure(dao::Database& db, const QString& ol
 
 // Rebuilds table into the template's definition, keeping the rows of the columns both have and the
 // highest automatic number ever given.
-bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QString& templatePath, QString* error)
+failure::Result<> rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QString& templatePath)
 {
     const QString& table = model.name;
     const QStringList had = db.fieldNames(table);
@@ -722,7 +734,7 @@ bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QStrin
     // A column this release does not know would be lost: such a file is not touched.
     for (const QString& column : had)
         if (!wanted.contains(column, Qt::CaseInsensitive))
-            return fail(error, QStringLiteral("%1 tablosunda programın bu sürümünün tanımadığı %2 alanı var.").arg(table, column));
+            return failure::Failed{QStringLiteral("%1 tablosunda programın bu sürümünün tanımadığı %2 alanı var.").arg(table, column)};
     QStringList kept;
     for (const QString& column : wanted)
         if (had.contains(column, Qt::CaseInsensitive))
@@ -740,40 +752,42 @@ bool rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QStrin
     statements << QStringLiteral("DROP TABLE %1").arg(old);
     for (const QString& sql : statements)
         if (!db.execute(sql))
-            return fail(error, caseDuplicateFailure(db, old).value_or(QStringLiteral("%1: %2").arg(table, db.lastError())));
+            return failure::Failed{caseDuplicateFailure(db, old).value_or(QStringLiteral("%1: %2").arg(table, db.lastError()))};
     if (lastNumber > 0
         && !db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {lastNumber, table}))
-        return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));
+        return failure::Failed{QStringLiteral("%1: %2").arg(table, db.lastError())};
     if (lastNumber > 0 && db.rowsAffected() == 0
         && !db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, lastNumber}))
-        return fail(error, QStringLiteral("%1: %2").arg(table, db.lastError()));
-    return true;
+        return failure::Failed{QStringLiteral("%1: %2").arg(table, db.lastError())};
+    return {};
 }
 
 // Step 1: the data tables and their indexes as the template has them.
-bool matchTemplate(dao::Database& db, const QString& templatePath, QString* error)
+failure::Result<> matchTemplate(dao::Database& db, const QString& templatePath)
 {
-    QString readError;
-    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath, &readError);
+    const failure::Result<QList<dao::SchemaEntry>> read = dao::schemaEntries(templatePath);
+    const QList<dao::SchemaEntry>& model = read.value();
     if (model.isEmpty())
-        return fail(error, QStringLiteral("%1 okunamadı. %2").arg(QFileInfo(templatePath).fileName(), readError));
-    const QList<dao::SchemaEntry> had = fileEntries(db, error);
+        return failure::Failed{QStringLiteral("%1 okunamadı. %2").arg(QFileInfo(templatePath).fileName(), read.error())};
+    const failure::Result<QList<dao::SchemaEntry>> inFile = fileEntries(db);
+    const QList<dao::SchemaEntry>& had = inFile.value();
     if (had.isEmpty())
-        return false;
+        return failure::Failed{inFile.error()};
     for (const dao::SchemaEntry& table : model) {
         if (!isDataTable(table))
             continue;
         const dao::SchemaEntry* present = findEntry(had, table.type, table.name);
         if (!present) {
             if (!db.execute(table.sql))
-                return fail(error, QStringLiteral("%1: %2").arg(table.name, db.lastError()));
-        } else if (present->sql.simplified() != table.sql.simplified() && !rebuildTable(db, table, templatePath, error)) {
-            return false;
+                return failure::Failed{QStringLiteral("%1: %2").arg(table.name, db.lastError())};
+        } else if (present->sql.simplified() != table.sql.simplified()) {
+            if (failure::Result<> rebuilt = rebuildTable(db, table, templatePath); !rebuilt.ok())
+                return rebuilt;
         }
     }
     // Indexes of the rebuilt tables went with them; every index of the template is made where missing
     // or defined otherwise.
-    const QList<dao::SchemaEntry> now = fileEntries(db, error);
+    const QList<dao::SchemaEntry> now = fileEntries(db).value();
     for (const dao::SchemaEntry& index : model) {
         if (index.type != QLatin1String("index"))
             continue;
@@ -781,30 +795,32 @@ bool matchTemplate(dao::Database& db, const QString& templatePath, QString* erro
         if (present && present->sql.simplified() == index.sql.simplified())
             continue;
         if ((present && !db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(index.name)))) || !db.execute(index.sql))
-            return fail(error, QStringLiteral("%1: %2").arg(index.name, db.lastError()));
+            return failure::Failed{QStringLiteral("%1: %2").arg(index.name, db.lastError())};
     }
-    return true;
+    return {};
 }
 
 // Step 3: stored statements of the program that were rewritten take the template's text.
-bool takeRewrittenQueryDefs(dao::Database& db, const QString& templatePath, QString* error)
+failure::Result<> takeRewrittenQueryDefs(dao::Database& db, const QString& templatePath)
 {
     for (const QString& name : QStringList{QStringLiteral("KasaDefteri")}) {
-        QString readError;
-        const QVariant sql =
-            dao::firstValue(templatePath, QStringLiteral("SELECT SQL FROM QueryDefs WHERE Name = '%1'").arg(name), &readError);
+        const failure::Result<QVariant> read =
+            dao::firstValue(templatePath, QStringLiteral("SELECT SQL FROM QueryDefs WHERE Name = '%1'").arg(name));
+        const QVariant& sql = read.value();
         if (!sql.isValid() || sql.toString().isEmpty())
-            return fail(error, QStringLiteral("%1: %2").arg(name, readError));
+            return failure::Failed{QStringLiteral("%1: %2").arg(name, read.error())};
         if (!db.execute(QStringLiteral("INSERT OR REPLACE INTO QueryDefs (Name, SQL) VALUES (?, ?)"), {name, sql.toString()}))
-            return fail(error, QStringLiteral("%1: %2").arg(name, db.lastError()));
+            return failure::Failed{QStringLiteral("%1: %2").arg(name, db.lastError())};
     }
-    return true;
+    return {};
 }
 
 // Step 5: the template's indexes and the rewritten stored statements, both.
-bool matchTemplateAndStatements(dao::Database& db, const QString& templatePath, QString* error)
+failure::Result<> matchTemplateAndStatements(dao::Database& db, const QString& templatePath)
 {
-    return matchTemplate(db, templatePath, error) && takeRewrittenQueryDefs(db, templatePath, error);
+    if (failure::Result<> matched = matchTemplate(db, templatePath); !matched.ok())
+        return matched;
+    return takeRewrittenQueryDefs(db, templatePath);
 }
 
 // A copy written by the database's copy holds the file's pages as they were; only the header's
@@ -854,7 +870,7 @@ QString upgradeCopyPath(const CompanyFiles& f, int version, bool* existing)
 
 struct UpgradeStep {
     int version; // the version the step brings the file to
-    bool (*run)(dao::Database& db, const QString& templatePath, QString* error);
+    failure::Result<> (*run)(dao::Database& db, const QString& templatePath);
 };
 
 const UpgradeStep kUpgradeSteps[] = {
@@ -869,21 +885,18 @@ static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for ea
 
 } // namespace
 
-UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath, const UpgradeProgress& progress)
+failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath,
+                                                       const UpgradeProgress& progress)
 {
-    UpgradeResult r;
+    CompanyUpgrade r;
     r.fromVersion = int(db.scalar(QStringLiteral("PRAGMA user_version")).asLong());
-    if (r.fromVersion > CompanySchemaVersion) {
-        r.error = QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait (dosyanın sürümü %1, programın "
-                                 "sürümü %2); dosya açılmadı ve olduğu gibi bırakıldı. Programın yeni sürümünü kurunuz.")
-                      .arg(r.fromVersion)
-                      .arg(CompanySchemaVersion);
+    if (r.fromVersion > CompanySchemaVersion)
+        return failure::Failed{QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait (dosyanın sürümü %1, programın "
+                                              "sürümü %2); dosya açılmadı ve olduğu gibi bırakıldı. Programın yeni sürümünü kurunuz.")
+                                   .arg(r.fromVersion)
+                                   .arg(CompanySchemaVersion)};
+    if (r.fromVersion == CompanySchemaVersion)
         return r;
-    }
-    if (r.fromVersion == CompanySchemaVersion) {
-        r.ok = true;
-        return r;
-    }
     const CompanyFiles f(db.path());
     bool copied = false;
     r.copyPath = upgradeCopyPath(f, r.fromVersion, &copied);
@@ -899,41 +912,35 @@ UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templateP
         if (progress)
             progress(copyPages + copyPages * done / steps, 2 * copyPages);
     };
-    QString error;
     if (copied && progress) {
         copyPages = std::max<qint64>(1, QFileInfo(f.dbPath).size());
         progress(copyPages, 2 * copyPages);
     }
-    if (!copied
-        && (!files::makePrivateFolder(f.yedekPath)
-            || !db.copyTo(r.copyPath, &error, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr))) {
-        r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; dosya olduğu "
-                                 "gibi bırakıldı. %1")
-                      .arg(error.isEmpty() ? f.yedekPath : error);
-        r.copyPath.clear();
-        return r;
+    if (!copied) {
+        const failure::Result<> copy =
+            files::makePrivateFolder(f.yedekPath)
+                ? db.copyTo(r.copyPath, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr)
+                : failure::Failed{};
+        if (!copy.ok())
+            return failure::Failed{QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; "
+                                                  "dosya olduğu gibi bırakıldı. %1")
+                                       .arg(copy.error().isEmpty() ? f.yedekPath : copy.error())};
     }
     for (const UpgradeStep& step : kUpgradeSteps) {
         if (step.version <= r.fromVersion)
             continue;
         stepsDone(step.version - 1 - r.fromVersion);
         dao::Transaction tx(db);
-        error.clear();
-        const bool done = step.run(db, templatePath, &error)
-            && db.execute(QStringLiteral("PRAGMA user_version = %1").arg(step.version)) && tx.commit();
-        if (!done) {
-            if (error.isEmpty())
-                error = db.lastError();
-            r.error = QStringLiteral("Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
-                                     "Uyarlamadan önceki kopyası: %1\n%2")
-                          .arg(QDir::toNativeSeparators(r.copyPath), error);
-            return r;
-        }
+        const failure::Result<> ran = step.run(db, templatePath);
+        const bool done = ran.ok() && db.execute(QStringLiteral("PRAGMA user_version = %1").arg(step.version)) && tx.commit();
+        if (!done)
+            return failure::Failed{QStringLiteral("Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
+                                                  "Uyarlamadan önceki kopyası: %1\n%2")
+                                       .arg(QDir::toNativeSeparators(r.copyPath), ran.error().isEmpty() ? db.lastError() : ran.error())};
     }
     stepsDone(steps - 1);
     GatherStatistics(db);
     stepsDone(steps);
-    r.ok = true;
     r.upgraded = true;
     return r;
 }

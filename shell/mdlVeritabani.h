@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QString>
 
@@ -39,28 +40,28 @@ enum class MaintenanceStep {
 };
 using MaintenanceProgress = std::function<void(MaintenanceStep)>;
 
-// A company database: opens, passes the full integrity check and holds the table TBLCARIDEFTER2.
-bool CheckCompanyDatabase(const QString& path, QString* error = nullptr);
+// A company database: opens, passes the full integrity check and holds the table TBLCARIDEFTER2;
+// fails with what is wrong with it.
+failure::Result<> CheckCompanyDatabase(const QString& path);
 
 // Checks the closed database db, compacts it into Temp.mdb beside it (a leftover Temp.mdb is
 // removed first), checks the compacted file and renames it over the database. On any failure the
-// database stays as it was and the result is false. Reports Repairing to Replacing.
+// database stays as it was and the procedure fails. Reports Repairing to Replacing.
 // checked (optional) tells whether the database passed its check.
-bool CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress = {}, QString* error = nullptr,
-                            bool* checked = nullptr);
+failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress = {}, bool* checked = nullptr);
 
 // Refreshes the rolling copy of the closed database db through a temporary file in the backup
 // folder, which is created when missing. The previous copy stays on failure.
-bool RefreshRollingCopy(dao::Database& db, QString* error = nullptr);
+failure::Result<> RefreshRollingCopy(dao::Database& db);
 
 // Whether the rolling copy of the company database at dbPath is whole: a company database whose
-// structure passes the check. finding (optional) tells what is wrong with it.
-bool RollingCopyIsWhole(const QString& dbPath, QString* finding = nullptr);
+// structure passes the check; fails with what is wrong with it.
+failure::Result<> RollingCopyIsWhole(const QString& dbPath);
 
 // Puts a copy of the whole rolling copy in the place of the damaged or missing database at
 // dbPath. A file found there is not overwritten: it stays beside it as <code>_hasarli.mdb (-2, -3,
-// ... when that name is taken), with its journal. keptAs (optional) names it, "" when there was none.
-bool RestoreRollingCopy(const QString& dbPath, QString* keptAs = nullptr, QString* error = nullptr);
+// ... when that name is taken), with its journal. Gives its name, "" when there was none.
+failure::Result<QString> RestoreRollingCopy(const QString& dbPath);
 
 // Removes what the program's own interrupted work on the company database at dbPath left: a
 // Temp.mdb cut off while it was written (a whole one, the database set aside by a restore, stays),
@@ -89,9 +90,9 @@ using ClosedWork = std::function<void(const std::function<void()>& work)>;
 // The exit maintenance: empties tblCariDefter, gathers the statistics, closes db, checks and compacts the database and,
 // when a login was completed and the database passed its check, refreshes the rolling copy. A
 // failing step is skipped; db stays closed. What follows the closing goes through run when given.
-// Gives "" when the rolling copy was refreshed or none was due, otherwise why it was not.
-QString ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
-                     const ClosedWork& run = {});
+// Succeeds when the rolling copy was refreshed or none was due, otherwise fails with why it was not.
+failure::Result<> ExitMaintenance(dao::Database& db, bool loginCompleted, const MaintenanceProgress& progress = {},
+                                  const ClosedWork& run = {});
 
 // How far the exit maintenance of a database is, for a bar: the step it reached (noted from any
 // thread) and the bytes of the compacted copy written so far against the pages the file uses.
@@ -110,10 +111,9 @@ private:
 };
 
 // The backup's preparation: closes db, checks and compacts it (Repairing to Replacing, then
-// Finished before it is opened again) and reopens it. False when it could not be prepared; db is
-// then opened again as it was, where that is possible.
-// error (optional) tells why it failed.
-bool PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {}, QString* error = nullptr);
+// Finished before it is opened again) and reopens it. Fails when it could not be prepared, with why
+// where the compaction tells it; db is then opened again as it was, where that is possible.
+failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {});
 
 // What the zip component said.
 struct ArchiveResult {
@@ -134,18 +134,18 @@ struct RestoreResult {
     enum Kind {
         Restored,      // restoredFile took the database's place; the previous one waits as Temp.mdb
         ExtractFailed, // the archive could not be unpacked or holds no sound company database
-        Failed,        // anything else; the database is as it was
     };
-    Kind kind = Failed;
+    Kind kind = Restored;
     int code = 0;         // ExtractFailed: the unpacking's result code
-    QString errorText;    // ExtractFailed: the component's text, or why the database was refused; Failed: why, where known
+    QString errorText;    // ExtractFailed: the component's text, or why the database was refused
     QString restoredFile; // Restored: the name of the database file taken from the archive
 };
 
 // Replaces the database of db with the first database file that the archive leaves directly in
 // extractFolder (its leftover database files removed first), once it has passed the check. db is
-// open again afterwards, on the restored file or on the one it had.
-RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder);
+// open again afterwards, on the restored file or on the one it had. Anything else that goes wrong
+// fails, with why where it is known; the database is then as it was.
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder);
 
 // The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
 // serial number gets its default; an account with neither name nor contact and a stock card
@@ -155,18 +155,16 @@ RestoreResult RestoreDatabase(dao::Database& db, const QString& archivePath, con
 // and progress (optional) is told the lines done of all to mend after each step.
 constexpr int TidyStepLines = 5000;
 using TidyProgress = std::function<void(qint64 done, qint64 total)>;
-bool TidyCompanyDatabase(dao::Database& db, QString* error = nullptr, const TidyProgress& progress = {});
+failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& progress = {});
 
 // Schema version of the company files this program writes (kept in the file as SQLite's
 // user_version; Bos.mdb carries it). Files of the first releases have 0.
 inline constexpr int CompanySchemaVersion = 6;
 
-struct UpgradeResult {
-    bool ok = false;
+struct CompanyUpgrade {
     bool upgraded = false; // the file was brought from an earlier version
     int fromVersion = 0;
     QString copyPath;      // the copy taken before the first step
-    QString error;         // why it failed, for the message; the file is as it was
 };
 
 // Brings the open company database db to CompanySchemaVersion, with the template templatePath
@@ -180,6 +178,7 @@ struct UpgradeResult {
 // an index defined otherwise than in the template is made again. A failed step
 // leaves the file as the last finished step left it. An upgraded file's statistics are gathered.
 // progress (optional) is told how far the upgrade is, done of total: the copy by its pages, then
-// each step and the statistics.
+// each step and the statistics. A failure tells why, for the message; the file is as it was.
 using UpgradeProgress = std::function<void(qint64 done, qint64 total)>;
-UpgradeResult UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath, const UpgradeProgress& progress = {});
+failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const QString& templatePath,
+                                                       const UpgradeProgress& progress = {});

@@ -237,25 +237,24 @@ void frmUpdate::Next()
 bool frmUpdate::ObtainPassword(update::ServerSettings& server)
 {
     secrets::SecretStore& store = secrets::store();
-    const secrets::SecretRead stored = store.read(QLatin1String(update::PasswordKey));
-    if (!stored.ok) {
-        ui::MsgBox(QStringLiteral("FTP şifresi güvenli depodan okunamadı. ") + stored.error, ui::Buttons::OK,
+    const failure::Result<QString> stored = store.read(QLatin1String(update::PasswordKey));
+    if (!stored.ok()) {
+        ui::MsgBox(QStringLiteral("FTP şifresi güvenli depodan okunamadı. ") + stored.error(), ui::Buttons::OK,
                    ui::Icon::Critical);
         return false;
     }
-    if (!stored.value.isEmpty()) {
-        server.ftpPassword = stored.value;
+    if (!stored.value().isEmpty()) {
+        server.ftpPassword = stored.value();
         return true;
     }
     const QString typed = ui::InputBox(QStringLiteral("Güncelleme sunucusunun FTP şifresini giriniz."),
                                        windowTitle(), {}, true);
     if (typed.isEmpty())
         return false;
-    QString error;
-    if (!store.write(QLatin1String(update::PasswordKey), typed, &error))
+    if (const failure::Result<> kept = store.write(QLatin1String(update::PasswordKey), typed); !kept.ok())
         ui::MsgBox(QStringLiteral("FTP şifresi güvenli depoya kaydedilemedi; bir sonraki güncellemede yeniden "
                                   "sorulacaktır. ")
-                       + error,
+                       + kept.error(),
                    ui::Buttons::OK, ui::Icon::Exclamation);
     server.ftpPassword = typed;
     return true;
@@ -327,7 +326,7 @@ void frmUpdate::ListUpdates()
                            + QStringLiteral("\r Hata Tanımı : ") + listing.error);
         // A wrong password is forgotten, so that the next start asks for it again.
         if (listing.reply == LoginRefused)
-            secrets::store().write(QLatin1String(update::PasswordKey), {});
+            static_cast<void>(secrets::store().write(QLatin1String(update::PasswordKey), {}));
     }
     setBar(100);
 }

@@ -506,13 +506,12 @@ DevirSonucu basarisiz(const QString& message)
 // The new database written beside the target: copied, then emptied and filled in one transaction.
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
-    QString why;
     bool durdu = false;
     std::function<bool(qint64, qint64)> kopyalanan; // the copy's share: the first five percent
     if (istek.yuzde)
         kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
-    if (!kaynak.copyTo(staged, &why, kopyalanan))
-        return basarisiz(durdu ? kDurduruldu : why);
+    if (const failure::Result<> copied = kaynak.copyTo(staged, kopyalanan); !copied.ok())
+        return basarisiz(durdu ? kDurduruldu : copied.error());
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -562,7 +561,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     const QString compact = staged + QStringLiteral(".part");
     files::removeFile(compact);
     izle();
-    ok = files::createPrivateFile(compact) && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
+    ok = files::createPrivateFile(compact).ok() && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
     durdu = hedefIzi && hedefIzi->stopped();
     birak();
     if (!ok) {
@@ -571,9 +570,9 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
         return basarisiz(why);
     }
     hedef.close();
-    if (!files::replaceFile(compact, staged, &why)) {
+    if (const failure::Result<> placed = files::replaceFile(compact, staged); !placed.ok()) {
         files::removeFile(compact);
-        return basarisiz(why);
+        return basarisiz(placed.error());
     }
     if (!files::syncFile(staged))
         return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
@@ -692,7 +691,7 @@ QStringList YarimKalanDevriTemizle(const QString& kaynakYol)
         silinen << YilSonuArtiklariniSil(hedef);
     // Kept while a run still writes there.
     if (!klasor.exists() || klasor.entryList({QStringLiteral("*.mdb.tmp")}, QDir::Files | QDir::Hidden).isEmpty())
-        ini::write(ayar, QString::fromUtf8(FirmaIni::YilSonu::Section), QString::fromUtf8(FirmaIni::YilSonu::Hedef), QString());
+        static_cast<void>(ini::write(ayar, QString::fromUtf8(FirmaIni::YilSonu::Section), QString::fromUtf8(FirmaIni::YilSonu::Hedef), QString()));
     return silinen;
 }
 
@@ -734,10 +733,10 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     const QString ayar = ayarDosyasi(kaynak.path());
     const QString notSection = QString::fromUtf8(FirmaIni::YilSonu::Section);
     const QString notKey = QString::fromUtf8(FirmaIni::YilSonu::Hedef);
-    ini::write(ayar, notSection, notKey, info.absolutePath());
+    static_cast<void>(ini::write(ayar, notSection, notKey, info.absolutePath()));
     struct NotSil {
         QString ayar, section, key;
-        ~NotSil() { ini::write(ayar, section, key, QString()); }
+        ~NotSil() { static_cast<void>(ini::write(ayar, section, key, QString())); }
     } notSil{ayar, notSection, notKey};
     if (QFileInfo::exists(staged)) // a transfer into the same file is running
         return basarisiz(QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(staged)));
@@ -751,9 +750,9 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     // The file takes its place, and the registry row is stored once it has.
     QString why;
     if (istek.uzerineYaz) {
-        if (!files::replaceFile(staged, target, &why)) {
+        if (const failure::Result<> placed = files::replaceFile(staged, target); !placed.ok()) {
             files::removeFile(staged);
-            return basarisiz(why);
+            return basarisiz(placed.error());
         }
     } else {
         std::optional<dao::Transaction> tx;
@@ -765,10 +764,10 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
                 return basarisiz(registry.lastError());
             }
         }
-        const bool placed = files::linkOrCopy(staged, target, &why); // never over a file that appeared meanwhile
+        const failure::Result<> placed = files::linkOrCopy(staged, target); // never over a file that appeared meanwhile
         files::removeFile(staged);
-        if (!placed)
-            return basarisiz(why);
+        if (!placed.ok())
+            return basarisiz(placed.error());
         if (tx && !tx->commit()) {
             why = registry.lastError();
             files::removeFile(target);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Currency.h"
+#include "platform/errors/Result.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -217,8 +218,7 @@ public:
 
     // Consistent copy of the open database into a new file. progress (optional) is told the pages
     // copied of all after each part and at the end; false stops the copy, which then fails and leaves no file.
-    bool copyTo(const QString& target, QString* error = nullptr,
-                const std::function<bool(qint64 done, qint64 total)>& progress = {});
+    failure::Result<> copyTo(const QString& target, const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
     sqlite3* handle() const;
 
@@ -409,7 +409,7 @@ void noteChecked(const QString& path);
 // The note of noteChecked still describes the file at path.
 bool checkedSinceWritten(const QString& path);
 // Writes a compacted copy of source to the new file target, without flushing it to the disk.
-bool compactDatabase(const QString& source, const QString& target, QString* error = nullptr);
-bool repairDatabase(const QString& path, QString* error = nullptr);
+failure::Result<> compactDatabase(const QString& source, const QString& target);
+failure::Result<> repairDatabase(const QString& path);
 
 } // namespace dao

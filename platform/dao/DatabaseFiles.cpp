@@ -117,20 +117,17 @@ bool checkedSinceWritten(const QString& path)
     return !noted.isEmpty() && noted == fileState(path);
 }
 
-bool Database::copyTo(const QString& target, QString* error, const std::function<bool(qint64, qint64)>& progress)
+failure::Result<> Database::copyTo(const QString& target, const std::function<bool(qint64, qint64)>& progress)
 {
     constexpr int kPagesPerStep = 1024; // told after each
-    if (!isOpen()) {
-        if (error)
-            *error = failure::databaseClosed();
-        return false;
-    }
+    if (!isOpen())
+        return failure::Failed{failure::databaseClosed()};
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     sqlite3* out = nullptr;
     // The copy is its user's alone; over a file that exists it keeps that one's mode.
-    if (!files::createPrivateFile(temp, error))
-        return false;
+    if (failure::Result<> created = files::createPrivateFile(temp); !created.ok())
+        return created;
     files::keepMode(temp, target);
     bool ok = sqlite3_open_v2(temp.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (ok) {
@@ -146,43 +143,40 @@ bool Database::copyTo(const QString& target, QString* error, const std::function
         if (sqlite3_backup_finish(b) != SQLITE_OK)
             ok = false;
     }
-    if (!ok && error)
-        *error = sqliteError(out);
+    QString error;
+    if (!ok)
+        error = sqliteError(out);
     sqlite3_close_v2(out);
     if (ok) {
         QFile::remove(target);
         ok = QFile::rename(temp, target);
-        if (!ok && error)
-            *error = QStringLiteral("cannot write %1").arg(target);
+        if (!ok)
+            error = QStringLiteral("cannot write %1").arg(target);
     }
-    if (!ok)
+    if (!ok) {
         QFile::remove(temp);
-    return ok;
+        return failure::Failed{error};
+    }
+    return {};
 }
 
-bool compactDatabase(const QString& source, const QString& target, QString* error)
+failure::Result<> compactDatabase(const QString& source, const QString& target)
 {
     OpenError e;
     // The compaction reads the tables in order and writes the new file from its start to its end.
     Database db = Database::open(source, &e, Database::NoCheck | Database::InOrder);
-    if (!db.isOpen()) {
-        if (error)
-            *error = e.message;
-        return false;
-    }
-    if (QFile::exists(target)) {
-        if (error)
-            *error = QStringLiteral("%1 already exists").arg(target);
-        return false;
-    }
+    if (!db.isOpen())
+        return failure::Failed{e.message};
+    if (QFile::exists(target))
+        return failure::Failed{QStringLiteral("%1 already exists").arg(target)};
     // Read through the page cache, not a mapping: a mapping holds every page the copy touches and
     // their neighbours, free pages included, which on a file never compacted is the whole file.
     // The copy is not flushed here: whoever puts it in place flushes it first (files::replaceFile).
     // Meanwhile what is written goes on to the disk, so that the flush finds little left.
     db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     // The copy is its user's alone: an empty file made so takes the compacted database.
-    if (!files::createPrivateFile(target, error))
-        return false;
+    if (failure::Result<> created = files::createPrivateFile(target); !created.ok())
+        return created;
     std::mutex m;
     std::condition_variable stop;
     bool done = false;
@@ -199,39 +193,33 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
     stop.notify_one();
     writeback.join();
     if (!compacted) {
-        if (error)
-            *error = db.lastError();
+        const QString error = db.lastError();
         QFile::remove(target);
-        return false;
+        return failure::Failed{error};
     }
-    return true;
+    return {};
 }
 
-bool repairDatabase(const QString& path, QString* error)
+failure::Result<> repairDatabase(const QString& path)
 {
     OpenError e;
     {
         Database db = Database::open(path, &e);
         if (db.isOpen())
-            return true;
+            return {};
     }
-    if (e.kind != OpenError::Damaged) {
-        if (error)
-            *error = e.message;
-        return false;
-    }
+    if (e.kind != OpenError::Damaged)
+        return failure::Failed{e.message};
     // Rebuild what can still be read into a fresh file, then put it in place.
     const QString rebuilt = path + QStringLiteral(".repair");
     QFile::remove(rebuilt);
-    if (!compactDatabase(path, rebuilt, error))
-        return false;
+    if (failure::Result<> compacted = compactDatabase(path, rebuilt); !compacted.ok())
+        return compacted;
     if (checkDatabaseFile(rebuilt).kind != OpenError::None || !Database::open(rebuilt, &e).isOpen()) {
         QFile::remove(rebuilt);
-        if (error)
-            *error = e.message;
-        return false;
+        return failure::Failed{e.message};
     }
-    return files::replaceFile(rebuilt, path, error);
+    return files::replaceFile(rebuilt, path);
 }
 
 } // namespace dao

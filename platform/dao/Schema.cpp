@@ -10,13 +10,6 @@ namespace dao {
 
 namespace {
 
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -26,27 +19,30 @@ struct FinalizeStmt {
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
-Db openReadOnly(const QString& dbFile, QString* error)
+// nullptr when the file cannot be opened (cannotOpen says so).
+Db openReadOnly(const QString& dbFile)
 {
     sqlite3* db = nullptr;
     configureSqlite();
     const int rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     Db handle(db);
-    if (rc != SQLITE_OK) {
-        fail(error, QStringLiteral("cannot open %1").arg(dbFile));
+    if (rc != SQLITE_OK)
         return nullptr;
-    }
     registerSqlFunctions(db);
     return handle;
 }
 
-Stmt prepare(sqlite3* db, const QString& sql, QString* error)
+failure::Failed cannotOpen(const QString& dbFile)
+{
+    return failure::Failed{QStringLiteral("cannot open %1").arg(dbFile)};
+}
+
+// nullptr when the statement does not compile (sqliteError(db) says why).
+Stmt prepare(sqlite3* db, const QString& sql)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        fail(error, sqliteError(db));
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
         return nullptr;
-    }
     return Stmt(stmt);
 }
 
@@ -66,11 +62,11 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
 
 } // namespace
 
-bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QString* error)
+failure::Result<> createDatabaseFromSqlFile(const QString& sqlFile, const QString& target)
 {
     QFile in(sqlFile);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot read %1").arg(sqlFile));
+        return failure::Failed{QStringLiteral("cannot read %1").arg(sqlFile)};
     const QByteArray sql = in.readAll();
 
     const QString temp = target + QStringLiteral(".part");
@@ -79,7 +75,7 @@ bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QS
     configureSqlite();
     if (sqlite3_open_v2(temp.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return fail(error, QStringLiteral("cannot create %1").arg(temp));
+        return failure::Failed{QStringLiteral("cannot create %1").arg(temp)};
     }
     registerSqlFunctions(db);
     char* message = nullptr;
@@ -90,23 +86,23 @@ bool createDatabaseFromSqlFile(const QString& sqlFile, const QString& target, QS
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         QFile::remove(temp);
-        return fail(error, QStringLiteral("%1: %2").arg(sqlFile, text));
+        return failure::Failed{QStringLiteral("%1: %2").arg(sqlFile, text)};
     }
     QFile::remove(target);
     if (!QFile::rename(temp, target)) {
         QFile::remove(temp);
-        return fail(error, QStringLiteral("cannot write %1").arg(target));
+        return failure::Failed{QStringLiteral("cannot write %1").arg(target)};
     }
-    return true;
+    return {};
 }
 
 QStringList columnNames(const QString& dbFile, const QString& table)
 {
     QStringList names;
-    Db db = openReadOnly(dbFile, nullptr);
+    Db db = openReadOnly(dbFile);
     if (!db)
         return names;
-    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), nullptr);
+    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
     if (!stmt)
         return names;
     const QByteArray name = table.toUtf8();
@@ -116,49 +112,50 @@ QStringList columnNames(const QString& dbFile, const QString& table)
     return names;
 }
 
-QVariant firstValue(const QString& dbFile, const QString& sql, QString* error)
+failure::Result<QVariant> firstValue(const QString& dbFile, const QString& sql)
 {
-    Db db = openReadOnly(dbFile, error);
+    Db db = openReadOnly(dbFile);
     if (!db)
-        return {};
-    Stmt stmt = prepare(db.get(), sql, error);
+        return cannotOpen(dbFile);
+    Stmt stmt = prepare(db.get(), sql);
     if (!stmt)
-        return {};
+        return failure::Failed{sqliteError(db.get())};
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW)
         return columnValue(stmt.get(), 0);
     if (rc != SQLITE_DONE)
-        fail(error, sqliteError(db.get()));
-    return {};
+        return failure::Failed{sqliteError(db.get())};
+    return QVariant();
 }
 
-QList<SchemaEntry> schemaEntries(const QString& dbFile, QString* error)
+failure::Result<QList<SchemaEntry>> schemaEntries(const QString& dbFile)
 {
     QList<SchemaEntry> entries;
-    Db db = openReadOnly(dbFile, error);
+    Db db = openReadOnly(dbFile);
     if (!db)
-        return entries;
+        return cannotOpen(dbFile);
     Stmt stmt = prepare(db.get(),
                         QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index') "
-                                       "AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"),
-                        error);
+                                       "AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     if (!stmt)
-        return entries;
+        return failure::Failed{sqliteError(db.get())};
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
         entries.append({columnValue(stmt.get(), 0).toString(), columnValue(stmt.get(), 1).toString(),
                         columnValue(stmt.get(), 2).toString(), columnValue(stmt.get(), 3).toString()});
-    if (rc != SQLITE_DONE) {
-        fail(error, sqliteError(db.get()));
-        entries.clear();
-    }
+    if (rc != SQLITE_DONE)
+        return failure::Failed{sqliteError(db.get())};
     return entries;
 }
 
-bool statementCompiles(const QString& dbFile, const QString& sql, QString* error)
+failure::Result<> statementCompiles(const QString& dbFile, const QString& sql)
 {
-    Db db = openReadOnly(dbFile, error);
-    return db && prepare(db.get(), sql, error) != nullptr;
+    Db db = openReadOnly(dbFile);
+    if (!db)
+        return cannotOpen(dbFile);
+    if (!prepare(db.get(), sql))
+        return failure::Failed{sqliteError(db.get())};
+    return {};
 }
 
 } // namespace dao

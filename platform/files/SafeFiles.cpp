@@ -19,13 +19,6 @@ namespace files {
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 const QString& copyFailed()
 {
     static const QString sentence = QStringLiteral("Dosya kopyalanamadı. Diskte yer ve yazma izni olduğunu denetleyip yeniden deneyiniz.");
@@ -71,19 +64,19 @@ bool syncFolder(const QString& folder)
     return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
-bool createPrivateFile(const QString& path, QString* error)
+failure::Result<> createPrivateFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           PrivateFileMode);
     if (fd < 0)
-        return fail(error, systemError(QStringLiteral("cannot create"), path));
+        return failure::Failed{systemError(QStringLiteral("cannot create"), path)};
     const bool ok = ::fchmod(fd, PrivateFileMode) == 0;
     ::close(fd);
     if (!ok) {
         ::unlink(QFile::encodeName(path).constData());
-        return fail(error, systemError(QStringLiteral("cannot set the mode of"), path));
+        return failure::Failed{systemError(QStringLiteral("cannot set the mode of"), path)};
     }
-    return true;
+    return {};
 }
 
 bool makePrivateFolder(const QString& path)
@@ -107,15 +100,15 @@ void keepMode(const QString& source, const QString& target)
         ::chmod(QFile::encodeName(source).constData(), st.st_mode & 07777);
 }
 
-bool replaceFile(const QString& source, const QString& target, QString* error)
+failure::Result<> replaceFile(const QString& source, const QString& target)
 {
     keepMode(source, target);
     if (!syncFile(source))
-        return fail(error, systemError(QStringLiteral("cannot flush"), source));
+        return failure::Failed{systemError(QStringLiteral("cannot flush"), source)};
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(error, systemError(QStringLiteral("cannot rename to"), target));
+        return failure::Failed{systemError(QStringLiteral("cannot rename to"), target)};
     syncFolder(QFileInfo(target).absolutePath());
-    return true;
+    return {};
 }
 
 namespace {
@@ -155,7 +148,7 @@ bool bufferedCopy(QFile& in, QFile& out)
 
 } // namespace
 
-bool renameToNew(const QString& source, const QString& target, bool* taken, QString* error)
+failure::Result<> renameToNew(const QString& source, const QString& target, bool* taken)
 {
     *taken = false;
     const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
@@ -168,25 +161,25 @@ bool renameToNew(const QString& source, const QString& target, bool* taken, QStr
     }
     if (rc != 0) {
         *taken = errno == EEXIST;
-        return fail(error, systemError(QStringLiteral("cannot name"), target));
+        return failure::Failed{systemError(QStringLiteral("cannot name"), target)};
     }
     syncFolder(QFileInfo(target).absolutePath());
-    return true;
+    return {};
 }
 
-bool copyFile(const QString& source, const QString& target, QString* error)
+failure::Result<> copyFile(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
-        return fail(error, failure::fileText(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()), copyFailed()));
+        return failure::Failed{failure::fileText(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()), copyFailed())};
     QFile out(target);
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, owner))
-        return fail(error, failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed()));
+        return failure::Failed{failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed())};
     if (!out.setPermissions(owner)) {
         out.close();
         out.remove();
-        return fail(error, failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed()));
+        return failure::Failed{failure::fileText(QStringLiteral("cannot create %1: %2").arg(target, out.errorString()), copyFailed())};
     }
     errno = 0;
     bool written = false;
@@ -199,37 +192,37 @@ bool copyFile(const QString& source, const QString& target, QString* error)
     out.close();
     if (!ok) {
         QFile::remove(target);
-        return fail(error, failure::file(errnum, QStringLiteral("cannot copy %1 to %2").arg(source, target), copyFailed()));
+        return failure::Failed{failure::file(errnum, QStringLiteral("cannot copy %1 to %2").arg(source, target), copyFailed())};
     }
-    return true;
+    return {};
 }
 
-bool copyOver(const QString& source, const QString& target, QString* error)
+failure::Result<> copyOver(const QString& source, const QString& target)
 {
     const QString temp = target + QStringLiteral(".tmp");
     QFile::remove(temp);
-    if (!copyFile(source, temp, error))
-        return false;
+    if (failure::Result<> copied = copyFile(source, temp); !copied.ok())
+        return copied;
     if (QFileInfo::exists(target))
         keepMode(temp, target);
     else
         QFile::setPermissions(temp, QFile::permissions(source) | QFile::ReadOwner | QFile::WriteOwner);
-    if (!replaceFile(temp, target, error)) {
+    if (failure::Result<> replaced = replaceFile(temp, target); !replaced.ok()) {
         QFile::remove(temp);
-        return false;
+        return replaced;
     }
-    return true;
+    return {};
 }
 
-bool linkOrCopy(const QString& source, const QString& target, QString* error)
+failure::Result<> linkOrCopy(const QString& source, const QString& target)
 {
     if (QFileInfo::exists(target))
-        return fail(error, failure::withDetail(copyFailed(), QStringLiteral("%1 already exists").arg(target)));
+        return failure::Failed{failure::withDetail(copyFailed(), QStringLiteral("%1 already exists").arg(target))};
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
         syncFolder(QFileInfo(target).absolutePath());
-        return true;
+        return {};
     }
-    return copyFile(source, target, error);
+    return copyFile(source, target);
 }
 
 void removeScratchFiles(const QString& target)

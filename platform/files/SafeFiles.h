@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors/Result.h"
+
 #include <QString>
 
 // File operations that leave either the old file or the complete new one, also after a crash or
@@ -21,7 +23,7 @@ constexpr int PrivateFileMode = 0600;
 constexpr int PrivateFolderMode = 0700;
 
 // Creates path as a new empty file for its owner only; never over a file or a link that is there.
-bool createPrivateFile(const QString& path, QString* error = nullptr);
+failure::Result<> createPrivateFile(const QString& path);
 
 // Creates the missing folders of path for their owner only; folders that exist keep their mode.
 bool makePrivateFolder(const QString& path);
@@ -31,23 +33,23 @@ void keepMode(const QString& source, const QString& target);
 
 // Puts source in target's place in one step (target replaced when it exists, its mode kept); both
 // in one folder.
-bool replaceFile(const QString& source, const QString& target, QString* error = nullptr);
+failure::Result<> replaceFile(const QString& source, const QString& target);
 
 // Gives the finished file source the name target only when nothing has that name (no file, no
 // link, also none that points nowhere); taken tells that something had it. Both in one folder.
-bool renameToNew(const QString& source, const QString& target, bool* taken, QString* error = nullptr);
+failure::Result<> renameToNew(const QString& source, const QString& target, bool* taken);
 
 // Copies source to target (which must not exist, and is made for its owner only) and flushes the copy.
-bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
+failure::Result<> copyFile(const QString& source, const QString& target);
 
 // Replaces target with a copy of source: written under a temporary name in target's folder, with
 // target's mode (source's when there is no target), then renamed over target; a failed copy leaves
 // target as it was.
-bool copyOver(const QString& source, const QString& target, QString* error = nullptr);
+failure::Result<> copyOver(const QString& source, const QString& target);
 
 // Gives target the content of source without touching source: a second name for the same file
 // where the file system allows it, a flushed copy otherwise. target must not exist.
-bool linkOrCopy(const QString& source, const QString& target, QString* error = nullptr);
+failure::Result<> linkOrCopy(const QString& source, const QString& target);
 
 // Removes what interrupted replacements of target left beside it: the scratch files that the
 // zip component and the settings writer name after it (target's name, a dot, six letters or

@@ -114,13 +114,9 @@ QString read(const QString& path, const QString& section, const QString& key)
     return value;
 }
 
-bool write(const QString& path, const QString& section, const QString& key, const QString& value, QString* error)
+failure::Result<> write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, reason);
-        return false;
-    };
+    const auto fail = [&](const QString& reason) { return failure::Failed{QStringLiteral("%1: %2").arg(path, reason)}; };
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
     Lines doc;
@@ -179,7 +175,7 @@ bool write(const QString& path, const QString& section, const QString& key, cons
     if (!out.commit())
         return fail(out.errorString());
     files::syncFolder(QFileInfo(path).absolutePath());
-    return true;
+    return {};
 }
 
 } // namespace ini

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors/Result.h"
+
 #include <QString>
 
 // Private-profile settings files: "[section]" lines, then "key=value" lines, UTF-8 text.
@@ -15,9 +17,8 @@ QString read(const QString& path, const QString& section, const QString& key);
 // Replaces the value of key in section, or adds the key (and the section and the file).
 // An empty value is written as "key=". Never deletes anything; every other line is kept
 // byte for byte. The new text is written to a file beside it, flushed to the disk and renamed over
-// the old one. Returns false when it cannot be written, with the file's name and the system's
-// reason in error; the file is then left as it was.
-bool write(const QString& path, const QString& section, const QString& key, const QString& value,
-           QString* error = nullptr);
+// the old one. Fails when it cannot be written, with the file's name and the system's reason; the
+// file is then left as it was.
+failure::Result<> write(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace ini

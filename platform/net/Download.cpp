@@ -107,10 +107,10 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     }
     result.size = file.size();
     file.close();
-    QString error;
-    if (!files::syncFile(partial) || !files::replaceFile(partial, path, &error)) {
+    const failure::Result<> placed = files::syncFile(partial) ? files::replaceFile(partial, path) : failure::Failed{};
+    if (!placed.ok()) {
         QFile::remove(partial);
-        result.error = error.isEmpty() ? QStringLiteral("%1 yazılamıyor.").arg(path) : error;
+        result.error = placed.error().isEmpty() ? QStringLiteral("%1 yazılamıyor.").arg(path) : placed.error();
         return result;
     }
     result.ok = true;

@@ -41,7 +41,7 @@ QString nameFreePdf(const QString& written, const QString& path)
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? path : stem + QLatin1Char('-') + QString::number(n) + suffix;
         bool taken = false;
-        if (files::renameToNew(written, candidate, &taken))
+        if (files::renameToNew(written, candidate, &taken).ok())
             return candidate;
         if (!taken)
             return {};

@@ -29,29 +29,27 @@ void runJob(QKeychain::Job& job)
 
 class KeyringStore : public SecretStore {
 public:
-    SecretRead read(const QString& key) override
+    failure::Result<QString> read(const QString& key) override
     {
         QKeychain::ReadPasswordJob job(Service);
         job.setKey(key);
         runJob(job);
         if (job.error() == QKeychain::NoError)
-            return {true, job.textData(), {}};
+            return job.textData();
         if (job.error() == QKeychain::EntryNotFound)
-            return {true, {}, {}};
-        return {false, {}, job.errorString()};
+            return QString();
+        return failure::Failed{job.errorString()};
     }
 
-    bool write(const QString& key, const QString& value, QString* error) override
+    failure::Result<> write(const QString& key, const QString& value) override
     {
         QKeychain::WritePasswordJob job(Service);
         job.setKey(key);
         job.setTextData(value);
         runJob(job);
         if (job.error() == QKeychain::NoError)
-            return true;
-        if (error)
-            *error = job.errorString();
-        return false;
+            return {};
+        return failure::Failed{job.errorString()};
     }
 };
 

@@ -383,8 +383,8 @@ TEST_F(LedgerEngineTest, DueReportAndOverdueListAgreeOnSalesAndPurchases)
     EXPECT_EQ(rows("mHesapAdi").filter("ALIŞ"), QStringList{});
 
     std::vector<OverdueItem> items;
-    QString error;
-    ASSERT_TRUE(CollectOverdueItems(db, d(2, 1), d(2, 28), items, error)) << error.toStdString();
+    const failure::Result<> collected = CollectOverdueItems(db, d(2, 1), d(2, 28), items);
+    ASSERT_TRUE(collected.ok()) << collected.error().toStdString();
     QStringList overdue;
     for (const OverdueItem& item : items)
         if (item.islem.contains("VADELİ"))

@@ -39,8 +39,8 @@ inline int stockRows(const QString& path)
 // The file opens, passes the full integrity check and holds rows stock cards.
 inline void expectSoundDatabase(const QString& path, int rows)
 {
-    QString error;
-    EXPECT_TRUE(CheckCompanyDatabase(path, &error)) << error.toStdString();
+    const failure::Result<> sound = CheckCompanyDatabase(path);
+    EXPECT_TRUE(sound.ok()) << sound.error().toStdString();
     EXPECT_EQ(stockRows(path), rows) << path.toStdString();
 }
 

@@ -126,7 +126,7 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
     const QString archivePath = target.filePath("TALNIXTEST.zip");
     ASSERT_TRUE(QFile::exists(archivePath)) << shownTexts().join("|").toStdString();
     restore(archivePath);
-    ASSERT_TRUE(RefreshRollingCopy(db()));
+    ASSERT_TRUE(RefreshRollingCopy(db()).ok());
     ::umask(previous);
 
     const int file = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
@@ -141,9 +141,9 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
 // A backup of the first release comes back with the current schema, its copy taken first.
 TEST_F(BackupRestoreTest, ABackupOfTheFirstReleaseIsUpgradedOnItsRestore)
 {
-    QString error;
     const QString old = target.filePath("TEST.mdb");
-    ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old, &error)) << error.toStdString();
+    const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
     {
         dao::Database file = dao::Database::open(old);
         ASSERT_TRUE(file.execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'ESKİ')"));
@@ -364,7 +364,7 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
 TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
 {
     dbAktifFirma.close();
-    ASSERT_TRUE(RefreshRollingCopy(dbAktifFirma));
+    ASSERT_TRUE(RefreshRollingCopy(dbAktifFirma).ok());
     ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     const auto zipOf = [this](const QString& name, const QString& file) {
         archive::ZipCompressor zip;

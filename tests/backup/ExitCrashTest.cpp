@@ -20,7 +20,7 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
     const int added = 100;
     int rows = 20000;
     addStockRows(db(), 0, rows);
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
     int rollingRows = rows;
 
     struct Kill {
@@ -67,8 +67,8 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
         left.removeAll("TEST.mdb-denetim");
         left.removeAll("TEST.ini");
         if (left.removeAll("Temp.mdb") > 0) {
-            QString error;
-            EXPECT_TRUE(CheckCompanyDatabase(strTempDbPath, &error)) << error.toStdString();
+            const failure::Result<> sound = CheckCompanyDatabase(strTempDbPath);
+            EXPECT_TRUE(sound.ok()) << sound.error().toStdString();
         }
         EXPECT_EQ(left, QStringList()) << left.join(' ').toStdString();
     }

@@ -34,11 +34,11 @@ int main(int argc, char* argv[])
     std::printf("committed\n");
     std::fflush(stdout);
     const int dieAt = QByteArray(argv[4]).toInt();
-    ExitMaintenance(dbAktifFirma, true, [dieAt](MaintenanceStep step) {
+    static_cast<void>(ExitMaintenance(dbAktifFirma, true, [dieAt](MaintenanceStep step) {
         std::printf("%d\n", int(step));
         std::fflush(stdout);
         if (int(step) == dieAt)
             std::raise(SIGKILL);
-    });
+    }));
     return 0;
 }

@@ -27,7 +27,7 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableGathersStatisticsAndR
     leftover.close();
     const qint64 before = QFileInfo(strDbPath).size();
 
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
 
     EXPECT_FALSE(dbAktifFirma.isOpen());
     EXPECT_FALSE(QFile::exists(strTempDbPath));
@@ -46,7 +46,7 @@ TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)
 {
     addStockRows(db(), 0, 10);
     blnGirisYapildi = false;
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
     expectSoundDatabase(strDbPath, 10);
     EXPECT_TRUE(QFileInfo(strYedekPath).isDir());
     EXPECT_FALSE(QFile::exists(rollingCopyPath()));
@@ -72,7 +72,7 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
     int rows = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExitMaintenance(dbAktifFirma, blnGirisYapildi); // a good rolling copy to begin with
+        static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi)); // a good rolling copy to begin with
         const int previous = rows;
         ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
         addStockRows(db(), rows, 50);
@@ -83,7 +83,7 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
                 std::cout << "[ skipped ] read-only folders are not available here\n";
                 continue;
             }
-            ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+            static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
         }
         QFile::remove(strFirmaPath + strFirmaID + ".ldb"); // could not be removed while read-only
         expectSoundDatabase(strDbPath, rows);
@@ -96,7 +96,7 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
 TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
 {
     addStockRows(db(), 0, 2000);
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
     EXPECT_TRUE(dao::checkedSinceWritten(strDbPath)) << "the exit's check spares the next opening its own";
     damageStockTable(strDbPath);
     EXPECT_FALSE(dao::checkedSinceWritten(strDbPath));
@@ -109,12 +109,13 @@ TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
     }();
 
     // The check's English finding comes after the Turkish sentence, in brackets.
-    QString why;
-    EXPECT_FALSE(CheckCompanyDatabase(strDbPath, &why));
+    const failure::Result<> check = CheckCompanyDatabase(strDbPath);
+    const QString why = check.error();
+    EXPECT_FALSE(check.ok());
     EXPECT_TRUE(why.startsWith("Veritabanı dosyası bozuk. Veritabanını onarınız ya da yedekten geri yükleyiniz. (" + strDbPath + ": "))
         << why.toStdString();
 
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
 
     QFile after(strDbPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -148,7 +149,7 @@ TEST_F(ExitMaintenanceTest, TheMaintenanceHoldsTheDatabaseInMemoryAtMostOnce)
     clear.close();
     const qint64 before = statusBytes("VmRSS:");
 
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
 
     expectSoundDatabase(strDbPath, 150000);
     const qint64 grown = statusBytes("VmHWM:") - before;
@@ -186,7 +187,7 @@ TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
 TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
 {
     addStockRows(db(), 0, 5);
-    ExitMaintenance(dbAktifFirma, blnGirisYapildi); // yesterday's copy
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi)); // yesterday's copy
     const QString own = strDbPath;
     testing_disk::FullDisk disk("size=4m", false);
     if (!disk.mounted())

@@ -656,13 +656,14 @@ TEST_F(DailyCashMonthTest, EveryDaysClosingCashAndBankAreTheNextDaysCarriedBalan
 TEST_F(CashBankEngineTest, OnlyDefaultLeavesExactlyOneAndFailsWhole)
 {
     exec("UPDATE tblBanka SET DefaultBanka = 1");
-    QString error;
-    ASSERT_TRUE(SetOnlyDefault(db, "tblBanka", "BankaID", "DefaultBanka", 2, &error)) << error.toStdString();
+    const failure::Result<> set = SetOnlyDefault(db, "tblBanka", "BankaID", "DefaultBanka", 2);
+    ASSERT_TRUE(set.ok()) << set.error().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblBanka WHERE DefaultBanka"), 1);
     EXPECT_EQ(count("SELECT BankaID FROM tblBanka WHERE DefaultBanka"), 2);
     // A second statement that fails leaves the flags as they were.
-    EXPECT_FALSE(SetOnlyDefault(db, "tblBanka", "YokAlan", "DefaultBanka", 1, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const failure::Result<> failed = SetOnlyDefault(db, "tblBanka", "YokAlan", "DefaultBanka", 1);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(count("SELECT BankaID FROM tblBanka WHERE DefaultBanka"), 2);
 }
 

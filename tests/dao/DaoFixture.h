@@ -22,8 +22,8 @@ protected:
         f.write(sql);
         f.close();
         path = dir.filePath("Test.mdb");
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(sqlFile, path, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(sqlFile, path);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         dao::OpenError e;
         db = dao::Database::open(path, &e);
         ASSERT_TRUE(db.isOpen()) << e.message.toStdString();

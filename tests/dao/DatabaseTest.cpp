@@ -298,15 +298,15 @@ TEST_F(DaoFixture, StoredQueriesAndMeta)
 TEST_F(DaoFixture, CompactCopyAndRepair)
 {
     const QString copy = dir.filePath("Kopya.mdb");
-    ASSERT_TRUE(db.copyTo(copy));
+    ASSERT_TRUE(db.copyTo(copy).ok());
     EXPECT_EQ(Database::open(copy).scalar("SELECT COUNT(*) FROM tblCari").asLong(), 4);
     db.close();
     const QString compacted = dir.filePath("Temp.mdb");
-    QString error;
-    ASSERT_TRUE(compactDatabase(path, compacted, &error)) << error.toStdString();
+    const failure::Result<> done = compactDatabase(path, compacted);
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(Database::open(compacted).scalar("SELECT COUNT(*) FROM tblCari").asLong(), 4);
-    EXPECT_FALSE(compactDatabase(path, compacted, &error)) << "never overwrites";
-    EXPECT_TRUE(repairDatabase(path, &error));
+    EXPECT_FALSE(compactDatabase(path, compacted).ok()) << "never overwrites";
+    EXPECT_TRUE(repairDatabase(path).ok());
 }
 
 // A copy told how far it is goes forward to all its pages; stopped on the way, it leaves no file.
@@ -317,17 +317,17 @@ TEST_F(DaoFixture, ACopyTellsItsPagesAndAStopLeavesNoFile)
                            "SELECT randomblob(4000) FROM n")); // some three thousand pages
     QList<std::pair<qint64, qint64>> told;
     const QString copy = dir.filePath("Kopya.mdb");
-    ASSERT_TRUE(db.copyTo(copy, nullptr, [&told](qint64 done, qint64 total) {
+    ASSERT_TRUE(db.copyTo(copy, [&told](qint64 done, qint64 total) {
         told.append({done, total});
         return true;
-    }));
+    }).ok());
     ASSERT_GE(told.size(), 2);
     EXPECT_GT(told[1].first, told[0].first);
     EXPECT_EQ(told.last().first, told.last().second);
     EXPECT_EQ(Database::open(copy).scalar("SELECT COUNT(*) FROM tblBuyuk").asLong(), 3000);
 
     const QString stopped = dir.filePath("Durdu.mdb");
-    EXPECT_FALSE(db.copyTo(stopped, nullptr, [](qint64, qint64) { return false; }));
+    EXPECT_FALSE(db.copyTo(stopped, [](qint64, qint64) { return false; }).ok());
     EXPECT_FALSE(QFile::exists(stopped));
     EXPECT_FALSE(QFile::exists(stopped + ".part"));
 }
@@ -370,8 +370,8 @@ CREATE INDEX ix_b ON b (ad);
     db.close();
 
     const QString compacted = dir.filePath("Temp.mdb");
-    QString error;
-    ASSERT_TRUE(compactDatabase(path, compacted, &error)) << error.toStdString();
+    const failure::Result<> done = compactDatabase(path, compacted);
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
     Database after = Database::open(compacted);
     ASSERT_TRUE(after.isOpen());
     EXPECT_EQ(after.scalar("PRAGMA integrity_check").asString(), "ok");
@@ -549,15 +549,15 @@ TEST_F(DaoFixture, FilesOfTheBooksAreMadeForTheirUserAlone)
     const QString copied = dir.filePath("Kopya.mdb"), compacted = dir.filePath("Sikistirilmis.mdb");
     const QString settings = dir.filePath("Test.ini"), zipFile = dir.filePath("Yedek.zip");
     const QString folder = dir.filePath("Yedek/Alt"), plain = dir.filePath("Dosya.mdb");
-    ASSERT_TRUE(db.copyTo(copied));
-    ASSERT_TRUE(dao::compactDatabase(path, compacted));
-    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "bayi"));
+    ASSERT_TRUE(db.copyTo(copied).ok());
+    ASSERT_TRUE(dao::compactDatabase(path, compacted).ok());
+    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "bayi").ok());
     archive::ZipCompressor zip;
     zip.ArchiveFile = zipFile;
     zip.AddFile(copied);
     ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
     ASSERT_TRUE(files::makePrivateFolder(folder));
-    ASSERT_TRUE(files::copyFile(path, plain));
+    ASSERT_TRUE(files::copyFile(path, plain).ok());
     for (const QString& made : {copied, compacted, settings, zipFile, plain})
         EXPECT_EQ(modeOf(made), 0600) << made.toStdString();
     EXPECT_EQ(modeOf(folder), 0700);
@@ -566,10 +566,10 @@ TEST_F(DaoFixture, FilesOfTheBooksAreMadeForTheirUserAlone)
     // Replaced, each keeps the mode it had.
     for (const QString& replaced : {copied, settings, zipFile})
         ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    ASSERT_TRUE(db.copyTo(copied));
-    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "diger"));
+    ASSERT_TRUE(db.copyTo(copied).ok());
+    ASSERT_TRUE(ini::write(settings, "Parametre", "UserName", "diger").ok());
     ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
-    ASSERT_TRUE(files::copyOver(compacted, copied));
+    ASSERT_TRUE(files::copyOver(compacted, copied).ok());
     for (const QString& replaced : {copied, settings, zipFile})
         EXPECT_EQ(modeOf(replaced), 0640) << replaced.toStdString();
     EXPECT_EQ(ini::read(settings, "Parametre", "UserName"), "diger");

@@ -76,11 +76,7 @@ TEST_F(FailureTest, RealFailuresReadAsATurkishSentenceWithTheTechnicalTextInBrac
          kReadOnly, "attempt to write a readonly database"},
         // A folder nobody may create files in, also not root.
         {"folder not writable",
-         [&] {
-             QString error;
-             files::copyFile(source, "/sys/kaynak.txt", &error);
-             return error;
-         },
+         [&] { return files::copyFile(source, "/sys/kaynak.txt").error(); },
          kNotWritable, ""},
         {"file system full",
          [&] {
@@ -139,8 +135,8 @@ TEST(SafeFiles, CopyOfALargeFileIsExact)
     ASSERT_EQ(out.write(data), data.size());
     out.close();
     const QString target = dir.filePath("hedef.mdb");
-    QString error;
-    ASSERT_TRUE(files::copyFile(source, target, &error)) << error.toStdString();
+    const failure::Result<> copied = files::copyFile(source, target);
+    ASSERT_TRUE(copied.ok()) << copied.error().toStdString();
     QFile in(target);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_TRUE(in.readAll() == data);

@@ -51,8 +51,8 @@ protected:
         f.write(kSchema);
         f.close();
         const QString path = dir.filePath(QStringLiteral("db%1.mdb").arg(++count));
-        QString error;
-        EXPECT_TRUE(createDatabaseFromSqlFile(sql, path, &error)) << error.toStdString();
+        const failure::Result<> made = createDatabaseFromSqlFile(sql, path);
+        EXPECT_TRUE(made.ok()) << made.error().toStdString();
         return path;
     }
     // Rewrites the stored definition of an index, leaving its content as it was built.

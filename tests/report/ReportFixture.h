@@ -41,8 +41,8 @@ protected:
         writeFile(sqlFile, "CREATE TABLE QueryDefs (Name TEXT PRIMARY KEY, SQL LONGTEXT);\n"
                            "INSERT INTO QueryDefs VALUES ('Genel', '');\n" + sql);
         dataFile = dir.filePath("Test.mdb");
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(sqlFile, dataFile, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(sqlFile, dataFile);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         dao::OpenError e;
         db = dao::Database::open(dataFile, &e);
         ASSERT_TRUE(db.isOpen()) << e.message.toStdString();

@@ -44,8 +44,8 @@ private:
     }
     static void buildFrom(const QString& sqlFile, const QString& target)
     {
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(sqlFile, target, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(sqlFile, target);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
     }
 
     static constexpr const char* sampleRows = R"(
@@ -152,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, SchemaTables, ::testing::ValuesIn(kTables),
 
 QString value(const QString& dbFile, const QString& sql)
 {
-    QString error;
-    const QVariant v = dao::firstValue(dbFile, sql, &error);
-    EXPECT_TRUE(error.isEmpty()) << sql.toStdString() << ": " << error.toStdString();
+    const failure::Result<QVariant> read = dao::firstValue(dbFile, sql);
+    EXPECT_TRUE(read.ok()) << sql.toStdString() << ": " << read.error().toStdString();
+    const QVariant& v = read.value();
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
 }
 
@@ -226,8 +226,8 @@ TEST(SchemaQueries, StoredQueriesExistAndCompile)
     };
     for (const auto& c : cases) {
         const QString sql = storedSql(fileOf(c.db), c.name);
-        QString error;
-        EXPECT_TRUE(dao::statementCompiles(fileOf(c.db), sql, &error)) << c.name << ": " << error.toStdString();
+        const failure::Result<> compiles = dao::statementCompiles(fileOf(c.db), sql);
+        EXPECT_TRUE(compiles.ok()) << c.name << ": " << compiles.error().toStdString();
     }
 }
 

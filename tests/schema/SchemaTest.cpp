@@ -8,7 +8,7 @@ TEST(Schema, BuildsTemplateFromSql)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("Bos.mdb");
-    QString error;
-    ASSERT_TRUE(dao::createDatabaseFromSqlFile(VELMORA_SCHEMA_DIR "/company.sql", target, &error)) << error.toStdString();
+    const failure::Result<> made = dao::createDatabaseFromSqlFile(VELMORA_SCHEMA_DIR "/company.sql", target);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
     EXPECT_TRUE(QFile::exists(target));
 }

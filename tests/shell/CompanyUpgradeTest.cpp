@@ -28,8 +28,8 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(dir.filePath("ESKI")));
         ASSERT_FALSE(testing_engine::makeDatabaseFromSchema("company.sql", templatePath).isEmpty());
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         db = dao::Database::open(dbPath);
         ASSERT_TRUE(db.isOpen());
         // Accounts whose byte order is not the Turkish one, and a payment number given and taken back.
@@ -82,15 +82,15 @@ protected:
 
 TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows)
 {
-    const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(r.upgraded);
-    EXPECT_EQ(r.fromVersion, 0);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_TRUE(r.value().upgraded);
+    EXPECT_EQ(r.value().fromVersion, 0);
     EXPECT_EQ(number("PRAGMA user_version"), CompanySchemaVersion);
 
     // Every table and index of the file as the template makes it.
-    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath);
-    const QList<dao::SchemaEntry> now = dao::schemaEntries(dbPath);
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath).value();
+    const QList<dao::SchemaEntry> now = dao::schemaEntries(dbPath).value();
     ASSERT_FALSE(model.isEmpty());
     for (const dao::SchemaEntry& e : model) {
         SCOPED_TRACE(e.name.toStdString());
@@ -101,14 +101,14 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_EQ(now.size(), model.size());
     // The cash ledger's statement as the template has it: its sorted rows merged from the date indexes.
     const QString cashLedger = "SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'";
-    EXPECT_EQ(db.scalar(cashLedger).asString(), dao::firstValue(templatePath, cashLedger).toString());
+    EXPECT_EQ(db.scalar(cashLedger).asString(), dao::firstValue(templatePath, cashLedger).value().toString());
     EXPECT_THAT(plan(db, db.scalar(cashLedger).asString()), ::testing::HasSubstr("MERGE (UNION ALL)"));
 
     // The copy is the file as it was.
-    EXPECT_EQ(r.copyPath, copyPath);
-    EXPECT_EQ(dao::firstValue(copyPath, "PRAGMA user_version").toInt(), 0);
+    EXPECT_EQ(r.value().copyPath, copyPath);
+    EXPECT_EQ(dao::firstValue(copyPath, "PRAGMA user_version").value().toInt(), 0);
     EXPECT_FALSE(dao::columnNames(copyPath, "tblMalHareketUst").contains("PesinatID"));
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").value().toInt(), 7);
 
     // Accounts in Turkish order; a code matches whatever its letter case.
     EXPECT_EQ(names(), QStringList({"CAN", "ÇİFTÇİ", "DAL", "IŞIK", "İNCİ", "ORHAN", "ÖZ"}));
@@ -147,9 +147,9 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
     EXPECT_EQ(mizan.value().Satir, 1);
 
     // A current file is left alone.
-    const UpgradeResult again = UpgradeCompanyDatabase(db, templatePath);
-    EXPECT_TRUE(again.ok);
-    EXPECT_FALSE(again.upgraded);
+    const failure::Result<CompanyUpgrade> again = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_TRUE(again.ok());
+    EXPECT_FALSE(again.value().upgraded);
 }
 
 // A file of the second release: the account indexes on the code alone, the stock card's names
@@ -174,11 +174,12 @@ TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistic
     ASSERT_TRUE(second.execute("PRAGMA user_version = 1"));
     ASSERT_TRUE(second.execute("INSERT INTO tblCariHareket (CariID, Tarih, Miktar) VALUES ('CAN', '2026-01-02', 100), ('DAL', '2026-01-03', 200)"));
 
-    const UpgradeResult r = UpgradeCompanyDatabase(second, templatePath);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.fromVersion, 1);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(second, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 1);
     EXPECT_EQ(second.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
-    for (const dao::SchemaEntry& e : dao::schemaEntries(templatePath)) {
+    const QList<dao::SchemaEntry> model = dao::schemaEntries(templatePath).value();
+    for (const dao::SchemaEntry& e : model) {
         if (e.type != "index")
             continue;
         SCOPED_TRACE(e.name.toStdString());
@@ -199,9 +200,9 @@ TEST_F(CompanyUpgradeTest, AThirdReleaseFileGetsTheBankLedgersIndex)
     ASSERT_TRUE(third.isOpen());
     ASSERT_TRUE(third.execute("DROP INDEX ix_tblCariHareket_Tipi") && third.execute("PRAGMA user_version = 3"));
 
-    const UpgradeResult r = UpgradeCompanyDatabase(third, templatePath);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.fromVersion, 3);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(third, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 3);
     EXPECT_EQ(third.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
     for (const char* select :
          {"SELECT h.PosID FROM tblCariHareket AS h WHERE h.Tipi = 3 AND h.TahsilatTarihi >= '1900-01-01' AND h.TahsilatTarihi < '2027-01-01'",
@@ -227,9 +228,9 @@ TEST_F(CompanyUpgradeTest, AFourthReleaseFileGetsTheListsIndexesAndTheCashLedger
         ASSERT_TRUE(fourth.execute(sql)) << sql.toStdString();
     ASSERT_TRUE(fourth.execute("UPDATE QueryDefs SET SQL = ? WHERE Name = 'KasaDefteri'", {older}));
 
-    const UpgradeResult r = UpgradeCompanyDatabase(fourth, templatePath);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.fromVersion, 4);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(fourth, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 4);
     EXPECT_EQ(fourth.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
     EXPECT_EQ(fourth.scalar("SELECT SQL FROM QueryDefs WHERE Name = 'KasaDefteri'").asString(), cashLedger);
     EXPECT_THAT(fourth.scalar("SELECT sql FROM sqlite_master WHERE name = 'ix_tblKasaIslem_KasaID'").asString().toStdString(),
@@ -272,9 +273,9 @@ TEST_F(CompanyUpgradeTest, AFifthReleaseFileGetsTheIndexOfLinesToMendWhichTheLog
                                   {text(l.zararli), text(l.imal), text(l.miad), text(l.sarj), text(l.seri)}));
     }
 
-    const UpgradeResult r = UpgradeCompanyDatabase(fifth, templatePath);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.fromVersion, 5);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(fifth, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 5);
     const auto indexed = [&] {
         const QString where = fifth.scalar("SELECT substr(sql, instr(sql, ' WHERE ') + 7) FROM sqlite_master "
                                            "WHERE name = 'ix_tblMalHareketAlt_Eksik'").asString();
@@ -285,7 +286,7 @@ TEST_F(CompanyUpgradeTest, AFifthReleaseFileGetsTheIndexOfLinesToMendWhichTheLog
     // Every line but the first may need a mend; the first never enters the index.
     EXPECT_EQ(indexed(), 5);
 
-    ASSERT_TRUE(TidyCompanyDatabase(fifth));
+    ASSERT_TRUE(TidyCompanyDatabase(fifth).ok());
     const QString today = dao::formatDate(QDate::currentDate());
     const QString expiry = dao::formatDate(QDate::currentDate().addYears(2));
     dao::Query q = fifth.query("SELECT Zararli, ImalTarihi, Miadi, SarjNo, SeriNo FROM tblMalHareketAlt ORDER BY HareketAltID");
@@ -309,21 +310,21 @@ TEST_F(CompanyUpgradeTest, AFifthReleaseFileGetsTheIndexOfLinesToMendWhichTheLog
 // the copy of the dealer's original file stays as it was.
 TEST_F(CompanyUpgradeTest, EveryUpgradeKeepsItsOwnCopy)
 {
-    ASSERT_TRUE(UpgradeCompanyDatabase(db, templatePath).ok);
+    ASSERT_TRUE(UpgradeCompanyDatabase(db, templatePath).ok());
     for (const int round : {2, 3}) {
         db.close();
         ASSERT_TRUE(QFile::remove(dbPath));
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, dbPath);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         db = dao::Database::open(dbPath);
         const QString backup = QStringLiteral("YEDEK%1").arg(round); // each backup holds rows of its own
         exec("INSERT INTO tblCari (CariID, Adi) VALUES (?, ?)", {backup, backup});
-        const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.copyPath, dir.filePath(QStringLiteral("ESKI/YedekESKI/ESKI_surum0-%1.mdb").arg(round)));
-        EXPECT_EQ(dao::firstValue(r.copyPath, "SELECT group_concat(CariID) FROM tblCari").toString(), backup);
+        const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath);
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        EXPECT_EQ(r.value().copyPath, dir.filePath(QStringLiteral("ESKI/YedekESKI/ESKI_surum0-%1.mdb").arg(round)));
+        EXPECT_EQ(dao::firstValue(r.value().copyPath, "SELECT group_concat(CariID) FROM tblCari").value().toString(), backup);
     }
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").value().toInt(), 7);
     EXPECT_EQ(QDir(dir.filePath("ESKI/YedekESKI")).entryList(QDir::Files).size(), 3);
 }
 
@@ -335,13 +336,13 @@ TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
          "INSERT INTO Ek (b) SELECT randomblob(8000) FROM n");
     std::vector<std::pair<qint64, qint64>> told;
-    const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath, [&](qint64 done, qint64 total) {
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath, [&](qint64 done, qint64 total) {
         told.emplace_back(done, total);
     });
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
     ASSERT_FALSE(told.empty());
     const qint64 total = told.front().second;
-    const qint64 pages = QFileInfo(copyPath).size() / dao::firstValue(copyPath, "PRAGMA page_size").toLongLong();
+    const qint64 pages = QFileInfo(copyPath).size() / dao::firstValue(copyPath, "PRAGMA page_size").value().toLongLong();
     EXPECT_GE(total, 2 * pages); // the copy's pages are the first half
     int copyParts = 0;
     for (size_t i = 0; i < told.size(); ++i) {
@@ -353,8 +354,8 @@ TEST_F(CompanyUpgradeTest, TheUpgradeTellsHowFarItIs)
     }
     EXPECT_GE(copyParts, 2);
     EXPECT_EQ(told.back().first, total);
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM Ek").toInt(), 1500);
-    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").toInt(), 7);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM Ek").value().toInt(), 1500);
+    EXPECT_EQ(dao::firstValue(copyPath, "SELECT COUNT(*) FROM tblCari").value().toInt(), 7);
 }
 
 // An upgrade that did not finish leaves the file as it was: the next one takes the copy already there
@@ -363,14 +364,18 @@ TEST_F(CompanyUpgradeTest, AnUnfinishedUpgradesCopyIsTakenAgainWhileItHoldsTheFi
 {
     exec("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')"); // the first step fails
     const QDir backups(dir.filePath("ESKI/YedekESKI"));
+    // A failure names the copy in its message.
     const auto copyOf = [&](const QString& expected) {
-        const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
-        EXPECT_EQ(r.copyPath, backups.filePath(expected));
+        const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath);
+        if (r.ok())
+            EXPECT_EQ(r.value().copyPath, backups.filePath(expected));
+        else
+            EXPECT_TRUE(r.error().contains("kopyası: " + backups.filePath(expected) + "\n")) << r.error().toStdString();
         return r;
     };
-    EXPECT_FALSE(copyOf("ESKI_surum0.mdb").ok);
+    EXPECT_FALSE(copyOf("ESKI_surum0.mdb").ok());
     const QDateTime written = QFileInfo(copyPath).lastModified();
-    EXPECT_FALSE(copyOf("ESKI_surum0.mdb").ok);
+    EXPECT_FALSE(copyOf("ESKI_surum0.mdb").ok());
     EXPECT_EQ(QFileInfo(copyPath).lastModified(), written);
     EXPECT_EQ(backups.entryList(QDir::Files), QStringList{"ESKI_surum0.mdb"});
 
@@ -379,19 +384,19 @@ TEST_F(CompanyUpgradeTest, AnUnfinishedUpgradesCopyIsTakenAgainWhileItHoldsTheFi
         ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
         cut.resize(cut.size() / 2);
     }
-    EXPECT_FALSE(copyOf("ESKI_surum0-2.mdb").ok);
+    EXPECT_FALSE(copyOf("ESKI_surum0-2.mdb").ok());
     exec("DELETE FROM tblStok WHERE StokID = 'ALİ'");
-    EXPECT_TRUE(copyOf("ESKI_surum0-3.mdb").ok);
-    EXPECT_EQ(dao::firstValue(backups.filePath("ESKI_surum0-3.mdb"), "SELECT COUNT(*) FROM tblStok").toInt(), 2);
+    EXPECT_TRUE(copyOf("ESKI_surum0-3.mdb").ok());
+    EXPECT_EQ(dao::firstValue(backups.filePath("ESKI_surum0-3.mdb"), "SELECT COUNT(*) FROM tblStok").value().toInt(), 2);
 }
 
 TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
 {
     // Two codes that only byte order tells apart: the Turkish order makes them one key.
     exec("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')");
-    const UpgradeResult r = UpgradeCompanyDatabase(db, templatePath);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Firma dosyası programın bu sürümüne uyarlanamadı; dosya olduğu gibi bırakıldı. "
                        "Uyarlamadan önceki kopyası: " + copyPath + "\n"
                        "tblStok tablosundaki \"ALİ\" ve \"ali\" kodları yalnızca büyük-küçük harf farkıyla ayrılıyor; "
                        "programın bu sürümü ikisini aynı kod sayar. Programın önceki sürümüyle kodlardan birini "
@@ -406,17 +411,17 @@ TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
     // A column this release does not know is not dropped.
     exec("DELETE FROM tblStok WHERE StokID = 'ALİ'");
     exec("ALTER TABLE tblStok ADD COLUMN Raf TEXT");
-    const UpgradeResult unknown = UpgradeCompanyDatabase(db, templatePath);
-    EXPECT_FALSE(unknown.ok);
-    EXPECT_THAT(unknown.error.toStdString(),
+    const failure::Result<CompanyUpgrade> unknown = UpgradeCompanyDatabase(db, templatePath);
+    EXPECT_FALSE(unknown.ok());
+    EXPECT_THAT(unknown.error().toStdString(),
                 ::testing::EndsWith("\ntblStok tablosunda programın bu sürümünün tanımadığı Raf alanı var."));
     EXPECT_EQ(number("PRAGMA user_version"), 0);
     EXPECT_TRUE(db.fieldNames("tblStok").contains("Raf"));
 
     // Without a template nothing is touched either.
-    const UpgradeResult missing = UpgradeCompanyDatabase(db, dir.filePath("yok.mdb"));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_THAT(missing.error.toStdString(), ::testing::HasSubstr("yok.mdb okunamadı."));
+    const failure::Result<CompanyUpgrade> missing = UpgradeCompanyDatabase(db, dir.filePath("yok.mdb"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_THAT(missing.error().toStdString(), ::testing::HasSubstr("yok.mdb okunamadı."));
     EXPECT_EQ(number("PRAGMA user_version"), 0);
 }
 

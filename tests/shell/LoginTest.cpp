@@ -105,7 +105,7 @@ class OpenCompanyTest : public ShellTest {
 protected:
     void ini(const char* section, const char* key, const QString& value)
     {
-        ASSERT_TRUE(ini::write(strFirmaIniPath, section, key, value));
+        ASSERT_TRUE(ini::write(strFirmaIniPath, section, key, value).ok());
     }
 };
 
@@ -242,14 +242,14 @@ TEST_F(OpenCompanyTest, AMassMendTellsItHasBegunBeforeItsIndexesGo)
                              {2 * TidyStepLines + 1}));
     QList<std::pair<qint64, qint64>> told;
     QStringList indexesAtFirst;
-    ASSERT_TRUE(TidyCompanyDatabase(db(), nullptr, [&](qint64 done, qint64 total) {
+    ASSERT_TRUE(TidyCompanyDatabase(db(), [&](qint64 done, qint64 total) {
         if (told.isEmpty()) {
             dao::Query q = db().query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'");
             while (q.next())
                 indexesAtFirst << q.value(0).asString();
         }
         told << std::pair{done, total};
-    }));
+    }).ok());
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.first().first, 0);
     EXPECT_EQ(told.first().second, told.last().second);
@@ -291,8 +291,8 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
     const auto firstRelease = [this](const QString& extra) {
         dbAktifFirma.close();
         QFile::remove(strDbPath);
-        QString error;
-        ASSERT_TRUE(dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, strDbPath, &error)) << error.toStdString();
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, strDbPath);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         dao::Database old = dao::Database::open(strDbPath);
         ASSERT_TRUE(old.executeScript(extra)) << old.lastError().toStdString();
     };
@@ -306,8 +306,8 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
         << lastShownText().toStdString();
     EXPECT_FALSE(blnGirisYapildi);
     EXPECT_FALSE(dbAktifFirma.isOpen());
-    EXPECT_EQ(dao::firstValue(strDbPath, "PRAGMA user_version").toInt(), 0);
-    EXPECT_EQ(dao::firstValue(strDbPath, "SELECT COUNT(*) FROM tblStok").toInt(), 2);
+    EXPECT_EQ(dao::firstValue(strDbPath, "PRAGMA user_version").value().toInt(), 0);
+    EXPECT_EQ(dao::firstValue(strDbPath, "SELECT COUNT(*) FROM tblStok").value().toInt(), 2);
 
     ui::script::reset();
     firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ')");
@@ -327,7 +327,7 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
     EXPECT_EQ(db().scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
     EXPECT_TRUE(db().fieldNames("tblMalHareketUst").contains("PesinatID"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok WHERE StokID = 'ALİ'").asLong(), 1);
-    EXPECT_EQ(dao::firstValue(copy, "PRAGMA user_version").toInt(), 0);
+    EXPECT_EQ(dao::firstValue(copy, "PRAGMA user_version").value().toInt(), 0);
 }
 
 // A file of a later release is refused with both versions named; neither the login nor the exit
@@ -357,7 +357,7 @@ TEST_F(OpenCompanyTest, AFileOfALaterReleaseIsRefusedAndLeftUntouched)
     EXPECT_EQ(bytes(), before);
     EXPECT_TRUE(QDir(strYedekPath).entryList({"TEST_surum*"}).isEmpty());
 
-    ExitMaintenance(dbAktifFirma, false);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, false));
     EXPECT_EQ(bytes(), before);
 }
 

@@ -36,9 +36,9 @@ QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target)
     QString& source = built[schemaFile];
     if (source.isEmpty()) {
         source = cache.filePath(schemaFile + QStringLiteral(".mdb"));
-        QString error;
-        if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/") + schemaFile, source, &error)) {
-            ADD_FAILURE() << error.toStdString();
+        if (const failure::Result<> made = dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/") + schemaFile, source);
+            !made.ok()) {
+            ADD_FAILURE() << made.error().toStdString();
             source.clear();
             return {};
         }

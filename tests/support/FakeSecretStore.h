@@ -15,22 +15,19 @@ public:
     FakeSecretStore(const FakeSecretStore&) = delete;
     FakeSecretStore& operator=(const FakeSecretStore&) = delete;
 
-    secrets::SecretRead read(const QString& key) override
+    failure::Result<QString> read(const QString& key) override
     {
         if (!reachable)
-            return {false, {}, QStringLiteral("no keyring service")};
-        return {true, values.value(key), {}};
+            return failure::Failed{QStringLiteral("no keyring service")};
+        return values.value(key);
     }
 
-    bool write(const QString& key, const QString& value, QString* error) override
+    failure::Result<> write(const QString& key, const QString& value) override
     {
-        if (!reachable) {
-            if (error)
-                *error = QStringLiteral("no keyring service");
-            return false;
-        }
+        if (!reachable)
+            return failure::Failed{QStringLiteral("no keyring service")};
         values.insert(key, value);
-        return true;
+        return {};
     }
 
     QHash<QString, QString> values;

@@ -136,8 +136,8 @@ TEST_F(UpdateBlackBoxTest, FendraStartedOnceLetsUpdateListAndInstallASignedPacka
     QFile::remove(prog + "/Update.pem");
     ASSERT_TRUE(QFile::copy(publicKey(), prog + "/Update.pem"));
     QFile::remove(ini);
-    ASSERT_TRUE(ini::write(ini, "Update", "FtpHost", peer.ftpHost()));
-    ASSERT_TRUE(ini::write(ini, "Update", "WebHost", peer.webHost()));
+    ASSERT_TRUE(ini::write(ini, "Update", "FtpHost", peer.ftpHost()).ok());
+    ASSERT_TRUE(ini::write(ini, "Update", "WebHost", peer.webHost()).ok());
 
     // Fendra, started once, says which revision is installed; it is left running.
     auto fendra = startOn(desktop.display, prog + "/Fendra", {}, prog);

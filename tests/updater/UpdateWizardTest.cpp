@@ -72,10 +72,10 @@ protected:
         QFile::remove(file("talnix.ini"));
         const QString ini = file("talnix.ini");
         if (!revision.isNull()) {
-            ASSERT_TRUE(ini::write(ini, "Parametre", "Revision", revision));
+            ASSERT_TRUE(ini::write(ini, "Parametre", "Revision", revision).ok());
         }
-        ASSERT_TRUE(ini::write(ini, "Update", "FtpHost", ftpHost.isEmpty() ? peer->ftpHost() : ftpHost));
-        ASSERT_TRUE(ini::write(ini, "Update", "WebHost", peer->webHost()));
+        ASSERT_TRUE(ini::write(ini, "Update", "FtpHost", ftpHost.isEmpty() ? peer->ftpHost() : ftpHost).ok());
+        ASSERT_TRUE(ini::write(ini, "Update", "WebHost", peer->webHost()).ok());
     }
 
     frmUpdate& wizard()

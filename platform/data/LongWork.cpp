@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace data {
@@ -144,6 +146,15 @@ void LongWork::paintPending()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool LongWork::pause(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(ms, 0)), &loop, &QEventLoop::quit);
+    loop.exec();
+    m_lastPaint = nowMs();
+    return !m_stop;
 }
 
 void LongWork::paint(QEventLoop::ProcessEventsFlags flags)

@@ -25,9 +25,9 @@ bool isUserInput(QEvent::Type type);
 // most every few tens of milliseconds) and sets the bar; the keyboard and the mouse are held off
 // the screens meanwhile, except Esc, which asks the work to stop (stopRequested()), so that no
 // screen is started again from within its own work. Work in steps runs through steps(), statements
-// on the screens' connection through watched(), and work that uses no connection of the screens
-// (files, connections of its own) on a thread of its own through inThread(). Nothing else lets the
-// event loop run from within work.
+// on the screens' connection through watched(), work that uses no connection of the screens
+// (files, connections of its own) on a thread of its own through inThread(), and a wait through
+// pause(). Nothing else lets the event loop run from within work.
 class LongWork : public QObject {
     Q_OBJECT
 
@@ -55,6 +55,9 @@ public:
     // Lets the windows paint what waits to be painted, between two moments of work too short to
     // tell how far they are: what the user typed or clicked meanwhile waits, and comes after.
     static void paintPending();
+    // Lets the windows paint for ms, with nothing else to do meanwhile (a line left to be read, the
+    // time between two looks at a program outside); false once Esc asked to stop.
+    bool pause(qint64 ms);
 
     // Runs work(), step after step while it returns true, with the windows painting between
     // steps. False when Esc stopped it before the work said it was done (it is then asked no more).

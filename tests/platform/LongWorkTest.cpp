@@ -119,6 +119,22 @@ TEST(LongWorkTest, StepsPaintFollowTheBarAndStopAtEsc)
     EXPECT_FALSE(toTheEnd.stopRequested());
 }
 
+// A pause lets the windows paint for its time with the keyboard held off as ever; Esc during it
+// asks the work to stop.
+TEST(LongWorkTest, APausePaintsAndHoldsTheKeyboard)
+{
+    Window w;
+    data::LongWork work(w.bar);
+    const int before = w.paints;
+    w.update();
+    press(w.box, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_TRUE(work.pause(40));
+    EXPECT_GT(w.paints.load(), before);
+    EXPECT_EQ(w.box->text(), QString());
+    press(w.box, Qt::Key_Escape);
+    EXPECT_FALSE(work.pause(10));
+}
+
 // Work on a thread of its own: the window keeps painting while it runs, the bar shows how far it
 // says it is, and the call returns once the work is over.
 TEST(LongWorkTest, WorkOnAThreadOfItsOwnLetsTheWindowPaint)

@@ -431,7 +431,6 @@ void frmUpdate::packageChanged(int index)
 
 bool frmUpdate::whileWorking(const std::function<void(data::LongWork&)>& meanwhile)
 {
-    // The window paints; of what the user does meanwhile, only "&İptal" (and the close box) counts.
     data::LongWork work;
     work.holdEscape();
     work.letThrough(cmdButtons[1]);

@@ -85,7 +85,8 @@ private:
     void packageChanged(int index) override;
     bool letEventsRun() override;
     bool wait(std::chrono::milliseconds duration) override;
-    // Long work around what the window does meanwhile.
+    // Runs meanwhile as long work in which only "&İptal" (and the close box) is heard; false once
+    // the program is to end.
     bool whileWorking(const std::function<void(data::LongWork&)>& meanwhile);
 
     QString m_programFolder;

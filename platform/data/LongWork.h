@@ -51,6 +51,7 @@ public:
     // Work that must run to its end: Esc is held off as any other key and asks nothing.
     void holdEscape() { m_escapeStops = false; }
     // The button that stops the work (a wizard's cancel): what the user does on it goes through.
+    // So does what the user does in a box that the work opens (a question it asks).
     void letThrough(QWidget* stopButton);
     // Lets the windows paint what waits to be painted, between two moments of work too short to
     // tell how far they are: what the user typed or clicked meanwhile waits, and comes after.
@@ -83,11 +84,13 @@ private:
     void setBar(qint64 done, qint64 total);
     void paint(QEventLoop::ProcessEventsFlags flags);
     void showNotice();
+    bool heard(QObject* watched) const;
     QPointer<QProgressBar> m_bar;
     QPointer<QWidget> m_noticeOver;
     QString m_noticeText;
     QPointer<QLabel> m_notice;
     QPointer<QWidget> m_through;
+    QPointer<QWidget> m_modalBefore; // the modal window the work runs in, if any
     qint64 m_started = 0;
     qint64 m_quietMs = 0;
     qint64 m_lastPaint = 0;

@@ -189,9 +189,9 @@ void frmCariMizan::LocalToolBar()
 
 void frmCariMizan::CalcMizan()
 {
-    if (m_running)
-        return; // one computation at a time
-    m_running = true;
+    // A criterion changed before the opening computation: that one is not needed any more (its
+    // tick would otherwise come during this one's paints).
+    tmrStarter->stop();
     ui::Hourglass();
     MizanKriteri k;
     for (int i = 0; i < 4; ++i)
@@ -212,7 +212,6 @@ void frmCariMizan::CalcMizan()
             return !work.stopRequested();
         });
     }
-    m_running = false;
     const MizanSonucu& r = run.value();
     if (r.durduruldu) {
         ui::NormalPointer();
@@ -268,8 +267,6 @@ QString frmCariMizan::MizanCriteria() const
 
 void frmCariMizan::PrintMizan()
 {
-    if (m_running)
-        return;
     const failure::Result<bool> run =
         RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
                   {{QStringLiteral("Criteria"), MizanCriteria()}});

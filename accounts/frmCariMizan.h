@@ -64,5 +64,4 @@ protected:
 
 private:
     void ShowRows(const QString& orderField);
-    bool m_running = false;
 };

@@ -87,8 +87,7 @@ void frmGunlukKasaRaporu::Form_QueryUnload(bool& Cancel)
 
 void frmGunlukKasaRaporu::cmdRapor_Click()
 {
-    if (m_running)
-        return; // a second click while the figures are gathered
+    // A second click while the figures are gathered is held off by the long work.
     m_running = true;
     const auto done = qScopeGuard([this] {
         m_running = false;

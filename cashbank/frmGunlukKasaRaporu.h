@@ -33,5 +33,5 @@ protected:
 
 private:
     void cmdRapor_Click();
-    bool m_running = false;
+    bool m_running = false; // the screen's close waits for the run
 };

@@ -397,8 +397,6 @@ void frmTopluSMS::FiltreHazirla()
 void frmTopluSMS::tmrCariDoldur_Timer()
 {
     tmrCariDoldur->stop();
-    if (m_busy)
-        return;
     FiltreHazirla();
     const failure::Result<sms::HesapListesi> read = sms::SmsHesaplari(
         dbAktifFirma, Filtreler(),
@@ -408,7 +406,6 @@ void frmTopluSMS::tmrCariDoldur_Timer()
     const sms::HesapListesi& liste = read.value();
     if (liste.eslesen == 0)
         return;
-    m_busy = true;
     ui::Hourglass();
     pbBar->setRange(0, int(liste.hesaplar.size()));
     pbBar->setValue(0);
@@ -429,7 +426,6 @@ void frmTopluSMS::tmrCariDoldur_Timer()
     pbBar->setValue(0);
     pbBar->setVisible(false);
     ui::NormalPointer();
-    m_busy = false;
 }
 
 void frmTopluSMS::TickAll(bool on)
@@ -463,7 +459,8 @@ void frmTopluSMS::SendMessages()
     if (!EnsureGateway())
         return;
 
-    m_busy = true;
+    // A fill still due from a changed filter would change the list under the send.
+    tmrCariDoldur->stop();
     ui::Hourglass();
     const int rows = lwView->topLevelItemCount();
     pbBar->setRange(0, rows);
@@ -474,7 +471,6 @@ void frmTopluSMS::SendMessages()
         pbBar->setVisible(false);
         sbBar->setPanelText(1, QString());
         ui::NormalPointer();
-        m_busy = false;
     };
 
     // The basket is built anew from the list, so nothing of an earlier send goes out again.
@@ -549,7 +545,7 @@ void frmTopluSMS::Form_KeyDown(int& KeyCode, int Shift)
         break;
     case KeyF10:
         KeyCode = 0;
-        if (QAction* button = SmsGonderButton(); button && button->isEnabled() && !m_busy)
+        if (QAction* button = SmsGonderButton(); button && button->isEnabled())
             SendMessages();
         break;
     case KeyF11:

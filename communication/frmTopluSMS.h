@@ -93,5 +93,4 @@ private:
     QString PasswordKey() const;
 
     std::unique_ptr<Gateway> objSMS;
-    bool m_busy = false;
 };

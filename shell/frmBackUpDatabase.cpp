@@ -147,8 +147,6 @@ void frmBackUpDatabase::ShowStatus(const QString& text)
 
 void frmBackUpDatabase::BackUp()
 {
-    if (m_busy)
-        return;
     m_busy = true;
     pbBar->setMaximum(100);
     failure::Result<> prepared = failure::Failed{};

@@ -42,7 +42,7 @@ private:
     void ShowStatus(const QString& text);
     void PreparationFailed(const QString& why);
 
-    bool m_busy = false;
+    bool m_busy = false; // the screen's close waits while the database is closed and replaced
 };
 
 // The main menu's restore: asks, lets the user pick an archive, restores the company database from

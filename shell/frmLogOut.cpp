@@ -62,7 +62,7 @@ void frmLogOut::Form_Load()
 void frmLogOut::showEvent(QShowEvent* event)
 {
     Screen::showEvent(event);
-    if (!m_done && !m_running && !Timer1->isActive())
+    if (!m_started && !Timer1->isActive())
         Timer1->start();
 }
 
@@ -74,9 +74,7 @@ void frmLogOut::Form_QueryUnload(bool& Cancel)
 void frmLogOut::Timer1_Timer()
 {
     Timer1->stop();
-    if (m_done || m_running)
-        return;
-    m_running = true;
+    m_started = true;
     Bar->setValue(0);
     ui::Hourglass();
     // The work on the closed file runs on a thread of its own while this window paints the step
@@ -124,7 +122,7 @@ void frmLogOut::Timer1_Timer()
 
 void frmLogOut::RunNow()
 {
-    if (m_done || m_running)
+    if (m_started)
         return;
     Timer1->stop();
     hide();

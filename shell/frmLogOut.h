@@ -32,7 +32,7 @@ protected:
 private:
     void Timer1_Timer();
 
-    bool m_running = false;
+    bool m_started = false; // the maintenance runs once: a show during it or after it starts nothing
     bool m_done = false;
 };
 

@@ -428,14 +428,23 @@ void frmUpdate::packageChanged(int index)
     setPicture(item, arrived ? DownloadedPackage : ServerPackage);
 }
 
-bool frmUpdate::letEventsRun()
+bool frmUpdate::whileWorking(const std::function<void(data::LongWork&)>& meanwhile)
 {
-    // The window paints; of what the user does meanwhile, only "&İptal" (and the close box) counts.
     data::LongWork work;
     work.holdEscape();
     work.letThrough(cmdButtons[1]);
-    work.paintNow();
+    meanwhile(work);
     return !m_ended;
+}
+
+bool frmUpdate::letEventsRun()
+{
+    return whileWorking([](data::LongWork& work) { work.paintNow(); });
+}
+
+bool frmUpdate::wait(std::chrono::milliseconds duration)
+{
+    return whileWorking([duration](data::LongWork& work) { work.pause(duration.count()); });
 }
 
 void frmUpdate::keyPressEvent(QKeyEvent* event)

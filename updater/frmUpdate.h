@@ -9,6 +9,10 @@
 #include <chrono>
 #include <functional>
 
+namespace data {
+class LongWork;
+}
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -80,6 +84,10 @@ private:
     void setStatus(const QString& text) override;
     void packageChanged(int index) override;
     bool letEventsRun() override;
+    bool wait(std::chrono::milliseconds duration) override;
+    // Runs meanwhile as long work in which only "&İptal" (and the close box) is heard; false once
+    // the program is to end.
+    bool whileWorking(const std::function<void(data::LongWork&)>& meanwhile);
 
     QString m_programFolder;
     update::ServerSettings m_server;

@@ -10,12 +10,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -42,14 +40,6 @@ QString packageUrl(const ServerSettings& server, const QString& fileName)
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QLatin1String(WebFolder) + fileName;
-}
-
-// Runs the window's events for a while without spinning.
-void pause(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 StepResult cancelled()
@@ -304,8 +294,7 @@ StepResult InstallUpdates(const Run& run, QList<Package>& packages, StepView& vi
         while (process->state() != QProcess::NotRunning || updating(run.programFolder)) {
             if (elapsed.elapsed() > run.timings.patchLimit.count())
                 return failed(packages, i, view, QStringLiteral("%1 verilen süre içinde bitmedi.").arg(patchName));
-            pause(run.timings.poll);
-            if (!view.letEventsRun())
+            if (!view.wait(run.timings.poll))
                 return cancelled();
         }
         const bool crashed = process->exitStatus() != QProcess::NormalExit;
@@ -358,8 +347,7 @@ bool WaitSeconds(std::chrono::milliseconds duration, StepView& view, std::chrono
         const auto left = duration - std::chrono::milliseconds(elapsed.elapsed());
         if (left <= 0ms)
             return view.letEventsRun();
-        pause(std::min(left, poll));
-        if (!view.letEventsRun())
+        if (!view.wait(std::min(left, poll)))
             return false;
     }
 }

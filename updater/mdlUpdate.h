@@ -84,6 +84,8 @@ public:
     virtual void packageChanged(int index) = 0;
     // Lets the window's events run; false once the user has ended the program.
     virtual bool letEventsRun() = 0;
+    // The same for the given time, with nothing else to do meanwhile.
+    virtual bool wait(std::chrono::milliseconds duration) = 0;
 };
 
 // A package may take any time to arrive, as long as it keeps arriving.

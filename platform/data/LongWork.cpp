@@ -2,6 +2,7 @@
 
 #include "platform/dao/StatementWatch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -10,8 +11,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace data {
@@ -29,6 +34,11 @@ qint64 nowMs()
 }
 
 int g_running = 0; // long work alive now, nested ones counted
+
+QWidget* activeModal()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget() : nullptr;
+}
 
 } // namespace
 
@@ -59,6 +69,7 @@ bool LongWork::running()
 
 LongWork::LongWork(QProgressBar* bar) : m_bar(bar), m_started(nowMs()), m_lastPaint(m_started)
 {
+    m_modalBefore = activeModal();
     ++g_running;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -86,12 +97,28 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event)
     // for must outlive it.
     if (!isUserInput(event->type()) || (event->type() == QEvent::Close && !m_read))
         return QObject::eventFilter(watched, event);
-    if (m_through && watched->isWidgetType()
-        && (watched == m_through || m_through->isAncestorOf(static_cast<QWidget*>(watched))))
+    if (heard(watched))
         return QObject::eventFilter(watched, event);
     if (m_escapeStops && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         m_stop = true;
     return true;
+}
+
+// The stop button, and a box opened during the work, hear the user. Input comes to a window first,
+// which hands it on to one of its widgets: the window of either passes it, the widget decides.
+bool LongWork::heard(QObject* watched) const
+{
+    QWidget* modal = activeModal();
+    if (modal == m_modalBefore)
+        modal = nullptr;
+    if (watched->isWindowType()) {
+        const QWindow* window = static_cast<QWindow*>(watched);
+        return (m_through && m_through->window()->windowHandle() == window) || (modal && modal->windowHandle() == window);
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    return (m_through && (w == m_through || m_through->isAncestorOf(w))) || (modal && (w == modal || modal->isAncestorOf(w)));
 }
 
 void LongWork::showNotice()
@@ -144,6 +171,15 @@ void LongWork::paintPending()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool LongWork::pause(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(ms, 0)), &loop, &QEventLoop::quit);
+    loop.exec();
+    m_lastPaint = nowMs();
+    return !m_stop;
 }
 
 void LongWork::paint(QEventLoop::ProcessEventsFlags flags)

@@ -25,9 +25,9 @@ bool isUserInput(QEvent::Type type);
 // most every few tens of milliseconds) and sets the bar; the keyboard and the mouse are held off
 // the screens meanwhile, except Esc, which asks the work to stop (stopRequested()), so that no
 // screen is started again from within its own work. Work in steps runs through steps(), statements
-// on the screens' connection through watched(), and work that uses no connection of the screens
-// (files, connections of its own) on a thread of its own through inThread(). Nothing else lets the
-// event loop run from within work.
+// on the screens' connection through watched(), work that uses no connection of the screens
+// (files, connections of its own) on a thread of its own through inThread(), and a wait through
+// pause(). Nothing else lets the event loop run from within work.
 class LongWork : public QObject {
     Q_OBJECT
 
@@ -51,10 +51,14 @@ public:
     // Work that must run to its end: Esc is held off as any other key and asks nothing.
     void holdEscape() { m_escapeStops = false; }
     // The button that stops the work (a wizard's cancel): what the user does on it goes through.
+    // So does what the user does in a box that the work opens (a question it asks).
     void letThrough(QWidget* stopButton);
     // Lets the windows paint what waits to be painted, between two moments of work too short to
     // tell how far they are: what the user typed or clicked meanwhile waits, and comes after.
     static void paintPending();
+    // Lets the windows paint for ms, with nothing else to do meanwhile (a line left to be read, the
+    // time between two looks at a program outside); false once Esc asked to stop.
+    bool pause(qint64 ms);
 
     // Runs work(), step after step while it returns true, with the windows painting between
     // steps. False when Esc stopped it before the work said it was done (it is then asked no more).
@@ -80,11 +84,13 @@ private:
     void setBar(qint64 done, qint64 total);
     void paint(QEventLoop::ProcessEventsFlags flags);
     void showNotice();
+    bool heard(QObject* watched) const;
     QPointer<QProgressBar> m_bar;
     QPointer<QWidget> m_noticeOver;
     QString m_noticeText;
     QPointer<QLabel> m_notice;
     QPointer<QWidget> m_through;
+    QPointer<QWidget> m_modalBefore; // the modal window the work runs in, if any
     qint64 m_started = 0;
     qint64 m_quietMs = 0;
     qint64 m_lastPaint = 0;

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace account_test;
 using namespace testing_ui;
@@ -310,6 +311,18 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     m->SendKey(KeyF9);
     EXPECT_EQ(formula("Criteria"), "HESAP GRUB : AN ; SADECE ALACAKLILAR ; ");
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptcarimizanadressiz.rpt"));
+}
+
+// A computation asked for before the opening one has come makes that one needless: it does not
+// come afterwards, nor within the paints of the one asked for.
+TEST_F(LedgerScreensTest, TrialBalanceAskedForBeforeTheOpeningOneIsComputedOnce)
+{
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    ASSERT_TRUE(m->tmrStarter->isActive());
+    m->optMizan[1]->click();
+    EXPECT_FALSE(m->tmrStarter->isActive());
+    EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
 }
 
 // The sums stand under BORÇ BAKİYESİ, ALACAK BAKİYESİ, VADE FARKI and NET BAKİYE, also beside a

@@ -213,6 +213,29 @@ TEST_F(TopluSmsTest, EachSendBuildsItsBasketFromTheListAndAFailedSendIsUnknown)
     EXPECT_EQ(shownTexts().size(), shown);
 }
 
+// While the messages go, a second F10 starts nothing, and a fill still due from a filter changed
+// just before does not change the list under the send.
+TEST_F(TopluSmsTest, ASendIsNeitherStartedAgainNorRefilledFromWithin)
+{
+    frmTopluSMS* f = open();
+    login(f);
+    f->lwView->topLevelItem(1)->setCheckState(0, Qt::Unchecked); // İLKER
+    f->txtSMS_0->setPlainText(QStringLiteral("Kampanya"));
+    f->tmrCariDoldur->start(0);
+    peer.answers({QStringLiteral("QUEUE-4711"), QStringLiteral("1498\nVELMORA!")});
+    queueAnswer(Answer::Yes);
+    queueAnswer(Answer::OK);
+    AgainDuringLongWork again([&] { pressKey(f, KeyF10); });
+    pressKey(f, KeyF10);
+    EXPECT_TRUE(again.asked());
+    EXPECT_FALSE(again.started());
+    EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : QUEUE-4711");
+    const QList<QByteArray> requests = peer.requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests.at(requests.size() - 2).count("<Message>"), 2);
+    EXPECT_EQ(f->lwView->topLevelItem(1)->checkState(0), Qt::Unchecked);
+}
+
 TEST_F(TopluSmsTest, BalanceMessagesSkipBalancedAccountsWhenAsked)
 {
     frmTopluSMS* f = open();

@@ -1,12 +1,14 @@
 #include "platform/data/LongWork.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -119,6 +121,22 @@ TEST(LongWorkTest, StepsPaintFollowTheBarAndStopAtEsc)
     EXPECT_FALSE(toTheEnd.stopRequested());
 }
 
+// A pause lets the windows paint for its time with the keyboard held off as ever; Esc during it
+// asks the work to stop.
+TEST(LongWorkTest, APausePaintsAndHoldsTheKeyboard)
+{
+    Window w;
+    data::LongWork work(w.bar);
+    const int before = w.paints;
+    w.update();
+    press(w.box, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_TRUE(work.pause(40));
+    EXPECT_GT(w.paints.load(), before);
+    EXPECT_EQ(w.box->text(), QString());
+    press(w.box, Qt::Key_Escape);
+    EXPECT_FALSE(work.pause(10));
+}
+
 // Work on a thread of its own: the window keeps painting while it runs, the bar shows how far it
 // says it is, and the call returns once the work is over.
 TEST(LongWorkTest, WorkOnAThreadOfItsOwnLetsTheWindowPaint)
@@ -174,14 +192,41 @@ TEST(LongWorkTest, OnlyTheStopButtonIsHeardDuringTheWork)
         press(w.box, Qt::Key_A, QStringLiteral("a"));
         click(stop);
         work.paintNow();
+        // As the window system brings them: to the window, which hands them on.
+        QTest::keyClick(w.windowHandle(), Qt::Key_C);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, stop->mapTo(&w, stop->rect().center()));
     }
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops, 2);
     EXPECT_EQ(w.box->text(), QString());
 
     press(w.box, Qt::Key_B, QStringLiteral("b"));
     click(stop);
     data::LongWork::paintPending();
-    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(stops, 3);
     EXPECT_EQ(w.box->text(), QStringLiteral("b"));
     EXPECT_FALSE(data::LongWork::running());
+}
+
+// A box that the work opens (a question it asks) hears the user.
+TEST(LongWorkTest, ABoxOpenedByTheWorkHearsTheUser)
+{
+    Window w;
+    data::LongWork work(w.bar);
+    QDialog box(&w);
+    auto* ok = new QPushButton(QStringLiteral("Tamam"), &box);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    int tries = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!box.isVisible())
+            return;
+        if (++tries > 20) {
+            box.reject(); // the key never got there
+            return;
+        }
+        QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    });
+    answer.start(10);
+    EXPECT_EQ(box.exec(), QDialog::Accepted);
 }

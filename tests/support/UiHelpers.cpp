@@ -1,5 +1,6 @@
 #include "tests/support/UiHelpers.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
@@ -160,6 +161,30 @@ void runEventLoopOnce()
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+AgainDuringLongWork::AgainDuringLongWork(std::function<void()> again)
+    : m_again(std::move(again)), m_watch(std::make_unique<QTimer>())
+{
+    m_watch->setInterval(0);
+    QObject::connect(m_watch.get(), &QTimer::timeout, [this] {
+        if (!data::LongWork::running())
+            return;
+        m_watch->stop();
+        m_asked = true;
+        // Work started from again() lets events run before it returns; a box is logged.
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [this] { m_started = true; });
+        probe.start();
+        const qsizetype boxes = ui::script::log().size();
+        m_again();
+        if (ui::script::log().size() != boxes)
+            m_started = true;
+    });
+    m_watch->start();
+}
+
+AgainDuringLongWork::~AgainDuringLongWork() = default;
 
 void clickToolbarButton(QWidget* screen, const QString& key)
 {

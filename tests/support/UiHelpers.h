@@ -7,7 +7,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
+
+class QTimer;
 
 namespace testing_ui {
 
@@ -53,6 +58,25 @@ bool rightAligned(const QAbstractItemView* grid, int column);
 // Lets the event loop run once over what waits now (posted events, paints, placings): for a test
 // that drives the loop on purpose; a test waiting for something waits for it with QTest::qWaitFor.
 void runEventLoopOnce();
+
+// The user asks once more for the work that runs: again() runs the first time the screens' thread
+// lets events run while long work runs. Afterwards asked() says that it came, started() that it
+// started something: let events run from within (work of its own) or asked with a box.
+class AgainDuringLongWork {
+public:
+    explicit AgainDuringLongWork(std::function<void()> again);
+    ~AgainDuringLongWork();
+    AgainDuringLongWork(const AgainDuringLongWork&) = delete;
+    AgainDuringLongWork& operator=(const AgainDuringLongWork&) = delete;
+    bool asked() const { return m_asked; }
+    bool started() const { return m_started; }
+
+private:
+    std::function<void()> m_again;
+    std::unique_ptr<QTimer> m_watch;
+    bool m_asked = false;
+    bool m_started = false;
+};
 
 // Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
 // screen's activation has built it; fails the test when it never appears.

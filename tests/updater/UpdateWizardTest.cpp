@@ -1,5 +1,6 @@
 #include "tests/updater/UpdateServer.h"
 
+#include "platform/data/LongWork.h"
 #include "platform/ini/IniFile.h"
 #include "platform/winapi/Processes.h"
 #include "tests/backup/RawArchive.h"
@@ -226,7 +227,21 @@ TEST_F(UpdateWizardTest, InstallsPackagesOneAfterTheOtherInRevisionOrder)
 
     press(0);
     ASSERT_EQ(column(1), QStringList({"99.zip", "100.zip"}));
+    // While a patch program runs, the wizard waits as long work: the window paints, the input is held.
+    int heldLooks = 0;
+    int looks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (exists("patch.log")) {
+            ++looks;
+            heldLooks += data::LongWork::running() ? 1 : 0;
+        }
+    });
+    watch.start(5);
     press(0);
+    watch.stop();
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(heldLooks, looks);
 
     EXPECT_EQ(QString::fromUtf8(contents(file("patch.log"))).split('\n', Qt::SkipEmptyParts),
               QStringList({"start 99", "end 99 kept", "start 100", "end 100 kept"}));

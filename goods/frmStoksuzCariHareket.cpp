@@ -57,6 +57,11 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name)
 }
 
 // A quantity total as a plain number of up to seven significant digits, with the decimal comma.
+QString cellText(const StoksuzLine& line, int col)
+{
+    return StoksuzCellText(line, col, strTutarFormat);
+}
+
 QString quantityText(float adet)
 {
     return QString::number(double(adet), 'g', 7).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -64,7 +69,8 @@ QString quantityText(float adet)
 
 } // namespace
 
-frmStoksuzCariHareket::frmStoksuzCariHareket() : GoodsEntryScreen(QStringLiteral("STOKSUZ CARİ HAREKET"))
+frmStoksuzCariHareket::frmStoksuzCariHareket()
+    : GoodsEntryScreen(QStringLiteral("STOKSUZ CARİ HAREKET")), m_model(kStoksuzRows, &cellText)
 {
 
     auto criteria = new QGroupBox(QStringLiteral("CARİ HESAP ARAMA KRİTERLERİ"), this);
@@ -123,7 +129,7 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : GoodsEntryScreen(QStringLiteral
     criteriaLayout->addLayout(fields);
     criteriaLayout->addWidget(earlier, 1);
 
-    m_lines = new LineEntry(this, kStoksuzRows, kColumns, *this);
+    m_lines = new LineEntry(this, m_model, kColumns, *this);
     Grid = m_lines->grid();
 
     // The floating editors live over the grid's cells, hidden until the user types there.
@@ -312,11 +318,6 @@ bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 
 // --- The grid -------------------------------------------------------------------------------------
 
-StoksuzLine frmStoksuzCariHareket::ReadLine(int row) const
-{
-    return m_lines->line<kStoksuzColumns + 1>(row);
-}
-
 std::vector<StoksuzLine> frmStoksuzCariHareket::Lines() const
 {
     std::vector<StoksuzLine> lines;
@@ -328,7 +329,8 @@ std::vector<StoksuzLine> frmStoksuzCariHareket::Lines() const
 
 void frmStoksuzCariHareket::WriteLine(int row, const StoksuzLine& line)
 {
-    m_lines->setLine(row, line);
+    m_model.setLine(row, line);
+    m_lines->showLine(row);
 }
 
 void frmStoksuzCariHareket::GridTasarla()
@@ -353,8 +355,10 @@ QString frmStoksuzCariHareket::limitMessage(int row, int col, double value) cons
     std::vector<StoksuzLine> rows;
     for (int r = 1; r <= kStoksuzRows; ++r) {
         StoksuzLine line = ReadLine(r);
-        if (r == row)
-            line[std::size_t(col)] = dao::plainNumber(value);
+        if (r == row && col == colStkMiktar)
+            line.Miktar = LineNumber::plain(value);
+        else if (r == row && col == colStkFiyat)
+            line.Fiyat = LineAmount::plain(dao::Currency::fromDouble(value));
         rows.push_back(line);
     }
     return StoksuzLimitMessage(StoksuzLinesOf(rows));
@@ -362,8 +366,10 @@ QString frmStoksuzCariHareket::limitMessage(int row, int col, double value) cons
 
 void frmStoksuzCariHareket::commitCell(int row, int col, const QString& text)
 {
-    const QString before = Grid->TextMatrix(row, col);
-    Grid->setTextMatrix(row, col, CommitStoksuzText(col, text, strTutarFormat));
+    const QString before = ReadLine(row).Adi;
+    StoksuzLine line = ReadLine(row);
+    CommitStoksuzText(line, col, text, strTutarFormat);
+    WriteLine(row, line);
     if (col == colStkAdi)
         ForgetProposedPrice(row, before);
 }
@@ -374,12 +380,12 @@ int frmStoksuzCariHareket::leaveCell(int row, int col, int, int)
         return 0;
     StoksuzLine line = ReadLine(row);
     // The amount follows the quantity and the price whenever either is left.
-    if ((col == colStkMiktar || col == colStkFiyat) && !line[colStkMiktar].isEmpty() && !line[colStkFiyat].isEmpty())
-        line[colStkTutar] = StoksuzLineAmount(line[colStkMiktar], line[colStkFiyat], strTutarFormat);
-    if (line[colStkAdi].isEmpty() && line[colStkMiktar].isEmpty())
-        line[colStkMiktar] = line[colStkFiyat] = line[colStkTutar] = QString();
+    if ((col == colStkMiktar || col == colStkFiyat) && !line.Miktar.isEmpty() && !line.Fiyat.isEmpty())
+        line.Tutar = StoksuzLineAmount(line, strTutarFormat);
+    if (line.Adi.isEmpty() && line.Miktar.isEmpty())
+        line = StoksuzLine{};
     WriteLine(row, line);
-    if (line[col].isEmpty())
+    if (cellText(line, col).isEmpty())
         return 0;
     if (col == colStkAdi)
         FindLastPrice(row);
@@ -390,7 +396,7 @@ int frmStoksuzCariHareket::leaveCell(int row, int col, int, int)
 void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
 {
     StoksuzLine line = ReadLine(row);
-    if (before.isEmpty() || line[colStkFiyat].isEmpty() || dao::trCompare(before, line[colStkAdi]) == 0)
+    if (before.isEmpty() || line.Fiyat.isEmpty() || dao::trCompare(before, line.Adi) == 0)
         return;
     QString error;
     const std::optional<dao::Currency> proposed = ::FindLastPrice(dbAktifFirma, before, &error);
@@ -398,10 +404,10 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
         ShowError(error);
         return;
     }
-    if (!proposed || dao::parseAmount(line[colStkFiyat]) != dao::parseAmount(dao::formatAmount(*proposed, strTutarFormat)))
+    if (!proposed || line.Fiyat.value != LineAmount::inMoneyFormat(*proposed, strTutarFormat).value)
         return; // typed by hand
-    line[colStkFiyat].clear();
-    line[colStkTutar].clear();
+    line.Fiyat = {};
+    line.Tutar = {};
     WriteLine(row, line);
 }
 
@@ -409,7 +415,7 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
 void frmStoksuzCariHareket::FindLastPrice(int row)
 {
     QString error;
-    const std::optional<dao::Currency> price = ::FindLastPrice(dbAktifFirma, Grid->TextMatrix(row, colStkAdi), &error);
+    const std::optional<dao::Currency> price = ::FindLastPrice(dbAktifFirma, ReadLine(row).Adi, &error);
     if (!error.isEmpty()) {
         ShowError(error);
         return;
@@ -417,11 +423,11 @@ void frmStoksuzCariHareket::FindLastPrice(int row)
     if (!price)
         return;
     StoksuzLine line = ReadLine(row);
-    if (line[colStkMiktar].isEmpty())
-        line[colStkMiktar] = QStringLiteral("1");
-    if (line[colStkFiyat].isEmpty())
-        line[colStkFiyat] = dao::formatAmount(*price, strTutarFormat);
-    line[colStkTutar] = StoksuzLineAmount(line[colStkMiktar], line[colStkFiyat], strTutarFormat);
+    if (line.Miktar.isEmpty())
+        line.Miktar = LineNumber::plain(1);
+    if (line.Fiyat.isEmpty())
+        line.Fiyat = LineAmount::inMoneyFormat(*price, strTutarFormat);
+    line.Tutar = StoksuzLineAmount(line, strTutarFormat);
     WriteLine(row, line);
 }
 
@@ -434,7 +440,7 @@ void frmStoksuzCariHareket::enterPressed(int, int, int)
 // their cells unless a line is copied onto them.
 bool frmStoksuzCariHareket::blankRow(int row) const
 {
-    return Grid->TextMatrix(row, colStkAdi).isEmpty();
+    return ReadLine(row).Adi.isEmpty();
 }
 
 
@@ -482,11 +488,11 @@ void frmStoksuzCariHareket::HandOver()
     bool anyLine = false;
     for (int row = 1; row <= kStoksuzRows; ++row) {
         const StoksuzLine line = ReadLine(row);
-        if (line[colStkAdi].isEmpty())
+        if (line.Adi.isEmpty())
             continue;
         if (!IsCompleteStoksuzLine(line)) {
             int col = colStkAdi;
-            while (!line[col].isEmpty())
+            while (!cellText(line, col).isEmpty())
                 ++col;
             ShowIncompleteCell(row, std::min(col, int(colStkFiyat)));
             return;
@@ -535,10 +541,10 @@ void frmStoksuzCariHareket::LoadStoredDocument()
     for (int i = 0; i < count; ++i) {
         const StoksuzAltKaydi& stored = doc.belge.lines[size_t(i)];
         StoksuzLine line;
-        line[colStkAdi] = stored.Adi;
-        line[colStkMiktar] = dao::formatNumber(stored.Adet, strTutarFormat);
-        line[colStkFiyat] = dao::formatAmount(stored.Fiyat, strTutarFormat);
-        line[colStkTutar] = dao::formatAmount(dao::Currency::product(stored.Fiyat, stored.Adet), strTutarFormat);
+        line.Adi = stored.Adi;
+        line.Miktar = LineNumber::inMoneyFormat(stored.Adet, strTutarFormat);
+        line.Fiyat = LineAmount::inMoneyFormat(stored.Fiyat, strTutarFormat);
+        line.Tutar = LineAmount::inMoneyFormat(dao::Currency::product(stored.Fiyat, stored.Adet), strTutarFormat);
         WriteLine(i + 1, line);
     }
     CalcTotals();

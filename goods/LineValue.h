@@ -15,16 +15,16 @@ struct LineValue {
     QString typed;      // the text typed for it, shown as it stands; empty when the program set it
     bool money = false; // shown in the money format
 
-    static LineValue plain(T v) { return {v, {}, false}; }
-    static LineValue asTyped(T v, const QString& text) { return {v, text, false}; }
-    // The value as the money format shows it, rounded to its decimals.
-    static LineValue inMoneyFormat(T v, const QString& tutarFormat)
+    static LineValue plain(T v)
     {
         if constexpr (std::is_same_v<T, dao::Currency>)
-            return {dao::parseAmount(dao::formatAmount(v, tutarFormat)).value_or(v), {}, true};
+            return {v, {}, false};
         else
-            return {dao::parseNumber(dao::formatNumber(v, tutarFormat)).value_or(v), {}, true};
+            return {dao::roundedAsPlain(v), {}, false};
     }
+    static LineValue asTyped(T v, const QString& text) { return {v, text, false}; }
+    // The value as the money format shows it, rounded to its decimals.
+    static LineValue inMoneyFormat(T v, const QString& tutarFormat) { return {dao::roundedAsShown(v, tutarFormat), {}, true}; }
 
     bool isEmpty() const { return !value; }
     T valueOrZero() const { return value.value_or(T()); }

@@ -48,10 +48,10 @@ protected:
     ~LineRules() = default;
 };
 
-// The line entry of the goods documents: the lines held as values in a model whose cells the grid
-// shows by the columns' rules (the model's format), the floating
-// editors laid over its cells, the moves between cells, and the removing and closing up of lines.
-// The screen names its columns' rules and answers what is its own through LineRules.
+// The line entry of the goods documents: the lines held as values in the screen's LineModel, whose
+// cells the grid shows as the model's format gives them, the floating editors laid over its cells,
+// the moves between cells, and the removing and closing up of lines. The screen names its columns'
+// rules and answers what is its own through LineRules; an editor's text goes to it to commit.
 class LineEntry : public QObject {
     Q_OBJECT
 

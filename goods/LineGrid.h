@@ -60,9 +60,9 @@ private:
 // Where a column's texts stand: on the left, on the right, or on the right when they read as a number.
 enum class LineAlign { Left, Right, Number };
 
-// The goods entries' line grid: it shows the texts of a LineStore's cells (a column a rule of align), its rows and
-// columns numbered from 1 as the screens number them (the row numbers and the column titles are the headers). Cells are never edited in place:
-// typed characters, Enter and Delete are handed to the screen, which lays its own editor over the
+// The goods entries' line grid: it shows the texts of a LineStore's cells (a column a rule of align),
+// its rows and columns numbered from 1 as the screens number them (the row numbers and the column
+// titles are the headers). Cells are never edited in place: typed characters, Enter and Delete are handed to the screen, which lays its own editor over the
 // cell (Ctrl+A as a Space, the editor then holding the cell's text selected); the arrow keys, page
 // keys and the mouse move the current cell.
 class LineGrid : public QTableWidget {

@@ -12,7 +12,8 @@
 template <class T>
 struct LineValue {
     std::optional<T> value;
-    QString typed;      // the text typed for it, shown as it stands; empty when the program set it
+    QString typed;      // the text its cell's commit gave it (as typed, or one such as "1,00" for a
+                        // text that is no number), shown as it stands; empty when the program set it
     bool money = false; // shown in the money format
 
     static LineValue plain(T v)

@@ -136,11 +136,6 @@ void CommitText(GoodsLine& line, int column, const QString& text)
     }
 }
 
-std::optional<int> PriceLevelOf(const GoodsLine& line)
-{
-    return line.FiyatNo;
-}
-
 LineFigures FiguresOf(const GoodsLine& line)
 {
     LineFigures f;

@@ -36,16 +36,16 @@ enum GoodsColumn : int {
 };
 inline constexpr int kGoodsColumns = 13;
 inline constexpr int kGoodsRows = 250;
-// The values of a line; an empty member is an empty cell.
+// The values of a line, a member to a column; an empty member is an empty cell.
 struct GoodsLine {
     QString StokID;
     QString Adi;
     LineNumber Adet;
-    std::optional<int> FiyatNo;
+    std::optional<int> FiyatNo;   // 0 to 4
     LineAmount Fiyat;
     LineNumber Kdv;
-    std::optional<bool> KDVDahil;
-    LineAmount Tutar;
+    std::optional<bool> KDVDahil; // "D" true, "H" false
+    LineAmount Tutar;             // in the money format
     QString Zararli, ImalTarihi, Miadi, SarjNo, SeriNo;
 
     friend bool operator==(const GoodsLine&, const GoodsLine&) = default;
@@ -63,8 +63,6 @@ bool IsEmptyLine(const GoodsLine& line);
 // whole number), "KD" anything but "D" or "H" "D"; a manufacture date also sets the expiry date two
 // years later. A number is shown as typed; other columns take the text as typed.
 void CommitText(GoodsLine& line, int column, const QString& text);
-// The price level of a line, nullopt when the cell is empty.
-std::optional<int> PriceLevelOf(const GoodsLine& line);
 
 // The total and the VAT of one line from its quantity, price, VAT rate and "KD", through the
 // shared goods line total (no document discount); an empty cell counts as 0.

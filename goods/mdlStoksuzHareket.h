@@ -26,12 +26,12 @@ enum StoksuzColumn : int {
 };
 inline constexpr int kStoksuzColumns = 4;
 inline constexpr int kStoksuzRows = 250;
-// The values of a line; an empty member is an empty cell.
+// The values of a line, a member to a column; an empty member is an empty cell.
 struct StoksuzLine {
     QString Adi;
     LineNumber Miktar;
-    LineAmount Fiyat;
-    LineAmount Tutar;
+    LineAmount Fiyat; // in the money format
+    LineAmount Tutar; // in the money format
 
     friend bool operator==(const StoksuzLine&, const StoksuzLine&) = default;
 };

@@ -437,19 +437,9 @@ StoredDocument ReadStoredDocument(dao::Database& db, qint32 HareketID)
 
 GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
 {
-    GoodsLine line;
-    line.StokID = stored.StokID;
-    line.Adi = stored.Adi;
-    line.Adet = LineNumber::inMoneyFormat(stored.Adet, tutarFormat);
-    line.FiyatNo = stored.FiyatSeviyesi;
-    line.Fiyat = LineAmount::inMoneyFormat(stored.Fiyat, tutarFormat);
-    line.Kdv = LineNumber::plain(stored.Kdv);
-    line.KDVDahil = stored.KDVDahil;
-    line.Zararli = stored.Zararli;
-    line.ImalTarihi = stored.ImalTarihi;
-    line.Miadi = stored.Miadi;
-    line.SarjNo = stored.SarjNo;
-    line.SeriNo = stored.SeriNo;
+    GoodsLine line{stored.StokID, stored.Adi, LineNumber::inMoneyFormat(stored.Adet, tutarFormat), stored.FiyatSeviyesi,
+                   LineAmount::inMoneyFormat(stored.Fiyat, tutarFormat), LineNumber::plain(stored.Kdv), stored.KDVDahil,
+                   {}, stored.Zararli, stored.ImalTarihi, stored.Miadi, stored.SarjNo, stored.SeriNo};
     UpdateLineTotal(line, tutarFormat);
     return line;
 }

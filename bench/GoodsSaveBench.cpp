@@ -38,14 +38,14 @@ void BM_SaveTwentyLineSaleWithDownPayment(benchmark::State& state)
     d.IskontoOrani = 5;
     for (int i = 1; i <= 20; ++i) {
         GoodsLine l;
-        l[colKod] = QStringLiteral("869%1").arg(i * 997, 10, 10, QLatin1Char('0'));
-        l[colAdi] = QStringLiteral("İLAÇ %1").arg(i);
-        l[colAdet] = QString::number(1 + i % 4);
-        l[colFiyatNo] = QStringLiteral("1");
-        l[colFiyat] = QStringLiteral("%1,50").arg(10 + i);
-        l[colKdv] = QStringLiteral("18");
-        l[colKD] = QStringLiteral("D");
-        l[colSarj] = QStringLiteral("S%1").arg(i);
+        l.StokID = QStringLiteral("869%1").arg(i * 997, 10, 10, QLatin1Char('0'));
+        l.Adi = QStringLiteral("İLAÇ %1").arg(i);
+        l.Adet = LineNumber::plain(1 + i % 4);
+        l.FiyatNo = 1;
+        l.Fiyat = LineAmount::plain(dao::Currency::fromRaw((10 + i) * dao::Currency::Scale + 5000));
+        l.Kdv = LineNumber::plain(18);
+        l.KDVDahil = true;
+        l.SarjNo = QStringLiteral("S%1").arg(i);
         d.lines.push_back(l);
     }
     for (auto _ : state) {

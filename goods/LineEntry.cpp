@@ -22,10 +22,10 @@ std::vector<LineAlign> alignOf(const std::vector<LineColumn>& columns)
 
 } // namespace
 
-LineEntry::LineEntry(QWidget* screen, int rows, std::vector<LineColumn> columns, LineRules& rules)
-    : QObject(screen), m_screen(screen), m_rules(rules), m_columns(std::move(columns))
+LineEntry::LineEntry(QWidget* screen, LineStore& lines, std::vector<LineColumn> columns, LineRules& rules)
+    : QObject(screen), m_screen(screen), m_lines(lines), m_rules(rules), m_columns(std::move(columns))
 {
-    m_grid = new LineGrid(rows, alignOf(m_columns), screen);
+    m_grid = new LineGrid(m_lines.rows(), alignOf(m_columns), screen);
     m_grid->setObjectName(QStringLiteral("Grid"));
     QStringList titles;
     for (const LineColumn& c : m_columns)
@@ -65,10 +65,17 @@ void LineEntry::fitEditors()
         e->setFixedHeight(std::max(height, e->sizeHint().height()));
 }
 
+void LineEntry::showLine(int row)
+{
+    for (int c = 1; c <= columns(); ++c)
+        m_grid->showText(row, c, m_lines.text(row, c));
+}
+
 void LineEntry::reset()
 {
     hideEditor();
-    m_grid->clearLines();
+    m_lines.clear();
+    m_grid->clearContents();
     for (int c = 0; c < int(m_columns.size()); ++c)
         m_grid->setColumnWidth(c, std::max(1, Twips(m_columns[std::size_t(c)].width)));
     m_grid->verticalHeader()->setDefaultSectionSize(Twips(kRowHeight));
@@ -211,7 +218,7 @@ void LineEntry::moveNext()
     const int row = m_grid->Row(), col = m_grid->Col();
     if (row <= 0)
         return;
-    if (col < lines().columns())
+    if (col < columns())
         m_grid->setCell(row, col + 1);
     else
         m_grid->setCell(row < lines().rows() ? row + 1 : row, 1);
@@ -222,8 +229,8 @@ void LineEntry::clearRow(int row)
     if (row < 1 || row > lines().rows())
         return;
     m_rules.removingLine(row);
-    for (int c = 1; c <= lines().columns(); ++c)
-        m_grid->setTextMatrix(row, c, {});
+    m_lines.clearLine(row);
+    showLine(row);
     compactRows();
 }
 
@@ -233,11 +240,11 @@ void LineEntry::compactRows()
     for (int row = 1; row <= lines().rows(); ++row) {
         if (m_rules.blankRow(row))
             continue;
-        if (row != write)
-            for (int c = 1; c <= lines().columns(); ++c) {
-                m_grid->setTextMatrix(write, c, lines().text(row, c));
-                m_grid->setTextMatrix(row, c, {});
-            }
+        if (row != write) {
+            m_lines.moveLine(row, write);
+            showLine(write);
+            showLine(row);
+        }
         ++write;
     }
     m_rules.linesMoved();

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -49,36 +48,25 @@ protected:
     ~LineRules() = default;
 };
 
-// The line entry of the goods documents: the lines held in a model that the grid shows, the floating
-// editors laid over its cells, the moves between cells, and the removing and closing up of lines.
-// The screen names its columns' rules and answers what is its own through LineRules.
+// The line entry of the goods documents: the lines held as values in the screen's LineModel, whose
+// cells the grid shows as the model's format gives them, the floating editors laid over its cells,
+// the moves between cells, and the removing and closing up of lines. The screen names its columns'
+// rules and answers what is its own through LineRules; an editor's text goes to it to commit.
 class LineEntry : public QObject {
     Q_OBJECT
 
 public:
-    LineEntry(QWidget* screen, int rows, std::vector<LineColumn> columns, LineRules& rules);
+    LineEntry(QWidget* screen, LineStore& lines, std::vector<LineColumn> columns, LineRules& rules);
 
     LineGrid* grid() const { return m_grid; }
-    const LineModel& lines() const { return m_grid->lines(); }
+    const LineStore& lines() const { return m_lines; }
+    int columns() const { return int(m_columns.size()); }
+    // The grid shows the row's line as it stands now.
+    void showLine(int row);
     // The editors the columns name by number; they live in the grid's viewport.
     void setEditors(std::vector<QWidget*> editors);
     // The editors as tall as a row at least.
     void fitEditors();
-
-    template <std::size_t N>
-    std::array<QString, N> line(int row) const
-    {
-        std::array<QString, N> line;
-        for (int c = 1; c < int(N) && c <= lines().columns(); ++c)
-            line[std::size_t(c)] = lines().text(row, c);
-        return line;
-    }
-    template <std::size_t N>
-    void setLine(int row, const std::array<QString, N>& line)
-    {
-        for (int c = 1; c < int(N) && c <= lines().columns(); ++c)
-            m_grid->setTextMatrix(row, c, line[std::size_t(c)]);
-    }
 
     // Hides the editor and empties every line; the columns take their widths again.
     void reset();
@@ -115,6 +103,7 @@ private:
     void keyPress(int KeyAscii);
 
     QWidget* m_screen;
+    LineStore& m_lines;
     LineRules& m_rules;
     std::vector<LineColumn> m_columns;
     LineGrid* m_grid = nullptr;

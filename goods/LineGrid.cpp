@@ -11,34 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-LineModel::LineModel(int rows, int columns)
-    : m_rows(rows), m_columns(columns), m_cells(std::size_t(rows) * std::size_t(columns))
-{
-}
-
-const QString& LineModel::text(int row, int col) const
-{
-    static const QString none;
-    if (row < 1 || row > m_rows || col < 1 || col > m_columns)
-        return none;
-    return m_cells[std::size_t(row - 1) * std::size_t(m_columns) + std::size_t(col - 1)];
-}
-
-void LineModel::setText(int row, int col, const QString& text)
-{
-    if (row < 1 || row > m_rows || col < 1 || col > m_columns)
-        return;
-    m_cells[std::size_t(row - 1) * std::size_t(m_columns) + std::size_t(col - 1)] = text;
-}
-
-void LineModel::clear()
-{
-    for (QString& cell : m_cells)
-        cell.clear();
-}
-
 LineGrid::LineGrid(int rows, std::vector<LineAlign> align, QWidget* parent)
-    : QTableWidget(rows, int(align.size()), parent), m_lines(rows, int(align.size())), m_align(std::move(align))
+    : QTableWidget(rows, int(align.size()), parent), m_align(std::move(align))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,11 +28,16 @@ LineGrid::LineGrid(int rows, std::vector<LineAlign> align, QWidget* parent)
     ui::setCellsTakeTyping(this);
 }
 
-void LineGrid::setTextMatrix(int row, int col, const QString& text)
+QString LineGrid::TextMatrix(int row, int col) const
 {
-    if (row < 1 || row > m_lines.rows() || col < 1 || col > m_lines.columns() || m_lines.text(row, col) == text)
+    const QTableWidgetItem* it = item(row - 1, col - 1);
+    return it ? it->text() : QString();
+}
+
+void LineGrid::showText(int row, int col, const QString& text)
+{
+    if (row < 1 || row > rowCount() || col < 1 || col > columnCount() || TextMatrix(row, col) == text)
         return;
-    m_lines.setText(row, col, text);
     QTableWidgetItem* it = item(row - 1, col - 1);
     if (!it) {
         it = new QTableWidgetItem;
@@ -68,12 +47,6 @@ void LineGrid::setTextMatrix(int row, int col, const QString& text)
     const LineAlign rule = m_align[std::size_t(col - 1)];
     const bool right = rule == LineAlign::Right || (rule == LineAlign::Number && dao::parseNumber(text));
     it->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-}
-
-void LineGrid::clearLines()
-{
-    m_lines.clear();
-    clearContents();
 }
 
 void LineGrid::setCell(int row, int col)

@@ -63,6 +63,11 @@ const std::vector<LineColumn> kColumns = {
 // The pick lists of the editor of columns 9 to 12: what was stored for the item before.
 const char* const kHistoryFields[] = {"Zararli", "ImalTarihi", "Miadi", "SarjNo"};
 
+QString cellText(const GoodsLine& line, int col)
+{
+    return GoodsCellText(line, col, strTutarFormat);
+}
+
 QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Qt::AlignLeft)
 {
     auto label = ui::makeControl<QLabel>(parent, name);
@@ -76,9 +81,9 @@ QLabel* valueLabel(QWidget* parent, const QString& name, Qt::Alignment align = Q
 
 } // namespace
 
-frmMalHareket::frmMalHareket() : GoodsEntryScreen(QStringLiteral("CARİ HESAP HAREKETLERİ"))
+frmMalHareket::frmMalHareket()
+    : GoodsEntryScreen(QStringLiteral("CARİ HESAP HAREKETLERİ")), m_model(kGoodsRows, &cellText)
 {
-
     FraMusteriBilgileri = ui::makeControl<QGroupBox>(this, QStringLiteral("FraMusteriBilgileri"));
     FraMusteriBilgileri->setTitle(QStringLiteral("CARİ HESAP BİLGİLERİ"));
     txtFields_0 = ui::makeControl<QLineEdit>(FraMusteriBilgileri, QStringLiteral("txtFields_0"));
@@ -128,7 +133,7 @@ frmMalHareket::frmMalHareket() : GoodsEntryScreen(QStringLiteral("CARİ HESAP HA
     earlierLayout->addWidget(dbStok, 1);
     earlierLayout->addWidget(totals);
 
-    m_lines = new LineEntry(this, kGoodsRows, kColumns, *this);
+    m_lines = new LineEntry(this, m_model, kColumns, *this);
     Grid = m_lines->grid();
 
     // The floating editors live over the grid's cells, hidden until the user types there.
@@ -211,14 +216,10 @@ void frmMalHareket::Form_Unload()
 
 // --- The grid -------------------------------------------------------------------------------------
 
-GoodsLine frmMalHareket::ReadLine(int row) const
-{
-    return m_lines->line<kGoodsColumns + 1>(row);
-}
-
 void frmMalHareket::WriteLine(int row, const GoodsLine& line)
 {
-    m_lines->setLine(row, line);
+    m_model.setLine(row, line);
+    m_lines->showLine(row);
 }
 
 void frmMalHareket::GridTasarla()
@@ -244,7 +245,7 @@ void frmMalHareket::enterCell(int row, int col)
     } else if (col == colAdi) {
         dbcCell->setRowSourceDeferred(dbAktifFirma, QStringLiteral("SELECT Adi FROM tblStok ORDER BY Adi"));
     } else if (col >= colZararli && col <= colSarj) {
-        const QString code = Grid->TextMatrix(row, colKod);
+        const QString code = ReadLine(row).StokID;
         if (code.isEmpty()) {
             dbcCell->setRowSourceDeferred(dbAktifFirma, {});
             return;
@@ -261,7 +262,12 @@ QString frmMalHareket::limitMessage(int row, int col, double value) const
     for (int r = 1; r <= kGoodsRows; ++r)
         rows.push_back(ReadLine(r));
     GoodsLine& line = rows[std::size_t(row - 1)];
-    line[col] = col == colFiyat ? dao::formatAmount(dao::Currency::fromDouble(value), strTutarFormat) : dao::plainNumber(value);
+    if (col == colFiyat)
+        line.Fiyat = LineAmount::inMoneyFormat(dao::Currency::fromDouble(value), strTutarFormat);
+    else if (col == colAdet)
+        line.Adet = LineNumber::plain(value);
+    else if (col == colKdv)
+        line.Kdv = LineNumber::plain(value);
     return GoodsLimitMessage(rows);
 }
 
@@ -271,11 +277,11 @@ void frmMalHareket::CommitCell(int row, int col, const QString& text)
         return;
     GoodsLine line = ReadLine(row);
     if (col == colKod)
-        NoteCodeBefore(row, line[colKod]);
+        NoteCodeBefore(row, line.StokID);
     CommitText(line, col, text);
-    if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !line[colKod].isEmpty() && !line[colFiyatNo].isEmpty()) {
+    if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !line.StokID.isEmpty() && line.FiyatNo) {
         const failure::Result<std::optional<StokKarti>> read =
-            col == colFiyatNo ? LoadStock(dbAktifFirma, line[colKod]) : std::optional<StokKarti>();
+            col == colFiyatNo ? LoadStock(dbAktifFirma, line.StokID) : std::optional<StokKarti>();
         if (!read.ok())
             ShowError(read.error());
         const std::optional<StokKarti>& card = read.value();
@@ -294,19 +300,23 @@ int frmMalHareket::leaveCell(int row, int col, int committedRow, int committedCo
     if (row > 0 && col > 0) {
         GoodsLine line = ReadLine(row);
         const GoodsLine before = line;
-        if ((col == colAdet || col == colFiyatNo || col == colFiyat) && !dao::parseNumber(line[col]))
-            line[col] = QStringLiteral("1");
-        if (line[colKod].isEmpty() && line[colAdi].isEmpty()) {
-            for (int c = colAdi; c <= kGoodsColumns; ++c)
-                line[c].clear();
-        } else if (!committed && (col == colAdet || col == colFiyatNo || col == colFiyat) && !line[colKod].isEmpty()) {
+        // A quantity, level or price left empty becomes 1.
+        if (col == colAdet && line.Adet.isEmpty())
+            line.Adet = LineNumber::plain(1);
+        else if (col == colFiyatNo && !line.FiyatNo)
+            line.FiyatNo = 1;
+        else if (col == colFiyat && line.Fiyat.isEmpty())
+            line.Fiyat = LineAmount::plain(dao::Currency::fromUnits(1));
+        if (line.StokID.isEmpty() && line.Adi.isEmpty()) {
+            line = GoodsLine{};
+        } else if (!committed && (col == colAdet || col == colFiyatNo || col == colFiyat) && !line.StokID.isEmpty()) {
             RepriceLine(line, StokKarti{}, false, strTutarFormat); // passing through: the price re-formatted
         }
         if (line != before)
             WriteLine(row, line);
         // A code or name is looked up when it was typed, not each time the cell is passed.
         if (committed && committedRow == row && committedCol == col && (col == colKod || col == colAdi)
-            && !Grid->TextMatrix(row, col).isEmpty())
+            && !cellText(line, col).isEmpty())
             outcome = LookupStockLine(row, col);
     }
     CalcTotals();
@@ -327,7 +337,7 @@ void frmMalHareket::enterPressed(int row, int col, int result)
 void frmMalHareket::MoveToFreeRow(int from)
 {
     for (int row = std::max(from, 1); row <= kGoodsRows; ++row)
-        if (Grid->TextMatrix(row, colKod).isEmpty()) {
+        if (ReadLine(row).StokID.isEmpty()) {
             m_lines->setCurrentCell(row, colKod);
             return;
         }
@@ -345,24 +355,24 @@ QString frmMalHareket::FiyatGrubu() const
 
 frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
 {
-    const QString typed = Grid->TextMatrix(row, col);
+    const QString typed = cellText(ReadLine(row), col);
     const failure::Result<StockMatch> found = FindStockCards(dbAktifFirma, col == colKod ? StockKey::Code : StockKey::Name, typed);
     if (!found.ok()) {
         ShowError(found.error());
         return Lookup::Failed;
     }
     const StockMatch& match = found.value();
-    if (Grid->TextMatrix(row, colKod).isEmpty() && match.count > 1) {
+    if (ReadLine(row).StokID.isEmpty() && match.count > 1) {
         Bar->setPanelText(1, QStringLiteral("BİRDEN FAZLA SONUÇ"));
         WaitThen([this, row, col, typed] {
-            Grid->setTextMatrix(row, col, {});
+            ClearCodeOrName(row, col);
             m_finderColumn = col;
             OpenStockFinder(row, true, typed);
         });
         return Lookup::Several;
     }
     if (match.count == 0) {
-        Grid->setTextMatrix(row, col, {});
+        ClearCodeOrName(row, col);
         Bar->setPanelText(1, QStringLiteral("UYGUN SONUÇ BULUNAMADI"));
         WaitThen([this, row, col] {
             m_finderColumn = col;
@@ -399,20 +409,21 @@ frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
 // in, so that no quantity is lost (a stored document may hold an item on several lines).
 bool frmMalHareket::GroupSameItem(int row)
 {
-    if (dao::parseNumber(Grid->TextMatrix(row, colAdet)) != 1.0)
+    if (ReadLine(row).Adet.value != 1.0)
         return false;
-    const QString code = dao::trUpper(Grid->TextMatrix(row, colKod));
+    const QString code = dao::trUpper(ReadLine(row).StokID);
     auto find = [&](int skip) {
         for (int r = 1; r <= kGoodsRows; ++r)
-            if (r != skip && dao::trUpper(Grid->TextMatrix(r, colKod)) == code)
+            if (r != skip && dao::trUpper(ReadLine(r).StokID) == code)
                 return r;
         return 0;
     };
     const int other = find(row);
     if (other == 0)
         return false;
-    const double adet = dao::parseNumber(Grid->TextMatrix(other, colAdet)).value_or(0);
-    Grid->setTextMatrix(other, colAdet, dao::plainNumber(adet + 1));
+    GoodsLine grown = ReadLine(other);
+    grown.Adet = LineNumber::plain(grown.Adet.valueOrZero() + 1);
+    WriteLine(other, grown);
     ClearRow(row);
     const int moved = find(0); // the same line, wherever it stands after the rows moved up
     GoodsLine line = ReadLine(moved);
@@ -420,6 +431,13 @@ bool frmMalHareket::GroupSameItem(int row)
     WriteLine(moved, line);
     CalcTotals();
     return true;
+}
+
+void frmMalHareket::ClearCodeOrName(int row, int col)
+{
+    GoodsLine line = ReadLine(row);
+    (col == colKod ? line.StokID : line.Adi).clear();
+    WriteLine(row, line);
 }
 
 // A look-up message stands until its finder opens.
@@ -496,9 +514,11 @@ void frmMalHareket::TakeChosenStock(int row, const QString& StokID, const QStrin
     // What was being typed over this line's code or name gives way to the choice.
     if (m_lines->editRow() == row && (m_lines->editCol() == colKod || m_lines->editCol() == colAdi))
         m_lines->hideEditor();
-    NoteCodeBefore(row, Grid->TextMatrix(row, colKod));
-    Grid->setTextMatrix(row, colKod, StokID);
-    Grid->setTextMatrix(row, colAdi, Adi);
+    GoodsLine line = ReadLine(row);
+    NoteCodeBefore(row, line.StokID);
+    line.StokID = StokID;
+    line.Adi = Adi;
+    WriteLine(row, line);
     if (Grid->Row() == row)
         m_lines->setCurrentCell(row, colKod);
     const Lookup outcome = LookupStockLine(row, colKod);
@@ -663,7 +683,7 @@ void frmMalHareket::HandOver()
             continue;
         if (!IsCompleteLine(line)) {
             int col = colKod;
-            while (!line[col].isEmpty())
+            while (!cellText(line, col).isEmpty())
                 ++col;
             ShowIncompleteCell(row, col);
             return;
@@ -694,7 +714,9 @@ void frmMalHareket::SerialNumber()
         return;
     const QString answer = ui::InputBox(QStringLiteral("Stok seri numarasını giriniz..?"), QStringLiteral("Seri No"),
                                         QStringLiteral("0"));
-    Grid->setTextMatrix(row, colSeri, answer);
+    GoodsLine line = ReadLine(row);
+    line.SeriNo = answer;
+    WriteLine(row, line);
     Grid->setFocus();
 }
 

@@ -76,6 +76,10 @@ public:
     QLabel* lblBorc = nullptr;
     QLabel* lblAlacak = nullptr;
 
+    // The lines held by the entry; the grid shows a line written here at once.
+    GoodsLine ReadLine(int row) const { return m_model.line(row); }
+    void WriteLine(int row, const GoodsLine& line);
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -91,8 +95,6 @@ private:
         QString text;
     };
 
-    GoodsLine ReadLine(int row) const;
-    void WriteLine(int row, const GoodsLine& line);
     void CommitCell(int row, int col, const QString& text);
     void MoveToFreeRow(int from);
     // The line entry's rules.
@@ -106,6 +108,8 @@ private:
     bool Busy() const override;
     Lookup LookupStockLine(int row, int col);
     bool GroupSameItem(int row);
+    // Empties the code (colKod) or the name of the line.
+    void ClearCodeOrName(int row, int col);
     QString FiyatGrubu() const;
     void OpenStockFinder(int row, bool modal, const QString& search);
     void WaitThen(std::function<void()> then);
@@ -115,6 +119,7 @@ private:
     void LoadHareket();
     void LoadRequestedDocument();
 
+    LineModel<GoodsLine> m_model;
     int m_finderColumn = 0;     // the column whose look-up opened the stock finder
     // The item a line held before its code was typed over or chosen anew, until the line is
     // completed again: what the program filled in from it gives way to the new item's.

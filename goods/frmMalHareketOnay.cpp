@@ -537,12 +537,10 @@ std::vector<GoodsLine> frmMalHareketOnay::EntryLines() const
     if (!entry)
         return rows;
     for (int r = 1; r <= kGoodsRows; ++r) {
-        GoodsLine line;
-        for (int c = colKod; c <= kGoodsColumns; ++c)
-            line[c] = entry->Grid->TextMatrix(r, c);
-        if (line[colKod].isEmpty())
+        GoodsLine line = entry->ReadLine(r);
+        if (line.StokID.isEmpty())
             break;
-        rows.push_back(line);
+        rows.push_back(std::move(line));
     }
     return DocumentLines(rows);
 }
@@ -563,7 +561,7 @@ void frmMalHareketOnay::Confirm()
         txtFields[7]->setText(QString::fromUtf8(kBelirtilmemis));
         txtFields[8]->setText(QString::fromUtf8(kBelirtilmemis));
     }
-    GoodsCheckInput check{blnEditMode, satis, txtFields[7]->text(), txtFields[8]->text(), EntryLines()};
+    GoodsCheckInput check{blnEditMode, satis, txtFields[7]->text(), txtFields[8]->text(), EntryLines(), strTutarFormat};
     const failure::Result<GoodsCheckResult> checked = CheckGoodsDocument(dbAktifFirma, check);
     if (!checked.ok())
         return ShowError(checked.error());

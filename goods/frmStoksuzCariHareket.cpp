@@ -57,6 +57,11 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name)
 }
 
 // A quantity total as a plain number of up to seven significant digits, with the decimal comma.
+QString cellText(const StoksuzLine& line, int col)
+{
+    return StoksuzCellText(line, col, strTutarFormat);
+}
+
 QString quantityText(float adet)
 {
     return QString::number(double(adet), 'g', 7).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -64,7 +69,8 @@ QString quantityText(float adet)
 
 } // namespace
 
-frmStoksuzCariHareket::frmStoksuzCariHareket() : GoodsEntryScreen(QStringLiteral("STOKSUZ CARİ HAREKET"))
+frmStoksuzCariHareket::frmStoksuzCariHareket()
+    : GoodsEntryScreen(QStringLiteral("STOKSUZ CARİ HAREKET")), m_model(kStoksuzRows, &cellText)
 {
 
     auto criteria = new QGroupBox(QStringLiteral("CARİ HESAP ARAMA KRİTERLERİ"), this);
@@ -123,7 +129,7 @@ frmStoksuzCariHareket::frmStoksuzCariHareket() : GoodsEntryScreen(QStringLiteral
     criteriaLayout->addLayout(fields);
     criteriaLayout->addWidget(earlier, 1);
 
-    m_lines = new LineEntry(this, kStoksuzRows, kColumns, *this);
+    m_lines = new LineEntry(this, m_model, kColumns, *this);
     Grid = m_lines->grid();
 
     // The floating editors live over the grid's cells, hidden until the user types there.
@@ -311,11 +317,6 @@ bool frmStoksuzCariHareket::ShowPreviousMovements(bool report)
 
 // --- The grid -------------------------------------------------------------------------------------
 
-StoksuzLine frmStoksuzCariHareket::ReadLine(int row) const
-{
-    return m_lines->line<kStoksuzColumns + 1>(row);
-}
-
 std::vector<StoksuzLine> frmStoksuzCariHareket::Lines() const
 {
     std::vector<StoksuzLine> lines;
@@ -327,7 +328,8 @@ std::vector<StoksuzLine> frmStoksuzCariHareket::Lines() const
 
 void frmStoksuzCariHareket::WriteLine(int row, const StoksuzLine& line)
 {
-    m_lines->setLine(row, line);
+    m_model.setLine(row, line);
+    m_lines->showLine(row);
 }
 
 void frmStoksuzCariHareket::GridTasarla()
@@ -352,8 +354,10 @@ QString frmStoksuzCariHareket::limitMessage(int row, int col, double value) cons
     std::vector<StoksuzLine> rows;
     for (int r = 1; r <= kStoksuzRows; ++r) {
         StoksuzLine line = ReadLine(r);
-        if (r == row)
-            line[std::size_t(col)] = dao::plainNumber(value);
+        if (r == row && col == colStkMiktar)
+            line.Miktar = LineNumber::plain(value);
+        else if (r == row && col == colStkFiyat)
+            line.Fiyat = LineAmount::plain(dao::Currency::fromDouble(value));
         rows.push_back(line);
     }
     return StoksuzLimitMessage(StoksuzLinesOf(rows));
@@ -361,8 +365,10 @@ QString frmStoksuzCariHareket::limitMessage(int row, int col, double value) cons
 
 void frmStoksuzCariHareket::commitCell(int row, int col, const QString& text)
 {
-    const QString before = Grid->TextMatrix(row, col);
-    Grid->setTextMatrix(row, col, CommitStoksuzText(col, text, strTutarFormat));
+    const QString before = ReadLine(row).Adi;
+    StoksuzLine line = ReadLine(row);
+    CommitStoksuzText(line, col, text, strTutarFormat);
+    WriteLine(row, line);
     if (col == colStkAdi)
         ForgetProposedPrice(row, before);
 }
@@ -373,12 +379,12 @@ int frmStoksuzCariHareket::leaveCell(int row, int col, int, int)
         return 0;
     StoksuzLine line = ReadLine(row);
     // The amount follows the quantity and the price whenever either is left.
-    if ((col == colStkMiktar || col == colStkFiyat) && !line[colStkMiktar].isEmpty() && !line[colStkFiyat].isEmpty())
-        line[colStkTutar] = StoksuzLineAmount(line[colStkMiktar], line[colStkFiyat], strTutarFormat);
-    if (line[colStkAdi].isEmpty() && line[colStkMiktar].isEmpty())
-        line[colStkMiktar] = line[colStkFiyat] = line[colStkTutar] = QString();
+    if ((col == colStkMiktar || col == colStkFiyat) && !line.Miktar.isEmpty() && !line.Fiyat.isEmpty())
+        line.Tutar = StoksuzLineAmount(line, strTutarFormat);
+    if (line.Adi.isEmpty() && line.Miktar.isEmpty())
+        line = StoksuzLine{};
     WriteLine(row, line);
-    if (line[col].isEmpty())
+    if (cellText(line, col).isEmpty())
         return 0;
     if (col == colStkAdi)
         FindLastPrice(row);
@@ -389,7 +395,7 @@ int frmStoksuzCariHareket::leaveCell(int row, int col, int, int)
 void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
 {
     StoksuzLine line = ReadLine(row);
-    if (before.isEmpty() || line[colStkFiyat].isEmpty() || dao::trCompare(before, line[colStkAdi]) == 0)
+    if (before.isEmpty() || line.Fiyat.isEmpty() || dao::trCompare(before, line.Adi) == 0)
         return;
     const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, before);
     if (!read.ok()) {
@@ -397,17 +403,17 @@ void frmStoksuzCariHareket::ForgetProposedPrice(int row, const QString& before)
         return;
     }
     const std::optional<dao::Currency>& proposed = read.value();
-    if (!proposed || dao::parseAmount(line[colStkFiyat]) != dao::parseAmount(dao::formatAmount(*proposed, strTutarFormat)))
+    if (!proposed || line.Fiyat.value != LineAmount::inMoneyFormat(*proposed, strTutarFormat).value)
         return; // typed by hand
-    line[colStkFiyat].clear();
-    line[colStkTutar].clear();
+    line.Fiyat = {};
+    line.Tutar = {};
     WriteLine(row, line);
 }
 
 // A name stored before proposes the quantity 1 and the unit price of its latest line.
 void frmStoksuzCariHareket::FindLastPrice(int row)
 {
-    const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, Grid->TextMatrix(row, colStkAdi));
+    const failure::Result<std::optional<dao::Currency>> read = ::FindLastPrice(dbAktifFirma, ReadLine(row).Adi);
     if (!read.ok()) {
         ShowError(read.error());
         return;
@@ -416,11 +422,11 @@ void frmStoksuzCariHareket::FindLastPrice(int row)
     if (!price)
         return;
     StoksuzLine line = ReadLine(row);
-    if (line[colStkMiktar].isEmpty())
-        line[colStkMiktar] = QStringLiteral("1");
-    if (line[colStkFiyat].isEmpty())
-        line[colStkFiyat] = dao::formatAmount(*price, strTutarFormat);
-    line[colStkTutar] = StoksuzLineAmount(line[colStkMiktar], line[colStkFiyat], strTutarFormat);
+    if (line.Miktar.isEmpty())
+        line.Miktar = LineNumber::plain(1);
+    if (line.Fiyat.isEmpty())
+        line.Fiyat = LineAmount::inMoneyFormat(*price, strTutarFormat);
+    line.Tutar = StoksuzLineAmount(line, strTutarFormat);
     WriteLine(row, line);
 }
 
@@ -433,7 +439,7 @@ void frmStoksuzCariHareket::enterPressed(int, int, int)
 // their cells unless a line is copied onto them.
 bool frmStoksuzCariHareket::blankRow(int row) const
 {
-    return Grid->TextMatrix(row, colStkAdi).isEmpty();
+    return ReadLine(row).Adi.isEmpty();
 }
 
 
@@ -481,11 +487,11 @@ void frmStoksuzCariHareket::HandOver()
     bool anyLine = false;
     for (int row = 1; row <= kStoksuzRows; ++row) {
         const StoksuzLine line = ReadLine(row);
-        if (line[colStkAdi].isEmpty())
+        if (line.Adi.isEmpty())
             continue;
         if (!IsCompleteStoksuzLine(line)) {
             int col = colStkAdi;
-            while (!line[col].isEmpty())
+            while (!cellText(line, col).isEmpty())
                 ++col;
             ShowIncompleteCell(row, std::min(col, int(colStkFiyat)));
             return;
@@ -535,10 +541,10 @@ void frmStoksuzCariHareket::LoadStoredDocument()
     for (int i = 0; i < count; ++i) {
         const StoksuzAltKaydi& stored = doc.belge.lines[size_t(i)];
         StoksuzLine line;
-        line[colStkAdi] = stored.Adi;
-        line[colStkMiktar] = dao::formatNumber(stored.Adet, strTutarFormat);
-        line[colStkFiyat] = dao::formatAmount(stored.Fiyat, strTutarFormat);
-        line[colStkTutar] = dao::formatAmount(dao::Currency::product(stored.Fiyat, stored.Adet), strTutarFormat);
+        line.Adi = stored.Adi;
+        line.Miktar = LineNumber::inMoneyFormat(stored.Adet, strTutarFormat);
+        line.Fiyat = LineAmount::inMoneyFormat(stored.Fiyat, strTutarFormat);
+        line.Tutar = LineAmount::inMoneyFormat(dao::Currency::product(stored.Fiyat, stored.Adet), strTutarFormat);
         WriteLine(i + 1, line);
     }
     CalcTotals();

@@ -41,7 +41,9 @@ public:
 
     // The one-shot start-up steps (cash box check, tab, stored document) have run.
     bool initialised() const { return m_initialised; }
-    StoksuzLine ReadLine(int row) const;
+    // The lines held by the entry; the grid shows a line written here at once.
+    StoksuzLine ReadLine(int row) const { return m_model.line(row); }
+    void WriteLine(int row, const StoksuzLine& line);
     std::vector<StoksuzLine> Lines() const;
 
     void Form_KeyDown(int& KeyCode, int Shift) override;
@@ -72,7 +74,6 @@ private:
     void LoadStoredDocument();
     void HandOver();
 
-    void WriteLine(int row, const StoksuzLine& line);
     // The line entry's rules.
     void enterCell(int row, int col) override;
     void commitCell(int row, int col, const QString& text) override;
@@ -85,5 +86,6 @@ private:
     // before gives way to the new name's.
     void ForgetProposedPrice(int row, const QString& before);
 
+    LineModel<StoksuzLine> m_model;
     bool m_initialised = false;
 };

@@ -18,7 +18,7 @@ constexpr double kQuantityEpsilon = 1e-9;
 
 QString lineName(const GoodsLine& line)
 {
-    return line[colAdi];
+    return line.Adi;
 }
 
 // Looks a name up, 0 / "0" when the field is empty.
@@ -48,7 +48,7 @@ std::vector<GoodsLine> DocumentLines(const std::vector<GoodsLine>& rows)
 {
     std::vector<GoodsLine> lines;
     for (const GoodsLine& row : rows) {
-        if (row[colKod].isEmpty())
+        if (row.StokID.isEmpty())
             break;
         lines.push_back(row);
     }
@@ -61,9 +61,8 @@ GoodsDocumentFigures DocumentFigures(const std::vector<GoodsLine>& lines, double
     for (const GoodsLine& line : lines) {
         if (!IsCompleteLine(line))
             break;
-        figures.push_back({lineName(line), dao::parseNumber(line[colAdet]).value_or(0),
-                           dao::parseAmount(line[colFiyat]).value_or(dao::Currency()), dao::parseNumber(line[colKdv]).value_or(0),
-                           line[colKD] == QLatin1String("D")});
+        figures.push_back({lineName(line), line.Adet.valueOrZero(), line.Fiyat.valueOrZero(), line.Kdv.valueOrZero(),
+                           line.KDVDahil.value_or(false)});
     }
     return GoodsFiguresOf(figures, iskontoOrani);
 }
@@ -119,11 +118,11 @@ failure::Result<GoodsCheckResult> CheckGoodsDocument(dao::Database& db, const Go
     if (!input.satis) {
         for (int i = 0; i < int(input.lines.size()); ++i) {
             const GoodsLine& line = input.lines[i];
-            if (line[colSarj] == QLatin1String("0")) {
+            if (line.SarjNo == QLatin1String("0")) {
                 r.outcome = GoodsCheckResult::Close;
                 r.information = true;
                 r.row = i + 1;
-                r.message = lineName(line) + QStringLiteral(" isimli ve ") + line[colSarj]
+                r.message = lineName(line) + QStringLiteral(" isimli ve ") + line.SarjNo
                     + QStringLiteral(" kaleminin şar numarasını '0' giremezsiniz.");
                 return r;
             }
@@ -178,8 +177,8 @@ failure::Result<GoodsCheckResult> CheckGoodsDocument(dao::Database& db, const Go
         r.outcome = GoodsCheckResult::Close;
         r.information = true;
         r.row = i + 1;
-        r.message = lineName(line) + QStringLiteral(" isimli ve ") + line[colSarj]
-            + QStringLiteral(" şarj numaralı maldan elinizde ") + line[colAdet]
+        r.message = lineName(line) + QStringLiteral(" isimli ve ") + line.SarjNo
+            + QStringLiteral(" şarj numaralı maldan elinizde ") + GoodsCellText(line, colAdet, input.tutarFormat)
             + QStringLiteral(" adet bulunmamaktadır. Lütfen bu kalemin şarj numrasını veya miktarını değiştiriniz");
         return r;
     }

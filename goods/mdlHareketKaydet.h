@@ -68,6 +68,7 @@ struct GoodsCheckInput {
     QString Donum;
     QString Urun;
     std::vector<GoodsLine> lines; // DocumentLines of the grid
+    QString tutarFormat;          // the quantities in the messages as the grid shows them
 };
 // A new purchase refuses a line whose batch cell holds "0"; a new sale needs field size and crop and
 // enough stock of every line's batch, the document's quantities of one item and batch summed; an

@@ -47,66 +47,102 @@ std::optional<int> levelOf(const QString& text)
 
 } // namespace
 
+QString GoodsCellText(const GoodsLine& line, int column, const QString& tutarFormat)
+{
+    switch (column) {
+    case colKod: return line.StokID;
+    case colAdi: return line.Adi;
+    case colAdet: return line.Adet.text(tutarFormat);
+    case colFiyatNo: return line.FiyatNo ? QString::number(*line.FiyatNo) : QString();
+    case colFiyat: return line.Fiyat.text(tutarFormat);
+    case colKdv: return line.Kdv.text(tutarFormat);
+    case colKD: return line.KDVDahil ? (*line.KDVDahil ? QStringLiteral("D") : QStringLiteral("H")) : QString();
+    case colTutar: return line.Tutar.text(tutarFormat);
+    case colZararli: return line.Zararli;
+    case colImal: return line.ImalTarihi;
+    case colMiad: return line.Miadi;
+    case colSarj: return line.SarjNo;
+    case colSeri: return line.SeriNo;
+    default: return {};
+    }
+}
+
 bool IsCompleteLine(const GoodsLine& line)
 {
-    for (int c = colKod; c <= colFiyat; ++c)
-        if (line[c].isEmpty())
-            return false;
-    return true;
+    return !line.StokID.isEmpty() && !line.Adi.isEmpty() && !line.Adet.isEmpty() && line.FiyatNo && !line.Fiyat.isEmpty();
 }
 
 bool IsEmptyLine(const GoodsLine& line)
 {
-    for (int c = colKod; c <= kGoodsColumns; ++c)
-        if (!line[c].isEmpty())
-            return false;
-    return true;
+    return line.StokID.isEmpty() && line.Adi.isEmpty() && line.Adet.isEmpty() && !line.FiyatNo && line.Fiyat.isEmpty()
+        && line.Kdv.isEmpty() && !line.KDVDahil && line.Tutar.isEmpty() && line.Zararli.isEmpty() && line.ImalTarihi.isEmpty()
+        && line.Miadi.isEmpty() && line.SarjNo.isEmpty() && line.SeriNo.isEmpty();
 }
 
 void CommitText(GoodsLine& line, int column, const QString& text)
 {
-    QString value = text;
     switch (column) {
+    case colKod:
+        line.StokID = text;
+        break;
+    case colAdi:
+        line.Adi = text;
+        break;
     case colFiyatNo: {
         const std::optional<double> v = dao::parseNumber(text);
-        value = !v || *v > 4 || *v < 0 ? QStringLiteral("1") : QString::number(int(roundHalfEven(*v)));
+        line.FiyatNo = !v || *v > 4 || *v < 0 ? 1 : int(roundHalfEven(*v));
         break;
     }
     case colAdet:
-        if (!dao::parseNumber(text))
-            value = QStringLiteral("1,00");
+        if (const std::optional<double> v = dao::parseNumber(text))
+            line.Adet = LineNumber::asTyped(*v, text);
+        else
+            line.Adet = LineNumber::asTyped(1, QStringLiteral("1,00"));
         break;
     case colFiyat:
+        if (dao::parseNumber(text))
+            line.Fiyat = LineAmount::asTyped(dao::parseAmount(text).value_or(dao::Currency()), text);
+        else
+            line.Fiyat = LineAmount::asTyped(dao::Currency(), QStringLiteral("0,00"));
+        break;
     case colKdv:
-        if (!dao::parseNumber(text))
-            value = QStringLiteral("0,00");
+        if (const std::optional<double> v = dao::parseNumber(text))
+            line.Kdv = LineNumber::asTyped(*v, text);
+        else
+            line.Kdv = LineNumber::asTyped(0, QStringLiteral("0,00"));
         break;
     case colKD:
-        if (text != QLatin1String("D") && text != QLatin1String("H"))
-            value = QStringLiteral("D");
+        line.KDVDahil = text != QLatin1String("H");
+        break;
+    case colZararli:
+        line.Zararli = text;
         break;
     case colImal:
         if (const QDate made = dao::parseDate(text); made.isValid())
-            line[colMiad] = dao::formatDate(made.addYears(2));
+            line.Miadi = dao::formatDate(made.addYears(2));
+        line.ImalTarihi = text;
         break;
-    default:
+    case colMiad:
+        line.Miadi = text;
+        break;
+    case colSarj:
+        line.SarjNo = text;
+        break;
+    case colSeri:
+        line.SeriNo = text;
+        break;
+    default: // the total is never typed
         break;
     }
-    line[column] = value;
-}
-
-std::optional<int> PriceLevelOf(const GoodsLine& line)
-{
-    return levelOf(line[colFiyatNo]);
 }
 
 LineFigures FiguresOf(const GoodsLine& line)
 {
     LineFigures f;
-    f.adet = dao::parseNumber(line[colAdet]).value_or(0);
-    const dao::Currency fiyat = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
-    const double kdv = dao::parseNumber(line[colKdv]).value_or(0);
-    const bool dahil = line[colKD] == QLatin1String("D");
+    f.adet = line.Adet.valueOrZero();
+    const dao::Currency fiyat = line.Fiyat.valueOrZero();
+    const double kdv = line.Kdv.valueOrZero();
+    const bool dahil = line.KDVDahil.value_or(false);
     f.toplam = GoodsLineTotal(fiyat, kdv, dahil, 0, f.adet);
     f.kdv = f.toplam - GoodsLineNet(fiyat, kdv, dahil, 0, f.adet);
     return f;
@@ -130,12 +166,12 @@ QString GoodsLimitMessage(const std::vector<GoodsLine>& rows)
 {
     dao::Currency total;
     for (const GoodsLine& line : rows) {
-        if (line[colKod].isEmpty())
+        if (line.StokID.isEmpty())
             continue;
-        const double adet = dao::parseNumber(line[colAdet]).value_or(0);
-        const dao::Currency fiyat = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
-        const double kdv = dao::parseNumber(line[colKdv]).value_or(0);
-        const bool dahil = line[colKD] == QLatin1String("D");
+        const double adet = line.Adet.valueOrZero();
+        const dao::Currency fiyat = line.Fiyat.valueOrZero();
+        const double kdv = line.Kdv.valueOrZero();
+        const bool dahil = line.KDVDahil.value_or(false);
         if (!GoodsLineWithinLimit(fiyat, kdv, dahil, 0, adet))
             return LineLimitMessage();
         total += GoodsLineTotal(fiyat, kdv, dahil, 0, adet);
@@ -287,34 +323,34 @@ failure::Result<> FillLineFromCard(dao::Database& db, GoodsLine& line, const Sto
                                    const QString& tutarFormat, const QDate& today)
 {
     BatchLookups lookups{db, today, {}};
-    if (line[colKod].isEmpty())
-        line[colKod] = card.StokID;
-    line[colAdi] = card.Adi;
-    if (line[colAdet].isEmpty())
-        line[colAdet] = QStringLiteral("1");
-    if (line[colFiyatNo].isEmpty()) {
+    if (line.StokID.isEmpty())
+        line.StokID = card.StokID;
+    line.Adi = card.Adi;
+    if (line.Adet.isEmpty())
+        line.Adet = LineNumber::plain(1);
+    if (!line.FiyatNo) {
         const std::optional<int> level = levelOf(fiyatGrubu);
-        line[colFiyatNo] = level && *level >= 0 && *level <= 4 ? QString::number(*level) : QStringLiteral("1");
+        line.FiyatNo = level && *level >= 0 && *level <= 4 ? *level : 1;
     }
-    if (line[colFiyat].isEmpty())
-        line[colFiyat] = dao::formatAmount(card.FiyatOf(PriceLevelOf(line).value_or(1)), tutarFormat);
+    if (line.Fiyat.isEmpty())
+        line.Fiyat = LineAmount::inMoneyFormat(card.FiyatOf(line.FiyatNo.value_or(1)), tutarFormat);
     if (card.Kdv)
-        line[colKdv] = dao::plainNumber(*card.Kdv);
-    line[colKD] = card.KdvDahil ? QStringLiteral("D") : QStringLiteral("H");
+        line.Kdv = LineNumber::plain(*card.Kdv);
+    line.KDVDahil = card.KdvDahil;
     UpdateLineTotal(line, tutarFormat);
-    if (line[colSarj].isEmpty())
-        line[colSarj] = lookups.batch(card.StokID);
-    if (line[colZararli].isEmpty() || line[colImal].isEmpty() || line[colMiad].isEmpty()) {
-        const BatchInfo info = lookups.info(card.StokID, line[colSarj]);
-        if (line[colZararli].isEmpty())
-            line[colZararli] = info.Zararli;
-        if (line[colImal].isEmpty())
-            line[colImal] = info.ImalTarihi;
-        if (line[colMiad].isEmpty())
-            line[colMiad] = info.Miadi;
+    if (line.SarjNo.isEmpty())
+        line.SarjNo = lookups.batch(card.StokID);
+    if (line.Zararli.isEmpty() || line.ImalTarihi.isEmpty() || line.Miadi.isEmpty()) {
+        const BatchInfo info = lookups.info(card.StokID, line.SarjNo);
+        if (line.Zararli.isEmpty())
+            line.Zararli = info.Zararli;
+        if (line.ImalTarihi.isEmpty())
+            line.ImalTarihi = info.ImalTarihi;
+        if (line.Miadi.isEmpty())
+            line.Miadi = info.Miadi;
     }
-    if (line[colSeri].isEmpty())
-        line[colSeri] = QString::fromUtf8(kBosNo);
+    if (line.SeriNo.isEmpty())
+        line.SeriNo = QString::fromUtf8(kBosNo);
     return lookups.result();
 }
 
@@ -324,41 +360,41 @@ failure::Result<> ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const
     BatchLookups lookups{db, today, {}};
     // The cells as FillLineFromCard fills them for previous; the price compared as the amount it
     // shows, as it may have been committed again in another form.
-    const std::optional<dao::Currency> price = dao::parseAmount(line[colFiyat]);
     const bool filledPrice =
-        price && price == dao::parseAmount(dao::formatAmount(previous.FiyatOf(PriceLevelOf(line).value_or(1)), tutarFormat));
+        !line.Fiyat.isEmpty()
+        && line.Fiyat.value == LineAmount::inMoneyFormat(previous.FiyatOf(line.FiyatNo.value_or(1)), tutarFormat).value;
     // The pest and dates were filled in for the batch offered, or for one already in the line.
     const QString batch = lookups.batch(previous.StokID);
     const BatchInfo offered = lookups.info(previous.StokID, batch);
-    const BatchInfo inLine = line[colSarj] == batch ? offered : lookups.info(previous.StokID, line[colSarj]);
-    const auto forget = [&line](int column, QString BatchInfo::*field, const BatchInfo& a, const BatchInfo& b) {
-        if (line[column] == a.*field || line[column] == b.*field)
-            line[column].clear();
+    const BatchInfo inLine = line.SarjNo == batch ? offered : lookups.info(previous.StokID, line.SarjNo);
+    const auto forget = [](QString& cell, QString BatchInfo::*field, const BatchInfo& a, const BatchInfo& b) {
+        if (cell == a.*field || cell == b.*field)
+            cell.clear();
     };
-    forget(colZararli, &BatchInfo::Zararli, offered, inLine);
-    forget(colImal, &BatchInfo::ImalTarihi, offered, inLine);
-    forget(colMiad, &BatchInfo::Miadi, offered, inLine);
+    forget(line.Zararli, &BatchInfo::Zararli, offered, inLine);
+    forget(line.ImalTarihi, &BatchInfo::ImalTarihi, offered, inLine);
+    forget(line.Miadi, &BatchInfo::Miadi, offered, inLine);
     if (filledPrice)
-        line[colFiyat].clear();
-    if (line[colSarj] == batch)
-        line[colSarj].clear();
-    if (line[colSeri] == QLatin1String(kBosNo))
-        line[colSeri].clear();
+        line.Fiyat = {};
+    if (line.SarjNo == batch)
+        line.SarjNo.clear();
+    if (line.SeriNo == QLatin1String(kBosNo))
+        line.SeriNo.clear();
     return lookups.result();
 }
 
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat)
 {
-    dao::Currency price = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
+    dao::Currency price = line.Fiyat.valueOrZero();
     if (levelChanged)
-        price = card.FiyatOf(PriceLevelOf(line).value_or(1));
-    line[colFiyat] = dao::formatAmount(price, tutarFormat);
+        price = card.FiyatOf(line.FiyatNo.value_or(1));
+    line.Fiyat = LineAmount::inMoneyFormat(price, tutarFormat);
     UpdateLineTotal(line, tutarFormat);
 }
 
 void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat)
 {
-    line[colTutar] = dao::formatAmount(FiguresOf(line).toplam, tutarFormat);
+    line.Tutar = LineAmount::inMoneyFormat(FiguresOf(line).toplam, tutarFormat);
 }
 
 failure::Result<EarlierMovements> ReadEarlierMovements(dao::Database& db, const QString& CariID)
@@ -440,19 +476,9 @@ failure::Result<StoredDocument> ReadStoredDocument(dao::Database& db, qint32 Har
 
 GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
 {
-    GoodsLine line;
-    line[colKod] = stored.StokID;
-    line[colAdi] = stored.Adi;
-    line[colAdet] = dao::formatNumber(stored.Adet, tutarFormat);
-    line[colFiyatNo] = QString::number(stored.FiyatSeviyesi);
-    line[colFiyat] = dao::formatAmount(stored.Fiyat, tutarFormat);
-    line[colKdv] = dao::plainNumber(stored.Kdv);
-    line[colKD] = stored.KDVDahil ? QStringLiteral("D") : QStringLiteral("H");
-    line[colZararli] = stored.Zararli;
-    line[colImal] = stored.ImalTarihi;
-    line[colMiad] = stored.Miadi;
-    line[colSarj] = stored.SarjNo;
-    line[colSeri] = stored.SeriNo;
+    GoodsLine line{stored.StokID, stored.Adi, LineNumber::inMoneyFormat(stored.Adet, tutarFormat), stored.FiyatSeviyesi,
+                   LineAmount::inMoneyFormat(stored.Fiyat, tutarFormat), LineNumber::plain(stored.Kdv), stored.KDVDahil,
+                   {}, stored.Zararli, stored.ImalTarihi, stored.Miadi, stored.SarjNo, stored.SeriNo};
     UpdateLineTotal(line, tutarFormat);
     return line;
 }
@@ -465,18 +491,18 @@ failure::Result<qint32> GetNextHareketID(dao::Database& db)
 MalHareketAltKaydi StoredValuesOf(const GoodsLine& line, const QDate& today)
 {
     MalHareketAltKaydi r;
-    r.StokID = line[colKod];
-    r.Adet = dao::parseNumber(line[colAdet]).value_or(0);
-    r.FiyatSeviyesi = PriceLevelOf(line).value_or(0);
-    r.Fiyat = dao::parseAmount(line[colFiyat]).value_or(dao::Currency());
-    r.Kdv = dao::parseNumber(line[colKdv]).value_or(0);
-    r.KDVDahil = line[colKD] == QLatin1String("D");
-    r.Zararli = line[colZararli].isEmpty() ? QString::fromUtf8(kBelirtilmemis) : line[colZararli];
-    const QDate made = dao::parseDate(line[colImal]);
+    r.StokID = line.StokID;
+    r.Adet = line.Adet.valueOrZero();
+    r.FiyatSeviyesi = line.FiyatNo.value_or(0);
+    r.Fiyat = line.Fiyat.valueOrZero();
+    r.Kdv = line.Kdv.valueOrZero();
+    r.KDVDahil = line.KDVDahil.value_or(false);
+    r.Zararli = line.Zararli.isEmpty() ? QString::fromUtf8(kBelirtilmemis) : line.Zararli;
+    const QDate made = dao::parseDate(line.ImalTarihi);
     r.ImalTarihi = dao::formatDate(made.isValid() ? made : today);
-    const QDate expiry = dao::parseDate(line[colMiad]);
+    const QDate expiry = dao::parseDate(line.Miadi);
     r.Miadi = dao::formatDate(expiry.isValid() ? expiry : today.addYears(2));
-    r.SarjNo = line[colSarj].isEmpty() ? QString::fromUtf8(kBosNo) : line[colSarj];
-    r.SeriNo = line[colSeri].isEmpty() ? QString::fromUtf8(kBosNo) : line[colSeri];
+    r.SarjNo = line.SarjNo.isEmpty() ? QString::fromUtf8(kBosNo) : line.SarjNo;
+    r.SeriNo = line.SeriNo.isEmpty() ? QString::fromUtf8(kBosNo) : line.SeriNo;
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "goods/LineValue.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
 #include "platform/errors/Result.h"
@@ -18,8 +19,7 @@
 inline constexpr char kBelirtilmemis[] = "BELİRTİLMEMİŞ";
 inline constexpr char kBosNo[] = "0";
 
-// A line of the goods entry grid as its thirteen cell texts, numbered as the grid numbers its
-// columns (index 0 is unused).
+// A line of the goods entry grid, its cells numbered as the grid numbers its columns.
 enum GoodsColumn : int {
     colKod = 1,  // "BARKOD/KODU": the stock code
     colAdi,      // "İLAÇ ADI"
@@ -37,22 +37,36 @@ enum GoodsColumn : int {
 };
 inline constexpr int kGoodsColumns = 13;
 inline constexpr int kGoodsRows = 250;
-using GoodsLine = std::array<QString, kGoodsColumns + 1>;
+// The values of a line, a member to a column; an empty member is an empty cell.
+struct GoodsLine {
+    QString StokID;
+    QString Adi;
+    LineNumber Adet;
+    std::optional<int> FiyatNo;   // 0 to 4
+    LineAmount Fiyat;
+    LineNumber Kdv;
+    std::optional<bool> KDVDahil; // "D" true, "H" false
+    LineAmount Tutar;             // in the money format
+    QString Zararli, ImalTarihi, Miadi, SarjNo, SeriNo;
+
+    friend bool operator==(const GoodsLine&, const GoodsLine&) = default;
+};
+
+// A cell's text as the grid shows it (amounts in the money format).
+QString GoodsCellText(const GoodsLine& line, int column, const QString& tutarFormat);
 
 // Code, name, quantity, price level and price are all filled.
 bool IsCompleteLine(const GoodsLine& line);
 bool IsEmptyLine(const GoodsLine& line);
 
-// Writes an editor's text into a cell after the column's check: a quantity that is not a number
+// Puts an editor's text into a cell after the column's check: a quantity that is not a number
 // becomes "1,00", a price or VAT rate "0,00", a price level outside 0..4 "1" (a level is kept as a
 // whole number), "KD" anything but "D" or "H" "D"; a manufacture date also sets the expiry date two
-// years later. Other columns take the text as typed.
+// years later. A number is shown as typed; other columns take the text as typed.
 void CommitText(GoodsLine& line, int column, const QString& text);
-// The price level of a line as a whole number, nullopt when the cell holds no number.
-std::optional<int> PriceLevelOf(const GoodsLine& line);
 
-// The total and the VAT of one line from its quantity, price, VAT rate and "KD" texts, through the
-// shared goods line total (no document discount); a text that is not a number counts as 0.
+// The total and the VAT of one line from its quantity, price, VAT rate and "KD", through the
+// shared goods line total (no document discount); an empty cell counts as 0.
 struct LineFigures {
     double adet = 0;
     dao::Currency toplam; // with VAT, as the balance counts the line
@@ -124,7 +138,8 @@ failure::Result<> ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const
                                        const QString& tutarFormat, const QDate& today);
 
 // Keeps price and total in step after a quantity, price level or price was committed: a new level
-// re-prices the line from the card; the price is shown in the money format, the total recomputed.
+// re-prices the line from the card; the price is shown (and rounded) in the money format, the total
+// recomputed.
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat);
 // Only the total, from the line's own figures.
 void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat);
@@ -170,7 +185,7 @@ GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat);
 // The number of a new goods document: the highest HareketID plus 1, or 1.
 failure::Result<qint32> GetNextHareketID(dao::Database& db);
 
-// The values a goods line is stored with: the grid's texts, "BELİRTİLMEMİŞ" for an empty pest, "0"
+// The values a goods line is stored with: the line's values, "BELİRTİLMEMİŞ" for an empty pest, "0"
 // for an empty batch or serial number, today (manufacture) and today plus two years (expiry) for a
 // date cell that holds no date.
 struct MalHareketAltKaydi {

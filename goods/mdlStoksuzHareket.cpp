@@ -14,30 +14,45 @@ failure::Failed failed(const QString& error)
 
 } // namespace
 
-bool IsCompleteStoksuzLine(const StoksuzLine& line)
-{
-    for (int c = colStkAdi; c <= colStkTutar; ++c)
-        if (line[c].isEmpty())
-            return false;
-    return true;
-}
-
-QString CommitStoksuzText(int column, const QString& text, const QString& tutarFormat)
+QString StoksuzCellText(const StoksuzLine& line, int column, const QString& tutarFormat)
 {
     switch (column) {
-    case colStkMiktar:
-        return dao::parseNumber(text) ? text : QStringLiteral("1,00");
-    case colStkFiyat:
-        return dao::formatAmount(dao::parseAmount(text).value_or(dao::Currency()), tutarFormat);
-    default:
-        return text;
+    case colStkAdi: return line.Adi;
+    case colStkMiktar: return line.Miktar.text(tutarFormat);
+    case colStkFiyat: return line.Fiyat.text(tutarFormat);
+    case colStkTutar: return line.Tutar.text(tutarFormat);
+    default: return {};
     }
 }
 
-QString StoksuzLineAmount(const QString& adet, const QString& fiyat, const QString& tutarFormat)
+bool IsCompleteStoksuzLine(const StoksuzLine& line)
 {
-    const dao::Currency price = dao::parseAmount(fiyat).value_or(dao::Currency());
-    return dao::formatAmount(dao::Currency::product(price, dao::parseNumber(adet).value_or(0)), tutarFormat);
+    return !line.Adi.isEmpty() && !line.Miktar.isEmpty() && !line.Fiyat.isEmpty() && !line.Tutar.isEmpty();
+}
+
+void CommitStoksuzText(StoksuzLine& line, int column, const QString& text, const QString& tutarFormat)
+{
+    switch (column) {
+    case colStkAdi:
+        line.Adi = text;
+        break;
+    case colStkMiktar:
+        if (const std::optional<double> v = dao::parseNumber(text))
+            line.Miktar = LineNumber::asTyped(*v, text);
+        else
+            line.Miktar = LineNumber::asTyped(1, QStringLiteral("1,00"));
+        break;
+    case colStkFiyat:
+        line.Fiyat = LineAmount::inMoneyFormat(dao::parseAmount(text).value_or(dao::Currency()), tutarFormat);
+        break;
+    default: // the amount is never typed
+        break;
+    }
+}
+
+LineAmount StoksuzLineAmount(const StoksuzLine& line, const QString& tutarFormat)
+{
+    return LineAmount::inMoneyFormat(dao::Currency::product(line.Fiyat.valueOrZero(), line.Miktar.valueOrZero()), tutarFormat);
 }
 
 QString StoksuzLimitMessage(const std::vector<StoksuzAltKaydi>& lines)
@@ -60,8 +75,8 @@ StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines)
     for (const StoksuzLine& line : lines) {
         if (!IsCompleteStoksuzLine(line))
             break;
-        t.adet += float(dao::parseAmount(line[colStkMiktar]).value_or(dao::Currency()).toDouble());
-        t.tutar += dao::parseAmount(line[colStkTutar]).value_or(dao::Currency());
+        t.adet += float(dao::Currency::fromDouble(line.Miktar.valueOrZero()).toDouble());
+        t.tutar += line.Tutar.valueOrZero();
     }
     return t;
 }
@@ -83,10 +98,9 @@ std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& line
 {
     std::vector<StoksuzAltKaydi> out;
     for (const StoksuzLine& line : lines) {
-        if (line[colStkAdi].isEmpty())
+        if (line.Adi.isEmpty())
             break;
-        out.push_back({line[colStkAdi], dao::parseNumber(line[colStkMiktar]).value_or(0),
-                       dao::parseAmount(line[colStkFiyat]).value_or(dao::Currency())});
+        out.push_back({line.Adi, line.Miktar.valueOrZero(), line.Fiyat.valueOrZero()});
     }
     return out;
 }

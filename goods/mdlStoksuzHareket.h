@@ -1,5 +1,6 @@
 #pragma once
 
+#include "goods/LineValue.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
 #include "books/DocumentDelete.h"
@@ -16,8 +17,7 @@
 // price of an item name, reading, storing and deleting a stockless document (tblStoksuzHareketUst,
 // its lines in tblStoksuzHareketAlt and its down payment in tblCariHareket).
 
-// A line of the stockless grid as its four cell texts, numbered as the grid numbers its columns
-// (index 0 is unused).
+// A line of the stockless grid, its cells numbered as the grid numbers its columns.
 enum StoksuzColumn : int {
     colStkAdi = 1, // "STOK ADI": free-text item name
     colStkMiktar,  // "MİKTAR"
@@ -26,22 +26,31 @@ enum StoksuzColumn : int {
 };
 inline constexpr int kStoksuzColumns = 4;
 inline constexpr int kStoksuzRows = 250;
-using StoksuzLine = std::array<QString, kStoksuzColumns + 1>;
+// The values of a line, a member to a column; an empty member is an empty cell.
+struct StoksuzLine {
+    QString Adi;
+    LineNumber Miktar;
+    LineAmount Fiyat; // in the money format
+    LineAmount Tutar; // in the money format
+
+    friend bool operator==(const StoksuzLine&, const StoksuzLine&) = default;
+};
 
 // Payment types of a stockless document.
 inline constexpr char kAcikHesap[] = "AÇIK HESAP";
 inline constexpr char kNakit[] = "NAKİT";
 
-// All four cells hold text.
+// A cell's text as the grid shows it.
+QString StoksuzCellText(const StoksuzLine& line, int column, const QString& tutarFormat);
+// All four cells are filled.
 bool IsCompleteStoksuzLine(const StoksuzLine& line);
 
-// The text an editor leaves in its cell: a quantity that is not a number becomes "1,00" (a number
-// stays as typed), a unit price that is not a number "0,00", a number in the money format; the
-// name as typed.
-QString CommitStoksuzText(int column, const QString& text, const QString& tutarFormat);
-// Quantity x unit price of two cell texts, in the money format; a text that is not a number
-// counts as 0.
-QString StoksuzLineAmount(const QString& adet, const QString& fiyat, const QString& tutarFormat);
+// Puts an editor's text into its cell: a quantity that is not a number becomes "1,00" (a number
+// is shown as typed), a unit price that is not a number 0, a price is shown (and rounded) in the
+// money format; the name as typed.
+void CommitStoksuzText(StoksuzLine& line, int column, const QString& text, const QString& tutarFormat);
+// Quantity x unit price of the line, in the money format; an empty cell counts as 0.
+LineAmount StoksuzLineAmount(const StoksuzLine& line, const QString& tutarFormat);
 
 // Totals of the lines from the first down to the first one that is not complete: the quantities
 // (a running single-precision sum of the quantities as money values) and the line amounts as
@@ -63,8 +72,8 @@ struct StoksuzAltKaydi {
     double Adet = 0;
     dao::Currency Fiyat;
 };
-// The stored lines of grid lines: from the first row down to the first one without a name; a
-// quantity or price that is not a number is stored as 0.
+// The stored lines of grid lines: from the first row down to the first one without a name; an
+// empty quantity or price is stored as 0.
 std::vector<StoksuzAltKaydi> StoksuzLinesOf(const std::vector<StoksuzLine>& lines);
 // The money limits of a document: every line's amount and their sum stay within dao::MaxAmount.
 // The message that refuses the lines, or empty when they pass.

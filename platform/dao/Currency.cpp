@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace dao {
@@ -171,6 +172,24 @@ QString formatNumber(double value, const QString& pattern)
     return formatScaled(roundHalfAway(scaled), decimals, p.grouping);
 }
 
+Currency roundedAsShown(Currency value, const QString& pattern)
+{
+    return value.rounded(std::min(readPattern(pattern).decimals, 4));
+}
+
+double roundedAsShown(double value, const QString& pattern)
+{
+    const int decimals = std::min(readPattern(pattern).decimals, 9);
+    const long double scaled = (long double)value * pow10(decimals);
+    if (!std::isfinite(value) || std::fabs((double)scaled) > 9e18)
+        return value;
+    const std::int64_t shown = roundHalfAway(scaled);
+    if (std::llabs(shown) >= (std::int64_t(1) << 53)) // beyond the doubles' exact whole numbers
+        return parseNumber(formatScaled(shown, decimals, false)).value_or(value);
+    // Both exact, so the quotient is the double nearest the decimal formatNumber writes.
+    return double(shown) / double(pow10(decimals));
+}
+
 namespace {
 
 // The digits of a whole part written with "." between groups of three ("1.250.000"); empty when
@@ -266,6 +285,13 @@ QString plainNumber(double value)
     QString text = QString::number(value, 'g', 15);
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
+}
+
+double roundedAsPlain(double value)
+{
+    if (!std::isfinite(value) || (value == std::floor(value) && std::fabs(value) < 1e15))
+        return value;
+    return QString::number(value, 'g', 15).toDouble();
 }
 
 } // namespace dao

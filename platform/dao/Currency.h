@@ -67,6 +67,9 @@ inline bool withinAmountLimit(Currency value) { return value <= MaxAmount && val
 // decimal sign (Turkish), rounding half away from zero.
 QString formatAmount(Currency value, const QString& pattern);
 QString formatNumber(double value, const QString& pattern);
+// The value as those show it: rounded to the pattern's decimals, as the text they give reads back.
+Currency roundedAsShown(Currency value, const QString& pattern);
+double roundedAsShown(double value, const QString& pattern);
 
 // The one reader of typed amounts, rates and quantities: "0,5", "0.5", "12,50", "1.250,75" ("." before
 // exactly three digits groups thousands), optional sign, blanks around; text read no one way: nullopt.
@@ -74,6 +77,8 @@ std::optional<Currency> parseAmount(const QString& text);
 std::optional<double> parseNumber(const QString& text);
 // A number as the database gives it, with the decimal comma and no grouping: 10, 2,5, -3.
 QString plainNumber(double value);
+// The value as plainNumber shows it (15 significant digits), as that text reads back.
+double roundedAsPlain(double value);
 
 } // namespace dao
 

@@ -80,6 +80,20 @@ TEST(Currency, FormatsInBothMoneyFormats)
     EXPECT_EQ(formatNumber(1234.5, "##,##0.000"), "1.234,500");
 }
 
+// A value rounded as shown is the one its shown text reads back as.
+TEST(Currency, RoundedAsShownIsWhatTheShownTextReadsBack)
+{
+    const double values[] = {0, 1.005, 2.675, -2.675, 0.125, 1234.5678, 12.3449999, 999999999.995, 1e-9, 0.1 + 0.2};
+    for (const char* pattern : {"##,##0.00", "##,##0.000", "#,#0", "0.000000000"})
+        for (double v : values) {
+            EXPECT_EQ(roundedAsShown(v, pattern), parseNumber(formatNumber(v, pattern)).value()) << v << " " << pattern;
+            const Currency c = Currency::fromDouble(v);
+            EXPECT_EQ(roundedAsShown(c, pattern), parseAmount(formatAmount(c, pattern)).value()) << v << " " << pattern;
+        }
+    for (double v : {2.3 + 1, 0.1 + 0.2, -7.25, 1e14 + 0.5, 18.0, 1.0 / 3})
+        EXPECT_EQ(roundedAsPlain(v), parseNumber(plainNumber(v)).value()) << v;
+}
+
 // The one reader of what a dealer types into amount, rate and quantity boxes.
 TEST(Currency, ReadsTypedNumbersOneWayOrRefusesThem)
 {

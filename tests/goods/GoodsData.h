@@ -1,11 +1,16 @@
 #pragma once
 
+#include "goods/mdlMalHareket.h"
 #include "platform/dao/Database.h"
 
 #include <QString>
+#include <array>
 #include <initializer_list>
 
 namespace goods_test {
+
+// A goods line's cells as the grid shows them, numbered as its columns (index 0 is unused).
+using GridTexts = std::array<QString, kGoodsColumns + 1>;
 
 // A stock card with its prices (Alis, Fiyat1..Fiyat4), VAT rate and VAT-included flag.
 struct Card {

@@ -17,17 +17,28 @@ dao::Currency money(double v)
     return dao::Currency::fromDouble(v);
 }
 
-GoodsLine lineOf(const QString& adet, const QString& fiyat, const QString& kdv, const QString& kd)
+// A line of level 1; no price leaves the price cell empty.
+GoodsLine lineOf(double adet, std::optional<double> fiyat, double kdv, bool dahil)
 {
     GoodsLine l;
-    l[colKod] = "K";
-    l[colAdi] = "İLAÇ";
-    l[colAdet] = adet;
-    l[colFiyatNo] = "1";
-    l[colFiyat] = fiyat;
-    l[colKdv] = kdv;
-    l[colKD] = kd;
+    l.StokID = "K";
+    l.Adi = "İLAÇ";
+    l.Adet = LineNumber::plain(adet);
+    l.FiyatNo = 1;
+    if (fiyat)
+        l.Fiyat = LineAmount::plain(money(*fiyat));
+    l.Kdv = LineNumber::plain(kdv);
+    l.KDVDahil = dahil;
     return l;
+}
+
+// The line's cells as the grid shows them.
+GridTexts textsOf(const GoodsLine& line)
+{
+    GridTexts t;
+    for (int c = colKod; c <= kGoodsColumns; ++c)
+        t[std::size_t(c)] = GoodsCellText(line, c, kFormat);
+    return t;
 }
 
 class GoodsEntryDataTest : public testing_engine::CompanyDatabaseTest {};
@@ -48,38 +59,38 @@ TEST_F(GoodsEntryDataTest, CommittedCellsFallBackToSafeValues)
         SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.column));
         GoodsLine line;
         CommitText(line, c.column, QString::fromUtf8(c.typed));
-        EXPECT_EQ(line[c.column], QString::fromUtf8(c.kept));
+        EXPECT_EQ(GoodsCellText(line, c.column, kFormat), QString::fromUtf8(c.kept));
     }
 }
 
 TEST_F(GoodsEntryDataTest, ManufactureDateSetsTheExpiryTwoYearsLater)
 {
     GoodsLine line;
-    line[colMiad] = "01.01.2030";
+    line.Miadi = "01.01.2030";
     CommitText(line, colImal, "15.03.2026");
-    EXPECT_EQ(line[colMiad], "15.03.2028");
+    EXPECT_EQ(line.Miadi, "15.03.2028");
     CommitText(line, colImal, "29.02.2024");
-    EXPECT_EQ(line[colMiad], "28.02.2026");
+    EXPECT_EQ(line.Miadi, "28.02.2026");
     CommitText(line, colImal, "abc");
-    EXPECT_EQ(line[colImal], "abc");
-    EXPECT_EQ(line[colMiad], "28.02.2026");
+    EXPECT_EQ(line.ImalTarihi, "abc");
+    EXPECT_EQ(line.Miadi, "28.02.2026");
 }
 
 // Totals, VAT and line totals come from the shared goods line total, so an "H" line counts with its
 // VAT as the balance does and gross less VAT is the net of both kinds.
 TEST_F(GoodsEntryDataTest, TotalsCountEachLineAsTheBalanceDoes)
 {
-    const GoodsTotals t = SumLines({lineOf("1", "118,00", "18", "D"), lineOf("1", "100,00", "18", "H")});
+    const GoodsTotals t = SumLines({lineOf(1, 118, 18, true), lineOf(1, 100, 18, false)});
     EXPECT_EQ(t.kdv, money(36));
     EXPECT_EQ(t.brut, money(236));
     EXPECT_EQ(t.brut - t.kdv, money(200));
 
-    EXPECT_EQ(SumLines({lineOf("1", "1.180.000,00", "18", "D")}).kdv, money(180000));
-    EXPECT_EQ(SumLines({lineOf("1,5", "1", "0", "D"), lineOf("1", "1", "0", "D")}).adet, 2.5);
-    EXPECT_EQ(SumLines({lineOf("0,5", "1", "0", "D"), lineOf("0,5", "1", "0", "D")}).adet, 1.0);
+    EXPECT_EQ(SumLines({lineOf(1, 1180000, 18, true)}).kdv, money(180000));
+    EXPECT_EQ(SumLines({lineOf(1.5, 1, 0, true), lineOf(1, 1, 0, true)}).adet, 2.5);
+    EXPECT_EQ(SumLines({lineOf(0.5, 1, 0, true), lineOf(0.5, 1, 0, true)}).adet, 1.0);
 
-    GoodsLine noPrice = lineOf("1", "", "18", "D");
-    const GoodsTotals stopped = SumLines({lineOf("3", "12,50", "0", "D"), noPrice, lineOf("1", "99,00", "0", "D")});
+    GoodsLine noPrice = lineOf(1, std::nullopt, 18, true);
+    const GoodsTotals stopped = SumLines({lineOf(3, 12.5, 0, true), noPrice, lineOf(1, 99, 0, true)});
     EXPECT_EQ(stopped.brut, money(37.5));
     EXPECT_EQ(stopped.adet, 3.0);
 }
@@ -87,20 +98,22 @@ TEST_F(GoodsEntryDataTest, TotalsCountEachLineAsTheBalanceDoes)
 TEST_F(GoodsEntryDataTest, RepricingFollowsTheLevelOnlyWhenItChanged)
 {
     const StokKarti card{"K", "İLAÇ", {money(5), money(10), money(20), money(30), std::nullopt}, 18.0, true};
-    GoodsLine line = lineOf("3", "12,5", "18", "D");
+    GoodsLine line = lineOf(3, std::nullopt, 18, true);
+    CommitText(line, colFiyat, "12,5");
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "12,5");
     RepriceLine(line, card, false, kFormat);
-    EXPECT_EQ(line[colFiyat], "12,50");
-    EXPECT_EQ(line[colTutar], "37,50");
-    line[colFiyatNo] = "3";
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "12,50");
+    EXPECT_EQ(GoodsCellText(line, colTutar, kFormat), "37,50");
+    line.FiyatNo = 3;
     RepriceLine(line, card, true, kFormat);
-    EXPECT_EQ(line[colFiyat], "30,00");
-    EXPECT_EQ(line[colTutar], "90,00");
-    line[colFiyatNo] = "4"; // the card has no Fiyat4
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "30,00");
+    EXPECT_EQ(GoodsCellText(line, colTutar, kFormat), "90,00");
+    line.FiyatNo = 4; // the card has no Fiyat4
     RepriceLine(line, card, true, kFormat);
-    EXPECT_EQ(line[colFiyat], "0,00");
-    line[colFiyatNo] = "0";
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "0,00");
+    line.FiyatNo = 0;
     RepriceLine(line, card, true, kFormat);
-    EXPECT_EQ(line[colFiyat], "5,00");
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "5,00");
 }
 
 TEST_F(GoodsEntryDataTest, StockCardsByCodeAndByName)
@@ -199,27 +212,27 @@ TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
     const StokKarti card = *LoadStock(db, "K").value();
 
     GoodsLine fresh;
-    fresh[colKod] = "K";
+    fresh.StokID = "K";
     EXPECT_TRUE(FillLineFromCard(db, fresh, card, "2", kFormat, kToday).ok());
-    const GoodsLine expected = {"", "K", "İLAÇ", "1", "2", "20,00", "8,5", "H", "21,70", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
-    EXPECT_EQ(fresh, expected);
+    const GridTexts expected = {"", "K", "İLAÇ", "1", "2", "20,00", "8,5", "H", "21,70", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
+    EXPECT_EQ(textsOf(fresh), expected);
 
     GoodsLine noLevel;
-    noLevel[colKod] = "K";
+    noLevel.StokID = "K";
     EXPECT_TRUE(FillLineFromCard(db, noLevel, card, "", kFormat, kToday).ok());
-    EXPECT_EQ(noLevel[colFiyatNo], "1");
-    EXPECT_EQ(noLevel[colFiyat], "10,00");
+    EXPECT_EQ(noLevel.FiyatNo, 1);
+    EXPECT_EQ(GoodsCellText(noLevel, colFiyat, kFormat), "10,00");
 
     GoodsLine typed = fresh; // re-typing the code keeps quantity, price and batch
-    typed[colAdet] = "3";
-    typed[colFiyat] = "15,00";
-    typed[colSarj] = "Z";
-    typed[colAdi] = "ESKİ AD";
+    CommitText(typed, colAdet, "3");
+    CommitText(typed, colFiyat, "15,00");
+    CommitText(typed, colSarj, "Z");
+    CommitText(typed, colAdi, "ESKİ AD");
     EXPECT_TRUE(FillLineFromCard(db, typed, card, "2", kFormat, kToday).ok());
-    EXPECT_EQ(typed[colAdi], "İLAÇ");
-    EXPECT_EQ(typed[colFiyat], "15,00");
-    EXPECT_EQ(typed[colSarj], "Z");
-    EXPECT_EQ(typed[colTutar], "48,83"); // 15 x 1,085 x 3 = 48,825, rounded half away
+    EXPECT_EQ(typed.Adi, "İLAÇ");
+    EXPECT_EQ(GoodsCellText(typed, colFiyat, kFormat), "15,00");
+    EXPECT_EQ(typed.SarjNo, "Z");
+    EXPECT_EQ(GoodsCellText(typed, colTutar, kFormat), "48,83"); // 15 x 1,085 x 3 = 48,825, rounded half away
 }
 
 TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
@@ -230,16 +243,16 @@ TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
     addDocument(db, "C1", false, {{"B", 5, "B-7", "AKAR", "03.03.2026", "03.03.2029"}});
     const StokKarti a = *LoadStock(db, "A").value(), b = *LoadStock(db, "B").value();
     GoodsLine filled;
-    filled[colKod] = "A";
+    filled.StokID = "A";
     EXPECT_TRUE(FillLineFromCard(db, filled, a, "1", kFormat, kToday).ok());
-    ASSERT_EQ(filled[colFiyat], "100,00");
-    ASSERT_EQ(filled[colSarj], "A-1");
+    ASSERT_EQ(GoodsCellText(filled, colFiyat, kFormat), "100,00");
+    ASSERT_EQ(filled.SarjNo, "A-1");
 
     struct Case {
         const char* name;
         int column;          // typed by hand over what was filled in for A (0: nothing)
         const char* typed;
-        GoodsLine expected;  // once the code is B's
+        GridTexts expected;  // once the code is B's
     };
     const Case cases[] = {
         {"all filled in", 0, "", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
@@ -256,11 +269,11 @@ TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
         SCOPED_TRACE(c.name);
         GoodsLine line = filled;
         if (c.column)
-            line[c.column] = QString::fromUtf8(c.typed);
-        line[colKod] = "B";
+            CommitText(line, c.column, QString::fromUtf8(c.typed));
+        line.StokID = "B";
         EXPECT_TRUE(ForgetFilledFromCard(db, line, a, kFormat, kToday).ok());
         EXPECT_TRUE(FillLineFromCard(db, line, b, "1", kFormat, kToday).ok());
-        EXPECT_EQ(line, c.expected);
+        EXPECT_EQ(textsOf(line), c.expected);
     }
 }
 
@@ -328,8 +341,9 @@ TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
     EXPECT_EQ(d.CariID, "C7");
     ASSERT_EQ(d.lines.size(), 2u);
     const GoodsLine first = LineOfStored(d.lines[0], kFormat);
-    const GoodsLine expected = {"", "K", "İLAÇ", "2,00", "1", "12,50", "18", "H", "29,50", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
-    EXPECT_EQ(first, expected);
+    EXPECT_EQ(first.Adet.value, 2.0);
+    const GridTexts expected = {"", "K", "İLAÇ", "2,00", "1", "12,50", "18", "H", "29,50", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
+    EXPECT_EQ(textsOf(first), expected);
     EXPECT_EQ(d.lines[1].StokID, "GONE");
     EXPECT_EQ(d.lines[1].Adi, ""); // the card no longer exists
     EXPECT_FALSE(ReadStoredDocument(db, 99).value().found);
@@ -337,7 +351,7 @@ TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
 
 TEST_F(GoodsEntryDataTest, StoredValuesFillPlaceholders)
 {
-    GoodsLine line = lineOf("2", "10,00", "18", "H");
+    GoodsLine line = lineOf(2, 10, 18, false);
     MalHareketAltKaydi r = StoredValuesOf(line, kToday);
     EXPECT_EQ(r.Zararli, "BELİRTİLMEMİŞ");
     EXPECT_EQ(r.SarjNo, "0");
@@ -346,8 +360,8 @@ TEST_F(GoodsEntryDataTest, StoredValuesFillPlaceholders)
     EXPECT_EQ(r.Miadi, "14.12.2028");
     EXPECT_FALSE(r.KDVDahil);
     EXPECT_EQ(r.Fiyat, money(10));
-    line[colMiad] = "01.06.2027";
-    line[colSarj] = "S1";
+    line.Miadi = "01.06.2027";
+    line.SarjNo = "S1";
     r = StoredValuesOf(line, kToday);
     EXPECT_EQ(r.Miadi, "01.06.2027");
     EXPECT_EQ(r.SarjNo, "S1");

@@ -51,13 +51,13 @@ int main(int argc, char** argv)
     d.Pesinat = dao::Currency::fromUnits(100);
     for (int i = 0; i < 20; ++i) {
         GoodsLine l;
-        l[colKod] = QStringLiteral("8690001");
-        l[colAdi] = QStringLiteral("ZEHİR");
-        l[colAdet] = QStringLiteral("1");
-        l[colFiyatNo] = QStringLiteral("1");
-        l[colFiyat] = QStringLiteral("10,00");
-        l[colKdv] = QStringLiteral("18");
-        l[colKD] = QStringLiteral("D");
+        l.StokID = QStringLiteral("8690001");
+        l.Adi = QStringLiteral("ZEHİR");
+        l.Adet = LineNumber::plain(1);
+        l.FiyatNo = 1;
+        l.Fiyat = LineAmount::plain(dao::Currency::fromUnits(10));
+        l.Kdv = LineNumber::plain(18);
+        l.KDVDahil = true;
         d.lines.push_back(l);
     }
     const failure::Result<GoodsSaveResult> r = SaveGoodsDocument(db, d);

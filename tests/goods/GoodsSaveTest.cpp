@@ -16,19 +16,15 @@ dao::Currency money(double v)
     return dao::Currency::fromDouble(v);
 }
 
-// A grid line as the entry screen holds it.
+// A grid line as the dealer types it into the entry screen, cell by cell.
 GoodsLine gridLine(const QString& code, const QString& name, const QString& adet, const QString& fiyat, const QString& kdv = "18",
                    const QString& kd = "D", const QString& sarj = {})
 {
     GoodsLine l;
-    l[colKod] = code;
-    l[colAdi] = name;
-    l[colAdet] = adet;
-    l[colFiyatNo] = "1";
-    l[colFiyat] = fiyat;
-    l[colKdv] = kdv;
-    l[colKD] = kd;
-    l[colSarj] = sarj;
+    const std::pair<int, QString> cells[] = {{colKod, code}, {colAdi, name}, {colAdet, adet}, {colFiyatNo, "1"},
+                                             {colFiyat, fiyat}, {colKdv, kdv}, {colKD, kd}, {colSarj, sarj}};
+    for (const auto& [column, text] : cells)
+        CommitText(l, column, text);
     return l;
 }
 

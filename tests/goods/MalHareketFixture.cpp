@@ -91,12 +91,19 @@ QString MalHareketTest::cell(int row, int col) const
     return f->Grid->TextMatrix(row, col);
 }
 
-GoodsLine MalHareketTest::line(int row) const
+GridTexts MalHareketTest::line(int row) const
 {
-    GoodsLine l;
+    GridTexts l;
     for (int c = 1; c <= kGoodsColumns; ++c)
-        l[c] = cell(row, c);
+        l[std::size_t(c)] = cell(row, c);
     return l;
+}
+
+void MalHareketTest::setBatch(int row, const QString& batch)
+{
+    GoodsLine line = f->ReadLine(row);
+    line.SarjNo = batch;
+    f->WriteLine(row, line);
 }
 
 QString MalHareketTest::panel(int i) const

@@ -27,7 +27,9 @@ protected:
     void go(int row, int col);
 
     QString cell(int row, int col) const;
-    GoodsLine line(int row) const;
+    GridTexts line(int row) const;
+    // The line's batch, as the program sets it.
+    void setBatch(int row, const QString& batch);
     QString panel(int i) const;
     // The rows that hold a code, as "code x quantity".
     QStringList lines() const;

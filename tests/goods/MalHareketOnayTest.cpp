@@ -210,7 +210,7 @@ TEST_F(MalHareketOnayTest, PurchaseRefusesBatchZeroThenStoresWithoutFieldSizeAnd
     EXPECT_EQ(Screens::find<Dialog>(), nullptr) << "the dialog closes";
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2);
 
-    f->Grid->setTextMatrix(1, colSarj, "K1");
+    setBatch(1, "K1");
     confirm([](Dialog* d) {
         d->cmbText[0]->setCurrentIndex(1);
         d->txtFields[7]->setText("30");
@@ -443,7 +443,7 @@ TEST_F(MalHareketOnayTest, QuantityCellReadsTypedNumbersOneWay)
 {
     open("C2");
     type("8690004\r");
-    f->Grid->setTextMatrix(1, colSarj, "K1");
+    setBatch(1, "K1");
     go(1, colAdet);
     type("0.5\r");
     EXPECT_EQ(cell(1, colAdet), "0,5");

@@ -53,7 +53,7 @@ TEST_F(MalHareketTest, ScannedCodeCompletesTheLineAndWaitsOnTheNextRow)
     open();
     type("8690001\r");
     // Account level 2: Fiyat2 with VAT included; batch A is sold out, so B is offered.
-    const GoodsLine expected = {"", "8690001", "ZEHİR", "1", "2", "20,00", "18", "D", "20,00", "YAPRAK BİTİ", "01.03.2026",
+    const GridTexts expected = {"", "8690001", "ZEHİR", "1", "2", "20,00", "18", "D", "20,00", "YAPRAK BİTİ", "01.03.2026",
                                 "01.03.2028", "B", "0"};
     EXPECT_EQ(line(1), expected);
     EXPECT_EQ(panel(1), "UYGUN KAYIT BULUNDU");
@@ -145,14 +145,14 @@ TEST_F(MalHareketTest, ACodeTypedOverALineMakesItTheNewItem)
     // Row 1 becomes the never bought "H" card: its level 2 price, no batch, its own pest and dates.
     go(1, colKod);
     type("8690002\r");
-    EXPECT_EQ(line(1), (GoodsLine{"", "8690002", "ZEHİR FORTE", "3", "2", "6,00", "8", "H", "19,44", "BELİRTİLMEMİŞ", today, later, "0", "0"}));
+    EXPECT_EQ(line(1), (GridTexts{"", "8690002", "ZEHİR FORTE", "3", "2", "6,00", "8", "H", "19,44", "BELİRTİLMEMİŞ", today, later, "0", "0"}));
     // Row 2 with a price and an expiry typed by hand, then chosen anew in the finder: those stay.
     go(2, colFiyat);
     type("17\r");
     go(2, colMiad);
     type("01.01.2031\r");
     f->TakeChosenStock(2, "8690003", "ZEHİR EXTRA");
-    EXPECT_EQ(line(2), (GoodsLine{"", "8690003", "ZEHİR EXTRA", "1", "2", "17,00", "18", "D", "17,00", "BELİRTİLMEMİŞ", today, "01.01.2031", "0", "0"}));
+    EXPECT_EQ(line(2), (GridTexts{"", "8690003", "ZEHİR EXTRA", "1", "2", "17,00", "18", "D", "17,00", "BELİRTİLMEMİŞ", today, "01.01.2031", "0", "0"}));
     // The same item typed again keeps the line as it is.
     go(2, colKod);
     type("8690003\r");
@@ -333,7 +333,7 @@ TEST_F(MalHareketTest, ScrollingCommitsTheEditorAndARowWithoutItemStaysEmpty)
     // A quantity typed on a row without code or name does not stay there.
     go(5, colAdet);
     type("7\r");
-    EXPECT_EQ(line(5), GoodsLine{});
+    EXPECT_EQ(line(5), GridTexts{});
 }
 
 TEST_F(MalHareketTest, UnknownCodeOpensTheFinderByItselfAndKeysTypedMeanwhileReachIt)
@@ -569,16 +569,21 @@ TEST_F(MalHareketTest, F5HandsOverCompactedCompleteLinesOfALoadedAccount)
     EXPECT_EQ(handed[1].CurToplam, dao::Currency::fromDouble(12.96));
 
     // A line without a code, or an incomplete one, stops F5 on it.
-    f->Grid->setTextMatrix(3, colAdi, "ELLE YAZILDI");
+    GoodsLine typed = f->ReadLine(3);
+    typed.Adi = "ELLE YAZILDI";
+    f->WriteLine(3, typed);
     pressKey(f->Grid, KeyF5);
     EXPECT_EQ(handed.size(), 2u);
     EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(3, 1));
     f->ClearRow(3);
-    f->Grid->setTextMatrix(1, colFiyat, "");
+    const GoodsLine priced = f->ReadLine(1);
+    GoodsLine unpriced = priced;
+    unpriced.Fiyat = {};
+    f->WriteLine(1, unpriced);
     pressKey(f->Grid, KeyF5);
     EXPECT_EQ(handed.size(), 2u);
     EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(1, int(colFiyat)));
-    f->Grid->setTextMatrix(1, colFiyat, "6,00");
+    f->WriteLine(1, priced);
 
     // A code that names no account cannot be handed on.
     f->txtFields_0->setText("YOK");

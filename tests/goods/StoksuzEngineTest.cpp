@@ -247,20 +247,31 @@ TEST(StoksuzLineRules, CommitsAndTotals)
         {colStkFiyat, "1,2345", "##,##0.00", "1,23"}, {colStkFiyat, "12,5", "##,##0.000", "12,500"},
         {colStkAdi, "tohum", "##,##0.00", "tohum"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CommitStoksuzText(c.column, QString::fromUtf8(c.typed), QString::fromLatin1(c.format)), c.committed)
-            << c.column << " " << c.typed;
-    EXPECT_EQ(StoksuzLineAmount(QStringLiteral("3"), QStringLiteral("1,23"), two), "3,69");
-    EXPECT_EQ(StoksuzLineAmount(QStringLiteral("1,00"), QStringLiteral("0,00"), two), "0,00");
+    for (const Case& c : cases) {
+        StoksuzLine line;
+        CommitStoksuzText(line, c.column, QString::fromUtf8(c.typed), QString::fromLatin1(c.format));
+        EXPECT_EQ(StoksuzCellText(line, c.column, QString::fromLatin1(c.format)), c.committed) << c.column << " " << c.typed;
+    }
+    const auto amount = [&two](double adet, double fiyat) {
+        const StoksuzLine line{"", LineNumber::plain(adet), LineAmount::plain(tl(fiyat)), {}};
+        return StoksuzLineAmount(line, two).text(two);
+    };
+    EXPECT_EQ(amount(3, 1.23), "3,69");
+    EXPECT_EQ(amount(1, 0), "0,00");
+    EXPECT_EQ(amount(3, 0.555), "1,67"); // 1,665 rounded half away
 
     // The totals stop at the first line that is not complete; the save stops at the first without a name.
+    const auto line = [](const char* adi, double adet, std::optional<double> fiyat) {
+        StoksuzLine l{QString::fromUtf8(adi), LineNumber::plain(adet), {}, {}};
+        if (fiyat) {
+            l.Fiyat = LineAmount::plain(tl(*fiyat));
+            l.Tutar = LineAmount::plain(tl(adet * *fiyat));
+        }
+        return l;
+    };
     const std::vector<StoksuzLine> grid = {
-        {"", "TOHUM", "1,5", "10,00", "15,00"},
-        {"", "NAYLON", "1", "2,50", "2,50"},
-        {"", "İP", "1", "", ""},
-        {"", "ÇUVAL", "2", "1,00", "2,00"},
-        {"", "", "", "", ""},
-        {"", "KAZMA", "1", "5,00", "5,00"},
+        line("TOHUM", 1.5, 10), line("NAYLON", 1, 2.5), line("İP", 1, std::nullopt),
+        line("ÇUVAL", 2, 1),    StoksuzLine{},           line("KAZMA", 1, 5),
     };
     const StoksuzTotals t = SumStoksuzLines(grid);
     EXPECT_FLOAT_EQ(t.adet, 2.5f);
@@ -270,7 +281,7 @@ TEST(StoksuzLineRules, CommitsAndTotals)
     EXPECT_EQ(stored[2].Fiyat, Currency()); // an empty price is stored as 0
     EXPECT_EQ(stored[3].Adi, "ÇUVAL");
 
-    std::vector<StoksuzLine> full(kStoksuzRows, StoksuzLine{"", "X", "1", "1,00", "1,00"});
+    std::vector<StoksuzLine> full(kStoksuzRows, line("X", 1, 1));
     EXPECT_EQ(StoksuzLinesOf(full).size(), size_t(kStoksuzRows));
     EXPECT_EQ(SumStoksuzLines(full).tutar, tl(250));
 }

@@ -116,13 +116,13 @@ TEST_F(CompanyUpgradeTest, AFirstReleaseFileTakesTheCurrentSchemaAndKeepsItsRows
 
     // A sale with its down payment, numbered past every number ever given.
     GoodsLine line;
-    line[colKod] = "8690001";
-    line[colAdi] = "ZEHİR";
-    line[colAdet] = "2";
-    line[colFiyatNo] = "1";
-    line[colFiyat] = "10,00";
-    line[colKdv] = "18";
-    line[colKD] = "D";
+    line.StokID = "8690001";
+    line.Adi = "ZEHİR";
+    line.Adet = LineNumber::plain(2);
+    line.FiyatNo = 1;
+    line.Fiyat = LineAmount::plain(dao::Currency::fromUnits(10));
+    line.Kdv = LineNumber::plain(18);
+    line.KDVDahil = true;
     GoodsDocumentInput d;
     d.CariID = "CAN";
     d.odemeTipi = OdemeAcikHesap;

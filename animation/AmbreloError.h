@@ -1,6 +1,7 @@
 #pragma once
 // The error convention of the library's classes: a failure that reaches the caller is thrown as an
-// AmbreloError carrying the classic run-time error number.
+// AmbreloError carrying the classic run-time error number. The library stands apart from the program
+// and its failure::Result: a host learns a failed resource lookup this way, beside the yes/no result.
 #include <stdexcept>
 #include <string>
 

@@ -105,10 +105,11 @@ BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
 void BM_ReportLayout(benchmark::State& state)
 {
     ReportBenchData& d = data();
-    report::ReportDefinition def;
+    const failure::Result<report::ReportDefinition> loaded = report::loadReportDefinition(d.reportFile);
+    const report::ReportDefinition& def = loaded.value();
     auto rows = std::make_shared<report::ReportData>();
     dao::Database db = dao::Database::open(d.dataFile, nullptr, dao::Database::NoCheck);
-    if (!report::loadReportDefinition(d.reportFile, def, nullptr) || !report::fetchReportData(db, def, *rows, nullptr))
+    if (!loaded.ok() || !report::fetchReportData(db, def, *rows).ok())
         state.SkipWithError("no report data");
     // Every page counted and laid out once, as a PDF would take them.
     for (auto _ : state) {

@@ -45,8 +45,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace {
 
 struct FilterList {
@@ -488,7 +486,8 @@ void frmTopluSMS::SendMessages()
         }
         bakiyeler = all.value();
     }
-    try {
+    failure::Result<> added;
+    {
         data::LongWork work(pbBar);
         work.holdEscape();
         for (int i = 0; i < rows; ++i) {
@@ -497,19 +496,22 @@ void frmTopluSMS::SendMessages()
                 sbBar->setPanelText(1, row->text(0) + QStringLiteral(" ADLI KİŞİYE SMS GÖNDERİLİYOR.."));
                 work.paintNow();
                 if (genel) {
-                    objSMS->addtosmsbasket(mesaj, row->text(2));
+                    added = objSMS->addtosmsbasket(mesaj, row->text(2));
                 } else {
                     const dao::Currency bakiye = bakiyeler.bakiyeler.value(row->text(ColCariID)).Bakiye;
                     if (!(chkHesapAdi->isChecked() && bakiye.isZero()))
-                        objSMS->addtosmsbasket(sms::BakiyeMesaji(row->text(0), bakiye, today, strTutarFormat),
-                                               row->text(2));
+                        added = objSMS->addtosmsbasket(sms::BakiyeMesaji(row->text(0), bakiye, today, strTutarFormat),
+                                                       row->text(2));
                 }
+                if (!added.ok())
+                    break;
             }
             work.progress(i + 1, rows);
         }
-    } catch (const std::exception& e) {
+    }
+    if (!added.ok()) {
         finish();
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+        ui::MsgBox(added.error(), ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
 

@@ -3,7 +3,6 @@
 #include "platform/net/Http.h"
 
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -113,13 +112,14 @@ void Gateway::clearsmsbasket()
     rsBasket.clear();
 }
 
-void Gateway::addtosmsbasket(const QString& MsgBody, const QString& GSMNo)
+failure::Result<> Gateway::addtosmsbasket(const QString& MsgBody, const QString& GSMNo)
 {
     if (MsgBody.size() > MsgLimit)
-        throw std::length_error("MSG holds at most 160 characters");
+        return failure::Failed{QStringLiteral("MSG holds at most 160 characters")};
     if (GSMNo.size() > GsmLimit)
-        throw std::length_error("GSM holds at most 20 characters");
+        return failure::Failed{QStringLiteral("GSM holds at most 20 characters")};
     rsBasket.append({MsgBody, GSMNo});
+    return {};
 }
 
 QString Gateway::sendsms(const QString& UserName, const QString& Password, const QString& Originator,

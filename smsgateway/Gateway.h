@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -39,9 +41,8 @@ public:
 
     virtual QString getinfo(const QString& UserName, const QString& Password) const;
     virtual void clearsmsbasket();
-    // Throws std::length_error when MsgBody has more than 160 or GSMNo more than 20 characters;
-    // the row is then not added.
-    virtual void addtosmsbasket(const QString& MsgBody, const QString& GSMNo);
+    // Fails when MsgBody has more than 160 or GSMNo more than 20 characters; the row is then not added.
+    virtual failure::Result<> addtosmsbasket(const QString& MsgBody, const QString& GSMNo);
     // "-2" without any request when the basket is empty; the basket is emptied once an answer
     // has arrived and keeps its rows after "-1".
     virtual QString sendsms(const QString& UserName, const QString& Password, const QString& Originator,

@@ -139,10 +139,10 @@ ReportResult ReportControl::produce()
     const QString reportFile = localPath(m_reportFile);
     if (m_reportFile.trimmed().isEmpty() || !QFileInfo(reportFile).isFile())
         return failure(ReportResult::ReportFileMissing, QStringLiteral("Rapor dosyası bulunamadı: %1").arg(m_reportFile));
-    ReportDefinition def;
-    QString error;
-    if (!loadReportDefinition(reportFile, def, &error))
-        return failure(ReportResult::DefinitionInvalid, error);
+    const failure::Result<ReportDefinition> loaded = loadReportDefinition(reportFile);
+    if (!loaded.ok())
+        return failure(ReportResult::DefinitionInvalid, loaded.error());
+    const ReportDefinition& def = loaded.value();
 
     if (m_dataFile.trimmed().isEmpty())
         return failure(ReportResult::DataFileInvalid, QStringLiteral("Raporun veri dosyası belirtilmemiş."));
@@ -159,10 +159,10 @@ ReportResult ReportControl::produce()
     ReportDocument doc = startLayout(def, data, formulas, options);
     m_lastDocument = {};
     bool missingField = false;
-    bool fetched = false;
+    failure::Result<> fetched;
     std::atomic<bool> read{false};
     std::thread reader([&] {
-        fetched = fetchReportData(db, def, *data, &error, &missingField);
+        fetched = fetchReportData(db, def, *data, &missingField);
         read = true;
     });
     QPointer<ReportPreview> preview;
@@ -172,7 +172,7 @@ ReportResult ReportControl::produce()
         data::LongWork work;
         counted = work.steps([&] {
             // A failed read, or the preview closed meanwhile, ends it.
-            if ((read && !fetched) || (preview.isNull() != !openedPreview) || (preview && !preview->isVisible()))
+            if ((read && !fetched.ok()) || (preview.isNull() != !openedPreview) || (preview && !preview->isVisible()))
                 return false;
             const bool more = doc.count(25);
             if (m_destination == Destination::Window && !openedPreview && data->rows.started()) {
@@ -189,14 +189,14 @@ ReportResult ReportControl::produce()
         data->rows.requestStop();
     reader.join();
     db = dao::Database();
-    if (!fetched || !counted) {
+    if (!fetched.ok() || !counted) {
         if (preview)
             preview->close();
         doc = {};
         data.reset();
         releaseMemory();
-        if (!fetched)
-            return failure(missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, error);
+        if (!fetched.ok())
+            return failure(missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, fetched.error());
         return failure(ReportResult::Stopped, {});
     }
 
@@ -205,21 +205,25 @@ ReportResult ReportControl::produce()
         if (m_printFile.trimmed().isEmpty())
             return failure(ReportResult::OutputFailed, QStringLiteral("Raporun yazılacağı dosyanın adı belirtilmemiş."));
         data::LongWork work;
-        if (!writePdf(doc, localPath(m_printFile), &error, [&work](int done, int count) {
-                work.progress(done, count);
-                return !work.stopRequested();
-            }))
-            return failure(error.isEmpty() ? ReportResult::Stopped : ReportResult::OutputFailed, error);
+        const failure::Result<bool> written = writePdf(doc, localPath(m_printFile), [&work](int done, int count) {
+            work.progress(done, count);
+            return !work.stopRequested();
+        });
+        if (!written.ok())
+            return failure(ReportResult::OutputFailed, written.error());
+        if (!written.value())
+            return failure(ReportResult::Stopped, {});
         break;
     }
     case Destination::Printer: {
         data::LongWork work;
         work.holdEscape();
-        if (!printWhereChosen(doc, &error, [&work](int done, int count) {
-                work.progress(done, count);
-                return true;
-            }))
-            return failure(ReportResult::OutputFailed, error);
+        const failure::Result<> printed = printWhereChosen(doc, [&work](int done, int count) {
+            work.progress(done, count);
+            return true;
+        });
+        if (!printed.ok())
+            return failure(ReportResult::OutputFailed, printed.error());
         break;
     }
     case Destination::Window:

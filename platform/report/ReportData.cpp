@@ -10,8 +10,8 @@ namespace report {
 
 namespace {
 
-// The statement behind a source, or "" with error set.
-QString sourceStatement(dao::Database& db, const ReportSource& source, QString* error)
+// The statement behind a source.
+failure::Result<QString> sourceStatement(dao::Database& db, const ReportSource& source)
 {
     switch (source.kind) {
     case ReportSource::Sql:
@@ -20,17 +20,18 @@ QString sourceStatement(dao::Database& db, const ReportSource& source, QString* 
         for (const QString& table : db.tableNames())
             if (table.compare(source.text, Qt::CaseInsensitive) == 0)
                 return QStringLiteral("SELECT * FROM [%1]").arg(table);
-        *error = QStringLiteral("Rapor verisi okunamadı: veri dosyasında \"%1\" tablosu yok.").arg(source.text);
-        return {};
+        return failure::Failed{
+            QStringLiteral("Rapor verisi okunamadı: veri dosyasında \"%1\" tablosu yok.").arg(source.text)};
     case ReportSource::Query: {
         dao::QueryDef q = db.queryDef(source.text);
         const QString sql = q.exists() ? q.sql().trimmed() : QString();
         if (sql.isEmpty())
-            *error = QStringLiteral("Rapor verisi okunamadı: veri dosyasında \"%1\" sorgusu yok ya da boş.").arg(source.text);
+            return failure::Failed{
+                QStringLiteral("Rapor verisi okunamadı: veri dosyasında \"%1\" sorgusu yok ya da boş.").arg(source.text)};
         return sql;
     }
     }
-    return {};
+    return QString();
 }
 
 // The result column of a field. SQLite names a duplicate column of a nested join "Adi:1"; such a
@@ -248,10 +249,8 @@ bool ReportData::holdsCurrency(int field, CellFormat format) const
     return type == dao::FieldType::Currency;
 }
 
-bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out, QString* error, bool* missingField)
+failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out, bool* missingField)
 {
-    QString local;
-    QString& err = error ? *error : local;
     // Whatever the outcome, whoever waits for the rows learns that there are no more.
     struct Finished {
         ReportRows& rows;
@@ -263,23 +262,20 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
     } finished{out.rows};
     if (missingField)
         *missingField = false;
-    const QString sql = sourceStatement(db, def.source, &err);
-    if (sql.isEmpty())
-        return false;
-    dao::Query q = db.readOnlyQuery(sql, def.name);
-    if (!q.isValid()) {
-        err = QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError());
-        return false;
-    }
+    const failure::Result<QString> sql = sourceStatement(db, def.source);
+    if (!sql.ok())
+        return failure::Failed{sql.error()};
+    dao::Query q = db.readOnlyQuery(sql.value(), def.name);
+    if (!q.isValid())
+        return failure::Failed{QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError())};
     const QStringList wanted = def.fields();
     std::vector<int> columns;
     for (const QString& field : wanted) {
         const int found = findColumn(q, field);
         if (found < 0) {
-            err = QStringLiteral("Rapor verisinde \"%1\" alanı yok (%2).").arg(field, def.name);
             if (missingField)
                 *missingField = true;
-            return false;
+            return failure::Failed{QStringLiteral("Rapor verisinde \"%1\" alanı yok (%2).").arg(field, def.name)};
         }
         columns.push_back(found);
     }
@@ -295,12 +291,10 @@ bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData&
             row.push_back(q.value(c).variant());
         out.rows.append(row);
     }
-    if (!q.lastError().isEmpty()) {
-        err = QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError());
-        return false;
-    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError())};
     out.rows.finish(reportOrder(def, out));
-    return true;
+    return {};
 }
 
 bool sortsRows(const ReportDefinition& def)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 #include "platform/report/ReportDefinition.h"
 
 #include <QStringList>
@@ -86,8 +87,8 @@ struct ReportData {
 // Turkish message) when the source cannot be run or lacks a field; missingField tells the latter.
 // The rows are published to out.rows as they are read when the report needs no sorting; sorted
 // ones all at once at the end. out.rows is complete() afterwards, whatever the outcome.
-bool fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out, QString* error,
-                     bool* missingField = nullptr);
+failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out,
+                                  bool* missingField = nullptr);
 
 // Whether the report orders its rows itself (groups or sort fields).
 bool sortsRows(const ReportDefinition& def);

@@ -36,12 +36,10 @@ namespace report {
 
 namespace {
 
-struct LineError {
-    QString text;
-};
+// The readers of a line fail with what is wrong in it; parseReportDefinition adds the line's number.
 
 // quoted, when given, tells for each word whether it was written between quotes.
-QStringList splitWords(const QString& line, QList<bool>* quoted = nullptr)
+failure::Result<QStringList> splitWords(const QString& line, QList<bool>* quoted = nullptr)
 {
     QStringList words;
     int i = 0;
@@ -71,7 +69,7 @@ QStringList splitWords(const QString& line, QList<bool>* quoted = nullptr)
                 word += line[i++];
             }
             if (!closed)
-                throw LineError{QStringLiteral("tırnak kapanmamış")};
+                return failure::Failed{QStringLiteral("tırnak kapanmamış")};
             if (quoted)
                 quoted->append(true);
         } else {
@@ -85,12 +83,12 @@ QStringList splitWords(const QString& line, QList<bool>* quoted = nullptr)
     return words;
 }
 
-double readNumber(const QString& word, double min, double max)
+failure::Result<double> readNumber(const QString& word, double min, double max)
 {
     bool ok = false;
     const double v = QString(word).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || v < min || v > max)
-        throw LineError{QStringLiteral("geçersiz sayı \"%1\"").arg(word)};
+        return failure::Failed{QStringLiteral("geçersiz sayı \"%1\"").arg(word)};
     return v;
 }
 
@@ -101,12 +99,13 @@ bool isNumber(const QString& word)
     return ok;
 }
 
-void expectCount(const QStringList& w, int min, int max)
+failure::Result<> expectCount(const QStringList& w, int min, int max)
 {
     if (w.size() - 1 < min)
-        throw LineError{QStringLiteral("\"%1\" için değer eksik").arg(w[0])};
+        return failure::Failed{QStringLiteral("\"%1\" için değer eksik").arg(w[0])};
     if (w.size() - 1 > max)
-        throw LineError{QStringLiteral("fazla değer \"%1\"").arg(w[max + 1])};
+        return failure::Failed{QStringLiteral("fazla değer \"%1\"").arg(w[max + 1])};
+    return {};
 }
 
 bool readAlign(const QString& word, Qt::Alignment& align)
@@ -123,13 +122,17 @@ bool readAlign(const QString& word, Qt::Alignment& align)
     return true;
 }
 
-ReportColumn readColumn(const QStringList& w)
+failure::Result<ReportColumn> readColumn(const QStringList& w)
 {
-    expectCount(w, 3, 6);
+    if (const failure::Result<> counted = expectCount(w, 3, 6); !counted.ok())
+        return failure::Failed{counted.error()};
     ReportColumn c;
     c.field = w[1];
     c.caption = w[2];
-    c.width = readNumber(w[3], 0.5, 500);
+    const failure::Result<double> width = readNumber(w[3], 0.5, 500);
+    if (!width.ok())
+        return failure::Failed{width.error()};
+    c.width = width.value();
     static const QHash<QString, CellFormat> formats{
         {QStringLiteral("text"), CellFormat::Text},       {QStringLiteral("date"), CellFormat::Date},
         {QStringLiteral("money"), CellFormat::Money},     {QStringLiteral("number"), CellFormat::Number},
@@ -145,38 +148,44 @@ ReportColumn readColumn(const QStringList& w)
         else if (word == QLatin1String("sum"))
             c.sum = true;
         else
-            throw LineError{QStringLiteral("bilinmeyen seçenek \"%1\"").arg(w[i])};
+            return failure::Failed{QStringLiteral("bilinmeyen seçenek \"%1\"").arg(w[i])};
     }
     const bool numeric = c.format == CellFormat::Money || c.format == CellFormat::Number || c.format == CellFormat::Integer;
     if (!aligned && numeric)
         c.align = Qt::AlignRight;
     if (c.sum && !numeric)
-        throw LineError{QStringLiteral("toplam (sum) yalnız para ve sayı sütunlarında alınabilir")};
+        return failure::Failed{QStringLiteral("toplam (sum) yalnız para ve sayı sütunlarında alınabilir")};
     return c;
 }
 
-ReportHeading readHeading(const QStringList& w, const QList<bool>& quoted)
+failure::Result<ReportHeading> readHeading(const QStringList& w, const QList<bool>& quoted)
 {
     ReportHeading h;
     h.text = w.value(1);
     int i = 2;
     while (i < w.size() && quoted.value(i))
         h.cells << w[i++];
-    expectCount(w, 1, i - 1 + 3);
+    if (const failure::Result<> counted = expectCount(w, 1, i - 1 + 3); !counted.ok())
+        return failure::Failed{counted.error()};
     for (; i < w.size(); ++i) {
-        if (w[i].compare(QLatin1String("bold"), Qt::CaseInsensitive) == 0)
+        if (w[i].compare(QLatin1String("bold"), Qt::CaseInsensitive) == 0) {
             h.bold = true;
-        else if (isNumber(w[i]))
-            h.size = readNumber(w[i], 6, 24);
-        else if (!readAlign(w[i], h.align))
-            throw LineError{QStringLiteral("bilinmeyen seçenek \"%1\"").arg(w[i])};
+        } else if (isNumber(w[i])) {
+            const failure::Result<double> size = readNumber(w[i], 6, 24);
+            if (!size.ok())
+                return failure::Failed{size.error()};
+            h.size = size.value();
+        } else if (!readAlign(w[i], h.align)) {
+            return failure::Failed{QStringLiteral("bilinmeyen seçenek \"%1\"").arg(w[i])};
+        }
     }
     return h;
 }
 
-ReportSource readSource(const QStringList& w)
+failure::Result<ReportSource> readSource(const QStringList& w)
 {
-    expectCount(w, 2, 2);
+    if (const failure::Result<> counted = expectCount(w, 2, 2); !counted.ok())
+        return failure::Failed{counted.error()};
     static const QHash<QString, ReportSource::Kind> kinds{
         {QStringLiteral("query"), ReportSource::Query},
         {QStringLiteral("table"), ReportSource::Table},
@@ -184,52 +193,71 @@ ReportSource readSource(const QStringList& w)
     };
     const QString kind = w[1].toLower();
     if (!kinds.contains(kind))
-        throw LineError{QStringLiteral("bilinmeyen veri kaynağı \"%1\" (query, table ya da sql)").arg(w[1])};
+        return failure::Failed{QStringLiteral("bilinmeyen veri kaynağı \"%1\" (query, table ya da sql)").arg(w[1])};
     if (w[2].trimmed().isEmpty())
-        throw LineError{QStringLiteral("veri kaynağı boş")};
+        return failure::Failed{QStringLiteral("veri kaynağı boş")};
     return ReportSource{kinds.value(kind), w[2]};
 }
 
-void readLine(const QStringList& w, const QList<bool>& quoted, ReportDefinition& d, QSet<QString>& seen)
+failure::Result<> readLine(const QStringList& w, const QList<bool>& quoted, ReportDefinition& d, QSet<QString>& seen)
 {
     const QString key = w[0].toLower();
     static const QSet<QString> once{QStringLiteral("title"), QStringLiteral("orientation"), QStringLiteral("source"),
                                     QStringLiteral("font"), QStringLiteral("total")};
     if (once.contains(key)) {
         if (seen.contains(key))
-            throw LineError{QStringLiteral("\"%1\" birden fazla verilmiş").arg(w[0])};
+            return failure::Failed{QStringLiteral("\"%1\" birden fazla verilmiş").arg(w[0])};
         seen.insert(key);
     }
+    // The number of values of the statements that have no reader of their own.
+    failure::Result<> counted;
+    if (key == QLatin1String("title") || key == QLatin1String("orientation") || key == QLatin1String("font")
+        || key == QLatin1String("total"))
+        counted = expectCount(w, 1, 1);
+    else if (key == QLatin1String("group"))
+        counted = expectCount(w, 2, 3);
+    else if (key == QLatin1String("sort"))
+        counted = expectCount(w, 1, 20);
+    if (!counted.ok())
+        return counted;
+
     if (key == QLatin1String("title")) {
-        expectCount(w, 1, 1);
         d.title = w[1];
     } else if (key == QLatin1String("orientation")) {
-        expectCount(w, 1, 1);
         const QString o = w[1].toLower();
         if (o != QLatin1String("portrait") && o != QLatin1String("landscape"))
-            throw LineError{QStringLiteral("geçersiz sayfa yönü \"%1\" (portrait ya da landscape)").arg(w[1])};
+            return failure::Failed{QStringLiteral("geçersiz sayfa yönü \"%1\" (portrait ya da landscape)").arg(w[1])};
         d.landscape = o == QLatin1String("landscape");
     } else if (key == QLatin1String("source")) {
-        d.source = readSource(w);
+        const failure::Result<ReportSource> source = readSource(w);
+        if (!source.ok())
+            return failure::Failed{source.error()};
+        d.source = source.value();
     } else if (key == QLatin1String("font")) {
-        expectCount(w, 1, 1);
-        d.fontSize = readNumber(w[1], 6, 24);
+        const failure::Result<double> size = readNumber(w[1], 6, 24);
+        if (!size.ok())
+            return failure::Failed{size.error()};
+        d.fontSize = size.value();
     } else if (key == QLatin1String("heading")) {
-        d.headings.push_back(readHeading(w, quoted));
+        const failure::Result<ReportHeading> heading = readHeading(w, quoted);
+        if (!heading.ok())
+            return failure::Failed{heading.error()};
+        d.headings.push_back(heading.value());
     } else if (key == QLatin1String("group")) {
-        expectCount(w, 2, 3);
         d.groups.push_back(ReportGroup{w[1], w[2], w.value(3)});
     } else if (key == QLatin1String("sort")) {
-        expectCount(w, 1, 20);
         d.sortFields << w.mid(1);
     } else if (key == QLatin1String("column")) {
-        d.columns.push_back(readColumn(w));
+        const failure::Result<ReportColumn> column = readColumn(w);
+        if (!column.ok())
+            return failure::Failed{column.error()};
+        d.columns.push_back(column.value());
     } else if (key == QLatin1String("total")) {
-        expectCount(w, 1, 1);
         d.totalCaption = w[1];
     } else {
-        throw LineError{QStringLiteral("bilinmeyen komut \"%1\"").arg(w[0])};
+        return failure::Failed{QStringLiteral("bilinmeyen komut \"%1\"").arg(w[0])};
     }
+    return {};
 }
 
 } // namespace
@@ -260,23 +288,21 @@ QStringList ReportDefinition::fields() const
     return out;
 }
 
-bool parseReportDefinition(const QString& text, ReportDefinition& out, QString* error)
+failure::Result<ReportDefinition> parseReportDefinition(const QString& text)
 {
     ReportDefinition d;
-    d.name = out.name;
     QSet<QString> seen;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        try {
-            QList<bool> quoted;
-            const QStringList words = splitWords(lines[i], &quoted);
-            if (!words.isEmpty())
-                readLine(words, quoted, d, seen);
-        } catch (const LineError& e) {
-            if (error)
-                *error = QStringLiteral("satır %1: %2").arg(i + 1).arg(e.text);
-            return false;
-        }
+        QList<bool> quoted;
+        const failure::Result<QStringList> words = splitWords(lines[i], &quoted);
+        failure::Result<> read;
+        if (!words.ok())
+            read = failure::Failed{words.error()};
+        else if (!words.value().isEmpty())
+            read = readLine(words.value(), quoted, d, seen);
+        if (!read.ok())
+            return failure::Failed{QStringLiteral("satır %1: %2").arg(i + 1).arg(read.error())};
     }
     QString missing;
     if (d.title.isEmpty())
@@ -285,34 +311,23 @@ bool parseReportDefinition(const QString& text, ReportDefinition& out, QString* 
         missing = QStringLiteral("veri kaynağı (source)");
     else if (d.columns.empty())
         missing = QStringLiteral("sütun (column)");
-    if (!missing.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1 tanımlanmamış").arg(missing);
-        return false;
-    }
-    out = d;
-    return true;
+    if (!missing.isEmpty())
+        return failure::Failed{QStringLiteral("%1 tanımlanmamış").arg(missing)};
+    return d;
 }
 
-bool loadReportDefinition(const QString& path, ReportDefinition& out, QString* error)
+failure::Result<ReportDefinition> loadReportDefinition(const QString& path)
 {
-    const QString name = QFileInfo(path).completeBaseName();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Rapor dosyası okunamadı: %1").arg(path);
-        return false;
-    }
-    ReportDefinition d;
-    d.name = name;
-    QString detail;
-    if (!parseReportDefinition(QString::fromUtf8(f.readAll()), d, &detail)) {
-        if (error)
-            *error = QStringLiteral("Rapor tanımı hatalı (%1), %2.").arg(QFileInfo(path).fileName(), detail);
-        return false;
-    }
-    out = d;
-    return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return failure::Failed{QStringLiteral("Rapor dosyası okunamadı: %1").arg(path)};
+    const failure::Result<ReportDefinition> parsed = parseReportDefinition(QString::fromUtf8(f.readAll()));
+    if (!parsed.ok())
+        return failure::Failed{
+            QStringLiteral("Rapor tanımı hatalı (%1), %2.").arg(QFileInfo(path).fileName(), parsed.error())};
+    ReportDefinition d = parsed.value();
+    d.name = QFileInfo(path).completeBaseName();
+    return d;
 }
 
 } // namespace report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -55,9 +57,9 @@ struct ReportDefinition {
     QStringList fields() const;
 };
 
-// Parses a definition text; on failure error holds the line and what is wrong (in Turkish).
-bool parseReportDefinition(const QString& text, ReportDefinition& out, QString* error);
+// Parses a definition text (its name stays empty); a failure names the line and what is wrong (in Turkish).
+failure::Result<ReportDefinition> parseReportDefinition(const QString& text);
 // Reads and parses a definition file; the name becomes the file's base name.
-bool loadReportDefinition(const QString& path, ReportDefinition& out, QString* error);
+failure::Result<ReportDefinition> loadReportDefinition(const QString& path);
 
 } // namespace report

@@ -56,26 +56,19 @@ void paintPage(QPainter& painter, const ReportPage& page)
     }
 }
 
-bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString* error, const PageProgress& progress)
+failure::Result<bool> renderReport(const ReportDocument& doc, QPagedPaintDevice& device, const PageProgress& progress)
 {
     QPainter painter;
-    if (!painter.begin(&device)) {
-        if (error)
-            *error = QStringLiteral("Rapor çıktısı başlatılamadı.");
-        return false;
-    }
+    if (!painter.begin(&device))
+        return failure::Failed{QStringLiteral("Rapor çıktısı başlatılamadı.")};
     const int count = doc.pageCount();
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !device.newPage()) {
-            if (error)
-                *error = QStringLiteral("Raporun %1. sayfası başlatılamadı.").arg(i + 1);
             painter.end();
-            return false;
+            return failure::Failed{QStringLiteral("Raporun %1. sayfası başlatılamadı.").arg(i + 1)};
         }
         paintPage(painter, doc.page(i));
         if (progress && !progress(i + 1, count)) {
-            if (error)
-                error->clear();
             painter.end();
             return false;
         }
@@ -83,34 +76,29 @@ bool renderReport(const ReportDocument& doc, QPagedPaintDevice& device, QString*
     return painter.end();
 }
 
-bool writePdf(const ReportDocument& doc, const QString& path, QString* error, const PageProgress& progress)
+failure::Result<bool> writePdf(const ReportDocument& doc, const QString& path, const PageProgress& progress)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return failure::Failed{QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString())};
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(pageLayout(doc));
         writer.setResolution(600);
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Velmora"));
-        if (!renderReport(doc, writer, error, progress)) {
+        const failure::Result<bool> rendered = renderReport(doc, writer, progress);
+        if (!rendered.ok() || !rendered.value()) {
             file.cancelWriting();
-            return false;
+            return rendered;
         }
     }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return failure::Failed{QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString())};
     return true;
 }
 
-bool printWhereChosen(const ReportDocument& doc, QString* error, const PageProgress& progress)
+failure::Result<> printWhereChosen(const ReportDocument& doc, const PageProgress& progress)
 {
     printer::CharPrinter& out = printer::defaultPrinter();
     const int count = doc.pageCount();
@@ -121,9 +109,9 @@ bool printWhereChosen(const ReportDocument& doc, QString* error, const PageProgr
                                         if (progress)
                                             progress(page + 1, count);
                                     });
-    if (!ok && error)
-        *error = QStringLiteral("Rapor yazdırılamadı: %1").arg(out.lastError());
-    return ok;
+    if (!ok)
+        return failure::Failed{QStringLiteral("Rapor yazdırılamadı: %1").arg(out.lastError())};
+    return {};
 }
 
 QImage renderPageImage(const ReportDocument& doc, int page, double dpi)

@@ -170,33 +170,31 @@ void ReportPreview::refresh()
 
 bool ReportPreview::saveAsPdf(const QString& path)
 {
-    QString error;
     m_progress->show();
     data::LongWork work(m_progress);
-    const bool ok = writePdf(m_doc, path, &error, [&work](int done, int count) {
+    const failure::Result<bool> written = writePdf(m_doc, path, [&work](int done, int count) {
         work.progress(done, count);
         return !work.stopRequested();
     });
     m_progress->setVisible(!m_doc.complete());
-    if (!ok && !error.isEmpty())
-        reportMessage(error);
-    return ok;
+    if (!written.ok())
+        reportMessage(written.error());
+    return written.ok() && written.value();
 }
 
 bool ReportPreview::print()
 {
-    QString error;
     m_progress->show();
     data::LongWork work(m_progress);
     work.holdEscape();
-    const bool ok = printWhereChosen(m_doc, &error, [&work](int done, int count) {
+    const failure::Result<> printed = printWhereChosen(m_doc, [&work](int done, int count) {
         work.progress(done, count);
         return true;
     });
     m_progress->setVisible(!m_doc.complete());
-    if (!ok)
-        reportMessage(error);
-    return ok;
+    if (!printed.ok())
+        reportMessage(printed.error());
+    return printed.ok();
 }
 
 void ReportPreview::saveWithDialog()

@@ -11,9 +11,7 @@ namespace {
 
 TEST(ReportDefinitionParse, ReadsEveryStatement)
 {
-    ReportDefinition d;
-    QString error;
-    ASSERT_TRUE(parseReportDefinition(R"rpt(
+    const failure::Result<ReportDefinition> parsed = parseReportDefinition(R"rpt(
 # comment line
 title       "DEPO ""A"" LİSTESİ"   # trailing comment
 orientation LANDSCAPE
@@ -27,7 +25,9 @@ column      Tarih  "TARİH"  10 date
 column      Miktar "MİKTAR" 12 sum number
 column      Tutar  "TUTAR"  12 money left
 total       "TOPLAM {count}"
-)rpt", d, &error)) << error.toStdString();
+)rpt");
+    ASSERT_TRUE(parsed.ok()) << parsed.error().toStdString();
+    const ReportDefinition& d = parsed.value();
     EXPECT_EQ(d.title, "DEPO \"A\" LİSTESİ");
     EXPECT_TRUE(d.landscape);
     EXPECT_EQ(d.source.kind, ReportSource::Sql);
@@ -72,10 +72,9 @@ TEST(ReportDefinitionParse, FaultsNameTheLine)
         {"", "başlık (title) tanımlanmamış"},
     };
     for (const Case& c : cases) {
-        ReportDefinition d;
-        QString error;
-        EXPECT_FALSE(parseReportDefinition(QString::fromUtf8(c.text), d, &error)) << c.text.toStdString();
-        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text.toStdString();
+        const failure::Result<ReportDefinition> parsed = parseReportDefinition(QString::fromUtf8(c.text));
+        EXPECT_FALSE(parsed.ok()) << c.text.toStdString();
+        EXPECT_EQ(parsed.error(), QString::fromUtf8(c.error)) << c.text.toStdString();
     }
 }
 

@@ -103,11 +103,12 @@ TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
         const QByteArray& definition;
     } cases[] = {{"as read", Plain}, {"grouped and sorted", Grouped}};
     for (const Case& c : cases) {
-        ReportDefinition def;
-        QString error;
-        ASSERT_TRUE(loadReportDefinition(writeDefinition("rptKayit", c.definition), def, &error)) << error.toStdString();
+        const failure::Result<ReportDefinition> loaded = loadReportDefinition(writeDefinition("rptKayit", c.definition));
+        ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+        const ReportDefinition& def = loaded.value();
         auto data = std::make_shared<ReportData>();
-        ASSERT_TRUE(fetchReportData(db, def, *data, &error)) << error.toStdString();
+        const failure::Result<> fetched = fetchReportData(db, def, *data);
+        ASSERT_TRUE(fetched.ok()) << fetched.error().toStdString();
         const ReportDocument doc = layoutReport(def, data, {}, {});
         ASSERT_TRUE(doc.complete());
         const int count = doc.pageCount();

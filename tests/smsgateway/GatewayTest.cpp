@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
@@ -57,8 +56,8 @@ const QByteArray TwoRowSendBody =
 
 void addTwoRows(Gateway& gateway)
 {
-    gateway.addtosmsbasket(QStringLiteral("ilk"), QStringLiteral("05321112233"));
-    gateway.addtosmsbasket(QStringLiteral("ikinci"), QStringLiteral("05324445566"));
+    ASSERT_TRUE(gateway.addtosmsbasket(QStringLiteral("ilk"), QStringLiteral("05321112233")).ok());
+    ASSERT_TRUE(gateway.addtosmsbasket(QStringLiteral("ikinci"), QStringLiteral("05324445566")).ok());
 }
 
 } // namespace
@@ -77,8 +76,10 @@ TEST_F(GatewayTest, SendsEachRequestByteExact)
          "<Action>4</Action></MainReportRoot>"},
         {"send, two rows in basket order, message with entities and line breaks",
          [](Gateway& g) {
-             g.addtosmsbasket(QStringLiteral("Sayın Şükrü & Oğul,\r\nbakiye <120,50> TL "), QStringLiteral("05321112233"));
-             g.addtosmsbasket(QStringLiteral("İkinci\nsatır"), QStringLiteral("0555 111 22 33"));
+             EXPECT_TRUE(g.addtosmsbasket(QStringLiteral("Sayın Şükrü & Oğul,\r\nbakiye <120,50> TL "),
+                                          QStringLiteral("05321112233"))
+                             .ok());
+             EXPECT_TRUE(g.addtosmsbasket(QStringLiteral("İkinci\nsatır"), QStringLiteral("0555 111 22 33")).ok());
              return g.sendsms(QStringLiteral("bayi"), QStringLiteral("gizli"), QStringLiteral("VELMORA"),
                               QStringLiteral("07.03.2024"));
          },
@@ -173,9 +174,11 @@ TEST_F(GatewayTest, BasketFieldLimitsAreErrorsToTheCaller)
 {
     const QString longestMessage(Gateway::MsgLimit, QChar(u'ş'));
     const QString longestNumber(Gateway::GsmLimit, QLatin1Char('5'));
-    EXPECT_NO_THROW(gateway.addtosmsbasket(longestMessage, longestNumber));
-    EXPECT_THROW(gateway.addtosmsbasket(longestMessage + QLatin1Char('x'), QStringLiteral("0532")), std::length_error);
-    EXPECT_THROW(gateway.addtosmsbasket(QStringLiteral("kısa"), longestNumber + QLatin1Char('5')), std::length_error);
+    EXPECT_TRUE(gateway.addtosmsbasket(longestMessage, longestNumber).ok());
+    EXPECT_EQ(gateway.addtosmsbasket(longestMessage + QLatin1Char('x'), QStringLiteral("0532")).error(),
+              "MSG holds at most 160 characters");
+    EXPECT_EQ(gateway.addtosmsbasket(QStringLiteral("kısa"), longestNumber + QLatin1Char('5')).error(),
+              "GSM holds at most 20 characters");
 
     EXPECT_EQ(send(gateway), "OK");
     const QByteArray body = peer.lastBody();
@@ -187,9 +190,11 @@ TEST_F(GatewayTest, BasketFieldLimitsAreErrorsToTheCaller)
 TEST_F(GatewayTest, CharactersXmlDoesNotAllowNeverReachTheRequest)
 {
     peer.answer(200, QStringLiteral("QUEUE-1"));
-    gateway.addtosmsbasket(QStringLiteral("a\x01" "b\x0b\x1b\x0c c\td\r\ne") + QChar(0xFFFE) + QChar(0xD800) + "f"
-                               + QString::fromUtf16(u"\U0001F600"),
-                           QStringLiteral("0532") + QChar(0) + "111");
+    const failure::Result<> added =
+        gateway.addtosmsbasket(QStringLiteral("a\x01" "b\x0b\x1b\x0c c\td\r\ne") + QChar(0xFFFE) + QChar(0xD800) + "f"
+                                   + QString::fromUtf16(u"\U0001F600"),
+                               QStringLiteral("0532") + QChar(0) + "111");
+    ASSERT_TRUE(added.ok());
     EXPECT_EQ(gateway.sendsms(QStringLiteral("bayi\x02"), QStringLiteral("gi\x7fzli"), QStringLiteral("VEL\x1fMORA"),
                               QStringLiteral("07.03.2024")),
               "QUEUE-1");

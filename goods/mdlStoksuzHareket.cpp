@@ -75,7 +75,8 @@ StoksuzTotals SumStoksuzLines(const std::vector<StoksuzLine>& lines)
     for (const StoksuzLine& line : lines) {
         if (!IsCompleteStoksuzLine(line))
             break;
-        t.adet += float(dao::Currency::fromDouble(line.Miktar.valueOrZero()).toDouble());
+        // The quantity as its text reads as money (the fifth decimal rounds it), not its double.
+        t.adet += float(dao::parseAmount(dao::plainNumber(line.Miktar.valueOrZero())).value_or(dao::Currency()).toDouble());
         t.tutar += line.Tutar.valueOrZero();
     }
     return t;

@@ -281,6 +281,11 @@ TEST(StoksuzLineRules, CommitsAndTotals)
     EXPECT_EQ(stored[2].Fiyat, Currency()); // an empty price is stored as 0
     EXPECT_EQ(stored[3].Adi, "ÇUVAL");
 
+    // A typed quantity counts as the money value of its text: the fifth decimal rounds it half up.
+    StoksuzLine typed = line("TOHUM", 1, 1);
+    CommitStoksuzText(typed, colStkMiktar, QStringLiteral("3,33335"), two);
+    EXPECT_FLOAT_EQ(SumStoksuzLines({typed}).adet, 3.3334f);
+
     std::vector<StoksuzLine> full(kStoksuzRows, line("X", 1, 1));
     EXPECT_EQ(StoksuzLinesOf(full).size(), size_t(kStoksuzRows));
     EXPECT_EQ(SumStoksuzLines(full).tutar, tl(250));

@@ -80,11 +80,17 @@ static void BM_CashAndBankBalances(benchmark::State& state)
     dao::Database& db = dbAktifFirma;
     std::vector<double> kasaAll, kasaOne, bankaAll, bankaOne;
     QString error;
+    // The balance, the failure's text kept for the end.
+    const auto balance = [&error](const failure::Result<dao::Currency>& r) {
+        if (!r.ok())
+            error = r.error();
+        return r.value();
+    };
     for (auto _ : state) {
-        kasaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcKasaBalance(db, kGun, 0).value()); }));
-        kasaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcKasaBalance(db, kGun, 2).value()); }));
-        bankaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcBankaBalance(db, kGun, 0).value()); }));
-        bankaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(CalcBankaBalance(db, kGun, 3).value()); }));
+        kasaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(balance(CalcKasaBalance(db, kGun, 0))); }));
+        kasaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(balance(CalcKasaBalance(db, kGun, 2))); }));
+        bankaAll.push_back(timeMs([&] { benchmark::DoNotOptimize(balance(CalcBankaBalance(db, kGun, 0))); }));
+        bankaOne.push_back(timeMs([&] { benchmark::DoNotOptimize(balance(CalcBankaBalance(db, kGun, 3))); }));
     }
     if (!error.isEmpty())
         state.SkipWithError(qPrintable(error));

@@ -568,7 +568,10 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInItsTargetFolder)
         SCOPED_TRACE(testing::Message() << "die at " << k.dieAt << ", killed at " << k.killedAt);
         dbAktifFirma.close();
         QProcess child;
-        child.start(YEAREND_RUN_CHILD, {strDbPath, path, QString::number(k.dieAt)});
+        QStringList args{strDbPath, path, QString::number(k.dieAt)};
+        if (k.killedAt >= 0)
+            args << QString::number(k.killedAt); // the run waits there for the kill
+        child.start(YEAREND_RUN_CHILD, args);
         ASSERT_TRUE(child.waitForStarted());
         if (k.killedAt >= 0) {
             QByteArray out;

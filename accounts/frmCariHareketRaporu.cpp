@@ -99,7 +99,7 @@ void frmCariHareketRaporu::Form_Load()
     for (int i = 0; i < 5; ++i)
         if (!dbcListe[i]->setRowSource(dbAktifFirma, QString::fromUtf8(kLists[i].sql))) {
             ui::NormalPointer();
-            ui::MsgBox(dbcListe[i]->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+            failure::show(dbcListe[i]->lastError());
             return;
         }
 }

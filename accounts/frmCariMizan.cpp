@@ -163,7 +163,7 @@ void frmCariMizan::Form_Load()
     for (int i = 0; i < 4; ++i) {
         const QString column = QString::fromLatin1(kLookups[i].column);
         if (!dbcListe[i]->setRowSource(dbAktifFirma, QStringLiteral("Select distinct(%1) from tblCari Order by %1").arg(column)))
-            ui::MsgBox(dbcListe[i]->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+            failure::show(dbcListe[i]->lastError());
     }
     if (QWidget* box = FrmAnaMenu::instance()->pcbToolBar)
         box->hide();
@@ -244,7 +244,7 @@ void frmCariMizan::ShowRows(const QString& orderField)
 {
     const QString field = kSortable.contains(orderField) ? orderField : QStringLiteral("mHesapAdi");
     if (!datCariDefter->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblCariDefter ORDER BY %1").arg(field), dao::Database::Snapshot))
-        ui::MsgBox(datCariDefter->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(datCariDefter->lastError());
 }
 
 QString frmCariMizan::MizanCriteria() const

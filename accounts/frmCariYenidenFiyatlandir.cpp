@@ -8,6 +8,7 @@
 #include "platform/dao/Currency.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -226,7 +227,7 @@ void frmCariYenidenFiyatlandir::ShowSatisListesi(const QString& sortField)
 {
     if (!datStok->open(dbAktifFirma, SatisListesiSql(sortField), dao::Database::Snapshot,
                        YenidenFiyatParams(m_loadedCode, dtTarih1->date(), dtTarih2->date())))
-        ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(datStok->lastError());
 }
 
 void frmCariYenidenFiyatlandir::cmdUygula_Click()

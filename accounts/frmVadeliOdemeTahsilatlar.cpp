@@ -76,7 +76,7 @@ void frmVadeliOdemeTahsilatlar::Form_Load()
     CenterForm(this, 7);
     if (!dbcListe->setRowSource(dbAktifFirma, QStringLiteral("SELECT Adi FROM tblCari WHERE IFNULL(Silindi, 0) = 0 ORDER BY Adi"))) {
         ui::NormalPointer();
-        ui::MsgBox(dbcListe->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(dbcListe->lastError());
     }
     dbcListe->setEditText(QString());
     for (QDateEdit* date : dtTarih)

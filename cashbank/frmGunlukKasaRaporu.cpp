@@ -69,7 +69,7 @@ void frmGunlukKasaRaporu::Form_Load()
     dtTarih->setDate(QDate::currentDate());
     CenterForm(this, 7);
     if (!dbcListe->setRowSource(dbAktifFirma, QStringLiteral("Select Adi from tblKasa order by Adi")))
-        ui::MsgBox(dbAktifFirma.lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(dbAktifFirma.lastError());
     dbcListe->setEditText(QString());
 }
 

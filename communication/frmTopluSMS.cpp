@@ -481,7 +481,7 @@ void frmTopluSMS::SendMessages()
             CalcAllCariBalances(dbAktifFirma, kAcikBaslangic, kAcikBitis, true, blnBilesikFaiz, today);
         if (!all.ok()) {
             finish();
-            ui::MsgBox(all.error(), ui::Buttons::OK, ui::Icon::Critical);
+            failure::show(all.error());
             return;
         }
         bakiyeler = all.value();
@@ -511,8 +511,7 @@ void frmTopluSMS::SendMessages()
     }
     if (!added.ok()) {
         finish();
-        ui::MsgBox(added.error(), ui::Buttons::OK, ui::Icon::Critical);
-        return;
+        return failure::show(added.error());
     }
 
     varSonuc = objSMS->sendsms(UserNameWithSuffix(), txtSMS_2->text(), txtSMS_3->text(), dao::formatDate(today));

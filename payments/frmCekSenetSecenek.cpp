@@ -5,6 +5,7 @@
 #include "payments/mdlCekSenet.h"
 #include "payments/mdlOdeme.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -55,7 +56,7 @@ void frmCekSenetSecenek::Form_Load()
 {
     CenterForm(this, 3);
     if (!dbcListe->setRowSource(dbAktifFirma, QStringLiteral("Select Adi  from  tblCari order BY Adi")))
-        ui::MsgBox(dbcListe->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(dbcListe->lastError());
     dbcListe->setEditText({});
 }
 

@@ -7,6 +7,7 @@
 #include "shell/mdlVeritabani.h"
 #include "platform/data/LongWork.h"
 #include "platform/errors/Failure.h"
+#include "platform/errors/Show.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -209,7 +210,7 @@ void frmBackUpDatabase::BackUp()
     // A cause the system names (a full disk) gets its sentence, the component's text in brackets.
     const int errnum = failure::errnoOfText(result.errorText);
     if (compressFailureText(result.code).isEmpty() && errnum != 0)
-        ui::MsgBox(failure::file(errnum, result.errorText, {}), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(failure::file(errnum, result.errorText, {}));
     else
         ui::MsgBox(compressFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
                    ui::Icon::Critical);
@@ -222,7 +223,7 @@ void frmBackUpDatabase::PreparationFailed(const QString& why)
     m_busy = false;
     // A full disk is told as such; with the company open again the dealer may make room and retry.
     if (failure::tellsDiskFull(why) && dbAktifFirma.isOpen()) {
-        ui::MsgBox(why, ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(why);
         return;
     }
     const QString text = QStringLiteral("Firma dosyalarınız başka bir kullanıcı tarafından kullanıldığı için kapatılamıyor. "
@@ -273,7 +274,7 @@ void RestoreDatabase()
     if (!restore.ok()) {
         ui::NormalPointer();
         if (failure::tellsDiskFull(restore.error()))
-            ui::MsgBox(restore.error(), ui::Buttons::OK, ui::Icon::Critical);
+            failure::show(restore.error());
         else
             ui::MsgBox(QStringLiteral("Yedekleme beklenmeyen bir durum oluştu"), ui::Buttons::OK, ui::Icon::Critical);
         return;
@@ -288,14 +289,14 @@ void RestoreDatabase()
                    ui::Buttons::OK, ui::Icon::None);
         ui::NormalPointer();
         if (!upgraded.ok())
-            ui::MsgBox(upgraded.error(), ui::Buttons::OK, ui::Icon::Critical);
+            failure::show(upgraded.error());
         break;
     }
     case RestoreResult::ExtractFailed:
         ui::NormalPointer();
         // A cause the system names (a full disk) gets its sentence, the component's text in brackets.
         if (const int errnum = failure::errnoOfText(result.errorText); extractFailureText(result.code).isEmpty() && errnum != 0)
-            ui::MsgBox(failure::file(errnum, result.errorText, {}), ui::Buttons::OK, ui::Icon::Critical);
+            failure::show(failure::file(errnum, result.errorText, {}));
         else
             ui::MsgBox(extractFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
                        ui::Icon::Critical);

@@ -185,5 +185,5 @@ void frmSirketim::StoreRecord()
         return;
     }
     datSirketim.cancelUpdate();
-    ui::MsgBox(datSirketim.lastError(), ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(datSirketim.lastError());
 }

@@ -5,6 +5,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -114,7 +115,7 @@ bool frmHizliFiyatlandir::StorePending()
 {
     if (datStok->editMode() == data::RecordSource::EditNone || datStok->update())
         return true;
-    ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+    failure::show(datStok->lastError());
     datStok->cancelUpdate();
     return false;
 }
@@ -143,7 +144,7 @@ void frmHizliFiyatlandir::ReadList(const QString& sortField)
     if (sortField != QLatin1String("Adi"))
         sql += QStringLiteral(", Adi");
     if (!datStok->open(dbAktifFirma, sql, dao::Database::Dynaset, params))
-        ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(datStok->lastError());
 }
 
 void frmHizliFiyatlandir::Form_KeyDown(int& KeyCode, int Shift)

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -66,7 +67,7 @@ void frmAktifMaddeListesi::Form_Load()
     setWindowState(windowState() | Qt::WindowMaximized);
     CenterForm(this, 8);
     if (!datStok->open(dbAktifFirma, QStringLiteral("Select * from tblStok where Silindi=False Order by Adi"), dao::Database::Snapshot))
-        ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(datStok->lastError());
     grStok->titleBareColumns(dbAktifFirma, QStringLiteral("tblStok"));
     ui::NormalPointer();
 }

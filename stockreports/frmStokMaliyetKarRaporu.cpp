@@ -1,6 +1,7 @@
 #include "stockreports/frmStokMaliyetKarRaporu.h"
 
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -93,7 +94,7 @@ bool frmStokMaliyetKarRaporu::RunCostReport()
     }
     ui::NormalPointer();
     if (!error.isEmpty())
-        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(error);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "updater/frmUpdate.h"
 
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -374,7 +375,7 @@ void frmUpdate::showStepError(const update::StepResult& result)
 {
     // A refused package is said so in its own words: it is no fault of the connection.
     if (result.refused)
-        ui::MsgBox(result.error, ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(result.error);
     else
         ui::MsgBox(QStringLiteral("Beklenmeyen bir durum oluştu. Durum tanımı : \r\n") + result.error);
 }

@@ -398,7 +398,7 @@ bool frmFirmaAktarim::ListeDoldur(int Index)
     if (error.isEmpty() && !liste->ac(dbAktifFirma))
         error = liste->lastError();
     if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::OK, ui::Icon::Critical);
+        failure::show(error);
         return true;
     }
     // Movements dated before the day of the transfer count, the interest runs to the day before.

@@ -1,6 +1,7 @@
 #include "shell/MdlAcilisMain.h"
 
 #include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
@@ -127,6 +128,7 @@ void EndProgram()
         g_endHandler();
         return;
     }
+    data::Work::stopAndWait();
     dao::closeAllDatabases();
     std::fflush(nullptr);
     std::_Exit(0);
@@ -144,6 +146,7 @@ void RestartProgram()
         return;
     }
     // The databases are closed before the new instance starts, so that it finds them free.
+    data::Work::stopAndWait();
     dao::closeAllDatabases();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
                             QDir::currentPath());

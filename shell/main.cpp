@@ -1,5 +1,6 @@
 #include "shell/MdlAcilisMain.h"
 #include "platform/dao/Database.h"
+#include "platform/data/Work.h"
 
 #include <QApplication>
 
@@ -8,7 +9,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Main();
     const int result = app.exec();
-    // Screens still loaded hold their connections: closed here, so no lock file stays behind.
+    // Screens still loaded hold their connections: closed here, so no lock file stays behind (a
+    // work still running stops first).
+    data::Work::stopAndWait();
     dao::closeAllDatabases();
     return result;
 }

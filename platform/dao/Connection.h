@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 class QLockFile;
@@ -31,6 +32,9 @@ struct Connection {
     // may start on the connection during a tick.
     StatementWatch* watch = nullptr;
     bool ticking = false;
+    // The stop of the work the connection belongs to, if any (see WorkConnection): once set, every
+    // statement on it stops at its next progress check.
+    const std::atomic<bool>* stop = nullptr;
     ~Connection();
     void close();
 };

@@ -227,6 +227,7 @@ private:
     friend class Recordset;
     friend class QueryDef;
     friend class StatementWatch;
+    friend class WorkConnection;
     explicit Database(std::shared_ptr<struct Connection> conn);
     std::shared_ptr<struct Connection> d;
 };

@@ -27,12 +27,27 @@ StatementWatch::~StatementWatch()
     if (!m_conn || m_conn->watch != this)
         return;
     m_conn->watch = m_outer;
-    if (!m_conn->db)
+    settle(*m_conn);
+}
+
+namespace {
+int checkStop(void* connection)
+{
+    const auto* c = static_cast<const Connection*>(connection);
+    return c->stop && c->stop->load() ? 1 : 0;
+}
+} // namespace
+
+void StatementWatch::settle(Connection& c)
+{
+    if (!c.db)
         return;
-    if (m_outer)
-        m_outer->arm();
+    if (c.watch)
+        c.watch->arm();
+    else if (c.stop)
+        sqlite3_progress_handler(c.db, kStepsPerTick, &checkStop, &c);
     else
-        sqlite3_progress_handler(m_conn->db, 0, nullptr, nullptr);
+        sqlite3_progress_handler(c.db, 0, nullptr, nullptr);
 }
 
 bool StatementWatch::stopping(const Database& db)
@@ -49,9 +64,11 @@ int StatementWatch::progress(void* self)
 {
     auto* watch = static_cast<StatementWatch*>(self);
     watch->m_steps += kStepsPerTick;
+    Connection& c = *watch->m_conn;
+    if (c.stop && c.stop->load())
+        watch->m_stopped = true;
     if (watch->m_stopped)
         return 1;
-    Connection& c = *watch->m_conn;
     if (c.ticking)
         return 0;
     c.ticking = true;

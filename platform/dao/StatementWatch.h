@@ -9,7 +9,8 @@ namespace dao {
 
 // While it lives, every statement run on the database's connection calls tick now and then, a few
 // thousand steps of its work apart. A tick that returns false stops the statement at once: it
-// fails as interrupted, and stopped() tells so. A tick may handle the window's events, but no
+// fails as interrupted, and stopped() tells so; so does a work's stop on a connection of a work
+// (see WorkConnection), whatever the tick says. A tick may handle the window's events, but no
 // statement runs on the connection during a tick (one asked for fails as busy). Watches nest: the
 // newest one ticks; the one before ticks again when it goes.
 class StatementWatch {
@@ -24,6 +25,9 @@ public:
     qint64 steps() const { return m_steps; }
     // Whether a statement on db was stopped by the watch ticking there now.
     static bool stopping(const Database& db);
+    // Sets the connection's progress handler as its state asks: the newest watch ticks, or else a
+    // work's stop is looked at, or else there is none.
+    static void settle(struct Connection& c);
 
 private:
     static int progress(void* self);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace dao {
+
+// What a work that runs off the screens' thread shares with the screen that runs it: how far the
+// work is, and the screen's request to stop it. Every member may be called from any thread.
+class WorkState {
+public:
+    WorkState() = default;
+    WorkState(const WorkState&) = delete;
+    WorkState& operator=(const WorkState&) = delete;
+
+    // Asks the work to stop: a statement running on one of its connections (see WorkConnection)
+    // fails as interrupted at once, and so does every statement begun on them after it.
+    void stop();
+    bool stopped() const { return m_stop.load(); }
+    // done of total; total 0: how far is not known.
+    void setProgress(qint64 done, qint64 total);
+    std::pair<qint64, qint64> progress() const;
+
+private:
+    friend class WorkConnection;
+    void attach(sqlite3* handle);
+    void detach(sqlite3* handle);
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_total{0};
+    QMutex m_mutex; // guards m_handles against a connection closing while stop() interrupts it
+    std::vector<sqlite3*> m_handles;
+};
+
+// A connection of a work's own, used on the work's thread only: it hears the work's stop for as
+// long as it lives (see WorkState::stop). Opened on a path, it is a second connection of this
+// program on the file (the company file the screens have open, say), which the file's lock lets
+// through; given a database, the caller keeps it open until this goes.
+class WorkConnection {
+public:
+    WorkConnection(WorkState& state, const QString& path, int options = Database::NoCheck);
+    WorkConnection(WorkState& state, Database db);
+    ~WorkConnection();
+    WorkConnection(const WorkConnection&) = delete;
+    WorkConnection& operator=(const WorkConnection&) = delete;
+
+    bool isOpen() const { return m_db.isOpen(); }
+    Database& db() { return m_db; }
+    // Why the connection did not open ("" when it is open).
+    const QString& openError() const { return m_openError; }
+
+private:
+    void attach();
+    WorkState& m_state;
+    Database m_db;
+    QString m_openError;
+    sqlite3* m_handle = nullptr;
+};
+
+} // namespace dao

@@ -1,0 +1,153 @@
+#include "platform/data/Work.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace data {
+
+namespace {
+
+// How often the bar follows the work: often enough to look alive, rarely enough to cost nothing.
+constexpr int kPollMs = 30;
+
+Work* g_current = nullptr;
+
+void setBar(QProgressBar* bar, qint64 done, qint64 total)
+{
+    if (!bar)
+        return;
+    if (total <= 0) {
+        bar->setRange(0, 0);
+        return;
+    }
+    // A bar counts in int: large counts are shown in thousandths.
+    const qint64 scale = total > 1'000'000 ? 1000 : 1;
+    bar->setRange(0, int(total / scale));
+    bar->setValue(int(std::min(done, total) / scale));
+}
+
+} // namespace
+
+bool Work::running()
+{
+    return g_current != nullptr;
+}
+
+Work* Work::current()
+{
+    return g_current;
+}
+
+bool Work::mayStart()
+{
+    return !g_current;
+}
+
+Work::Work(QWidget* over, QProgressBar* bar) : m_over(over), m_hasOver(over != nullptr), m_bar(bar)
+{
+    g_current = this;
+    if (over)
+        connect(over, &QObject::destroyed, this, [this] { stop(); });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+        // The program may end while the work runs: it stops, and is waited for, first.
+        connect(app, &QCoreApplication::aboutToQuit, this, [] { stopAndWait(); });
+    }
+    m_poll = new QTimer(this);
+    m_poll->setInterval(kPollMs);
+    connect(m_poll, &QTimer::timeout, this, &Work::poll);
+}
+
+Work::~Work()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void Work::begin(std::function<void()> run, std::function<void()> tell)
+{
+    m_tell = std::move(tell);
+    setBar(m_bar, 0, 0);
+    m_poll->start();
+    m_thread = std::thread([this, run = std::move(run)] {
+        run();
+        QMetaObject::invokeMethod(this, &Work::ended, Qt::QueuedConnection);
+    });
+}
+
+void Work::poll()
+{
+    const auto [done, total] = m_state.progress();
+    setBar(m_bar, done, total);
+    emit progressed(done, total);
+}
+
+void Work::ended()
+{
+    m_thread.join();
+    m_poll->stop();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    g_current = nullptr;
+    poll();
+    // The window the work ran for has gone: nobody to tell.
+    const bool tell = !m_hasOver || m_over;
+    std::function<void()> told = std::move(m_tell);
+    deleteLater();
+    if (tell && told)
+        told();
+}
+
+void Work::stop()
+{
+    m_state.stop();
+}
+
+void Work::hearEscapeIn(QWidget* window)
+{
+    m_also = window;
+}
+
+void Work::stopAndWait()
+{
+    Work* work = g_current;
+    if (!work)
+        return;
+    work->stop();
+    if (work->m_thread.joinable())
+        work->m_thread.join();
+    g_current = nullptr;
+    delete work;
+}
+
+// Esc pressed in the window the work runs for: taken by the work, before any shortcut or screen
+// hears it. Other keys go on to the screens.
+bool Work::escapeFor(QObject* watched) const
+{
+    if (!watched->isWidgetType())
+        return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    return (m_over && window == m_over->window()) || (m_also && window == m_also->window());
+}
+
+bool Work::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escapeFor(watched)) {
+        if (type == QEvent::KeyPress)
+            stop();
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace data

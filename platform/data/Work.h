@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/dao/WorkState.h"
+#include "platform/errors/Result.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QProgressBar;
+class QTimer;
+class QWidget;
+
+namespace data {
+
+// Long work, the one way: the work runs on a thread of its own, on connections of its own
+// (dao::WorkConnection), while the screens' thread goes on with its events. The screens' thread
+// shows how far the work is on a bar, hears Esc on the window the work runs for (or a stop button
+// that calls stop()), and receives the work's result as a failure::Result on the screens' thread.
+// One work runs at a time: a start asked for while one runs starts nothing. Every other key and
+// click goes to the screens as ever.
+//
+//   data::Work::start<Totals>(this, pbBar,
+//       [path = dbAktifFirma.path(), sql](dao::WorkState& state) { return ReadTotals(state, path, sql); },
+//       [this](const failure::Result<Totals>& r) { if (data::Work::shows(r)) failure::show(r.error()); else if (r.ok()) Show(r.value()); });
+//
+// The job takes only copies (a path, texts, numbers): it must not touch a screen, the screens'
+// connection or anything else the screens' thread uses. Once the window goes, the work stops and
+// its end is not told.
+class Work : public QObject {
+    Q_OBJECT
+
+public:
+    template <class T>
+    using Job = std::function<failure::Result<T>(dao::WorkState&)>;
+    template <class T>
+    using Done = std::function<void(const failure::Result<T>&)>;
+
+    // Starts job, over the window of over (Esc there stops it; null: only stop() does), the bar
+    // (optional) showing the progress the job sets. done comes on the screens' thread once the job
+    // has ended, unless over has gone by then. False when a work runs already: nothing starts.
+    template <class T>
+    static bool start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done);
+
+    // Whether a work runs now, and which.
+    static bool running();
+    static Work* current();
+    // Asks the work to stop (Esc or a stop button): its statement stops at once; it then ends as
+    // stopped (see stoppedResult()).
+    void stop();
+    bool stopRequested() const { return m_state.stopped(); }
+    // Another window to hear Esc in (the preview the work opens); its going stops nothing.
+    void hearEscapeIn(QWidget* window);
+    // Stops the running work and waits for its thread to end, telling nothing: before the program
+    // closes its databases.
+    static void stopAndWait();
+
+    // A stopped work's result: a failure with no text, which the screen shows not.
+    static bool stoppedResult(const QString& error) { return error.isEmpty(); }
+    template <class T>
+    static bool shows(const failure::Result<T>& r)
+    {
+        return !r.ok() && !stoppedResult(r.error());
+    }
+
+signals:
+    // The progress the job set, asked a few tens of milliseconds apart while it runs.
+    void progressed(qint64 done, qint64 total);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Work(QWidget* over, QProgressBar* bar);
+    ~Work() override;
+    static bool mayStart();
+    void begin(std::function<void()> run, std::function<void()> tell);
+    void ended();
+    void poll();
+    bool escapeFor(QObject* watched) const;
+
+    dao::WorkState m_state;
+    QPointer<QWidget> m_over;
+    QPointer<QWidget> m_also;
+    bool m_hasOver = false;
+    QPointer<QProgressBar> m_bar;
+    QTimer* m_poll = nullptr;
+    std::thread m_thread;
+    std::function<void()> m_tell;
+};
+
+template <class T>
+bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
+{
+    if (!mayStart())
+        return false;
+    auto* work = new Work(over, bar);
+    auto result = std::make_shared<std::optional<failure::Result<T>>>();
+    work->begin(
+        [result, job = std::move(job), state = &work->m_state] {
+            failure::Result<T> r = job(*state);
+            // Stopped: no text to show, whatever the statement said of its interruption.
+            if (!r.ok() && state->stopped())
+                r = failure::Failed{};
+            result->emplace(std::move(r));
+        },
+        [result, done = std::move(done)] {
+            if (done && *result)
+                done(**result);
+        });
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,204 @@
+#include "platform/data/Work.h"
+#include "tests/dao/DaoFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Counts on without end, grouped: one statement that only an interrupt ends.
+const QString kEndless = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                        "SELECT i % 7, count(*) FROM n GROUP BY 1");
+
+// A screen with a box and a bar; it tells the Esc it hears.
+class Window : public QWidget {
+public:
+    Window()
+    {
+        auto* layout = new QVBoxLayout(this);
+        bar = new QProgressBar(this);
+        box = new QLineEdit(this);
+        layout->addWidget(bar);
+        layout->addWidget(box);
+        show();
+        activateWindow();
+        box->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+    }
+    QProgressBar* bar;
+    QLineEdit* box;
+    bool heardEscape = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        heardEscape = heardEscape || event->key() == Qt::Key_Escape;
+        QWidget::keyPressEvent(event);
+    }
+};
+
+// The longest time the screens' thread went without handling an event, while it lives.
+class Gaps {
+public:
+    Gaps()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            longest = std::max(longest, now - m_last);
+            m_last = now;
+            ++ticks;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longest = 0;
+    int ticks = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+};
+
+class WorkTest : public DaoFixture {};
+
+// A work reading the company file on a connection of its own: the screens' connection stays open
+// meanwhile, the screens' thread goes on handling events, keys reach the screen, a second start
+// starts nothing, and Esc stops even one grouped aggregate in a fraction of a second. The screen
+// never hears that Esc, and the result says stopped without a text to show.
+TEST_F(WorkTest, RunsOffTheScreensThreadAndEscStopsAnAggregateAtOnce)
+{
+    Window w;
+    std::atomic<bool> reading{false};
+    std::optional<failure::Result<qint64>> result;
+    const bool started = data::Work::start<qint64>(
+        &w, w.bar,
+        [path = path, &reading](dao::WorkState& state) -> failure::Result<qint64> {
+            dao::WorkConnection work(state, path);
+            if (!work.isOpen())
+                return failure::Failed{work.openError()};
+            reading = true;
+            dao::Query q = work.db().query(kEndless);
+            qint64 rows = 0;
+            while (q.next())
+                ++rows;
+            if (!q.isValid() || !q.lastError().isEmpty())
+                return failure::Failed{q.lastError()};
+            return rows;
+        },
+        [&](const failure::Result<qint64>& r) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            result = r;
+        });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(data::Work::running());
+    Gaps gaps;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading && gaps.ticks >= 20; }, 5000));
+    EXPECT_EQ(w.bar->maximum(), 0) << "no total: the bar runs without an end";
+
+    QTest::keyClicks(w.box, QStringLiteral("12"));
+    EXPECT_EQ(w.box->text(), QStringLiteral("12"));
+    EXPECT_FALSE(data::Work::start<int>(&w, nullptr, [](dao::WorkState&) { return 1; }, {}));
+    EXPECT_TRUE(db.scalarRead(QStringLiteral("SELECT count(*) FROM tblCari")).ok()) << "the screens' connection reads meanwhile";
+
+    QElapsedTimer sinceEscape;
+    sinceEscape.start();
+    QTest::keyClick(w.box, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_LT(sinceEscape.elapsed(), 500);
+    EXPECT_FALSE(result->ok());
+    EXPECT_TRUE(result->error().isEmpty()) << result->error().toStdString();
+    EXPECT_FALSE(w.heardEscape);
+    EXPECT_FALSE(data::Work::running());
+    EXPECT_LT(gaps.longest, 250);
+}
+
+// The result comes with its value or its failure's text, the bar shows the progress the work set,
+// and a statement begun after a stop fails at once as well as one that runs.
+TEST_F(WorkTest, DeliversValueFailureAndProgress)
+{
+    Window w;
+    std::optional<failure::Result<int>> result;
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(data::Work::start<int>(
+        &w, w.bar,
+        [&release](dao::WorkState& state) -> failure::Result<int> {
+            state.setProgress(3, 4);
+            while (!release)
+                QThread::msleep(1);
+            return 42;
+        },
+        [&](const failure::Result<int>& r) { result = r; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.bar->maximum() == 4 && w.bar->value() == 3; }, 5000));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_TRUE(result->ok());
+    EXPECT_EQ(result->value(), 42);
+
+    std::optional<failure::Result<>> failed;
+    ASSERT_TRUE(data::Work::start<void>(
+        &w, nullptr,
+        [path = path](dao::WorkState& state) -> failure::Result<> {
+            dao::WorkConnection work(state, path);
+            if (!work.db().execute(QStringLiteral("SELECT * FROM tblYok")))
+                return failure::Failed{work.db().lastError()};
+            return {};
+        },
+        [&](const failure::Result<>& r) { failed = r; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.has_value(); }, 5000));
+    EXPECT_TRUE(data::Work::shows(*failed));
+    EXPECT_TRUE(failed->error().contains(QStringLiteral("tblYok"))) << failed->error().toStdString();
+
+    // Stopped before its statement begins (İptal between two statements): the statement stops too.
+    std::optional<failure::Result<>> late;
+    ASSERT_TRUE(data::Work::start<void>(
+        &w, nullptr,
+        [path = path](dao::WorkState& state) -> failure::Result<> {
+            dao::WorkConnection work(state, path);
+            while (!state.stopped())
+                QThread::msleep(1);
+            dao::Query q = work.db().query(kEndless);
+            while (q.next()) {
+            }
+            return failure::Failed{QStringLiteral("durdu: ") + q.lastError()};
+        },
+        [&](const failure::Result<>& r) { late = r; }));
+    data::Work::current()->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.has_value(); }, 5000));
+    EXPECT_FALSE(data::Work::shows(*late));
+}
+
+// The window the work runs for closes: the work stops, and its end is told to nobody.
+TEST_F(WorkTest, ClosedWindowStopsTheWorkAndHearsNothing)
+{
+    auto* w = new Window;
+    bool told = false;
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(data::Work::start<int>(
+        w, w->bar,
+        [path = path, &ended](dao::WorkState& state) -> failure::Result<int> {
+            dao::WorkConnection work(state, path);
+            dao::Query q = work.db().query(kEndless);
+            while (q.next()) {
+            }
+            ended = true;
+            return 0;
+        },
+        [&](const failure::Result<int>&) { told = true; }));
+    delete w;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended && !data::Work::running(); }, 5000));
+    EXPECT_FALSE(told);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/UiHelpers.h"
 
 #include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
@@ -167,7 +168,7 @@ AgainDuringLongWork::AgainDuringLongWork(std::function<void()> again)
 {
     m_watch->setInterval(0);
     QObject::connect(m_watch.get(), &QTimer::timeout, [this] {
-        if (!data::LongWork::running())
+        if (!data::LongWork::running() && !data::Work::running())
             return;
         m_watch->stop();
         m_asked = true;
@@ -185,6 +186,11 @@ AgainDuringLongWork::AgainDuringLongWork(std::function<void()> again)
 }
 
 AgainDuringLongWork::~AgainDuringLongWork() = default;
+
+bool waitForWorkEnd(int ms)
+{
+    return QTest::qWaitFor([] { return !data::Work::running(); }, ms);
+}
 
 void clickToolbarButton(QWidget* screen, const QString& key)
 {

@@ -78,6 +78,9 @@ private:
     bool m_started = false;
 };
 
+// Waits until no data::Work runs (the work a test started has told its end); false past ms.
+bool waitForWorkEnd(int ms = 10000);
+
 // Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
 // screen's activation has built it; fails the test when it never appears.
 void clickToolbarButton(QWidget* screen, const QString& key);

@@ -112,7 +112,8 @@ void Work::stop()
 
 void Work::hearEscapeIn(QWidget* window)
 {
-    m_also = window;
+    if (window)
+        m_also.append(window);
 }
 
 void Work::stopAndWait()
@@ -134,7 +135,9 @@ bool Work::escapeFor(QObject* watched) const
     if (!watched->isWidgetType())
         return false;
     const QWidget* window = static_cast<QWidget*>(watched)->window();
-    return (m_over && window == m_over->window()) || (m_also && window == m_also->window());
+    if (m_over && window == m_over->window())
+        return true;
+    return std::any_of(m_also.begin(), m_also.end(), [window](const QPointer<QWidget>& w) { return w && window == w->window(); });
 }
 
 bool Work::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include "platform/dao/WorkState.h"
 #include "platform/errors/Result.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -85,7 +86,7 @@ private:
 
     dao::WorkState m_state;
     QPointer<QWidget> m_over;
-    QPointer<QWidget> m_also;
+    QList<QPointer<QWidget>> m_also;
     bool m_hasOver = false;
     QPointer<QProgressBar> m_bar;
     QTimer* m_poll = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <mutex>
 
 namespace report {
 
@@ -749,6 +750,8 @@ public:
     {
         if (index < 0 || index >= pageCount())
             return {};
+        // A page may be asked for by the preview and by a printout written on a thread of its own.
+        const std::lock_guard lock(m_paint);
         ReportPage page = m_painter->pageAt(index, m_counter->starts()[size_t(index)]);
         m_painter->footer(page, index, complete() ? pageCount() : 0);
         return page;
@@ -761,6 +764,7 @@ private:
     const LayoutOptions m_options;
     std::unique_ptr<Layouter> m_counter;   // counts the pages
     std::unique_ptr<Layouter> m_painter;   // lays out the page asked for
+    std::mutex m_paint;                    // one page laid out at a time
 };
 
 int ReportDocument::pageCount() const

@@ -19,6 +19,7 @@
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,9 +85,14 @@ protected:
         }
         return l;
     }
-    static QString reportText() { return report::reportText(RptGenel().lastDocument()); }
+    static QString reportText()
+    {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
+        return report::reportText(RptGenel().lastDocument());
+    }
     static QString formula(const QString& name)
     {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
         for (int i = 0; i < report::ReportControl::FormulaSlots; ++i) {
             QString n, v;
             if (report::ReportControl::parseFormula(RptGenel().formula(i), n, v) && n == name)

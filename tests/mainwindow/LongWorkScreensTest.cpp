@@ -6,6 +6,7 @@
 #include "shell/frmBackUpDatabase.h"
 #include "shell/mdlGenel.h"
 #include "stockreports/frmAktarim.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,7 @@ TEST_F(LoggedInTest, WorkIsNotStartedAgainFromWithinItself)
         const Work work = open();
         AgainDuringLongWork again(work.again);
         work.start();
+        ASSERT_TRUE(waitForWorkEnd());
         EXPECT_TRUE(again.asked());
         EXPECT_FALSE(again.started());
         work.after();

@@ -87,7 +87,7 @@ protected:
         rpt.setDataFile(dataFile);
         rpt.setReportFileName(reportFile);
         rpt.setWindowState(PreviewState::Normal);
-        return rpt.run();
+        return ended(rpt.run());
     }
 };
 

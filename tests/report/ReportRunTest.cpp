@@ -1,8 +1,10 @@
 #include "ReportFixture.h"
 
+#include "platform/data/Work.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -262,7 +264,7 @@ TEST_F(ReportRun, PrinterWithoutDefaultPrinterSaysSo)
     rpt.setDataFile(dataFile);
     rpt.setReportFileName(reportFile);
     rpt.setDestination(Destination::Printer);
-    const ReportResult r = rpt.run();
+    const ReportResult r = ended(rpt.run());
     EXPECT_EQ(r.code, ReportResult::OutputFailed);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("yazıcı"));
@@ -276,7 +278,7 @@ TEST_F(ReportRun, PreviewPagesZoomAndSave)
     rpt.setDataFile(dataFile);
     rpt.setReportFileName(reportFile);
     rpt.setWindowTitle("Raporlar");
-    const ReportResult r = rpt.run();
+    const ReportResult r = ended(rpt.run());
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     QPointer<ReportPreview> preview = rpt.lastPreview();
     ASSERT_TRUE(preview);
@@ -306,6 +308,7 @@ TEST_F(ReportRun, PreviewPagesZoomAndSave)
 
     const QString saved = dir.filePath("kopya.pdf");
     ASSERT_TRUE(preview->saveAsPdf(saved));
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
     EXPECT_TRUE(pdfText(saved).contains(QString("Sayfa %1 / %1").arg(preview->pageCount())));
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -323,7 +326,7 @@ TEST_F(ReportRun, PreviewPrintsWhereChosenByKeys)
     rpt.reset();
     rpt.setDataFile(dataFile);
     rpt.setReportFileName(reportFile);
-    ASSERT_TRUE(rpt.run().ok());
+    ASSERT_TRUE(ended(rpt.run()).ok());
     QPointer<ReportPreview> preview = rpt.lastPreview();
     ASSERT_TRUE(preview);
     preview->activateWindow();
@@ -331,14 +334,16 @@ TEST_F(ReportRun, PreviewPrintsWhereChosenByKeys)
 
     EXPECT_EQ(preview->focusWidget(), preview) << "the page has the focus";
     QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
     EXPECT_EQ(out.lastFile(), dir.filePath("rapor-2.pdf"));
     QTest::keyClick(preview, Qt::Key_Y, Qt::AltModifier);
     // A button's Alt key presses it as a click seen on the screen, a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return out.lastFile() == dir.filePath("rapor-3.pdf"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && out.lastFile() == dir.filePath("rapor-3.pdf"); }));
     QTest::keyClick(preview, Qt::Key_Tab);
     ASSERT_TRUE(preview->focusWidget());
     EXPECT_EQ(preview->focusWidget()->objectName(), "cmdPrint") << "Tab reaches Yazdır first";
     QTest::keyClick(preview->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
     EXPECT_EQ(out.lastFile(), dir.filePath("rapor-4.pdf"));
     QTest::keyClick(preview->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(preview->focusWidget()->objectName(), "cmdPdf") << "then PDF Olarak Kaydet";

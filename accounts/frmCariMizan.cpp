@@ -4,7 +4,7 @@
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
@@ -202,18 +202,28 @@ void frmCariMizan::CalcMizan()
     k.SifirGizle = chkSifir->isChecked();
     k.Bilesik = blnBilesikFaiz;
     k.Secim = optMizan[0]->isChecked() ? MizanSecimi::Borclular : optMizan[1]->isChecked() ? MizanSecimi::Alacaklilar : MizanSecimi::Hepsi;
-    // The bar counts the accounts as the pass over the movements goes on; Esc stops it and closes
-    // the screen, with the work table as it was.
-    failure::Result<MizanSonucu> run = MizanSonucu{};
-    {
-        data::LongWork work(pbBar);
-        run = ::CalcMizan(dbAktifFirma, k, [&work](qint64 done, qint64 total) {
-            work.progress(done, total);
-            return !work.stopRequested();
-        });
-    }
+    // The bar counts the accounts as the pass over the movements goes on, on a connection of its
+    // own; Esc stops it and closes the screen, with the work table as it was.
+    const bool started = data::Work::start<MizanSonucu>(
+        this, pbBar,
+        [path = dbAktifFirma.path(), k](dao::WorkState& state) -> failure::Result<MizanSonucu> {
+            dao::WorkConnection work(state, path);
+            if (!work.isOpen())
+                return failure::Failed{work.openError()};
+            return ::CalcMizan(work.db(), k, [&state](qint64 done, qint64 total) {
+                state.setProgress(done, total);
+                return !state.stopped();
+            });
+        },
+        [this](const failure::Result<MizanSonucu>& run) { ShowMizan(run); });
+    if (!started)
+        ui::NormalPointer();
+}
+
+void frmCariMizan::ShowMizan(const failure::Result<MizanSonucu>& run)
+{
     const MizanSonucu& r = run.value();
-    if (r.durduruldu) {
+    if (r.durduruldu || (!run.ok() && !data::Work::shows(run))) {
         ui::NormalPointer();
         Unload();
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
 
+struct MizanSonucu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -63,5 +65,6 @@ protected:
     void Form_Unload() override;
 
 private:
+    void ShowMizan(const failure::Result<MizanSonucu>& run);
     void ShowRows(const QString& orderField);
 };

@@ -74,7 +74,6 @@ Work::~Work()
 void Work::begin(std::function<void()> run, std::function<void()> tell)
 {
     m_tell = std::move(tell);
-    setBar(m_bar, 0, 0);
     m_poll->start();
     m_thread = std::thread([this, run = std::move(run)] {
         run();

@@ -305,11 +305,13 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
     EXPECT_EQ(m->sbToplam->panelText(1), "TOPLAM 2 KAYIT BULUNDU");
     m->optMizan[1]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
     EXPECT_EQ(columnTexts(m->grDefter, 6), QStringList{"ALACAKLI"});
     m->cmbHesapTipi->setEditText("BAYİ");
     queueAnswer(Answer::OK);
     m->SendKey(KeyF6);
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), "Kriterlere uyan kayıt bulunamadı");
     EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
     m->cmbHesapTipi->setEditText({});
@@ -327,6 +329,8 @@ TEST_F(LedgerScreensTest, TrialBalanceAskedForBeforeTheOpeningOneIsComputedOnce)
     m->Show();
     ASSERT_TRUE(m->tmrStarter->isActive());
     m->optMizan[1]->click();
+    EXPECT_FALSE(m->tmrStarter->isActive());
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_FALSE(m->tmrStarter->isActive());
     EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "shell/mdlGenel.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
         if (RptGenel().lastPreview())
             RptGenel().lastPreview()->close();
         SetPaymentOpener({});
@@ -82,7 +84,11 @@ protected:
         return s;
     }
     qint64 count(const QString& sql) { return db().scalar(sql).asLong(); }
-    QString formula(int slot) { return RptGenel().formula(slot); }
+    QString formula(int slot)
+    {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
+        return RptGenel().formula(slot);
+    }
 };
 
 // ---------------------------------------------------------------- cards

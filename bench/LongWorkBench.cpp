@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
@@ -225,6 +226,7 @@ static void BM_TrialBalanceScreen(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         screen->SendKey(KeyF6);
+        waitFor([] { return !data::Work::running(); });
         screen->grDefter->viewport()->repaint();
         runs.push_back(msSince(t));
         rows = screen->datCariDefter->recordCount();

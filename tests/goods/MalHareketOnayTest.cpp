@@ -13,6 +13,8 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/printer/CharPrinter.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/NumberBox.h"
@@ -20,11 +22,14 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/mdlGenel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -629,6 +634,26 @@ TEST_F(MalHareketBulTest, CriteriaNarrowTheListOfTodaysDocuments)
     b->dtTarih[3]->setDate(QDate(2027, 12, 31));
     b->dtTarih[3]->checkBox()->click();
     EXPECT_EQ(rowCount(b->grCari), 1) << "the expiry bound applies at once";
+}
+
+// F9 prints the list without counting it first: a list of more documents than its first pages
+// stays uncounted, and the report runs.
+TEST_F(MalHareketBulTest, PrintingALongListDoesNotCountItFirst)
+{
+    const QDir reports(programFolder() + "/Reports");
+    ASSERT_TRUE(reports.mkpath("."));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/assets/Reports/rptEskiCariHareketlerRaporu.rpt"),
+                            reports.filePath("rptEskiCariHareketlerRaporu.rpt")));
+    for (int i = 0; i < 140; ++i)
+        addDocument(db(), "C1", true, {{"8690001", 1, "B"}}, today);
+    b->dbcListe[0]->setEditText("ALİ VELİ"); // the list read again
+    ASSERT_FALSE(b->datHareketUst->recordset().countKnown());
+    b->SendKey(KeyF9);
+    EXPECT_FALSE(b->datHareketUst->recordset().countKnown()) << "F9 counted the list";
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_TRUE(RptGenel().reportFileName().endsWith("rptEskiCariHareketlerRaporu.rpt"));
+    if (RptGenel().lastPreview())
+        RptGenel().lastPreview()->close();
 }
 
 // The finder opens without reading its criteria lists (the pests and batches are the distinct values

@@ -1,6 +1,7 @@
 #include "platform/data/LongWork.h"
 
 #include "platform/dao/StatementWatch.h"
+#include "platform/data/Work.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -123,16 +124,7 @@ bool LongWork::heard(QObject* watched) const
 
 void LongWork::showNotice()
 {
-    m_notice = new QLabel(m_noticeText, m_noticeOver);
-    m_notice->setObjectName(QStringLiteral("lblLongRead"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setAutoFillBackground(true);
-    m_notice->setFrameShape(QFrame::Box);
-    m_notice->setMargin(8);
-    m_notice->adjustSize();
-    m_notice->move((m_noticeOver->width() - m_notice->width()) / 2, (m_noticeOver->height() - m_notice->height()) / 2);
-    m_notice->show();
-    m_notice->raise();
+    m_notice = data::showNotice(m_noticeOver, m_noticeText);
 }
 
 void LongWork::setBar(qint64 done, qint64 total)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +15,8 @@ namespace {
 
 // How often the bar follows the work: often enough to look alive, rarely enough to cost nothing.
 constexpr int kPollMs = 30;
+// Work with a notice shorter than this goes unnoticed.
+constexpr int kQuietMs = 150;
 
 Work* g_current = nullptr;
 
@@ -32,6 +35,21 @@ void setBar(QProgressBar* bar, qint64 done, qint64 total)
 }
 
 } // namespace
+
+QLabel* showNotice(QWidget* over, const QString& text)
+{
+    auto* notice = new QLabel(text, over);
+    notice->setObjectName(QStringLiteral("lblLongRead"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setAutoFillBackground(true);
+    notice->setFrameShape(QFrame::Box);
+    notice->setMargin(8);
+    notice->adjustSize();
+    notice->move((over->width() - notice->width()) / 2, (over->height() - notice->height()) / 2);
+    notice->show();
+    notice->raise();
+    return notice;
+}
 
 bool Work::running()
 {
@@ -67,6 +85,7 @@ Work::~Work()
 {
     if (m_thread.joinable())
         m_thread.join();
+    delete m_notice;
     if (g_current == this)
         g_current = nullptr;
 }
@@ -92,6 +111,7 @@ void Work::ended()
 {
     m_thread.join();
     m_poll->stop();
+    delete m_notice;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     g_current = nullptr;
@@ -107,6 +127,15 @@ void Work::ended()
 void Work::stop()
 {
     m_state.stop();
+}
+
+void Work::noticeOver(QWidget* over, const QString& text)
+{
+    QPointer<QWidget> list(over);
+    QTimer::singleShot(kQuietMs, this, [this, list, text] {
+        if (list && !m_notice)
+            m_notice = showNotice(list, text);
+    });
 }
 
 void Work::hearEscapeIn(QWidget* window)

@@ -12,11 +12,15 @@
 #include <optional>
 #include <thread>
 
+class QLabel;
 class QProgressBar;
 class QTimer;
 class QWidget;
 
 namespace data {
+
+// A notice standing over the middle of over, as long as it lives (what a long read says).
+QLabel* showNotice(QWidget* over, const QString& text);
 
 // Long work, the one way: the work runs on a thread of its own, on connections of its own
 // (dao::WorkConnection), while the screens' thread goes on with its events. The screens' thread
@@ -56,6 +60,9 @@ public:
     bool stopRequested() const { return m_state.stopped(); }
     // Another window to hear Esc in (the preview the work opens); its going stops nothing.
     void hearEscapeIn(QWidget* window);
+    // Past a moment, text stands over the middle of over until the work ends (a list's read: the
+    // work goes unnoticed when quick).
+    void noticeOver(QWidget* over, const QString& text);
     // Stops the running work and waits for its thread to end, telling nothing: before the program
     // closes its databases.
     static void stopAndWait();
@@ -90,6 +97,7 @@ private:
     bool m_hasOver = false;
     QPointer<QProgressBar> m_bar;
     QTimer* m_poll = nullptr;
+    QPointer<QLabel> m_notice;
     std::thread m_thread;
     std::function<void()> m_tell;
 };

@@ -206,13 +206,12 @@ void frmCariMizan::CalcMizan()
     // own; Esc stops it and closes the screen, with the work table as it was.
     const bool started = data::Work::start<MizanSonucu>(
         this, pbBar,
-        [path = dbAktifFirma.path(), k](dao::WorkState& state) -> failure::Result<MizanSonucu> {
-            dao::WorkConnection work(state, path);
-            if (!work.isOpen())
-                return failure::Failed{work.openError()};
-            return ::CalcMizan(work.db(), k, [&state](qint64 done, qint64 total) {
-                state.setProgress(done, total);
-                return !state.stopped();
+        [path = dbAktifFirma.path(), k](dao::WorkState& state) {
+            return dao::withWorkConnection<MizanSonucu>(state, path, [&](dao::Database& db) {
+                return ::CalcMizan(db, k, [&state](qint64 done, qint64 total) {
+                    state.setProgress(done, total);
+                    return !state.stopped();
+                });
             });
         },
         [this](const failure::Result<MizanSonucu>& run) { ShowMizan(run); });

@@ -45,32 +45,9 @@ namespace {
 
 const QString kCode = QStringLiteral("BUYUK");
 
-// A copy of the large company in a company folder of its own, made once and opened on demand.
-struct CompanyCopy {
-    QTemporaryDir dir;
-    QString folder = dir.filePath(kCode);
-    bool made = false;
-
-    bool open()
-    {
-        if (!made) {
-            QDir().mkpath(folder);
-            made = QFile::copy(bench::largeCompanyPath(), QDir(folder).filePath(kCode + QStringLiteral(".mdb")));
-            if (!made)
-                return false;
-        }
-        SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
-        SetFirmaContext(kCode, folder);
-        strTutarFormat = QStringLiteral("##,##0.00");
-        if (!dbAktifFirma.isOpen())
-            dbAktifFirma = dao::Database::open(strDbPath);
-        return dbAktifFirma.isOpen();
-    }
-};
-
-CompanyCopy& company()
+bench::CompanyCopy& company()
 {
-    static CompanyCopy c;
+    static bench::CompanyCopy c(kCode);
     return c;
 }
 

@@ -5,18 +5,13 @@
 #include "platform/data/Work.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/KeyCodes.h"
-#include "shell/Globals.h"
-#include "shell/mdlVeritabani.h"
 #include "stockreports/frmStokRaporu.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -35,21 +30,8 @@ const QString kCode = QStringLiteral("BUYUKW");
 
 bool openCompany()
 {
-    static QTemporaryDir dir;
-    static const QString folder = dir.filePath(kCode);
-    static bool made = false;
-    if (!made) {
-        QDir().mkpath(folder);
-        made = QFile::copy(bench::largeCompanyPath(), QDir(folder).filePath(kCode + QStringLiteral(".mdb")));
-        if (!made)
-            return false;
-    }
-    SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
-    SetFirmaContext(kCode, folder);
-    strTutarFormat = QStringLiteral("##,##0.00");
-    if (!dbAktifFirma.isOpen())
-        dbAktifFirma = dao::Database::open(strDbPath);
-    return dbAktifFirma.isOpen();
+    static bench::CompanyCopy copy(kCode);
+    return copy.open();
 }
 
 double median(std::vector<double> v)

@@ -97,16 +97,15 @@ void frmGunlukKasaRaporu::cmdRapor_Click()
     const QString kasa = dbcListe->currentText();
     data::Work::start<GunlukKasaRaporu>(
         this, pbBar,
-        [path = dbAktifFirma.path(), day, kasa](dao::WorkState& state) -> failure::Result<GunlukKasaRaporu> {
-            dao::WorkConnection work(state, path);
-            if (!work.isOpen())
-                return failure::Failed{work.openError()};
+        [path = dbAktifFirma.path(), day, kasa](dao::WorkState& state) {
             // The bar moves a step of 5,8 for each sum read.
             qint64 done = 0;
             state.setProgress(done, 1000);
-            return GunlukKasaRaporuHesapla(work.db(), day, kasa, [&] {
-                done = std::min<qint64>(1000, done + 58);
-                state.setProgress(done, 1000);
+            return dao::withWorkConnection<GunlukKasaRaporu>(state, path, [&](dao::Database& db) {
+                return GunlukKasaRaporuHesapla(db, day, kasa, [&] {
+                    done = std::min<qint64>(1000, done + 58);
+                    state.setProgress(done, 1000);
+                });
             });
         },
         [this, day, kasa](const failure::Result<GunlukKasaRaporu>& figures) { ShowReport(day, kasa, figures); });

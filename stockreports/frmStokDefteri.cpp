@@ -268,11 +268,9 @@ void frmStokDefteri::StartTotals()
     const StokDefteriKriter kriter = m_toplamKriter;
     const bool started = data::Work::start<StokDefteriToplam>(
         this, nullptr,
-        [path = dbAktifFirma.path(), kriter](dao::WorkState& state) -> failure::Result<StokDefteriToplam> {
-            dao::WorkConnection work(state, path);
-            if (!work.isOpen())
-                return failure::Failed{work.openError()};
-            return StokDefteriToplamlari(work.db(), kriter);
+        [path = dbAktifFirma.path(), kriter](dao::WorkState& state) {
+            return dao::withWorkConnection<StokDefteriToplam>(state, path,
+                                                              [&](dao::Database& db) { return StokDefteriToplamlari(db, kriter); });
         },
         [this, kriter](const failure::Result<StokDefteriToplam>& toplam) {
             // The criteria changed meanwhile: the totals of the list shown now.

@@ -129,16 +129,7 @@ void LongWork::showNotice()
 
 void LongWork::setBar(qint64 done, qint64 total)
 {
-    if (!m_bar)
-        return;
-    if (total <= 0) {
-        m_bar->setRange(0, 0);
-        return;
-    }
-    // A bar counts in int: large counts are shown in thousandths.
-    const int scale = total > 1'000'000 ? 1000 : 1;
-    m_bar->setRange(0, int(total / scale));
-    m_bar->setValue(int(std::min(done, total) / scale));
+    showProgress(m_bar, done, total);
 }
 
 void LongWork::progress(qint64 done, qint64 total)

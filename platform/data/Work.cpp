@@ -20,7 +20,9 @@ constexpr int kQuietMs = 150;
 
 Work* g_current = nullptr;
 
-void setBar(QProgressBar* bar, qint64 done, qint64 total)
+} // namespace
+
+void showProgress(QProgressBar* bar, qint64 done, qint64 total)
 {
     if (!bar)
         return;
@@ -33,8 +35,6 @@ void setBar(QProgressBar* bar, qint64 done, qint64 total)
     bar->setRange(0, int(total / scale));
     bar->setValue(int(std::min(done, total) / scale));
 }
-
-} // namespace
 
 QLabel* showNotice(QWidget* over, const QString& text)
 {
@@ -103,7 +103,7 @@ void Work::begin(std::function<void()> run, std::function<void()> tell)
 void Work::poll()
 {
     const auto [done, total] = m_state.progress();
-    setBar(m_bar, done, total);
+    showProgress(m_bar, done, total);
     emit progressed(done, total);
 }
 

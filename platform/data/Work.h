@@ -19,6 +19,9 @@ class QWidget;
 
 namespace data {
 
+// Sets bar to done of total (total 0: a bar without an end); large counts in thousandths.
+void showProgress(QProgressBar* bar, qint64 done, qint64 total);
+
 // A notice standing over the middle of over, as long as it lives (what a long read says).
 QLabel* showNotice(QWidget* over, const QString& text);
 

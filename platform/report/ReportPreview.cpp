@@ -105,10 +105,7 @@ QToolButton* ReportPreview::addButton(const QString& name, const QString& text, 
 
 void ReportPreview::pagesCounted(qint64 done, qint64 total)
 {
-    // A bar counts in int: large counts are shown in thousandths.
-    const qint64 scale = total > 1'000'000 ? 1000 : 1;
-    m_progress->setRange(0, int(total / scale));
-    m_progress->setValue(int(std::min(done, total) / scale));
+    data::showProgress(m_progress, done, total);
     if (m_doc.complete()) {
         m_progress->hide();
         refresh();

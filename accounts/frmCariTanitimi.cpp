@@ -305,7 +305,11 @@ void frmCariTanitimi::datCari_Reposition()
     if (Empty())
         return;
     ui::Hourglass();
-    udtPersonel = LoadPersonel(dbAktifFirma, txtFields[0]->text()).value_or(PersonelBilgisi{});
+    // Details that cannot be read are not stored again: the save writes none without a duty.
+    const failure::Result<std::optional<PersonelBilgisi>> personel = LoadPersonel(dbAktifFirma, txtFields[0]->text());
+    if (!personel.ok())
+        ShowError(personel.error());
+    udtPersonel = personel.value().value_or(PersonelBilgisi{});
     ShowBalance();
     ui::NormalPointer();
 }

@@ -372,10 +372,24 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
     CariBildirimi::HareketlerDegisti(earlierAccount.isEmpty() ? QStringList{belge.CariID} : QStringList{belge.CariID, earlierAccount});
     // From here on the document is corrected, not added: a later step that stops leaves it stored
     // once, and F5 again (here, or on the entry after Esc) replaces it.
-    m_stored = ReadStoksuzBelge(dbAktifFirma, saved.value()).value();
+    const failure::Result<StoredStoksuzBelge> readBack = ReadStoksuzBelge(dbAktifFirma, saved.value());
+    if (readBack.ok() && readBack.value().found) {
+        m_stored = readBack.value();
+    } else {
+        // Not read back, it is still the document just stored under its number.
+        StoredStoksuzBelge justStored;
+        justStored.found = true;
+        justStored.HareketID = saved.value();
+        justStored.belge = belge;
+        m_stored = justStored;
+    }
     blnEditMode = true;
     lngRecordNumber = saved.value();
     entry->LinesStoredAs(saved.value());
+    if (!readBack.ok()) {
+        ShowError(readBack.error());
+        return false;
+    }
 
     if (!note) {
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("0"));

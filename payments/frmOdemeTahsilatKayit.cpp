@@ -204,7 +204,10 @@ void frmOdemeTahsilatKayit::Form_Load()
 {
     cmbTipi->clear();
     cmbTipi->addItems(CariHareketTipleri().mid(0, 3));
-    if (HasPosBankasi(dbAktifFirma))
+    const failure::Result<bool> pos = HasPosBankasi(dbAktifFirma);
+    if (!pos.ok())
+        ShowError(pos.error());
+    if (pos.value())
         cmbTipi->addItem(CariHareketTipleri().at(HareketPos));
     ResetEntry();
     if (blnEditMode)

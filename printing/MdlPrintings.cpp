@@ -1,6 +1,7 @@
 #include "printing/MdlPrintings.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/errors/Show.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/InvoiceLayout.h"
@@ -114,7 +115,7 @@ QString BelgeYazdirilamadi(const QString& reason, BelgeYeri yer)
 void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 {
     CharPrinter& p = printer::defaultPrinter();
-    SetupPrinterPaper(false);
+    SetupPrinterPaper(HalfSheet);
     if (!paperHolds(p, 62))
         return;
 
@@ -228,7 +229,7 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 void PrintMakbuz(const MakbuzBilgisi& makbuz)
 {
     CharPrinter& p = printer::defaultPrinter();
-    SetupPrinterPaper(false);
+    SetupPrinterPaper(HalfSheet);
     if (!paperHolds(p, 70))
         return;
 
@@ -278,9 +279,15 @@ void PrintMakbuz(const MakbuzBilgisi& makbuz)
 
 void PrintFatura(const FaturaBilgisi& fatura)
 {
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: as if none
+    const failure::Result<std::optional<FaturaAyar>> read = ReadFaturaAyar(dbAktifFirma);
+    const std::optional<FaturaAyar>& ayar = read.value();
     if (fatura.rstSatirlar.empty()) {
         ui::MsgBox(QStringLiteral("Bu faturada herhangibir satiş tanımlı değil."), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    // Settings that cannot be read are not settings that were never made: nothing is printed.
+    if (!read.ok()) {
+        failure::show(read.error());
         return;
     }
     if (!ayar) {
@@ -292,7 +299,7 @@ void PrintFatura(const FaturaBilgisi& fatura)
 
     CharPrinter& p = printer::defaultPrinter();
     p.setFontSize(10);
-    SetupPrinterPaper(true);
+    SetupPrinterPaper(a.sheet());
 
     // A position without a value leaves that coordinate where the previous item left it.
     auto place = [&](const std::optional<int>& column, const std::optional<double>& row) {

@@ -204,6 +204,7 @@ FrmAnaMenu::FrmAnaMenu()
     setWindowState(Qt::WindowMaximized);
 
     m_tmrSettings = new QTimer(this);
+    m_tmrSettings->setObjectName(QStringLiteral("tmrSettings"));
     m_tmrSettings->setInterval(500);
     connect(m_tmrSettings, &QTimer::timeout, this, &FrmAnaMenu::tmrSettings_Timer);
     m_tmrSettings->start();

@@ -120,7 +120,7 @@ void withBar(QProgressBar* bar, const std::function<void(const std::function<voi
 // A file of an earlier release is brought to the current schema before anything reads it.
 Step upgrade(QProgressBar* bar)
 {
-    failure::Result<CompanyUpgrade> r = failure::Failed{};
+    failure::Result<CompanyUpgrade> r = failure::Failed{failure::unexplained()};
     withBar(bar, [&](const auto& howFar) {
         r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), howFar);
     });
@@ -132,7 +132,7 @@ Step upgrade(QProgressBar* bar)
 // A file never tidied has all its lines to mend.
 Step tidyUp(QProgressBar* bar)
 {
-    failure::Result<> tidied = failure::Failed{};
+    failure::Result<> tidied = failure::Failed{failure::unexplained()};
     withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, howFar); });
     if (!tidied.ok())
         return other(tidied.error());

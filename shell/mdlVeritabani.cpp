@@ -419,7 +419,7 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
     if (!prepared.ok())
         return prepared;
     if (!reopened)
-        return failure::Failed{};
+        return failure::Failed{failure::databaseClosed()};
     return {};
 }
 
@@ -483,7 +483,8 @@ failure::Result<> installDatabase(const CompanyFiles& f, const QString& source)
     }
     if (QFileInfo::exists(f.dbPath)) {
         const failure::Result<> setAside =
-            files::removeFile(f.tempDbPath) ? files::linkOrCopy(f.dbPath, f.tempDbPath) : failure::Failed{};
+            files::removeFile(f.tempDbPath) ? files::linkOrCopy(f.dbPath, f.tempDbPath)
+                                            : failure::Failed{QStringLiteral("%1 silinemedi.").arg(QDir::toNativeSeparators(f.tempDbPath))};
         if (!setAside.ok()) {
             files::removeFile(incoming);
             return setAside;
@@ -510,14 +511,14 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
 {
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
-        return failure::Failed{};
+        return failure::Failed{failure::databaseClosed()};
     files::removeFile(f.tempDbPath);
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
     if (!files::makePrivateFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
-        return failure::Failed{};
+        return failure::Failed{QStringLiteral("%1 klasörü hazırlanamadı.").arg(QDir::toNativeSeparators(extractFolder))};
     }
     zip.ArchiveFile = archivePath;
     zip.TargetFolder = extractFolder;
@@ -528,7 +529,7 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     result.errorText = zip.ErrorText();
     if (result.code < 0 || result.code > 255) {
         ReopenCompanyDatabase(db);
-        return failure::Failed{};
+        return failure::Failed{failure::withDetail(QStringLiteral("Yedek dosyası açılamadı."), result.errorText)};
     }
     // Only a sound company database is taken: the archive is refused as damaged otherwise.
     const QString restored = result.code == archive::ZipOk ? firstExtractedDatabase(zip, extractFolder) : QString();
@@ -562,10 +563,13 @@ namespace {
 
 // The condition of the index over the lines that may need the clean-up, as the file defines it;
 // "" when the file has no such index.
-QString linesToMend(dao::Database& db)
+failure::Result<QString> linesToMend(dao::Database& db)
 {
-    const QString sql =
-        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'")).asString();
+    const dao::ScalarRead read =
+        db.scalarRead(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'"));
+    if (!read.ok())
+        return failure::Failed{read.error};
+    const QString sql = read.value.asString();
     const qsizetype where = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
     return where < 0 ? QString() : sql.mid(where + 7);
 }
@@ -576,7 +580,7 @@ QString quotedName(const QString& identifier)
 }
 
 // The indexes of the lines whose definition names a column the clean-up mends: name and statement.
-QList<std::pair<QString, QString>> indexesOverMendedColumns(dao::Database& db)
+failure::Result<QList<std::pair<QString, QString>>> indexesOverMendedColumns(dao::Database& db)
 {
     static const QRegularExpression mended(QStringLiteral("\\b(Zararli|ImalTarihi|Miadi|SarjNo|SeriNo)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -588,6 +592,8 @@ QList<std::pair<QString, QString>> indexesOverMendedColumns(dao::Database& db)
         if (mended.match(sql).hasMatch())
             indexes.append({q.value(0).asString(), sql});
     }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return indexes;
 }
 
@@ -609,7 +615,10 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
     params.set(QStringLiteral("pBugun"), dao::formatDate(QDate::currentDate()))
         .set(QStringLiteral("pMiat"), dao::formatDate(QDate::currentDate().addYears(2)));
     // Only the lines that the index over them holds are read; those a mend needs leave it.
-    const QString eksik = linesToMend(db);
+    const failure::Result<QString> mendable = linesToMend(db);
+    if (!mendable.ok())
+        return failure::Failed{mendable.error()};
+    const QString& eksik = mendable.value();
     const QString indexed = QStringLiteral("FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE %1").arg(eksik);
     dao::Transaction tx(db);
     std::vector<qint64> ids;
@@ -628,7 +637,10 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
         // Many lines (a file never mended): the indexes over the mended columns would be rewritten
         // line by line; they are set aside and made again once the lines are mended, in the same
         // transaction. Each index made again counts as half the lines for the bar.
-        const QList<std::pair<QString, QString>> setAside = indexesOverMendedColumns(db);
+        const failure::Result<QList<std::pair<QString, QString>>> indexes = indexesOverMendedColumns(db);
+        if (!indexes.ok())
+            return failure::Failed{indexes.error()};
+        const QList<std::pair<QString, QString>>& setAside = indexes.value();
         const qint64 lines = qint64(ids.size());
         const qint64 total = lines + lines / 2 * setAside.size();
         // Told before the indexes go, which takes a while of its own.
@@ -704,6 +716,8 @@ failure::Result<QList<dao::SchemaEntry>> fileEntries(dao::Database& db)
         return failure::Failed{q.lastError()};
     while (q.next())
         entries.append({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()});
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return entries;
 }
 
@@ -787,7 +801,11 @@ failure::Result<> matchTemplate(dao::Database& db, const QString& templatePath)
     }
     // Indexes of the rebuilt tables went with them; every index of the template is made where missing
     // or defined otherwise.
-    const QList<dao::SchemaEntry> now = fileEntries(db).value();
+    // A list that cannot be read is no list without indexes: nothing is made again on it.
+    const failure::Result<QList<dao::SchemaEntry>> afterTables = fileEntries(db);
+    if (!afterTables.ok())
+        return failure::Failed{afterTables.error()};
+    const QList<dao::SchemaEntry>& now = afterTables.value();
     for (const dao::SchemaEntry& index : model) {
         if (index.type != QLatin1String("index"))
             continue;
@@ -920,7 +938,7 @@ failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const 
         const failure::Result<> copy =
             files::makePrivateFolder(f.yedekPath)
                 ? db.copyTo(r.copyPath, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr)
-                : failure::Failed{};
+                : failure::Failed{QStringLiteral("%1 klasörü açılamadı.").arg(QDir::toNativeSeparators(f.yedekPath))};
         if (!copy.ok())
             return failure::Failed{QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; "
                                                   "dosya olduğu gibi bırakıldı. %1")

@@ -114,6 +114,7 @@ void Connection::close()
         ++generation;
         txDepth = 0;
         rollbackOnly = false;
+        beginError.clear();
     }
     const QMutexLocker guard(&registryMutex());
     lock.reset();

@@ -1,4 +1,5 @@
 #include "platform/errors/Failure.h"
+#include "platform/errors/Result.h"
 
 #include <cerrno>
 #include <cstring>
@@ -65,6 +66,12 @@ QString database(int extendedCode, const QString& detail)
 QString damagedDatabase(const QString& detail)
 {
     return database(SQLITE_CORRUPT, detail);
+}
+
+QString unexplained()
+{
+    return withDetail(s("İşlem yapılamadı. İşlemi yeniden deneyiniz; hata sürerse programı yeniden başlatınız."),
+                      QStringLiteral("no cause given"));
 }
 
 QString databaseClosed()

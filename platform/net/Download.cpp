@@ -107,10 +107,11 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     }
     result.size = file.size();
     file.close();
-    const failure::Result<> placed = files::syncFile(partial) ? files::replaceFile(partial, path) : failure::Failed{};
+    const failure::Result<> placed = files::syncFile(partial)
+        ? files::replaceFile(partial, path) : failure::Failed{QStringLiteral("%1 yazılamıyor.").arg(path)};
     if (!placed.ok()) {
         QFile::remove(partial);
-        result.error = placed.error().isEmpty() ? QStringLiteral("%1 yazılamıyor.").arg(path) : placed.error();
+        result.error = placed.error();
         return result;
     }
     result.ok = true;

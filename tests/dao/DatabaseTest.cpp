@@ -148,6 +148,47 @@ TEST_F(DaoFixture, TransactionThatFailsHalfwayLeavesNoRow)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before + 2);
 }
 
+// Another program holds the file's write lock past the busy timeout and lets it go just after: the
+// statements of the transaction whose BEGIN failed would otherwise each be stored on their own.
+TEST_F(DaoFixture, TransactionWhoseBeginFailedRefusesEveryStatement)
+{
+    const qint64 before = db.scalar("SELECT COUNT(*) FROM tblCari").asLong();
+    Database other = Database::open(path);
+    ASSERT_TRUE(other.isOpen());
+    Statement prepared = db.prepare("INSERT INTO tblCari (Adi) VALUES (?)");
+    ASSERT_TRUE(prepared.isValid());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE"));
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(other.execute("ROLLBACK"));
+        EXPECT_FALSE(db.execute("INSERT INTO tblCari (Adi) VALUES ('a')"));
+        const QString beginError = db.lastError();
+        EXPECT_TRUE(beginError.contains("database is locked")) << beginError.toStdString();
+        EXPECT_FALSE(prepared.execute({"b"}));
+        EXPECT_EQ(prepared.lastError(), beginError);
+        EXPECT_FALSE(db.executeScript("INSERT INTO tblCari (Adi) VALUES ('c')"));
+        EXPECT_FALSE(db.scalarRead("SELECT COUNT(*) FROM tblCari").ok());
+        {
+            Transaction inner(db);
+            EXPECT_FALSE(db.execute("INSERT INTO tblCari (Adi) VALUES ('d')"));
+            EXPECT_FALSE(inner.commit());
+            EXPECT_EQ(db.lastError(), beginError);
+        }
+        EXPECT_FALSE(tx.commit());
+        EXPECT_EQ(db.lastError(), beginError);
+        EXPECT_FALSE(db.lastError().contains("not an error"));
+    }
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before);
+    // Once it has ended the connection works as before.
+    {
+        Transaction tx(db);
+        EXPECT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('e')"));
+        EXPECT_TRUE(prepared.execute({"f"}));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before + 2);
+}
+
 TEST_F(DaoFixture, TurkishCaseInsensitiveMatching)
 {
     struct Case { const char* pattern; const char* expected; };

@@ -444,6 +444,14 @@ TEST_F(PrintoutTest, InvoiceRefusedWithoutLinesOrLayout)
         EXPECT_TRUE(recorded().empty());
         EXPECT_EQ(printer().documentsEnded(), 0);
     }
+
+    // Settings that cannot be read are not settings never made: the failure is shown, nothing printed.
+    ASSERT_TRUE(db().execute("DROP TABLE tblFaturaAyar"));
+    queueAnswer(Answer::OK);
+    PrintFatura(invoice());
+    EXPECT_TRUE(lastShownText().contains("no such table: tblFaturaAyar")) << lastShownText().toStdString();
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(printer().documentsEnded(), 0);
 }
 
 // A page that holds 66 letters "A" of the 10-point font: enough for a note (62), too narrow for a

@@ -402,6 +402,16 @@ TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
     EXPECT_EQ(p->lblEtiket_4->text(), "0,00");
     EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE (ALACAKLI)");
     EXPECT_EQ(rowCount(p->drStok), 0);
+
+    // A balance that cannot be computed is shown as a failure, never as "0,00 BAKİYE (ALACAKLI)".
+    ASSERT_TRUE(db().execute("ALTER TABLE tblBankaHareket RENAME TO tblBankaHareketYok"));
+    queueAnswer(Answer::OK);
+    p->txtFields_0->setText("C1");
+    p->txtFields_KeyPress(0, KeyEnter);
+    EXPECT_TRUE(lastShownText().contains("no such table")) << lastShownText().toStdString();
+    EXPECT_EQ(p->lblEtiket_9->text(), "ALİ ÇİFTÇİ");
+    EXPECT_EQ(p->lblEtiket_4->text(), "");
+    EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE");
 }
 
 } // namespace

@@ -476,6 +476,34 @@ TEST_F(StoksuzTest, LedgerOpensAStoredDocumentAndTheEditReplacesLinesAndDownPaym
     EXPECT_FALSE(f->blnEditMode);
 }
 
+// Stored, but its lines cannot be read back: the failure is shown, and F5 again replaces the document.
+TEST_F(StoksuzTest, AReadBackThatFailsNeverStoresTheDocumentTwice)
+{
+    open();
+    type("TOHUM\r");
+    f5([&](frmStoksuzCariHareketUst* d) {
+        // The lines are written through a view whose price cannot be read.
+        ASSERT_TRUE(db().execute("ALTER TABLE tblStoksuzHareketAlt RENAME TO tblStoksuzSatir"));
+        ASSERT_TRUE(db().execute("CREATE TEMP VIEW tblStoksuzHareketAlt AS SELECT HareketID, Adi, Adet,"
+                                 " abs(-9223372036854775807 - 1) AS Fiyat FROM main.tblStoksuzSatir"))
+            << db().lastError().toStdString();
+        ASSERT_TRUE(db().execute("CREATE TEMP TRIGGER passLines INSTEAD OF INSERT ON tblStoksuzHareketAlt BEGIN"
+                                 " INSERT INTO tblStoksuzSatir (HareketID, Adi, Adet, Fiyat)"
+                                 " VALUES (NEW.HareketID, NEW.Adi, NEW.Adet, NEW.Fiyat); END"))
+            << db().lastError().toStdString();
+        queueAnswer(Answer::OK);
+        pressKey(d->txtFields_9, KeyF5);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(lastShownText().contains("integer overflow")) << lastShownText().toStdString();
+        EXPECT_EQ(documents().size(), 1);
+        ASSERT_TRUE(db().execute("DROP VIEW temp.tblStoksuzHareketAlt"));
+        ASSERT_TRUE(db().execute("ALTER TABLE tblStoksuzSatir RENAME TO tblStoksuzHareketAlt"));
+        pressKey(d->txtFields_9, KeyF5);
+    });
+    ASSERT_EQ(documents().size(), 1);
+    EXPECT_TRUE(documents().first().endsWith(": TOHUM x 1 @ 12,50")) << documents().first().toStdString();
+}
+
 TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
 {
     open();

@@ -269,10 +269,16 @@ void reportFailure(const OpenFailure& failure)
 void RemoveInterruptedLeftovers()
 {
     // A restore cut off while it unpacked: its folder holds nothing once a restore is done.
-    const QDir extract(QDir(AppPath()).filePath(QStringLiteral("Extract")));
-    for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
-        if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
-            files::removeFile(path + QStringLiteral("-journal"));
+    // The folder is the program's own: a link in its place is removed as a link and what it points
+    // to is left alone; entries are links or files, never followed.
+    const QString extractPath = QDir(AppPath()).filePath(QStringLiteral("Extract"));
+    const QDir extract(extractPath);
+    if (files::isLink(extractPath))
+        files::removeFile(extractPath);
+    else
+        for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
+            if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
+                files::removeFile(path + QStringLiteral("-journal"));
     RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
     files::removeScratchFiles(strFirmaIniPath);
     files::removeScratchFiles(ProgramIniPath());

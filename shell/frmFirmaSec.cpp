@@ -191,7 +191,11 @@ void frmFirmaSec::lsFirma_Click()
             return;
         }
     }
-    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : name) + QStringLiteral(" - ") + strDbPath);
+    // A name from the registry gets no more than the width of the list and the buttons, so that the
+    // window stays on the screen.
+    const int room = lsFirma->minimumWidth() + cmdCommands[0]->sizeHint().width();
+    const QString shown = lblPath->fontMetrics().elidedText(name, Qt::ElideRight, room);
+    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : shown) + QStringLiteral(" - ") + strDbPath);
     m_valid = true;
 }
 

@@ -516,7 +516,8 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
-    if (!files::makePrivateFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
+    // Only the program's own folder is cleared and unpacked into, never one a link points to.
+    if (!files::ownWorkFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
         return failure::Failed{QStringLiteral("%1 klasörü hazırlanamadı.").arg(QDir::toNativeSeparators(extractFolder))};
     }

@@ -143,6 +143,24 @@ TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
 
 // The preview opens while the pages are counted, with its bar, and shows the first page at once;
 // the count comes into the page bar and the footer once it is known.
+// Rows past the bound of a report's memory stop the reading with a sentence, and what was kept
+// goes with the rows.
+TEST_F(ReportPages, RowsPastTheMemoryBoundStopTheReport)
+{
+    makeRows(50);
+    setGenel("SELECT KayitID, Kod, Grup, hex(zeroblob(50000)) AS Aciklama, Tutar FROM tblKayit");
+    const failure::Result<ReportDefinition> loaded = loadReportDefinition(writeDefinition("rptKayit", Plain));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    auto data = std::make_shared<ReportData>();
+    data->rows.setMostBytes(1 << 20);
+    const failure::Result<> fetched = fetchReportData(db, loaded.value(), *data);
+    ASSERT_FALSE(fetched.ok()) << data->rows.appended();
+    EXPECT_TRUE(fetched.error().startsWith(QStringLiteral("Rapor verisi bir raporun tutabileceğinden büyük (en çok 1 MB)")))
+        << fetched.error().toStdString();
+    EXPECT_TRUE(data->rows.complete());
+    EXPECT_LE(data->rows.appended(), 11);
+}
+
 TEST_F(ReportPages, PreviewShowsThePageFirstAndTheCountWhenKnown)
 {
     makeRows(8000);   // long enough to count that the windows are painted meanwhile

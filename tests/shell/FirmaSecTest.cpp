@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace testing_ui;
@@ -99,6 +100,17 @@ TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
     f->SendKey(KeyEnter);
     EXPECT_TRUE(ui::script::log().isEmpty());
     EXPECT_EQ(ends, 0);
+}
+
+// A name of thousands of letters without a blank in the registry is elided: the window keeps its
+// width and stays on the screen.
+TEST_F(FirmaSecTest, AnOverlongNameIsElidedAndTheWindowStaysOnTheScreen)
+{
+    registry("UPDATE tblFirma SET Adi = ? WHERE FirmaID = ?", {QString(8000, QChar(u'Ş')), FirmaID});
+    frmFirmaSec* f = open();
+    EXPECT_TRUE(f->lblPath->text().endsWith(QStringLiteral("… - ") + strDbPath)) << f->lblPath->text().size();
+    EXPECT_LT(f->lblPath->text().size(), 200);
+    EXPECT_LE(f->frameGeometry().width(), f->screen()->availableGeometry().width());
 }
 
 TEST_F(FirmaSecTest, CtrlGTogglesTheHiddenCompanies)

@@ -347,6 +347,9 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     queueAnswer(Answer::OK);
     type("abc\r");
     EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    queueAnswer(Answer::OK);
+    type("-5\r"); // a line has no sign
+    EXPECT_EQ(lastShownText(), ui::negativeNumberMessage("-5"));
     type("1\r1,2345\r");
     EXPECT_EQ(line(1), (QStringList{"kazma", "1", "1,23", "1,23"}));
     go(2, 1);
@@ -372,11 +375,16 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     pressKey(f->Grid, KeyF5);
     EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(3, 2)) << "the lines closed up";
     EXPECT_EQ(documents().size(), 0);
-    // Esc in an open editor closes the screen.
+    // Esc in an open editor drops that edit; Esc in the grid closes the screen.
+    const QString before = cell(3, 2);
     type("2");
     ASSERT_TRUE(f->txtCell->isVisible());
     QPointer<frmStoksuzCariHareket> screen(f);
     pressKey(f->txtCell, KeyEscape);
+    ASSERT_TRUE(screen && screen->isVisible());
+    EXPECT_FALSE(f->txtCell->isVisible());
+    EXPECT_EQ(cell(3, 2), before);
+    pressKey(f->Grid, KeyEscape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen || !screen->isVisible(); }, 5000));
 }
 

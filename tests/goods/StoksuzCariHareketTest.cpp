@@ -559,6 +559,17 @@ TEST_F(StoksuzTest, RememberedPrintChoiceAndTheAccountsDueDate)
         EXPECT_FALSE(d->chkFiyatsiz->isEnabled());
         pressKey(d->txtFields_6, KeyEscape);
     });
+
+    // A count left empty reads as one copy: the note is stored and printed once, and one is remembered.
+    WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("2"));
+    WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount), QString());
+    f5([](frmStoksuzCariHareketUst* d) {
+        EXPECT_EQ(d->txtFields_9->text(), "1");
+        pressKey(d->txtFields_6, KeyF5);
+    });
+    EXPECT_EQ(documents().size(), 1);
+    EXPECT_EQ(notesPrinted(QStringLiteral("MAL TESLİM FİŞİ")), 1);
+    EXPECT_EQ(ReadFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount)), "1");
 }
 
 TEST_F(StoksuzTest, ACompanyWithoutCashBoxCannotOpenTheScreen)

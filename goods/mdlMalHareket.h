@@ -28,7 +28,7 @@ enum GoodsColumn : int {
     colFiyat,    // "FİYATI"
     colKdv,      // "KDV" rate
     colKD,       // "KD": "D" VAT included, "H" not
-    colTutar,    // "TUTARI": the line total, computed
+    colTutar,    // "TUTARI": unit price x quantity, computed
     colZararli,  // "ZARARLI ADI"
     colImal,     // "İMAL TAR"
     colMiad,     // "MİADI"

@@ -127,6 +127,9 @@ frmCariTanitimi::frmCariTanitimi() : Screen(ScreenKind::MdiChild)
     ui::readNumbers(txtFields[11], ui::NumberKind::Amount);
     ui::readNumbers(txtFields[12], ui::NumberKind::Rate);
     ui::readNumbers(txtFields[4], ui::NumberKind::Rate);
+    // A balance limit and the interest rates have no sign.
+    for (int i : {11, 12, 4})
+        ui::setUnsigned(txtFields[i]);
 
     // The frame, row by row: left pair, left second pair, middle pair, right pair.
     auto frame = new QGroupBox(QStringLiteral("CARİ HESAP BİLGİLERİ"), this);

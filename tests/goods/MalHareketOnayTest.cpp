@@ -350,6 +350,86 @@ TEST_F(MalHareketOnayTest, CorrectionKeepsTheNumberAndTheDownPayment)
     EXPECT_EQ(f->LblBakiye->text(), "8,00"); // 20,00 less 12,00
 }
 
+// A name that is another card's name makes the line that item in the books; a name that is no
+// card's keeps the line's item, and the note prints every line by the name of the item stored.
+TEST_F(MalHareketOnayTest, ANameTypedOverALineIsTheItemStoredAndPrinted)
+{
+    addDocument(db(), "TEDARİK", false, {{"8690002", 10, "F"}, {"8690003", 10, "E"}});
+    open("C1");
+    type("8690001\r8690002\r");
+    go(1, colAdet);
+    type("3\r");
+    go(1, colAdi);
+    type("ZEHİR EXTRA\r");
+    const QString today = dao::formatDate(QDate::currentDate()), later = dao::formatDate(QDate::currentDate().addYears(2));
+    EXPECT_EQ(line(1), (GridTexts{"", "8690003", "ZEHİR EXTRA", "3", "2", "120,00", "18", "D", "360,00", "BELİRTİLMEMİŞ", today,
+                                  later, "E", "0"}));
+    go(2, colAdi);
+    type("ZEHİR E\r"); // begins a card's name only
+    EXPECT_EQ(cell(2, colKod), "8690002");
+    confirm([](Dialog* d) {
+        d->optYazici[2]->setChecked(true);
+        press(d, KeyF5);
+    });
+    QStringList stored;
+    dao::Query q = db().query("SELECT StokID, Adet, SarjNo FROM tblMalHareketAlt WHERE HareketID = 4 ORDER BY HareketAltID");
+    while (q.next())
+        stored << q.value(0).asString() + " x " + dao::plainNumber(q.value(1).asDouble()) + " " + q.value(2).asString();
+    EXPECT_EQ(stored, (QStringList{"8690003 x 3 E", "8690002 x 1 F"}));
+    EXPECT_EQ(printed().count("ZEHİR EXTRA"), 1) << printed().toStdString();
+    EXPECT_EQ(printed().count("ZEHİR FORTE"), 1) << printed().toStdString();
+}
+
+// A stored document opened again stores its untouched lines with every decimal they had, also
+// when another line was edited and the cells of this one passed through.
+TEST_F(MalHareketOnayTest, AReopenedDocumentStoresItsUntouchedLinesAsTheyWere)
+{
+    const int id = addDocument(db(), "C1", true, {{"8690004", 3.33335, "A", nullptr, nullptr, nullptr, 12.3456}, {"8690001", 1, "B"}});
+    open({});
+    f->EditDocument(id);
+    EXPECT_EQ(line(1)[colAdet], "3,33");
+    EXPECT_EQ(line(1)[colFiyat], "12,35");
+    go(2, colAdet);
+    type("2\r");
+    go(1, colAdet);
+    go(1, colFiyatNo);
+    go(1, colFiyat);
+    go(1, colKdv);
+    confirm([](Dialog* d) { press(d, KeyF5); });
+    QStringList stored;
+    dao::Query q = db().query("SELECT StokID, Adet, Fiyat FROM tblMalHareketAlt WHERE HareketID = ? ORDER BY HareketAltID", {id});
+    while (q.next())
+        stored << q.value(0).asString() + " " + dao::plainNumber(q.value(1).asDouble()) + " " + QString::number(q.value(2).asCurrency().raw());
+    EXPECT_EQ(stored, (QStringList{"8690004 3,33335 123456", "8690001 2 100000"}));
+}
+
+// The copies box starts at one; a remembered count that is missing or no count reads as one and
+// only a count is written back.
+TEST_F(MalHareketOnayTest, TheCopiesBoxStartsAtOne)
+{
+    namespace SP = FirmaIni::SellPrintings;
+    open("C1");
+    type("8690001\r");
+    confirm([](Dialog* d) {
+        EXPECT_EQ(d->txtFields[9]->text(), "1");
+        d->optYazici[2]->setChecked(true);
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(ReadFirmaIni(SP::Section, SP::PrintCount), "1");
+    EXPECT_EQ(printed().count("MAL TESLİM FİŞİ"), 1) << printed().toStdString();
+    for (const char* remembered : {"", "abc", "300"}) {
+        SCOPED_TRACE(remembered);
+        WriteFirmaIni(SP::Section, SP::PrintCount, QString::fromUtf8(remembered));
+        type("8690001\r");
+        confirm([](Dialog* d) {
+            EXPECT_TRUE(d->optYazici[2]->isChecked());
+            EXPECT_EQ(d->txtFields[9]->text(), "1");
+            press(d, KeyF5);
+        });
+        EXPECT_EQ(ReadFirmaIni(SP::Section, SP::PrintCount), "1");
+    }
+}
+
 // A supplier's account opens the confirmation as a purchase. A new document is official; an edited
 // one shows and keeps its stored flag.
 TEST_F(MalHareketOnayTest, SupplierBuysAndNewDocumentsAreOfficial)
@@ -427,6 +507,10 @@ TEST_F(MalHareketOnayTest, AmountAndRateBoxesReadTypedNumbersOneWay)
                 QTest::mouseClick(d->Toolbar->widgetForAction(a), Qt::LeftButton);
         EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("12a")) << "and so is its toolbar button";
         EXPECT_TRUE(d->txtFields[6]->hasFocus());
+        typeInto(d->txtFields[6], "-50");
+        queueAnswer(Answer::OK);
+        press(d, KeyTab);
+        EXPECT_EQ(lastShownText(), ui::negativeNumberMessage("-50")) << "a down payment has no sign";
         typeInto(d->txtFields[6], "1.000");
         press(d, KeyEnter);
         EXPECT_EQ(d->txtFields[6]->text(), "1.000,00");

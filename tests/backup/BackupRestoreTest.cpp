@@ -320,7 +320,7 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
     EXPECT_TRUE(QFile::exists(iniKept));
 }
 
-// What a killed exit, restore or upgrade left goes at the next start; a whole Temp.mdb (the database a
+// What a killed exit, restore or upgrade left goes at the next start; a whole scratch file (the database a
 // restore set aside) and every other file stay.
 TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
 {
@@ -344,15 +344,15 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
     for (const QString& path : leftovers + kept)
         write(path, whole.left(whole.size() / 3));
     for (bool cut : {true, false}) {
-        SCOPED_TRACE(cut ? "cut Temp.mdb" : "whole Temp.mdb");
+        SCOPED_TRACE(cut ? "cut scratch file" : "whole scratch file");
         write(strTempDbPath, cut ? whole.left(whole.size() / 2) : whole);
         write(strTempDbPath + "-journal", {});
         if (!cut)
             QFile::remove(strTempDbPath + "-journal");
-        testing_engine::leaveDeadLock(strFirmaPath + "Temp.ldb");
+        testing_engine::leaveDeadLock(strFirmaPath + "TEST.Temp.ldb");
         ASSERT_TRUE(OpenActiveCompany());
         dbAktifFirma.close();
-        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "Temp.ldb"})
+        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "TEST.Temp.ldb"})
             EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
         for (const QString& path : kept)
             EXPECT_TRUE(QFile::exists(path)) << path.toStdString();

@@ -2,6 +2,7 @@
 
 #include "platform/dao/StatementWatch.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/FrmAnaMenu.h"
@@ -289,6 +290,8 @@ bool OpenActiveCompany(QProgressBar* bar)
         // year-end run) left is nobody's.
         RemoveCompanyLeftovers(dbAktifFirma.path());
         YarimKalanDevriTemizle(dbAktifFirma.path());
+        if (const failure::Result<QString> kayit = YarimKalanKaydiTamamla(dbAktifFirma.path(), RegistryPath()); !kayit.ok())
+            failure::show(kayit.error());
     }
     if (!failed)
         failed = upgrade(bar);

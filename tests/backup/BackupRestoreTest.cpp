@@ -10,6 +10,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FullDisk.h"
 
+#include <QLockFile>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -314,6 +316,18 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     dbAktifFirma.close();
+    {
+        // While another window has the company open (its backup and settings write running), a login
+        // here leaves their files alone.
+        QLockFile other(strFirmaPath + "TEST.ldb");
+        ASSERT_TRUE(other.tryLock(0));
+        queueAnswer(Answer::OK);
+        EXPECT_FALSE(OpenActiveCompany());
+        EXPECT_TRUE(lastShownText().contains("başka bir program tarafından kullanılıyor")) << lastShownText().toStdString();
+        for (const QString& name : leftovers)
+            EXPECT_TRUE(QFile::exists(target.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(iniScratch));
+    }
     ASSERT_TRUE(OpenActiveCompany());
     EXPECT_EQ(files(), expected);
     EXPECT_FALSE(QFile::exists(iniScratch));

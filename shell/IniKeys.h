@@ -55,6 +55,7 @@ inline constexpr char SonArsiv[] = "SonArsiv"; // the archive of the latest back
 namespace YilSonu {
 inline constexpr char Section[] = "YilSonu";
 inline constexpr char Hedef[] = "Hedef"; // the folder a running transfer writes in: its leftovers go at the start
+inline constexpr char Kayit[] = "Kayit"; // the new company a running transfer registers: registered at the start if it was not
 } // namespace YilSonu
 
 // Last print choice of the document confirmation dialogs.

@@ -2,6 +2,7 @@
 
 #include "platform/dao/StatementWatch.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/FrmAnaMenu.h"
@@ -288,13 +289,15 @@ bool OpenActiveCompany(QProgressBar* bar)
 {
     const OneIniFailureBox oneBox; // a full company folder is told once
     blnGirisYapildi = false;
-    RemoveInterruptedLeftovers();
     Step failed = openDatabase(bar);
     if (!failed) {
-        // With the company's lock held, what its interrupted work (an exit, a restore, an upgrade, a
-        // year-end run) left is nobody's.
+        // With the company's lock held, what its interrupted work (an exit, a backup, a restore, an
+        // upgrade, a year-end run) left is nobody's; while another window has it open, its files are that one's.
+        RemoveInterruptedLeftovers();
         RemoveCompanyLeftovers(dbAktifFirma.path());
         YarimKalanDevriTemizle(dbAktifFirma.path());
+        if (const failure::Result<QString> kayit = YarimKalanKaydiTamamla(dbAktifFirma.path(), RegistryPath()); !kayit.ok())
+            failure::show(kayit.error());
     }
     if (!failed)
         failed = upgrade(bar);

@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
+
 CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
 {
     if (path.isEmpty())
@@ -26,7 +28,7 @@ CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
     const QFileInfo file(path);
     const QDir folder = file.absoluteDir();
     dbName = file.fileName();
-    tempDbPath = folder.filePath(QStringLiteral("Temp.mdb"));
+    tempDbPath = folder.filePath(file.completeBaseName() + QStringLiteral(".Temp.mdb"));
     yedekPath = folder.filePath(QStringLiteral("Yedek") + file.completeBaseName());
 }
 
@@ -69,6 +71,28 @@ failure::Result<> checkFile(const QString& path, CheckDepth depth)
     return {};
 }
 
+// What tells the file at path from one that took its name since: device, inode, size and
+// modification time; empty when there is no file.
+QByteArray identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(st.st_dev).arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec)
+        .toLatin1();
+}
+
+// Puts source in target's place only while it is still the file this program wrote there (its
+// identity written); a file that took source's name since is refused and left alone.
+failure::Result<> replaceWithOwn(const QString& source, const QByteArray& written, const QString& target)
+{
+    if (written.isEmpty() || identityOf(source) != written)
+        return failure::Failed{QStringLiteral("%1 başka bir işlem tarafından değiştirildi; %2 yerinde bırakıldı.")
+                                   .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target))};
+    return files::replaceFile(source, target);
+}
+
 // SQLite applies a leftover journal to the file that has the database's name: a file may only be
 // renamed over a database that has none.
 bool hasJournal(const QString& dbPath)
@@ -76,12 +100,12 @@ bool hasJournal(const QString& dbPath)
     return QFileInfo::exists(dbPath + QStringLiteral("-journal"));
 }
 
-// Checks the closed database and compacts it into Temp.mdb at the same time (both only read it).
+// Checks the closed database and compacts it into its scratch file at the same time (both only read it).
 // The compacted file gets its own check as soon as it is written, while the database's check may
 // still go on; besideItsCheck (optional) runs at the same time, on a thread of its own. True when
-// the database passed its check and Temp.mdb holds its checked compaction.
-failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, bool* checked,
-                                  const std::function<void()>& besideItsCheck = {})
+// the database passed its check and the scratch file holds its checked compaction.
+failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, bool* checked,
+                                            const std::function<void()>& besideItsCheck = {})
 {
     if (checked)
         *checked = false;
@@ -96,9 +120,10 @@ failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgre
     if (held.scalar(QStringLiteral("PRAGMA user_version")).asLong() > CompanySchemaVersion)
         return failure::Failed{QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait.")};
     // With the company locked, a lock file of the scratch file is a leftover.
-    files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
+    files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QFileInfo(f.tempDbPath).completeBaseName() + QStringLiteral(".ldb")));
 
     failure::Result<> compacted;
+    QByteArray written; // the compaction as it was written
     std::thread compaction([&] {
         compacted = dao::compactDatabase(f.dbPath, f.tempDbPath);
         if (!compacted.ok())
@@ -109,6 +134,7 @@ failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgre
         compacted = checkFile(f.tempDbPath, CheckDepth::Quick);
         if (beside.joinable())
             beside.join();
+        written = identityOf(f.tempDbPath);
     });
     const failure::Result<> sound = checkFile(f.dbPath, CheckDepth::Full);
     if (checked)
@@ -117,26 +143,27 @@ failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgre
     compaction.join();
     if (!sound.ok()) {
         files::removeFile(f.tempDbPath);
-        return sound;
+        return failure::Failed{sound.error()};
     }
     report(progress, MaintenanceStep::Compacting);
     if (!compacted.ok()) {
         files::removeFile(f.tempDbPath);
-        return compacted;
+        return failure::Failed{compacted.error()};
     }
     report(progress, MaintenanceStep::Compacted);
-    return {};
+    return written;
 }
 
-failure::Result<> installCompaction(const CompanyFiles& f, const MaintenanceProgress& progress)
+// Puts the compaction written (its identity) in the database's place.
+failure::Result<> installCompaction(const CompanyFiles& f, const QByteArray& written, const MaintenanceProgress& progress)
 {
     if (hasJournal(f.dbPath)) {
         files::removeFile(f.tempDbPath);
         return failure::Failed{QStringLiteral("%1-journal").arg(f.dbPath)};
     }
     report(progress, MaintenanceStep::Replacing);
-    failure::Result<> placed = files::replaceFile(f.tempDbPath, f.dbPath);
-    if (!placed.ok())
+    failure::Result<> placed = replaceWithOwn(f.tempDbPath, written, f.dbPath);
+    if (!placed.ok() && identityOf(f.tempDbPath) == written)
         files::removeFile(f.tempDbPath);
     return placed;
 }
@@ -175,9 +202,10 @@ failure::Result<> CheckCompanyDatabase(const QString& path)
 failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, bool* checked)
 {
     const CompanyFiles f(db.path());
-    if (failure::Result<> compacted = checkAndCompact(f, progress, checked); !compacted.ok())
-        return compacted;
-    if (failure::Result<> installed = installCompaction(f, progress); !installed.ok())
+    const failure::Result<QByteArray> compacted = checkAndCompact(f, progress, checked);
+    if (!compacted.ok())
+        return failure::Failed{compacted.error()};
+    if (failure::Result<> installed = installCompaction(f, compacted.value(), progress); !installed.ok())
         return installed;
     dao::noteChecked(f.dbPath);
     return {};
@@ -227,6 +255,7 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath)
     files::removeFile(incoming);
     if (const failure::Result<> copied = files::copyFile(f.rollingCopyPath(), incoming); !copied.ok())
         return failure::Failed{copied.error()};
+    const QByteArray written = identityOf(incoming);
     // The damaged file keeps its name until the copy takes it; its journal goes with it, so that it is
     // never applied to the copy.
     const QString journal = dbPath + QStringLiteral("-journal");
@@ -244,7 +273,7 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath)
         }
         keptAs = aside;
     }
-    if (const failure::Result<> placed = files::replaceFile(incoming, dbPath); !placed.ok()) {
+    if (const failure::Result<> placed = replaceWithOwn(incoming, written, dbPath); !placed.ok()) {
         files::removeFile(incoming);
         return failure::Failed{placed.error()};
     }
@@ -324,12 +353,14 @@ failure::Result<> ExitMaintenance(dao::Database& db, bool loginCompleted, const 
         };
         QString checkError;
         bool compacted = false;
+        QByteArray written;
         if (!f.dbPath.isEmpty()) {
-            const failure::Result<> done = checkAndCompact(f, progress, &checked, flushAndStage);
+            const failure::Result<QByteArray> done = checkAndCompact(f, progress, &checked, flushAndStage);
             compacted = done.ok();
             checkError = done.error();
+            written = done.value();
         }
-        if ((!compacted || !installCompaction(f, progress).ok()) && !staged.isEmpty()) {
+        if ((!compacted || !installCompaction(f, written, progress).ok()) && !staged.isEmpty()) {
             files::removeFile(staged);
             staged.clear();
         }
@@ -469,14 +500,16 @@ bool clearDatabaseFiles(const QString& folder)
     return dir.entryList({QStringLiteral("*.mdb")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
 }
 
-// Puts the checked file source in the database's place; the replaced database stays as Temp.mdb.
+// Puts the checked file source in the database's place; the replaced database stays as the scratch file
+// (setAsideWritten tells it as it was written).
 // Fails with why where a file operation tells it.
-failure::Result<> installDatabase(const CompanyFiles& f, const QString& source)
+failure::Result<> installDatabase(const CompanyFiles& f, const QString& source, QByteArray& setAsideWritten)
 {
     const QString incoming = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
-    if (failure::Result<> copied = files::copyFile(source, incoming);
-        !copied.ok() || QFileInfo(incoming).size() != QFileInfo(source).size()
+    failure::Result<> copied = files::copyFile(source, incoming);
+    const QByteArray written = identityOf(incoming);
+    if (!copied.ok() || QFileInfo(incoming).size() != QFileInfo(source).size()
         || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(f.dbPath)) {
         files::removeFile(incoming);
         return failure::Failed{copied.error()};
@@ -489,18 +522,22 @@ failure::Result<> installDatabase(const CompanyFiles& f, const QString& source)
             files::removeFile(incoming);
             return setAside;
         }
+        setAsideWritten = identityOf(f.tempDbPath);
     }
-    failure::Result<> placed = files::replaceFile(incoming, f.dbPath);
+    failure::Result<> placed = replaceWithOwn(incoming, written, f.dbPath);
     if (!placed.ok())
         files::removeFile(incoming);
     return placed;
 }
 
-// The database set aside as Temp.mdb takes its place again; Temp.mdb keeps it too.
-void putBackSetAside(const CompanyFiles& f)
+// The database set aside as the scratch file takes its place again; the scratch file keeps it too.
+// Only while the scratch file is the one set aside (setAsideWritten).
+void putBackSetAside(const CompanyFiles& f, const QByteArray& setAsideWritten)
 {
     const QString back = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(back);
+    if (setAsideWritten.isEmpty() || identityOf(f.tempDbPath) != setAsideWritten)
+        return;
     if (files::linkOrCopy(f.tempDbPath, back).ok() && !files::replaceFile(back, f.dbPath).ok())
         files::removeFile(back);
 }
@@ -548,9 +585,10 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
         result.kind = RestoreResult::ExtractFailed;
         return result;
     }
-    const failure::Result<> installed = installDatabase(f, restored);
+    QByteArray setAside;
+    const failure::Result<> installed = installDatabase(f, restored, setAside);
     if (installed.ok() && !ReopenCompanyDatabase(db))
-        putBackSetAside(f);
+        putBackSetAside(f, setAside);
     if (!installed.ok() || !db.isOpen()) {
         ReopenCompanyDatabase(db);
         return failure::Failed{installed.error()};

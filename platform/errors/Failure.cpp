@@ -121,6 +121,17 @@ bool tellsDiskFull(const QString& text)
     return text.startsWith(databaseSentence(SQLITE_FULL)) || text.startsWith(file(ENOSPC, {}, {}));
 }
 
+bool tellsOutsideCause(const QString& text)
+{
+    for (int code : {SQLITE_BUSY, SQLITE_FULL, SQLITE_READONLY, SQLITE_CANTOPEN})
+        if (text.startsWith(databaseSentence(code)))
+            return true;
+    for (int errnum : {ENOSPC, EACCES, EROFS})
+        if (text.startsWith(file(errnum, {}, {})))
+            return true;
+    return false;
+}
+
 QString caseDuplicate(const QString& table, const QString& first, const QString& second, const QString& detail)
 {
     return withDetail(s("%1 tablosundaki \"%2\" ve \"%3\" kodları yalnızca büyük-küçük harf farkıyla ayrılıyor; "

@@ -143,6 +143,14 @@ void checkWindowButtons(QWidget* screen, QStringList& faults)
         faults << QString("maximise button %1").arg(maximise ? "shown" : "missing");
     if (sub && !(expected & ui::MaximiseButton) && sub->isMaximized())
         faults << "maximised although it has no maximise button";
+    // A screen that opens maximised is: in the main window, its sub-window fills the area; on its own,
+    // a fixed border holds no size.
+    if (screen->windowState() & Qt::WindowMaximized) {
+        if (sub && (expected & ui::MaximiseButton) && !sub->isMaximized())
+            faults << "opens maximised but its sub-window is not";
+        if (!sub && screen->minimumSize() == screen->maximumSize())
+            faults << "opens maximised but is held at its size";
+    }
 }
 
 // A screen is settled when the one-shot timers of its loading have run.
@@ -336,6 +344,60 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
         for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
             ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
         main->grab().save(QDir(pictures()).filePath(QString("substance-%1x%2.png").arg(size.width()).arg(size.height())));
+        list->Unload();
+        testing_ui::runEventLoopOnce();
+    }
+}
+
+// Thirty cards with every column filled, all four prices among them: at both sizes the name and the
+// whole substance of every row, those past the first screen too, are in view together; the money
+// columns may lie beyond them.
+TEST_F(ScreenTourTest, ActiveSubstanceListShowsNameAndSubstanceTogetherWithEveryColumnFilled)
+{
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(db().execute(
+            "INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Fiyat2, Fiyat3, Fiyat4, Reyon, "
+            "Minimum, Standart, IlacGrubu, AktifMadde, RuhsatTarihi, RuhsatNo, Formulasyonu, Ambalaji, Aciklama, Silindi) VALUES "
+            "(?, 'ANADOLU TARIM İLAÇLARI SANAYİ VE TİCARET', ?, 'FUNGİSİTLER', 'ŞİŞE', 18, 1, 9876543, 1234567800, 1198000000, "
+            "1176000000, 1154000000, 'A-12 RAF 3', 25, 100, 'FUNGİSİT', ?, '12.03.2019', 'R-2019/0456', "
+            "'EW (YAĞ/SU EMÜLSİYONU)', '1 LT PET ŞİŞE', 'SERADA VE TARLADA KULLANILIR', 0)",
+            {QString("86900010%1").arg(i, 5, 10, QChar('0')), QString("GÜÇLÜKORUMA %1 EW FUNGİSİT 1 LT ŞİŞE").arg(100 + i),
+             QString("TEBUKONAZOL %1 G/L + TRİFLOKSİSTROBİN 125 G/L").arg(200 + i)}));
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+        SCOPED_TRACE(size.width());
+        frmAktifMaddeListesi* list = openSubstanceList(size);
+        ASSERT_NE(list, nullptr);
+        data::DataGrid* grid = list->grStok;
+        const QHeaderView* header = grid->horizontalHeader();
+        const QAbstractItemModel* model = grid->model();
+        const int name = 2;
+        const int subject = 16;
+        const auto inView = [&](int c) {
+            return header->sectionViewportPosition(c) >= 0
+                && header->sectionViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inView(name) && inView(subject); }, 3000))
+            << header->sectionViewportPosition(name) << " + " << grid->columnWidth(name) << ", "
+            << header->sectionViewportPosition(subject) << " + " << grid->columnWidth(subject) << " in " << grid->viewport()->width();
+        // Down to the last row, a screen at a time: the rows on show.
+        QScrollBar* bar = grid->verticalScrollBar();
+        for (int at = 0;; at = std::min(bar->maximum(), at + bar->pageStep())) {
+            bar->setValue(at);
+            settle(list);
+            const int first = grid->indexAt(QPoint(1, 1)).row();
+            int last = grid->indexAt(QPoint(1, grid->viewport()->height() - 2)).row();
+            if (last < 0)
+                last = model->rowCount() - 1;
+            for (int r = std::max(0, first); r <= last; ++r)
+                for (const int c : {name, subject})
+                    EXPECT_TRUE(shownWhole(grid, model->index(r, c))) << r << ": " << model->index(r, c).data().toString().toStdString();
+            EXPECT_TRUE(inView(name) && inView(subject)) << "at " << at;
+            if (at == bar->maximum())
+                break;
+        }
+        for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
+            ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
+        main->grab().save(QDir(pictures()).filePath(QString("substance-filled-%1x%2.png").arg(size.width()).arg(size.height())));
         list->Unload();
         testing_ui::runEventLoopOnce();
     }

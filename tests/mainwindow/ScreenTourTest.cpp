@@ -361,8 +361,9 @@ TEST_F(ScreenTourTest, ActiveSubstanceListShowsNameAndSubstanceTogetherWithEvery
             "(?, 'ANADOLU TARIM İLAÇLARI SANAYİ VE TİCARET', ?, 'FUNGİSİTLER', 'ŞİŞE', 18, 1, 9876543, 1234567800, 1198000000, "
             "1176000000, 1154000000, 'A-12 RAF 3', 25, 100, 'FUNGİSİT', ?, '12.03.2019', 'R-2019/0456', "
             "'EW (YAĞ/SU EMÜLSİYONU)', '1 LT PET ŞİŞE', 'SERADA VE TARLADA KULLANILIR', 0)",
-            {QString("86900010%1").arg(i, 5, 10, QChar('0')), QString("GÜÇLÜKORUMA %1 EW FUNGİSİT 1 LT ŞİŞE").arg(100 + i),
-             QString("TEBUKONAZOL %1 G/L + TRİFLOKSİSTROBİN 125 G/L").arg(200 + i)}));
+            {QString("86999%1").arg(i, 8, 10, QChar(u'0')), QString("GÜÇLÜKORUMA %1 EW FUNGİSİT 1 LT ŞİŞE").arg(100 + i),
+             QString("TEBUKONAZOL %1 G/L + TRİFLOKSİSTROBİN 125 G/L").arg(200 + i)}))
+            << db().lastError().toStdString();
     for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
         SCOPED_TRACE(size.width());
         frmAktifMaddeListesi* list = openSubstanceList(size);

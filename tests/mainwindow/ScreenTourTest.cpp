@@ -89,6 +89,34 @@ void checkLayout(QWidget* window, QStringList& faults)
         faults << f.control + ": " + f.what;
 }
 
+// Lists: a name the dealer picks by, of an account or an item, shows whole in the rows on show.
+const QStringList kNameCaptions{"ADI", "HESAP ADI", "CARİ HESAP ADI", "CARİ HES. ADI", "İLAÇ ADI"};
+
+void checkNames(QWidget* window, QStringList& faults)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        const QHeaderView* header = ui::ColumnFit::header(view);
+        if (!view->isVisibleTo(window) || !header || header->isHidden() || !view->model())
+            continue;
+        const QAbstractItemModel* model = view->model();
+        const int first = std::max(0, view->indexAt(QPoint(1, 1)).row());
+        int last = view->indexAt(QPoint(1, view->viewport()->height() - 2)).row();
+        if (last < 0)
+            last = model->rowCount(view->rootIndex()) - 1;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString().simplified();
+            if (header->isSectionHidden(c) || !kNameCaptions.contains(title))
+                continue;
+            for (int r = first; r <= last; ++r) {
+                const QModelIndex index = model->index(r, c, view->rootIndex());
+                const QString value = index.data().toString();
+                if (ui::ColumnFit::isCut(view, value, header->sectionSize(c)) && !ui::ColumnFit::isShownWhole(view, index))
+                    faults << QString("%1: name \"%2\" of column \"%3\" is cut").arg(view->objectName(), value, title);
+            }
+        }
+    }
+}
+
 // Controls: none smaller than its least size; none outside the window.
 void checkControls(QWidget* window, QStringList& faults)
 {
@@ -183,6 +211,7 @@ protected:
         settle(screen);
         QStringList found;
         checkLayout(screen, found);
+        checkNames(screen, found);
         checkControls(screen, found);
         checkToolbars(screen, found);
         checkWindowButtons(screen, found);

@@ -308,6 +308,18 @@ bool shownWhole(const QAbstractItemView* grid, const QModelIndex& index)
     return used.width() <= cell.width() - margins && used.height() <= cell.height();
 }
 
+// The active substance list's name and substance columns.
+constexpr int kNameColumn = 2;
+constexpr int kSubstanceColumn = 16;
+
+// The column whole in the view as it is scrolled now.
+bool inViewNow(const QAbstractItemView* grid, int column)
+{
+    const QHeaderView* header = ui::ColumnFit::header(grid);
+    return header->sectionViewportPosition(column) >= 0
+        && header->sectionViewportPosition(column) + header->sectionSize(column) <= grid->viewport()->width();
+}
+
 // The active substance list of many columns, in a 1024 x 768 main window: maximised, with its
 // subject, AKTİF MADDE, whole in view without scrolling.
 TEST_F(ScreenTourTest, ActiveSubstanceListShowsItsSubjectOnASmallScreen)
@@ -344,15 +356,11 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
         data::DataGrid* grid = list->grStok;
         const QHeaderView* header = grid->horizontalHeader();
         const QAbstractItemModel* model = grid->model();
-        const int name = 2;
-        const int subject = 16;
-        ASSERT_EQ(grid->columnHeader(subject), "AKTİF MADDE VE MİKTRI");
-        for (const int c : {name, subject}) {
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return header->sectionViewportPosition(c) >= 0
-                    && header->sectionViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width();
-            }, 3000)) << grid->columnHeader(c).toStdString() << ": " << header->sectionViewportPosition(c) << " + "
-                      << grid->columnWidth(c) << " in " << grid->viewport()->width();
+        ASSERT_EQ(grid->columnHeader(kSubstanceColumn), "AKTİF MADDE VE MİKTRI");
+        for (const int c : {kNameColumn, kSubstanceColumn}) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return inViewNow(grid, c); }, 3000))
+                << grid->columnHeader(c).toStdString() << ": " << header->sectionViewportPosition(c) << " + "
+                << grid->columnWidth(c) << " in " << grid->viewport()->width();
             for (int r = 0; r < model->rowCount(); ++r)
                 EXPECT_TRUE(shownWhole(grid, model->index(r, c))) << model->index(r, c).data().toString().toStdString();
         }
@@ -398,17 +406,11 @@ TEST_F(ScreenTourTest, ActiveSubstanceListShowsNameAndSubstanceTogetherWithEvery
         frmAktifMaddeListesi* list = openSubstanceList(size);
         ASSERT_NE(list, nullptr);
         data::DataGrid* grid = list->grStok;
-        const QHeaderView* header = grid->horizontalHeader();
-        const QAbstractItemModel* model = grid->model();
-        const int name = 2;
-        const int subject = 16;
-        const auto inView = [&](int c) {
-            return header->sectionViewportPosition(c) >= 0
-                && header->sectionViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width();
-        };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return inView(name) && inView(subject); }, 3000))
-            << header->sectionViewportPosition(name) << " + " << grid->columnWidth(name) << ", "
-            << header->sectionViewportPosition(subject) << " + " << grid->columnWidth(subject) << " in " << grid->viewport()->width();
+        const auto together = [&] { return inViewNow(grid, kNameColumn) && inViewNow(grid, kSubstanceColumn); };
+        EXPECT_TRUE(QTest::qWaitFor(together, 3000))
+            << grid->horizontalHeader()->sectionViewportPosition(kNameColumn) << " + " << grid->columnWidth(kNameColumn) << ", "
+            << grid->horizontalHeader()->sectionViewportPosition(kSubstanceColumn) << " + "
+            << grid->columnWidth(kSubstanceColumn) << " in " << grid->viewport()->width();
         // Down to the last row, a screen at a time: the rows on show.
         QScrollBar* bar = grid->verticalScrollBar();
         for (int at = 0;; at = std::min(bar->maximum(), at + bar->pageStep())) {
@@ -417,11 +419,12 @@ TEST_F(ScreenTourTest, ActiveSubstanceListShowsNameAndSubstanceTogetherWithEvery
             const int first = grid->indexAt(QPoint(1, 1)).row();
             int last = grid->indexAt(QPoint(1, grid->viewport()->height() - 2)).row();
             if (last < 0)
-                last = model->rowCount() - 1;
+                last = grid->model()->rowCount() - 1;
             for (int r = std::max(0, first); r <= last; ++r)
-                for (const int c : {name, subject})
-                    EXPECT_TRUE(shownWhole(grid, model->index(r, c))) << r << ": " << model->index(r, c).data().toString().toStdString();
-            EXPECT_TRUE(inView(name) && inView(subject)) << "at " << at;
+                for (const int c : {kNameColumn, kSubstanceColumn})
+                    EXPECT_TRUE(shownWhole(grid, grid->model()->index(r, c)))
+                        << r << ": " << grid->model()->index(r, c).data().toString().toStdString();
+            EXPECT_TRUE(together()) << "at " << at;
             if (at == bar->maximum())
                 break;
         }

@@ -7,6 +7,7 @@
 #include "platform/data/LongWork.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -121,6 +122,8 @@ frmCariMizan::frmCariMizan() : Screen(ScreenKind::MdiChild)
     grDefter = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDefter"));
     grDefter->setSource(datCariDefter);
     grDefter->setColumns(kColumns);
+    // The account's name gives way last.
+    ui::ColumnFit::of(grDefter)->setSubjectColumns({0});
     grDefter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < int(std::size(kWidths)); ++i)
         grDefter->setColumnWidth(i, kWidths[i] / 15);

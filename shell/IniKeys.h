@@ -85,6 +85,12 @@ inline constexpr char Section[] = "Parametre";
 inline constexpr char Revision[] = "Revision"; // revision of the main program; the updater refuses to run without it
 } // namespace Parametre
 
+// The main window's restored place, kept from one run to the next.
+namespace AnaPencere {
+inline constexpr char Section[] = "AnaPencere";
+inline constexpr char Yer[] = "Yer"; // "x,y,width,height" of the restored window; empty: centred at its usual size
+} // namespace AnaPencere
+
 // Desktop programs that the main menu starts: a command line each; empty means the first of the
 // usual desktop programs that is installed.
 namespace Programlar {

@@ -255,6 +255,9 @@ void Screen::Show()
     QMdiSubWindow* sub = subWindow();
     if (!sub) {
         sub = area->addSubWindow(this);
+        // A blank caption is none: maximised, the screen adds no " - [ ]" behind the main window's.
+        if (windowTitle().trimmed().isEmpty())
+            sub->setWindowTitle(QString());
         ui::applyWindowButtons(sub, this);
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
@@ -396,8 +399,10 @@ void Screen::showEvent(QShowEvent* event)
         }
     }
     // A window of a fixed border keeps the size it opens with: the window system gives it no
-    // resize strip along its bottom and no maximise button.
-    if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize())
+    // resize strip along its bottom and no maximise button. One that opens maximised fills the
+    // screen instead: held at its size, the window system could not maximise it.
+    if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize()
+        && !(windowState() & Qt::WindowMaximized))
         setFixedSize(size());
     ui::ShowValueBeginnings(this);
     QWidget::showEvent(event);

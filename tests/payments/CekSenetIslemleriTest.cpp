@@ -19,9 +19,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 
 using namespace payments_test;
 using namespace testing_ui;
@@ -188,6 +190,19 @@ TEST_F(CekSenetIslemleriTest, EndorsementWorksOnTheDocumentTheDialogWasOpenedFor
     ASSERT_NE(d, nullptr);
     d->optEvrak[3]->click();
     EXPECT_TRUE(d->dbcListe->isVisibleTo(d));
+    // The account box fits in beside the choices: the toolbar keeps its captions whole.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->Toolbar->actions().isEmpty(); }));
+    d->layout()->activate(); // the layout of the box just shown
+    EXPECT_GE(d->Toolbar->height(), d->Toolbar->sizeHint().height());
+    for (QAction* action : d->Toolbar->actions()) {
+        QWidget* button = d->Toolbar->widgetForAction(action);
+        if (!button || action->isSeparator())
+            continue;
+        EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << action->text().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << action->text().toStdString();
+    }
+    EXPECT_GE(d->dbcListe->height(), d->dbcListe->minimumSizeHint().height());
     queueAnswer(Answer::OK);
     pressKey(d, KeyF5);
     EXPECT_EQ(lastShownText(), "Lütfen evrağı ciro ettiğiniz cari hesabı belirleyiniz!");

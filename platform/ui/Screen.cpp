@@ -702,7 +702,8 @@ bool Screen::moveOnWithEnter(QObject* receiver)
 
 // Enter on a push button presses it, once, where the screen gave it the focus, or Tab brought it
 // there on a screen with a default button or where the screen asks so (elsewhere, and where Enter
-// itself moved on to it, Enter moves on from it, as from a box); otherwise Enter presses the default button and Esc the cancel button, when they can be pressed.
+// itself moved on to it, Enter moves on from it, as from a box); otherwise Enter presses the
+// default button and Esc the cancel button, when they can be pressed.
 bool Screen::pressDefaultOrCancel(int code)
 {
     auto pressable = [](QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); };
@@ -868,7 +869,7 @@ void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
     }
     if (qobject_cast<QPushButton*>(w)) {
         // Tab brought the focus, or the screen itself gave it, also before the window was shown.
-        // Enter that moved on to a button that Enter always presses moves on from it again.
+        // Enter that moved on to a button that Enter presses where Tab brought it moves on again.
         if (m_sendingTab && w->property(kEnterPressesTabbed).toBool())
             w->setProperty(kEnterPresses, kEnterUsed);
         else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)

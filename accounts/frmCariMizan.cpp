@@ -232,6 +232,7 @@ void frmCariMizan::CalcMizan()
     }
     pbBar->setMaximum(r.Secilen);
     pbBar->setValue(r.Secilen);
+    m_rows = r.Satirlar;
     ShowRows(QStringLiteral("mHesapAdi"));
     if (r.Satir > 0) {
         sbToplam->setPanelText(1, QStringLiteral("TOPLAM %1 KAYIT BULUNDU").arg(r.Satir));
@@ -270,6 +271,11 @@ QString frmCariMizan::MizanCriteria() const
 
 void frmCariMizan::PrintMizan()
 {
+    // Another screen may have filled the work table since (the account ledger does).
+    if (const failure::Result<> rows = WriteMizanSatirlari(dbAktifFirma, m_rows); !rows.ok()) {
+        failure::show(rows.error());
+        return;
+    }
     const failure::Result<bool> run =
         RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
                   {{QStringLiteral("Criteria"), MizanCriteria()}});

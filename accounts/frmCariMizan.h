@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/mdlCariRaporlari.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
@@ -64,4 +65,7 @@ protected:
 
 private:
     void ShowRows(const QString& orderField);
+
+    // The rows the grid shows, written back into the shared work table before they are printed.
+    std::vector<MizanSatiri> m_rows;
 };

@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -313,6 +315,23 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptcarimizanadressiz.rpt"));
 }
 
+// The work table is shared: the account ledger opened and closed over the trial balance fills it
+// with its own lines; F9 then prints the accounts the trial balance shows all the same.
+TEST_F(LedgerScreensTest, TrialBalancePrintsItsOwnRowsAfterTheLedgerFilledTheWorkTable)
+{
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(m->grDefter) == 2; }, 5000));
+    auto l = ledger("C1");
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mCariID = 'C2'").asInt(), 0) << "the ledger's lines";
+    l->Unload();
+    m->SendKey(KeyF9);
+    const QString text = reportText();
+    EXPECT_EQ(text.count("ALİ ÇİFTÇİ"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOPLAM 2 HESAP")) << text.toStdString();
+    EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
+}
+
 // A computation asked for before the opening one has come makes that one needless: it does not
 // come afterwards, nor within the paints of the one asked for.
 TEST_F(LedgerScreensTest, TrialBalanceAskedForBeforeTheOpeningOneIsComputedOnce)
@@ -361,6 +380,29 @@ TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
     EXPECT_EQ(formula("Criteria"), "ÇEK,SENETLER ; VADELİ İŞLEMLER ; POS İŞLEMLERİ ; TAKSİTLİ İŞLEMLER ; Tipi : &HEPSİ ; TARİH : "
                                        + kToday.addDays(-10).toString("dd.MM.yyyy") + " - " + today + " ;");
     EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
+}
+
+// Tab from the last field goes round within the screen; no other open screen comes to the front.
+TEST_F(LedgerScreensTest, TabFromTheDueReportsLastDateStaysOnIt)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ledger("C1");
+    auto v = Screens::get<frmVadeliOdemeTahsilatlar>();
+    v->Show();
+    QApplication::setActiveWindow(v->window());
+    v->dtTarih[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->dtTarih[1]->hasFocus(); }));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && v->isAncestorOf(now)) << (now ? now->objectName().toStdString() : "nothing");
+    }
+    EXPECT_EQ(Screens::mdiArea()->activeSubWindow(), qobject_cast<QMdiSubWindow*>(v->parentWidget()));
+    Screens::destroyAll();
+    FrmAnaMenu::destroy();
 }
 
 TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)

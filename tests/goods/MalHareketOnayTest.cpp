@@ -20,12 +20,15 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/mdlToolbar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -754,6 +757,43 @@ TEST_F(MalHareketBulTest, DeleteRemovesTheWholeDocumentAndReopenEditsIt)
     EXPECT_EQ(f->lngRecordNumber, purchase);
     EXPECT_EQ(f->txtFields_0->text(), "C2");
     EXPECT_EQ(lines(), QStringList{"8690001 x 1,00"});
+}
+
+// In the main window: the finder's list is reached by Tab from its criteria, and a document
+// reopened from it comes with the entry's toolbar and its keys in the main status bar.
+TEST_F(MalHareketOnayTest, AReopenedDocumentHasItsToolbarAndTheFindersListIsReachedByTab)
+{
+    const QString today = dao::isoDate(QDate::currentDate());
+    addDocument(db(), "C1", true, {{"8690001", 2, "B"}}, today);
+    const int second = addDocument(db(), "C2", true, {{"8690004", 1, "B"}}, today);
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    auto finder = Screens::get<frmMalHareketBul>();
+    finder->Show();
+    ASSERT_EQ(rowCount(finder->grCari), 2);
+    finder->dbcListe[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder->dbcListe[0]->hasFocus() || finder->dbcListe[0]->isAncestorOf(QApplication::focusWidget()); }));
+    for (int i = 0; i < 40 && QApplication::focusWidget() != finder->grCari; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), finder->grCari) << "Tab reaches the list";
+    QTest::keyClick(finder->grCari, Qt::Key_Down);
+    pressKey(finder->grCari, KeyEnter);
+    f = Screens::find<frmMalHareket>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lngRecordNumber, second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Screens::mdiArea()->activeSubWindow() == qobject_cast<QMdiSubWindow*>(f->parentWidget()); }));
+    QStringList captions;
+    for (const QAction* a : f->ToolBar->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    const QStringList keys{"CARİ BUL-F1", "STOK BUL-F2", "KAYDET-F5", "SERİ NO-F7", "DETAY-F12", "KAPAT-ESC"};
+    EXPECT_EQ(captions, keys);
+    EXPECT_EQ(PanelTexts(main->Bar), keys);
+    f->Unload();
+    finder->Unload();
+    FrmAnaMenu::destroy();
 }
 
 } // namespace

@@ -222,6 +222,26 @@ TEST_F(MalHareketTest, QuantityAndPriceThatAreNoNumberStayInTheirEditor)
     EXPECT_EQ(f->txtCell->text(), "5");
 }
 
+// An Alt chord that no control answers types nothing into an open editor: neither Alt+- nor an
+// Alt+letter; the cell keeps what was typed.
+TEST_F(MalHareketTest, AnAltChordTypesNothingIntoACell)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    type("5");
+    ASSERT_TRUE(f->txtCell->hasFocus());
+    const struct {
+        Qt::Key key;
+        const char* text;
+    } chords[] = {{Qt::Key_Minus, "-"}, {Qt::Key_Q, "q"}, {Qt::Key_W, "w"}, {Qt::Key_2, "2"}};
+    for (const auto& c : chords)
+        QTest::sendKeyEvent(QTest::Click, f->txtCell, c.key, QString::fromLatin1(c.text), Qt::AltModifier);
+    EXPECT_EQ(f->txtCell->text(), "5");
+    type("\r");
+    EXPECT_EQ(cell(1, colAdet), "5");
+}
+
 // A value beyond what the books hold exactly is refused in its cell with a message naming the limit:
 // the editor keeps the focus and the cell its value.
 TEST_F(MalHareketTest, TooLargeValuesAreRefusedWhereTyped)

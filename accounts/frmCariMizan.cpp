@@ -7,6 +7,7 @@
 #include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -121,6 +122,8 @@ frmCariMizan::frmCariMizan() : Screen(ScreenKind::MdiChild)
     grDefter = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDefter"));
     grDefter->setSource(datCariDefter);
     grDefter->setColumns(kColumns);
+    // The account's name gives way last.
+    ui::ColumnFit::of(grDefter)->setSubjectColumns({0});
     grDefter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < int(std::size(kWidths)); ++i)
         grDefter->setColumnWidth(i, kWidths[i] / 15);
@@ -238,6 +241,7 @@ void frmCariMizan::ShowMizan(const failure::Result<MizanSonucu>& run)
     }
     pbBar->setMaximum(r.Secilen);
     pbBar->setValue(r.Secilen);
+    m_rows = r.Satirlar;
     ShowRows(QStringLiteral("mHesapAdi"));
     if (r.Satir > 0) {
         sbToplam->setPanelText(1, QStringLiteral("TOPLAM %1 KAYIT BULUNDU").arg(r.Satir));
@@ -276,6 +280,11 @@ QString frmCariMizan::MizanCriteria() const
 
 void frmCariMizan::PrintMizan()
 {
+    // Another screen may have filled the work table since (the account ledger does).
+    if (const failure::Result<> rows = WriteMizanSatirlari(dbAktifFirma, m_rows); !rows.ok()) {
+        failure::show(rows.error());
+        return;
+    }
     const failure::Result<bool> run =
         RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
                   {{QStringLiteral("Criteria"), MizanCriteria()}});

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "accounts/mdlCariRaporlari.h"
 #include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
 
-struct MizanSonucu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,4 +67,7 @@ protected:
 private:
     void ShowMizan(const failure::Result<MizanSonucu>& run);
     void ShowRows(const QString& orderField);
+
+    // The rows the grid shows, written back into the shared work table before they are printed.
+    std::vector<MizanSatiri> m_rows;
 };

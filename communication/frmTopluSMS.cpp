@@ -377,7 +377,7 @@ void frmTopluSMS::ShowResult(const QString& answer, int istek)
     bool number = false;
     answer.trimmed().toInt(&number);
     const QString text = number ? sms::SonucMesaji(answer, sms::Istek(istek))
-                                : QStringLiteral("SMS servisinden beklenmeyen cevap : ") + answer;
+                                : QStringLiteral("SMS servisinden beklenmeyen cevap : ") + ui::FewLines(answer);
     ui::MsgBox(text, ui::Buttons::OK);
 }
 
@@ -520,7 +520,7 @@ void frmTopluSMS::SendMessages()
         ShowResult(varSonuc, int(sms::Istek::Gonderim));
         return;
     }
-    ui::MsgBox(QStringLiteral("Mesaj Kuyruğu Numaranız : ") + varSonuc, ui::Buttons::OK);
+    ui::MsgBox(QStringLiteral("Mesaj Kuyruğu Numaranız : ") + ui::FewLines(varSonuc), ui::Buttons::OK);
     varSonuc = objSMS->getinfo(UserNameWithSuffix(), txtSMS_2->text());
     if (answerCarriesData(varSonuc))
         lblKredi->setText(sms::HesapBilgisiOku(varSonuc).kredi);

@@ -150,7 +150,7 @@ void frmBackUpDatabase::BackUp()
 {
     m_busy = true;
     pbBar->setMaximum(100);
-    failure::Result<> prepared = failure::Failed{};
+    failure::Result<> prepared = failure::Failed{failure::unexplained()};
     {
         // The backup runs to its end: Esc asks nothing.
         data::LongWork work;

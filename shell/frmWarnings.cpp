@@ -219,7 +219,7 @@ void frmWarnings::tmrInitalize_Timer()
     // The windows paint while the statements run; Esc stops the fill and closes the list, as it
     // closes it otherwise.
     std::vector<OverdueItem> items;
-    failure::Result<> collected = failure::Failed{};
+    failure::Result<> collected = failure::Failed{failure::unexplained()};
     data::LongWork work;
     work.watched(dbAktifFirma, [&] {
         collected = CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items);

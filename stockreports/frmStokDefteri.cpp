@@ -10,6 +10,7 @@
 #include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -74,6 +75,8 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
     grStok->setSource(datDefter);
     grStok->setColumns(kColumns);
+    // The item's and the account's names give way last.
+    ui::ColumnFit::of(grStok)->setSubjectColumns({1, 3});
     stbBar = new ui::PanelBar(3, this);
     stbBar->setObjectName(QStringLiteral("stbBar"));
 

@@ -30,6 +30,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -321,6 +323,23 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptcarimizanadressiz.rpt"));
 }
 
+// The work table is shared: the account ledger opened and closed over the trial balance fills it
+// with its own lines; F9 then prints the accounts the trial balance shows all the same.
+TEST_F(LedgerScreensTest, TrialBalancePrintsItsOwnRowsAfterTheLedgerFilledTheWorkTable)
+{
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(m->grDefter) == 2; }, 5000));
+    auto l = ledger("C1");
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mCariID = 'C2'").asInt(), 0) << "the ledger's lines";
+    l->Unload();
+    m->SendKey(KeyF9);
+    const QString text = reportText();
+    EXPECT_EQ(text.count("ALİ ÇİFTÇİ"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOPLAM 2 HESAP")) << text.toStdString();
+    EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
+}
+
 // A computation asked for before the opening one has come makes that one needless: it does not
 // come afterwards, nor within the paints of the one asked for.
 TEST_F(LedgerScreensTest, TrialBalanceAskedForBeforeTheOpeningOneIsComputedOnce)
@@ -373,6 +392,29 @@ TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
     EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
 }
 
+// Tab from the last field goes round within the screen; no other open screen comes to the front.
+TEST_F(LedgerScreensTest, TabFromTheDueReportsLastDateStaysOnIt)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ledger("C1");
+    auto v = Screens::get<frmVadeliOdemeTahsilatlar>();
+    v->Show();
+    QApplication::setActiveWindow(v->window());
+    v->dtTarih[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->dtTarih[1]->hasFocus(); }));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && v->isAncestorOf(now)) << (now ? now->objectName().toStdString() : "nothing");
+    }
+    EXPECT_EQ(Screens::mdiArea()->activeSubWindow(), qobject_cast<QMdiSubWindow*>(v->parentWidget()));
+    Screens::destroyAll();
+    FrmAnaMenu::destroy();
+}
+
 TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
 {
     auto p = Screens::get<frmCariYenidenFiyatlandir>();
@@ -412,6 +454,16 @@ TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
     EXPECT_EQ(p->lblEtiket_4->text(), "0,00");
     EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE (ALACAKLI)");
     EXPECT_EQ(rowCount(p->drStok), 0);
+
+    // A balance that cannot be computed is shown as a failure, never as "0,00 BAKİYE (ALACAKLI)".
+    ASSERT_TRUE(db().execute("ALTER TABLE tblBankaHareket RENAME TO tblBankaHareketYok"));
+    queueAnswer(Answer::OK);
+    p->txtFields_0->setText("C1");
+    p->txtFields_KeyPress(0, KeyEnter);
+    EXPECT_TRUE(lastShownText().contains("no such table")) << lastShownText().toStdString();
+    EXPECT_EQ(p->lblEtiket_9->text(), "ALİ ÇİFTÇİ");
+    EXPECT_EQ(p->lblEtiket_4->text(), "");
+    EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE");
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace report;
 
 namespace {
@@ -306,10 +308,18 @@ TEST_F(ReportRun, PreviewPagesZoomAndSave)
     preview->zoomOut();
     EXPECT_DOUBLE_EQ(preview->zoom(), 0.75);
 
-    const QString saved = dir.filePath("kopya.pdf");
-    ASSERT_TRUE(preview->saveAsPdf(saved));
-    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    // Saved where a link points nowhere, under an open mask: the link is replaced, never followed,
+    // and the file is the dealer's alone.
+    const QString saved = dir.filePath("kopya.pdf"), nowhere = dir.filePath("yok.pdf");
+    ASSERT_TRUE(QFile::link(nowhere, saved));
+    const mode_t previous = ::umask(0);
+    const bool written = preview->saveAsPdf(saved) && testing_ui::waitForWorkEnd();
+    ::umask(previous);
+    ASSERT_TRUE(written);
     EXPECT_TRUE(pdfText(saved).contains(QString("Sayfa %1 / %1").arg(preview->pageCount())));
+    EXPECT_FALSE(QFileInfo(saved).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(QFileInfo(saved).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview) << "the preview deletes itself when closed";

@@ -169,6 +169,8 @@ static void BM_StockReport(benchmark::State& state)
     std::vector<double> runs;
     for (auto _ : state) {
         closePreviews();
+        // The closed preview's run ends before the next F9, which would otherwise start nothing.
+        waitFor([] { return !data::Work::running(); });
         QElapsedTimer t;
         t.start();
         screen->SendKey(KeyF9);

@@ -51,6 +51,12 @@ QLabel* showNotice(QWidget* over, const QString& text)
     return notice;
 }
 
+const QString& Work::stoppedText()
+{
+    static const QString text = QStringLiteral("Durduruldu.");
+    return text;
+}
+
 bool Work::running()
 {
     return g_current != nullptr;

@@ -36,6 +36,8 @@ QLabel* showNotice(QWidget* over, const QString& text);
 //       [path = dbAktifFirma.path(), sql](dao::WorkState& state) { return ReadTotals(state, path, sql); },
 //       [this](const failure::Result<Totals>& r) { if (data::Work::shows(r)) failure::show(r.error()); else if (r.ok()) Show(r.value()); });
 //
+// A stopped work's result is a failure that says so (stoppedResult()), which the screen does not show.
+//
 // The job takes only copies (a path, texts, numbers): it must not touch a screen, the screens'
 // connection or anything else the screens' thread uses. Once the window goes, the work stops and
 // its end is not told.
@@ -70,8 +72,9 @@ public:
     // closes its databases.
     static void stopAndWait();
 
-    // A stopped work's result: a failure with no text, which the screen shows not.
-    static bool stoppedResult(const QString& error) { return error.isEmpty(); }
+    // A stopped work's result: a failure with this text, which the screen shows not.
+    static const QString& stoppedText();
+    static bool stoppedResult(const QString& error) { return error == stoppedText(); }
     template <class T>
     static bool shows(const failure::Result<T>& r)
     {
@@ -115,9 +118,9 @@ bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
     work->begin(
         [result, job = std::move(job), state = &work->m_state] {
             failure::Result<T> r = job(*state);
-            // Stopped: no text to show, whatever the statement said of its interruption.
+            // Stopped: nothing to show, whatever the statement said of its interruption.
             if (!r.ok() && state->stopped())
-                r = failure::Failed{};
+                r = failure::Failed{stoppedText()};
             result->emplace(std::move(r));
         },
         [result, done = std::move(done)] {

@@ -218,7 +218,7 @@ ReportResult ReportControl::start()
                     return run->failed(run->missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, fetched.error());
             }
             if (!run->waitCounted(state))
-                return failure::Failed{};
+                return failure::Failed{data::Work::stoppedText()};
             switch (run->destination) {
             case Destination::File: {
                 if (printFile.trimmed().isEmpty())
@@ -230,7 +230,7 @@ ReportResult ReportControl::start()
                 if (!written.ok())
                     return run->failed(ReportResult::OutputFailed, written.error());
                 if (!written.value())
-                    return failure::Failed{};
+                    return failure::Failed{data::Work::stoppedText()};
                 break;
             }
             case Destination::Printer: {
@@ -305,7 +305,8 @@ void ReportControl::finish(const failure::Result<>& outcome)
         run->doc = {};
         run->data.reset();
         releaseMemory();
-        m_lastResult = failure(outcome.error().isEmpty() ? ReportResult::Stopped : run->failedAs, outcome.error());
+        const bool stopped = data::Work::stoppedResult(outcome.error());
+        m_lastResult = failure(stopped ? ReportResult::Stopped : run->failedAs, stopped ? QString() : outcome.error());
         if (m_lastResult.code != ReportResult::Stopped)
             reportMessage(m_lastResult.message);
         return;

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "platform/data/Work.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportOutput.h"
@@ -211,6 +212,27 @@ TEST_F(ReportPages, EscStopsTheCountAndClosesThePreview)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<ReportPreview*>(w) && w->isVisible()) << "the preview is closed";
     EXPECT_EQ(rpt.lastDocument().pageCount(), 0);
+}
+
+// A run whose work the program stopped and dropped unheard (as at its end) leaves the control free:
+// the next run starts and ends.
+TEST_F(ReportPages, ARunDroppedUnheardLeavesTheControlFree)
+{
+    makeRows(8000);
+    const QString file = writeDefinition("rptKayit", Plain);
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(file);
+    rpt.setWindowState(PreviewState::Normal);
+    ASSERT_TRUE(rpt.run().ok());
+    data::Work::stopAndWait();
+    EXPECT_FALSE(rpt.running());
+    const ReportResult r = ended(rpt.run());
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_GT(r.pages, 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ReportPreview*>(w))
+            w->close();
 }
 
 // A closed preview lets its rows and pages go: the control keeps none of them.

@@ -7,6 +7,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -212,6 +213,30 @@ TEST_F(ReportPages, EscStopsTheCountAndClosesThePreview)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<ReportPreview*>(w) && w->isVisible()) << "the preview is closed";
     EXPECT_EQ(rpt.lastDocument().pageCount(), 0);
+}
+
+// Esc stops a report whose statement is one endless grouped aggregate: within a fraction of a
+// second, with no message, the preview gone.
+TEST_F(ReportPages, EscStopsAnEndlessAggregateAtOnce)
+{
+    makeRows(1);
+    setGenel("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+             "SELECT 'R' || (i % 7) AS Kod, '' AS Aciklama, count(*) AS Tutar FROM n GROUP BY 1");
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(writeDefinition("rptKayit", Plain));
+    rpt.setWindowState(PreviewState::Normal);
+    ASSERT_TRUE(rpt.run().ok());
+    // The preview opens once the statement runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }, 10000));
+    QElapsedTimer sinceEscape;
+    sinceEscape.start();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(rpt.lastPreview(), &esc);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rpt.running(); }, 10000));
+    EXPECT_LT(sinceEscape.elapsed(), 1000);
+    EXPECT_EQ(rpt.lastResult().code, ReportResult::Stopped);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
 // A run whose work the program stopped and dropped unheard (as at its end) leaves the control free:

@@ -791,9 +791,11 @@ failure::Result<QStringList> columnsOf(dao::Database& db, const QString& table)
 {
     QStringList names;
     dao::Query q = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    if (!q.isValid())
+        return failure::Failed{QStringLiteral("%1: %2").arg(table, q.lastError())};
     while (q.next())
         names << q.value(0).asString();
-    if (!q.isValid() || !q.lastError().isEmpty())
+    if (!q.lastError().isEmpty())
         return failure::Failed{QStringLiteral("%1: %2").arg(table, q.lastError())};
     return names;
 }

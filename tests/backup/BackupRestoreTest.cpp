@@ -111,7 +111,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
     expectSoundDatabase(strTempDbPath, 307);
-    EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST.mdb")));
+    EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST/TEST.mdb")));
 }
 
 // The archive, the rolling copy, the folders and the restored database are the user's alone,

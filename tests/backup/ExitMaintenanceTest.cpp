@@ -1,6 +1,7 @@
 #include "tests/backup/BackupFixture.h"
 #include "tests/support/FullDisk.h"
 
+#include "shell/MdlFirmaAc.h"
 #include "shell/frmLogOut.h"
 
 #include <QPointer>
@@ -76,6 +77,13 @@ TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
     expectSoundDatabase(smallPath, 9);
     expectSoundDatabase(strFirmaPath + "KUCUK.Temp.mdb", 5); // its previous database
     EXPECT_FALSE(QFile::exists(bigScratch));
+
+    // What the small company's restore unpacked is its own: the big company's opening leaves it.
+    const QString unpacked = QDir(programFolder()).filePath("Extract/KUCUK/KUCUK.mdb");
+    EXPECT_TRUE(QFile::exists(unpacked));
+    ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
+    RemoveInterruptedLeftovers();
+    EXPECT_TRUE(QFile::exists(unpacked));
 }
 
 TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)

@@ -534,27 +534,35 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
 }
 
-// Forty purchase lines, long names and a long note: the printout stays readable. No word is
+// Fifty purchase lines of five items, a dealer's long names and a long note: the printout stays readable. No word is
 // under 6.5 points; the lists go on over as many pages as their rows need, the first page the
 // whole form, each page with the header and the lists' captions; every batch is printed once; a
 // box too narrow for its value prints it from its first word.
 TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages)
 {
-    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI LTD. ŞTİ.");
+    // A dealer's names: suppliers of 40 to 60 letters, items of their full trade names.
+    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE VE TOHUMCULUK LTD. ŞTİ.");
+    addAccount(db(), "T101", "KÜÇÜKÇEKMECE ZİRAİ MÜCADELE ÜRÜNLERİ PAZARLAMA A.Ş.");
     exec("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR İÇİN FATURA KESİLMEZ, "
          "TESLİMAT DEPODAN' WHERE CariID = 'T100'");
-    addCard(db(), {"8690001000123", "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE"});
+    QStringList barcodes;
+    for (int k = 0; k < 5; ++k) {
+        barcodes << QString("86901234000%1").arg(10 + k);
+        addCard(db(), {barcodes.last().toUtf8().constData(), k == 0 ? "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE"
+                                                                    : "GÜÇLÜKORUMA 250 EW SİSTEMİK FUNGİSİT 1 LT ŞİŞE"});
+    }
     exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN 50 G/L', "
-         "Firma = 'AGRO KİMYA SANAYİ VE TİCARET A.Ş.' WHERE StokID = '8690001000123'");
+         "Firma = 'AGRO KİMYA SANAYİ VE TİCARET A.Ş.'");
     QStringList batches;
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= 50; ++i) {
         batches << QString("PRT-2026-%1").arg(i, 4, 10, QChar('0'));
-        addDocument(db(), "T100", false, {{"8690001000123", 10.0 + i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
+        addDocument(db(), i % 2 ? "T100" : "T101", false,
+                    {{barcodes[i % 5].toUtf8().constData(), 10.0 + i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
                     QString("2026-01-%1").arg(1 + i % 28, 2, 10, QChar('0')));
     }
     auto form = Screens::get<frmBakanlikformu>();
     form->Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 42; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 52; }, 5000));
     const int line = columnTexts(form->grGiris, 10).indexOf(batches.first());
     ASSERT_GE(line, 0);
     form->grGiris->setCurrentIndex(form->grGiris->model()->index(line, 0));
@@ -590,6 +598,9 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
     }
     for (const QString& batch : batches)
         EXPECT_EQ(printed.count(batch), 1) << batch.toStdString();
+    // A barcode has no blank to break at: each of its rows prints it whole.
+    for (const QString& barcode : barcodes)
+        EXPECT_EQ(printed.count(barcode), 10) << barcode.toStdString();
     for (const char* word : {"FİRMA", "AÇIKLAMA", "ÖDEMELER"})
         EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word << ": the whole form first, the note from its first word";
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);

@@ -484,7 +484,7 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     addAccount(db(), "F201", "ZEYNEP GÜLERYÜZ YILMAZ");
     addCard(db(), {"8690001000123", "KARATE ZEON 5 CS İNSEKTİSİT"});
     addCard(db(), {"8690001000456", "GLİFOSAT 480 SL HERBİSİT"});
-    exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN', Firma = 'AGRO KİMYA SANAYİ A.Ş.' "
+    exec("UPDATE tblStok SET Ambalaji = '12 x 1 LT PLASTİK ŞİŞE KOLİDE', AktifMadde = 'LAMBDA-CYHALOTHRIN', Firma = 'AGRO KİMYA SANAYİ A.Ş.' "
          "WHERE StokID = '8690001000123'");
     exec("UPDATE tblStok SET Ambalaji = '5 LT BİDON' WHERE StokID = '8690001000456'");
     addDocument(db(), "T100", false, {{"8690001000123", 1250.5, "PRT-2025-0917", nullptr, "15.11.2025", "15.11.2027"}}, "2026-01-05");
@@ -534,30 +534,31 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
 }
 
-// Fifty purchase lines of five items, a dealer's long names and a long note: the printout stays readable. No word is
-// under 6.5 points; the lists go on over as many pages as their rows need, the first page the
-// whole form, each page with the header and the lists' captions; every batch is printed once; a
-// box too narrow for its value prints it from its first word.
+// Fifty purchase lines of five items, a dealer's long names, batches and quantities and a long
+// note: the printout stays readable. No word is under 6.5 points; the lists go on over as many
+// pages as their rows need, the first page the whole form, each page with the header and the
+// lists' captions; every batch and barcode is printed whole, once a row; a box too narrow for its
+// value prints it from its first word.
 TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages)
 {
     // A dealer's names: suppliers of 40 to 60 letters, items of their full trade names.
-    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE VE TOHUMCULUK LTD. ŞTİ.");
-    addAccount(db(), "T101", "KÜÇÜKÇEKMECE ZİRAİ MÜCADELE ÜRÜNLERİ PAZARLAMA A.Ş.");
+    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE TOHUM VE ZİRAİ ALETLER SAN. TİC. LTD. ŞTİ.");
+    addAccount(db(), "T101", "KÜÇÜKÇEKMECE ZİRAİ MÜCADELE ÜRÜNLERİ PAZARLAMA İTHALAT İHRACAT A.Ş.");
     exec("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR İÇİN FATURA KESİLMEZ, "
          "TESLİMAT DEPODAN' WHERE CariID = 'T100'");
     QStringList barcodes;
     for (int k = 0; k < 5; ++k) {
         barcodes << QString("86901234000%1").arg(10 + k);
         addCard(db(), {barcodes.last().toUtf8().constData(), k == 0 ? "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE"
-                                                                    : "GÜÇLÜKORUMA 250 EW SİSTEMİK FUNGİSİT 1 LT ŞİŞE"});
+                                                                    : "GÜÇLÜKORUMA 250 EW SİSTEMİK VE KORUYUCU FUNGİSİT 1 LT ŞİŞE"});
     }
-    exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN 50 G/L', "
+    exec("UPDATE tblStok SET Ambalaji = '12 x 1 LT PLASTİK ŞİŞE KOLİDE', AktifMadde = 'LAMBDA-CYHALOTHRIN 50 G/L', "
          "Firma = 'AGRO KİMYA SANAYİ VE TİCARET A.Ş.'");
     QStringList batches;
     for (int i = 1; i <= 50; ++i) {
-        batches << QString("PRT-2026-%1").arg(i, 4, 10, QChar('0'));
+        batches << QString("LOT20261117%1").arg(i, 5, 10, QChar('0'));
         addDocument(db(), i % 2 ? "T100" : "T101", false,
-                    {{barcodes[i % 5].toUtf8().constData(), 10.0 + i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
+                    {{barcodes[i % 5].toUtf8().constData(), 1200.0 + 25 * i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
                     QString("2026-01-%1").arg(1 + i % 28, 2, 10, QChar('0')));
     }
     auto form = Screens::get<frmBakanlikformu>();

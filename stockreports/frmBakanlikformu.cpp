@@ -409,7 +409,9 @@ private:
 
 // The value boxes of a form laid out for paper while it lives: each shows its value from the
 // beginning, in a smaller type where the whole value does not fit in the box otherwise, down to
-// the least readable one (paper as for PaperList); a value still too long ends cut.
+// the least readable one (paper as for PaperList); a value still too long goes on to a second
+// line in the box, broken at a blank, in the largest type that holds two lines; one longer yet
+// ends at the blank before the box's end, so that no word is cut.
 class PaperBoxes {
 public:
     PaperBoxes(QWidget* form, qreal paper)
@@ -420,13 +422,16 @@ public:
             m_boxes.push_back({box, box->font(), box->cursorPosition()});
             const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 6;
             const QFont font = box->font();
+            const qreal least = leastScale(font, kBoxPoints, paper);
             const qreal scale = largestType([&](qreal s) { return QFontMetrics(scaled(font, s)).horizontalAdvance(box->text()) <= room; },
-                                            leastScale(font, kBoxPoints, paper));
+                                            least);
             if (scale < 1.0)
                 box->setFont(scaled(font, scale));
             // From the first character: the cursor moved away and back, so that the box scrolls.
             box->end(false);
             box->home(false);
+            if (QFontMetrics(box->font()).horizontalAdvance(box->text()) > room)
+                wrap(box, room, font.pointSizeF() * least);
         }
     }
     ~PaperBoxes()
@@ -436,17 +441,75 @@ public:
                 kept.box->setFont(kept.font);
                 kept.box->setCursorPosition(kept.cursor);
             }
+        for (const QPointer<QWidget>& lines : m_lines)
+            delete lines.data();
+        for (const QPointer<QLineEdit>& box : m_hidden)
+            if (box)
+                box->show();
     }
     PaperBoxes(const PaperBoxes&) = delete;
     PaperBoxes& operator=(const PaperBoxes&) = delete;
 
 private:
+    // The box's value on lines broken at blanks, over the box in its place and its look; the
+    // lines take the box's whole height, its frame's too.
+    class Lines : public QWidget {
+    public:
+        Lines(QLineEdit* box, const QString& text, const QFont& font) : QWidget(box->parentWidget()), m_text(text)
+        {
+            setFont(font);
+            setPalette(box->palette());
+            setGeometry(box->geometry().adjusted(0, -1, 0, 1));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().base());
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+        }
+
+    private:
+        QString m_text;
+    };
+
+    void wrap(QLineEdit* box, int room, qreal leastPoints)
+    {
+        const int height = box->height() + 2;
+        const auto heldBy = [&](const QFont& f, const QString& text) {
+            return QFontMetrics(f).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height() <= height;
+        };
+        // The largest readable type that holds the value on the lines the height takes; where none
+        // does, the least, with the words that fit.
+        QString text = box->text().simplified();
+        QFont font = box->font();
+        while (font.pointSizeF() - kTypeStep >= leastPoints && !heldBy(font, text))
+            font.setPointSizeF(font.pointSizeF() - kTypeStep);
+        while (!heldBy(font, text) && text.contains(QLatin1Char(' ')))
+            text.truncate(text.lastIndexOf(QLatin1Char(' ')));
+        auto* lines = new Lines(box, text, font);
+        lines->show();
+        m_lines.push_back(lines);
+        // The box keeps its place in the layout but draws nothing under the lines.
+        QSizePolicy policy = box->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        box->setSizePolicy(policy);
+        box->hide();
+        m_hidden.push_back(box);
+    }
+
     struct Kept {
         QPointer<QLineEdit> box;
         QFont font;
         int cursor;
     };
     std::vector<Kept> m_boxes;
+    std::vector<QPointer<QWidget>> m_lines;
+    std::vector<QPointer<QLineEdit>> m_hidden;
 };
 
 } // namespace

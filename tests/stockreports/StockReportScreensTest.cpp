@@ -528,7 +528,8 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
         if (!box->isVisibleTo(form->picClient) || box->text().isEmpty())
             continue;
         ++boxes;
-        EXPECT_TRUE(page.contains(box->text().simplified())) << box->objectName().toStdString() << " " << box->text().toStdString();
+        for (const QString& word : box->text().simplified().split(QLatin1Char(' '))) // on a second line where it is long
+            EXPECT_TRUE(words.contains(word)) << box->objectName().toStdString() << " " << box->text().toStdString();
     }
     EXPECT_GE(boxes, 10);
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
@@ -545,7 +546,7 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
     addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE TOHUM VE ZİRAİ ALETLER SAN. TİC. LTD. ŞTİ.");
     addAccount(db(), "T101", "KÜÇÜKÇEKMECE ZİRAİ MÜCADELE ÜRÜNLERİ PAZARLAMA İTHALAT İHRACAT A.Ş.");
     exec("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR İÇİN FATURA KESİLMEZ, "
-         "TESLİMAT DEPODAN' WHERE CariID = 'T100'");
+         "TESLİMAT DEPODAN', Adres = 'ATATÜRK BULVARI NO 117 KAT 3 SARAYKÖY MAHALLESİ MERKEZ DENİZLİ' WHERE CariID = 'T100'");
     QStringList barcodes;
     for (int k = 0; k < 5; ++k) {
         barcodes << QString("86901234000%1").arg(10 + k);
@@ -604,6 +605,9 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
         EXPECT_EQ(printed.count(barcode), 10) << barcode.toStdString();
     for (const char* word : {"FİRMA", "AÇIKLAMA", "ÖDEMELER"})
         EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word << ": the whole form first, the note from its first word";
+    // A long address goes on to a second line in its box, to its last word.
+    for (const char* word : {"SARAYKÖY", "MAHALLESİ", "DENİZLİ"})
+        EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word;
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
 }
 

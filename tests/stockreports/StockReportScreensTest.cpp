@@ -310,7 +310,7 @@ TEST_F(StockReportScreensTest, StockReportsInTheirFourModes)
         QStringList lines;
     };
     const Case cases[] = {
-        {0, true, {"BÜTÜN KAYITLAR", "BETA 0 4,00 4,00 0,00", "STOK GRUBU : HERBİSİT", "ALFA 0 10,00 3,00 7,00", "GENEL TOPLAM 14,00 7,00 7,00"}},
+        {0, true, {"BÜTÜN KAYITLAR", "BETA 4,00 4,00 0,00", "STOK GRUBU : HERBİSİT", "ALFA 10,00 3,00 7,00", "GENEL TOPLAM 14,00 7,00 7,00"}},
         {1, true, {"STOK DEĞERLENDİRME RAPORU", "A1 ALFA 7,00 28,00 70,00 0,00 0,00 0,00", "B2 BETA 0,00 0,00 0,00", "GENEL TOPLAM 28,00 70,00"}},
         {1, false, {"A1 ALFA 7,00 28,00", "B2 BETA 0,00 0,00", "C3 GAMA 0,00"}},
         {2, true, {"STOK HAREKATI RAPORU", "A1 ALFA 3,00 10,00", "B2 BETA 4,00 5,00", "GENEL TOPLAM 7,00"}},

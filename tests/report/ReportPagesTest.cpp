@@ -161,6 +161,36 @@ TEST_F(ReportPages, NoTextIsUnderSixAndAHalfPoints)
         }
 }
 
+// A text brought into its box breaks at blanks only: a word wider than the box at the first type
+// goes into a smaller one or on to the next line whole, and only a word too wide even in the
+// least type is broken.
+TEST_F(ReportPages, FittedTextBreaksWordsOnlyWhereNoTypeHoldsThem)
+{
+    const QString word = QStringLiteral("KÜÇÜKÇEKMECE");
+    const double size = 10;
+    const double wide = textWidth(word, size, false);
+    struct Case {
+        QString text;
+        double width;
+        bool breakFirst; // a column's caption
+    };
+    const Case cases[] = {
+        {word, wide * 0.85, true},
+        {word + QStringLiteral(" 34"), wide * 0.95, false},
+        {QStringLiteral("ATATÜRK CAD. NO 5 ") + word + QStringLiteral(" İSTANBUL"), wide * 0.85, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const FittedText fitted = fitText(c.text, c.width, size, false, c.breakFirst);
+        EXPECT_EQ(fitted.lines.join(' ').toStdString(), c.text.toStdString());
+        for (const QString& line : fitted.lines)
+            EXPECT_LE(textWidth(line, fitted.size, false), c.width + 0.01) << line.toStdString();
+    }
+    // Too wide even in the least type: broken, all of it printed.
+    const FittedText broken = fitText(word, wide * 0.3, size, false);
+    EXPECT_EQ(broken.lines.join(QString()).toStdString(), word.toStdString());
+}
+
 // The preview opens while the pages are counted, with its bar, and shows the first page at once;
 // the count comes into the page bar and the footer once it is known.
 // Rows past the bound of a report's memory stop the reading with a sentence, and what was kept

@@ -2,6 +2,7 @@
 
 #include "platform/data/Convert.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/NumberBox.h"
@@ -35,6 +36,8 @@ frmBankaTanitimi::frmBankaTanitimi()
 {
     grBanka = m_grid;
     datBanka = m_list;
+    // The bank's name gives way last and stays on one line, so that the list keeps its rows.
+    ui::ColumnFit::of(grBanka)->setSubjectColumns({1}, 1);
 
     dbcListe[0] = ui::makeControl<QComboBox>(this, ui::controlName(QStringLiteral("dbcListe"), 0));
     for (int i : {1, 2, 3, 5, 6, 8, 9})

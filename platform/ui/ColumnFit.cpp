@@ -128,9 +128,10 @@ bool ColumnFit::isShownWhole(const QAbstractItemView* view, const QModelIndex& i
     return used.width() <= cell.width() - margins && used.height() <= cell.height();
 }
 
-void ColumnFit::setSubjectColumns(const QList<int>& columns)
+void ColumnFit::setSubjectColumns(const QList<int>& columns, int lines)
 {
     m_subject = columns;
+    m_subjectLines = lines;
     m_subjectShown = false;
     schedule(false);
 }
@@ -556,7 +557,8 @@ void ColumnFit::fit()
 int ColumnFit::subjectLeast(int column) const
 {
     const int twoLines = column < m_twoLines.size() ? m_twoLines[column] : 0;
-    return std::max({twoLines, headerTextWidth(m_header, column), m_header->minimumSectionSize()});
+    const int oneLine = column < m_values.size() ? std::min(m_values[column], m_view->viewport()->width()) : 0;
+    return std::max({m_subjectLines == 1 ? oneLine : twoLines, headerTextWidth(m_header, column), m_header->minimumSectionSize()});
 }
 
 // The measured rows whose value in a subject column takes two lines at its width are two lines

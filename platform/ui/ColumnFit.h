@@ -36,7 +36,8 @@ constexpr int TextColumnRole = Qt::UserRole + 0x4c1;
 // Where the view is too narrow they give up width only after the other free text, down to what
 // their values need on two lines, broken at blanks, and the rows whose value then takes two
 // lines grow to two lines; the view opens scrolled so that they are whole in view where they
-// cannot be from its left edge.
+// cannot be from its left edge. A screen whose rows must stay one line high keeps its subject on
+// one line: it gives up width only beyond the view's own width.
 class ColumnFit : public QObject {
     Q_OBJECT
 
@@ -81,8 +82,8 @@ public:
     // The font a header's text is drawn in, bold where a selected column's header is.
     static QFont headerFont(const QHeaderView* header);
 
-    // The columns the list is for, set by its screen.
-    void setSubjectColumns(const QList<int>& columns);
+    // The columns the list is for, set by its screen, and the lines their values may take.
+    void setSubjectColumns(const QList<int>& columns, int lines = 2);
     bool isSubject(int column) const { return m_subject.contains(column); }
     // The cell shows its whole value: on one line, or in a subject column broken at blanks onto
     // the lines the cell's height holds.
@@ -152,6 +153,7 @@ private:
     QList<bool> m_freeText; // a value of free text seen per column
     QList<int> m_twoLines;  // widest value seen per column, on two lines
     QList<int> m_subject;   // the columns the list is for
+    int m_subjectLines = 2; // the lines a subject's value may take
     bool m_subjectShown = false; // scrolled to the subject since the model changed
     bool m_userScrolled = false; // the user scrolled the view sideways since the model changed
     // The rows measured since the values were last forgotten or changed; none when last < first.

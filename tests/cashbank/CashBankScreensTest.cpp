@@ -182,8 +182,9 @@ TEST_F(CashBankScreensTest, BankCardShowsItsListOfAccountsOnASmallScreen)
         ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
 }
 
-// Long bank, manager and contact names give way, so that the account number is in view in a
-// 1024 x 768 window, and the list is not cut at its right edge.
+// Long manager and contact names give way, so that the bank's whole name on one line and the
+// account number are in view in a 1024 x 768 window with five rows or more, and the list is not
+// cut at its right edge.
 TEST_F(CashBankScreensTest, BankCardListShowsTheAccountNumberBesideLongNames)
 {
     addBanka(db(), 1, "TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI ÖDEMİŞ ŞUBESİ", "TR98 0001 0098 7654 3210 9876 54");
@@ -199,6 +200,11 @@ TEST_F(CashBankScreensTest, BankCardListShowsTheAccountNumberBesideLongNames)
         << card->grBanka->horizontalHeader()->sectionPosition(4) << " + " << card->grBanka->columnWidth(4) << " in "
         << card->grBanka->viewport()->width();
     EXPECT_FALSE(ui::ColumnFit::isCut(card->grBanka, cellText(card->grBanka, 0, 4), card->grBanka->columnWidth(4)));
+    EXPECT_FALSE(ui::ColumnFit::isCut(card->grBanka, cellText(card->grBanka, 0, 1), card->grBanka->columnWidth(1)))
+        << card->grBanka->columnWidth(1) << " px";
+    EXPECT_TRUE(wholeInView(card->grBanka, 1));
+    EXPECT_GE(card->grBanka->viewport()->height() / card->grBanka->rowHeight(0), ui::kLeastGridRows)
+        << card->grBanka->viewport()->height() << " px for rows of " << card->grBanka->rowHeight(0);
     for (const ui::LayoutFinding& f : ui::LayoutFindings(card))
         ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
 }

@@ -4,6 +4,7 @@
 #include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/FrmUyarilar.h"
@@ -304,6 +305,39 @@ TEST_F(StockReportScreensTest, SalesRecordListsOfficialSalesAndPrints)
     report->dbcListe[5]->setEditText("ayşe");
     EXPECT_EQ(report->BuildCriteria(), "CARİ HEP. ADI : AYŞE ; ");
     EXPECT_EQ(rowCount(report->grStok), 2);
+}
+
+// At 1024 x 768 the account's and the item's long names show whole beside a long crop and pest,
+// in the list and in the boxes of the criteria.
+TEST_F(StockReportScreensTest, SalesRecordShowsLongNamesWholeAtTheSmallScreen)
+{
+    const QString account = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT LTD. ŞTİ.");
+    const QString item = QStringLiteral("GÜÇLÜKAPTAN SÜPER 250 EC GENİŞ SPEKTRUMLU İNSEKTİSİT 1 LT");
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ?", {account}));
+    ASSERT_TRUE(db().execute("UPDATE tblStok SET Adi = ? WHERE Adi = 'ALFA'", {item}));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE tblMalHareketUst SET Urun = 'BUĞDAY ARPA MISIR AYÇİÇEĞİ'")));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE tblMalHareketAlt SET Zararli = 'SÜNE KÜLLEME YAPRAK BİTİ KIRMIZI ÖRÜMCEK'")));
+    auto report = Screens::get<frmIlacSatisKayitRaporu>();
+    report->Show();
+    report->window()->resize(1024, 768);
+    ASSERT_EQ(rowCount(report->grStok), 2);
+    for (int column : {1, 3})
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex cell = report->grStok->model()->index(row, column);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(report->grStok, cell); }, 3000))
+                << cell.data().toString().toStdString() << ": " << report->grStok->columnWidth(column) << " px in "
+                << report->grStok->viewport()->width();
+        }
+    // The account's box, entered by Tab with the long name in it, shows the name's beginning.
+    data::DataCombo* box = report->dbcListe[5];
+    box->setEditText(account);
+    report->dbcListe[4]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->dbcListe[4]->hasFocus(); }, 3000));
+    pressKey(report->dbcListe[4], KeyTab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->lineEdit()->cursorPosition() == 0; }, 3000))
+        << box->lineEdit()->cursorPosition() << " in \"" << box->currentText().toStdString() << "\"";
+    EXPECT_EQ(box->currentText(), account);
 }
 
 TEST_F(StockReportScreensTest, StockReportsInTheirFourModes)

@@ -135,13 +135,13 @@ TEST_F(WorkTest, DeliversValueFailureAndProgress)
         &w, w.bar,
         [&release](dao::WorkState& state) -> failure::Result<int> {
             state.setProgress(3, 4);
-            while (!release)
-                QThread::msleep(1);
+            release.wait(false);
             return 42;
         },
         [&](const failure::Result<int>& r) { result = r; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.bar->maximum() == 4 && w.bar->value() == 3; }, 5000));
     release = true;
+    release.notify_one();
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_TRUE(result->ok());
     EXPECT_EQ(result->value(), 42);
@@ -162,12 +162,14 @@ TEST_F(WorkTest, DeliversValueFailureAndProgress)
 
     // Stopped before its statement begins (İptal between two statements): the statement stops too.
     std::optional<failure::Result<>> late;
+    std::atomic<bool> asked{false};
     ASSERT_TRUE(data::Work::start<void>(
         &w, nullptr,
-        [path = path](dao::WorkState& state) -> failure::Result<> {
+        [path = path, &asked](dao::WorkState& state) -> failure::Result<> {
             dao::WorkConnection work(state, path);
-            while (!state.stopped())
-                QThread::msleep(1);
+            asked.wait(false);
+            if (!state.stopped())
+                return failure::Failed{QStringLiteral("durdurulmadı")};
             dao::Query q = work.db().query(kEndless);
             while (q.next()) {
             }
@@ -175,6 +177,8 @@ TEST_F(WorkTest, DeliversValueFailureAndProgress)
         },
         [&](const failure::Result<>& r) { late = r; }));
     data::Work::current()->stop();
+    asked = true;
+    asked.notify_one();
     ASSERT_TRUE(QTest::qWaitFor([&] { return late.has_value(); }, 5000));
     EXPECT_FALSE(data::Work::shows(*late));
 }

@@ -196,6 +196,8 @@ void frmBackUpDatabase::ShowStatus(const QString& text)
 
 void frmBackUpDatabase::BackUp()
 {
+    if (data::Work::running())
+        return;
     pbBar->setMaximum(100);
     ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
     auto closed = std::make_shared<CompanyClosed>(this);
@@ -343,6 +345,8 @@ void Restored(const failure::Result<RestoreResult>& restore, const failure::Resu
 
 void RestoreDatabase()
 {
+    if (data::Work::running())
+        return;
     if (ui::MsgBox(QStringLiteral("Bu işlem daha önce yedeklenmiş olan veri dosyanızı yine aynı klasörden geri programınıza yüklemenizi sağlar.\n"
                                   "Ancak bilgisayarınızda şuan var olan bilgileriniz silinecek, son yüklenen yüklenen bilgiler geçerli olacaktır. "
                                   "Devam etmek istiyormusunuz ?"),

@@ -82,6 +82,7 @@ TEST_F(LoggedInTest, WorkIsNotStartedAgainFromWithinItself)
         const Work work = open();
         AgainDuringLongWork again(work.again);
         work.start();
+        ASSERT_TRUE(waitForWorkEnd());
         EXPECT_TRUE(again.asked());
         EXPECT_FALSE(again.started());
         work.after();

@@ -1,0 +1,345 @@
+#include "LargeCompany.h"
+
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "shell/MdlAcilisMain.h"
+#include "shell/frmBackUpDatabase.h"
+#include "shell/frmLogOut.h"
+#include "shell/frmWarnings.h"
+#include "stockreports/frmAktarim.h"
+#include "stockreports/mdlAktarim.h"
+#include "yearend/mdlDevirListeleri.h"
+#include "yearend/mdlYilSonu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// Works that run off the screens' thread, on a copy of the large company: the longest time the
+// screens' thread goes without handling an event while each runs (held_ms), and, for those that
+// Esc stops, the time from Esc to the work's end (esc_ms). Medians of the runs.
+
+namespace {
+
+// A copy of the large company as the active company, made anew for each benchmark.
+class Company {
+public:
+    bool open()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("ISLER"));
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(QStringLiteral("ISLER.mdb"));
+        if (!QFile::exists(file) && !QFile::copy(bench::largeCompanyPath(), file))
+            return false;
+        SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
+        SetFirmaContext(QStringLiteral("ISLER"), folder);
+        strTutarFormat = QStringLiteral("##,##0.00");
+        if (!dbAktifFirma.isOpen())
+            dbAktifFirma = dao::Database::open(strDbPath);
+        return dbAktifFirma.isOpen();
+    }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The longest time between two turns of the screens' event loop, seen by a timer due every
+// millisecond.
+class Held {
+public:
+    Held()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Handles events until done() holds or a minute has passed.
+bool handleUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+bool workEnded()
+{
+    return !data::Work::running();
+}
+
+// Esc in window, as the dealer presses it.
+void pressEscape(QWidget* window)
+{
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// Figures of the runs of one work.
+struct Figures {
+    std::vector<double> held, esc;
+    void report(benchmark::State& state) const
+    {
+        state.counters["held_ms"] = median(held);
+        if (!esc.empty())
+            state.counters["esc_ms"] = median(esc);
+    }
+};
+
+// Runs start (which starts the work) to the work's end; with escAfterMs, presses Esc in window
+// that long after the start and times the rest.
+bool measure(Figures& figures, const std::function<void()>& start, QWidget* escWindow = nullptr, int escAfterMs = 0)
+{
+    Held held;
+    held.start();
+    start();
+    if (escWindow) {
+        QElapsedTimer since;
+        since.start();
+        handleUntil([&] { return workEnded() || since.elapsed() >= escAfterMs; });
+        if (workEnded())
+            return false;
+        QElapsedTimer esc;
+        esc.start();
+        pressEscape(escWindow);
+        if (!handleUntil(workEnded))
+            return false;
+        figures.esc.push_back(double(esc.nsecsElapsed()) / 1e6);
+    } else if (!handleUntil(workEnded)) {
+        return false;
+    }
+    figures.held.push_back(held.stopMs());
+    return true;
+}
+
+// Scripted answers for the boxes the works ask before they start; never a window that waits.
+struct Scripted {
+    Scripted()
+    {
+        ui::script::setEnabled(true);
+        ui::script::reset();
+    }
+    ~Scripted()
+    {
+        ui::script::reset();
+        ui::script::setEnabled(false);
+    }
+};
+
+} // namespace
+
+// The exit maintenance from its window's first tick to its end.
+static void BM_WorkExitMaintenance(benchmark::State& state)
+{
+    Company company;
+    const Scripted scripted;
+    SetQuitProgramHandler([] {});
+    Figures figures;
+    for (auto _ : state) {
+        if (!company.open()) {
+            state.SkipWithError("no large company");
+            return;
+        }
+        Held held;
+        ui::script::queueModal([&](QWidget* w) {
+            auto* screen = static_cast<frmLogOut*>(w);
+            held.start();
+            handleUntil([&] { return screen->done(); });
+            figures.held.push_back(held.stopMs());
+        });
+        ShowLogOut();
+    }
+    SetQuitProgramHandler({});
+    figures.report(state);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkExitMaintenance)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The backup on request: preparation and archive.
+static void BM_WorkBackup(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    QTemporaryDir target;
+    auto* screen = Screens::get<frmBackUpDatabase>();
+    screen->Show();
+    Figures figures;
+    for (auto _ : state) {
+        screen->txtPath->setText(target.path());
+        screen->lvbButtons[0]->setEnabled(true);
+        screen->cmdBul->setEnabled(true);
+        if (!measure(figures, [&] { screen->lvbButtons[0]->click(); })) {
+            state.SkipWithError("the backup did not end");
+            return;
+        }
+    }
+    figures.report(state);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The overdue items list from the menu: its whole fill, then Esc 50 ms into a fill.
+static void BM_WorkOverdueList(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    Figures whole, stopped;
+    for (auto _ : state) {
+        auto* screen = Screens::get<frmWarnings>();
+        screen->blnEditMode = true;
+        if (!measure(whole, [&] {
+                screen->Show();
+                handleUntil([&] { return data::Work::running(); });
+            })) {
+            state.SkipWithError("the list did not fill");
+            return;
+        }
+        screen->tmrInitalize->start(0);
+        handleUntil([] { return data::Work::running(); });
+        measure(stopped, [] {}, screen->window(), 50);
+        bench::closeScreens();
+    }
+    whole.report(state);
+    state.counters["esc_ms"] = median(stopped.esc);
+}
+BENCHMARK(BM_WorkOverdueList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The transfer file over every date of the company.
+static void BM_WorkTransferFile(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    auto* screen = Screens::get<frmAktarim>();
+    frmAktarim::OpenFolder = [](const QString&) {};
+    screen->Show();
+    screen->mskText[0]->setText(QStringLiteral("01.01.2000"));
+    screen->mskText[1]->setText(QStringLiteral("31.12.2099"));
+    Figures figures;
+    for (auto _ : state) {
+        ui::script::reset();
+        ui::script::queueAnswer(ui::Answer::Yes);
+        if (!measure(figures, [&] { screen->cmdOlustur->click(); })) {
+            state.SkipWithError("the file was not written");
+            return;
+        }
+    }
+    frmAktarim::OpenFolder = {};
+    figures.report(state);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkTransferFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The year-end run as its wizard runs it (the run on a work, on a connection of its own), whole
+// and with Esc 500 ms in.
+static void BM_WorkYearEndRun(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const QDate gun = QDate::currentDate();
+    QString error = CariListesiHazirla(dbAktifFirma, false, gun).error();
+    if (error.isEmpty())
+        error = IlacListesiHazirla(dbAktifFirma, gun).error();
+    DevirIstegi istek;
+    istek.kayitDefteri = QDir(company.folder()).filePath(QStringLiteral("Firmalar.mdb"));
+    istek.gun = gun;
+    istek.sirketAdi = QStringLiteral("BÜYÜK FİRMA");
+    istek.secenekler = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+    if (error.isEmpty())
+        error = DevirSatirlariniOku(dbAktifFirma, true, istek.cariler, istek.ilaclar).error();
+    if (!error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QWidget window;
+    window.show();
+    Figures whole, stopped;
+    int run = 0;
+    const auto start = [&](bool keep) {
+        DevirIstegi once = istek;
+        once.hedefYol = QDir(company.folder()).filePath(QStringLiteral("YIL%1.mdb").arg(++run));
+        data::Work::start<DevirSonucu>(
+            &window, nullptr,
+            [once, path = dbAktifFirma.path()](dao::WorkState& work) mutable -> failure::Result<DevirSonucu> {
+                once.yuzde = [&work](int yuzde) {
+                    work.setProgress(yuzde, 100);
+                    return !work.stopped();
+                };
+                dao::WorkConnection kaynak(work, path);
+                return YilSonuDevri(kaynak.db(), once);
+            },
+            [keep, path = once.hedefYol](const failure::Result<DevirSonucu>&) {
+                if (!keep)
+                    QFile::remove(path);
+            });
+    };
+    for (auto _ : state) {
+        if (!measure(whole, [&] { start(false); })) {
+            state.SkipWithError("the run did not end");
+            return;
+        }
+        measure(stopped, [&] { start(false); }, &window, 500);
+    }
+    whole.report(state);
+    state.counters["esc_ms"] = median(stopped.esc);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkYearEndRun)->Unit(benchmark::kMillisecond)->Iterations(3);

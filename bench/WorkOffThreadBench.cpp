@@ -1,5 +1,6 @@
 #include "LargeCompany.h"
 
+#include "platform/dao/Schema.h"
 #include "platform/dao/WorkState.h"
 #include "platform/data/Work.h"
 #include "platform/ui/Script.h"
@@ -47,9 +48,14 @@ public:
         SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
         SetFirmaContext(QStringLiteral("ISLER"), folder);
         strTutarFormat = QStringLiteral("##,##0.00");
-        if (!dbAktifFirma.isOpen())
+        if (!dbAktifFirma.isOpen() || dbAktifFirma.path() != strDbPath)
             dbAktifFirma = dao::Database::open(strDbPath);
         return dbAktifFirma.isOpen();
+    }
+    ~Company()
+    {
+        data::Work::stopAndWait();
+        dbAktifFirma.close();
     }
     QString folder() const { return m_dir.path(); }
 
@@ -241,14 +247,14 @@ static void BM_WorkOverdueList(benchmark::State& state)
         screen->blnEditMode = true;
         if (!measure(whole, [&] {
                 screen->Show();
-                handleUntil([&] { return data::Work::running(); });
+                handleUntil([&] { return !screen->tmrInitalize->isActive(); });
             })) {
             state.SkipWithError("the list did not fill");
             return;
         }
         screen->tmrInitalize->start(0);
-        handleUntil([] { return data::Work::running(); });
-        measure(stopped, [] {}, screen->window(), 50);
+        handleUntil([&] { return !screen->tmrInitalize->isActive(); });
+        measure(stopped, [] {}, screen->window(), 20);
         bench::closeScreens();
     }
     whole.report(state);
@@ -280,6 +286,7 @@ static void BM_WorkTransferFile(benchmark::State& state)
         }
     }
     frmAktarim::OpenFolder = {};
+    state.SetLabel((screen->lblLabels[6]->text() + QStringLiteral(" ") + ui::script::texts().join(QStringLiteral(" | "))).toStdString());
     figures.report(state);
     bench::closeScreens();
 }
@@ -299,7 +306,12 @@ static void BM_WorkYearEndRun(benchmark::State& state)
     if (error.isEmpty())
         error = IlacListesiHazirla(dbAktifFirma, gun).error();
     DevirIstegi istek;
-    istek.kayitDefteri = QDir(company.folder()).filePath(QStringLiteral("Firmalar.mdb"));
+    istek.kayitDefteri = QDir(company.folder()).filePath(QStringLiteral("Firma.mdb"));
+    if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), istek.kayitDefteri).ok()) {
+        state.SkipWithError("no registry");
+        return;
+    }
+    istek.kaydet = true;
     istek.gun = gun;
     istek.sirketAdi = QStringLiteral("BÜYÜK FİRMA");
     istek.secenekler = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
@@ -313,6 +325,7 @@ static void BM_WorkYearEndRun(benchmark::State& state)
     window.show();
     Figures whole, stopped;
     int run = 0;
+    QString outcome; // the last run's message
     const auto start = [&](bool keep) {
         DevirIstegi once = istek;
         once.hedefYol = QDir(company.folder()).filePath(QStringLiteral("YIL%1.mdb").arg(++run));
@@ -326,7 +339,8 @@ static void BM_WorkYearEndRun(benchmark::State& state)
                 dao::WorkConnection kaynak(work, path);
                 return YilSonuDevri(kaynak.db(), once);
             },
-            [keep, path = once.hedefYol](const failure::Result<DevirSonucu>&) {
+            [keep, path = once.hedefYol, &outcome](const failure::Result<DevirSonucu>& r) {
+                outcome = r.ok() ? r.value().message : r.error();
                 if (!keep)
                     QFile::remove(path);
             });
@@ -338,6 +352,7 @@ static void BM_WorkYearEndRun(benchmark::State& state)
         }
         measure(stopped, [&] { start(false); }, &window, 500);
     }
+    state.SetLabel(outcome.toStdString());
     whole.report(state);
     state.counters["esc_ms"] = median(stopped.esc);
     bench::closeScreens();

@@ -4,7 +4,11 @@
 #include "platform/dao/WorkState.h"
 #include "platform/data/Work.h"
 #include "platform/ui/Script.h"
+#include "communication/frmTopluSMS.h"
+#include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/frmBackUpDatabase.h"
 #include "shell/frmLogOut.h"
@@ -15,13 +19,22 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -358,3 +371,99 @@ static void BM_WorkYearEndRun(benchmark::State& state)
     bench::closeScreens();
 }
 BENCHMARK(BM_WorkYearEndRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// The SMS gateway on loopback (the tests' peer): each request takes the next of the answers given.
+class GatewayPeer {
+public:
+    GatewayPeer()
+    {
+        m_process.start(QStringLiteral("python3"), {QStringLiteral(VELMORA_SOURCE_DIR "/tests/smsgateway/gateway_peer.py"),
+                                                    QStringLiteral("--dir"), m_dir.path()});
+        while (m_process.waitForStarted() && !m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        m_port = m_process.readLine().trimmed().toInt();
+    }
+    ~GatewayPeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool up() const { return m_port > 0; }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Answers (body, delay) for the next requests in turn.
+    void answers(const QList<std::pair<QString, int>>& list)
+    {
+        QJsonArray array;
+        for (const auto& [body, delay] : list)
+            array.append(QJsonObject{{"status", 200}, {"body", body}, {"delay_ms", delay}});
+        QFile file(QDir(m_dir.path()).filePath(QStringLiteral("answer.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(array).toJson());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace
+
+// Bulk SMS with a balance message to every account: the balance pass and the send to a gateway
+// that answers at once (held_ms), and to one that keeps silent, Esc pressed once the balance pass
+// is long over (esc_ms).
+static void BM_WorkBulkSms(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    GatewayPeer gateway;
+    if (!gateway.up()) {
+        state.SkipWithError("no gateway peer");
+        return;
+    }
+    gateway.answers({{QStringLiteral("1500\nVELMORA!"), 0}});
+    WriteProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::Adres, gateway.address());
+    auto* f = Screens::get<frmTopluSMS>();
+    f->Show();
+    handleUntil([&] { return f->lwView->topLevelItemCount() > 0 && workEnded(); });
+    f->txtSMS_1->setText(QStringLiteral("bayi"));
+    f->txtSMS_2->setText(QStringLiteral("gizli"));
+    f->cmdLogin->click();
+    handleUntil(workEnded);
+    f->optRapor[1]->setChecked(true);
+    f->chkHesapAdi->setChecked(false);
+    const auto send = [f] {
+        int key = KeyF10;
+        f->Form_KeyDown(key, 0);
+    };
+    Figures whole, stopped;
+    for (auto _ : state) {
+        gateway.answers({{QStringLiteral("QUEUE-1"), 0}, {QStringLiteral("1499\nVELMORA!"), 0}});
+        ui::script::reset();
+        for (ui::Answer a : {ui::Answer::Yes, ui::Answer::OK, ui::Answer::OK})
+            ui::script::queueAnswer(a);
+        if (!measure(whole, send)) {
+            state.SkipWithError("the send did not end");
+            return;
+        }
+        // Silent past Esc; the peer takes the next request once this one's wait is over.
+        gateway.answers({{QStringLiteral("QUEUE-2"), 8000}, {QStringLiteral("1498\nVELMORA!"), 0}});
+        ui::script::queueAnswer(ui::Answer::Yes);
+        ui::script::queueAnswer(ui::Answer::OK);
+        measure(stopped, send, f->window(), 4000);
+        QThread::msleep(4500);
+    }
+    state.counters["accounts"] = f->lwView->topLevelItemCount();
+    whole.report(state);
+    state.counters["esc_ms"] = median(stopped.esc);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkBulkSms)->Unit(benchmark::kMillisecond)->Iterations(3);

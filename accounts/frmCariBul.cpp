@@ -10,6 +10,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/data/DataCombo.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Pointer.h"
@@ -90,6 +91,8 @@ frmCariBul::frmCariBul() : FinderScreen(QStringLiteral("CARİ HESAP ARAMA"), QSt
     SetColumns(columns, QStringLiteral("tblCari"));
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         grCari->setColumnWidth(i, kColumns[i].width / 15);
+    // The dealer picks an account by its name: it gives way last.
+    ui::ColumnFit::of(grCari)->setSubjectColumns({1});
 }
 
 // Every account that is not marked deleted.

@@ -4,9 +4,10 @@
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -121,6 +122,8 @@ frmCariMizan::frmCariMizan() : Screen(ScreenKind::MdiChild)
     grDefter = ui::makeControl<data::DataGrid>(this, QStringLiteral("grDefter"));
     grDefter->setSource(datCariDefter);
     grDefter->setColumns(kColumns);
+    // The account's name gives way last.
+    ui::ColumnFit::of(grDefter)->setSubjectColumns({0});
     grDefter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < int(std::size(kWidths)); ++i)
         grDefter->setColumnWidth(i, kWidths[i] / 15);
@@ -202,18 +205,27 @@ void frmCariMizan::CalcMizan()
     k.SifirGizle = chkSifir->isChecked();
     k.Bilesik = blnBilesikFaiz;
     k.Secim = optMizan[0]->isChecked() ? MizanSecimi::Borclular : optMizan[1]->isChecked() ? MizanSecimi::Alacaklilar : MizanSecimi::Hepsi;
-    // The bar counts the accounts as the pass over the movements goes on; Esc stops it and closes
-    // the screen, with the work table as it was.
-    failure::Result<MizanSonucu> run = MizanSonucu{};
-    {
-        data::LongWork work(pbBar);
-        run = ::CalcMizan(dbAktifFirma, k, [&work](qint64 done, qint64 total) {
-            work.progress(done, total);
-            return !work.stopRequested();
-        });
-    }
+    // The bar counts the accounts as the pass over the movements goes on, on a connection of its
+    // own; Esc stops it and closes the screen, with the work table as it was.
+    const bool started = data::Work::start<MizanSonucu>(
+        this, pbBar,
+        [path = dbAktifFirma.path(), k](dao::WorkState& state) {
+            return dao::withWorkConnection<MizanSonucu>(state, path, [&](dao::Database& db) {
+                return ::CalcMizan(db, k, [&state](qint64 done, qint64 total) {
+                    state.setProgress(done, total);
+                    return !state.stopped();
+                });
+            });
+        },
+        [this](const failure::Result<MizanSonucu>& run) { ShowMizan(run); });
+    if (!started)
+        ui::NormalPointer();
+}
+
+void frmCariMizan::ShowMizan(const failure::Result<MizanSonucu>& run)
+{
     const MizanSonucu& r = run.value();
-    if (r.durduruldu) {
+    if (r.durduruldu || (!run.ok() && !data::Work::shows(run))) {
         ui::NormalPointer();
         Unload();
         return;
@@ -229,6 +241,7 @@ void frmCariMizan::CalcMizan()
     }
     pbBar->setMaximum(r.Secilen);
     pbBar->setValue(r.Secilen);
+    m_rows = r.Satirlar;
     ShowRows(QStringLiteral("mHesapAdi"));
     if (r.Satir > 0) {
         sbToplam->setPanelText(1, QStringLiteral("TOPLAM %1 KAYIT BULUNDU").arg(r.Satir));
@@ -267,6 +280,11 @@ QString frmCariMizan::MizanCriteria() const
 
 void frmCariMizan::PrintMizan()
 {
+    // Another screen may have filled the work table since (the account ledger does).
+    if (const failure::Result<> rows = WriteMizanSatirlari(dbAktifFirma, m_rows); !rows.ok()) {
+        failure::show(rows.error());
+        return;
+    }
     const failure::Result<bool> run =
         RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
                   {{QStringLiteral("Criteria"), MizanCriteria()}});

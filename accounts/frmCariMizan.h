@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/mdlCariRaporlari.h"
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
@@ -63,5 +65,9 @@ protected:
     void Form_Unload() override;
 
 private:
+    void ShowMizan(const failure::Result<MizanSonucu>& run);
     void ShowRows(const QString& orderField);
+
+    // The rows the grid shows, written back into the shared work table before they are printed.
+    std::vector<MizanSatiri> m_rows;
 };

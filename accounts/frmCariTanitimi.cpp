@@ -127,6 +127,9 @@ frmCariTanitimi::frmCariTanitimi() : Screen(ScreenKind::MdiChild)
     ui::readNumbers(txtFields[11], ui::NumberKind::Amount);
     ui::readNumbers(txtFields[12], ui::NumberKind::Rate);
     ui::readNumbers(txtFields[4], ui::NumberKind::Rate);
+    // A balance limit and the interest rates have no sign.
+    for (int i : {11, 12, 4})
+        ui::setUnsigned(txtFields[i]);
 
     // The frame, row by row: left pair, left second pair, middle pair, right pair.
     auto frame = new QGroupBox(QStringLiteral("CARİ HESAP BİLGİLERİ"), this);
@@ -305,7 +308,11 @@ void frmCariTanitimi::datCari_Reposition()
     if (Empty())
         return;
     ui::Hourglass();
-    udtPersonel = LoadPersonel(dbAktifFirma, txtFields[0]->text()).value_or(PersonelBilgisi{});
+    // Details that cannot be read are not stored again: the save writes none without a duty.
+    const failure::Result<std::optional<PersonelBilgisi>> personel = LoadPersonel(dbAktifFirma, txtFields[0]->text());
+    if (!personel.ok())
+        ShowError(personel.error());
+    udtPersonel = personel.value().value_or(PersonelBilgisi{});
     ShowBalance();
     ui::NormalPointer();
 }

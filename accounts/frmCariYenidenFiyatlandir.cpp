@@ -216,10 +216,18 @@ void frmCariYenidenFiyatlandir::LoadCari(const QString& code)
         balanceCode = m_loadedCode;
         drStok->setFocus();
     }
-    const dao::Currency balance =
-        balanceCode.isEmpty() ? dao::Currency() : CalcCariBalance(balanceCode, kAcikBaslangic, kAcikBitis, false).value();
-    lblEtiket_4->setText(dao::formatAmount(balance < dao::Currency() ? -balance : balance, strTutarFormat));
-    lblEtiket_12->setText(balance > dao::Currency() ? QStringLiteral("BAKİYE (BORÇLU)") : QStringLiteral("BAKİYE (ALACAKLI)"));
+    const failure::Result<dao::Currency> balance =
+        balanceCode.isEmpty() ? dao::Currency() : CalcCariBalance(balanceCode, kAcikBaslangic, kAcikBitis, false);
+    if (!balance.ok()) {
+        // A balance that could not be computed is not shown as one.
+        lblEtiket_4->clear();
+        lblEtiket_12->setText(QStringLiteral("BAKİYE"));
+        failure::show(balance.error());
+        return;
+    }
+    const dao::Currency b = balance.value();
+    lblEtiket_4->setText(dao::formatAmount(b < dao::Currency() ? -b : b, strTutarFormat));
+    lblEtiket_12->setText(b > dao::Currency() ? QStringLiteral("BAKİYE (BORÇLU)") : QStringLiteral("BAKİYE (ALACAKLI)"));
     ui::NormalPointer();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dao/Currency.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -95,7 +96,10 @@ void frmPersonelTanitimi::Form_Load()
     const QString code = card ? card->txtFields[0]->text() : QString();
     dbcListe[0]->setRowSource(dbAktifFirma, QStringLiteral("Select distinct(Gorevi) from tblPersonel order by Gorevi"));
     // Only an account with stored details shows them; the boxes of any other stay empty.
-    if (LoadPersonel(dbAktifFirma, code)) {
+    const failure::Result<std::optional<PersonelBilgisi>> stored = LoadPersonel(dbAktifFirma, code);
+    if (!stored.ok())
+        failure::show(stored.error());
+    if (stored.value()) {
         dbcListe[0]->setEditText(udtPersonel.Gorevi);
         txtFields[5]->setText(QString::number(qint64(udtPersonel.Maasi.rounded(0).raw() / dao::Currency::Scale)));
         txtFields[0]->setText(QString::number(udtPersonel.Pirimi).replace(QLatin1Char('.'), QLatin1Char(',')));

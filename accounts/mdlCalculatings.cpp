@@ -455,9 +455,11 @@ failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& 
         "+ IFNULL((SELECT SUM(CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END) FROM tblCariHareket "
         "WHERE Tipi = 1 AND Durumu = 'TAHSİL EDİLDİ' AND IFNULL(Kasasiz, 0) <> 0 AND %3 "
         "AND (%2 OR (Cikis <> 0 AND BankalarID = :pBankaID))), 0) "
-        // Card instalments reach the voucher's bank account on their collection day; the bank's
-        // commission is a withdrawal of its own among the movements above.
-        "+ IFNULL((SELECT SUM(IFNULL(h.Miktar, 0)) FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
+        // Card instalments reach the voucher's bank account on their collection day, or leave it
+        // when the dealer paid by card; the bank's commission is a withdrawal of its own among the
+        // movements above.
+        "+ IFNULL((SELECT SUM(CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END) "
+        "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
         "WHERE h.Tipi = 3 AND %4 AND (%2 OR p.BankaID = :pBankaID)), 0)")
                             .arg(before(QStringLiteral("Tarih")), all, before(QStringLiteral("TahsilatTarihi")),
                                  before(QStringLiteral("h.TahsilatTarihi")));

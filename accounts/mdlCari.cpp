@@ -108,13 +108,16 @@ const QStringList& FiyatGruplari()
     return levels;
 }
 
-std::optional<PersonelBilgisi> LoadPersonel(dao::Database& db, const QString& CariID)
+failure::Result<std::optional<PersonelBilgisi>> LoadPersonel(dao::Database& db, const QString& CariID)
 {
     dao::Query q = db.query(QStringLiteral("SELECT Gorevi, Maasi, Pirimi, GirisTarihi, CikisTarihi, Aciklama FROM tblPersonel "
                                            "WHERE CariID = ?"),
                             {CariID});
-    if (!q.next())
-        return std::nullopt;
+    if (!q.next()) {
+        if (!q.lastError().isEmpty())
+            return failure::Failed{q.lastError()};
+        return std::optional<PersonelBilgisi>();
+    }
     PersonelBilgisi p;
     p.Gorevi = q.value(0).asString();
     p.Maasi = q.value(1).asCurrency();
@@ -122,7 +125,7 @@ std::optional<PersonelBilgisi> LoadPersonel(dao::Database& db, const QString& Ca
     p.GirisTarihi = readDate(q.value(3));
     p.CikisTarihi = readDate(q.value(4));
     p.Aciklama = q.value(5).asString();
-    return p;
+    return std::optional(p);
 }
 
 failure::Result<QString> ProposeCariID(dao::Database& db)

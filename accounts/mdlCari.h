@@ -28,8 +28,8 @@ struct PersonelBilgisi {
     QString Aciklama;
 };
 
-// The details stored under an account code; nullopt when it has none (or they cannot be read).
-std::optional<PersonelBilgisi> LoadPersonel(dao::Database& db, const QString& CariID);
+// The details stored under an account code; nullopt when it has none; fails when they cannot be read.
+failure::Result<std::optional<PersonelBilgisi>> LoadPersonel(dao::Database& db, const QString& CariID);
 
 // One account as typed on the card. Empty texts are stored as empty (null) values.
 struct CariKarti {

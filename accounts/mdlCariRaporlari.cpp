@@ -89,11 +89,6 @@ failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k,
         row.faiz = it->VadeFarki;
     }
 
-    dao::Transaction tx(db);
-    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
-        return fail(db.lastError());
-    dao::Statement insert = db.prepare(QStringLiteral(
-        "INSERT INTO tblCariDefter (mCariID, mHesapAdi, mIslem, Borc, Alacak, VadeFarki, Kdvsiz, mAciklama) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     const dao::Currency zero;
     for (const Row& row : rows) {
         const dao::Currency net = row.borc - row.alacak + row.faiz;
@@ -103,19 +98,34 @@ failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k,
         if (!listed)
             continue;
         const dao::Currency shown = net < zero ? -net : net;
-        if (!insert.execute({row.CariID, row.Adi, row.Adres.isEmpty() ? QStringLiteral(" ") : row.Adres, QVariant::fromValue(row.borc),
-                             QVariant::fromValue(row.alacak), QVariant::fromValue(row.faiz), QVariant::fromValue(shown),
-                             net < zero ? QStringLiteral("ALACAKLI") : net > zero ? QStringLiteral("BORÇLU") : QString()}))
-            return fail(insert.lastError());
+        r.Satirlar.push_back({row.CariID, row.Adi, row.Adres.isEmpty() ? QStringLiteral(" ") : row.Adres, row.borc, row.alacak,
+                              row.faiz, shown,
+                              net < zero ? QStringLiteral("ALACAKLI") : net > zero ? QStringLiteral("BORÇLU") : QString()});
         ++r.Satir;
         r.Borc += row.borc;
         r.Alacak += row.alacak;
         r.VadeFarki += row.faiz;
         r.Net += shown;
     }
-    if (!tx.commit())
-        return fail(db.lastError());
+    if (const failure::Result<> written = WriteMizanSatirlari(db, r.Satirlar); !written.ok())
+        return fail(written.error());
     return r;
+}
+
+failure::Result<> WriteMizanSatirlari(dao::Database& db, const std::vector<MizanSatiri>& satirlar)
+{
+    dao::Transaction tx(db);
+    if (!db.execute(QStringLiteral("DELETE FROM tblCariDefter")))
+        return failure::Failed{db.lastError()};
+    dao::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO tblCariDefter (mCariID, mHesapAdi, mIslem, Borc, Alacak, VadeFarki, Kdvsiz, mAciklama) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const MizanSatiri& row : satirlar)
+        if (!insert.execute({row.CariID, row.Adi, row.Adres, QVariant::fromValue(row.Borc), QVariant::fromValue(row.Alacak),
+                             QVariant::fromValue(row.VadeFarki), QVariant::fromValue(row.Net), row.Durumu}))
+            return failure::Failed{insert.lastError()};
+    if (!tx.commit())
+        return failure::Failed{db.lastError()};
+    return {};
 }
 
 QString VadeliIslemlerSql()

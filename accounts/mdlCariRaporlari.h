@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 #include <optional>
 
 // The account reports: the trial balance, the due payments and collections, the goods movement
@@ -29,11 +30,19 @@ struct MizanKriteri {
     QDate Bugun = QDate::currentDate();
 };
 
+// One listed account of the trial balance, as its row of tblCariDefter holds it.
+struct MizanSatiri {
+    QString CariID, Adi, Adres; // Adres " " when the account has none
+    dao::Currency Borc, Alacak, VadeFarki, Net; // Net: |debit - credit + interest|
+    QString Durumu;                             // "BORÇLU", "ALACAKLI" or none
+};
+
 struct MizanSonucu {
     int Secilen = 0; // accounts that match the criteria; 0 leaves tblCariDefter as it was
     int Satir = 0;   // rows written
     dao::Currency Borc, Alacak, VadeFarki, Net;
     bool durduruldu = false; // stopped by its progress before anything was written
+    std::vector<MizanSatiri> Satirlar; // the rows written, in the order of their codes
 };
 
 // One row per listed account into tblCariDefter (emptied first, in one transaction): name
@@ -45,6 +54,10 @@ struct MizanSonucu {
 // how far the pass over the movements is, in selected accounts; when it stops it, tblCariDefter
 // stays as it was. Fails with the database's message.
 failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme = {});
+
+// Puts the rows of a computed trial balance back into tblCariDefter (emptied first, in one
+// transaction), as CalcMizan wrote them: the work table is shared, and its printout reads it.
+failure::Result<> WriteMizanSatirlari(dao::Database& db, const std::vector<MizanSatiri>& satirlar);
 
 // ---- Due payments and collections -------------------------------------------------------------
 

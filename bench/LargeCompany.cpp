@@ -5,6 +5,7 @@
 #include "platform/dao/Schema.h"
 #include "platform/ui/Screen.h"
 #include "shell/FrmAnaMenu.h"
+#include "shell/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,23 @@ QString largeCompanyPath()
         QFile::rename(part, path);
     }
     return path;
+}
+
+bool CompanyCopy::open()
+{
+    const QString folder = m_dir.filePath(m_code);
+    if (!m_made) {
+        QDir().mkpath(folder);
+        m_made = QFile::copy(largeCompanyPath(), QDir(folder).filePath(m_code + QStringLiteral(".mdb")));
+        if (!m_made)
+            return false;
+    }
+    SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
+    SetFirmaContext(m_code, folder);
+    strTutarFormat = QStringLiteral("##,##0.00");
+    if (!dbAktifFirma.isOpen())
+        dbAktifFirma = dao::Database::open(strDbPath);
+    return dbAktifFirma.isOpen();
 }
 
 void closeScreens()

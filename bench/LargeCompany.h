@@ -3,6 +3,7 @@
 #include "platform/errors/Result.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 namespace bench {
 
@@ -28,6 +29,19 @@ failure::Result<> generateLargeCompany(const QString& templateSql, const QString
 
 // The shared large company of the benchmarks, generated once into the build folder.
 QString largeCompanyPath();
+
+// A copy of the large company in a company folder of its own, made once and opened on demand as
+// the active company (program folder: the staged one).
+class CompanyCopy {
+public:
+    explicit CompanyCopy(QString code) : m_code(std::move(code)) {}
+    bool open();
+
+private:
+    QString m_code;
+    QTemporaryDir m_dir;
+    bool m_made = false;
+};
 
 // Closes every screen and the main window that some screens create on the way, so that the next
 // benchmark's screens open as windows of their own, shown and active, and not in a hidden main window.

@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
@@ -44,32 +45,9 @@ namespace {
 
 const QString kCode = QStringLiteral("BUYUK");
 
-// A copy of the large company in a company folder of its own, made once and opened on demand.
-struct CompanyCopy {
-    QTemporaryDir dir;
-    QString folder = dir.filePath(kCode);
-    bool made = false;
-
-    bool open()
-    {
-        if (!made) {
-            QDir().mkpath(folder);
-            made = QFile::copy(bench::largeCompanyPath(), QDir(folder).filePath(kCode + QStringLiteral(".mdb")));
-            if (!made)
-                return false;
-        }
-        SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
-        SetFirmaContext(kCode, folder);
-        strTutarFormat = QStringLiteral("##,##0.00");
-        if (!dbAktifFirma.isOpen())
-            dbAktifFirma = dao::Database::open(strDbPath);
-        return dbAktifFirma.isOpen();
-    }
-};
-
-CompanyCopy& company()
+bench::CompanyCopy& company()
 {
-    static CompanyCopy c;
+    static bench::CompanyCopy c(kCode);
     return c;
 }
 
@@ -191,6 +169,8 @@ static void BM_StockReport(benchmark::State& state)
     std::vector<double> runs;
     for (auto _ : state) {
         closePreviews();
+        // The closed preview's run ends before the next F9, which would otherwise start nothing.
+        waitFor([] { return !data::Work::running(); });
         QElapsedTimer t;
         t.start();
         screen->SendKey(KeyF9);
@@ -225,6 +205,7 @@ static void BM_TrialBalanceScreen(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         screen->SendKey(KeyF6);
+        waitFor([] { return !data::Work::running(); });
         screen->grDefter->viewport()->repaint();
         runs.push_back(msSince(t));
         rows = screen->datCariDefter->recordCount();

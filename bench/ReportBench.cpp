@@ -5,6 +5,8 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportMessage.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -93,7 +95,11 @@ void BM_ReportToPdf(benchmark::State& state)
         rpt.setReportFileName(d.reportFile);
         rpt.setDestination(report::Destination::File);
         rpt.setPrintFileName(d.dir.filePath("bench.pdf"));
-        pages = rpt.run().pages;
+        if (!rpt.run().ok())
+            break;
+        while (rpt.running())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pages = rpt.lastResult().pages;
     }
     report::setReportMessageHandler({});
     state.SetItemsProcessed(state.iterations() * Rows);

@@ -1,5 +1,6 @@
 #include "LargeCompany.h"
 
+#include "platform/data/Work.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/KeyCodes.h"
@@ -109,6 +110,9 @@ bool previewOnce(const QString& which, const QString& pdf, Run& run)
     clock.start();
     watch.start();
     const bool ok = startReport(which);
+    // The run goes on as a work: the loop runs until it has ended.
+    while (ok && data::Work::running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double returned = double(clock.nsecsElapsed()) / 1e6;
     watch.stop();
     report::ReportPreview* p = openPreview();
@@ -124,6 +128,8 @@ bool previewOnce(const QString& which, const QString& pdf, Run& run)
     t.start();
     if (!p->saveAsPdf(pdf))
         return false;
+    while (data::Work::running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     run.pdf = double(t.nsecsElapsed()) / 1e6;
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,6 +6,17 @@
 #include <cmath>
 #include <cstdlib>
 
+std::optional<quint8> CopiesOf(const QString& text)
+{
+    const std::optional<double> n = dao::parseNumber(text);
+    if (!n)
+        return std::nullopt;
+    const double whole = std::nearbyint(*n);
+    if (whole < 0 || whole > 255)
+        return std::nullopt;
+    return quint8(whole);
+}
+
 QString BakiyeBaslik(dao::Currency balance)
 {
     return balance > dao::Currency() ? QStringLiteral("Bakiye (BORÇLU) :") : QStringLiteral("Bakiye (ALACAKLI) :");

@@ -50,6 +50,10 @@ struct TeslimFisiBilgisi {
     BelgeYeri yer = BelgeYeri::EskiCariHareketler; // where the stored document is opened again
 };
 
+// The copies of a delivery note as typed or remembered: a whole number from 0 to 255; nullopt for
+// any other text (an empty one included).
+std::optional<quint8> CopiesOf(const QString& text);
+
 // "Bakiye (BORÇLU) :" for a balance above zero, "Bakiye (ALACAKLI) :" otherwise.
 QString BakiyeBaslik(dao::Currency balance);
 

@@ -58,8 +58,10 @@ frmBankaTanitimi::frmBankaTanitimi()
     chkDefault[0]->setText(QStringLiteral("VARSAYILAN POS"));
     chkDefault[1]->setText(QStringLiteral("VARSAYILAN BANKA HESABI"));
     ui::makeControls(cmdDefault, this, QStringLiteral("cmdDefault"));
-    for (QPushButton* button : cmdDefault)
+    for (QPushButton* button : cmdDefault) {
         button->setText(QStringLiteral("..."));
+        setEnterPresses(button);
+    }
 
     // Two columns: the list of accounts below takes the height that is left.
     auto card = new QGroupBox(QStringLiteral("GENEL BİLGİLER"), this);

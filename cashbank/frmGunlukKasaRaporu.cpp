@@ -3,7 +3,7 @@
 #include "cashbank/mdlGunlukKasa.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -87,26 +87,39 @@ void frmGunlukKasaRaporu::Form_QueryUnload(bool& Cancel)
 
 void frmGunlukKasaRaporu::cmdRapor_Click()
 {
-    // A second click while the figures are gathered is held off by the long work.
+    // The figures are gathered as a work; a second click meanwhile starts nothing.
+    if (data::Work::running())
+        return;
     m_running = true;
-    const auto done = qScopeGuard([this] {
-        m_running = false;
-        ui::NormalPointer();
-    });
     ui::Hourglass();
     pbBar->setValue(0);
     const QDate day = dtTarih->date();
     const QString kasa = dbcListe->currentText();
-    failure::Result<GunlukKasaRaporu> figures = GunlukKasaRaporu();
-    {
-        data::LongWork work;
-        figures = GunlukKasaRaporuHesapla(dbAktifFirma, day, kasa, [this, &work] {
-            pbBar->setValue(std::min(pbBar->maximum(), pbBar->value() + 58));
-            work.paintNow();
-        });
+    data::Work::start<GunlukKasaRaporu>(
+        this, pbBar,
+        [path = dbAktifFirma.path(), day, kasa](dao::WorkState& state) {
+            // The bar moves a step of 5,8 for each sum read.
+            qint64 done = 0;
+            state.setProgress(done, 1000);
+            return dao::withWorkConnection<GunlukKasaRaporu>(state, path, [&](dao::Database& db) {
+                return GunlukKasaRaporuHesapla(db, day, kasa, [&] {
+                    done = std::min<qint64>(1000, done + 58);
+                    state.setProgress(done, 1000);
+                });
+            });
+        },
+        [this, day, kasa](const failure::Result<GunlukKasaRaporu>& figures) { ShowReport(day, kasa, figures); });
+}
+
+void frmGunlukKasaRaporu::ShowReport(const QDate& day, const QString& kasa, const failure::Result<GunlukKasaRaporu>& figures)
+{
+    m_running = false;
+    const auto done = qScopeGuard([] { ui::NormalPointer(); });
+    if (!figures.ok()) {
+        if (data::Work::shows(figures))
+            failure::show(figures.error());
+        return;
     }
-    if (!figures.ok())
-        return failure::show(figures.error());
     const GunlukKasaRaporu& r = figures.value();
     pbBar->setValue(1);
     ReportFormulas formulas;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
+struct GunlukKasaRaporu;
 class QDateEdit;
 class QProgressBar;
 class QPushButton;
@@ -33,5 +35,6 @@ protected:
 
 private:
     void cmdRapor_Click();
+    void ShowReport(const QDate& day, const QString& kasa, const failure::Result<GunlukKasaRaporu>& figures);
     bool m_running = false; // the screen's close waits for the run
 };

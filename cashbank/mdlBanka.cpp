@@ -174,9 +174,11 @@ QStringList BankaDefteriParcalari(const QDate& first, const QDate& last)
                      QStringLiteral("IFNULL(t.Adi, '') || '-' || IFNULL(t.HesapNo, '') || ' HESABINDAN YATAN/ÇEKİLEN'"), paidIn,
                      withdrawn, QStringLiteral("CROSS JOIN tblBanka AS t ON t.BankaID = b.BankaID"), QStringLiteral("6"),
                      QStringLiteral("4")),
-        // Card instalments: the money charged to the card (Miktar); a discount is no money.
+        // Card instalments: the money charged to the card (Miktar; a discount is no money), paid in
+        // for a collection, withdrawn for a payment the dealer made by card.
         QStringLiteral("SELECT * FROM (SELECT CAST(p.BankaID AS TEXT) AS mCariID, h.TahsilatTarihi AS mTarih, %1 AS mIslem, "
-                       "'POS CİHAZI HAREKETİ' AS mHesapAdi, IFNULL(h.Miktar, 0) AS Borc, 0 AS Alacak, h.Aciklama AS mAciklama, "
+                       "'POS CİHAZI HAREKETİ' AS mHesapAdi, CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Borc, "
+                       "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Alacak, h.Aciklama AS mAciklama, "
                        "1 AS mIslemTipi, h.HareketID AS mIslemKodu, 7 AS Sira0, h.TahsilatTarihi AS Sira1, h.HareketID AS Sira2 "
                        "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
                        "WHERE h.Tipi = 3 AND h.TahsilatTarihi >= %2 AND h.TahsilatTarihi < %3 ORDER BY Sira1, Sira2)")

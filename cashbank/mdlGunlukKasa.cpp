@@ -167,18 +167,20 @@ failure::Result<GunlukKasaRaporu> GunlukKasaRaporuHesapla(dao::Database& db, con
     next();
     next();
 
-    // Card instalments of the day: the money charged to the card reaches the voucher's bank account;
-    // the bank's commission is the withdrawal the voucher wrote, counted among the bank movements.
+    // Card instalments of the day: the money charged to a customer's card reaches the voucher's bank
+    // account, the money the dealer pays by card leaves it; the bank's commission is the withdrawal
+    // the voucher wrote, counted among the bank movements.
     const failure::Result<std::vector<dao::Currency>> cardsRead = sums(
         db,
-        QStringLiteral("SELECT SUM(IFNULL(h.Miktar, 0)) FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                       "WHERE h.Tipi = 3 AND %1")
-            .arg(onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
-        p, 1);
+        QStringLiteral("SELECT SUM(CASE WHEN NOT %2 THEN %1 END), SUM(CASE WHEN %2 THEN %1 END) "
+                       "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID WHERE h.Tipi = 3 AND %3")
+            .arg(amount, cikis, onDay.arg(QStringLiteral("h.TahsilatTarihi"))),
+        p, 2);
     if (!cardsRead.ok())
         return failure::Failed{cardsRead.error()};
     const std::vector<dao::Currency>& cards = cardsRead.value();
     r.PosCihaziGelirleri = cards[0];
+    r.HesaptanCikanlar += cards[1];
     next();
     next();
 

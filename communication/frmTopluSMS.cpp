@@ -353,7 +353,7 @@ bool frmTopluSMS::AskGateway(std::function<QString(Gateway&)> request, std::func
             const GatewayStop stop(setStop, state);
             const QString answer = request(*gateway);
             if (state.stopped())
-                return failure::Failed{};
+                return failure::Failed{data::Work::stoppedText()};
             return answer;
         },
         [answered = std::move(answered)](const failure::Result<QString>& answer) {
@@ -429,7 +429,7 @@ void frmTopluSMS::ShowResult(const QString& answer, int istek)
     bool number = false;
     answer.trimmed().toInt(&number);
     const QString text = number ? sms::SonucMesaji(answer, sms::Istek(istek))
-                                : QStringLiteral("SMS servisinden beklenmeyen cevap : ") + answer;
+                                : QStringLiteral("SMS servisinden beklenmeyen cevap : ") + ui::FewLines(answer);
     ui::MsgBox(text, ui::Buttons::OK);
 }
 
@@ -568,7 +568,7 @@ void frmTopluSMS::SendMessages()
                 state.setProgress(i + 1, total);
             }
             if (state.stopped())
-                return failure::Failed{};
+                return failure::Failed{data::Work::stoppedText()};
             // Stopped once the messages went, the send's outcome is not known: "-1" says so.
             const GatewayStop stop(setStop, state);
             return gateway->sendsms(user, password, originator, dao::formatDate(today));
@@ -601,7 +601,7 @@ void frmTopluSMS::Sent(const failure::Result<QString>& answer)
         ShowResult(varSonuc, int(sms::Istek::Gonderim));
         return;
     }
-    ui::MsgBox(QStringLiteral("Mesaj Kuyruğu Numaranız : ") + varSonuc, ui::Buttons::OK);
+    ui::MsgBox(QStringLiteral("Mesaj Kuyruğu Numaranız : ") + ui::FewLines(varSonuc), ui::Buttons::OK);
     AskGateway([user = UserNameWithSuffix(), password = txtSMS_2->text()](Gateway& g) { return g.getinfo(user, password); },
                [this](const QString& info) {
                    varSonuc = info;

@@ -66,7 +66,14 @@ bool GoodsEntryScreen::EntryKeyDown(int& KeyCode, int Shift)
 {
     if (KeyCode == KeyEscape) {
         KeyCode = 0;
-        Unload();
+        // Esc typed over an open cell editor drops that edit only; otherwise (the toolbar's
+        // KAPAT-ESC too) the screen closes.
+        if (m_lines->isEditing() && !keyText().isEmpty()) {
+            m_lines->hideEditor();
+            Grid->setFocus();
+        } else {
+            Unload();
+        }
         return true;
     }
     if (KeyCode != KeyEnter)

@@ -63,8 +63,8 @@ protected:
     virtual bool Busy() const { return false; }
     // The cursor goes to the first cell still empty of an incomplete line.
     void ShowIncompleteCell(int row, int col);
-    // The keys both entries answer alike: Escape closes the screen, Enter in the account-code box
-    // loads the account and in a cell editor commits it. True, with KeyCode 0, when it was one of them.
+    // The keys both entries answer alike: Escape closes the screen (over an open cell editor it
+    // drops that edit), Enter in the account-code box loads the account and in a cell editor commits it. True, with KeyCode 0, when it was one of them.
     bool EntryKeyDown(int& KeyCode, int Shift);
     // The account-code box selects its text when it takes the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "shell/mdlGenel.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -146,18 +147,27 @@ void LineEntry::startCellEdit(QWidget* editor, int KeyAscii)
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
-    // Quantities, prices and rates are read as every number box reads them.
+    const LineColumn& rule = m_columns[std::size_t(col - 1)];
+    // Quantities, prices and rates are read as every number box reads them; a line's numbers never
+    // have a sign.
     if (auto box = qobject_cast<QLineEdit*>(editor)) {
-        const LineColumn& rule = m_columns[std::size_t(col - 1)];
-        if (rule.number)
+        if (rule.number) {
             ui::readNumbers(box, *rule.number);
-        else
+            ui::setUnsigned(box);
+        } else {
             ui::readText(box);
+        }
         if (rule.limit > 0)
             ui::setNumberLimit(box, rule.limit);
         if (rule.checked)
             ui::setNumberCheck(box, [this, row, col](double value) { return m_rules.limitMessage(row, col, value); });
     }
+    // A cell takes no more than its stored column holds.
+    QLineEdit* typing = qobject_cast<QLineEdit*>(editor);
+    if (auto combo = qobject_cast<QComboBox*>(editor))
+        typing = combo->lineEdit();
+    if (typing)
+        typing->setMaxLength(rule.length > 0 ? rule.length : 32767);
     ShowCellEditor(m_grid, editor, row, col, text);
 }
 

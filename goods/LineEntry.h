@@ -15,10 +15,11 @@ struct LineColumn {
     const char* title;
     int width;                            // in twips
     int editor = -1;                      // the entry's editor of that number; -1: never typed
-    std::optional<ui::NumberKind> number; // a line box editor reads numbers of that kind
+    std::optional<ui::NumberKind> number; // a line box editor reads numbers of that kind, none below zero
     double limit = 0;                     // the box's own upper limit; 0 for the kind's
     bool checked = false;                 // the document's money limits check the value
     LineAlign align = LineAlign::Left;
+    int length = 0;                       // the most characters its editor takes (the stored column's); 0: any
 };
 
 // What a screen's lines do on top of the editing the entry does for them.

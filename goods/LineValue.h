@@ -26,6 +26,8 @@ struct LineValue {
     static LineValue asTyped(T v, const QString& text) { return {v, text, false}; }
     // The value as the money format shows it, rounded to its decimals.
     static LineValue inMoneyFormat(T v, const QString& tutarFormat) { return {dao::roundedAsShown(v, tutarFormat), {}, true}; }
+    // The value kept whole (a stored line's), the money format only showing it.
+    static LineValue shownInMoneyFormat(T v) { return {v, {}, true}; }
 
     bool isEmpty() const { return !value; }
     T valueOrZero() const { return value.value_or(T()); }

@@ -45,19 +45,19 @@ using ui::NumberKind;
 // Codes and names stand on the left, the total and the pest on the right; elsewhere numbers stand
 // on the right and text on the left. The serial number column is one twip wide.
 const std::vector<LineColumn> kColumns = {
-    {"BARKOD/KODU", 1250, edList, {}, 0, false, LineAlign::Left},
-    {"İLAÇ ADI", 3090, edList, {}, 0, false, LineAlign::Left},
+    {"BARKOD/KODU", 1250, edList, {}, 0, false, LineAlign::Left, kStokIDLength},
+    {"İLAÇ ADI", 3090, edList, {}, 0, false, LineAlign::Left, kStokAdiLength},
     {"ADET", 750, edText, NumberKind::Quantity, 0, true, LineAlign::Number},
     {"FİY. NO", 800, edLevel, {}, 0, false, LineAlign::Number},
     {"FİYATI", 1150, edText, NumberKind::Amount, 0, true, LineAlign::Number},
     {"KDV", 500, edText, NumberKind::Rate, 100, true, LineAlign::Number},
     {"KD", 400, edText, {}, 0, false, LineAlign::Number},
     {"TUTARI", 1250, -1, {}, 0, false, LineAlign::Right},
-    {"ZARARLI ADI", 2000, edList, {}, 0, false, LineAlign::Right},
-    {"İMAL TAR", 1100, edList, {}, 0, false, LineAlign::Number},
-    {"MİADI", 1100, edList, {}, 0, false, LineAlign::Number},
-    {"ŞARJI", 1000, edList, {}, 0, false, LineAlign::Number},
-    {"SERİ NO", 1, edText, {}, 0, false, LineAlign::Number},
+    {"ZARARLI ADI", 2000, edList, {}, 0, false, LineAlign::Right, kLineTextLength},
+    {"İMAL TAR", 1100, edList, {}, 0, false, LineAlign::Number, kDateLength},
+    {"MİADI", 1100, edList, {}, 0, false, LineAlign::Number, kDateLength},
+    {"ŞARJI", 1000, edList, {}, 0, false, LineAlign::Number, kLineTextLength},
+    {"SERİ NO", 1, edText, {}, 0, false, LineAlign::Number, kLineTextLength},
 };
 
 // The pick lists of the editor of columns 9 to 12: what was stored for the item before.
@@ -356,13 +356,19 @@ QString frmMalHareket::FiyatGrubu() const
 frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
 {
     const QString typed = cellText(ReadLine(row), col);
-    const failure::Result<StockMatch> found = FindStockCards(dbAktifFirma, col == colKod ? StockKey::Code : StockKey::Name, typed);
+    const QString code = ReadLine(row).StokID;
+    const failure::Result<StockMatch> found =
+        FindStockCards(dbAktifFirma, col == colKod ? StockKey::Code : StockKey::Name, typed, code);
     if (!found.ok()) {
         ShowError(found.error());
         return Lookup::Failed;
     }
     const StockMatch& match = found.value();
-    if (ReadLine(row).StokID.isEmpty() && match.count > 1) {
+    // A name that is another card's name makes the line that item, as a changed code does; any
+    // other name keeps the line's item.
+    const bool otherItem =
+        col == colAdi && !code.isEmpty() && match.exact && dao::trCompare(match.first->StokID, code) != 0;
+    if ((code.isEmpty() || otherItem) && match.count > 1) {
         Bar->setPanelText(1, QStringLiteral("BİRDEN FAZLA SONUÇ"));
         WaitThen([this, row, col, typed] {
             ClearCodeOrName(row, col);
@@ -382,8 +388,12 @@ frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
     }
     Bar->setPanelText(1, QStringLiteral("UYGUN KAYIT BULUNDU"));
     GoodsLine line = ReadLine(row);
+    if (otherItem) {
+        NoteCodeBefore(row, line.StokID);
+        line.StokID = match.first->StokID;
+    }
     QString error;
-    if (col == colKod && m_codeBeforeRow == row) {
+    if ((col == colKod || otherItem) && m_codeBeforeRow == row) {
         const QString before = std::exchange(m_codeBefore, {});
         m_codeBeforeRow = 0;
         if (dao::trCompare(before, match.first->StokID) != 0) {
@@ -715,7 +725,7 @@ void frmMalHareket::SerialNumber()
     const QString answer = ui::InputBox(QStringLiteral("Stok seri numarasını giriniz..?"), QStringLiteral("Seri No"),
                                         QStringLiteral("0"));
     GoodsLine line = ReadLine(row);
-    line.SeriNo = answer;
+    line.SeriNo = answer.left(kLineTextLength); // the cell takes no more than its column
     WriteLine(row, line);
     Grid->setFocus();
 }

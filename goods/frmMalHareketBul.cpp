@@ -180,7 +180,8 @@ void frmMalHareketBul::ShowError(const QString& description)
 
 bool frmMalHareketBul::Empty() const
 {
-    return datHareketUst->recordCount() == 0;
+    // Whether the list has a first row: no count of all of them.
+    return !datHareketUst->recordset().hasRow(0);
 }
 
 void frmMalHareketBul::dbcListe_Click(int Index, int Area)

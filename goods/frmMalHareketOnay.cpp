@@ -117,7 +117,10 @@ frmMalHareketOnay::frmMalHareketOnay() : Screen(ScreenKind::TopLevel)
     ui::readNumbers(txtFields[4], ui::NumberKind::Rate);
     ui::setNumberLimit(txtFields[4], 100);
     ui::readNumbers(txtFields[6], ui::NumberKind::Amount);
+    ui::setUnsigned(txtFields[6]);
     ui::readNumbers(txtFields[9], ui::NumberKind::Quantity);
+    ui::setNumberLimit(txtFields[9], 255);
+    ui::setUnsigned(txtFields[9]);
     txtFields_5 = ui::makeControl<QPlainTextEdit>(sale, QStringLiteral("txtFields_5"));
     ui::setMaxLength(txtFields_5, 200);
     txtFields_5->setTabChangesFocus(true);
@@ -267,6 +270,7 @@ void frmMalHareketOnay::PrepareDefaults()
     };
     lblLabel_5->setText(money(CurToplam));
     lblLabel_18->setText(money(curKdvSizToplam));
+    txtFields[9]->setText(QStringLiteral("1")); // one copy unless the remembered choice gives another
     cmbText[0]->setCurrentIndex(0);
     cmbText[1]->setCurrentIndex(OdemeAcikHesap);
     cmbText_Click();
@@ -324,7 +328,9 @@ void frmMalHareketOnay::PrepareDefaults()
         optYazici[1]->setChecked(true);
     } else if (kind == QLatin1String("2")) {
         optYazici[2]->setChecked(true);
-        txtFields[9]->setText(ReadFirmaIni(SP::Section, SP::PrintCount));
+        // A count that is missing or no count reads as one copy.
+        const QString copies = ReadFirmaIni(SP::Section, SP::PrintCount);
+        txtFields[9]->setText(CopiesOf(copies) ? copies : QStringLiteral("1"));
         chkFiyatsiz->setChecked(ReadFirmaIni(SP::Section, SP::WithoutNumeric) == QLatin1String("1"));
     }
     optYazici_Click();
@@ -648,7 +654,13 @@ GoodsDocumentInput frmMalHareketOnay::DocumentInput() const
 bool frmMalHareketOnay::HareketKaydet()
 {
     const GoodsDocumentInput doc = DocumentInput();
-    const GoodsDocumentFigures figures = DocumentFigures(doc.lines, doc.IskontoOrani);
+    // The printout names each line's item as the books store it: by its code.
+    const failure::Result<std::vector<GoodsLine>> named = NamedByCards(dbAktifFirma, doc.lines);
+    if (!named.ok()) {
+        ShowError(named.error());
+        return false;
+    }
+    const GoodsDocumentFigures figures = DocumentFigures(named.value(), doc.IskontoOrani);
     qint32 number = doc.HareketID;
     if (chkFatura->isChecked() && optYazici[1]->isChecked()) {
         // The invoice alone: the sale is not booked; a corrected document leaves the books.
@@ -732,11 +744,11 @@ void frmMalHareketOnay::PrintDocument(const GoodsDocumentFigures& figures, qint3
         t.strBakiyeBaslik = BakiyeBaslik(balance);
         t.blnFiyatsiz = chkFiyatsiz->isChecked();
         t.dtmVade = dao::parseDate(mskText[2]->text());
-        t.bytKopya = quint8(std::clamp(dao::parseNumber(txtFields[9]->text()).value_or(1), 0.0, 255.0));
+        t.bytKopya = CopiesOf(txtFields[9]->text()).value_or(1);
         t.blnSatis = cmbText[0]->currentIndex() == 0;
         PrintTeslimFisi(t);
         WriteFirmaIni(SP::Section, SP::PrintKind, QStringLiteral("2"));
-        WriteFirmaIni(SP::Section, SP::PrintCount, txtFields[9]->text());
+        WriteFirmaIni(SP::Section, SP::PrintCount, QString::number(t.bytKopya));
         WriteFirmaIni(SP::Section, SP::WithoutNumeric, chkFiyatsiz->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
 }

@@ -42,7 +42,7 @@ namespace SC = FirmaIni::StoksuzCariHareket;
 enum { edText, edList };
 // The name stands on the left, the figures on the right.
 const std::vector<LineColumn> kColumns = {
-    {"STOK ADI", 5000, edList, {}, 0, false, LineAlign::Left},
+    {"STOK ADI", 5000, edList, {}, 0, false, LineAlign::Left, kStoksuzAdiLength},
     {"MİKTAR", 1300, edText, ui::NumberKind::Quantity, 0, true, LineAlign::Right},
     {"BİRİM FİYATI", 2000, edText, ui::NumberKind::Amount, 0, true, LineAlign::Right},
     {"TUTARI", 2200, -1, {}, 0, false, LineAlign::Right},
@@ -542,9 +542,10 @@ void frmStoksuzCariHareket::LoadStoredDocument()
         const StoksuzAltKaydi& stored = doc.belge.lines[size_t(i)];
         StoksuzLine line;
         line.Adi = stored.Adi;
-        line.Miktar = LineNumber::inMoneyFormat(stored.Adet, strTutarFormat);
-        line.Fiyat = LineAmount::inMoneyFormat(stored.Fiyat, strTutarFormat);
-        line.Tutar = LineAmount::inMoneyFormat(dao::Currency::product(stored.Fiyat, stored.Adet), strTutarFormat);
+        // Every value as stored; the money format only shows it.
+        line.Miktar = LineNumber::shownInMoneyFormat(stored.Adet);
+        line.Fiyat = LineAmount::shownInMoneyFormat(stored.Fiyat);
+        line.Tutar = StoksuzLineAmount(line, strTutarFormat);
         WriteLine(i + 1, line);
     }
     CalcTotals();

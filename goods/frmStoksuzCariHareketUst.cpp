@@ -51,18 +51,6 @@ int formatDecimals()
     return point < 0 ? 0 : int(strTutarFormat.size() - point - 1);
 }
 
-// The copies box as a whole number from 0 to 255; nullopt for any other text.
-std::optional<quint8> copiesOf(const QString& text)
-{
-    const std::optional<double> n = dao::parseNumber(text);
-    if (!n)
-        return std::nullopt;
-    const double whole = std::nearbyint(*n);
-    if (whole < 0 || whole > 255)
-        return std::nullopt;
-    return quint8(whole);
-}
-
 QLineEdit* dateBox(QWidget* parent, const QString& name)
 {
     auto box = ui::makeControl<QLineEdit>(parent, name);
@@ -101,6 +89,7 @@ frmStoksuzCariHareketUst::frmStoksuzCariHareketUst() : Screen(ScreenKind::TopLev
     txtFields_6 = ui::makeControl<QLineEdit>(frame, QStringLiteral("txtFields_6"));
     txtFields_6->setMaxLength(30);
     ui::readNumbers(txtFields_6, ui::NumberKind::Amount);
+    ui::setUnsigned(txtFields_6);
     txtFields_2 = ui::makeControl<QLineEdit>(frame, QStringLiteral("txtFields_2"));
     txtFields_2->setMaxLength(200);
     txtFields_5 = ui::makeControl<QLineEdit>(frame, QStringLiteral("txtFields_5"));
@@ -206,7 +195,9 @@ void frmStoksuzCariHareketUst::PrepareDefaults()
     const QString kind = ReadFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind));
     if (kind == QLatin1String("2")) {
         optYazici[2]->setChecked(true);
-        txtFields_9->setText(ReadFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount)));
+        // A count that is missing or no count reads as one copy.
+        const QString copies = ReadFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount));
+        txtFields_9->setText(CopiesOf(copies) ? copies : QStringLiteral("1"));
         chkFiyatsiz->setChecked(ReadFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::WithoutNumeric))
                                 == QLatin1String("1"));
     } else {
@@ -350,7 +341,7 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
     frmStoksuzCariHareket* entry = Screens::get<frmStoksuzCariHareket>();
     const bool note = optYazici[2]->isChecked();
     // Checked before anything is stored, so that a bad count never leaves a stored document behind.
-    const std::optional<quint8> copies = note ? copiesOf(txtFields_9->text()) : std::optional<quint8>(0);
+    const std::optional<quint8> copies = note ? CopiesOf(txtFields_9->text()) : std::optional<quint8>(0);
     if (!copies) {
         ShowError(QStringLiteral("Kopya sayısı 0 ile 255 arasında bir sayı olmalıdır."));
         txtFields_9->setFocus();
@@ -372,10 +363,24 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
     CariBildirimi::HareketlerDegisti(earlierAccount.isEmpty() ? QStringList{belge.CariID} : QStringList{belge.CariID, earlierAccount});
     // From here on the document is corrected, not added: a later step that stops leaves it stored
     // once, and F5 again (here, or on the entry after Esc) replaces it.
-    m_stored = ReadStoksuzBelge(dbAktifFirma, saved.value()).value();
+    const failure::Result<StoredStoksuzBelge> readBack = ReadStoksuzBelge(dbAktifFirma, saved.value());
+    if (readBack.ok() && readBack.value().found) {
+        m_stored = readBack.value();
+    } else {
+        // Not read back, it is still the document just stored under its number.
+        StoredStoksuzBelge justStored;
+        justStored.found = true;
+        justStored.HareketID = saved.value();
+        justStored.belge = belge;
+        m_stored = justStored;
+    }
     blnEditMode = true;
     lngRecordNumber = saved.value();
     entry->LinesStoredAs(saved.value());
+    if (!readBack.ok()) {
+        ShowError(readBack.error());
+        return false;
+    }
 
     if (!note) {
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("0"));
@@ -418,7 +423,7 @@ bool frmStoksuzCariHareketUst::HareketKaydet()
         fis.yer = BelgeYeri::CariHesapDefteri;
         PrintTeslimFisi(fis);
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("2"));
-        WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount), txtFields_9->text());
+        WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount), QString::number(*copies));
         WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::WithoutNumeric),
                       chkFiyatsiz->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }

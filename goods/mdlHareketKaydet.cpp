@@ -67,6 +67,30 @@ GoodsDocumentFigures DocumentFigures(const std::vector<GoodsLine>& lines, double
     return GoodsFiguresOf(figures, iskontoOrani);
 }
 
+failure::Result<std::vector<GoodsLine>> NamedByCards(dao::Database& db, std::vector<GoodsLine> lines)
+{
+    if (lines.empty())
+        return lines;
+    // One statement for all lines: their codes as rows, each joined with its card.
+    QStringList rows;
+    dao::Params params;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        rows << QStringLiteral("(?, ?)");
+        params.add(i).add(lines[std::size_t(i)].StokID);
+    }
+    dao::Query q = db.query(QStringLiteral("WITH l(n, kod) AS (VALUES %1) SELECT l.n, IFNULL(s.Adi, l.kod) FROM l"
+                                           " LEFT JOIN tblStok AS s ON s.StokID = l.kod")
+                                .arg(rows.join(QStringLiteral(", "))),
+                            params);
+    if (!q.isValid())
+        return failure::Failed{q.lastError()};
+    while (q.next())
+        lines[std::size_t(q.value(0).asInt())].Adi = q.value(1).asString();
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return lines;
+}
+
 double DiscountRateOf(dao::Currency amount, dao::Currency base)
 {
     const double b = base.isZero() ? 1.0 : base.toDouble();

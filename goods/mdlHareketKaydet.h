@@ -25,9 +25,13 @@ QString OdemeTipiText(int index);
 std::vector<GoodsLine> DocumentLines(const std::vector<GoodsLine>& rows);
 
 // The document's figures as the books count them (GoodsLineTotal at the discount rate), with each
-// line named by the grid's name cell: what the confirmation shows, the invoice and the delivery note
-// print and the balance counts. Lines are taken down to the first incomplete one.
+// line named by its name (the printouts pass NamedByCards): what the confirmation shows, the invoice
+// and the delivery note print and the balance counts. Lines are taken down to the first incomplete one.
 GoodsDocumentFigures DocumentFigures(const std::vector<GoodsLine>& lines, double iskontoOrani);
+
+// The lines named as the books name them: each by the name of its code's stock card, by its code
+// when no card has it (what the printouts print).
+failure::Result<std::vector<GoodsLine>> NamedByCards(dao::Database& db, std::vector<GoodsLine> lines);
 
 // The discount rate for an amount typed on a base (the net total, 1 when it is 0): amount / base x
 // 100, rounded to 2 decimals, halves to even.

@@ -188,7 +188,7 @@ dao::Currency StokKarti::FiyatOf(int level) const
     return fiyat[std::max(level, 0)].value_or(dao::Currency());
 }
 
-failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, const QString& text)
+failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, const QString& text, const QString& preferred)
 {
     StockMatch m;
     QString condition = QStringLiteral("StokID = ?");
@@ -197,16 +197,23 @@ failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, cons
         const dao::Value exact = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStok WHERE Adi = ?"), {text});
         if (exact.isNull())
             return failure::Failed{db.lastError()};
-        if (exact.asLong() > 0) {
+        m.exact = exact.asLong() > 0;
+        if (m.exact) {
             condition = QStringLiteral("Adi = ?");
         } else {
             condition = QStringLiteral("Adi LIKE ? ESCAPE '\\'");
             bound = dao::likeEscape(text) + QLatin1Char('%');
         }
     }
+    dao::Params params;
+    params.add(bound);
+    if (!preferred.isEmpty()) {
+        condition += QStringLiteral(" ORDER BY StokID = ? DESC");
+        params.add(preferred);
+    }
     // Two rows are enough to tell one card from several.
     dao::Query q = db.query(QStringLiteral("SELECT %1 FROM tblStok WHERE %2 LIMIT 2").arg(QLatin1String(kCardColumns), condition),
-                            {bound});
+                            params);
     if (!q.isValid())
         return failure::Failed{q.lastError()};
     while (q.next()) {
@@ -385,16 +392,18 @@ failure::Result<> ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const
 
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat)
 {
-    dao::Currency price = line.Fiyat.valueOrZero();
     if (levelChanged)
-        price = card.FiyatOf(line.FiyatNo.value_or(1));
-    line.Fiyat = LineAmount::inMoneyFormat(price, tutarFormat);
+        line.Fiyat = LineAmount::inMoneyFormat(card.FiyatOf(line.FiyatNo.value_or(1)), tutarFormat);
+    else if (line.Fiyat.isEmpty() || !line.Fiyat.typed.isEmpty()) // a typed price is stored as it shows
+        line.Fiyat = LineAmount::inMoneyFormat(line.Fiyat.valueOrZero(), tutarFormat);
+    else // a price the line holds already keeps every decimal
+        line.Fiyat = LineAmount::shownInMoneyFormat(*line.Fiyat.value);
     UpdateLineTotal(line, tutarFormat);
 }
 
 void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat)
 {
-    line.Tutar = LineAmount::inMoneyFormat(FiguresOf(line).toplam, tutarFormat);
+    line.Tutar = LineAmount::inMoneyFormat(dao::Currency::product(line.Fiyat.valueOrZero(), line.Adet.valueOrZero()), tutarFormat);
 }
 
 failure::Result<EarlierMovements> ReadEarlierMovements(dao::Database& db, const QString& CariID)
@@ -476,8 +485,8 @@ failure::Result<StoredDocument> ReadStoredDocument(dao::Database& db, qint32 Har
 
 GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat)
 {
-    GoodsLine line{stored.StokID, stored.Adi, LineNumber::inMoneyFormat(stored.Adet, tutarFormat), stored.FiyatSeviyesi,
-                   LineAmount::inMoneyFormat(stored.Fiyat, tutarFormat), LineNumber::plain(stored.Kdv), stored.KDVDahil,
+    GoodsLine line{stored.StokID, stored.Adi, LineNumber::shownInMoneyFormat(stored.Adet), stored.FiyatSeviyesi,
+                   LineAmount::shownInMoneyFormat(stored.Fiyat), LineNumber::plain(stored.Kdv), stored.KDVDahil,
                    {}, stored.Zararli, stored.ImalTarihi, stored.Miadi, stored.SarjNo, stored.SeriNo};
     UpdateLineTotal(line, tutarFormat);
     return line;

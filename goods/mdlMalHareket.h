@@ -28,7 +28,7 @@ enum GoodsColumn : int {
     colFiyat,    // "FİYATI"
     colKdv,      // "KDV" rate
     colKD,       // "KD": "D" VAT included, "H" not
-    colTutar,    // "TUTARI": the line total, computed
+    colTutar,    // "TUTARI": unit price x quantity, computed
     colZararli,  // "ZARARLI ADI"
     colImal,     // "İMAL TAR"
     colMiad,     // "MİADI"
@@ -37,6 +37,11 @@ enum GoodsColumn : int {
 };
 inline constexpr int kGoodsColumns = 13;
 inline constexpr int kGoodsRows = 250;
+// The most characters the stored columns of a line (and the card's name) take.
+inline constexpr int kStokIDLength = 20;
+inline constexpr int kStokAdiLength = 90;
+inline constexpr int kLineTextLength = 50; // pest, batch, serial number
+inline constexpr int kDateLength = 10;     // "dd.mm.yyyy"
 // The values of a line, a member to a column; an empty member is an empty cell.
 struct GoodsLine {
     QString StokID;
@@ -98,13 +103,16 @@ struct StokKarti {
 };
 
 // The cards matching a typed code (StokID equal) or name (Adi equal when one card has it exactly,
-// otherwise Adi beginning with it): how many matched, and the first of them.
+// otherwise Adi beginning with it): how many matched, and the first of them, the card of the code
+// preferred when it is among them; exact when the name is a card's name.
 enum class StockKey { Code, Name };
 struct StockMatch {
     int count = 0;
     std::optional<StokKarti> first;
+    bool exact = false;
 };
-failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, const QString& text);
+failure::Result<StockMatch> FindStockCards(dao::Database& db, StockKey key, const QString& text,
+                                           const QString& preferred = {});
 // The card of a code, nullopt when no card has it.
 failure::Result<std::optional<StokKarti>> LoadStock(dao::Database& db, const QString& StokID);
 
@@ -137,11 +145,11 @@ failure::Result<> FillLineFromCard(dao::Database& db, GoodsLine& line, const Sto
 failure::Result<> ForgetFilledFromCard(dao::Database& db, GoodsLine& line, const StokKarti& previous,
                                        const QString& tutarFormat, const QDate& today);
 
-// Keeps price and total in step after a quantity, price level or price was committed: a new level
-// re-prices the line from the card; the price is shown (and rounded) in the money format, the total
-// recomputed.
+// Keeps price and total in step after a quantity, price level or price was committed or passed: a
+// new level re-prices the line from the card; the price is shown in the money format, a typed one
+// rounded to it, one the line held already (a stored line's) keeping its value; the total recomputed.
 void RepriceLine(GoodsLine& line, const StokKarti& card, bool levelChanged, const QString& tutarFormat);
-// Only the total, from the line's own figures.
+// Only the total ("TUTARI"): unit price x quantity, in the money format.
 void UpdateLineTotal(GoodsLine& line, const QString& tutarFormat);
 
 // The account's earlier goods, money and stockless movements (stored query tblMalHareketCariDefter)
@@ -179,7 +187,8 @@ struct StoredDocument {
     std::vector<StoredLine> lines;
 };
 failure::Result<StoredDocument> ReadStoredDocument(dao::Database& db, qint32 HareketID);
-// The grid line of a stored line (amounts in the money format, the total recomputed).
+// The grid line of a stored line: every value as stored, quantity and price shown in the money
+// format, the total recomputed.
 GoodsLine LineOfStored(const StoredLine& stored, const QString& tutarFormat);
 
 // The number of a new goods document: the highest HareketID plus 1, or 1.

@@ -26,6 +26,7 @@ enum StoksuzColumn : int {
 };
 inline constexpr int kStoksuzColumns = 4;
 inline constexpr int kStoksuzRows = 250;
+inline constexpr int kStoksuzAdiLength = 100; // the most characters a stored name takes
 // The values of a line, a member to a column; an empty member is an empty cell.
 struct StoksuzLine {
     QString Adi;

@@ -49,6 +49,11 @@ frmCekSenetSecenek::frmCekSenetSecenek() : Screen(ScreenKind::TopLevel)
     dbcListe = ui::makeControl<data::DataCombo>(this, ui::controlName(QStringLiteral("dbcListe"), 0));
     layout->addWidget(dbcListe);
     optEvrak[0]->setChecked(true);
+    // The window of a fixed border is sized with room for the account box, which shows only for
+    // an endorsement: showing it squeezes nothing.
+    QSizePolicy keep = dbcListe->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    dbcListe->setSizePolicy(keep);
     dbcListe->hide();
 }
 

@@ -40,7 +40,10 @@ void frmOdemeTahsilatBelgeKayit::LoadStored()
         if (dtmBelgeVade.isValid())
             mskText[0]->setText(dao::formatDate(dtmBelgeVade));
         // The stored bank, or none: a stored document without a bank does not take the default.
-        const QString bank = BankaAdiByID(dbAktifFirma, intBankalarID, stored.BankaHesabi);
+        const failure::Result<QString> read = BankaAdiByID(dbAktifFirma, intBankalarID, stored.BankaHesabi);
+        if (!read.ok())
+            ShowError(read.error());
+        const QString& bank = read.value();
         if (bank.isEmpty())
             dbcBanka->setCurrentIndex(-1);
         else
@@ -91,15 +94,21 @@ bool frmOdemeTahsilatBelgeKayit::HareketKaydet()
         const QDate vade = ReadVade();
         if (!vade.isValid())
             return false;
+        // A given document names one of the dealer's accounts, a received one or an endorsed copy a
+        // name of the bank list.
+        const bool bankaHesabi = BankaHesabi(payment->optCikis[1]->isChecked(), txtBelgeNot->toPlainText());
+        if (!m_storedBank || *m_storedBank != dbcBanka->currentText() || m_storedBankaHesabi != bankaHesabi) {
+            const failure::Result<qint32> banka = BankaIDByName(dbAktifFirma, dbcBanka->currentText(), bankaHesabi);
+            if (!banka.ok()) {
+                ShowError(banka.error());
+                return false;
+            }
+            intBankalarID = qint16(banka.value());
+        }
         payment->txtNot->setPlainText(txtBelgeNot->toPlainText());
         payment->txtFields[3]->setText(txtBelgeNo->text());
         dtmBelgeVade = vade;
         strBelgeDurumu = cmbDurum->currentText();
-        // A given document names one of the dealer's accounts, a received one or an endorsed copy a
-        // name of the bank list.
-        const bool bankaHesabi = BankaHesabi(payment->optCikis[1]->isChecked(), txtBelgeNot->toPlainText());
-        if (!m_storedBank || *m_storedBank != dbcBanka->currentText() || m_storedBankaHesabi != bankaHesabi)
-            intBankalarID = qint16(BankaIDByName(dbAktifFirma, dbcBanka->currentText(), bankaHesabi));
     }
     blnBelgeOnaylandi = true;
     return true;

@@ -9,6 +9,7 @@
 #include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
@@ -95,7 +96,8 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
     ui::setUnsigned(txtFields[2]);
     dbcListe[0] = ui::makeControl<data::DataCombo>(cari, ui::controlName(QStringLiteral("dbcListe"), 0));
     dbcListe[1] = ui::makeControl<data::DataCombo>(cari, ui::controlName(QStringLiteral("dbcListe"), 1));
-    lblAdres = ui::makeControl<QLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 8));
+    // The account's address and numbers give way to the screen's size: elided, never widening it.
+    lblAdres = ui::makeControl<ui::ElidedLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 8));
     lblBakiyeBaslik = ui::makeControl<QLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 12));
     lblBakiyeBaslik->setText(QStringLiteral("BAKİYE"));
     lblBakiye = ui::makeControl<QLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 4));
@@ -105,8 +107,8 @@ frmOdemeTahsilatKayit::frmOdemeTahsilatKayit() : Screen(ScreenKind::TopLevel)
     lblBakiye->setFont(big);
     lblBakiye->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblBakiye->setText(QStringLiteral("0,00"));
-    lblTelefon = ui::makeControl<QLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 1));
-    lblMobil = ui::makeControl<QLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 2));
+    lblTelefon = ui::makeControl<ui::ElidedLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 1));
+    lblMobil = ui::makeControl<ui::ElidedLabel>(cari, ui::controlName(QStringLiteral("lblEtiket"), 2));
     cg->addWidget(new QLabel(QStringLiteral("CARİ HES. KODU"), cari), 0, 0);
     cg->addWidget(txtFields[0], 0, 1);
     cg->addWidget(new QLabel(QStringLiteral("CARİ HESAP ADI"), cari), 1, 0);
@@ -204,7 +206,10 @@ void frmOdemeTahsilatKayit::Form_Load()
 {
     cmbTipi->clear();
     cmbTipi->addItems(CariHareketTipleri().mid(0, 3));
-    if (HasPosBankasi(dbAktifFirma))
+    const failure::Result<bool> pos = HasPosBankasi(dbAktifFirma);
+    if (!pos.ok())
+        ShowError(pos.error());
+    if (pos.value())
         cmbTipi->addItem(CariHareketTipleri().at(HareketPos));
     ResetEntry();
     if (blnEditMode)
@@ -336,6 +341,7 @@ void frmOdemeTahsilatKayit::LoadCari(const QString& field, const QString& value)
         dbcListe[1]->setEditText({});
         dbcListe[0]->setEditText({});
         lblAdres->clear();
+        lblAdres->setToolTip({});
         lblTelefon->clear();
         lblMobil->clear();
         lblBakiye->setText(QStringLiteral("0,00"));
@@ -351,6 +357,7 @@ void frmOdemeTahsilatKayit::LoadCari(const QString& field, const QString& value)
     dbcListe[1]->setEditText(q.value(1).asString());
     dbcListe[0]->setEditText(q.value(2).asString());
     lblAdres->setText(m_adres);
+    lblAdres->setToolTip(m_adres);
     lblTelefon->setText(m_telefon);
     lblMobil->setText(q.value(5).asString());
     ShowTotals();

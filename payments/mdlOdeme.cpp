@@ -176,12 +176,17 @@ OdemeSonucu refuse(const QString& message, OdemeAlani field)
     return r;
 }
 
-OdemeSonucu fail(dao::Database& db)
+OdemeSonucu fail(const QString& error)
 {
     OdemeSonucu r;
     r.kind = OdemeSonucu::Failed;
-    r.message = db.lastError();
+    r.message = error;
     return r;
+}
+
+OdemeSonucu fail(dao::Database& db)
+{
+    return fail(db.lastError());
 }
 
 const QString kHesapYok = QStringLiteral("Önce işlem yapılacak cari hesabı yükleyiniz.");
@@ -348,9 +353,12 @@ failure::Result<std::vector<PosBankasi>> PosBankalari(dao::Database& db)
     return list;
 }
 
-bool HasPosBankasi(dao::Database& db)
+failure::Result<bool> HasPosBankasi(dao::Database& db)
 {
-    return !db.scalar(QStringLiteral("SELECT Pos FROM tblBanka WHERE Pos <> 0 LIMIT 1")).isNull();
+    const dao::ScalarRead pos = db.scalarRead(QStringLiteral("SELECT Pos FROM tblBanka WHERE Pos <> 0 LIMIT 1"));
+    if (!pos.ok())
+        return failure::Failed{pos.error};
+    return pos.row;
 }
 
 PosOnerisi ProposePos(const PosBankasi& banka, dao::Currency tutar, const QDate& bugun, int ondalik)
@@ -358,22 +366,28 @@ PosOnerisi ProposePos(const PosBankasi& banka, dao::Currency tutar, const QDate&
     return {bugun.addDays(banka.Gun), dao::Currency::product(tutar, banka.KesintiOrani / 100.0).rounded(ondalik)};
 }
 
-qint32 BankaIDByName(dao::Database& db, const QString& adi, bool cikis)
+failure::Result<qint32> BankaIDByName(dao::Database& db, const QString& adi, bool cikis)
 {
     if (adi.isEmpty())
         return 0;
     const QString sql = cikis ? QStringLiteral("SELECT BankaID FROM tblBanka WHERE Adi = ? ORDER BY BankaID LIMIT 1")
                               : QStringLiteral("SELECT BankalarID FROM tblBankalar WHERE Adi = ? ORDER BY BankalarID LIMIT 1");
-    return qint32(db.scalar(sql, {adi}).asLong());
+    const dao::ScalarRead id = db.scalarRead(sql, {adi});
+    if (!id.ok())
+        return failure::Failed{id.error};
+    return qint32(id.value.asLong());
 }
 
-QString BankaAdiByID(dao::Database& db, qint32 id, bool cikis)
+failure::Result<QString> BankaAdiByID(dao::Database& db, qint32 id, bool cikis)
 {
     if (id <= 0)
-        return {};
+        return QString();
     const QString sql = cikis ? QStringLiteral("SELECT Adi FROM tblBanka WHERE BankaID = ?")
                               : QStringLiteral("SELECT Adi FROM tblBankalar WHERE BankalarID = ?");
-    return db.scalar(sql, {id}).asString();
+    const dao::ScalarRead name = db.scalarRead(sql, {id});
+    if (!name.ok())
+        return failure::Failed{name.error};
+    return name.value.asString();
 }
 
 const QString& CiroNotuEki()
@@ -638,7 +652,10 @@ OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
         PosFisi p;
         p.KartNo = g.KartNo;
         p.HesapTarihi = g.HesapTarihi;
-        p.BankaID = BankaIDByName(db, g.PosBankaAdi, true);
+        const failure::Result<qint32> banka = BankaIDByName(db, g.PosBankaAdi, true);
+        if (!banka.ok())
+            return fail(banka.error());
+        p.BankaID = banka.value();
         p.Kesinti = *g.Kesinti;
         p.TaksitAdedi = g.TaksitAdedi;
         p.Aciklama = g.Aciklama;
@@ -657,7 +674,10 @@ OdemeSonucu SaveFaturaOdeme(dao::Database& db, const FaturaOdemeGirdisi& g)
         s.Vade = g.Vade;
         s.Durumu = g.Durumu;
         s.BelgeNo = g.BelgeNo;
-        s.BankalarID = BankaIDByName(db, g.BankaAdi, !g.Satis);
+        const failure::Result<qint32> banka = BankaIDByName(db, g.BankaAdi, !g.Satis);
+        if (!banka.ok())
+            return fail(banka.error());
+        s.BankalarID = banka.value();
         if (!insertSatir(db, s, r.HareketIDs))
             return fail(db);
     }

@@ -54,7 +54,8 @@ struct PosBankasi {
 };
 // The POS accounts in name order; fails when the table cannot be read.
 failure::Result<std::vector<PosBankasi>> PosBankalari(dao::Database& db);
-bool HasPosBankasi(dao::Database& db);
+// Whether a POS account is recorded; fails when the table cannot be read.
+failure::Result<bool> HasPosBankasi(dao::Database& db);
 // The settlement date (today plus the account's days) and the commission (amount x rate / 100,
 // held to the decimals shown).
 struct PosOnerisi {
@@ -65,10 +66,10 @@ PosOnerisi ProposePos(const PosBankasi& banka, dao::Currency tutar, const QDate&
 
 // A bank's id by its name: a document the dealer gives (cikis) names one of the dealer's own bank
 // accounts (tblBanka.BankaID), a received one a name of the bank list (tblBankalar.BankalarID).
-// 0 when no row bears the name.
-qint32 BankaIDByName(dao::Database& db, const QString& adi, bool cikis);
+// 0 when no row bears the name; fails when the table cannot be read.
+failure::Result<qint32> BankaIDByName(dao::Database& db, const QString& adi, bool cikis);
 // The name behind such an id, "" when none.
-QString BankaAdiByID(dao::Database& db, qint32 id, bool cikis);
+failure::Result<QString> BankaAdiByID(dao::Database& db, qint32 id, bool cikis);
 
 // An endorsed copy is a given document whose note ends with CiroNotuEki(); it keeps the bank of
 // the received document it copies, a name of the bank list (tblBankalar).

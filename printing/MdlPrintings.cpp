@@ -1,6 +1,7 @@
 #include "printing/MdlPrintings.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/errors/Show.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/InvoiceLayout.h"
@@ -114,7 +115,7 @@ QString BelgeYazdirilamadi(const QString& reason, BelgeYeri yer)
 void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 {
     CharPrinter& p = printer::defaultPrinter();
-    SetupPrinterPaper(false);
+    SetupPrinterPaper(HalfSheet);
     if (!paperHolds(p, 62))
         return;
 
@@ -129,13 +130,25 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
     for (int copy = 1; copy <= fis.bytKopya; ++copy) {
         const int W = p.pageWidth();
         const int q = t ? W - 18 : W - 48;
+        // A long company name or address goes on to the rows below, whole, and the rest moves down.
+        const QString sirketAdres = QStringLiteral("Adres   : ") + strSirketAdres + ' ' + strSirketIl + ' ' + strSirketIlce;
+        int h = 0;
+        if (!blnSadeSatisFisi) {
+            p.setFontSize(12);
+            p.setBold(true);
+            h += fieldRows(p, 5, strSirketAdi, W) - 1;
+            p.setFontSize(9);
+            p.setBold(false);
+            h += fieldRows(p, 5, sirketAdres, W) - 1;
+            p.setBold(weightBefore);
+        }
         // The rows long fields of the heading block and of the totals take beyond their own.
         const int nameRows = fieldRows(p, 5, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi, W) - 1;
         p.setBold(true);
         const QString yalniz = QStringLiteral("Yalnız : ") + words(fis.curGenelToplam);
         const int wordRows = fieldRows(p, 5, yalniz, W - 27) - 1;
         p.setBold(weightBefore);
-        const int firstLine = 13 - d + nameRows;
+        const int firstLine = 13 - d + h + nameRows;
         const QStringList footer = footerChunks(strMakbuzAciklama, W - 6);
         // The signatures stay below the footer.
         const int signatures = std::max(13, 10 + int(footer.size())) + wordRows;
@@ -143,37 +156,43 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
         const int sheetRows = rowsOnSheet(p);
         // A sheet too short for the headings and the closing block gets no page breaks.
         const bool paged = firstLine + closingRows <= sheetRows;
+        // Where the lines leave too little room, the blank rows above the footer (one stays under
+        // the closing rule) and between the footer and the signatures give way, so that a short
+        // note is one sheet: by as many rows as the closing block starting at a row lacks.
+        const int footerRise = 3;
+        const int mostRise = footerRise + std::max(0, 3 - int(footer.size()));
+        const auto rise = [&](int r) { return std::clamp(r + closingRows - sheetRows, 0, mostRise); };
 
         auto headings = [&] {
             p.setBold(weightBefore);
             if (!blnSadeSatisFisi) {
                 p.setFontSize(12);
                 p.setBold(true);
-                at(p, 5, 1, strSirketAdi);
+                const int n = field(p, 5, 1, strSirketAdi, W) - 1;
                 p.setFontSize(9);
                 p.setBold(false);
-                at(p, 5, 2, QStringLiteral("Telefon : ") + strSirketTelefon);
-                at(p, 5, 3, QStringLiteral("Adres   : ") + strSirketAdres + ' ' + strSirketIl + ' ' + strSirketIlce);
+                at(p, 5, 2 + n, QStringLiteral("Telefon : ") + strSirketTelefon);
+                field(p, 5, 3 + n, sirketAdres, W);
             }
             p.setFontSize(12);
-            at(p, (p.printableWidth() - p.textWidth(title)) / 2, 5 - d, title);
+            at(p, (p.printableWidth() - p.textWidth(title)) / 2, 5 - d + h, title);
             p.setFontSize(9);
-            at(p, W - 2 - (8 + int(tarih.size())), 6 - d, QStringLiteral("Tarih : ") + tarih);
-            const int s = field(p, 5, 7 - d, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi, W) - 1;
-            p.setPosition(5, 8 - d + s);
+            at(p, W - 2 - (8 + int(tarih.size())), 6 - d + h, QStringLiteral("Tarih : ") + tarih);
+            const int s = field(p, 5, 7 - d + h, QStringLiteral("Cari Hesap Adı    : ") + fis.strCariAdi, W) - 1;
+            p.setPosition(5, 8 - d + h + s);
             p.print({{QStringLiteral("Semti             : ") + fis.strSemt},
                      {QStringLiteral("Telefonu : ") + fis.strTelefon, true}});
-            at(p, 5, 9 - d + s, fis.strBakiyeBaslik + ' ' + money(fis.curCariBakiye < dao::Currency() ? -fis.curCariBakiye : fis.curCariBakiye) + QStringLiteral(" YTL"));
+            at(p, 5, 9 - d + h + s, fis.strBakiyeBaslik + ' ' + money(fis.curCariBakiye < dao::Currency() ? -fis.curCariBakiye : fis.curCariBakiye) + QStringLiteral(" YTL"));
             p.setFontSize(9);
             p.setBold(true);
-            at(p, W - 9, 11 - d + s, QStringLiteral("ÖD.VADESİ"));
+            at(p, W - 9, 11 - d + h + s, QStringLiteral("ÖD.VADESİ"));
             if (!t) {
-                p.printRight(W - 25, 11 - d + s, QStringLiteral("TUTAR"), 16);
-                p.printRight(W - 39, 11 - d + s, QStringLiteral("FİYAT"), 14);
+                p.printRight(W - 25, 11 - d + h + s, QStringLiteral("TUTAR"), 16);
+                p.printRight(W - 39, 11 - d + h + s, QStringLiteral("FİYAT"), 14);
             }
-            p.printRight(q, 11 - d + s, QStringLiteral("ADET"), 9);
-            at(p, 5, 11 - d + s, QStringLiteral("STOK ADI"));
-            at(p, 5, 12 - d + s, CharPrinter::rule(W + 3));
+            p.printRight(q, 11 - d + h + s, QStringLiteral("ADET"), 9);
+            at(p, 5, 11 - d + h + s, QStringLiteral("STOK ADI"));
+            at(p, 5, 12 - d + h + s, CharPrinter::rule(W + 3));
         };
         auto nextSheet = [&] {
             p.newPage();
@@ -199,12 +218,13 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
             row += lineRows;
         }
         // The totals never go over the lines or off the sheet: they follow on a sheet of their own.
-        if (paged && row + closingRows > sheetRows) {
+        if (paged && row + closingRows - rise(row) > sheetRows) {
             nextSheet();
             row = firstLine;
         }
 
         const int r = row;
+        const int up = paged ? rise(r) : 0;
         p.setFontSize(9);
         p.setBold(true);
         at(p, 5, r, CharPrinter::rule(W + 3));
@@ -216,10 +236,10 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
         captionAndAmount(p, QStringLiteral("Toplam  : "), fis.curGenelToplam, 15);
         field(p, 5, r + 4, yalniz, W - 27);
         at(p, 5, r + 5 + wordRows, CharPrinter::rule(W + 3));
-        p.setPosition(10, r + signatures);
+        p.setPosition(10, r + signatures - up);
         p.print({{QStringLiteral("TESLİM EDEN")}, {CharPrinter::blanks(W - 42)}, {QStringLiteral("TESLİM ALAN")}});
         for (int i = 1; i <= footer.size(); ++i)
-            at(p, 3, r + 9 + wordRows + i, footer[i - 1]);
+            at(p, 3, r + 9 + wordRows + i - std::min(up, footerRise), footer[i - 1]);
         if (!ended(p, fis.yer))
             return; // the next copies would fail alike
     }
@@ -228,7 +248,7 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 void PrintMakbuz(const MakbuzBilgisi& makbuz)
 {
     CharPrinter& p = printer::defaultPrinter();
-    SetupPrinterPaper(false);
+    SetupPrinterPaper(HalfSheet);
     if (!paperHolds(p, 70))
         return;
 
@@ -278,9 +298,15 @@ void PrintMakbuz(const MakbuzBilgisi& makbuz)
 
 void PrintFatura(const FaturaBilgisi& fatura)
 {
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: as if none
+    const failure::Result<std::optional<FaturaAyar>> read = ReadFaturaAyar(dbAktifFirma);
+    const std::optional<FaturaAyar>& ayar = read.value();
     if (fatura.rstSatirlar.empty()) {
         ui::MsgBox(QStringLiteral("Bu faturada herhangibir satiş tanımlı değil."), ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    // Settings that cannot be read are not settings that were never made: nothing is printed.
+    if (!read.ok()) {
+        failure::show(read.error());
         return;
     }
     if (!ayar) {
@@ -292,7 +318,7 @@ void PrintFatura(const FaturaBilgisi& fatura)
 
     CharPrinter& p = printer::defaultPrinter();
     p.setFontSize(10);
-    SetupPrinterPaper(true);
+    SetupPrinterPaper(a.sheet());
 
     // A position without a value leaves that coordinate where the previous item left it.
     auto place = [&](const std::optional<int>& column, const std::optional<double>& row) {

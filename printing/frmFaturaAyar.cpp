@@ -1,5 +1,6 @@
 #include "printing/frmFaturaAyar.h"
 
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -196,7 +197,10 @@ frmFaturaAyar::frmFaturaAyar() : Screen(ScreenKind::MdiChild)
 void frmFaturaAyar::Form_Load()
 {
     CenterForm(this, 7);
-    const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: as if none
+    const failure::Result<std::optional<FaturaAyar>> read = ReadFaturaAyar(dbAktifFirma);
+    if (!read.ok())
+        failure::show(read.error());
+    const std::optional<FaturaAyar>& ayar = read.value();
     if (!ayar)
         return; // the boxes stay empty; the invoice refuses to print with its own message
     for (const FaturaAyarPosition& p : FaturaAyarPositions())

@@ -26,19 +26,14 @@ void setSheet(printer::CharPrinter& printer, const Sheet& sheet)
 
 } // namespace
 
-void SetupPrinterPaper(bool blnFatura)
+void SetupPrinterPaper(const Sheet& sheet)
 {
     printer::CharPrinter& printer = printer::defaultPrinter();
     if (!printer.hasPrinter())
         ui::MsgBox(QStringLiteral("Programı kullanabilmeniz için sistemde tanımlı yazıcınız olması gerekmektedir. Aksi "
                                   "taktirde program kullanımın da aksaklıklar oluşabilir."),
                    ui::Buttons::OK, ui::Icon::Critical);
-    bool full = false;
-    if (blnFatura) {
-        const std::optional<FaturaAyar> ayar = ReadFaturaAyar(dbAktifFirma).value(); // unreadable: the half sheet
-        full = ayar && ayar->Kagit == KagitTam;
-    }
-    setSheet(printer, full ? FullSheet : HalfSheet);
+    setSheet(printer, sheet);
 }
 
 void SaveYaziciAyari()

@@ -204,6 +204,7 @@ FrmAnaMenu::FrmAnaMenu()
     setWindowState(Qt::WindowMaximized);
 
     m_tmrSettings = new QTimer(this);
+    m_tmrSettings->setObjectName(QStringLiteral("tmrSettings"));
     m_tmrSettings->setInterval(500);
     connect(m_tmrSettings, &QTimer::timeout, this, &FrmAnaMenu::tmrSettings_Timer);
     m_tmrSettings->start();
@@ -376,9 +377,29 @@ QRect FrmAnaMenu::RestoredGeometry() const
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The place the dealer gave it in the last run, while it still lies on the screen.
+    const QStringList kept = ReadProgramIni(ProgramIni::AnaPencere::Section, ProgramIni::AnaPencere::Yer).split(u',');
+    if (kept.size() == 4) {
+        int v[4];
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i)
+            v[i] = kept[i].trimmed().toInt(&ok);
+        const QRect place(v[0], v[1], v[2], v[3]);
+        if (ok && place.width() >= minimumSizeHint().width() && place.height() >= minimumSizeHint().height()
+            && area.contains(place.center()))
+            return place.intersected(area);
+    }
     QRect restored(QPoint(0, 0), kRestoredSize.boundedTo(area.size()));
     restored.moveCenter(area.center());
     return restored;
+}
+
+void FrmAnaMenu::KeepRestoredGeometry() const
+{
+    const QRect place = normalGeometry();
+    if (place.isValid())
+        WriteProgramIni(ProgramIni::AnaPencere::Section, ProgramIni::AnaPencere::Yer,
+                        QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()));
 }
 
 // The window system may restore a window first shown maximised to a size of its own choosing
@@ -471,6 +492,7 @@ void FrmAnaMenu::closeEvent(QCloseEvent* event)
         WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::SonTarih, dao::formatDate(QDate::currentDate()));
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
+    KeepRestoredGeometry();
     if (exitMaintenance) {
         const ScreensAtRest rest; // the screens left open start nothing on the closing company
         exitMaintenance();

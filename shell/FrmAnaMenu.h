@@ -64,7 +64,9 @@ private:
     void BuildMainToolbar();
     void UpdateCommandStates();
     void PrepareMainWindow();
+    // The restored window's place: the one kept from the last run, else centred at its usual size.
     QRect RestoredGeometry() const;
+    void KeepRestoredGeometry() const;
     void PaintBackground();
     void ArrangeSideBySide();
     void ChooseBackground();

@@ -77,7 +77,7 @@ void SetFirmaContext(const QString& firmaId, const QString& firmaPath)
     strFirmaPath = folder;
     strDbName = firmaId + QStringLiteral(".mdb");
     strDbPath = folder + strDbName;
-    strTempDbPath = folder + QStringLiteral("Temp.mdb");
+    strTempDbPath = folder + firmaId + QStringLiteral(".Temp.mdb");
     strFirmaIniPath = folder + firmaId + QStringLiteral(".ini");
     strYedekPath = folder + QStringLiteral("Yedek") + firmaId;
 }

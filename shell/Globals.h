@@ -14,7 +14,7 @@ extern QString strFirmaID;      // company code
 extern QString strFirmaPath;    // company folder, ending in a separator
 extern QString strDbName;       // code + ".mdb"
 extern QString strDbPath;       // folder + database name
-extern QString strTempDbPath;   // folder + "Temp.mdb"
+extern QString strTempDbPath;   // folder + code + ".Temp.mdb"
 extern QString strFirmaIniPath; // folder + code + ".ini"
 extern QString strYedekPath;    // folder + "Yedek" + code
 

@@ -55,6 +55,7 @@ inline constexpr char SonArsiv[] = "SonArsiv"; // the archive of the latest back
 namespace YilSonu {
 inline constexpr char Section[] = "YilSonu";
 inline constexpr char Hedef[] = "Hedef"; // the folder a running transfer writes in: its leftovers go at the start
+inline constexpr char Kayit[] = "Kayit"; // the new company a running transfer registers: registered at the start if it was not
 } // namespace YilSonu
 
 // Last print choice of the document confirmation dialogs.
@@ -83,6 +84,12 @@ namespace Parametre {
 inline constexpr char Section[] = "Parametre";
 inline constexpr char Revision[] = "Revision"; // revision of the main program; the updater refuses to run without it
 } // namespace Parametre
+
+// The main window's restored place, kept from one run to the next.
+namespace AnaPencere {
+inline constexpr char Section[] = "AnaPencere";
+inline constexpr char Yer[] = "Yer"; // "x,y,width,height" of the restored window; empty: centred at its usual size
+} // namespace AnaPencere
 
 // Desktop programs that the main menu starts: a command line each; empty means the first of the
 // usual desktop programs that is installed.

@@ -12,18 +12,19 @@ namespace {
 int g_oneBoxDepth = 0;   // OneIniFailureBox guards alive
 bool g_failureTold = false; // a failure was told while they live
 
-void writeIni(const QString& path, const QString& section, const QString& key, const QString& value)
+bool writeIni(const QString& path, const QList<ini::Entry>& entries)
 {
-    const failure::Result<> written = ini::write(path, section, key, value);
+    const failure::Result<> written = ini::write(path, entries);
     if (written.ok())
-        return;
+        return true;
     const QString& error = written.error();
     // The failure's own sentence (a full disk, no permission) after the general one.
     const QString general = QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.");
     const QString told = failure::fileText(error, general);
     if (g_oneBoxDepth > 0 && std::exchange(g_failureTold, true))
-        return;
+        return false;
     ui::MsgBox(told.startsWith(general) ? told : general + QLatin1Char(' ') + told, ui::Buttons::OK, ui::Icon::None);
+    return false;
 }
 
 } // namespace
@@ -51,7 +52,12 @@ QString ReadFirmaIni(const QString& section, const QString& key)
 
 void WriteFirmaIni(const QString& section, const QString& key, const QString& value)
 {
-    writeIni(strFirmaIniPath, section, key, value);
+    writeIni(strFirmaIniPath, {ini::Entry{section, key, value}});
+}
+
+bool WriteFirmaIni(const QList<ini::Entry>& entries)
+{
+    return writeIni(strFirmaIniPath, entries);
 }
 
 QString ReadProgramIni(const QString& section, const QString& key)
@@ -61,5 +67,5 @@ QString ReadProgramIni(const QString& section, const QString& key)
 
 void WriteProgramIni(const QString& section, const QString& key, const QString& value)
 {
-    writeIni(ProgramIniPath(), section, key, value);
+    writeIni(ProgramIniPath(), {ini::Entry{section, key, value}});
 }

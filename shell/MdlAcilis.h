@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ini/IniFile.h"
+
 #include <QString>
 
 // Settings files. Each call takes the file's path anew and keeps no state.
@@ -10,6 +12,8 @@
 
 QString ReadFirmaIni(const QString& section, const QString& key);
 void WriteFirmaIni(const QString& section, const QString& key, const QString& value);
+// Several keys in one write of the company file: all of them are stored or none; false when not.
+bool WriteFirmaIni(const QList<ini::Entry>& entries);
 
 QString ReadProgramIni(const QString& section, const QString& key);
 void WriteProgramIni(const QString& section, const QString& key, const QString& value);

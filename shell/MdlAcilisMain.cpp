@@ -1,6 +1,7 @@
 #include "shell/MdlAcilisMain.h"
 
 #include "platform/data/Work.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Screen.h"
@@ -11,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/MdlFirmaAc.h"
 #include "shell/ScreenLinks.h"
 #include "shell/Version.h"
 #include "shell/frmFirmaSec.h"
@@ -77,6 +79,7 @@ void Main()
     SetProgramIcon();
     CheckScreenWidth(winapi::screenWidth());
     ui::Hourglass();
+    KeepDataFilesPrivate();
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
     SetDateSeparator();
@@ -89,6 +92,12 @@ void Main()
     SetCapsLock(true);
     Screens::get<frmSplash98>()->Show();
     ui::NormalPointer();
+}
+
+void KeepDataFilesPrivate()
+{
+    files::makePrivate(RegistryPath());
+    files::makePrivate(QDir(AppPath()).filePath(QStringLiteral("Caller.mdb")));
 }
 
 void SetDateSeparator() {}

@@ -14,6 +14,10 @@ bool UseTurkishLanguage();
 // Entry point: language, screen check, revision for the updater, title, Caps Lock, splash screen.
 void Main();
 
+// The program folder's files that hold the dealer's data and ship open to all (the company
+// registry with its password hashes, the caller log) are made his alone. Main runs it.
+void KeepDataFilesPrivate();
+
 // Step one of Main: offers the 1024 x 768 mode when the screen is narrower than 1024 pixels.
 void CheckScreenWidth(int screenWidth);
 

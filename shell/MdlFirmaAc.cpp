@@ -2,6 +2,7 @@
 
 #include "platform/dao/StatementWatch.h"
 #include "platform/data/LongWork.h"
+#include "platform/errors/Show.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/FrmAnaMenu.h"
@@ -120,7 +121,7 @@ void withBar(QProgressBar* bar, const std::function<void(const std::function<voi
 // A file of an earlier release is brought to the current schema before anything reads it.
 Step upgrade(QProgressBar* bar)
 {
-    failure::Result<CompanyUpgrade> r = failure::Failed{};
+    failure::Result<CompanyUpgrade> r = failure::Failed{failure::unexplained()};
     withBar(bar, [&](const auto& howFar) {
         r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), howFar);
     });
@@ -132,7 +133,7 @@ Step upgrade(QProgressBar* bar)
 // A file never tidied has all its lines to mend.
 Step tidyUp(QProgressBar* bar)
 {
-    failure::Result<> tidied = failure::Failed{};
+    failure::Result<> tidied = failure::Failed{failure::unexplained()};
     withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, howFar); });
     if (!tidied.ok())
         return other(tidied.error());
@@ -269,10 +270,16 @@ void reportFailure(const OpenFailure& failure)
 void RemoveInterruptedLeftovers()
 {
     // A restore cut off while it unpacked: its folder holds nothing once a restore is done.
-    const QDir extract(QDir(AppPath()).filePath(QStringLiteral("Extract")));
-    for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
-        if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
-            files::removeFile(path + QStringLiteral("-journal"));
+    // The folder is the program's own: a link in its place is removed as a link and what it points
+    // to is left alone; entries are links or files, never followed.
+    const QString extractPath = QDir(AppPath()).filePath(QStringLiteral("Extract"));
+    const QDir extract(extractPath);
+    if (files::isLink(extractPath))
+        files::removeFile(extractPath);
+    else
+        for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
+            if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
+                files::removeFile(path + QStringLiteral("-journal"));
     RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
     files::removeScratchFiles(strFirmaIniPath);
     files::removeScratchFiles(ProgramIniPath());
@@ -282,13 +289,15 @@ bool OpenActiveCompany(QProgressBar* bar)
 {
     const OneIniFailureBox oneBox; // a full company folder is told once
     blnGirisYapildi = false;
-    RemoveInterruptedLeftovers();
     Step failed = openDatabase(bar);
     if (!failed) {
-        // With the company's lock held, what its interrupted work (an exit, a restore, an upgrade, a
-        // year-end run) left is nobody's.
+        // With the company's lock held, what its interrupted work (an exit, a backup, a restore, an
+        // upgrade, a year-end run) left is nobody's; while another window has it open, its files are that one's.
+        RemoveInterruptedLeftovers();
         RemoveCompanyLeftovers(dbAktifFirma.path());
         YarimKalanDevriTemizle(dbAktifFirma.path());
+        if (const failure::Result<QString> kayit = YarimKalanKaydiTamamla(dbAktifFirma.path(), RegistryPath()); !kayit.ok())
+            failure::show(kayit.error());
     }
     if (!failed)
         failed = upgrade(bar);

@@ -364,8 +364,8 @@ void RestoreDatabase()
 
     // The restore and the upgrade of what it brought run on a work on the closed company file.
     struct Restore {
-        failure::Result<RestoreResult> restore = failure::Failed{};
-        failure::Result<CompanyUpgrade> upgraded = failure::Failed{};
+        failure::Result<RestoreResult> restore = failure::Failed{failure::unexplained()};
+        failure::Result<CompanyUpgrade> upgraded = failure::Failed{failure::unexplained()};
     };
     ui::Hourglass();
     auto closed = std::make_shared<CompanyClosed>(nullptr);

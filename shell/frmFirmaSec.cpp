@@ -176,7 +176,14 @@ void frmFirmaSec::lsFirma_Click()
         dao::Query probe = db.query(QStringLiteral("SELECT * FROM tblCari WHERE Adi IS NOT NULL"));
         const bool ok = db.isOpen() && probe.isValid() && (probe.next(), probe.lastError().isEmpty());
         const QString finding = db.isOpen() ? (probe.lastError().isEmpty() ? db.lastError() : probe.lastError()) : e.message;
+        // A file that could not be locked or read (in use, a full disk, no permission) is not damaged:
+        // it gets its own sentence and is never offered the rolling copy.
+        const bool damaged = db.isOpen() ? !failure::tellsOutsideCause(finding) : e.kind == dao::OpenError::Damaged;
         db.close();
+        if (!ok && !damaged) {
+            lblPath->setText(finding);
+            return;
+        }
         if (!ok) {
             // The rolling copy may take its place; without a whole one the dealer is told what to do.
             m_restorable = RollingCopyIsWhole(strDbPath).ok();
@@ -191,7 +198,11 @@ void frmFirmaSec::lsFirma_Click()
             return;
         }
     }
-    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : name) + QStringLiteral(" - ") + strDbPath);
+    // A name from the registry gets no more than the width of the list and the buttons, so that the
+    // window stays on the screen.
+    const int room = lsFirma->minimumWidth() + cmdCommands[0]->sizeHint().width();
+    const QString shown = lblPath->fontMetrics().elidedText(name, Qt::ElideRight, room);
+    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : shown) + QStringLiteral(" - ") + strDbPath);
     m_valid = true;
 }
 

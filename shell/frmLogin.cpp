@@ -46,7 +46,7 @@ frmLogin::frmLogin() : Screen(ScreenKind::TopLevel)
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setFont(QFont(QStringLiteral("Verdana"), 8, QFont::Bold));
     lblChangePass = ui::makeControl<QLabel>(this, QStringLiteral("lblChangePass"));
-    lblChangePass->setText(QStringLiteral("<u>Şifremi Değiştir</u>"));
+    ui::setRichCaption(lblChangePass, QStringLiteral("<u>Şifremi Değiştir</u>"));
     lblChangePass->setStyleSheet(QStringLiteral("color: blue"));
     lblChangePass->setCursor(Qt::PointingHandCursor);
     lblChangePass->setEnabled(false);

@@ -49,10 +49,9 @@ QString trueFalse(bool on)
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Writes a switch from its box and gives back what the file now holds.
-bool writeSwitch(const char* section, const char* key, const QCheckBox* box)
+// What the file now holds for a switch.
+bool readSwitch(const char* section, const char* key)
 {
-    WriteFirmaIni(section, key, trueFalse(box->isChecked()));
     return ReadFirmaIni(section, key) == QLatin1String("True");
 }
 
@@ -172,19 +171,21 @@ void frmParametreler::LoadParameters()
 
 void frmParametreler::SaveParameters()
 {
-    blnAyniUrunleriGrupla = writeSwitch(M::Section, M::AyniUrunleriGrupla, chkOptions[0]);
-    blnFaturaHatirla = writeSwitch(M::Section, M::FaturaHatirla, chkOptions[6]);
-    writeSwitch(S::Section, S::CokluMalSecme, chkOptions[1]);
-    blnAlislariGizle = writeSwitch(P::Section, P::AlislariGizle, chkOptions[2]);
+    // Every switch in one write of the file: a save cut off leaves all the old values or all the new.
+    QList<ini::Entry> entries;
+    for (const Option& o : kOptions)
+        entries << ini::Entry{QString::fromLatin1(o.section), QString::fromLatin1(o.key),
+                              o.index == 3 ? (chkOptions[3]->isChecked() ? QStringLiteral("3") : QStringLiteral("2"))
+                                           : trueFalse(chkOptions[o.index]->isChecked())};
+    entries << ini::Entry{QString::fromLatin1(P::Section), QString::fromLatin1(P::MakbuzAciklama), txtAciklama->text()};
+    WriteFirmaIni(entries);
 
-    WriteFirmaIni(P::Section, P::Kusurat, chkOptions[3]->isChecked() ? QStringLiteral("3") : QStringLiteral("2"));
+    blnAyniUrunleriGrupla = readSwitch(M::Section, M::AyniUrunleriGrupla);
+    blnFaturaHatirla = readSwitch(M::Section, M::FaturaHatirla);
+    blnAlislariGizle = readSwitch(P::Section, P::AlislariGizle);
     strTutarFormat = ReadFirmaIni(P::Section, P::Kusurat) == QLatin1String("3") ? QStringLiteral("##,##0.000")
                                                                                : QStringLiteral("##,##0.00");
-
-    WriteFirmaIni(P::Section, P::SadeSatisFisi, trueFalse(chkOptions[4]->isChecked()));
     blnSadeSatisFisi = chkOptions[4]->isChecked();
-    WriteFirmaIni(P::Section, P::BilesikFaiz, trueFalse(chkOptions[5]->isChecked()));
     blnBilesikFaiz = chkOptions[5]->isChecked();
-    WriteFirmaIni(P::Section, P::MakbuzAciklama, txtAciklama->text());
     strMakbuzAciklama = txtAciklama->text();
 }

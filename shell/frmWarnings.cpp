@@ -221,7 +221,7 @@ void frmWarnings::tmrInitalize_Timer()
     // The list is read on a work while the windows go on; Esc stops the fill and closes the list,
     // as it closes it otherwise.
     struct Read {
-        failure::Result<> collected = failure::Failed{};
+        failure::Result<> collected = failure::Failed{failure::unexplained()};
         std::vector<OverdueItem> items;
     };
     const bool started = data::Work::start<std::shared_ptr<Read>>(
@@ -234,7 +234,7 @@ void frmWarnings::tmrInitalize_Timer()
             auto read = std::make_shared<Read>();
             read->collected = CollectOverdueItems(work.db(), from, to, read->items);
             if (!read->collected.ok() && state.stopped())
-                return failure::Failed{};
+                return failure::Failed{data::Work::stoppedText()};
             return read;
         },
         [this](const failure::Result<std::shared_ptr<Read>>& read) {

@@ -1,5 +1,6 @@
 #include "shell/mdlGenel.h"
 
+#include "platform/data/Work.h"
 #include "platform/report/ReportControl.h"
 
 #include "platform/ui/Dialogs.h"
@@ -125,6 +126,9 @@ QString ReportFormula(const QString& name, const QString& value)
 
 failure::Result<bool> RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql)
 {
+    // A report (or other work) under way reads what Genel says: asked again meanwhile, nothing starts.
+    if (data::Work::running())
+        return false;
     if (!genelSql.isEmpty() && !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(genelSql))
         return failure::Failed{dbAktifFirma.lastError()};
     report::ReportControl& rpt = RptGenel();

@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
+
 CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
 {
     if (path.isEmpty())
@@ -26,7 +28,7 @@ CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
     const QFileInfo file(path);
     const QDir folder = file.absoluteDir();
     dbName = file.fileName();
-    tempDbPath = folder.filePath(QStringLiteral("Temp.mdb"));
+    tempDbPath = folder.filePath(file.completeBaseName() + QStringLiteral(".Temp.mdb"));
     yedekPath = folder.filePath(QStringLiteral("Yedek") + file.completeBaseName());
 }
 
@@ -69,6 +71,28 @@ failure::Result<> checkFile(const QString& path, CheckDepth depth)
     return {};
 }
 
+// What tells the file at path from one that took its name since: device, inode, size and
+// modification time; empty when there is no file.
+QByteArray identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(st.st_dev).arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec)
+        .toLatin1();
+}
+
+// Puts source in target's place only while it is still the file this program wrote there (its
+// identity written); a file that took source's name since is refused and left alone.
+failure::Result<> replaceWithOwn(const QString& source, const QByteArray& written, const QString& target)
+{
+    if (written.isEmpty() || identityOf(source) != written)
+        return failure::Failed{QStringLiteral("%1 başka bir işlem tarafından değiştirildi; %2 yerinde bırakıldı.")
+                                   .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target))};
+    return files::replaceFile(source, target);
+}
+
 // SQLite applies a leftover journal to the file that has the database's name: a file may only be
 // renamed over a database that has none.
 bool hasJournal(const QString& dbPath)
@@ -76,12 +100,12 @@ bool hasJournal(const QString& dbPath)
     return QFileInfo::exists(dbPath + QStringLiteral("-journal"));
 }
 
-// Checks the closed database and compacts it into Temp.mdb at the same time (both only read it).
+// Checks the closed database and compacts it into its scratch file at the same time (both only read it).
 // The compacted file gets its own check as soon as it is written, while the database's check may
 // still go on; besideItsCheck (optional) runs at the same time, on a thread of its own. True when
-// the database passed its check and Temp.mdb holds its checked compaction.
-failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, bool* checked,
-                                  const std::function<void()>& besideItsCheck = {})
+// the database passed its check and the scratch file holds its checked compaction.
+failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, bool* checked,
+                                            const std::function<void()>& besideItsCheck = {})
 {
     if (checked)
         *checked = false;
@@ -96,9 +120,10 @@ failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgre
     if (held.scalar(QStringLiteral("PRAGMA user_version")).asLong() > CompanySchemaVersion)
         return failure::Failed{QStringLiteral("Firma dosyası programın daha yeni bir sürümüne ait.")};
     // With the company locked, a lock file of the scratch file is a leftover.
-    files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QStringLiteral("Temp.ldb")));
+    files::removeFile(QFileInfo(f.tempDbPath).absoluteDir().filePath(QFileInfo(f.tempDbPath).completeBaseName() + QStringLiteral(".ldb")));
 
     failure::Result<> compacted;
+    QByteArray written; // the compaction as it was written
     std::thread compaction([&] {
         compacted = dao::compactDatabase(f.dbPath, f.tempDbPath);
         if (!compacted.ok())
@@ -109,6 +134,7 @@ failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgre
         compacted = checkFile(f.tempDbPath, CheckDepth::Quick);
         if (beside.joinable())
             beside.join();
+        written = identityOf(f.tempDbPath);
     });
     const failure::Result<> sound = checkFile(f.dbPath, CheckDepth::Full);
     if (checked)
@@ -117,26 +143,27 @@ failure::Result<> checkAndCompact(const CompanyFiles& f, const MaintenanceProgre
     compaction.join();
     if (!sound.ok()) {
         files::removeFile(f.tempDbPath);
-        return sound;
+        return failure::Failed{sound.error()};
     }
     report(progress, MaintenanceStep::Compacting);
     if (!compacted.ok()) {
         files::removeFile(f.tempDbPath);
-        return compacted;
+        return failure::Failed{compacted.error()};
     }
     report(progress, MaintenanceStep::Compacted);
-    return {};
+    return written;
 }
 
-failure::Result<> installCompaction(const CompanyFiles& f, const MaintenanceProgress& progress)
+// Puts the compaction written (its identity) in the database's place.
+failure::Result<> installCompaction(const CompanyFiles& f, const QByteArray& written, const MaintenanceProgress& progress)
 {
     if (hasJournal(f.dbPath)) {
         files::removeFile(f.tempDbPath);
         return failure::Failed{QStringLiteral("%1-journal").arg(f.dbPath)};
     }
     report(progress, MaintenanceStep::Replacing);
-    failure::Result<> placed = files::replaceFile(f.tempDbPath, f.dbPath);
-    if (!placed.ok())
+    failure::Result<> placed = replaceWithOwn(f.tempDbPath, written, f.dbPath);
+    if (!placed.ok() && identityOf(f.tempDbPath) == written)
         files::removeFile(f.tempDbPath);
     return placed;
 }
@@ -175,9 +202,10 @@ failure::Result<> CheckCompanyDatabase(const QString& path)
 failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, bool* checked)
 {
     const CompanyFiles f(db.path());
-    if (failure::Result<> compacted = checkAndCompact(f, progress, checked); !compacted.ok())
-        return compacted;
-    if (failure::Result<> installed = installCompaction(f, progress); !installed.ok())
+    const failure::Result<QByteArray> compacted = checkAndCompact(f, progress, checked);
+    if (!compacted.ok())
+        return failure::Failed{compacted.error()};
+    if (failure::Result<> installed = installCompaction(f, compacted.value(), progress); !installed.ok())
         return installed;
     dao::noteChecked(f.dbPath);
     return {};
@@ -227,6 +255,7 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath)
     files::removeFile(incoming);
     if (const failure::Result<> copied = files::copyFile(f.rollingCopyPath(), incoming); !copied.ok())
         return failure::Failed{copied.error()};
+    const QByteArray written = identityOf(incoming);
     // The damaged file keeps its name until the copy takes it; its journal goes with it, so that it is
     // never applied to the copy.
     const QString journal = dbPath + QStringLiteral("-journal");
@@ -244,7 +273,7 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath)
         }
         keptAs = aside;
     }
-    if (const failure::Result<> placed = files::replaceFile(incoming, dbPath); !placed.ok()) {
+    if (const failure::Result<> placed = replaceWithOwn(incoming, written, dbPath); !placed.ok()) {
         files::removeFile(incoming);
         return failure::Failed{placed.error()};
     }
@@ -324,12 +353,14 @@ failure::Result<> ExitMaintenance(dao::Database& db, bool loginCompleted, const 
         };
         QString checkError;
         bool compacted = false;
+        QByteArray written;
         if (!f.dbPath.isEmpty()) {
-            const failure::Result<> done = checkAndCompact(f, progress, &checked, flushAndStage);
+            const failure::Result<QByteArray> done = checkAndCompact(f, progress, &checked, flushAndStage);
             compacted = done.ok();
             checkError = done.error();
+            written = done.value();
         }
-        if ((!compacted || !installCompaction(f, progress).ok()) && !staged.isEmpty()) {
+        if ((!compacted || !installCompaction(f, written, progress).ok()) && !staged.isEmpty()) {
             files::removeFile(staged);
             staged.clear();
         }
@@ -419,7 +450,7 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
     if (!prepared.ok())
         return prepared;
     if (!reopened)
-        return failure::Failed{};
+        return failure::Failed{failure::databaseClosed()};
     return {};
 }
 
@@ -469,37 +500,44 @@ bool clearDatabaseFiles(const QString& folder)
     return dir.entryList({QStringLiteral("*.mdb")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
 }
 
-// Puts the checked file source in the database's place; the replaced database stays as Temp.mdb.
+// Puts the checked file source in the database's place; the replaced database stays as the scratch file
+// (setAsideWritten tells it as it was written).
 // Fails with why where a file operation tells it.
-failure::Result<> installDatabase(const CompanyFiles& f, const QString& source)
+failure::Result<> installDatabase(const CompanyFiles& f, const QString& source, QByteArray& setAsideWritten)
 {
     const QString incoming = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(incoming);
-    if (failure::Result<> copied = files::copyFile(source, incoming);
-        !copied.ok() || QFileInfo(incoming).size() != QFileInfo(source).size()
+    failure::Result<> copied = files::copyFile(source, incoming);
+    const QByteArray written = identityOf(incoming);
+    if (!copied.ok() || QFileInfo(incoming).size() != QFileInfo(source).size()
         || dao::checkDatabaseFile(incoming).kind != dao::OpenError::None || hasJournal(f.dbPath)) {
         files::removeFile(incoming);
         return failure::Failed{copied.error()};
     }
     if (QFileInfo::exists(f.dbPath)) {
         const failure::Result<> setAside =
-            files::removeFile(f.tempDbPath) ? files::linkOrCopy(f.dbPath, f.tempDbPath) : failure::Failed{};
+            files::removeFile(f.tempDbPath) ? files::linkOrCopy(f.dbPath, f.tempDbPath)
+                                            : failure::Failed{QStringLiteral("%1 silinemedi.").arg(QDir::toNativeSeparators(f.tempDbPath))};
         if (!setAside.ok()) {
             files::removeFile(incoming);
             return setAside;
         }
+        setAsideWritten = identityOf(f.tempDbPath);
     }
-    failure::Result<> placed = files::replaceFile(incoming, f.dbPath);
+    failure::Result<> placed = replaceWithOwn(incoming, written, f.dbPath);
     if (!placed.ok())
         files::removeFile(incoming);
     return placed;
 }
 
-// The database set aside as Temp.mdb takes its place again; Temp.mdb keeps it too.
-void putBackSetAside(const CompanyFiles& f)
+// The database set aside as the scratch file takes its place again; the scratch file keeps it too.
+// Only while the scratch file is the one set aside (setAsideWritten).
+void putBackSetAside(const CompanyFiles& f, const QByteArray& setAsideWritten)
 {
     const QString back = f.dbPath + QStringLiteral(".tmp");
     files::removeFile(back);
+    if (setAsideWritten.isEmpty() || identityOf(f.tempDbPath) != setAsideWritten)
+        return;
     if (files::linkOrCopy(f.tempDbPath, back).ok() && !files::replaceFile(back, f.dbPath).ok())
         files::removeFile(back);
 }
@@ -510,14 +548,15 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
 {
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
-        return failure::Failed{};
+        return failure::Failed{failure::databaseClosed()};
     files::removeFile(f.tempDbPath);
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
-    if (!files::makePrivateFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
+    // Only the program's own folder is cleared and unpacked into, never one a link points to.
+    if (!files::ownWorkFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
-        return failure::Failed{};
+        return failure::Failed{QStringLiteral("%1 klasörü hazırlanamadı.").arg(QDir::toNativeSeparators(extractFolder))};
     }
     zip.ArchiveFile = archivePath;
     zip.TargetFolder = extractFolder;
@@ -528,7 +567,7 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     result.errorText = zip.ErrorText();
     if (result.code < 0 || result.code > 255) {
         ReopenCompanyDatabase(db);
-        return failure::Failed{};
+        return failure::Failed{failure::withDetail(QStringLiteral("Yedek dosyası açılamadı."), result.errorText)};
     }
     // Only a sound company database is taken: the archive is refused as damaged otherwise.
     const QString restored = result.code == archive::ZipOk ? firstExtractedDatabase(zip, extractFolder) : QString();
@@ -546,9 +585,10 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
         result.kind = RestoreResult::ExtractFailed;
         return result;
     }
-    const failure::Result<> installed = installDatabase(f, restored);
+    QByteArray setAside;
+    const failure::Result<> installed = installDatabase(f, restored, setAside);
     if (installed.ok() && !ReopenCompanyDatabase(db))
-        putBackSetAside(f);
+        putBackSetAside(f, setAside);
     if (!installed.ok() || !db.isOpen()) {
         ReopenCompanyDatabase(db);
         return failure::Failed{installed.error()};
@@ -562,10 +602,13 @@ namespace {
 
 // The condition of the index over the lines that may need the clean-up, as the file defines it;
 // "" when the file has no such index.
-QString linesToMend(dao::Database& db)
+failure::Result<QString> linesToMend(dao::Database& db)
 {
-    const QString sql =
-        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'")).asString();
+    const dao::ScalarRead read =
+        db.scalarRead(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblMalHareketAlt_Eksik'"));
+    if (!read.ok())
+        return failure::Failed{read.error};
+    const QString sql = read.value.asString();
     const qsizetype where = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
     return where < 0 ? QString() : sql.mid(where + 7);
 }
@@ -576,7 +619,7 @@ QString quotedName(const QString& identifier)
 }
 
 // The indexes of the lines whose definition names a column the clean-up mends: name and statement.
-QList<std::pair<QString, QString>> indexesOverMendedColumns(dao::Database& db)
+failure::Result<QList<std::pair<QString, QString>>> indexesOverMendedColumns(dao::Database& db)
 {
     static const QRegularExpression mended(QStringLiteral("\\b(Zararli|ImalTarihi|Miadi|SarjNo|SeriNo)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -588,6 +631,8 @@ QList<std::pair<QString, QString>> indexesOverMendedColumns(dao::Database& db)
         if (mended.match(sql).hasMatch())
             indexes.append({q.value(0).asString(), sql});
     }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return indexes;
 }
 
@@ -609,7 +654,10 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
     params.set(QStringLiteral("pBugun"), dao::formatDate(QDate::currentDate()))
         .set(QStringLiteral("pMiat"), dao::formatDate(QDate::currentDate().addYears(2)));
     // Only the lines that the index over them holds are read; those a mend needs leave it.
-    const QString eksik = linesToMend(db);
+    const failure::Result<QString> mendable = linesToMend(db);
+    if (!mendable.ok())
+        return failure::Failed{mendable.error()};
+    const QString& eksik = mendable.value();
     const QString indexed = QStringLiteral("FROM tblMalHareketAlt INDEXED BY ix_tblMalHareketAlt_Eksik WHERE %1").arg(eksik);
     dao::Transaction tx(db);
     std::vector<qint64> ids;
@@ -628,7 +676,10 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
         // Many lines (a file never mended): the indexes over the mended columns would be rewritten
         // line by line; they are set aside and made again once the lines are mended, in the same
         // transaction. Each index made again counts as half the lines for the bar.
-        const QList<std::pair<QString, QString>> setAside = indexesOverMendedColumns(db);
+        const failure::Result<QList<std::pair<QString, QString>>> indexes = indexesOverMendedColumns(db);
+        if (!indexes.ok())
+            return failure::Failed{indexes.error()};
+        const QList<std::pair<QString, QString>>& setAside = indexes.value();
         const qint64 lines = qint64(ids.size());
         const qint64 total = lines + lines / 2 * setAside.size();
         // Told before the indexes go, which takes a while of its own.
@@ -704,6 +755,8 @@ failure::Result<QList<dao::SchemaEntry>> fileEntries(dao::Database& db)
         return failure::Failed{q.lastError()};
     while (q.next())
         entries.append({q.value(0).asString(), q.value(1).asString(), q.value(2).asString(), q.value(3).asString()});
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
     return entries;
 }
 
@@ -787,7 +840,11 @@ failure::Result<> matchTemplate(dao::Database& db, const QString& templatePath)
     }
     // Indexes of the rebuilt tables went with them; every index of the template is made where missing
     // or defined otherwise.
-    const QList<dao::SchemaEntry> now = fileEntries(db).value();
+    // A list that cannot be read is no list without indexes: nothing is made again on it.
+    const failure::Result<QList<dao::SchemaEntry>> afterTables = fileEntries(db);
+    if (!afterTables.ok())
+        return failure::Failed{afterTables.error()};
+    const QList<dao::SchemaEntry>& now = afterTables.value();
     for (const dao::SchemaEntry& index : model) {
         if (index.type != QLatin1String("index"))
             continue;
@@ -920,7 +977,7 @@ failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const 
         const failure::Result<> copy =
             files::makePrivateFolder(f.yedekPath)
                 ? db.copyTo(r.copyPath, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr)
-                : failure::Failed{};
+                : failure::Failed{QStringLiteral("%1 klasörü açılamadı.").arg(QDir::toNativeSeparators(f.yedekPath))};
         if (!copy.ok())
             return failure::Failed{QStringLiteral("Firma dosyası programın bu sürümüne uyarlanmadan önce kopyası alınamadı; "
                                                   "dosya olduğu gibi bırakıldı. %1")

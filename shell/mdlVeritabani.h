@@ -8,7 +8,7 @@
 #include <atomic>
 #include <functional>
 
-// Upkeep of a company database file: the check, the compaction through Temp.mdb, the rolling
+// Upkeep of a company database file: the check, the compaction through its scratch file, the rolling
 // backup copy, the exit maintenance, the backup archive, the restore from an archive and the
 // tidy-up at login. Each procedure works on the database it is given (the screens pass
 // dbAktifFirma), shows nothing and tells what happened; a database that is closed and opened
@@ -22,7 +22,8 @@ struct CompanyFiles {
     explicit CompanyFiles(const QString& dbPath);
     QString dbPath;     // the database
     QString dbName;     // <code>.mdb
-    QString tempDbPath; // <folder>/Temp.mdb, the scratch file
+    QString tempDbPath; // <folder>/<code>.Temp.mdb, the company's own scratch file (no company
+                        // code holds a dot, so it is no other company's database)
     QString yedekPath;  // <folder>/Yedek<code>, the backup folder
     QString rollingCopyPath() const;
 };
@@ -44,7 +45,7 @@ using MaintenanceProgress = std::function<void(MaintenanceStep)>;
 // fails with what is wrong with it.
 failure::Result<> CheckCompanyDatabase(const QString& path);
 
-// Checks the closed database db, compacts it into Temp.mdb beside it (a leftover Temp.mdb is
+// Checks the closed database db, compacts it into its scratch file beside it (a leftover one is
 // removed first), checks the compacted file and renames it over the database. On any failure the
 // database stays as it was and the procedure fails. Reports Repairing to Replacing.
 // checked (optional) tells whether the database passed its check.
@@ -64,7 +65,7 @@ failure::Result<> RollingCopyIsWhole(const QString& dbPath);
 failure::Result<QString> RestoreRollingCopy(const QString& dbPath);
 
 // Removes what the program's own interrupted work on the company database at dbPath left: a
-// Temp.mdb cut off while it was written (a whole one, the database set aside by a restore, stays),
+// scratch file cut off while it was written (a whole one, the database set aside by a restore, stays),
 // its journal and lock; the database staged beside it (<code>.mdb.tmp); in the backup folder the
 // rolling copy being written and an upgrade copy being written (*.mdb.part and their journals). To
 // be run while the caller holds the company's lock, so that nobody else works on these files.
@@ -121,8 +122,8 @@ struct ArchiveResult {
     QString errorText; // the component's description of a failure
 };
 
-// Packs the database file of db (open, prepared) into archivePath; on success the scratch file
-// Temp.mdb is removed. The leftovers of an interrupted backup to the same archive go first.
+// Packs the database file of db (open, prepared) into archivePath; on success its scratch
+// file is removed. The leftovers of an interrupted backup to the same archive go first.
 ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath);
 
 // Removes what an interrupted zip backup left beside archivePath: the zip component's scratch
@@ -132,7 +133,7 @@ void RemoveBackupLeftovers(const QString& archivePath);
 
 struct RestoreResult {
     enum Kind {
-        Restored,      // restoredFile took the database's place; the previous one waits as Temp.mdb
+        Restored,      // restoredFile took the database's place; the previous one waits as the scratch file
         ExtractFailed, // the archive could not be unpacked or holds no sound company database
     };
     Kind kind = Restored;

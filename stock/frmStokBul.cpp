@@ -3,6 +3,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyCodes.h"
@@ -73,6 +74,8 @@ frmStokBul::frmStokBul() : FinderScreen(QStringLiteral("STOK ARAMA"), QStringLit
     chkSifir->setText(QStringLiteral("STOK MİKTARI SIFIR OLANLARI VERME"));
     chkSifir->adjustSize();
     SetColumns(kColumns, QStringLiteral("tblStok"));
+    // The dealer picks an item by its name: it gives way last.
+    ui::ColumnFit::of(grStok)->setSubjectColumns({kNameColumn});
     setWindowTitle(QStringLiteral("STOK LİSTESİ"));
     connect(chkSifir, &QCheckBox::toggled, this, &frmStokBul::ReadList);
 }

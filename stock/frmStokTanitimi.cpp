@@ -140,8 +140,12 @@ frmStokTanitimi::frmStokTanitimi() : Screen(ScreenKind::MdiChild)
         QLineEdit* box = txtFields[f.index];
         connect(box, &QLineEdit::editingFinished, this, [this, box] { FormatAmountBox(box); });
         ui::readNumbers(box, ui::NumberKind::Amount);
+        ui::setUnsigned(box);
     }
+    // A VAT rate is a percentage of the price: from 0 to 100.
     ui::readNumbers(txtFields[5], ui::NumberKind::Rate);
+    ui::setNumberLimit(txtFields[5], 100);
+    ui::setUnsigned(txtFields[5]);
     for (int i : {11, 12}) {
         QLineEdit* box = txtFields[i];
         ui::readNumbers(box, ui::NumberKind::Quantity);

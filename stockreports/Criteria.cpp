@@ -3,6 +3,7 @@
 #include "goods/frmMalHareket.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
+#include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -51,7 +52,12 @@ QString CriteriaCaption(const std::vector<data::DataCombo*>& boxes, const std::v
 bool OpenDocumentOfLine(qint64 HareketAltID)
 {
     ui::Hourglass();
-    const qint32 id = HareketOfSatir(dbAktifFirma, HareketAltID);
+    const failure::Result<qint32> owner = HareketOfSatir(dbAktifFirma, HareketAltID);
+    if (!owner.ok()) {
+        failure::show(owner.error());
+        return false;
+    }
+    const qint32 id = owner.value();
     if (id == 0) {
         ui::NormalPointer();
         ui::MsgBox(QStringLiteral("Satırın belgesi bulunamadı."), ui::Buttons::OK, ui::Icon::Critical);

@@ -25,6 +25,9 @@ const QList<data::GridColumn> kColumns = {
     {"Formulasyonu", "FORMÜLASYONU"}, {"Ambalaji"}, {"Aciklama"}, {"Silindi"},
 };
 
+constexpr int kNameColumn = 2;
+constexpr int kSubstanceColumn = 16;
+
 } // namespace
 
 frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
@@ -45,7 +48,7 @@ frmAktifMaddeListesi::frmAktifMaddeListesi() : Screen(ScreenKind::MdiChild)
     // The list is for reading items by their active substance: the name and the substance stay whole.
     // Captions in their regular weight also on a chosen row, so that the columns they size are narrower.
     grStok->horizontalHeader()->setHighlightSections(false);
-    ui::ColumnFit::of(grStok)->setSubjectColumns({2, 16});
+    ui::ColumnFit::of(grStok)->setSubjectColumns({kNameColumn, kSubstanceColumn});
     cmbKapat = ui::makeControl<QPushButton>(this, QStringLiteral("cmbKapat"));
     cmbKapat->setText(QStringLiteral("&KAPAT"));
     setDefaultButton(cmbKapat); // the default and the cancel button
@@ -69,6 +72,11 @@ void frmAktifMaddeListesi::Form_Load()
     if (!datStok->open(dbAktifFirma, QStringLiteral("Select * from tblStok where Silindi=False Order by Adi"), dao::Database::Snapshot))
         failure::show(datStok->lastError());
     grStok->titleBareColumns(dbAktifFirma, QStringLiteral("tblStok"));
+    // The substance shows beside the name, so that the two are read together whatever the prices
+    // and the other columns take; the rest follow in their order.
+    QHeaderView* header = grStok->horizontalHeader();
+    if (header->count() > kSubstanceColumn)
+        header->moveSection(header->visualIndex(kSubstanceColumn), header->visualIndex(kNameColumn) + 1);
     ui::NormalPointer();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -57,6 +58,8 @@ frmIlacSatisKayitRaporu::frmIlacSatisKayitRaporu() : Screen(ScreenKind::MdiChild
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
     grStok->setSource(datDefter);
     grStok->setColumns(kColumns);
+    // The account's and the item's names give way last.
+    ui::ColumnFit::of(grStok)->setSubjectColumns({1, 3});
 
     auto frame = new QGroupBox(QStringLiteral("STOK ARAMA KRİTERLERİ"), this);
     frame->setObjectName(QStringLiteral("Frame1"));

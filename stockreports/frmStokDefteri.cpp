@@ -7,8 +7,10 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/LongRead.h"
+#include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -73,6 +75,8 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
     grStok->setSource(datDefter);
     grStok->setColumns(kColumns);
+    // The item's and the account's names give way last.
+    ui::ColumnFit::of(grStok)->setSubjectColumns({1, 3});
     stbBar = new ui::PanelBar(3, this);
     stbBar->setObjectName(QStringLiteral("stbBar"));
 
@@ -221,7 +225,7 @@ bool frmStokDefteri::DefterSorgula(bool sameLines)
             stbBar->setPanelText(panel, QString());
     }
     datDefter->setCounter([this]() -> std::optional<int> { return Toplamlar() ? std::optional<int>(m_toplam->satir) : std::nullopt; });
-    grStok->afterPaint([this] { Toplamlar(); });
+    grStok->afterPaint([this] { StartTotals(); });
     ui::NormalPointer();
     return true;
 }
@@ -253,12 +257,47 @@ bool frmStokDefteri::Toplamlar()
             ShowError(error);
         return false;
     }
+    ShowTotals();
+    ui::NormalPointer();
+    return true;
+}
+
+// The totals of a list just shown, as a work on a connection of its own: the list answers
+// meanwhile and Esc stops them (they are read again when next needed).
+void frmStokDefteri::StartTotals()
+{
+    if (m_toplam || !blnHazir)
+        return;
+    const StokDefteriKriter kriter = m_toplamKriter;
+    const bool started = data::Work::start<StokDefteriToplam>(
+        this, nullptr,
+        [path = dbAktifFirma.path(), kriter](dao::WorkState& state) {
+            return dao::withWorkConnection<StokDefteriToplam>(state, path,
+                                                              [&](dao::Database& db) { return StokDefteriToplamlari(db, kriter); });
+        },
+        [this, kriter](const failure::Result<StokDefteriToplam>& toplam) {
+            // The criteria changed meanwhile: the totals of the list shown now.
+            if (kriter != m_toplamKriter)
+                return StartTotals();
+            if (m_toplam)
+                return;
+            if (toplam.ok()) {
+                m_toplam = toplam.value();
+                ShowTotals();
+            } else if (data::Work::shows(toplam)) {
+                ShowError(toplam.error());
+            }
+        });
+    if (started)
+        data::Work::current()->noticeOver(grStok, data::LongRead::totalsNotice());
+}
+
+void frmStokDefteri::ShowTotals()
+{
     stbBar->setPanelText(1, QStringLiteral("TOPLAM GİRİŞ : ") + dao::formatAmount(m_toplam->giren, strTutarFormat));
     stbBar->setPanelText(2, QStringLiteral("TOPLAM ÇIKŞ : ") + dao::formatAmount(m_toplam->cikan, strTutarFormat));
     stbBar->setPanelText(3, QStringLiteral("NET BAKİYE : ") + dao::formatAmount(m_toplam->net(), strTutarFormat));
     curNet = m_toplam->net();
-    ui::NormalPointer();
-    return true;
 }
 
 void frmStokDefteri::Form_KeyDown(int& KeyCode, int Shift)
@@ -348,7 +387,8 @@ QString frmStokDefteri::KriterBasligi() const
 
 void frmStokDefteri::PrintLedger()
 {
-    if (!blnHazir || !Toplamlar())
+    // While the totals (or another work) are under way, F9 starts nothing.
+    if (data::Work::running() || !blnHazir || !Toplamlar())
         return;
     const failure::Result<bool> run = RunReport(QStringLiteral("rptstokdefteri.rpt"),
                                                 {{QStringLiteral("Criteria"), KriterBasligi()}, {QStringLiteral("Net"), dao::formatAmount(curNet, strTutarFormat)}},

@@ -64,8 +64,11 @@ private:
     // totals read for the same criteria stay.
     bool DefterSorgula(bool sameLines = false);
     // The totals and the row count of the list open now, read once: right after its first
-    // screenful is shown, or sooner when the count or the net is needed. False on an error.
+    // screenful is shown, as a work (StartTotals), or here and at once when the count or the net
+    // is needed first. False on an error.
     bool Toplamlar();
+    void StartTotals();
+    void ShowTotals();
     QString KriterBasligi() const;
     void OpenDocument();
     void DeleteLine();

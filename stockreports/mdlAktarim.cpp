@@ -2,15 +2,15 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/errors/Failure.h"
+#include "platform/files/SafeFiles.h"
 #include "books/mdlYaziyla.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -137,20 +137,24 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
         return fail(bayi.lastError().isEmpty() ? s("Şirket bilgileri bulunamadı.") : bayi.lastError());
 
     const QString folder = QDir(programFolder).filePath(QString::fromLatin1(AktarimKlasoru));
-    std::error_code made;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
-    if (made)
-        return fail(failure::file(made.value(), QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(made.message())),
+    // The folder and the file are the dealer's alone, whatever the file-creation mask.
+    errno = 0;
+    if (!files::makePrivateFolder(folder)) {
+        const int made = errno ? errno : ENOTDIR;
+        return fail(failure::file(made, QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(made))),
                                   s("\"%1\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu ve bu adda bir dosya "
                                     "bulunmadığını denetleyiniz.")
                                       .arg(folder)));
+    }
     result.path = path;
 
     const QString notWritten = s("Aktarım dosyası yazılamadı. Diskte yer ve klasöre yazma izni olduğunu denetleyip "
                                  "yeniden deneyiniz.");
-    QSaveFile file(result.path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(failure::fileText(QStringLiteral("%1: %2").arg(path, file.errorString()), notWritten));
+    // Written beside the old file and renamed over its name: never through a link left in its place.
+    files::ReplacingFile out(result.path);
+    if (const failure::Result<> opened = out.open(); !opened.ok())
+        return fail(failure::fileText(opened.error(), notWritten));
+    QFile& file = out.device();
     bool replaced = false;
     auto write = [&](const Record& r) { file.write(ToCp1254(r.line(), &replaced)); };
 
@@ -241,8 +245,8 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
         return fail(belge.lastError());
     if (!satir.lastError().isEmpty())
         return fail(satir.lastError());
-    if (!file.commit())
-        return fail(failure::fileText(QStringLiteral("%1: %2").arg(path, file.errorString()), notWritten));
+    if (const failure::Result<> committed = out.commit(); !committed.ok())
+        return fail(failure::fileText(committed.error(), notWritten));
 
     if (replaced)
         result.warnings << s("Windows-1254 kod sayfasında bulunmayan karakterler dosyaya \"?\" olarak yazıldı.");

@@ -232,12 +232,15 @@ failure::Result<> DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID
     return {};
 }
 
-qint32 HareketOfSatir(dao::Database& db, qint64 HareketAltID)
+failure::Result<qint32> HareketOfSatir(dao::Database& db, qint64 HareketAltID)
 {
-    return qint32(db.scalar(QStringLiteral("SELECT tblMalHareketUst.HareketID FROM tblMalHareketUst INNER JOIN tblMalHareketAlt "
-                                           "ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID WHERE HareketAltID = ?"),
-                            {HareketAltID})
-                      .asLong());
+    const dao::ScalarRead id =
+        db.scalarRead(QStringLiteral("SELECT tblMalHareketUst.HareketID FROM tblMalHareketUst INNER JOIN tblMalHareketAlt "
+                                     "ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID WHERE HareketAltID = ?"),
+                      {HareketAltID});
+    if (!id.ok())
+        return failure::Failed{id.error};
+    return qint32(id.value.asLong());
 }
 
 // ---- Official sales record -------------------------------------------------------------------

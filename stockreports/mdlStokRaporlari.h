@@ -63,8 +63,8 @@ failure::Result<StokDefteriToplam> StokDefteriToplamlari(dao::Database& db, cons
 // stay. Fails with the message when the line is not there or the database fails.
 failure::Result<> DeleteStokHareketSatiri(dao::Database& db, qint64 HareketAltID);
 
-// The document that owns a line; 0 when there is none.
-qint32 HareketOfSatir(dao::Database& db, qint64 HareketAltID);
+// The document that owns a line; 0 when there is none; fails when it cannot be read.
+failure::Result<qint32> HareketOfSatir(dao::Database& db, qint64 HareketAltID);
 
 // ---- Official sales record -------------------------------------------------------------------
 

@@ -230,10 +230,17 @@ StepResult ExtractItems(const Run& run, QList<Package>& packages, StepView& view
             removeArchive(run, package);
             return failed(packages, i, view, withinFolder(check.error(), run.programFolder), true);
         }
-        // A folder left by an earlier run must not lend its files to this package.
+        // A folder left by an earlier run must not lend its files to this package; a link in its
+        // place is removed as a link, so that nothing outside the program folder is emptied or written.
         const QString target = folder.filePath(package.name());
-        if (QFileInfo::exists(target))
-            DeleteFolder(target);
+        DeleteFolder(target);
+        if (!files::ownWorkFolder(target)) {
+            removeArchive(run, package);
+            return failed(packages, i, view,
+                          QStringLiteral("%1 klasörü hazırlanamadı; program klasöründe bu adda silinemeyen bir dosya var.")
+                              .arg(package.name()),
+                          true);
+        }
         archive::ZipExtractor extractor;
         extractor.ArchiveFile = archive;
         extractor.TargetFolder = target;
@@ -340,7 +347,7 @@ QString FinalMessage(const QList<Package>& packages)
 
 void DeleteFolder(const QString& path)
 {
-    QDir(path).removeRecursively();
+    files::removeFolder(path);
 }
 
 bool WaitSeconds(std::chrono::milliseconds duration, StepView& view, std::chrono::milliseconds poll)

@@ -125,7 +125,8 @@ StepResult InstallUpdates(const Run& run, QList<Package>& packages, StepView& vi
 // The closing line of a run: what was installed and what was not.
 QString FinalMessage(const QList<Package>& packages);
 
-// Removes a folder with everything in it, going on past what cannot be removed.
+// Removes a folder with everything in it, going on past what cannot be removed. A link is removed as
+// a link: what it points to stays.
 void DeleteFolder(const QString& path);
 
 // Waits the given time through view; false when the user ended the program.

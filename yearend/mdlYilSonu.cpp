@@ -7,6 +7,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
+#include "platform/errors/Failure.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/ini/IniFile.h"
 #include "shell/IniKeys.h"
@@ -677,6 +678,17 @@ QString ayarDosyasi(const QString& kaynakYol)
     return db.absoluteDir().filePath(db.completeBaseName() + QStringLiteral(".ini"));
 }
 
+// The registry's folder of the company whose file is at path: its folder with a separator at the end.
+QString kayitKlasoru(const QFileInfo& file)
+{
+    return QDir::toNativeSeparators(file.absolutePath() + QLatin1Char('/'));
+}
+
+QString yilSonuNotu(const char* key)
+{
+    return QString::fromUtf8(key);
+}
+
 } // namespace
 
 QStringList YarimKalanDevriTemizle(const QString& kaynakYol)
@@ -695,6 +707,51 @@ QStringList YarimKalanDevriTemizle(const QString& kaynakYol)
     return silinen;
 }
 
+failure::Result<QString> YarimKalanKaydiTamamla(const QString& kaynakYol, const QString& kayitDefteri)
+{
+    const QString ayar = ayarDosyasi(kaynakYol);
+    const QString section = yilSonuNotu(FirmaIni::YilSonu::Section);
+    const QString key = yilSonuNotu(FirmaIni::YilSonu::Kayit);
+    const QString hedef = ini::read(ayar, section, key);
+    if (hedef.isEmpty())
+        return QString();
+    const QFileInfo info(hedef);
+    const QString code = info.completeBaseName();
+    const auto notSil = [&] { static_cast<void>(ini::write(ayar, section, key, QString())); };
+    if (!info.isFile()) { // cut off before the file was in place
+        notSil();
+        return QString();
+    }
+    const auto neredeOldugu = [&](const QString& why) {
+        return failure::Failed{failure::withDetail(
+            QStringLiteral("Yarıda kalan yıl sonu devrinin yeni firması %1 dosyasında duruyor; firma listesine eklenemedi.")
+                .arg(QDir::toNativeSeparators(hedef)),
+            why)};
+    };
+    if (const dao::OpenError whole = dao::checkDatabaseFile(hedef); whole.kind != dao::OpenError::None) {
+        notSil();
+        return neredeOldugu(whole.message);
+    }
+    dao::OpenError e;
+    dao::Database registry = dao::Database::open(kayitDefteri, &e);
+    if (!registry.isOpen())
+        return neredeOldugu(e.message);
+    dao::Query row = registry.query(QStringLiteral("SELECT Path FROM tblFirma WHERE FirmaID = ?"), {code});
+    if (!row.isValid())
+        return neredeOldugu(row.lastError());
+    if (row.next()) { // registered by the run itself, or another company has the code
+        notSil();
+        if (row.value(0).asString() == kayitKlasoru(info))
+            return QString();
+        return neredeOldugu(QStringLiteral("%1 kodlu firma zaten kayıtlı.").arg(code));
+    }
+    if (!registry.execute(QStringLiteral("INSERT INTO tblFirma (FirmaID, Adi, Path) VALUES (?, ?, ?)"),
+                          {code, code, kayitKlasoru(info)}))
+        return neredeOldugu(registry.lastError());
+    notSil();
+    return hedef;
+}
+
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
 {
     const QString target = DevirHedefYolu(istek.hedefYol);
@@ -706,10 +763,14 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     }
     const QFileInfo info(target);
     const QString code = info.fileName().chopped(4);
-    const QString folder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
+    const QString folder = kayitKlasoru(info);
     const bool kaydet = istek.kaydet && !istek.uzerineYaz;
     if (info.exists() && !istek.uzerineYaz)
         return basarisiz(QStringLiteral("%1 dosyası daha önceden kaydedilmiş.").arg(QDir::toNativeSeparators(target)));
+    // A company file that another copy of the program has open is never replaced.
+    const QString kullanimda = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(target));
+    if (istek.uzerineYaz && dao::lockHeld(target))
+        return basarisiz(kullanimda);
 
     // Every check of the registry before any work.
     dao::Database registry;
@@ -735,9 +796,14 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     const QString notKey = QString::fromUtf8(FirmaIni::YilSonu::Hedef);
     static_cast<void>(ini::write(ayar, notSection, notKey, info.absolutePath()));
     struct NotSil {
-        QString ayar, section, key;
-        ~NotSil() { static_cast<void>(ini::write(ayar, section, key, QString())); }
-    } notSil{ayar, notSection, notKey};
+        QString ayar, section;
+        ~NotSil()
+        {
+            for (const char* key : {FirmaIni::YilSonu::Hedef, FirmaIni::YilSonu::Kayit})
+                if (!ini::read(ayar, section, yilSonuNotu(key)).isEmpty())
+                    static_cast<void>(ini::write(ayar, section, yilSonuNotu(key), QString()));
+        }
+    } notSil{ayar, notSection};
     if (QFileInfo::exists(staged)) // a transfer into the same file is running
         return basarisiz(QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(staged)));
     QStringList atlananlar;
@@ -750,6 +816,10 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     // The file takes its place, and the registry row is stored once it has.
     QString why;
     if (istek.uzerineYaz) {
+        if (dao::lockHeld(target)) {
+            files::removeFile(staged);
+            return basarisiz(kullanimda);
+        }
         if (const failure::Result<> placed = files::replaceFile(staged, target); !placed.ok()) {
             files::removeFile(staged);
             return basarisiz(placed.error());
@@ -757,6 +827,8 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     } else {
         std::optional<dao::Transaction> tx;
         if (kaydet) {
+            // A run cut off once the file is in place is registered at the next start (the note goes with the run).
+            static_cast<void>(ini::write(ayar, notSection, yilSonuNotu(FirmaIni::YilSonu::Kayit), target));
             tx.emplace(registry);
             if (!registry.execute(QStringLiteral("INSERT INTO tblFirma (FirmaID, Adi, Path) VALUES (?, ?, ?)"),
                                   {code, code, folder})) {

@@ -120,5 +120,11 @@ QStringList YilSonuArtiklariniSil(const QString& folder);
 // left there). The start runs it before it opens the company.
 QStringList YarimKalanDevriTemizle(const QString& kaynakYol);
 
+// What a transfer cut off between putting its new company's file in place and registering it left:
+// the file it noted in the settings file of the company at kaynakYol is registered in kayitDefteri
+// (Firma.mdb) when it is there and its code is not registered yet. Gives the file registered, ""
+// when none was due; fails with a sentence that says where the new company's file is.
+failure::Result<QString> YarimKalanKaydiTamamla(const QString& kaynakYol, const QString& kayitDefteri);
+
 // Runs the transfer from the open company kaynak.
 DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek);

@@ -1,4 +1,5 @@
 #include "platform/dao/Connection.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Prepared.h"
 #include "platform/errors/Failure.h"
@@ -76,6 +77,8 @@ std::shared_ptr<QLockFile> acquireLock(const QString& path, QLockFile::LockError
             *refused = lock->error();
         return nullptr;
     }
+    // The lock file is made open to all less the file-creation mask; it is the owner's alone.
+    files::makePrivate(lockPathFor(path));
     registry.insert(key, lock);
     return lock;
 }
@@ -114,6 +117,7 @@ void Connection::close()
         ++generation;
         txDepth = 0;
         rollbackOnly = false;
+        beginError.clear();
     }
     const QMutexLocker guard(&registryMutex());
     lock.reset();

@@ -22,6 +22,9 @@ struct Connection {
     qint64 changes = 0;
     int txDepth = 0;
     bool rollbackOnly = false;
+    // The failure of the BEGIN of the transaction that lives now, "" when it began: until that
+    // transaction ends every statement is refused with it, so none is stored on its own.
+    QString beginError;
     // Counts the closings: statements and transactions begun before a closing belong to a
     // connection that is gone, also when the object has been opened again since.
     quint64 generation = 0;

@@ -94,12 +94,15 @@ bool bindAll(sqlite3_stmt* st, const Params& params, QString* error)
     return true;
 }
 
-// A statement asked for while a statement watch ticks on the connection (see StatementWatch).
-bool busyTicking(Connection& c)
+// A statement asked for while a statement watch ticks on the connection (see StatementWatch), or
+// inside a transaction whose BEGIN failed: outside a transaction it would be stored on its own.
+bool refused(Connection& c)
 {
     if (c.ticking)
         c.error = QStringLiteral("Veritabanı başka bir işle meşgul.");
-    return c.ticking;
+    else if (!c.beginError.isEmpty())
+        c.error = c.beginError;
+    return c.ticking || !c.beginError.isEmpty();
 }
 
 } // namespace
@@ -110,7 +113,7 @@ bool prepareStmt(Connection& c, const QString& sql, const Params& params, Stmt& 
         c.error = failure::databaseClosed();
         return false;
     }
-    if (busyTicking(c))
+    if (refused(c))
         return false;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(c.db, utf8.constData(), int(utf8.size()), &out.st, nullptr) != SQLITE_OK) {
@@ -129,7 +132,7 @@ namespace {
 // A statement kept prepared for many runs; null with the connection's error set on failure.
 sqlite3_stmt* preparePersistent(Connection& c, const QString& sql)
 {
-    if (busyTicking(c))
+    if (refused(c))
         return nullptr;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -185,7 +188,7 @@ bool Database::executeScript(const QString& sql)
 {
     if (d)
         d->error.clear();
-    if (!isOpen() || busyTicking(*d))
+    if (!isOpen() || refused(*d))
         return false;
     char* message = nullptr;
     if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -262,6 +265,10 @@ Query Database::cachedQuery(const QString& sql, const Params& params)
     if (!q.attach(d))
         return q;
     d->error.clear();
+    if (refused(*d)) {
+        q.m_error = d->error;
+        return q;
+    }
     sqlite3_stmt* st = d->cached.take(sql);
     if (!st && !(st = preparePersistent(*d, sql))) {
         q.m_error = d->error;
@@ -481,6 +488,11 @@ bool Statement::execute(const Params& params)
         m_error = failure::databaseClosed();
         return false;
     }
+    // Prepared before a transaction whose BEGIN failed, it is refused as any other statement.
+    if (!m_conn->beginError.isEmpty()) {
+        m_error = m_conn->beginError;
+        return false;
+    }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     if (!bindAll(m_stmt, params, &m_error))
@@ -504,8 +516,9 @@ Transaction::Transaction(Database& db) : m_conn(db.d)
         return;
     m_generation = m_conn->generation;
     m_outer = m_conn->txDepth == 0;
-    if (m_outer) {
-        m_conn->rollbackOnly = sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+    if (m_outer && sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_conn->beginError = sqliteError(m_conn->db);
+        m_conn->rollbackOnly = true;
     }
     ++m_conn->txDepth;
 }
@@ -521,28 +534,55 @@ Transaction::~Transaction()
         return;
     --m_conn->txDepth;
     if (m_outer) {
-        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_conn->beginError.isEmpty())
+            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_conn->rollbackOnly = false;
+        m_conn->beginError.clear();
     } else {
         m_conn->rollbackOnly = true;
     }
 }
 
+namespace {
+
+// Why a transaction that cannot commit stores nothing: its BEGIN's failure, or a part that failed.
+QString rollbackReason(const Connection& c)
+{
+    if (!c.beginError.isEmpty())
+        return c.beginError;
+    return failure::withDetail(QStringLiteral("Kaydın bir bölümü yapılamadığı için hiçbiri saklanmadı. İşlemi yeniden deneyiniz."),
+                               QStringLiteral("transaction rolled back"));
+}
+
+} // namespace
+
 bool Transaction::commit()
 {
-    if (m_done || !live())
+    if (m_done || !live()) {
+        if (m_conn && !m_done)
+            m_conn->error = failure::databaseClosed();
         return false;
+    }
     m_done = true;
     --m_conn->txDepth;
-    if (!m_outer)
-        return !m_conn->rollbackOnly;
     m_conn->error.clear();
-    const bool ok = !m_conn->rollbackOnly && sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!m_outer) {
+        if (m_conn->rollbackOnly)
+            m_conn->error = rollbackReason(*m_conn);
+        return !m_conn->rollbackOnly;
+    }
+    bool ok = !m_conn->rollbackOnly;
     if (!ok) {
+        m_conn->error = rollbackReason(*m_conn);
+        if (m_conn->beginError.isEmpty())
+            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ok = false;
         m_conn->error = sqliteError(m_conn->db);
         sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     m_conn->rollbackOnly = false;
+    m_conn->beginError.clear();
     return ok;
 }
 

@@ -101,8 +101,8 @@ void noteChecked(const QString& path)
     const QByteArray state = fileState(path);
     if (state.isEmpty())
         return;
-    QFile f(note);
-    if (f.open(QIODevice::WriteOnly) && f.write(state) != state.size()) {
+    QFile f;
+    if (files::openNewPrivateFile(f, note).ok() && f.write(state) != state.size()) {
         f.close();
         files::removeFile(note);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/errors/Result.h"
 
 #include <QMutex>
 #include <QString>
@@ -62,5 +63,16 @@ private:
     QString m_openError;
     sqlite3* m_handle = nullptr;
 };
+
+// How most works begin: read(db) on a connection of the work's own on the file at path, or the
+// failure to open it.
+template <class T, class Read>
+failure::Result<T> withWorkConnection(WorkState& state, const QString& path, Read read)
+{
+    WorkConnection work(state, path);
+    if (!work.isOpen())
+        return failure::Failed{work.openError()};
+    return read(work.db());
+}
 
 } // namespace dao

@@ -1,6 +1,7 @@
 #include "platform/data/LongWork.h"
 
 #include "platform/dao/StatementWatch.h"
+#include "platform/data/Work.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -123,30 +124,12 @@ bool LongWork::heard(QObject* watched) const
 
 void LongWork::showNotice()
 {
-    m_notice = new QLabel(m_noticeText, m_noticeOver);
-    m_notice->setObjectName(QStringLiteral("lblLongRead"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setAutoFillBackground(true);
-    m_notice->setFrameShape(QFrame::Box);
-    m_notice->setMargin(8);
-    m_notice->adjustSize();
-    m_notice->move((m_noticeOver->width() - m_notice->width()) / 2, (m_noticeOver->height() - m_notice->height()) / 2);
-    m_notice->show();
-    m_notice->raise();
+    m_notice = data::showNotice(m_noticeOver, m_noticeText);
 }
 
 void LongWork::setBar(qint64 done, qint64 total)
 {
-    if (!m_bar)
-        return;
-    if (total <= 0) {
-        m_bar->setRange(0, 0);
-        return;
-    }
-    // A bar counts in int: large counts are shown in thousandths.
-    const int scale = total > 1'000'000 ? 1000 : 1;
-    m_bar->setRange(0, int(total / scale));
-    m_bar->setValue(int(std::min(done, total) / scale));
+    showProgress(m_bar, done, total);
 }
 
 void LongWork::progress(qint64 done, qint64 total)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -14,10 +15,14 @@ namespace {
 
 // How often the bar follows the work: often enough to look alive, rarely enough to cost nothing.
 constexpr int kPollMs = 30;
+// Work with a notice shorter than this goes unnoticed.
+constexpr int kQuietMs = 150;
 
 Work* g_current = nullptr;
 
-void setBar(QProgressBar* bar, qint64 done, qint64 total)
+} // namespace
+
+void showProgress(QProgressBar* bar, qint64 done, qint64 total)
 {
     if (!bar)
         return;
@@ -31,7 +36,26 @@ void setBar(QProgressBar* bar, qint64 done, qint64 total)
     bar->setValue(int(std::min(done, total) / scale));
 }
 
-} // namespace
+QLabel* showNotice(QWidget* over, const QString& text)
+{
+    auto* notice = new QLabel(text, over);
+    notice->setObjectName(QStringLiteral("lblLongRead"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setAutoFillBackground(true);
+    notice->setFrameShape(QFrame::Box);
+    notice->setMargin(8);
+    notice->adjustSize();
+    notice->move((over->width() - notice->width()) / 2, (over->height() - notice->height()) / 2);
+    notice->show();
+    notice->raise();
+    return notice;
+}
+
+const QString& Work::stoppedText()
+{
+    static const QString text = QStringLiteral("Durduruldu.");
+    return text;
+}
 
 bool Work::running()
 {
@@ -67,6 +91,7 @@ Work::~Work()
 {
     if (m_thread.joinable())
         m_thread.join();
+    delete m_notice;
     if (g_current == this)
         g_current = nullptr;
 }
@@ -74,7 +99,6 @@ Work::~Work()
 void Work::begin(std::function<void()> run, std::function<void()> tell)
 {
     m_tell = std::move(tell);
-    setBar(m_bar, 0, 0);
     m_poll->start();
     m_thread = std::thread([this, run = std::move(run)] {
         run();
@@ -85,7 +109,7 @@ void Work::begin(std::function<void()> run, std::function<void()> tell)
 void Work::poll()
 {
     const auto [done, total] = m_state.progress();
-    setBar(m_bar, done, total);
+    showProgress(m_bar, done, total);
     emit progressed(done, total);
 }
 
@@ -93,6 +117,7 @@ void Work::ended()
 {
     m_thread.join();
     m_poll->stop();
+    delete m_notice;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     g_current = nullptr;
@@ -110,9 +135,19 @@ void Work::stop()
     m_state.stop();
 }
 
+void Work::noticeOver(QWidget* over, const QString& text)
+{
+    QPointer<QWidget> list(over);
+    QTimer::singleShot(kQuietMs, this, [this, list, text] {
+        if (list && !m_notice)
+            m_notice = showNotice(list, text);
+    });
+}
+
 void Work::hearEscapeIn(QWidget* window)
 {
-    m_also = window;
+    if (window)
+        m_also.append(window);
 }
 
 void Work::stopAndWait()
@@ -134,7 +169,9 @@ bool Work::escapeFor(QObject* watched) const
     if (!watched->isWidgetType())
         return false;
     const QWidget* window = static_cast<QWidget*>(watched)->window();
-    return (m_over && window == m_over->window()) || (m_also && window == m_also->window());
+    if (m_over && window == m_over->window())
+        return true;
+    return std::any_of(m_also.begin(), m_also.end(), [window](const QPointer<QWidget>& w) { return w && window == w->window(); });
 }
 
 bool Work::eventFilter(QObject* watched, QEvent* event)

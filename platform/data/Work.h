@@ -3,6 +3,7 @@
 #include "platform/dao/WorkState.h"
 #include "platform/errors/Result.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -11,11 +12,18 @@
 #include <optional>
 #include <thread>
 
+class QLabel;
 class QProgressBar;
 class QTimer;
 class QWidget;
 
 namespace data {
+
+// Sets bar to done of total (total 0: a bar without an end); large counts in thousandths.
+void showProgress(QProgressBar* bar, qint64 done, qint64 total);
+
+// A notice standing over the middle of over, as long as it lives (what a long read says).
+QLabel* showNotice(QWidget* over, const QString& text);
 
 // Long work, the one way: the work runs on a thread of its own, on connections of its own
 // (dao::WorkConnection), while the screens' thread goes on with its events. The screens' thread
@@ -27,6 +35,8 @@ namespace data {
 //   data::Work::start<Totals>(this, pbBar,
 //       [path = dbAktifFirma.path(), sql](dao::WorkState& state) { return ReadTotals(state, path, sql); },
 //       [this](const failure::Result<Totals>& r) { if (data::Work::shows(r)) failure::show(r.error()); else if (r.ok()) Show(r.value()); });
+//
+// A stopped work's result is a failure that says so (stoppedResult()), which the screen does not show.
 //
 // The job takes only copies (a path, texts, numbers): it must not touch a screen, the screens'
 // connection or anything else the screens' thread uses. Once the window goes, the work stops and
@@ -55,12 +65,16 @@ public:
     bool stopRequested() const { return m_state.stopped(); }
     // Another window to hear Esc in (the preview the work opens); its going stops nothing.
     void hearEscapeIn(QWidget* window);
+    // Past a moment, text stands over the middle of over until the work ends (a list's read: the
+    // work goes unnoticed when quick).
+    void noticeOver(QWidget* over, const QString& text);
     // Stops the running work and waits for its thread to end, telling nothing: before the program
     // closes its databases.
     static void stopAndWait();
 
-    // A stopped work's result: a failure with no text, which the screen shows not.
-    static bool stoppedResult(const QString& error) { return error.isEmpty(); }
+    // A stopped work's result: a failure with this text, which the screen shows not.
+    static const QString& stoppedText();
+    static bool stoppedResult(const QString& error) { return error == stoppedText(); }
     template <class T>
     static bool shows(const failure::Result<T>& r)
     {
@@ -85,10 +99,11 @@ private:
 
     dao::WorkState m_state;
     QPointer<QWidget> m_over;
-    QPointer<QWidget> m_also;
+    QList<QPointer<QWidget>> m_also;
     bool m_hasOver = false;
     QPointer<QProgressBar> m_bar;
     QTimer* m_poll = nullptr;
+    QPointer<QLabel> m_notice;
     std::thread m_thread;
     std::function<void()> m_tell;
 };
@@ -103,9 +118,9 @@ bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
     work->begin(
         [result, job = std::move(job), state = &work->m_state] {
             failure::Result<T> r = job(*state);
-            // Stopped: no text to show, whatever the statement said of its interruption.
+            // Stopped: nothing to show, whatever the statement said of its interruption.
             if (!r.ok() && state->stopped())
-                r = failure::Failed{};
+                r = failure::Failed{stoppedText()};
             result->emplace(std::move(r));
         },
         [result, done = std::move(done)] {

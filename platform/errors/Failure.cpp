@@ -1,4 +1,5 @@
 #include "platform/errors/Failure.h"
+#include "platform/errors/Result.h"
 
 #include <cerrno>
 #include <cstring>
@@ -67,6 +68,12 @@ QString damagedDatabase(const QString& detail)
     return database(SQLITE_CORRUPT, detail);
 }
 
+QString unexplained()
+{
+    return withDetail(s("İşlem yapılamadı. İşlemi yeniden deneyiniz; hata sürerse programı yeniden başlatınız."),
+                      QStringLiteral("no cause given"));
+}
+
 QString databaseClosed()
 {
     return withDetail(s("Veritabanı açık değil. Firmayı yeniden açıp işlemi tekrar deneyiniz."),
@@ -112,6 +119,17 @@ QString fileText(const QString& detail, const QString& general)
 bool tellsDiskFull(const QString& text)
 {
     return text.startsWith(databaseSentence(SQLITE_FULL)) || text.startsWith(file(ENOSPC, {}, {}));
+}
+
+bool tellsOutsideCause(const QString& text)
+{
+    for (int code : {SQLITE_BUSY, SQLITE_FULL, SQLITE_READONLY, SQLITE_CANTOPEN})
+        if (text.startsWith(databaseSentence(code)))
+            return true;
+    for (int errnum : {ENOSPC, EACCES, EROFS})
+        if (text.startsWith(file(errnum, {}, {})))
+            return true;
+    return false;
 }
 
 QString caseDuplicate(const QString& table, const QString& first, const QString& second, const QString& detail)

@@ -33,6 +33,10 @@ int errnoOfText(const QString& detail);
 // Whether a text of this module tells of a full disk (the database's or the file system's).
 bool tellsDiskFull(const QString& text);
 
+// Whether the text (of database() or file()) tells that a file could not be used for a cause outside
+// it: in use, a full disk, no permission, a read-only disk; not that the file is damaged.
+bool tellsOutsideCause(const QString& text);
+
 // The sentence for a duplicate key that a case-insensitive key refuses: the two codes differ only
 // in the case of their letters.
 QString caseDuplicate(const QString& table, const QString& first, const QString& second, const QString& detail);

@@ -10,8 +10,13 @@
 // Result.
 namespace failure {
 
-// A failure on its way into any Result: return failure::Failed{db.lastError()};
+// The text of a failure whose cause was not given, so that no failure reaches the dealer blank.
+QString unexplained();
+
+// A failure on its way into any Result: return failure::Failed{db.lastError()}; A failure always
+// carries its text: Failed{} does not compile, and an empty text is taken as unexplained().
 struct Failed {
+    explicit Failed(QString text) : error(text.isEmpty() ? unexplained() : std::move(text)) {}
     QString error;
 };
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <utility>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -30,6 +32,12 @@ QString systemError(const QString& what, const QString& path)
     const int errnum = errno;
     return failure::file(errnum, QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errnum))),
                          copyFailed());
+}
+
+// The technical text of the last system call's failure: path and the system's reason.
+QString reasonFor(const QString& path)
+{
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 bool syncPath(const QString& path, int flags)
@@ -64,19 +72,110 @@ bool syncFolder(const QString& folder)
     return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
-failure::Result<> createPrivateFile(const QString& path)
+failure::Result<> openNewPrivateFile(QFile& file, const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          PrivateFileMode);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
     if (fd < 0)
-        return failure::Failed{systemError(QStringLiteral("cannot create"), path)};
-    const bool ok = ::fchmod(fd, PrivateFileMode) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(QFile::encodeName(path).constData());
-        return failure::Failed{systemError(QStringLiteral("cannot set the mode of"), path)};
+        return failure::Failed{reasonFor(path)};
+    if (::fchmod(fd, PrivateFileMode) != 0) {
+        const QString reason = reasonFor(path);
+        ::close(fd);
+        ::unlink(name.constData());
+        return failure::Failed{reason};
+    }
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return failure::Failed{QStringLiteral("%1: %2").arg(path, file.errorString())};
     }
     return {};
+}
+
+failure::Result<> createPrivateFile(const QString& path)
+{
+    QFile file;
+    if (const failure::Result<> made = openNewPrivateFile(file, path); !made.ok())
+        return failure::Failed{failure::fileText(QStringLiteral("cannot create ") + made.error(), copyFailed())};
+    return {};
+}
+
+ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target)) {}
+
+ReplacingFile::~ReplacingFile()
+{
+    cancel();
+}
+
+failure::Result<> ReplacingFile::open()
+{
+    cancel();
+    QByteArray name = QFile::encodeName(m_target) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failure::Failed{reasonFor(m_target)};
+    m_temp = QFile::decodeName(name);
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        const QString reason = QStringLiteral("%1: %2").arg(m_target, m_file.errorString());
+        cancel();
+        return failure::Failed{reason};
+    }
+    return {};
+}
+
+failure::Result<> ReplacingFile::commit()
+{
+    if (!m_file.isOpen())
+        return failure::Failed{QStringLiteral("%1: not open").arg(m_target)};
+    QString reason;
+    errno = 0;
+    if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
+        reason = errno ? reasonFor(m_target) : QStringLiteral("%1: %2").arg(m_target, m_file.errorString());
+    m_file.close();
+    if (reason.isEmpty()) {
+        keepMode(m_temp, m_target);
+        if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
+            reason = reasonFor(m_target);
+    }
+    if (!reason.isEmpty()) {
+        cancel();
+        return failure::Failed{reason};
+    }
+    m_temp.clear();
+    syncFolder(QFileInfo(m_target).absolutePath());
+    return {};
+}
+
+void ReplacingFile::cancel()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (!m_temp.isEmpty())
+        ::unlink(QFile::encodeName(std::exchange(m_temp, QString())).constData());
+}
+
+failure::Result<> writeWhole(const QString& path, const QByteArray& data)
+{
+    ReplacingFile out(path);
+    if (failure::Result<> opened = out.open(); !opened.ok())
+        return opened;
+    errno = 0;
+    if (out.device().write(data) != data.size())
+        return failure::Failed{errno ? reasonFor(path) : QStringLiteral("%1: %2").arg(path, out.device().errorString())};
+    return out.commit();
+}
+
+bool makePrivate(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 07700) == 0);
+    ::close(fd);
+    return ok;
 }
 
 bool makePrivateFolder(const QString& path)
@@ -96,7 +195,7 @@ bool makePrivateFolder(const QString& path)
 void keepMode(const QString& source, const QString& target)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+    if (::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::chmod(QFile::encodeName(source).constData(), st.st_mode & 07777);
 }
 
@@ -238,12 +337,38 @@ void removeScratchFiles(const QString& target)
             removeFile(folder.filePath(name));
 }
 
+bool isLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool removeFile(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink())
-        return true;
-    return !fi.isDir() && QFile::remove(path);
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    return !S_ISDIR(st.st_mode) && (::unlink(name.constData()) == 0 || errno == ENOENT);
+}
+
+bool removeFolder(const QString& path)
+{
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(name.constData()) == 0;
+    // Entries are taken as they are: a link to a folder is not gone into.
+    return QDir(path).removeRecursively();
+}
+
+bool ownWorkFolder(const QString& path)
+{
+    if (isLink(path) && !removeFile(path))
+        return false;
+    return makePrivateFolder(path) && !isLink(path) && QFileInfo(path).isDir();
 }
 
 } // namespace files

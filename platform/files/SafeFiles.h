@@ -2,6 +2,7 @@
 
 #include "platform/errors/Result.h"
 
+#include <QFile>
 #include <QString>
 
 // File operations that leave either the old file or the complete new one, also after a crash or
@@ -25,10 +26,44 @@ constexpr int PrivateFolderMode = 0700;
 // Creates path as a new empty file for its owner only; never over a file or a link that is there.
 failure::Result<> createPrivateFile(const QString& path);
 
+// Creates path as createPrivateFile does and opens file on it for writing. A failure's text is the
+// technical one (the file's name and the system's reason), for the caller's sentence.
+failure::Result<> openNewPrivateFile(QFile& file, const QString& path);
+
+// Writes a file whole or not at all, and never through a link: the data goes to a new file beside
+// target (target's name, a dot, six letters or digits; for its owner only), and commit() flushes it
+// and renames it over target's name, which replaces a link there rather than following it. A
+// regular file that is replaced keeps its mode. Dropped without commit(), the new file is removed.
+// A failure's text is the technical one (the file's name and the system's reason), for the caller's
+// sentence.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(QString target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    failure::Result<> open();
+    QFile& device() { return m_file; }
+    failure::Result<> commit();
+    void cancel();
+
+private:
+    QString m_target;
+    QString m_temp;
+    QFile m_file;
+};
+
+// Writes data as the whole content of path through a ReplacingFile.
+failure::Result<> writeWhole(const QString& path, const QByteArray& data);
+
+// Takes every access of group and others from path, a regular file (never a link's target).
+bool makePrivate(const QString& path);
+
 // Creates the missing folders of path for their owner only; folders that exist keep their mode.
 bool makePrivateFolder(const QString& path);
 
-// Gives source the mode of target when target exists (before source takes its place).
+// Gives source the mode of target when target is a regular file (before source takes its place).
 void keepMode(const QString& source, const QString& target);
 
 // Puts source in target's place in one step (target replaced when it exists, its mode kept); both
@@ -56,7 +91,18 @@ failure::Result<> linkOrCopy(const QString& source, const QString& target);
 // digits). Every other file stays.
 void removeScratchFiles(const QString& target);
 
-// Removes a file; true when it is gone (also when it never existed).
+// Removes a file; true when it is gone (also when it never existed). A link is removed as a link.
 bool removeFile(const QString& path);
+
+// Removes a folder and everything in it without following links: a link in its place, or in it,
+// is removed as a link and what it points to stays. True when it is gone.
+bool removeFolder(const QString& path);
+
+// The program's own work folder at path, made for its owner only when missing. A link in its place
+// is removed first, so that the work never reaches another folder; false when no folder could be made.
+bool ownWorkFolder(const QString& path);
+
+// True when path is a link (also one that points nowhere).
+bool isLink(const QString& path);
 
 } // namespace files

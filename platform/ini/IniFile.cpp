@@ -5,11 +5,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace ini {
 
@@ -114,14 +110,15 @@ QString read(const QString& path, const QString& section, const QString& key)
     return value;
 }
 
-failure::Result<> write(const QString& path, const QString& section, const QString& key, const QString& value)
+failure::Result<> write(const QString& path, const QList<Entry>& entries)
 {
     const auto fail = [&](const QString& reason) { return failure::Failed{QStringLiteral("%1: %2").arg(path, reason)}; };
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
     Lines doc;
     QFile existing(path);
-    if (existing.exists()) {
+    // A link that points nowhere holds nothing to keep.
+    if (QFileInfo::exists(path)) {
         if (QFileInfo(path).isDir())
             return fail(QStringLiteral("is a folder"));
         if (!existing.open(QIODevice::ReadOnly))
@@ -130,52 +127,37 @@ failure::Result<> write(const QString& path, const QString& section, const QStri
         existing.close();
     }
 
-    // A line break inside the value would start a new line of the file: store only the part
-    // that a read can give back.
-    QString stored = value;
-    const qsizetype lineBreak = stored.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (lineBreak >= 0)
-        stored.truncate(lineBreak);
+    for (const Entry& entry : entries) {
+        // A line break inside the value would start a new line of the file: store only the part
+        // that a read can give back.
+        QString stored = entry.value;
+        const qsizetype lineBreak = stored.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineBreak >= 0)
+            stored.truncate(lineBreak);
 
-    const int header = doc.findSection(section);
-    if (header < 0) {
-        doc.lines << "[" + section.toUtf8() + "]" << key.toUtf8() + "=" + stored.toUtf8();
-    } else if (const int line = doc.findKey(header, key); line >= 0) {
-        QByteArray& bytes = doc.lines[line];
-        bytes = bytes.left(bytes.indexOf('=')).trimmed() + "=" + stored.toUtf8();
-    } else {
-        int at = doc.sectionEnd(header);
-        while (at > header + 1 && doc.lines[at - 1].trimmed().isEmpty())
-            --at;
-        doc.lines.insert(at, key.toUtf8() + "=" + stored.toUtf8());
+        const QByteArray line = entry.key.toUtf8() + "=" + stored.toUtf8();
+        const int header = doc.findSection(entry.section);
+        if (header < 0) {
+            doc.lines << "[" + entry.section.toUtf8() + "]" << line;
+        } else if (const int at = doc.findKey(header, entry.key); at >= 0) {
+            QByteArray& bytes = doc.lines[at];
+            bytes = bytes.left(bytes.indexOf('=')).trimmed() + "=" + stored.toUtf8();
+        } else {
+            int insertAt = doc.sectionEnd(header);
+            while (insertAt > header + 1 && doc.lines[insertAt - 1].trimmed().isEmpty())
+                --insertAt;
+            doc.lines.insert(insertAt, line);
+        }
     }
 
-    // A temporary file beside it, flushed and renamed over it on commit; never written in place.
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    // A settings file the program makes is its user's alone; one that exists keeps its mode.
-    const bool made = !QFileInfo::exists(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    if (made && !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-        out.cancelWriting();
-        return fail(out.errorString());
-    }
-    const QByteArray text = doc.join();
-    // Flushed and synced here: a commit whose own flush fails may still rename a cut file into place.
-    QString reason;
-    if (out.write(text) != text.size() || !out.flush())
-        reason = out.errorString();
-    else if (::fsync(out.handle()) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    if (!reason.isEmpty()) {
-        out.cancelWriting();
-        return fail(reason);
-    }
-    if (!out.commit())
-        return fail(out.errorString());
-    files::syncFolder(QFileInfo(path).absolutePath());
-    return {};
+    // A new file beside it, flushed and renamed over the name: never written in place, nor through
+    // a link; a settings file the program makes is its user's alone, one that exists keeps its mode.
+    return files::writeWhole(path, doc.join());
+}
+
+failure::Result<> write(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    return write(path, {Entry{section, key, value}});
 }
 
 } // namespace ini

@@ -2,6 +2,7 @@
 
 #include "platform/errors/Result.h"
 
+#include <QList>
 #include <QString>
 
 // Private-profile settings files: "[section]" lines, then "key=value" lines, UTF-8 text.
@@ -20,5 +21,15 @@ QString read(const QString& path, const QString& section, const QString& key);
 // the old one. Fails when it cannot be written, with the file's name and the system's reason; the
 // file is then left as it was.
 failure::Result<> write(const QString& path, const QString& section, const QString& key, const QString& value);
+
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Writes every entry as write() does one, in one replacement of the file: all of them are
+// stored or none.
+failure::Result<> write(const QString& path, const QList<Entry>& entries);
 
 } // namespace ini

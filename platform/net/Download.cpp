@@ -67,9 +67,11 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
 {
     DownloadResult result;
     const QString partial = path + QStringLiteral(".part");
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        result.error = writeFailure(partial, file.errorString());
+    // An old part (or a link in its place) goes first; the new one is made new, never through a link.
+    QFile file;
+    files::removeFile(partial);
+    if (const failure::Result<> made = files::openNewPrivateFile(file, partial); !made.ok()) {
+        result.error = failure::fileText(made.error(), QStringLiteral("İndirilen dosya diske yazılamadı."));
         return result;
     }
     auto discard = [&](const QString& error) {
@@ -107,10 +109,11 @@ DownloadResult download(const QString& url, const QString& path, const TimeLimit
     }
     result.size = file.size();
     file.close();
-    const failure::Result<> placed = files::syncFile(partial) ? files::replaceFile(partial, path) : failure::Failed{};
+    const failure::Result<> placed = files::syncFile(partial)
+        ? files::replaceFile(partial, path) : failure::Failed{QStringLiteral("%1 yazılamıyor.").arg(path)};
     if (!placed.ok()) {
         QFile::remove(partial);
-        result.error = placed.error().isEmpty() ? QStringLiteral("%1 yazılamıyor.").arg(path) : placed.error();
+        result.error = placed.error();
         return result;
     }
     result.ok = true;

@@ -1,6 +1,6 @@
 #include "platform/report/ReportControl.h"
 
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 
 #include "platform/dao/Database.h"
 #include "platform/report/ReportData.h"
@@ -8,10 +8,13 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
-#include <thread>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -19,6 +22,9 @@
 namespace report {
 
 namespace {
+
+// The screens' thread counts pages this long at a time, then handles its events.
+constexpr int kCountMs = 8;
 
 ReportResult failure(ReportResult::Code code, const QString& message)
 {
@@ -89,15 +95,20 @@ bool ReportControl::parseFormula(const QString& text, QString& name, QString& va
 
 ReportResult ReportControl::run()
 {
-    ReportResult r = produce();
+    ReportResult r = m_run || data::Work::running() ? failure(ReportResult::Stopped, {}) : start();
     if (!r.ok() && r.code != ReportResult::Stopped)
         reportMessage(r.message);
+    if (!r.ok())
+        m_lastResult = r;
     return r;
 }
 
 ReportControl::~ReportControl()
 {
     QObject::disconnect(m_released);
+    // A run under way stops here: nobody is left to tell its end.
+    if (m_run)
+        data::Work::stopAndWait();
 }
 
 ReportPreview* ReportControl::openPreview(const ReportDocument& doc)
@@ -123,7 +134,47 @@ ReportPreview* ReportControl::openPreview(const ReportDocument& doc)
     return preview;
 }
 
-ReportResult ReportControl::produce()
+// What a run shares with its work's thread: the work reads the rows into data and, once the
+// screens' thread has counted every page, writes the printout; the screens' thread counts and
+// shows the pages meanwhile.
+struct ReportControl::Run {
+    ReportDefinition def;
+    std::shared_ptr<ReportData> data = std::make_shared<ReportData>();
+    ReportDocument doc;
+    Destination destination = Destination::Window;
+    std::atomic<bool> readFailed{false};
+    // Set by the work, read once it has ended.
+    ReportResult::Code failedAs = ReportResult::Ok;
+    bool missingField = false;
+    std::mutex mutex;
+    std::condition_variable countedChanged;
+    bool counted = false;
+
+    void setCounted()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            counted = true;
+        }
+        countedChanged.notify_all();
+    }
+    // The work waits for the count, or for its stop.
+    bool waitCounted(const dao::WorkState& state)
+    {
+        std::unique_lock lock(mutex);
+        while (!counted && !state.stopped())
+            countedChanged.wait_for(lock, std::chrono::milliseconds(10));
+        return counted && !state.stopped();
+    }
+    failure::Result<> failed(ReportResult::Code code, const QString& message)
+    {
+        failedAs = code;
+        readFailed = true;
+        return failure::Failed{message};
+    }
+};
+
+ReportResult ReportControl::start()
 {
     Formulas formulas;
     for (int slot = 0; slot < FormulaSlots; ++slot) {
@@ -139,103 +190,140 @@ ReportResult ReportControl::produce()
     const QString reportFile = localPath(m_reportFile);
     if (m_reportFile.trimmed().isEmpty() || !QFileInfo(reportFile).isFile())
         return failure(ReportResult::ReportFileMissing, QStringLiteral("Rapor dosyası bulunamadı: %1").arg(m_reportFile));
-    const failure::Result<ReportDefinition> loaded = loadReportDefinition(reportFile);
+    failure::Result<ReportDefinition> loaded = loadReportDefinition(reportFile);
     if (!loaded.ok())
         return failure(ReportResult::DefinitionInvalid, loaded.error());
-    const ReportDefinition& def = loaded.value();
-
     if (m_dataFile.trimmed().isEmpty())
         return failure(ReportResult::DataFileInvalid, QStringLiteral("Raporun veri dosyası belirtilmemiş."));
-    dao::OpenError openError;
-    dao::Database db = dao::Database::open(localPath(m_dataFile), &openError, dao::Database::NoCheck);
-    if (!db.isOpen())
-        return failure(ReportResult::DataFileInvalid,
-                       QStringLiteral("Raporun veri dosyası açılamadı: %1\n%2").arg(m_dataFile, openError.message));
-    // The rows are read on a thread of their own, through the report's own connection, while the
-    // pages are counted here as they come, in steps: the windows paint, the bar moves, Esc stops.
-    auto data = std::make_shared<ReportData>();
+
+    auto run = std::make_shared<Run>();
+    run->def = std::move(loaded).value();
+    run->destination = m_destination;
     LayoutOptions options = m_options;
     options.printDate = m_printDate.isValid() ? m_printDate : QDate::currentDate();
-    ReportDocument doc = startLayout(def, data, formulas, options);
+    run->doc = startLayout(run->def, run->data, formulas, options);
     m_lastDocument = {};
-    bool missingField = false;
-    failure::Result<> fetched;
-    std::atomic<bool> read{false};
-    std::thread reader([&] {
-        fetched = fetchReportData(db, def, *data, &missingField);
-        read = true;
-    });
-    QPointer<ReportPreview> preview;
-    bool openedPreview = false;
-    bool counted = false;
-    {
-        data::LongWork work;
-        counted = work.steps([&] {
-            // A failed read, or the preview closed meanwhile, ends it.
-            if ((read && !fetched.ok()) || (preview.isNull() != !openedPreview) || (preview && !preview->isVisible()))
-                return false;
-            const bool more = doc.count(25);
-            if (m_destination == Destination::Window && !openedPreview && data->rows.started()) {
-                preview = openPreview(doc);
-                openedPreview = true;
+    // The rows are read on the work's thread, through the report's own connection; so is the
+    // printout written, once the pages are counted here.
+    const bool started = data::Work::start<void>(
+        nullptr, nullptr,
+        [run, path = localPath(m_dataFile), dataFile = m_dataFile, printFile = m_printFile](dao::WorkState& state) -> failure::Result<> {
+            {
+                dao::WorkConnection work(state, path);
+                if (!work.isOpen())
+                    return run->failed(ReportResult::DataFileInvalid,
+                                       QStringLiteral("Raporun veri dosyası açılamadı: %1\n%2").arg(dataFile, work.openError()));
+                const failure::Result<> fetched = fetchReportData(work.db(), run->def, *run->data, &run->missingField);
+                if (!fetched.ok())
+                    return run->failed(run->missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, fetched.error());
             }
-            // How far: the rows counted of those read, once the read has ended.
-            if (preview)
-                preview->pagesCounted(doc.rowsCounted(), data->rows.complete() ? data->rows.size() : 0);
-            return more;
-        });
-    }
-    if (!counted)
-        data->rows.requestStop();
-    reader.join();
-    db = dao::Database();
-    if (!fetched.ok() || !counted) {
-        if (preview)
-            preview->close();
-        doc = {};
-        data.reset();
-        releaseMemory();
-        if (!fetched.ok())
-            return failure(missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, fetched.error());
+            if (!run->waitCounted(state))
+                return failure::Failed{data::Work::stoppedText()};
+            switch (run->destination) {
+            case Destination::File: {
+                if (printFile.trimmed().isEmpty())
+                    return run->failed(ReportResult::OutputFailed, QStringLiteral("Raporun yazılacağı dosyanın adı belirtilmemiş."));
+                const failure::Result<bool> written = writePdf(run->doc, localPath(printFile), [&state](int done, int count) {
+                    state.setProgress(done, count);
+                    return !state.stopped();
+                });
+                if (!written.ok())
+                    return run->failed(ReportResult::OutputFailed, written.error());
+                if (!written.value())
+                    return failure::Failed{data::Work::stoppedText()};
+                break;
+            }
+            case Destination::Printer: {
+                // A print under way runs to its end.
+                const failure::Result<> printed = printWhereChosen(run->doc, [&state](int done, int count) {
+                    state.setProgress(done, count);
+                    return true;
+                });
+                if (!printed.ok())
+                    return run->failed(ReportResult::OutputFailed, printed.error());
+                break;
+            }
+            case Destination::Window:
+                break;
+            }
+            return {};
+        },
+        [this](const failure::Result<>& outcome) { finish(outcome); });
+    if (!started)
         return failure(ReportResult::Stopped, {});
+    m_run = run;
+    m_openedPreview = false;
+    m_preview = nullptr;
+    // Esc in the screen the report was asked from stops it.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        data::Work::current()->hearEscapeIn(app->activeWindow());
+    if (!m_counter) {
+        m_counter = std::make_unique<QTimer>();
+        m_counter->setInterval(0);
+        QObject::connect(m_counter.get(), &QTimer::timeout, [this] { countSome(); });
     }
+    m_counter->start();
+    return {};
+}
 
-    switch (m_destination) {
-    case Destination::File: {
-        if (m_printFile.trimmed().isEmpty())
-            return failure(ReportResult::OutputFailed, QStringLiteral("Raporun yazılacağı dosyanın adı belirtilmemiş."));
-        data::LongWork work;
-        const failure::Result<bool> written = writePdf(doc, localPath(m_printFile), [&work](int done, int count) {
-            work.progress(done, count);
-            return !work.stopRequested();
-        });
-        if (!written.ok())
-            return failure(ReportResult::OutputFailed, written.error());
-        if (!written.value())
-            return failure(ReportResult::Stopped, {});
-        break;
+void ReportControl::countSome()
+{
+    Run& run = *m_run;
+    // A failed read ends the count; so does the preview closed meanwhile, which stops the run.
+    if (run.readFailed) {
+        m_counter->stop();
+        return;
     }
-    case Destination::Printer: {
-        data::LongWork work;
-        work.holdEscape();
-        const failure::Result<> printed = printWhereChosen(doc, [&work](int done, int count) {
-            work.progress(done, count);
-            return true;
-        });
-        if (!printed.ok())
-            return failure(ReportResult::OutputFailed, printed.error());
-        break;
+    if (m_openedPreview && (!m_preview || !m_preview->isVisible())) {
+        m_counter->stop();
+        if (data::Work* work = data::Work::current())
+            work->stop();
+        return;
     }
-    case Destination::Window:
-        if (!preview)
-            preview = openPreview(doc);
-        preview->pagesCounted(1, 1);
-        break;
+    const bool more = run.doc.count(kCountMs);
+    if (run.destination == Destination::Window && !m_openedPreview && run.data->rows.started()) {
+        openPreview(run.doc);
+        m_openedPreview = true;
+        data::Work::current()->hearEscapeIn(m_preview);
     }
-    ReportResult r;
-    r.pages = doc.pageCount();
-    m_lastDocument = std::move(doc);
-    return r;
+    // How far: the rows counted of those read, once the read has ended.
+    if (m_preview)
+        m_preview->pagesCounted(run.doc.rowsCounted(), run.data->rows.complete() ? run.data->rows.size() : 0);
+    if (!more) {
+        m_counter->stop();
+        run.setCounted();
+    }
+}
+
+void ReportControl::finish(const failure::Result<>& outcome)
+{
+    m_counter->stop();
+    const std::shared_ptr<Run> run = std::move(m_run);
+    if (!outcome.ok()) {
+        if (m_preview)
+            m_preview->close();
+        run->doc = {};
+        run->data.reset();
+        releaseMemory();
+        const bool stopped = data::Work::stoppedResult(outcome.error());
+        m_lastResult = failure(stopped ? ReportResult::Stopped : run->failedAs, stopped ? QString() : outcome.error());
+        if (m_lastResult.code != ReportResult::Stopped)
+            reportMessage(m_lastResult.message);
+        return;
+    }
+    if (run->destination == Destination::Window) {
+        // Closed as the count ended: stopped as any close during it.
+        if (m_openedPreview && (!m_preview || !m_preview->isVisible())) {
+            m_lastResult = failure(ReportResult::Stopped, {});
+            return;
+        }
+        if (!m_preview)
+            openPreview(run->doc);
+        m_preview->pagesCounted(1, 1);
+    }
+    m_lastResult = {};
+    m_lastResult.pages = run->doc.pageCount();
+    m_lastDocument = std::move(run->doc);
 }
 
 } // namespace report

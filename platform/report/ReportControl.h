@@ -4,7 +4,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
+#include <memory>
 
 namespace report {
 
@@ -61,11 +63,20 @@ public:
 
     // The report reset: destination back to Window, slots 0 to 50 emptied, preview state Maximized.
     void reset();
-    // Runs the report. A failure is shown in a message box here and returned; nothing is output
-    // then. Callers need not show the message again. The preview opens as the rows come, its first
-    // page as soon as it is whole; the run returns once every page is counted. Esc stops it
-    // (Stopped, without a message), and the preview closes.
+    // Runs the report. What fails before any row is read (a formula, the report file, its
+    // definition, no data file) is shown in a message box here and returned; nothing is output
+    // then. Otherwise the run starts and returns Ok at once: the rows are read on a thread of their
+    // own (a data::Work, on a connection of its own), and the pages are counted on the screens'
+    // thread a few milliseconds at a time as the rows come; the preview opens as they come and shows
+    // page 1 as soon as it is whole, a printout or PDF file is written on the work's thread once
+    // every page is counted. Esc in the window the run began from or in the preview stops it
+    // (Stopped, without a message), and the preview closes. What fails later is shown as it fails.
+    // Callers need not show the message again. While a run (or any other work) is under way,
+    // another run starts nothing and gives Stopped.
     ReportResult run();
+    // Whether the last run is still under way, and how it ended once it has.
+    bool running() const { return m_run != nullptr; }
+    const ReportResult& lastResult() const { return m_lastResult; }
 
     // Of the last successful run (tests and callers that want the pages); a preview's goes, with its
     // rows, when the preview closes.
@@ -76,7 +87,10 @@ public:
     static bool parseFormula(const QString& text, QString& name, QString& value);
 
 private:
-    ReportResult produce();
+    struct Run;
+    ReportResult start();
+    void countSome();
+    void finish(const failure::Result<>& outcome);
     ReportPreview* openPreview(const ReportDocument& doc);
 
     QString m_reportFile;
@@ -91,6 +105,10 @@ private:
     ReportDocument m_lastDocument;
     QPointer<ReportPreview> m_preview;
     QMetaObject::Connection m_released;
+    std::shared_ptr<Run> m_run;          // the run under way
+    std::unique_ptr<QTimer> m_counter;   // counts its pages, a few milliseconds a time
+    bool m_openedPreview = false;
+    ReportResult m_lastResult;
 };
 
 } // namespace report

@@ -161,7 +161,7 @@ QVariant ReportRows::value(qint64 index, int field) const
     return field >= 0 && field < int(values.size()) ? values[size_t(field)] : QVariant();
 }
 
-void ReportRows::append(const std::vector<QVariant>& values)
+bool ReportRows::append(const std::vector<QVariant>& values)
 {
     Chunk* chunk = nullptr;
     {
@@ -172,7 +172,8 @@ void ReportRows::append(const std::vector<QVariant>& values)
         }
         chunk = m_chunks.back().get();
     }
-    chunk->offsets.push_back(quint32(chunk->bytes.size()));
+    const size_t start = chunk->bytes.size();
+    chunk->offsets.push_back(quint32(start));
     for (const QVariant& v : values) {
         if (v.isNull()) {
             chunk->bytes.push_back(Null);
@@ -199,9 +200,11 @@ void ReportRows::append(const std::vector<QVariant>& values)
             chunk->bytes.push_back(Other);
             put<quint32>(chunk->bytes, quint32(chunk->others.size()));
             chunk->others.push_back(v);
+            m_bytes += qint64(sizeof(QVariant));
             break;
         }
     }
+    m_bytes += qint64(chunk->bytes.size() - start + sizeof(quint32));
     ++m_count;
     // A full chunk is published: it no longer grows, so its bytes stay where they are.
     if (m_count % ChunkRows == 0) {
@@ -211,6 +214,7 @@ void ReportRows::append(const std::vector<QVariant>& values)
             m_more.notify_all();
         }
     }
+    return m_bytes <= m_mostBytes;
 }
 
 void ReportRows::finish(std::vector<quint32> order)
@@ -285,12 +289,17 @@ failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def
     out.rows.start(sortsRows(def));
     std::vector<QVariant> row;
     row.reserve(columns.size());
-    while (!out.rows.stopRequested() && q.next()) {
+    bool held = true;
+    while (held && !out.rows.stopRequested() && q.next()) {
         row.clear();
         for (int c : columns)
             row.push_back(q.value(c).variant());
-        out.rows.append(row);
+        held = out.rows.append(row);
     }
+    if (!held)
+        return failure::Failed{QStringLiteral("Rapor verisi bir raporun tutabileceğinden büyük (en çok %1 MB); rapor durduruldu. "
+                                              "Raporun kapsamını daraltıp yeniden deneyiniz.")
+                                   .arg(out.rows.mostBytes() >> 20)};
     if (!q.lastError().isEmpty())
         return failure::Failed{QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError())};
     out.rows.finish(reportOrder(def, out));

@@ -38,7 +38,12 @@ public:
         m_hold = hold;
         m_started.store(true, std::memory_order_release);
     }
-    void append(const std::vector<QVariant>& values);
+    // False, once the rows hold more than MostBytes: a report never needs so much, and its reading
+    // stops there.
+    bool append(const std::vector<QVariant>& values);
+    static constexpr qint64 MostBytes = qint64(512) << 20;
+    void setMostBytes(qint64 bytes) { m_mostBytes = bytes; }
+    qint64 mostBytes() const { return m_mostBytes; }
     // Puts the rows in the given order (a permutation of 0..count-1) and publishes all of them.
     void finish(std::vector<quint32> order = {});
     qint64 appended() const { return m_count; }
@@ -64,6 +69,8 @@ private:
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     std::vector<quint32> m_order;               // set once, before all rows are published
     qint64 m_count = 0;                         // appended (writer only)
+    qint64 m_bytes = 0;                         // held by the appended rows (writer only)
+    qint64 m_mostBytes = MostBytes;
     std::atomic<qint64> m_published{0};
     std::atomic<bool> m_complete{false};
     std::atomic<bool> m_stop{false};

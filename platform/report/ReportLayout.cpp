@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <mutex>
 
 namespace report {
 
@@ -27,9 +28,16 @@ const printer::PointMetrics& metrics(double size, bool bold)
     return printer::pointMetrics(reportFontFamily(), size, bold);
 }
 
-// The least type a field is brought down to, as a share of its own size, in steps of a twentieth.
+// The least type a field is brought down to, as a share of its own size, in steps of a twentieth,
+// and never below the least type that reads on paper (a field of a smaller own type keeps its own).
 constexpr double SmallestShare = 0.75;
 constexpr double TypeStep = 0.05;
+constexpr double LeastPoints = 6.5;
+
+double leastType(double size)
+{
+    return std::min(size, std::max(size * SmallestShare, LeastPoints));
+}
 
 QStringList wrapLines(const QString& text, double width, double size, bool bold)
 {
@@ -53,12 +61,13 @@ FittedText fitText(const QString& text, double width, double size, bool bold, bo
     };
     if (breakFirst && tryFit(2, size))
         return fitted;
+    const double least = leastType(size);
     for (int most = 1; most <= 2; ++most)
-        for (double share = 1.0; share > SmallestShare - 1e-9; share -= TypeStep)
+        for (double share = 1.0; size * share > least - 1e-9; share -= TypeStep)
             if (tryFit(most, size * share))
                 return fitted;
     // Whole in the least type on as many lines as it takes.
-    return {wrapLines(text, width, size * SmallestShare, bold), size * SmallestShare};
+    return {wrapLines(text, width, least, bold), least};
 }
 
 namespace {
@@ -749,6 +758,8 @@ public:
     {
         if (index < 0 || index >= pageCount())
             return {};
+        // A page may be asked for by the preview and by a printout written on a thread of its own.
+        const std::lock_guard lock(m_paint);
         ReportPage page = m_painter->pageAt(index, m_counter->starts()[size_t(index)]);
         m_painter->footer(page, index, complete() ? pageCount() : 0);
         return page;
@@ -761,6 +772,7 @@ private:
     const LayoutOptions m_options;
     std::unique_ptr<Layouter> m_counter;   // counts the pages
     std::unique_ptr<Layouter> m_painter;   // lays out the page asked for
+    std::mutex m_paint;                    // one page laid out at a time
 };
 
 int ReportDocument::pageCount() const

@@ -70,7 +70,7 @@ double textHeight(double size, bool bold);
 double textAscent(double size, bool bold);
 
 // A field's text as it is printed: whole, in its own type when it fits the width, else in a smaller
-// type (down to three quarters of it) on one line, else on two lines, else in the least type on as
+// type (down to three quarters of it, and not below 6.5 points) on one line, else on two lines, else in the least type on as
 // many lines as it takes. breakFirst tries two lines in the own type before a smaller one (captions).
 struct FittedText {
     QStringList lines;

@@ -1,12 +1,12 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/files/SafeFiles.h"
 #include "platform/printer/CharPrinter.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -78,23 +78,25 @@ failure::Result<bool> renderReport(const ReportDocument& doc, QPagedPaintDevice&
 
 failure::Result<bool> writePdf(const ReportDocument& doc, const QString& path, const PageProgress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure::Failed{QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString())};
+    // For the dealer alone, beside its name until it is whole; the rename replaces a link there
+    // rather than writing through it.
+    files::ReplacingFile file(path);
+    if (const failure::Result<> opened = file.open(); !opened.ok())
+        return failure::Failed{QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, opened.error())};
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setPageLayout(pageLayout(doc));
         writer.setResolution(600);
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Velmora"));
         const failure::Result<bool> rendered = renderReport(doc, writer, progress);
         if (!rendered.ok() || !rendered.value()) {
-            file.cancelWriting();
+            file.cancel();
             return rendered;
         }
     }
-    if (!file.commit())
-        return failure::Failed{QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString())};
+    if (const failure::Result<> committed = file.commit(); !committed.ok())
+        return failure::Failed{QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, committed.error())};
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/report/ReportMessage.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/Dialogs.h"
@@ -105,10 +105,7 @@ QToolButton* ReportPreview::addButton(const QString& name, const QString& text, 
 
 void ReportPreview::pagesCounted(qint64 done, qint64 total)
 {
-    // A bar counts in int: large counts are shown in thousandths.
-    const qint64 scale = total > 1'000'000 ? 1000 : 1;
-    m_progress->setRange(0, int(total / scale));
-    m_progress->setValue(int(std::min(done, total) / scale));
+    data::showProgress(m_progress, done, total);
     if (m_doc.complete()) {
         m_progress->hide();
         refresh();
@@ -170,31 +167,43 @@ void ReportPreview::refresh()
 
 bool ReportPreview::saveAsPdf(const QString& path)
 {
-    m_progress->show();
-    data::LongWork work(m_progress);
-    const failure::Result<bool> written = writePdf(m_doc, path, [&work](int done, int count) {
-        work.progress(done, count);
-        return !work.stopRequested();
-    });
-    m_progress->setVisible(!m_doc.complete());
-    if (!written.ok())
-        reportMessage(written.error());
-    return written.ok() && written.value();
+    // The file is written on a thread of its own; Esc here stops it and leaves no file.
+    const bool started = data::Work::start<bool>(
+        this, m_progress,
+        [doc = m_doc, path](dao::WorkState& state) {
+            return writePdf(doc, path, [&state](int done, int count) {
+                state.setProgress(done, count);
+                return !state.stopped();
+            });
+        },
+        [this](const failure::Result<bool>& written) { outputEnded(written.ok() ? QString() : written.error()); });
+    if (started)
+        m_progress->show();
+    return started;
 }
 
 bool ReportPreview::print()
 {
-    m_progress->show();
-    data::LongWork work(m_progress);
-    work.holdEscape();
-    const failure::Result<> printed = printWhereChosen(m_doc, [&work](int done, int count) {
-        work.progress(done, count);
-        return true;
-    });
+    // A print under way runs to its end: Esc does not stop it.
+    const bool started = data::Work::start<void>(
+        this, m_progress,
+        [doc = m_doc](dao::WorkState& state) {
+            return printWhereChosen(doc, [&state](int done, int count) {
+                state.setProgress(done, count);
+                return true;
+            });
+        },
+        [this](const failure::Result<>& printed) { outputEnded(printed.error()); });
+    if (started)
+        m_progress->show();
+    return started;
+}
+
+void ReportPreview::outputEnded(const QString& error)
+{
     m_progress->setVisible(!m_doc.complete());
-    if (!printed.ok())
-        reportMessage(printed.error());
-    return printed.ok();
+    if (!error.isEmpty())
+        reportMessage(error);
 }
 
 void ReportPreview::saveWithDialog()

@@ -34,7 +34,8 @@ public:
     void setZoom(double zoom);
     void zoomIn();
     void zoomOut();
-    // Both show the engine's message on failure.
+    // Both run as a data::Work (the bar moves, the window answers) and show the engine's message
+    // if it fails; false when another work runs, and nothing starts.
     bool saveAsPdf(const QString& path);
     // To the printer or PDF file chosen under "Yazıcı Ayarları", as every printout of the program.
     bool print();
@@ -46,6 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void outputEnded(const QString& error);
     void refresh();
     // Whether the page can be shown: whole, and its count told in its footer once known.
     bool shown(int index) const { return index < pageCount() - 1 || m_doc.complete(); }

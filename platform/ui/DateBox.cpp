@@ -106,13 +106,17 @@ bool isSeparator(const QString& text)
         || text == QLatin1String(",");
 }
 
-// Tab leaves a picker for the next field instead of moving between its sections.
+// Tab leaves a picker for the next field instead of moving between its sections; it stays within
+// the picker's window, or its sub-window in the main window, going round from the last field.
 void leavePicker(QDateEdit* edit, bool forward)
 {
+    QWidget* scope = edit;
+    while (!scope->isWindow() && scope->windowType() != Qt::SubWindow && scope->parentWidget())
+        scope = scope->parentWidget();
     QWidget* w = edit;
     do {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != edit && w->window() == edit->window() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+        if (w != edit && scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
             && w->isVisible() && w->isEnabled() && !edit->isAncestorOf(w)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;

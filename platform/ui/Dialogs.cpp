@@ -25,13 +25,15 @@ QString g_appTitle = QStringLiteral("Velmora");
 // Every label (those of the screens, message boxes, input and progress dialogs) shows its text as
 // it stands: a label shows names, numbers and answers that come from outside, and Qt would take
 // such a text for rich text when it looks like markup.
+constexpr const char* RichCaption = "velmoraRichCaption";
+
 class PlainTextLabels : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Polish)
-            if (auto* label = qobject_cast<QLabel*>(watched))
+            if (auto* label = qobject_cast<QLabel*>(watched); label && !label->property(RichCaption).toBool())
                 label->setTextFormat(Qt::PlainText);
         return false;
     }
@@ -44,6 +46,34 @@ void installPlainTextLabels()
 }
 
 Q_COREAPP_STARTUP_FUNCTION(installPlainTextLabels)
+
+} // namespace
+
+QString FewLines(const QString& outside)
+{
+    constexpr int MostLines = 5;
+    constexpr int MostPerLine = 80;
+    const QStringList lines = QString(outside).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    QStringList kept;
+    bool cut = lines.size() > MostLines;
+    for (const QString& line : lines.mid(0, MostLines)) {
+        cut = cut || line.size() > MostPerLine;
+        kept << line.left(MostPerLine);
+    }
+    QString text = kept.join(QLatin1Char('\n'));
+    if (cut)
+        text += QStringLiteral("…");
+    return text;
+}
+
+void setRichCaption(QLabel* label, const QString& markup)
+{
+    label->setProperty(RichCaption, true);
+    label->setTextFormat(Qt::RichText);
+    label->setText(markup);
+}
+
+namespace {
 
 using script::Kind;
 using script::Shown;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 // Every message box, input box, file dialog and modal show of the program goes through here,
@@ -14,6 +15,14 @@ enum class Answer { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore =
 enum class Buttons { OK, OKCancel, YesNoCancel, YesNo };
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
+
+// Every label shows its text as it stands, never as markup, except a caption of the program's own
+// that is written as rich text (an underlined caption): given here, it stays rich.
+void setRichCaption(QLabel* label, const QString& markup);
+
+// A text from outside (a peer's answer) cut for a box: at most a few lines of at most a line's
+// length each, "…" where it was cut, so that the box stays on the screen.
+QString FewLines(const QString& outside);
 
 // The title of boxes shown without one: the program's title.
 QString appTitle();

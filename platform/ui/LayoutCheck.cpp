@@ -113,7 +113,9 @@ void checkGrid(QAbstractItemView* view, QList<LayoutFinding>& found)
 // part that shows.
 void checkLineBox(QLineEdit* box, QList<LayoutFinding>& found)
 {
-    if (box->hasFocus() || box->echoMode() != QLineEdit::Normal)
+    // A box being typed in shows where the typing is; one just entered, its value all selected,
+    // shows the beginning.
+    if (box->echoMode() != QLineEdit::Normal || (box->hasFocus() && (box->text().isEmpty() || box->selectedText() != box->text())))
         return;
     const QString text = box->displayText();
     const QMargins margins = box->textMargins();
@@ -138,6 +140,15 @@ public:
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // Entered by a key, the box selects its whole value with the cursor at the end: the
+        // same selection, made from the end back to the beginning, shows the beginning.
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, m_box, [box = m_box] {
+                const int length = int(box->text().size());
+                if (box->hasFocus() && length > 0 && box->selectedText() == box->text() && box->cursorPosition() == length)
+                    box->setSelection(length, -length);
+            });
+        }
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
@@ -203,9 +214,16 @@ QList<LayoutFinding> LayoutFindings(QWidget* window)
             checkLineBox(box, found);
     // A window of a fixed border that may be resized wears the window system's resize strip
     // along its bottom, which reads as a cut status bar.
-    if (window->isWindow() && window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)
-        && window->minimumSize() != window->maximumSize())
-        found << LayoutFinding{nameOf(window), QStringLiteral("has a fixed border but a resize strip")};
+    // A maximised one has no strip; held at one size, it cannot be maximised.
+    if (window->isWindow() && window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) {
+        const bool maximised = window->windowState() & Qt::WindowMaximized;
+        const bool held = window->minimumSize() == window->maximumSize();
+        if (!maximised && !held)
+            found << LayoutFinding{nameOf(window), QStringLiteral("has a fixed border but a resize strip")};
+        if (maximised && held)
+            found << LayoutFinding{nameOf(window), QStringLiteral("is maximised but held at %1 x %2")
+                                                       .arg(window->width()).arg(window->height())};
+    }
     return found;
 }
 

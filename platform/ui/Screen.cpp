@@ -61,6 +61,7 @@ bool g_focusLeftHidden = false;
 
 const char* const kPaletteBeforeFocus = "paletteBeforeFocus";
 const char* const kEnterPresses = "enterPressesButton";
+const char* const kEnterPressesTabbed = "enterPressesTabbedButton";
 // How a push button came by the focus, for Enter: used (a click, its Alt letter, Enter already
 // pressed it), by Tab, given by the screen.
 constexpr int kEnterUsed = 0;
@@ -253,14 +254,21 @@ void Screen::Show()
         return;
     }
     QMdiSubWindow* sub = subWindow();
+    bool activeUnheard = false;
     if (!sub) {
         sub = area->addSubWindow(this);
+        // A blank caption is none: maximised, the screen adds no " - [ ]" behind the main window's.
+        if (windowTitle().trimmed().isEmpty())
+            sub->setWindowTitle(QString());
         ui::applyWindowButtons(sub, this);
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
                     if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive))
                         activated();
                 });
+        // A screen that gave the focus to a control while it loaded (a stored document read into
+        // its grid) is made active as the area takes it in, before its activation can be heard.
+        activeUnheard = sub->windowState().testFlag(Qt::WindowActive);
     }
     if (windowState() & Qt::WindowMaximized)
         sub->showMaximized();
@@ -268,6 +276,8 @@ void Screen::Show()
         sub->show();
     freeCloseShortcuts(sub);
     area->setActiveSubWindow(sub);
+    if (activeUnheard && area->activeSubWindow() == sub)
+        activated();
     focusFirstField();
 }
 
@@ -325,7 +335,9 @@ int Screen::SendKey(int KeyCode, int Shift)
 
 void Screen::SendTab()
 {
+    m_sendingTab = true;
     focusNextPrevChild(true);
+    m_sendingTab = false;
 }
 
 QMdiSubWindow* Screen::subWindow() const
@@ -357,6 +369,11 @@ void Screen::setDefaultButton(QAbstractButton* button)
 void Screen::setCancelButton(QAbstractButton* button)
 {
     m_cancelButton = button;
+}
+
+void Screen::setEnterPresses(QAbstractButton* button)
+{
+    button->setProperty(kEnterPressesTabbed, true);
 }
 
 void Screen::setFieldOrder(const QList<QWidget*>& fields)
@@ -396,8 +413,10 @@ void Screen::showEvent(QShowEvent* event)
         }
     }
     // A window of a fixed border keeps the size it opens with: the window system gives it no
-    // resize strip along its bottom and no maximise button.
-    if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize())
+    // resize strip along its bottom and no maximise button. One that opens maximised fills the
+    // screen instead: held at its size, the window system could not maximise it.
+    if (isWindow() && windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && minimumSize() != maximumSize()
+        && !(windowState() & Qt::WindowMaximized))
         setFixedSize(size());
     ui::ShowValueBeginnings(this);
     QWidget::showEvent(event);
@@ -556,6 +575,10 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
     if (w->window() != window() || event == m_lastKey)
         return false;
     m_lastKey = event;
+    if (leaveOptionGroup(w, *event)) {
+        event->accept();
+        return true;
+    }
 
     if (int code = ui::windowsKeyCode(*event)) {
         if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && pressDefaultOrCancel(code)) {
@@ -591,6 +614,12 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
     }
 
     const QString text = event->text();
+    // An Alt chord that nothing answered types nothing, as on Windows; Ctrl+Alt is AltGr there.
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier) && !text.isEmpty()
+        && text[0].isPrint()) {
+        event->accept();
+        return true;
+    }
     if (text.size() != 1)
         return false;
     const int typed = text[0].unicode();
@@ -609,6 +638,38 @@ bool Screen::previewKey(QObject* receiver, QKeyEvent* event)
         m_lastKey = nullptr;
     }
     return true;
+}
+
+// Tab from an option button goes on from its group, whichever button of it holds the focus: the
+// group takes one place in the order, where its buttons in the order stand (Tab into the group
+// lands on the chosen one, which Qt may keep out of the order).
+bool Screen::leaveOptionGroup(QWidget* w, const QKeyEvent& event)
+{
+    auto radio = qobject_cast<QRadioButton*>(w);
+    if (!radio || !radio->autoExclusive() || (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab)
+        || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const bool back = event.key() == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier);
+    const auto inGroup = [radio](QWidget* field) {
+        auto mate = qobject_cast<QRadioButton*>(field);
+        return mate && mate->autoExclusive() && mate->parent() == radio->parent();
+    };
+    const QList<QWidget*> fields = fieldOrder();
+    const qsizetype n = fields.size();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < n && !(back && at >= 0); ++i)
+        if (inGroup(fields[i]))
+            at = i;
+    if (at < 0)
+        return false;
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget* next = fields[((back ? at - step : at + step) % n + n) % n];
+        if (!inGroup(next) && next->isVisible() && next->isEnabled()) {
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 // A screen in a window of its own, not modal, hands the Ctrl keys it left to the main window's
@@ -645,14 +706,16 @@ bool Screen::moveOnWithEnter(QObject* receiver)
 }
 
 // Enter on a push button presses it, once, where the screen gave it the focus, or Tab brought it
-// there on a screen with a default button (elsewhere Enter moves on from it, as from a box);
-// otherwise Enter presses the default button and Esc the cancel button, when they can be pressed.
+// there on a screen with a default button or where the screen asks so (elsewhere, and where Enter
+// itself moved on to it, Enter moves on from it, as from a box); otherwise Enter presses the
+// default button and Esc the cancel button, when they can be pressed.
 bool Screen::pressDefaultOrCancel(int code)
 {
     auto pressable = [](QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); };
     auto focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
     const int mode = focused && isAncestorOf(focused) ? focused->property(kEnterPresses).toInt() : kEnterUsed;
-    const bool tabbedTo = mode == kEnterGiven || (mode == kEnterTabbed && m_defaultButton);
+    const bool pressesTabbed = focused && focused->property(kEnterPressesTabbed).toBool();
+    const bool tabbedTo = mode == kEnterGiven || (mode == kEnterTabbed && (m_defaultButton || pressesTabbed));
     if (code == KeyEnter && (m_defaultButton || tabbedTo)) {
         QAbstractButton* button = tabbedTo ? focused : m_defaultButton.data();
         if (pressable(button)) {
@@ -811,7 +874,10 @@ void Screen::noteFocus(QObject* object, Qt::FocusReason reason)
     }
     if (qobject_cast<QPushButton*>(w)) {
         // Tab brought the focus, or the screen itself gave it, also before the window was shown.
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        // Enter that moved on to a button that Enter presses where Tab brought it moves on again.
+        if (m_sendingTab && w->property(kEnterPressesTabbed).toBool())
+            w->setProperty(kEnterPresses, kEnterUsed);
+        else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
             w->setProperty(kEnterPresses, kEnterTabbed);
         else if (reason == Qt::OtherFocusReason || (reason == Qt::ActiveWindowFocusReason && !w->property(kEnterPresses).isValid()))
             w->setProperty(kEnterPresses, kEnterGiven);

@@ -76,6 +76,9 @@ protected:
     // screen; neither key then reaches Form_KeyDown. Enter on another push button presses that one.
     void setDefaultButton(QAbstractButton* button);
     void setCancelButton(QAbstractButton* button);
+    // Enter on this button presses it where Tab or the screen gave it the focus, also on a screen
+    // without a default button; where Enter itself moved on to it, Enter moves on again.
+    void setEnterPresses(QAbstractButton* button);
     // Tab and Enter take these fields first, in this order (the order a dealer fills the form);
     // the fields not named follow as they are laid out.
     void setFieldOrder(const QList<QWidget*>& fields);
@@ -102,6 +105,7 @@ private:
     void noteFocus(QObject* object, Qt::FocusReason reason);
     void regainFocus();
     bool moveOnWithEnter(QObject* receiver);
+    bool leaveOptionGroup(QWidget* w, const QKeyEvent& event);
     bool runMainMenuShortcut(const QKeyEvent& event);
     QMdiSubWindow* subWindow() const;
 
@@ -116,6 +120,7 @@ private:
     QPointer<QWidget> m_painted;   // the field that wears the focus colour
     QPointer<QWidget> m_lastFocus; // the control that had the focus last
     QPointer<QWidget> m_dealerFocus; // the control the dealer or the screen gave the focus last
+    bool m_sendingTab = false;       // SendTab is moving the focus on
 };
 
 // The registry of open screens: one instance per screen class.

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowButtons.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +20,27 @@ Qt::WindowFlags titleBar(Qt::WindowFlags flags, int buttons)
     if (buttons & MaximiseButton)
         flags |= Qt::WindowMaximizeButtonHint;
     return flags;
+}
+
+// A maximised window stays maximised under one activated over it (the area would restore it, and
+// a window without a maximise button is shown at its own size, so none was maximised any more);
+// a window that may be maximised is maximised when activated over a maximised one, as the area
+// does by itself.
+void keepMaximisedWindows(QMdiArea* area)
+{
+    if (!area || area->property(kButtons).isValid())
+        return;
+    area->setProperty(kButtons, true);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow* active) {
+        if (!active || active->isMaximized() || !(ui::windowButtons(active->widget()) & ui::MaximiseButton))
+            return;
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other != active && other->isMaximized()) {
+                active->showMaximized();
+                return;
+            }
+    });
 }
 
 } // namespace
@@ -45,6 +67,7 @@ int windowButtons(const QWidget* screen)
 
 void applyWindowButtons(QMdiSubWindow* sub, QWidget* screen)
 {
+    keepMaximisedWindows(sub->mdiArea());
     if (!screen->property(kButtons).isValid())
         return;
     const int buttons = windowButtons(screen);

@@ -1,9 +1,9 @@
 #include "platform/zip/Zip.h"
+#include "platform/files/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <zip.h>
@@ -182,21 +182,24 @@ int ZipExtractor::ExtractAll(const QString& mask, const QString& password)
             m_error = QStringLiteral("%1: %2").arg(name, errorText(zip_get_error(archive.za)));
             return readResult(zip_get_error(archive.za));
         }
-        QSaveFile out(path);
-        out.setDirectWriteFallback(false);
-        bool ok = out.open(QIODevice::WriteOnly);
+        // Written beside its name and renamed over it: a link there is replaced, never written through.
+        files::ReplacingFile out(path);
+        failure::Result<> written = out.open();
         zip_int64_t n = 0;
-        while (ok && (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
-            ok = out.write(buffer.constData(), n) == n;
-        if (ok && n < 0) {
+        while (written.ok() && (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+            if (out.device().write(buffer.constData(), n) != n)
+                written = failure::Failed{QStringLiteral("%1: %2").arg(path, out.device().errorString())};
+        if (written.ok() && n < 0) {
             m_error = QStringLiteral("%1: %2").arg(name, errorText(zip_file_get_error(entry)));
             const int result = readResult(zip_file_get_error(entry));
             zip_fclose(entry);
             return result;
         }
         zip_fclose(entry);
-        if (!ok || !out.commit()) {
-            m_error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        if (written.ok())
+            written = out.commit();
+        if (!written.ok()) {
+            m_error = written.error();
             return ZipWriteProtected;
         }
         m_extracted << path;

@@ -100,7 +100,9 @@ TEST_F(AccountRecordsTest, NewStaffAccountIsStoredWithItsDetails)
     EXPECT_EQ(db.scalar("SELECT Silindi FROM tblCari WHERE CariID = 'P1'").asInt(), 0);
     // The leaving date not set is written as the zero date and read back as not set.
     EXPECT_EQ(db.scalar("SELECT CikisTarihi FROM tblPersonel WHERE CariID = 'P1'").asString(), "1899-12-30");
-    const auto p = LoadPersonel(db, "P1");
+    const auto read = LoadPersonel(db, "P1");
+    ASSERT_TRUE(read.ok());
+    const auto& p = read.value();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->Maasi, dao::Currency::fromUnits(3500));
     EXPECT_EQ(p->GirisTarihi, QDate(2024, 2, 1));
@@ -149,8 +151,8 @@ TEST_F(AccountRecordsTest, CorrectionRewritesTheRowAndTheDetails)
     ASSERT_EQ(SaveCariKarti(db, k, false, p).kind, CariKayitSonucu::Saved);
     EXPECT_EQ(db.scalar("SELECT Adi || '/' || Semt FROM tblCari WHERE CariID = 'P1'").asString(), "BAŞ USTA/ÇARŞI");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblPersonel"), 1);
-    EXPECT_EQ(LoadPersonel(db, "P1")->CikisTarihi, QDate(2025, 1, 31));
-    EXPECT_EQ(LoadPersonel(db, "P1")->Maasi, dao::Currency::fromUnits(3500));
+    EXPECT_EQ(LoadPersonel(db, "P1").value()->CikisTarihi, QDate(2025, 1, 31));
+    EXPECT_EQ(LoadPersonel(db, "P1").value()->Maasi, dao::Currency::fromUnits(3500));
 }
 
 TEST_F(AccountRecordsTest, DeleteRemovesExactlyThatAccount)
@@ -166,7 +168,13 @@ TEST_F(AccountRecordsTest, DeleteRemovesExactlyThatAccount)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1);
     // A new account under the same code finds the old details.
     ASSERT_EQ(SaveCariKarti(db, card("a'1", "YENİ"), true, PersonelBilgisi{}).kind, CariKayitSonucu::Saved);
-    ASSERT_TRUE(LoadPersonel(db, "a'1"));
+    ASSERT_TRUE(LoadPersonel(db, "a'1").value());
+    // Details that cannot be read are no details.
+    EXPECT_FALSE(LoadPersonel(db, "nobody").value());
+    ASSERT_TRUE(db.execute("DROP TABLE tblPersonel"));
+    const auto unreadable = LoadPersonel(db, "a'1");
+    EXPECT_FALSE(unreadable.ok());
+    EXPECT_TRUE(unreadable.error().contains("no such table: tblPersonel")) << unreadable.error().toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "accounts/frmCariTanitimi.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "shell/Globals.h"
@@ -90,6 +91,21 @@ TEST_F(CariBulTest, OpensOnTheStoredListWithTheSavedColumn)
     EXPECT_FALSE(f->grCari->isColumnHidden(kSemtColumn));
     EXPECT_EQ(cellText(f->grCari, 0, kMaxBakiyeColumn), "500,00");
     EXPECT_EQ(cellText(f->grCari, 0, kVadeColumn), "01.03.2025");
+}
+
+// The dealer picks by the name: with long texts in the other columns, it shows whole.
+TEST_F(CariBulTest, TheNameGivesWayLast)
+{
+    add("C11", "ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC LTD ŞT", "ÇİFTÇİLER VE BAHÇECİLER",
+        "HACIÖMERGİLLER MAHALLESİ", 0);
+    exec("UPDATE tblCari SET Yetkili = 'ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL', Adres = 'HACIÖMERGİLLER MAHALLESİ ŞEHİT ÖĞRETMEN "
+         "MUSTAFA ÇAĞLAYAN CADDESİ NO:154 SÖKE' WHERE CariID = 'C11'");
+    frmCariBul* f = open();
+    const int row = int(codes(f).indexOf("C11"));
+    ASSERT_GE(row, 0);
+    const QModelIndex name = f->grCari->model()->index(row, kNameColumn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->grCari, name); }, 3000))
+        << f->grCari->columnWidth(kNameColumn) << " px for " << name.data().toString().toStdString();
 }
 
 TEST_F(CariBulTest, TypeAheadGrowsOnTheCurrentColumnWithTurkishLetters)

@@ -215,6 +215,16 @@ TEST_F(CariTanitimiTest, CorrectionBrowsingAndBoxRules)
     EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("ÜÇ"));
     EXPECT_TRUE(card->txtFields[4]->hasFocus());
     type(card->txtFields[4], "0");
+    // A balance limit and the interest rates take no sign.
+    for (int i : {12, 4, 11}) {
+        const QString before = card->txtFields[i]->text();
+        type(card->txtFields[i], "-1");
+        queueAnswer(Answer::OK);
+        card->txtFields[9]->setFocus();
+        EXPECT_EQ(lastShownText(), ui::negativeNumberMessage("-1")) << i;
+        EXPECT_TRUE(card->txtFields[i]->hasFocus()) << i;
+        type(card->txtFields[i], before);
+    }
     type(card->txtFields[10], "31.02.2025");
     card->txtFields[9]->setFocus();
     EXPECT_EQ(card->txtFields[4]->text(), "0");

@@ -110,8 +110,14 @@ TEST_F(CashBankBalanceTest, TheBankCountsItsMovementsAndChequesThatSkippedTheBox
                             "PosID) VALUES ('2025-06-01', 'C1', 3, 0, ?, ?, ?, 1, 5)"),
              {money(120), money(2), tahsil});
     banka(QStringLiteral("2025-06-02"), 0, 2, 0, 7);                  // the commission
+    // A supplier the dealer paid by card: the instalment leaves the voucher's account.
+    exec(QStringLiteral("INSERT INTO tblPos (PosID, Tarih, CariID, Tutar, BankaID, KesintiMiktari) VALUES (6, '2025-06-01', 'C1', ?, 1, 0)"),
+         {money(45)});
+    exec(QStringLiteral("INSERT INTO tblCariHareket (Tarih, CariID, Tipi, Cikis, Miktar, TahsilatTarihi, KasaID, PosID) "
+                        "VALUES ('2025-06-01', 'C1', 3, 1, ?, '2025-06-08', 1, 6)"),
+         {money(45)});
 
-    const Currency one = c(600 - 500 - 200);
+    const Currency one = c(600 - 500 - 200 - 45);
     const Currency two = c(-50 + 500 - 25 + 120 - 7);
     EXPECT_EQ(bankaBakiye(1), one);
     EXPECT_EQ(bankaBakiye(2), two);

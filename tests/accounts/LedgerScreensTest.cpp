@@ -19,6 +19,7 @@
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -84,9 +87,14 @@ protected:
         }
         return l;
     }
-    static QString reportText() { return report::reportText(RptGenel().lastDocument()); }
+    static QString reportText()
+    {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
+        return report::reportText(RptGenel().lastDocument());
+    }
     static QString formula(const QString& name)
     {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
         for (int i = 0; i < report::ReportControl::FormulaSlots; ++i) {
             QString n, v;
             if (report::ReportControl::parseFormula(RptGenel().formula(i), n, v) && n == name)
@@ -299,11 +307,13 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
     EXPECT_EQ(m->sbToplam->panelText(1), "TOPLAM 2 KAYIT BULUNDU");
     m->optMizan[1]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
     EXPECT_EQ(columnTexts(m->grDefter, 6), QStringList{"ALACAKLI"});
     m->cmbHesapTipi->setEditText("BAYİ");
     queueAnswer(Answer::OK);
     m->SendKey(KeyF6);
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), "Kriterlere uyan kayıt bulunamadı");
     EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
     m->cmbHesapTipi->setEditText({});
@@ -311,6 +321,23 @@ TEST_F(LedgerScreensTest, TrialBalanceComputesAtOpeningAndBySelection)
     m->SendKey(KeyF9);
     EXPECT_EQ(formula("Criteria"), "HESAP GRUB : AN ; SADECE ALACAKLILAR ; ");
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("/Reports/rptcarimizanadressiz.rpt"));
+}
+
+// The work table is shared: the account ledger opened and closed over the trial balance fills it
+// with its own lines; F9 then prints the accounts the trial balance shows all the same.
+TEST_F(LedgerScreensTest, TrialBalancePrintsItsOwnRowsAfterTheLedgerFilledTheWorkTable)
+{
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(m->grDefter) == 2; }, 5000));
+    auto l = ledger("C1");
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mCariID = 'C2'").asInt(), 0) << "the ledger's lines";
+    l->Unload();
+    m->SendKey(KeyF9);
+    const QString text = reportText();
+    EXPECT_EQ(text.count("ALİ ÇİFTÇİ"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOPLAM 2 HESAP")) << text.toStdString();
+    EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
 }
 
 // A computation asked for before the opening one has come makes that one needless: it does not
@@ -321,6 +348,8 @@ TEST_F(LedgerScreensTest, TrialBalanceAskedForBeforeTheOpeningOneIsComputedOnce)
     m->Show();
     ASSERT_TRUE(m->tmrStarter->isActive());
     m->optMizan[1]->click();
+    EXPECT_FALSE(m->tmrStarter->isActive());
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_FALSE(m->tmrStarter->isActive());
     EXPECT_EQ(columnTexts(m->grDefter, 0), QStringList{"USTA"});
 }
@@ -363,6 +392,29 @@ TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
     EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
 }
 
+// Tab from the last field goes round within the screen; no other open screen comes to the front.
+TEST_F(LedgerScreensTest, TabFromTheDueReportsLastDateStaysOnIt)
+{
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ledger("C1");
+    auto v = Screens::get<frmVadeliOdemeTahsilatlar>();
+    v->Show();
+    QApplication::setActiveWindow(v->window());
+    v->dtTarih[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->dtTarih[1]->hasFocus(); }));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && v->isAncestorOf(now)) << (now ? now->objectName().toStdString() : "nothing");
+    }
+    EXPECT_EQ(Screens::mdiArea()->activeSubWindow(), qobject_cast<QMdiSubWindow*>(v->parentWidget()));
+    Screens::destroyAll();
+    FrmAnaMenu::destroy();
+}
+
 TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
 {
     auto p = Screens::get<frmCariYenidenFiyatlandir>();
@@ -402,6 +454,16 @@ TEST_F(LedgerScreensTest, RepricingLoadsOnEnterAndAppliesToTheLoadedAccount)
     EXPECT_EQ(p->lblEtiket_4->text(), "0,00");
     EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE (ALACAKLI)");
     EXPECT_EQ(rowCount(p->drStok), 0);
+
+    // A balance that cannot be computed is shown as a failure, never as "0,00 BAKİYE (ALACAKLI)".
+    ASSERT_TRUE(db().execute("ALTER TABLE tblBankaHareket RENAME TO tblBankaHareketYok"));
+    queueAnswer(Answer::OK);
+    p->txtFields_0->setText("C1");
+    p->txtFields_KeyPress(0, KeyEnter);
+    EXPECT_TRUE(lastShownText().contains("no such table")) << lastShownText().toStdString();
+    EXPECT_EQ(p->lblEtiket_9->text(), "ALİ ÇİFTÇİ");
+    EXPECT_EQ(p->lblEtiket_4->text(), "");
+    EXPECT_EQ(p->lblEtiket_12->text(), "BAKİYE");
 }
 
 } // namespace

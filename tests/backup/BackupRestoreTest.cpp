@@ -11,6 +11,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FullDisk.h"
 
+#include <QLockFile>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -320,13 +322,25 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     dbAktifFirma.close();
+    {
+        // While another window has the company open (its backup and settings write running), a login
+        // here leaves their files alone.
+        QLockFile other(strFirmaPath + "TEST.ldb");
+        ASSERT_TRUE(other.tryLock(0));
+        queueAnswer(Answer::OK);
+        EXPECT_FALSE(OpenActiveCompany());
+        EXPECT_TRUE(lastShownText().contains("başka bir program tarafından kullanılıyor")) << lastShownText().toStdString();
+        for (const QString& name : leftovers)
+            EXPECT_TRUE(QFile::exists(target.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(iniScratch));
+    }
     ASSERT_TRUE(OpenActiveCompany());
     EXPECT_EQ(files(), expected);
     EXPECT_FALSE(QFile::exists(iniScratch));
     EXPECT_TRUE(QFile::exists(iniKept));
 }
 
-// What a killed exit, restore or upgrade left goes at the next start; a whole Temp.mdb (the database a
+// What a killed exit, restore or upgrade left goes at the next start; a whole scratch file (the database a
 // restore set aside) and every other file stay.
 TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
 {
@@ -350,15 +364,15 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
     for (const QString& path : leftovers + kept)
         write(path, whole.left(whole.size() / 3));
     for (bool cut : {true, false}) {
-        SCOPED_TRACE(cut ? "cut Temp.mdb" : "whole Temp.mdb");
+        SCOPED_TRACE(cut ? "cut scratch file" : "whole scratch file");
         write(strTempDbPath, cut ? whole.left(whole.size() / 2) : whole);
         write(strTempDbPath + "-journal", {});
         if (!cut)
             QFile::remove(strTempDbPath + "-journal");
-        testing_engine::leaveDeadLock(strFirmaPath + "Temp.ldb");
+        testing_engine::leaveDeadLock(strFirmaPath + "TEST.Temp.ldb");
         ASSERT_TRUE(OpenActiveCompany());
         dbAktifFirma.close();
-        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "Temp.ldb"})
+        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "TEST.Temp.ldb"})
             EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
         for (const QString& path : kept)
             EXPECT_TRUE(QFile::exists(path)) << path.toStdString();

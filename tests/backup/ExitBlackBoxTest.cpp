@@ -98,7 +98,7 @@ TEST_F(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
         EXPECT_EQ(copy.scalar(QStringLiteral("SELECT max(CAST(StokID AS INTEGER)) FROM tblStok")).asInt(), run);
         copy.close();
         EXPECT_FALSE(QFile::exists(firmalar + QStringLiteral("/") + kCode + QStringLiteral(".ldb")));
-        EXPECT_FALSE(QFile::exists(firmalar + QStringLiteral("/Temp.mdb")));
+        EXPECT_FALSE(QFile::exists(firmalar + QStringLiteral("/") + kCode + QStringLiteral(".Temp.mdb")));
         EXPECT_FALSE(QFile::exists(prog + QStringLiteral("/Firma.ldb")));
     }
 }

@@ -58,7 +58,7 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
         expectSoundDatabase(rollingCopyPath(), copy);
         rollingRows = copy;
 
-        // The next start leaves no scratch file of the killed exit: a whole Temp.mdb at most.
+        // The next start leaves no scratch file of the killed exit: a whole scratch file at most.
         ASSERT_TRUE(OpenActiveCompany());
         dbAktifFirma.close();
         QStringList left = QDir(strFirmaPath).entryList(QDir::Files | QDir::Hidden, QDir::Name)
@@ -66,7 +66,7 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
         left.removeAll("TEST.mdb");
         left.removeAll("TEST.mdb-denetim");
         left.removeAll("TEST.ini");
-        if (left.removeAll("Temp.mdb") > 0) {
+        if (left.removeAll("TEST.Temp.mdb") > 0) {
             const failure::Result<> sound = CheckCompanyDatabase(strTempDbPath);
             EXPECT_TRUE(sound.ok()) << sound.error().toStdString();
         }

@@ -44,6 +44,42 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableGathersStatisticsAndR
             << file.toStdString();
 }
 
+// Two companies of one folder: one exits while the other restores from its archive, and the
+// other's opening leaves a running exit's scratch file alone. Each keeps its own data.
+TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
+{
+    addStockRows(db(), 0, 300);
+    const QString smallPath = strFirmaPath + "KUCUK.mdb";
+    makeDatabaseFromSchema("company.sql", smallPath);
+    dao::Database small = dao::Database::open(smallPath);
+    ASSERT_TRUE(small.isOpen());
+    addStockRows(small, 0, 9);
+    const QString archive = QDir(programFolder()).filePath("TALNIXKUCUK.zip");
+    ASSERT_EQ(WriteBackupArchive(small, archive).code, 0);
+    ASSERT_TRUE(small.execute("DELETE FROM tblStok WHERE StokID > 'S000004'"));
+
+    // The small company opens while the big one's exit is writing its compaction.
+    const QString bigScratch = strTempDbPath;
+    ASSERT_TRUE(QFile(bigScratch).open(QIODevice::WriteOnly));
+    EXPECT_EQ(RemoveCompanyLeftovers(smallPath), QStringList());
+    EXPECT_TRUE(QFile::exists(bigScratch));
+
+    // The small company restores between the big one's compaction and its taking the database's place.
+    failure::Result<RestoreResult> restored = failure::Failed{QStringLiteral("not run")};
+    static_cast<void>(ExitMaintenance(dbAktifFirma, true, [&](MaintenanceStep step) {
+        if (step == MaintenanceStep::Compacted)
+            restored = RestoreDatabase(small, archive, QDir(programFolder()).filePath("Extract"));
+    }));
+    ASSERT_TRUE(restored.ok()) << restored.error().toStdString();
+    EXPECT_EQ(restored.value().kind, RestoreResult::Restored);
+    small.close();
+    expectSoundDatabase(strDbPath, 300);
+    expectSoundDatabase(rollingCopyPath(), 300);
+    expectSoundDatabase(smallPath, 9);
+    expectSoundDatabase(strFirmaPath + "KUCUK.Temp.mdb", 5); // its previous database
+    EXPECT_FALSE(QFile::exists(bigScratch));
+}
+
 TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)
 {
     addStockRows(db(), 0, 10);

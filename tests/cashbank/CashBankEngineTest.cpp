@@ -239,6 +239,8 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
     addMoney(db, card);
     card.tahsilat = QDate(2025, 8, 5); // after the last date
     addMoney(db, card);
+    // A payment the dealer made by card is withdrawn from the voucher's account.
+    addMoney(db, {d1, 3, true, 35, 0, {}, QDate(2025, 6, 5), 1, false, false, false, 0, int(addPos(db, 1, 35, 0))});
     // Cheques through the bank: a given one on its account, a received one on no single account.
     addMoney(db, {d1, 1, true, 80, 0, "TAHSİL EDİLDİ", d1, 0, true, false, false, 2});
     addMoney(db, {d1, 1, false, 90, 0, "TAHSİL EDİLDİ", d1, 0, true, false, false, 14});
@@ -264,6 +266,7 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
                          "1|AKBANK-111 HESABINDAN YATAN/ÇEKİLEN|PAZARTESİ|0|70|0",
                          "2|İŞ BANKASI-222 HESABINDAN YATAN/ÇEKİLEN|PAZARTESİ|70|0|0",
                          "1|POS CİHAZI HAREKETİ|PERŞEMBE|100|0|1", // the money charged, not less the discount
+                         "1|POS CİHAZI HAREKETİ|PERŞEMBE|0|35|1",
                          "2|ÖDENEN ÇEK|PAZARTESİ|0|80|1",
                          "|TAHSİL EDİLEN ÇEK|PAZARTESİ|90|0|1",
                      }));
@@ -312,7 +315,7 @@ TEST_F(CashBankEngineTest, BankLedgerGathersEveryLineKind)
         const QStringList expected = rows("tblCariDefter" + tail + (sorted ? ", rowid" : ""));
         const QString order = sorted ? ", Sira0, Sira1, Sira2" : tail.isEmpty() ? "" : " order by Sira0, Sira1, Sira2";
         EXPECT_EQ(rows(statement + tail + order), expected) << tail.toStdString();
-        EXPECT_EQ(expected.size(), tail.isEmpty() ? 11 : expected.size());
+        EXPECT_EQ(expected.size(), tail.isEmpty() ? 12 : expected.size());
         const QString clause = tail.section(" order by", 0, 0);
         const auto fromLines = BankaDefteriToplamlari(db, clause, statement);
         const auto fromTable = BankaDefteriToplamlari(db, clause);
@@ -497,6 +500,10 @@ protected:
         const int pos = int(addPos(db, 1, 300, 6));
         for (int i = 0; i < 3; ++i)
             addMoney(db, {kGun, 3, false, 100, 0, {}, kGun.addMonths(i), 1, false, false, false, 0, pos});
+        // A supplier the dealer paid by card in two instalments, one the day before and one on the day.
+        const int paid = int(addPos(db, 2, 110, 0));
+        addMoney(db, {kGun, 3, true, 30, 0, {}, kGun.addDays(-1), 1, false, false, false, 0, paid});
+        addMoney(db, {kGun, 3, true, 80, 0, {}, kGun, 1, false, false, false, 0, paid});
     }
     struct Line {
         double adet, fiyat, kdv;
@@ -527,8 +534,13 @@ TEST_F(DailyCashReportTest, FiguresOfEveryBoxAndOfOneBox)
     EXPECT_EQ(all.SatisDisiGelirler, c(15));
     EXPECT_EQ(all.AlisDisiGiderler, c(129));
     EXPECT_EQ(all.HesabaGirenler, c(200 - 4 + 70 - 1));
-    EXPECT_EQ(all.HesaptanCikanlar, c(50 + 70 - 4 - 1));
+    EXPECT_EQ(all.HesaptanCikanlar, c(50 + 70 - 4 - 1 + 80)); // the card payment left the bank
     EXPECT_EQ(all.PosCihaziGelirleri, c(100)); // the commission is the voucher's bank withdrawal
+    // Worked out by hand: before the day only the first card payment; on the day a deposit of
+    // 200 less a withdrawal of 50, a given cheque of 45, the card collection of 100 and the card
+    // payment of 80 (the transfer between two accounts nets to nothing).
+    EXPECT_EQ(all.DevredenBanka, c(-30));
+    EXPECT_EQ(all.BankaToplami, c(-30 + 200 - 50 - 45 + 100 - 80));
     EXPECT_EQ(all.DevredenKasa, c(1000));
     EXPECT_EQ(all.GunlukKasa, all.TahsilatlarToplami - all.OdemelerToplami);
     // The day's cash plus the carried cash is the cash at the start of the next day.
@@ -629,6 +641,12 @@ protected:
                 for (int t = 0; t < 3; ++t)
                     addMoney(db, {d, 3, false, 100, 1.6667, {}, d.addDays(t * 9), kasa, false, false, false, 0, pos});
                 addBankaHareket(db, d.addDays(1), BankaNakit, 1 + i % 2, 0, kesinti);
+            }
+            if (i % 6 == 3) {
+                // A supplier paid by card in two instalments.
+                const int paid = int(addPos(db, 2 - i % 2, 200, 0));
+                for (int t = 0; t < 2; ++t)
+                    addMoney(db, {d, 3, true, amount(100), 0, {}, d.addDays(t * 12), kasa, false, false, false, 0, paid});
             }
         }
         ASSERT_TRUE(tx.commit());

@@ -22,6 +22,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "shell/mdlGenel.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
         if (RptGenel().lastPreview())
             RptGenel().lastPreview()->close();
         SetPaymentOpener({});
@@ -82,7 +84,11 @@ protected:
         return s;
     }
     qint64 count(const QString& sql) { return db().scalar(sql).asLong(); }
-    QString formula(int slot) { return RptGenel().formula(slot); }
+    QString formula(int slot)
+    {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
+        return RptGenel().formula(slot);
+    }
 };
 
 // ---------------------------------------------------------------- cards
@@ -144,6 +150,15 @@ TEST_F(CashBankScreensTest, BankCardLockDefaultsAndPosFrame)
     card->datBanka->moveTo(1);
     card->cmdDefault[0]->click();
     EXPECT_EQ(db().scalar("SELECT group_concat(BankaID) FROM tblBanka WHERE DefaultPos").asString(), "1");
+
+    // Enter on a "..." that Tab brought the focus to presses it, as a click does.
+    card->datBanka->moveTo(0);
+    const QString current = card->datBanka->value("BankaID").asString();
+    ASSERT_NE(current, "1");
+    card->cmdDefault[1]->setFocus(Qt::TabFocusReason);
+    pressKey(card->cmdDefault[1], KeyEnter);
+    EXPECT_EQ(db().scalar("SELECT group_concat(BankaID) FROM tblBanka WHERE DefaultBanka").asString(), current);
+    EXPECT_EQ(QApplication::focusWidget(), card->cmdDefault[1]);
 }
 
 // The list of accounts takes the height the card's boxes leave: several rows in a 1024 x 768 window.

@@ -6,6 +6,7 @@
 #include "platform/dao/WorkState.h"
 #include "platform/data/Work.h"
 #include "platform/sound/Sound.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -335,6 +337,20 @@ TEST_F(AramaEkraniTest, WithoutCallerIdARingStillBringsTheScreenBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(f->windowState() & Qt::WindowMinimized); }, 10000));
     EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(rowCount(f->lswMonitor), 0);
+}
+
+// Its fixed border holds no size: it opens over the whole screen, and the layout check finds nothing.
+TEST_F(AramaEkraniTest, OpensMaximisedOverTheScreen)
+{
+    configurePorts({ports.filePath("missing")});
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kNoModem)) << statusLines(f).join(" | ").toStdString();
+    const QRect area = f->screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->width() > area.width() * 9 / 10 && f->height() > area.height() * 8 / 10; }, 5000))
+        << f->width() << " x " << f->height() << " on " << area.width() << " x " << area.height();
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    for (const ui::LayoutFinding& found : ui::LayoutFindings(f))
+        ADD_FAILURE() << found.control.toStdString() << ": " << found.what.toStdString();
 }
 
 TEST_F(AramaEkraniTest, WithoutAModemTheDaysCallsStillShow)

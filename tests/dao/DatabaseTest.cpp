@@ -148,6 +148,47 @@ TEST_F(DaoFixture, TransactionThatFailsHalfwayLeavesNoRow)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before + 2);
 }
 
+// Another program holds the file's write lock past the busy timeout and lets it go just after: the
+// statements of the transaction whose BEGIN failed would otherwise each be stored on their own.
+TEST_F(DaoFixture, TransactionWhoseBeginFailedRefusesEveryStatement)
+{
+    const qint64 before = db.scalar("SELECT COUNT(*) FROM tblCari").asLong();
+    Database other = Database::open(path);
+    ASSERT_TRUE(other.isOpen());
+    Statement prepared = db.prepare("INSERT INTO tblCari (Adi) VALUES (?)");
+    ASSERT_TRUE(prepared.isValid());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE"));
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(other.execute("ROLLBACK"));
+        EXPECT_FALSE(db.execute("INSERT INTO tblCari (Adi) VALUES ('a')"));
+        const QString beginError = db.lastError();
+        EXPECT_TRUE(beginError.contains("database is locked")) << beginError.toStdString();
+        EXPECT_FALSE(prepared.execute({"b"}));
+        EXPECT_EQ(prepared.lastError(), beginError);
+        EXPECT_FALSE(db.executeScript("INSERT INTO tblCari (Adi) VALUES ('c')"));
+        EXPECT_FALSE(db.scalarRead("SELECT COUNT(*) FROM tblCari").ok());
+        {
+            Transaction inner(db);
+            EXPECT_FALSE(db.execute("INSERT INTO tblCari (Adi) VALUES ('d')"));
+            EXPECT_FALSE(inner.commit());
+            EXPECT_EQ(db.lastError(), beginError);
+        }
+        EXPECT_FALSE(tx.commit());
+        EXPECT_EQ(db.lastError(), beginError);
+        EXPECT_FALSE(db.lastError().contains("not an error"));
+    }
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before);
+    // Once it has ended the connection works as before.
+    {
+        Transaction tx(db);
+        EXPECT_TRUE(db.execute("INSERT INTO tblCari (Adi) VALUES ('e')"));
+        EXPECT_TRUE(prepared.execute({"f"}));
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCari").asLong(), before + 2);
+}
+
 TEST_F(DaoFixture, TurkishCaseInsensitiveMatching)
 {
     struct Case { const char* pattern; const char* expected; };
@@ -573,4 +614,108 @@ TEST_F(DaoFixture, FilesOfTheBooksAreMadeForTheirUserAlone)
     for (const QString& replaced : {copied, settings, zipFile})
         EXPECT_EQ(modeOf(replaced), 0640) << replaced.toStdString();
     EXPECT_EQ(ini::read(settings, "Parametre", "UserName"), "diger");
+}
+
+// A file the program writes is never written through a link left in its place (one to a private
+// file of the dealer's, one that points nowhere): the link is replaced and what it points to stays.
+TEST_F(DaoFixture, NothingIsWrittenThroughALink)
+{
+    const Umask open(0);
+    const QString secret = dir.filePath("gizli.txt"), nowhere = dir.filePath("yok.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GIZLI\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    const QString packed = dir.filePath("paket.zip"), source = dir.filePath("kaynak/Ayar.txt");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("kaynak")));
+    ASSERT_TRUE(files::writeWhole(source, "YENI\n").ok());
+    archive::ZipCompressor zip;
+    zip.ArchiveFile = packed;
+    zip.AddFile(source);
+    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("acilan")));
+
+    const struct {
+        const char* what;
+        QString path;
+        std::function<bool(const QString&)> write;
+    } writers[] = {
+        {"settings", dir.filePath("talnix.ini"), [](const QString& p) { return ini::write(p, "Parametre", "UserName", "bayi").ok(); }},
+        {"settings, several keys", dir.filePath("TEST.ini"),
+         [](const QString& p) { return ini::write(p, {{"A", "B", "1"}, {"A", "C", "2"}}).ok(); }},
+        {"whole file", dir.filePath("Aktarim Dosyasi.txt"), [](const QString& p) { return files::writeWhole(p, "kayit\n").ok(); }},
+        {"unpacked file", dir.filePath("acilan/Ayar.txt"),
+         [&](const QString&) {
+             archive::ZipExtractor out;
+             out.ArchiveFile = packed;
+             out.TargetFolder = dir.filePath("acilan");
+             out.OverwriteFiles = true;
+             return out.ExtractAll() == archive::ZipOk;
+         }},
+    };
+    for (const auto& w : writers)
+        for (const QString& target : {secret, nowhere}) {
+            QFile::remove(w.path);
+            ASSERT_TRUE(QFile::link(target, w.path));
+            EXPECT_TRUE(w.write(w.path)) << w.what;
+            EXPECT_FALSE(QFileInfo(w.path).isSymLink()) << w.what;
+            EXPECT_EQ(modeOf(w.path), 0600) << w.what;
+            QFile f(secret);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "GIZLI\n") << w.what;
+            EXPECT_FALSE(QFileInfo::exists(nowhere)) << w.what;
+        }
+    // A new file is made new: never over a link.
+    QFile made;
+    ASSERT_TRUE(QFile::link(secret, dir.filePath("106.zip.part")));
+    EXPECT_FALSE(files::openNewPrivateFile(made, dir.filePath("106.zip.part")).ok());
+    EXPECT_EQ(modeOf(secret), 0600);
+}
+
+// The lock file and the check's note of a database, and the shipped files with the dealer's data,
+// are his alone whatever the mask; a link is no file of his to change.
+TEST_F(DaoFixture, LockFilesNotesAndShippedFilesAreTheUsersAlone)
+{
+    const Umask open(0);
+    const QString copy = dir.filePath("Kopya.mdb");
+    ASSERT_TRUE(db.copyTo(copy).ok());
+    dao::Database second = dao::Database::open(copy);
+    ASSERT_TRUE(second.isOpen());
+    EXPECT_EQ(modeOf(dir.filePath("Kopya.ldb")), 0600);
+    dao::noteChecked(copy);
+    EXPECT_EQ(modeOf(copy + "-denetim"), 0600);
+
+    const QString shipped = dir.filePath("Firma.mdb"), linked = dir.filePath("Caller.mdb");
+    ASSERT_TRUE(files::copyFile(copy, shipped).ok());
+    ASSERT_TRUE(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::link(shipped, linked));
+    EXPECT_FALSE(files::makePrivate(linked));
+    EXPECT_EQ(modeOf(shipped), 0644);
+    EXPECT_TRUE(files::makePrivate(shipped));
+    EXPECT_EQ(modeOf(shipped), 0600);
+}
+
+// Removing a folder, or making the program's own work folder, where a link stands removes the link
+// and leaves what it points to.
+TEST_F(DaoFixture, AFolderLinkIsRemovedAsALink)
+{
+    const QString elsewhere = dir.filePath("baska"), kept = dir.filePath("baska/ABC.mdb");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(files::writeWhole(kept, "x").ok());
+    const QString work = dir.filePath("Extract"), package = dir.filePath("106");
+    ASSERT_TRUE(QFile::link(elsewhere, work));
+    ASSERT_TRUE(QFile::link(elsewhere, package));
+    EXPECT_TRUE(files::ownWorkFolder(work));
+    EXPECT_TRUE(files::removeFolder(package));
+    EXPECT_TRUE(QFileInfo(work).isDir() && !QFileInfo(work).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(package) || QFileInfo(package).isSymLink());
+    EXPECT_TRUE(QFile::exists(kept));
+
+    // Inside a folder, a link to another folder goes as a link too.
+    ASSERT_TRUE(QFile::link(elsewhere, work + "/ic"));
+    EXPECT_TRUE(files::removeFolder(work));
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_TRUE(QFile::exists(kept));
 }

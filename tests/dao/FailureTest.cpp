@@ -1,11 +1,13 @@
 #include "DaoFixture.h"
 
 #include "platform/errors/Failure.h"
+#include "platform/errors/Result.h"
 #include "platform/files/SafeFiles.h"
 
 #include <QFileInfo>
 #include <cerrno>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -120,6 +122,18 @@ TEST(Failure, FileFailuresByTheirSystemCode)
         EXPECT_EQ(failure::fileText("x: " + qt_error_string(c.errnum), kGeneral), c.sentence + " (x: " + qt_error_string(c.errnum) + ")");
     }
     EXPECT_EQ(failure::withDetail(kGeneral, ""), kGeneral);
+}
+
+// A failure always carries a text: none given does not compile, an empty one is not left blank.
+static_assert(!std::is_default_constructible_v<failure::Failed>);
+static_assert(!std::is_convertible_v<QString, failure::Failed>);
+TEST(Failure, AFailureWithoutItsTextIsNotBlank)
+{
+    const failure::Result<int> failed = failure::Failed{QString()};
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), failure::unexplained());
+    EXPECT_FALSE(failure::unexplained().isEmpty());
+    EXPECT_EQ(failure::Result<>(failure::Failed{"neden"}).error(), "neden");
 }
 
 // A file of several pieces of the kernel's copy, the last one short, arrives byte for byte.

@@ -121,6 +121,10 @@ TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
     ASSERT_TRUE(QTest::qWaitFor([] { return winapi::capsLockOn(); }, 5000)) << "held while the program is active";
 
     // A file dialog gives it back while it is open, also across the upkeep timer's ticks.
+    QTimer* upkeep = main->findChild<QTimer*>("tmrSettings");
+    ASSERT_NE(upkeep, nullptr);
+    int ticks = 0;
+    QObject::connect(upkeep, &QTimer::timeout, [&] { ++ticks; });
     bool onInDialog = true;
     QTimer poll;
     poll.setInterval(20);
@@ -129,7 +133,9 @@ TEST_F(DesktopTest, CapsLockIsHeldOnlyWhileTheProgramHasTheFocus)
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
-        QTest::qWait(1200); // proves that nothing switches it on again
+        // Two of the upkeep's ticks with the dialog open: nothing switches it on again.
+        const int from = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= from + 2; }, 5000));
         onInDialog = winapi::capsLockOn();
         dialog->reject();
     });

@@ -214,7 +214,7 @@ TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
     GoodsLine fresh;
     fresh.StokID = "K";
     EXPECT_TRUE(FillLineFromCard(db, fresh, card, "2", kFormat, kToday).ok());
-    const GridTexts expected = {"", "K", "İLAÇ", "1", "2", "20,00", "8,5", "H", "21,70", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
+    const GridTexts expected = {"", "K", "İLAÇ", "1", "2", "20,00", "8,5", "H", "20,00", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
     EXPECT_EQ(textsOf(fresh), expected);
 
     GoodsLine noLevel;
@@ -232,7 +232,7 @@ TEST_F(GoodsEntryDataTest, LineFilledFromTheCardKeepsWhatTheUserSet)
     EXPECT_EQ(typed.Adi, "İLAÇ");
     EXPECT_EQ(GoodsCellText(typed, colFiyat, kFormat), "15,00");
     EXPECT_EQ(typed.SarjNo, "Z");
-    EXPECT_EQ(GoodsCellText(typed, colTutar, kFormat), "48,83"); // 15 x 1,085 x 3 = 48,825, rounded half away
+    EXPECT_EQ(GoodsCellText(typed, colTutar, kFormat), "45,00"); // unit price x quantity, without the VAT of "H"
 }
 
 TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
@@ -255,15 +255,15 @@ TEST_F(GoodsEntryDataTest, AnotherItemTakesThePlaceOfWhatWasFilledInForTheFirst)
         GridTexts expected;  // once the code is B's
     };
     const Case cases[] = {
-        {"all filled in", 0, "", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
-        {"a typed price", colFiyat, "120,00", {"", "B", "İKİNCİ", "1", "1", "120,00", "8", "H", "129,60", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
-        {"a price typed in another form", colFiyat, "100", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
-        {"a quantity", colAdet, "4", {"", "B", "İKİNCİ", "4", "1", "250,00", "8", "H", "1.080,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"all filled in", 0, "", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "250,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a typed price", colFiyat, "120,00", {"", "B", "İKİNCİ", "1", "1", "120,00", "8", "H", "120,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a price typed in another form", colFiyat, "100", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "250,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a quantity", colAdet, "4", {"", "B", "İKİNCİ", "4", "1", "250,00", "8", "H", "1.000,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "0"}},
         // A typed batch stays, with the dates of B's purchases of it (none: today's).
-        {"a typed batch", colSarj, "X-9", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "14.12.2026", "14.12.2028", "X-9", "0"}},
-        {"a typed pest", colZararli, "KURT", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "KURT", "03.03.2026", "03.03.2029", "B-7", "0"}},
-        {"a typed expiry", colMiad, "01.01.2031", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "01.01.2031", "B-7", "0"}},
-        {"a typed serial", colSeri, "S-5", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "270,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "S-5"}},
+        {"a typed batch", colSarj, "X-9", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "250,00", "AKAR", "14.12.2026", "14.12.2028", "X-9", "0"}},
+        {"a typed pest", colZararli, "KURT", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "250,00", "KURT", "03.03.2026", "03.03.2029", "B-7", "0"}},
+        {"a typed expiry", colMiad, "01.01.2031", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "250,00", "AKAR", "03.03.2026", "01.01.2031", "B-7", "0"}},
+        {"a typed serial", colSeri, "S-5", {"", "B", "İKİNCİ", "1", "1", "250,00", "8", "H", "250,00", "AKAR", "03.03.2026", "03.03.2029", "B-7", "S-5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,11 +342,46 @@ TEST_F(GoodsEntryDataTest, StoredDocumentReadBackForCorrection)
     ASSERT_EQ(d.lines.size(), 2u);
     const GoodsLine first = LineOfStored(d.lines[0], kFormat);
     EXPECT_EQ(first.Adet.value, 2.0);
-    const GridTexts expected = {"", "K", "İLAÇ", "2,00", "1", "12,50", "18", "H", "29,50", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
+    const GridTexts expected = {"", "K", "İLAÇ", "2,00", "1", "12,50", "18", "H", "25,00", "BİT", "01.02.2026", "01.02.2028", "A", "0"};
     EXPECT_EQ(textsOf(first), expected);
     EXPECT_EQ(d.lines[1].StokID, "GONE");
     EXPECT_EQ(d.lines[1].Adi, ""); // the card no longer exists
     EXPECT_FALSE(ReadStoredDocument(db, 99).value().found);
+}
+
+// A stored line comes back with every value it had: the money format only shows it, and passing
+// through its cells or editing another one stores it as it was.
+TEST_F(GoodsEntryDataTest, AStoredLineKeepsEveryDecimal)
+{
+    addCard(db, {"K", "İLAÇ"});
+    const int id = addDocument(db, "C7", true, {{"K", 3.33335, "A", nullptr, nullptr, nullptr, 12.3456}});
+    GoodsLine line = LineOfStored(ReadStoredDocument(db, id).value().lines.at(0), kFormat);
+    EXPECT_EQ(GoodsCellText(line, colAdet, kFormat), "3,33");
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "12,35");
+    EXPECT_EQ(GoodsCellText(line, colTutar, kFormat), "41,15"); // 12,3456 x 3,33335
+    RepriceLine(line, StokKarti{}, false, kFormat); // the price cell passed through
+    CommitText(line, colKdv, "8");
+    const MalHareketAltKaydi stored = StoredValuesOf(line, kToday);
+    EXPECT_EQ(stored.Adet, 3.33335);
+    EXPECT_EQ(stored.Fiyat, dao::Currency::fromRaw(123456));
+    EXPECT_EQ(GoodsCellText(line, colFiyat, kFormat), "12,35");
+
+    // A price typed is stored as the money format shows it.
+    CommitText(line, colFiyat, "1,2345");
+    RepriceLine(line, StokKarti{}, false, kFormat);
+    EXPECT_EQ(StoredValuesOf(line, kToday).Fiyat, money(1.23));
+}
+
+// "TUTARI" is unit price x quantity whatever the VAT; the totals count the line as the books do.
+TEST_F(GoodsEntryDataTest, TheLineAmountIsPriceTimesQuantity)
+{
+    for (const bool dahil : {true, false}) {
+        SCOPED_TRACE(dahil ? "D" : "H");
+        GoodsLine line = lineOf(2, 100, 18, dahil);
+        UpdateLineTotal(line, kFormat);
+        EXPECT_EQ(GoodsCellText(line, colTutar, kFormat), "200,00");
+        EXPECT_EQ(SumLines({line}).brut, money(dahil ? 200 : 236));
+    }
 }
 
 TEST_F(GoodsEntryDataTest, StoredValuesFillPlaceholders)

@@ -7,6 +7,8 @@
 #include "goods/mdlHareketKaydet.h"
 #include "platform/dao/Dates.h"
 
+#include <sqlite3.h>
+
 using namespace goods_test;
 
 namespace {
@@ -78,9 +80,15 @@ TEST_F(GoodsSaveTest, NewCashSaleStoresHeaderLinesAndItsGrandTotalAsDownPayment)
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(r.value().HareketID, 3);
 
+    // By hand: ZEHİR 59,00 with 18 % VAT in it is 50,00 net, 45,00 after the discount, 53,10 with its VAT,
+    // 106,20 for two; GÜBRE 10,00 without VAT is 9,00 after the discount, 9,72 with 8 % VAT, 14,58 for 1,5.
+    const dao::Currency total = money(120.78);
+    EXPECT_EQ(r.value().Pesinat, total);
     const GoodsDocumentFigures f = DocumentFigures(lines, 10);
-    EXPECT_EQ(f.curGenelToplam, r.value().Pesinat);
-    EXPECT_EQ(f.curBrut - f.curIskonto + f.curKdv, f.curGenelToplam);
+    EXPECT_EQ(f.curBrut, money(115));
+    EXPECT_EQ(f.curIskonto, money(11.5));
+    EXPECT_EQ(f.curKdv, money(17.28));
+    EXPECT_EQ(f.curGenelToplam, total);
     // The account owes the document and has paid it in full: its balance does not move.
     EXPECT_EQ(balance(), before);
 
@@ -90,7 +98,7 @@ TEST_F(GoodsSaveTest, NewCashSaleStoresHeaderLinesAndItsGrandTotalAsDownPayment)
     EXPECT_EQ(h.value(1).asDate(), QDate(2026, 12, 14)) << "cash: due on its own date";
     EXPECT_TRUE(h.value(3).asBool());
     EXPECT_EQ(h.value(4).asString(), "NAKİT");
-    EXPECT_EQ(h.value(5).asCurrency(), f.curGenelToplam);
+    EXPECT_EQ(h.value(5).asCurrency(), total);
     EXPECT_EQ(h.value(6).asString(), "İLK SATIŞ  TESLİM EDİLDİ");
     EXPECT_EQ(h.value(7).asInt(), 1);
     EXPECT_EQ(h.value(8).asInt(), 1);
@@ -99,7 +107,7 @@ TEST_F(GoodsSaveTest, NewCashSaleStoresHeaderLinesAndItsGrandTotalAsDownPayment)
     dao::Query m = db.query("SELECT Miktar, Durumu, Cikis, Tipi, Kasasiz, Aciklama, Tarih, TahsilatTarihi FROM tblCariHareket WHERE HareketID = ?",
                             {h.value(9).asLong()});
     ASSERT_TRUE(m.next());
-    EXPECT_EQ(m.value(0).asCurrency(), f.curGenelToplam);
+    EXPECT_EQ(m.value(0).asCurrency(), total);
     EXPECT_EQ(m.value(1).asString(), "TAHSİL EDİLDİ");
     EXPECT_FALSE(m.value(2).asBool());
     EXPECT_EQ(m.value(3).asInt(), 0);
@@ -190,9 +198,8 @@ TEST_F(GoodsSaveTest, EditKeepsTheNumberReplacesLinesAndSwapsTheDownPayment)
     // The old down payment went, the unrelated payment stayed, the new one came.
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(40))}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(25))}), 1);
-    const dao::Currency gube3 = DocumentFigures(d.lines, 0).curGenelToplam;
-    const dao::Currency firstTotal = DocumentFigures({gridLine("8690001", "ZEHİR", "2", "59,00"), gridLine("8690002", "GÜBRE", "1", "10,00")}, 0).curGenelToplam;
-    EXPECT_EQ(balance() - afterFirst, (gube3 - money(25)) - (firstTotal - money(40)));
+    // By hand: the first document owed 2 x 59,00 + 10,00 = 128,00 less 40,00; the edited one 3 x 10,00 less 25,00.
+    EXPECT_EQ(balance() - afterFirst, (money(30) - money(25)) - (money(128) - money(40)));
 }
 
 TEST_F(GoodsSaveTest, AFailureAfterTheHeaderLeavesNothingStored)
@@ -225,6 +232,37 @@ TEST_F(GoodsSaveTest, AFailureAfterTheHeaderLeavesNothingStored)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {stored.value().HareketID}), 1);
     EXPECT_EQ(db.scalar("SELECT Pesinat FROM tblMalHareketUst WHERE HareketID = ?", {stored.value().HareketID}).asCurrency(), money(5));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE Miktar = ?", {QVariant::fromValue(money(5))}), 1);
+}
+
+// Another program holds the company file's write lock until the save gives up waiting for it, and
+// lets it go then: the save stores nothing, and the dealer's second F5 stores the document once.
+TEST_F(GoodsSaveTest, ASaveWhoseBeginFailedStoresNothingAndTheNextStoresItOnce)
+{
+    dao::Database other = dao::Database::open(db.path());
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE"));
+    const auto givesUpAsTheLockGoes = [](void* holder, int) {
+        static_cast<dao::Database*>(holder)->execute("ROLLBACK");
+        return 0;
+    };
+    sqlite3_busy_handler(db.handle(), givesUpAsTheLockGoes, &other);
+    const qint64 headers = count("SELECT COUNT(*) FROM tblMalHareketUst");
+    const qint64 lines = count("SELECT COUNT(*) FROM tblMalHareketAlt");
+    const GoodsDocumentInput d = sale({gridLine("8690001", "ZEHİR", "1", "10,00"), gridLine("8690002", "GÜBRE", "1", "10,00")},
+                                      OdemeAcikHesap, 5);
+    const failure::Result<GoodsSaveResult> refused = SaveGoodsDocument(db, d);
+    sqlite3_busy_timeout(db.handle(), 2000);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().contains("database is locked")) << refused.error().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), lines);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
+
+    const failure::Result<GoodsSaveResult> saved = SaveGoodsDocument(db, d);
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), headers + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt"), lines + 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1);
 }
 
 // Documents at the money limit are stored and summed exactly; one past it is refused, nothing stored.
@@ -302,7 +340,7 @@ TEST_F(GoodsSaveTest, DeleteRemovesHeaderLinesAndDownPaymentOnly)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst WHERE HareketID = ?", {r.value().HareketID}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = ?", {r.value().HareketID}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1) << "the unrelated payment stays";
-    EXPECT_EQ(withDocument - balance(), DocumentFigures({gridLine("8690001", "ZEHİR", "1", "10,00")}, 0).curGenelToplam - money(30));
+    EXPECT_EQ(withDocument - balance(), money(10) - money(30));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 2) << "the other documents stay";
 }
 

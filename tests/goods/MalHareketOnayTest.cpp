@@ -13,6 +13,8 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/printer/CharPrinter.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/NumberBox.h"
@@ -20,12 +22,18 @@
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
+#include "shell/mdlGenel.h"
+#include "shell/mdlToolbar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -350,6 +358,86 @@ TEST_F(MalHareketOnayTest, CorrectionKeepsTheNumberAndTheDownPayment)
     EXPECT_EQ(f->LblBakiye->text(), "8,00"); // 20,00 less 12,00
 }
 
+// A name that is another card's name makes the line that item in the books; a name that is no
+// card's keeps the line's item, and the note prints every line by the name of the item stored.
+TEST_F(MalHareketOnayTest, ANameTypedOverALineIsTheItemStoredAndPrinted)
+{
+    addDocument(db(), "TEDARİK", false, {{"8690002", 10, "F"}, {"8690003", 10, "E"}});
+    open("C1");
+    type("8690001\r8690002\r");
+    go(1, colAdet);
+    type("3\r");
+    go(1, colAdi);
+    type("ZEHİR EXTRA\r");
+    const QString today = dao::formatDate(QDate::currentDate()), later = dao::formatDate(QDate::currentDate().addYears(2));
+    EXPECT_EQ(line(1), (GridTexts{"", "8690003", "ZEHİR EXTRA", "3", "2", "120,00", "18", "D", "360,00", "BELİRTİLMEMİŞ", today,
+                                  later, "E", "0"}));
+    go(2, colAdi);
+    type("ZEHİR E\r"); // begins a card's name only
+    EXPECT_EQ(cell(2, colKod), "8690002");
+    confirm([](Dialog* d) {
+        d->optYazici[2]->setChecked(true);
+        press(d, KeyF5);
+    });
+    QStringList stored;
+    dao::Query q = db().query("SELECT StokID, Adet, SarjNo FROM tblMalHareketAlt WHERE HareketID = 4 ORDER BY HareketAltID");
+    while (q.next())
+        stored << q.value(0).asString() + " x " + dao::plainNumber(q.value(1).asDouble()) + " " + q.value(2).asString();
+    EXPECT_EQ(stored, (QStringList{"8690003 x 3 E", "8690002 x 1 F"}));
+    EXPECT_EQ(printed().count("ZEHİR EXTRA"), 1) << printed().toStdString();
+    EXPECT_EQ(printed().count("ZEHİR FORTE"), 1) << printed().toStdString();
+}
+
+// A stored document opened again stores its untouched lines with every decimal they had, also
+// when another line was edited and the cells of this one passed through.
+TEST_F(MalHareketOnayTest, AReopenedDocumentStoresItsUntouchedLinesAsTheyWere)
+{
+    const int id = addDocument(db(), "C1", true, {{"8690004", 3.33335, "A", nullptr, nullptr, nullptr, 12.3456}, {"8690001", 1, "B"}});
+    open({});
+    f->EditDocument(id);
+    EXPECT_EQ(line(1)[colAdet], "3,33");
+    EXPECT_EQ(line(1)[colFiyat], "12,35");
+    go(2, colAdet);
+    type("2\r");
+    go(1, colAdet);
+    go(1, colFiyatNo);
+    go(1, colFiyat);
+    go(1, colKdv);
+    confirm([](Dialog* d) { press(d, KeyF5); });
+    QStringList stored;
+    dao::Query q = db().query("SELECT StokID, Adet, Fiyat FROM tblMalHareketAlt WHERE HareketID = ? ORDER BY HareketAltID", {id});
+    while (q.next())
+        stored << q.value(0).asString() + " " + dao::plainNumber(q.value(1).asDouble()) + " " + QString::number(q.value(2).asCurrency().raw());
+    EXPECT_EQ(stored, (QStringList{"8690004 3,33335 123456", "8690001 2 100000"}));
+}
+
+// The copies box starts at one; a remembered count that is missing or no count reads as one and
+// only a count is written back.
+TEST_F(MalHareketOnayTest, TheCopiesBoxStartsAtOne)
+{
+    namespace SP = FirmaIni::SellPrintings;
+    open("C1");
+    type("8690001\r");
+    confirm([](Dialog* d) {
+        EXPECT_EQ(d->txtFields[9]->text(), "1");
+        d->optYazici[2]->setChecked(true);
+        press(d, KeyF5);
+    });
+    EXPECT_EQ(ReadFirmaIni(SP::Section, SP::PrintCount), "1");
+    EXPECT_EQ(printed().count("MAL TESLİM FİŞİ"), 1) << printed().toStdString();
+    for (const char* remembered : {"", "abc", "300"}) {
+        SCOPED_TRACE(remembered);
+        WriteFirmaIni(SP::Section, SP::PrintCount, QString::fromUtf8(remembered));
+        type("8690001\r");
+        confirm([](Dialog* d) {
+            EXPECT_TRUE(d->optYazici[2]->isChecked());
+            EXPECT_EQ(d->txtFields[9]->text(), "1");
+            press(d, KeyF5);
+        });
+        EXPECT_EQ(ReadFirmaIni(SP::Section, SP::PrintCount), "1");
+    }
+}
+
 // A supplier's account opens the confirmation as a purchase. A new document is official; an edited
 // one shows and keeps its stored flag.
 TEST_F(MalHareketOnayTest, SupplierBuysAndNewDocumentsAreOfficial)
@@ -427,6 +515,10 @@ TEST_F(MalHareketOnayTest, AmountAndRateBoxesReadTypedNumbersOneWay)
                 QTest::mouseClick(d->Toolbar->widgetForAction(a), Qt::LeftButton);
         EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("12a")) << "and so is its toolbar button";
         EXPECT_TRUE(d->txtFields[6]->hasFocus());
+        typeInto(d->txtFields[6], "-50");
+        queueAnswer(Answer::OK);
+        press(d, KeyTab);
+        EXPECT_EQ(lastShownText(), ui::negativeNumberMessage("-50")) << "a down payment has no sign";
         typeInto(d->txtFields[6], "1.000");
         press(d, KeyEnter);
         EXPECT_EQ(d->txtFields[6]->text(), "1.000,00");
@@ -631,6 +723,26 @@ TEST_F(MalHareketBulTest, CriteriaNarrowTheListOfTodaysDocuments)
     EXPECT_EQ(rowCount(b->grCari), 1) << "the expiry bound applies at once";
 }
 
+// F9 prints the list without counting it first: a list of more documents than its first pages
+// stays uncounted, and the report runs.
+TEST_F(MalHareketBulTest, PrintingALongListDoesNotCountItFirst)
+{
+    const QDir reports(programFolder() + "/Reports");
+    ASSERT_TRUE(reports.mkpath("."));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/assets/Reports/rptEskiCariHareketlerRaporu.rpt"),
+                            reports.filePath("rptEskiCariHareketlerRaporu.rpt")));
+    for (int i = 0; i < 140; ++i)
+        addDocument(db(), "C1", true, {{"8690001", 1, "B"}}, today);
+    b->dbcListe[0]->setEditText("ALİ VELİ"); // the list read again
+    ASSERT_FALSE(b->datHareketUst->recordset().countKnown());
+    b->SendKey(KeyF9);
+    EXPECT_FALSE(b->datHareketUst->recordset().countKnown()) << "F9 counted the list";
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_TRUE(RptGenel().reportFileName().endsWith("rptEskiCariHareketlerRaporu.rpt"));
+    if (RptGenel().lastPreview())
+        RptGenel().lastPreview()->close();
+}
+
 // The finder opens without reading its criteria lists (the pests and batches are the distinct values
 // of every line); a box reads its list when it first gets the focus.
 TEST_F(MalHareketBulTest, TheCriteriaListsAreReadAtTheirFirstUse)
@@ -670,6 +782,43 @@ TEST_F(MalHareketBulTest, DeleteRemovesTheWholeDocumentAndReopenEditsIt)
     EXPECT_EQ(f->lngRecordNumber, purchase);
     EXPECT_EQ(f->txtFields_0->text(), "C2");
     EXPECT_EQ(lines(), QStringList{"8690001 x 1,00"});
+}
+
+// In the main window: the finder's list is reached by Tab from its criteria, and a document
+// reopened from it comes with the entry's toolbar and its keys in the main status bar.
+TEST_F(MalHareketOnayTest, AReopenedDocumentHasItsToolbarAndTheFindersListIsReachedByTab)
+{
+    const QString today = dao::isoDate(QDate::currentDate());
+    addDocument(db(), "C1", true, {{"8690001", 2, "B"}}, today);
+    const int second = addDocument(db(), "C2", true, {{"8690004", 1, "B"}}, today);
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    auto finder = Screens::get<frmMalHareketBul>();
+    finder->Show();
+    ASSERT_EQ(rowCount(finder->grCari), 2);
+    finder->dbcListe[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder->dbcListe[0]->hasFocus() || finder->dbcListe[0]->isAncestorOf(QApplication::focusWidget()); }));
+    for (int i = 0; i < 40 && QApplication::focusWidget() != finder->grCari; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), finder->grCari) << "Tab reaches the list";
+    QTest::keyClick(finder->grCari, Qt::Key_Down);
+    pressKey(finder->grCari, KeyEnter);
+    f = Screens::find<frmMalHareket>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lngRecordNumber, second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Screens::mdiArea()->activeSubWindow() == qobject_cast<QMdiSubWindow*>(f->parentWidget()); }));
+    QStringList captions;
+    for (const QAction* a : f->ToolBar->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    const QStringList keys{"CARİ BUL-F1", "STOK BUL-F2", "KAYDET-F5", "SERİ NO-F7", "DETAY-F12", "KAPAT-ESC"};
+    EXPECT_EQ(captions, keys);
+    EXPECT_EQ(PanelTexts(main->Bar), keys);
+    f->Unload();
+    finder->Unload();
+    FrmAnaMenu::destroy();
 }
 
 } // namespace

@@ -60,10 +60,11 @@ TEST_F(MalHareketTest, ScannedCodeCompletesTheLineAndWaitsOnTheNextRow)
     EXPECT_EQ(f->Grid->Row(), 2);
     EXPECT_EQ(f->Grid->Col(), 1);
     type("8690002\r");
-    // An "H" card: its level 2 price plus 8 % VAT; never bought, so no batch.
+    // An "H" card: its level 2 price, its amount without the 8 % VAT that the totals add; never
+    // bought, so no batch.
     EXPECT_EQ(cell(2, colFiyat), "6,00");
     EXPECT_EQ(cell(2, colKD), "H");
-    EXPECT_EQ(cell(2, colTutar), "6,48");
+    EXPECT_EQ(cell(2, colTutar), "6,00");
     EXPECT_EQ(cell(2, colSarj), "0");
     EXPECT_EQ(cell(2, colZararli), "BELİRTİLMEMİŞ");
     EXPECT_EQ(panel(2), "2 ADET");
@@ -145,7 +146,7 @@ TEST_F(MalHareketTest, ACodeTypedOverALineMakesItTheNewItem)
     // Row 1 becomes the never bought "H" card: its level 2 price, no batch, its own pest and dates.
     go(1, colKod);
     type("8690002\r");
-    EXPECT_EQ(line(1), (GridTexts{"", "8690002", "ZEHİR FORTE", "3", "2", "6,00", "8", "H", "19,44", "BELİRTİLMEMİŞ", today, later, "0", "0"}));
+    EXPECT_EQ(line(1), (GridTexts{"", "8690002", "ZEHİR FORTE", "3", "2", "6,00", "8", "H", "18,00", "BELİRTİLMEMİŞ", today, later, "0", "0"}));
     // Row 2 with a price and an expiry typed by hand, then chosen anew in the finder: those stay.
     go(2, colFiyat);
     type("17\r");
@@ -157,6 +158,18 @@ TEST_F(MalHareketTest, ACodeTypedOverALineMakesItTheNewItem)
     go(2, colKod);
     type("8690003\r");
     EXPECT_EQ(cell(2, colFiyat), "17,00");
+}
+
+// A cell takes no more characters than its stored column.
+TEST_F(MalHareketTest, ACellTakesNoMoreThanItsColumn)
+{
+    open();
+    type("8690001\r");
+    for (const int col : {colZararli, colSarj}) {
+        go(1, col);
+        type(QString(60, u'K') + "\r");
+        EXPECT_EQ(cell(1, col), QString(50, u'K')) << col;
+    }
 }
 
 // Ctrl+A on a cell opens its editor, line box or list, with the cell's whole text selected.
@@ -209,6 +222,26 @@ TEST_F(MalHareketTest, QuantityAndPriceThatAreNoNumberStayInTheirEditor)
     EXPECT_EQ(f->txtCell->text(), "5");
 }
 
+// An Alt chord that no control answers types nothing into an open editor: neither Alt+- nor an
+// Alt+letter; the cell keeps what was typed.
+TEST_F(MalHareketTest, AnAltChordTypesNothingIntoACell)
+{
+    open();
+    type("8690004\r");
+    go(1, colAdet);
+    type("5");
+    ASSERT_TRUE(f->txtCell->hasFocus());
+    const struct {
+        Qt::Key key;
+        const char* text;
+    } chords[] = {{Qt::Key_Minus, "-"}, {Qt::Key_Q, "q"}, {Qt::Key_W, "w"}, {Qt::Key_2, "2"}};
+    for (const auto& c : chords)
+        QTest::sendKeyEvent(QTest::Click, f->txtCell, c.key, QString::fromLatin1(c.text), Qt::AltModifier);
+    EXPECT_EQ(f->txtCell->text(), "5");
+    type("\r");
+    EXPECT_EQ(cell(1, colAdet), "5");
+}
+
 // A value beyond what the books hold exactly is refused in its cell with a message naming the limit:
 // the editor keeps the focus and the cell its value.
 TEST_F(MalHareketTest, TooLargeValuesAreRefusedWhereTyped)
@@ -228,6 +261,10 @@ TEST_F(MalHareketTest, TooLargeValuesAreRefusedWhereTyped)
         {1, colFiyat, "1.000.000.000", ui::tooLargeNumberMessage("1.000.000.000", "999.999.999,99", false)},
         {1, colFiyat, "123456789012345678901234567890", ui::tooLargeNumberMessage("123456789012345678901234567890", "999.999.999,99", false)},
         {1, colKdv, "101", ui::tooLargeNumberMessage("101", "100", false)},
+        // No line has a sign.
+        {1, colAdet, "-2", ui::negativeNumberMessage("-2")},
+        {1, colFiyat, "-100", ui::negativeNumberMessage("-100")},
+        {1, colKdv, "-18", ui::negativeNumberMessage("-18")},
         {2, colAdet, "200000000", line},     // 1.296.000.000,00
         {1, colFiyat, "20", line},           // 50.000.000 x 20 with its VAT
         {2, colAdet, "60000000", document},  // 650.000.000,00 and 388.800.000,00
@@ -657,12 +694,29 @@ TEST_F(MalHareketTest, SerialNumberAskedOnlyFromTheGrid)
     EXPECT_EQ(shownTexts().size(), 2);
 }
 
-TEST_F(MalHareketTest, EscClosesTheScreenEvenWithAnEditorOpen)
+// Esc in an open editor drops that edit and keeps the lines; Esc with no editor open, and the
+// toolbar's KAPAT-ESC, close the screen.
+TEST_F(MalHareketTest, EscInAnEditorDropsTheEditOnly)
 {
     open();
+    type("8690001\r");
+    go(1, colAdet);
+    type("7");
+    ASSERT_TRUE(f->txtCell->isVisible());
+    pressKey(f->txtCell, KeyEscape);
+    ASSERT_NE(Screens::find<frmMalHareket>(), nullptr);
+    EXPECT_FALSE(f->txtCell->isVisible());
+    EXPECT_TRUE(f->Grid->hasFocus());
+    EXPECT_EQ(cell(1, colAdet), "1");
+    EXPECT_EQ(lines(), QStringList{"8690001 x 1"});
+    go(2, colKod);
     type("869");
     ASSERT_TRUE(f->dbcCell->isVisible());
-    pressKey(f->dbcCell, KeyEscape);
+    EXPECT_EQ(f->SendKey(KeyEscape), 0); // the toolbar's button
+    EXPECT_EQ(Screens::find<frmMalHareket>(), nullptr);
+
+    open();
+    pressKey(f->Grid, KeyEscape);
     EXPECT_EQ(Screens::find<frmMalHareket>(), nullptr);
 }
 

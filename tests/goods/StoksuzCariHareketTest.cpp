@@ -347,6 +347,9 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     queueAnswer(Answer::OK);
     type("abc\r");
     EXPECT_EQ(lastShownText(), ui::unreadableNumberMessage("abc"));
+    queueAnswer(Answer::OK);
+    type("-5\r"); // a line has no sign
+    EXPECT_EQ(lastShownText(), ui::negativeNumberMessage("-5"));
     type("1\r1,2345\r");
     EXPECT_EQ(line(1), (QStringList{"kazma", "1", "1,23", "1,23"}));
     go(2, 1);
@@ -372,11 +375,16 @@ TEST_F(StoksuzTest, GridRulesWithAndWithoutAnAccount)
     pressKey(f->Grid, KeyF5);
     EXPECT_EQ(std::pair(f->Grid->Row(), f->Grid->Col()), std::pair(3, 2)) << "the lines closed up";
     EXPECT_EQ(documents().size(), 0);
-    // Esc in an open editor closes the screen.
+    // Esc in an open editor drops that edit; Esc in the grid closes the screen.
+    const QString before = cell(3, 2);
     type("2");
     ASSERT_TRUE(f->txtCell->isVisible());
     QPointer<frmStoksuzCariHareket> screen(f);
     pressKey(f->txtCell, KeyEscape);
+    ASSERT_TRUE(screen && screen->isVisible());
+    EXPECT_FALSE(f->txtCell->isVisible());
+    EXPECT_EQ(cell(3, 2), before);
+    pressKey(f->Grid, KeyEscape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen || !screen->isVisible(); }, 5000));
 }
 
@@ -476,6 +484,34 @@ TEST_F(StoksuzTest, LedgerOpensAStoredDocumentAndTheEditReplacesLinesAndDownPaym
     EXPECT_FALSE(f->blnEditMode);
 }
 
+// Stored, but its lines cannot be read back: the failure is shown, and F5 again replaces the document.
+TEST_F(StoksuzTest, AReadBackThatFailsNeverStoresTheDocumentTwice)
+{
+    open();
+    type("TOHUM\r");
+    f5([&](frmStoksuzCariHareketUst* d) {
+        // The lines are written through a view whose price cannot be read.
+        ASSERT_TRUE(db().execute("ALTER TABLE tblStoksuzHareketAlt RENAME TO tblStoksuzSatir"));
+        ASSERT_TRUE(db().execute("CREATE TEMP VIEW tblStoksuzHareketAlt AS SELECT HareketID, Adi, Adet,"
+                                 " abs(-9223372036854775807 - 1) AS Fiyat FROM main.tblStoksuzSatir"))
+            << db().lastError().toStdString();
+        ASSERT_TRUE(db().execute("CREATE TEMP TRIGGER passLines INSTEAD OF INSERT ON tblStoksuzHareketAlt BEGIN"
+                                 " INSERT INTO tblStoksuzSatir (HareketID, Adi, Adet, Fiyat)"
+                                 " VALUES (NEW.HareketID, NEW.Adi, NEW.Adet, NEW.Fiyat); END"))
+            << db().lastError().toStdString();
+        queueAnswer(Answer::OK);
+        pressKey(d->txtFields_9, KeyF5);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(lastShownText().contains("integer overflow")) << lastShownText().toStdString();
+        EXPECT_EQ(documents().size(), 1);
+        ASSERT_TRUE(db().execute("DROP VIEW temp.tblStoksuzHareketAlt"));
+        ASSERT_TRUE(db().execute("ALTER TABLE tblStoksuzSatir RENAME TO tblStoksuzHareketAlt"));
+        pressKey(d->txtFields_9, KeyF5);
+    });
+    ASSERT_EQ(documents().size(), 1);
+    EXPECT_TRUE(documents().first().endsWith(": TOHUM x 1 @ 12,50")) << documents().first().toStdString();
+}
+
 TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
 {
     open();
@@ -551,6 +587,17 @@ TEST_F(StoksuzTest, RememberedPrintChoiceAndTheAccountsDueDate)
         EXPECT_FALSE(d->chkFiyatsiz->isEnabled());
         pressKey(d->txtFields_6, KeyEscape);
     });
+
+    // A count left empty reads as one copy: the note is stored and printed once, and one is remembered.
+    WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintKind), QStringLiteral("2"));
+    WriteFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount), QString());
+    f5([](frmStoksuzCariHareketUst* d) {
+        EXPECT_EQ(d->txtFields_9->text(), "1");
+        pressKey(d->txtFields_6, KeyF5);
+    });
+    EXPECT_EQ(documents().size(), 1);
+    EXPECT_EQ(notesPrinted(QStringLiteral("MAL TESLİM FİŞİ")), 1);
+    EXPECT_EQ(ReadFirmaIni(QString::fromLatin1(SP::Section), QString::fromLatin1(SP::PrintCount)), "1");
 }
 
 TEST_F(StoksuzTest, ACompanyWithoutCashBoxCannotOpenTheScreen)

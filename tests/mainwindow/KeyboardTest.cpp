@@ -7,9 +7,13 @@
 #include "cashbank/frmGunlukKasaRaporu.h"
 #include "payments/frmCekSenetIslemleri.h"
 #include "payments/frmEvrakAmortisman.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/KeyCodes.h"
+#include "shell/mdlGenel.h"
 #include "stockreports/frmAktarim.h"
 #include "yearend/frmFirmaAktarim.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -78,6 +82,12 @@ TEST_F(KeyboardTest, EnterAndEscPressTheDefaultAndCancelButtons)
     QObject::connect(report->findChild<QPushButton*>("cmdRapor"), &QPushButton::clicked, [&] { ++runs; });
     pressKey(focused(), KeyEnter);
     EXPECT_EQ(runs, 1) << "Enter runs the report";
+    ASSERT_TRUE(waitForWorkEnd());
+    // The report's preview took the focus: back to the screen.
+    if (RptGenel().lastPreview())
+        RptGenel().lastPreview()->close();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->isAncestorOf(focused()); }, 5000));
     pressKey(focused(), KeyEscape);
     EXPECT_EQ(Screens::find<frmGunlukKasaRaporu>(), nullptr) << "Esc closes it";
 

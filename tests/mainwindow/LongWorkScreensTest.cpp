@@ -6,6 +6,7 @@
 #include "shell/frmBackUpDatabase.h"
 #include "shell/mdlGenel.h"
 #include "stockreports/frmAktarim.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -89,6 +89,34 @@ void checkLayout(QWidget* window, QStringList& faults)
         faults << f.control + ": " + f.what;
 }
 
+// Lists: a name the dealer picks by, of an account or an item, shows whole in the rows on show.
+const QStringList kNameCaptions{"ADI", "HESAP ADI", "CARİ HESAP ADI", "CARİ HES. ADI", "İLAÇ ADI"};
+
+void checkNames(QWidget* window, QStringList& faults)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        const QHeaderView* header = ui::ColumnFit::header(view);
+        if (!view->isVisibleTo(window) || !header || header->isHidden() || !view->model())
+            continue;
+        const QAbstractItemModel* model = view->model();
+        const int first = std::max(0, view->indexAt(QPoint(1, 1)).row());
+        int last = view->indexAt(QPoint(1, view->viewport()->height() - 2)).row();
+        if (last < 0)
+            last = model->rowCount(view->rootIndex()) - 1;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString().simplified();
+            if (header->isSectionHidden(c) || !kNameCaptions.contains(title))
+                continue;
+            for (int r = first; r <= last; ++r) {
+                const QModelIndex index = model->index(r, c, view->rootIndex());
+                const QString value = index.data().toString();
+                if (ui::ColumnFit::isCut(view, value, header->sectionSize(c)) && !ui::ColumnFit::isShownWhole(view, index))
+                    faults << QString("%1: name \"%2\" of column \"%3\" is cut").arg(view->objectName(), value, title);
+            }
+        }
+    }
+}
+
 // Controls: none smaller than its least size; none outside the window.
 void checkControls(QWidget* window, QStringList& faults)
 {
@@ -143,6 +171,14 @@ void checkWindowButtons(QWidget* screen, QStringList& faults)
         faults << QString("maximise button %1").arg(maximise ? "shown" : "missing");
     if (sub && !(expected & ui::MaximiseButton) && sub->isMaximized())
         faults << "maximised although it has no maximise button";
+    // A screen that opens maximised is: in the main window, its sub-window fills the area; on its own,
+    // a fixed border holds no size.
+    if (screen->windowState() & Qt::WindowMaximized) {
+        if (sub && (expected & ui::MaximiseButton) && !sub->isMaximized())
+            faults << "opens maximised but its sub-window is not";
+        if (!sub && screen->minimumSize() == screen->maximumSize())
+            faults << "opens maximised but is held at its size";
+    }
 }
 
 // A screen is settled when the one-shot timers of its loading have run.
@@ -175,6 +211,7 @@ protected:
         settle(screen);
         QStringList found;
         checkLayout(screen, found);
+        checkNames(screen, found);
         checkControls(screen, found);
         checkToolbars(screen, found);
         checkWindowButtons(screen, found);
@@ -271,6 +308,18 @@ bool shownWhole(const QAbstractItemView* grid, const QModelIndex& index)
     return used.width() <= cell.width() - margins && used.height() <= cell.height();
 }
 
+// The active substance list's name and substance columns.
+constexpr int kNameColumn = 2;
+constexpr int kSubstanceColumn = 16;
+
+// The column whole in the view as it is scrolled now.
+bool inViewNow(const QAbstractItemView* grid, int column)
+{
+    const QHeaderView* header = ui::ColumnFit::header(grid);
+    return header->sectionViewportPosition(column) >= 0
+        && header->sectionViewportPosition(column) + header->sectionSize(column) <= grid->viewport()->width();
+}
+
 // The active substance list of many columns, in a 1024 x 768 main window: maximised, with its
 // subject, AKTİF MADDE, whole in view without scrolling.
 TEST_F(ScreenTourTest, ActiveSubstanceListShowsItsSubjectOnASmallScreen)
@@ -307,15 +356,11 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
         data::DataGrid* grid = list->grStok;
         const QHeaderView* header = grid->horizontalHeader();
         const QAbstractItemModel* model = grid->model();
-        const int name = 2;
-        const int subject = 16;
-        ASSERT_EQ(grid->columnHeader(subject), "AKTİF MADDE VE MİKTRI");
-        for (const int c : {name, subject}) {
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return header->sectionViewportPosition(c) >= 0
-                    && header->sectionViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width();
-            }, 3000)) << grid->columnHeader(c).toStdString() << ": " << header->sectionViewportPosition(c) << " + "
-                      << grid->columnWidth(c) << " in " << grid->viewport()->width();
+        ASSERT_EQ(grid->columnHeader(kSubstanceColumn), "AKTİF MADDE VE MİKTRI");
+        for (const int c : {kNameColumn, kSubstanceColumn}) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return inViewNow(grid, c); }, 3000))
+                << grid->columnHeader(c).toStdString() << ": " << header->sectionViewportPosition(c) << " + "
+                << grid->columnWidth(c) << " in " << grid->viewport()->width();
             for (int r = 0; r < model->rowCount(); ++r)
                 EXPECT_TRUE(shownWhole(grid, model->index(r, c))) << model->index(r, c).data().toString().toStdString();
         }
@@ -336,6 +381,56 @@ TEST_F(ScreenTourTest, ActiveSubstanceListKeepsNameAndSubstanceWhole)
         for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
             ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
         main->grab().save(QDir(pictures()).filePath(QString("substance-%1x%2.png").arg(size.width()).arg(size.height())));
+        list->Unload();
+        testing_ui::runEventLoopOnce();
+    }
+}
+
+// Thirty cards with every column filled, all four prices among them: at both sizes the name and the
+// whole substance of every row, those past the first screen too, are in view together; the money
+// columns may lie beyond them.
+TEST_F(ScreenTourTest, ActiveSubstanceListShowsNameAndSubstanceTogetherWithEveryColumnFilled)
+{
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(db().execute(
+            "INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, KdvDahil, Alis, Fiyat1, Fiyat2, Fiyat3, Fiyat4, Reyon, "
+            "Minimum, Standart, IlacGrubu, AktifMadde, RuhsatTarihi, RuhsatNo, Formulasyonu, Ambalaji, Aciklama, Silindi) VALUES "
+            "(?, 'ANADOLU TARIM İLAÇLARI SANAYİ VE TİCARET', ?, 'FUNGİSİTLER', 'ŞİŞE', 18, 1, 9876543, 1234567800, 1198000000, "
+            "1176000000, 1154000000, 'A-12 RAF 3', 25, 100, 'FUNGİSİT', ?, '12.03.2019', 'R-2019/0456', "
+            "'EW (YAĞ/SU EMÜLSİYONU)', '1 LT PET ŞİŞE', 'SERADA VE TARLADA KULLANILIR', 0)",
+            {QString("86999%1").arg(i, 8, 10, QChar(u'0')), QString("GÜÇLÜKORUMA %1 EW FUNGİSİT 1 LT ŞİŞE").arg(100 + i),
+             QString("TEBUKONAZOL %1 G/L + TRİFLOKSİSTROBİN 125 G/L").arg(200 + i)}))
+            << db().lastError().toStdString();
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+        SCOPED_TRACE(size.width());
+        frmAktifMaddeListesi* list = openSubstanceList(size);
+        ASSERT_NE(list, nullptr);
+        data::DataGrid* grid = list->grStok;
+        const auto together = [&] { return inViewNow(grid, kNameColumn) && inViewNow(grid, kSubstanceColumn); };
+        EXPECT_TRUE(QTest::qWaitFor(together, 3000))
+            << grid->horizontalHeader()->sectionViewportPosition(kNameColumn) << " + " << grid->columnWidth(kNameColumn) << ", "
+            << grid->horizontalHeader()->sectionViewportPosition(kSubstanceColumn) << " + "
+            << grid->columnWidth(kSubstanceColumn) << " in " << grid->viewport()->width();
+        // Down to the last row, a screen at a time: the rows on show.
+        QScrollBar* bar = grid->verticalScrollBar();
+        for (int at = 0;; at = std::min(bar->maximum(), at + bar->pageStep())) {
+            bar->setValue(at);
+            settle(list);
+            const int first = grid->indexAt(QPoint(1, 1)).row();
+            int last = grid->indexAt(QPoint(1, grid->viewport()->height() - 2)).row();
+            if (last < 0)
+                last = grid->model()->rowCount() - 1;
+            for (int r = std::max(0, first); r <= last; ++r)
+                for (const int c : {kNameColumn, kSubstanceColumn})
+                    EXPECT_TRUE(shownWhole(grid, grid->model()->index(r, c)))
+                        << r << ": " << grid->model()->index(r, c).data().toString().toStdString();
+            EXPECT_TRUE(together()) << "at " << at;
+            if (at == bar->maximum())
+                break;
+        }
+        for (const ui::LayoutFinding& f : ui::LayoutFindings(list))
+            ADD_FAILURE() << f.control.toStdString() << ": " << f.what.toStdString();
+        main->grab().save(QDir(pictures()).filePath(QString("substance-filled-%1x%2.png").arg(size.width()).arg(size.height())));
         list->Unload();
         testing_ui::runEventLoopOnce();
     }

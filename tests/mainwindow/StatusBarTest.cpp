@@ -181,3 +181,39 @@ TEST_F(LoggedInTest, RestoredMainWindowHasAUsableSizeAndKeepsTheDealers)
     main->ApplySettings();
     EXPECT_EQ(main->size(), QSize(700, 500));
 }
+
+// The program closed and started again: restored, the main window takes the place it had.
+TEST_F(LoggedInTest, RestoredMainWindowKeepsTheDealersPlaceThroughARestart)
+{
+    main->showNormal();
+    testing_ui::runEventLoopOnce();
+    const QRect area = main->screen()->availableGeometry();
+    const QRect place(area.topLeft() + QPoint(30, 20), QSize(760, 560));
+    main->setGeometry(place);
+    testing_ui::runEventLoopOnce();
+    main->exitMaintenance = nullptr;
+    testing_ui::queueAnswer(testing_ui::Answer::Yes);
+    main->close();
+    ASSERT_FALSE(main->isVisible());
+
+    FrmAnaMenu::destroy();
+    main = FrmAnaMenu::instance();
+    main->show();
+    testing_ui::runEventLoopOnce();
+    EXPECT_TRUE(main->isMaximized());
+    main->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->geometry() == place; }, 3000))
+        << main->geometry().x() << "," << main->geometry().y() << " " << main->width() << " x " << main->height();
+}
+
+// A maximised screen of a blank caption adds nothing behind the main window's caption.
+TEST_F(LoggedInTest, AMaximisedScreenNamesItselfOnceInTheCaption)
+{
+    main->menuItem("mnuCariHesapTanitimi")->trigger();
+    QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    testing_ui::runEventLoopOnce();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == "Velmora - [CARİ HESAP TANITIMI]"; }, 3000))
+        << main->windowTitle().toStdString();
+}

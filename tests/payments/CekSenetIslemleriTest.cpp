@@ -19,9 +19,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 
 using namespace payments_test;
 using namespace testing_ui;
@@ -181,13 +183,35 @@ TEST_F(CekSenetIslemleriTest, StatusChangeAsksAboutTheDocumentAndRefreshesTheLis
 
 TEST_F(CekSenetIslemleriTest, EndorsementWorksOnTheDocumentTheDialogWasOpenedFor)
 {
+    // A long name in the list of accounts to endorse to.
+    account_test::addAccount(db(), "L1", "ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİCARET LİMİTED ŞİRKETİ");
     runMenu("mnuCekSenetRapor_5");
     select("R-1000");
     pressKey(r->grCekSenet, KeyF8);
     auto d = Screens::find<frmCekSenetSecenek>();
     ASSERT_NE(d, nullptr);
+    // The window of a fixed border is sized as it opens: the account box shown for an endorsement
+    // needs no room it did not keep.
+    const QSize opened = d->layout()->minimumSize();
     d->optEvrak[3]->click();
     EXPECT_TRUE(d->dbcListe->isVisibleTo(d));
+    d->layout()->activate();
+    EXPECT_EQ(d->layout()->minimumSize(), opened);
+    // The account box fits in beside the choices: the toolbar keeps its captions whole.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->Toolbar->actions().isEmpty(); }));
+    d->layout()->activate(); // the layout of the box just shown
+    EXPECT_GE(d->Toolbar->height(), d->Toolbar->sizeHint().height());
+    EXPECT_LE(d->Toolbar->geometry().right(), d->rect().right());
+    for (QAction* action : d->Toolbar->actions()) {
+        QWidget* button = d->Toolbar->widgetForAction(action);
+        if (!button || action->isSeparator())
+            continue;
+        EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << action->text().toStdString();
+        EXPECT_LE(button->mapTo(d, QPoint(button->width(), 0)).x(), d->width()) << action->text().toStdString();
+    }
+    EXPECT_LE(d->dbcListe->geometry().right(), d->rect().right());
+    EXPECT_GE(d->dbcListe->height(), d->dbcListe->minimumSizeHint().height());
     queueAnswer(Answer::OK);
     pressKey(d, KeyF5);
     EXPECT_EQ(lastShownText(), "Lütfen evrağı ciro ettiğiniz cari hesabı belirleyiniz!");

@@ -224,7 +224,7 @@ TEST_F(OdemeEngineTest, CorrectingACardVoucherRewritesItsInstalmentsAndItsCommis
 
 TEST_F(OdemeEngineTest, CorrectingAChequeKeepsItsRowAndBanksFollowTheDirection)
 {
-    const OdemeSonucu received = SaveOdeme(db, document(HareketCek, false, "BANKAYA VERİLDİ", BankaIDByName(db, "İŞ BANKASI", false)));
+    const OdemeSonucu received = SaveOdeme(db, document(HareketCek, false, "BANKAYA VERİLDİ", BankaIDByName(db, "İŞ BANKASI", false).value()));
     ASSERT_TRUE(received.ok());
     const qint32 isBankasi = qint32(db.scalar("SELECT BankalarID FROM tblBankalar WHERE Adi = 'İŞ BANKASI'").asLong());
     EXPECT_EQ(db.scalar("SELECT BankalarID FROM tblCariHareket").asLong(), isBankasi);
@@ -236,10 +236,39 @@ TEST_F(OdemeEngineTest, CorrectingAChequeKeepsItsRowAndBanksFollowTheDirection)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 1);
     EXPECT_EQ(db.scalar("SELECT Durumu FROM tblCariHareket WHERE HareketID = ?", {g.HareketID}).asString(), "CİRO EDİLDİ");
 
-    EXPECT_EQ(BankaIDByName(db, "HALK BANKASI", true), 8) << "a given document names the dealer's own account";
-    EXPECT_EQ(BankaIDByName(db, "İŞ BANKASI", true), 0);
-    EXPECT_EQ(BankaAdiByID(db, 8, true), "HALK BANKASI");
-    EXPECT_EQ(BankaAdiByID(db, isBankasi, false), "İŞ BANKASI");
+    EXPECT_EQ(BankaIDByName(db, "HALK BANKASI", true).value(), 8) << "a given document names the dealer's own account";
+    EXPECT_EQ(BankaIDByName(db, "İŞ BANKASI", true).value(), 0);
+    EXPECT_EQ(BankaAdiByID(db, 8, true).value(), "HALK BANKASI");
+    EXPECT_EQ(BankaAdiByID(db, isBankasi, false).value(), "İŞ BANKASI");
+    EXPECT_EQ(HasPosBankasi(db).value(), true);
+}
+
+// A bank list that cannot be read is not an empty one: each look-up says it failed.
+TEST_F(OdemeEngineTest, BankLookUpsTellAFailureFromNoBank)
+{
+    ASSERT_TRUE(db.execute("ALTER TABLE tblBanka RENAME TO tblBankaEski"));
+    ASSERT_TRUE(db.execute("ALTER TABLE tblBankalar RENAME TO tblBankalarEski"));
+    const QString missing = "no such table";
+    EXPECT_TRUE(HasPosBankasi(db).error().contains(missing + ": tblBanka"));
+    for (const bool cikis : {true, false}) {
+        SCOPED_TRACE(cikis);
+        EXPECT_TRUE(BankaIDByName(db, "HALK BANKASI", cikis).error().contains(missing));
+        EXPECT_TRUE(BankaAdiByID(db, 8, cikis).error().contains(missing));
+    }
+    // A document whose bank cannot be looked up is not stored without it.
+    FaturaOdemeGirdisi cek;
+    cek.TypeOfDocument = 2;
+    cek.Tarih = QDate(2026, 12, 14);
+    cek.CariID = "C1";
+    cek.Toplam = tl(10);
+    cek.Vade = QDate(2027, 2, 1);
+    cek.BankaAdi = "İŞ BANKASI";
+    cek.BelgeNo = "CK-1";
+    cek.Durumu = "VADEDE";
+    const OdemeSonucu r = SaveFaturaOdeme(db, cek);
+    EXPECT_EQ(r.kind, OdemeSonucu::Failed);
+    EXPECT_TRUE(r.message.contains(missing)) << r.message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket"), 0);
 }
 
 TEST_F(OdemeEngineTest, ACardVoucherCorrectedIntoCashLeavesNoVoucherBehind)

@@ -95,6 +95,37 @@ TEST_F(OdemeTahsilatTest, CashCollectionFromKeysToRowBalanceAndReceipt)
     EXPECT_TRUE(f->txtFields[0]->hasFocus());
 }
 
+// Saves one after another: the screen keeps the size it opened with, its balance and boxes on it.
+TEST_F(OdemeTahsilatTest, TheScreenKeepsItsSizeThroughSaves)
+{
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = 'KARADENİZLİOĞLU TARIM ÜRÜNLERİ İLAÇ VE GÜBRE TİCARET LİMİTED ŞİRKETİ', "
+                             "Yetkili = 'MEHMET ALİ KARADENİZLİOĞLU VE ORTAKLARI', Adres = 'KÜÇÜKÇEKMECE MAHALLESİ ATATÜRK "
+                             "BULVARI NO 123 DAİRE 4 KÜÇÜKÇEKMECE İSTANBUL' WHERE CariID = 'C2'"));
+    open(QString());
+    const QSize size = f->window()->size();
+    f->txtFields[0]->setFocus();
+    type(f, "C2\r");
+    ASSERT_EQ(f->lblAdres->text().left(13), "KÜÇÜKÇEKMECE ");
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        fill(f->txtFields[1], QString::number(i * 1234567));
+        queueAnswer(Answer::Yes);
+        pressKey(f, KeyF5);
+        ASSERT_EQ(count("SELECT COUNT(*) FROM tblCariHareket WHERE CariID = 'C2'"), i);
+        // The question's box gone, the screen is active again.
+        QWidget box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }, 3000));
+        box.hide();
+        QApplication::setActiveWindow(f->window());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f->window(); }, 3000));
+        testing_ui::runEventLoopOnce();
+        EXPECT_EQ(f->window()->size(), size);
+        EXPECT_LE(f->lblBakiye->geometry().right(), f->lblBakiye->parentWidget()->contentsRect().right());
+    }
+}
+
 TEST_F(OdemeTahsilatTest, TheMainMenusKeysWorkOverThePaymentScreen)
 {
     FrmAnaMenu* main = FrmAnaMenu::instance();

@@ -90,6 +90,18 @@ TEST_F(DialogsTest, BoxesAndLabelsShowMarkupAsPlainText)
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
+// A peer's text is cut to a few short lines for a box; a short one stays as it is.
+TEST_F(DialogsTest, OutsideTextIsCutToAFewLines)
+{
+    EXPECT_EQ(ui::FewLines("Hata 12"), "Hata 12");
+    const QString huge(1 << 20, QChar('A'));
+    const QString cut = ui::FewLines(huge);
+    EXPECT_EQ(cut, QString(80, QChar('A')) + QStringLiteral("…"));
+    const QString many = QString("satır\n").repeated(1000);
+    EXPECT_EQ(ui::FewLines(many).count('\n'), 4);
+    EXPECT_TRUE(ui::FewLines(many).endsWith(QStringLiteral("…")));
+}
+
 TEST_F(DialogsTest, BoxWithoutFittingAnswerTakesItsDefaultAndIsFlagged)
 {
     queueAnswer(Answer::Cancel); // not a button of a Yes/No box: left in the queue

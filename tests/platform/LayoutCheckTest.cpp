@@ -176,8 +176,8 @@ TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
     EXPECT_EQ(name->cursorPosition(), 0);
 
-    // An editable combo box entered and left by Tab: entering selects its whole text, which puts
-    // the cursor at the end.
+    // An editable combo box entered and left by Tab: entering selects its whole text, from the end
+    // back to the beginning, so that the beginning shows.
     auto combo = new QComboBox(&window);
     combo->setEditable(true);
     layout->addWidget(combo);
@@ -187,7 +187,11 @@ TEST_F(LayoutCheckTest, BoxesShowTheBeginningOfALongValue)
     testing_ui::runEventLoopOnce();
     combo->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }, 3000));
-    ASSERT_EQ(combo->lineEdit()->cursorPosition(), value.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->lineEdit()->cursorPosition() == 0; }, 3000));
+    EXPECT_EQ(combo->lineEdit()->selectedText(), value);
+    EXPECT_TRUE(findings(&window).isEmpty()) << findings(&window).join('\n').toStdString();
+    combo->lineEdit()->setSelection(0, int(value.size())); // the cursor at the end, as Qt leaves it
+    EXPECT_EQ(findings(&window), QStringList{"QComboBox: shows the end of \"" + value + "\""});
     other->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo->lineEdit()->cursorPosition() == 0; }, 3000));

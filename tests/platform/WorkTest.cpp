@@ -118,7 +118,7 @@ TEST_F(WorkTest, RunsOffTheScreensThreadAndEscStopsAnAggregateAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_LT(sinceEscape.elapsed(), 500);
     EXPECT_FALSE(result->ok());
-    EXPECT_TRUE(result->error().isEmpty()) << result->error().toStdString();
+    EXPECT_FALSE(data::Work::shows(*result)) << result->error().toStdString();
     EXPECT_FALSE(w.heardEscape);
     EXPECT_FALSE(data::Work::running());
     EXPECT_LT(gaps.longest, 250);

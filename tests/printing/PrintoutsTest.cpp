@@ -187,6 +187,36 @@ TEST_F(PrintoutTest, DeliveryNoteCopiesAreSeparateIdenticalJobs)
     EXPECT_EQ(printer().orientation(), QPageLayout::Landscape) << "the paper is still prepared";
 }
 
+// A short note is one sheet: with two to eight lines and the footer the room above the signatures
+// gives way, the footer and the signatures in their order on the sheet.
+TEST_F(PrintoutTest, AShortNoteIsOneSheet)
+{
+    strMakbuzAciklama = QStringLiteral("Malları eksiksiz teslim aldım.");
+    for (int lines = 2; lines <= 8; ++lines) {
+        SCOPED_TRACE(lines);
+        printer().clearRecording();
+        TeslimFisiBilgisi fis = sale();
+        fis.rstSatirlar.clear();
+        for (int i = 1; i <= lines; ++i)
+            fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
+        PrintTeslimFisi(fis);
+        ASSERT_EQ(printer().documentsEnded(), 1);
+        for (const PrintedItem& it : recorded()) {
+            EXPECT_EQ(it.page, 1) << it.text.toStdString();
+            EXPECT_LT(it.row, 30) << it.text.toStdString() << " below the sheet";
+        }
+        const std::vector<PrintedItem> page = itemsOn(recorded(), 0, 1);
+        const QList<double> total = rowsOf(page, "Toplam  : ");
+        const QList<double> footer = rowsOf(page, "Malları eksiksiz teslim aldım.");
+        const QList<double> signatures = rowsOf(page, "TESLİM EDEN");
+        ASSERT_EQ(total.size(), 1);
+        ASSERT_EQ(footer.size(), 1);
+        ASSERT_EQ(signatures.size(), 1);
+        EXPECT_GT(footer[0], total[0] + 2) << "a blank row under the closing rule";
+        EXPECT_GT(signatures[0], footer[0]);
+    }
+}
+
 // Twenty lines on the half sheet: the sheet holds rows 0 to 29, so lines 18 to 20 go to a second
 // sheet under the repeated headings, and the totals follow them there.
 TEST_F(PrintoutTest, LinesBeyondTheSheetContinueOnTheNext)
@@ -353,8 +383,14 @@ TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
         QStringList whole;
         bool readBack = true;
     };
-    auto goodsNote = [&](bool satis, bool sade, bool tutarsiz) {
+    const QString company = QStringLiteral("KARADENİZLİOĞLU TARIM İLAÇLARI TOHUM GÜBRE VE ZİRAİ ALETLER TİCARET LİMİTED ŞİRKETİ");
+    const QString companyAddress = QStringLiteral("KÜÇÜKÇEKMECE MAHALLESİ ATATÜRK BULVARI SANAYİ SİTESİ C BLOK NO 123 DAİRE 4");
+    auto goodsNote = [&](bool satis, bool sade, bool tutarsiz, bool longCompany = false) {
         return [=] {
+            if (longCompany) {
+                strSirketAdi = company;
+                strSirketAdres = companyAddress;
+            }
             blnSadeSatisFisi = sade;
             blnTutarsizFis = tutarsiz;
             TeslimFisiBilgisi fis = sale();
@@ -377,6 +413,9 @@ TEST_F(PrintoutTest, LongFieldsNeverPrintOverOtherFields)
          },
          {name, address, note}},
         {"delivery note", goodsNote(true, false, false), {name, item}},
+        {"delivery note of a long company name and address", goodsNote(true, false, false, true),
+         {name, item, company, companyAddress},
+         false}, // as the invoice's, a name fitted in a smaller type
         {"waybill note", goodsNote(false, true, true), {name, item}},
         {"invoice",
          [&] {
@@ -444,6 +483,14 @@ TEST_F(PrintoutTest, InvoiceRefusedWithoutLinesOrLayout)
         EXPECT_TRUE(recorded().empty());
         EXPECT_EQ(printer().documentsEnded(), 0);
     }
+
+    // Settings that cannot be read are not settings never made: the failure is shown, nothing printed.
+    ASSERT_TRUE(db().execute("DROP TABLE tblFaturaAyar"));
+    queueAnswer(Answer::OK);
+    PrintFatura(invoice());
+    EXPECT_TRUE(lastShownText().contains("no such table: tblFaturaAyar")) << lastShownText().toStdString();
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(printer().documentsEnded(), 0);
 }
 
 // A page that holds 66 letters "A" of the 10-point font: enough for a note (62), too narrow for a

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -48,6 +49,15 @@ protected:
         ASSERT_TRUE(db.isOpen()) << e.message.toStdString();
     }
 
+    // A run waited for to its end: how it ended (a run that did not start, as it did not).
+    report::ReportResult ended(const report::ReportResult& started)
+    {
+        if (!started.ok())
+            return started;
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !rpt.running(); }, 60000));
+        return rpt.lastResult();
+    }
+
     void setGenel(const QString& sql) { ASSERT_TRUE(db.queryDef("Genel").setSql(sql)); }
 
     QString writeDefinition(const QString& name, const QByteArray& text)
@@ -68,7 +78,7 @@ protected:
         rpt.setReportFileName(reportFile);
         rpt.setDestination(report::Destination::File);
         rpt.setPrintFileName(pdf);
-        return rpt.run();
+        return ended(rpt.run());
     }
 
     static QString pdfText(const QString& pdf, const QStringList& options = {"-layout"})

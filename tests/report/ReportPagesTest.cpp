@@ -87,7 +87,7 @@ protected:
         rpt.setDataFile(dataFile);
         rpt.setReportFileName(reportFile);
         rpt.setWindowState(PreviewState::Normal);
-        return rpt.run();
+        return ended(rpt.run());
     }
 };
 
@@ -141,8 +141,44 @@ TEST_F(ReportPages, EachRowStandsOnceOnThePagesTheCountFound)
     }
 }
 
+// A report of a small type (the account statement's 8 points): what does not fit its column goes
+// into a smaller type and on to more lines, never below 6.5 points, and stays inside its box.
+TEST_F(ReportPages, NoTextIsUnderSixAndAHalfPoints)
+{
+    makeRows(200);
+    const failure::Result<ReportDefinition> loaded = loadReportDefinition(writeDefinition("rptKayit", "font 8\n" + Plain));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    auto data = std::make_shared<ReportData>();
+    ASSERT_TRUE(fetchReportData(db, loaded.value(), *data).ok());
+    const ReportDocument doc = layoutReport(loaded.value(), data, {}, {});
+    ASSERT_TRUE(doc.complete());
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const PageText& t : doc.page(i).texts) {
+            EXPECT_GE(t.size, 6.5) << t.text.toStdString();
+            EXPECT_LE(textWidth(t.text, t.size, t.bold), t.rect.width() + 0.01) << t.text.toStdString();
+        }
+}
+
 // The preview opens while the pages are counted, with its bar, and shows the first page at once;
 // the count comes into the page bar and the footer once it is known.
+// Rows past the bound of a report's memory stop the reading with a sentence, and what was kept
+// goes with the rows.
+TEST_F(ReportPages, RowsPastTheMemoryBoundStopTheReport)
+{
+    makeRows(50);
+    setGenel("SELECT KayitID, Kod, Grup, hex(zeroblob(50000)) AS Aciklama, Tutar FROM tblKayit");
+    const failure::Result<ReportDefinition> loaded = loadReportDefinition(writeDefinition("rptKayit", Plain));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    auto data = std::make_shared<ReportData>();
+    data->rows.setMostBytes(1 << 20);
+    const failure::Result<> fetched = fetchReportData(db, loaded.value(), *data);
+    ASSERT_FALSE(fetched.ok()) << data->rows.appended();
+    EXPECT_TRUE(fetched.error().startsWith(QStringLiteral("Rapor verisi bir raporun tutabileceğinden büyük (en çok 1 MB)")))
+        << fetched.error().toStdString();
+    EXPECT_TRUE(data->rows.complete());
+    EXPECT_LE(data->rows.appended(), 11);
+}
+
 TEST_F(ReportPages, PreviewShowsThePageFirstAndTheCountWhenKnown)
 {
     makeRows(8000);   // long enough to count that the windows are painted meanwhile

@@ -1,8 +1,10 @@
 #include "ReportFixture.h"
 
+#include "platform/data/Work.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace report;
 
@@ -262,7 +266,7 @@ TEST_F(ReportRun, PrinterWithoutDefaultPrinterSaysSo)
     rpt.setDataFile(dataFile);
     rpt.setReportFileName(reportFile);
     rpt.setDestination(Destination::Printer);
-    const ReportResult r = rpt.run();
+    const ReportResult r = ended(rpt.run());
     EXPECT_EQ(r.code, ReportResult::OutputFailed);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("yazıcı"));
@@ -276,7 +280,7 @@ TEST_F(ReportRun, PreviewPagesZoomAndSave)
     rpt.setDataFile(dataFile);
     rpt.setReportFileName(reportFile);
     rpt.setWindowTitle("Raporlar");
-    const ReportResult r = rpt.run();
+    const ReportResult r = ended(rpt.run());
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     QPointer<ReportPreview> preview = rpt.lastPreview();
     ASSERT_TRUE(preview);
@@ -304,9 +308,18 @@ TEST_F(ReportRun, PreviewPagesZoomAndSave)
     preview->zoomOut();
     EXPECT_DOUBLE_EQ(preview->zoom(), 0.75);
 
-    const QString saved = dir.filePath("kopya.pdf");
-    ASSERT_TRUE(preview->saveAsPdf(saved));
+    // Saved where a link points nowhere, under an open mask: the link is replaced, never followed,
+    // and the file is the dealer's alone.
+    const QString saved = dir.filePath("kopya.pdf"), nowhere = dir.filePath("yok.pdf");
+    ASSERT_TRUE(QFile::link(nowhere, saved));
+    const mode_t previous = ::umask(0);
+    const bool written = preview->saveAsPdf(saved) && testing_ui::waitForWorkEnd();
+    ::umask(previous);
+    ASSERT_TRUE(written);
     EXPECT_TRUE(pdfText(saved).contains(QString("Sayfa %1 / %1").arg(preview->pageCount())));
+    EXPECT_FALSE(QFileInfo(saved).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(QFileInfo(saved).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview) << "the preview deletes itself when closed";
@@ -323,7 +336,7 @@ TEST_F(ReportRun, PreviewPrintsWhereChosenByKeys)
     rpt.reset();
     rpt.setDataFile(dataFile);
     rpt.setReportFileName(reportFile);
-    ASSERT_TRUE(rpt.run().ok());
+    ASSERT_TRUE(ended(rpt.run()).ok());
     QPointer<ReportPreview> preview = rpt.lastPreview();
     ASSERT_TRUE(preview);
     preview->activateWindow();
@@ -331,14 +344,16 @@ TEST_F(ReportRun, PreviewPrintsWhereChosenByKeys)
 
     EXPECT_EQ(preview->focusWidget(), preview) << "the page has the focus";
     QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
     EXPECT_EQ(out.lastFile(), dir.filePath("rapor-2.pdf"));
     QTest::keyClick(preview, Qt::Key_Y, Qt::AltModifier);
     // A button's Alt key presses it as a click seen on the screen, a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return out.lastFile() == dir.filePath("rapor-3.pdf"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && out.lastFile() == dir.filePath("rapor-3.pdf"); }));
     QTest::keyClick(preview, Qt::Key_Tab);
     ASSERT_TRUE(preview->focusWidget());
     EXPECT_EQ(preview->focusWidget()->objectName(), "cmdPrint") << "Tab reaches Yazdır first";
     QTest::keyClick(preview->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
     EXPECT_EQ(out.lastFile(), dir.filePath("rapor-4.pdf"));
     QTest::keyClick(preview->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(preview->focusWidget()->objectName(), "cmdPdf") << "then PDF Olarak Kaydet";

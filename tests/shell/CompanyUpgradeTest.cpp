@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -190,6 +191,29 @@ TEST_F(CompanyUpgradeTest, ASecondReleaseFileGetsTheTemplatesIndexesAndStatistic
     EXPECT_THAT(plan(second, "SELECT Tarih, Cikis, Miktar, Iskonto, Tipi, Durumu FROM tblCariHareket WHERE CariID = 'CAN'"),
                 ::testing::HasSubstr("COVERING INDEX ix_tblCariHareket_CariID"));
     EXPECT_EQ(second.scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblCariHareket_CariID'").asString().section(' ', 0, 0), "2");
+}
+
+// The list of the file's tables and indexes cannot be read once the tables are matched: the upgrade
+// stops with that failure, not taking the file for one without indexes.
+TEST_F(CompanyUpgradeTest, AListOfTheFileThatCannotBeReadStopsTheUpgrade)
+{
+    dao::Database second = templateCopy("IKI");
+    ASSERT_TRUE(second.isOpen());
+    ASSERT_TRUE(second.execute("PRAGMA user_version = 1"));
+    int lists = 0;
+    const auto refusesTheSecondList = [](void* counter, int action, const char* table, const char* column, const char*,
+                                         const char*) {
+        const bool schema = qstrcmp(table, "sqlite_master") == 0 || qstrcmp(table, "sqlite_schema") == 0;
+        if (action == SQLITE_READ && schema && qstrcmp(column, "tbl_name") == 0 && ++*static_cast<int*>(counter) == 2)
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(second.handle(), refusesTheSecondList, &lists);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(second, templatePath);
+    sqlite3_set_authorizer(second.handle(), nullptr, nullptr);
+    EXPECT_EQ(lists, 2);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("access to sqlite_master.tbl_name is prohibited")) << r.error().toStdString();
 }
 
 // A file of the third release has no index for the bank ledger's card instalments and collected

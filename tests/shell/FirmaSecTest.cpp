@@ -1,6 +1,9 @@
 #include "tests/shell/ShellFixture.h"
+#include "tests/backup/BackupFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include "shell/frmFirmaSec.h"
+#include "shell/mdlMenu.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +13,14 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace testing_ui;
 
@@ -99,6 +109,17 @@ TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
     f->SendKey(KeyEnter);
     EXPECT_TRUE(ui::script::log().isEmpty());
     EXPECT_EQ(ends, 0);
+}
+
+// A name of thousands of letters without a blank in the registry is elided: the window keeps its
+// width and stays on the screen.
+TEST_F(FirmaSecTest, AnOverlongNameIsElidedAndTheWindowStaysOnTheScreen)
+{
+    registry("UPDATE tblFirma SET Adi = ? WHERE FirmaID = ?", {QString(8000, QChar(u'Ş')), FirmaID});
+    frmFirmaSec* f = open();
+    EXPECT_TRUE(f->lblPath->text().endsWith(QStringLiteral("… - ") + strDbPath)) << f->lblPath->text().size();
+    EXPECT_LT(f->lblPath->text().size(), 200);
+    EXPECT_LE(f->frameGeometry().width(), f->screen()->availableGeometry().width());
 }
 
 TEST_F(FirmaSecTest, CtrlGTogglesTheHiddenCompanies)
@@ -290,7 +311,8 @@ TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
             k.close();
             QFile::remove(kept);
         }
-        dbAktifFirma.close();
+        // Closed as the company switch closes it: its screens first, so that none still waits to read it.
+        ASSERT_TRUE(CloseActiveCompany());
         blnGirisYapildi = false;
     }
 }
@@ -336,6 +358,80 @@ TEST_F(FirmaSecTest, ACompanyInUseSaysSoAndOpensOnceItIsFree)
     EXPECT_TRUE(blnGirisYapildi);
     EXPECT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(Screens::find<frmFirmaSec>(), nullptr);
+}
+
+// A sound company that cannot be locked or read is not called damaged: it gets the program's own
+// sentence, and the choice offers no copy and replaces nothing.
+TEST_F(FirmaSecTest, ACompanyThatCannotBeLockedOrReadIsNotCalledDamaged)
+{
+    dbAktifFirma.close();
+    testing_disk::FullDisk full("size=2m", false);
+    const QString companies = strFirmaPath; // the context follows the selection
+    const auto placeCompany = [source = strDbPath](const QString& code, const QString& folder) {
+        QDir().mkpath(folder + "Yedek" + code);
+        ASSERT_TRUE(QFile::copy(source, folder + code + ".mdb"));
+        ASSERT_TRUE(QFile::copy(source, folder + "Yedek" + code + "/" + code + ".mdb"));
+    };
+    placeCompany("TEST2", companies);
+    addCompany("TEST2", companies);
+    if (full.mounted()) {
+        placeCompany("DOLU", full.path() + "/");
+        addCompany("DOLU", full.path() + "/");
+        full.fill();
+    }
+    const struct {
+        const char* name;
+        const char* code;
+        const char* line; // how the information line starts
+    } cases[] = {
+        {"another program's lock", "TEST2", "Veritabanı şu anda başka bir işlem tarafından kullanılıyor."},
+        {"full disk", "DOLU", "Diskte yer kalmadığı için dosya yazılamadı."},
+        {"read-only folder", "TEST2", "Klasöre ya da dosyaya yazma izni yok."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = c.code;
+        if (code == "DOLU" && !full.mounted())
+            continue;
+        const QString folder = code == "DOLU" ? full.path() + "/" : companies;
+        const QString path = folder + code + ".mdb";
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // Another program's exclusive lock on the file, as SQLite takes it for a write.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        ASSERT_GE(fd, 0) << std::strerror(errno) << " " << path.toStdString();
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512;
+        const bool locked = c.name == std::string("another program's lock");
+        if (locked) {
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+        }
+        std::optional<ReadOnlyFolder> readOnly;
+        if (c.name == std::string("read-only folder")) {
+            readOnly.emplace(folder);
+            if (!readOnly->supported()) {
+                ::close(fd);
+                continue;
+            }
+        }
+        frmFirmaSec* f = open();
+        select(f, code);
+        EXPECT_TRUE(f->lblPath->text().startsWith(QString::fromUtf8(c.line))) << f->lblPath->text().toStdString();
+        f->SendKey(KeyEnter);
+        EXPECT_TRUE(ui::script::log().isEmpty()) << lastShownText().toStdString();
+        EXPECT_FALSE(blnGirisYapildi);
+        readOnly.reset();
+        ::close(fd);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        EXPECT_FALSE(QFile::exists(folder + code + "_hasarli.mdb"));
+    }
 }
 
 TEST_F(FirmaSecTest, EscapeAndTheCloseBoxEndTheProgram)

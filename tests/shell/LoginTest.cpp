@@ -10,6 +10,10 @@
 #include "tests/support/FullDisk.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -98,6 +102,39 @@ TEST_F(LoginTest, EscapeEndsTheProgram)
     frmLogin* login = open("");
     pressKey(login->txtPassword, KeyEscape);
     EXPECT_EQ(ends, 1);
+}
+
+// Links planted in the program folder take the login's cleaning nowhere else: with Extract linked
+// to another folder that holds a company file, or to the company's own folder, nothing there goes.
+TEST_F(LoginTest, ExtractLinkedElsewhereLosesNothingThere)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString stranger = QDir(outside.path()).filePath("BASKA.mdb");
+    ASSERT_TRUE(QFile::copy(strDbPath, stranger));
+    const QString extract = programFile("Extract");
+    for (const QString& target : {outside.path(), QFileInfo(strDbPath).absolutePath()}) {
+        QFile::remove(extract);
+        QDir(extract).removeRecursively();
+        ASSERT_TRUE(QFile::link(target, extract)) << target.toStdString();
+        EXPECT_TRUE(enter(open(""), "", false)) << shownTexts().join("|").toStdString();
+        EXPECT_TRUE(QFile::exists(stranger));
+        EXPECT_TRUE(QFile::exists(strDbPath)) << target.toStdString();
+        EXPECT_FALSE(QFileInfo(extract).isSymLink()) << "the link goes, as a link";
+        dbAktifFirma.close();
+    }
+}
+
+// The login's own underlined caption stays rich while the other labels show text as it stands.
+TEST_F(LoginTest, ChangePasswordCaptionShowsWithoutItsTags)
+{
+    frmLogin* login = open("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->isVisible(); }));
+    EXPECT_EQ(login->lblChangePass->textFormat(), Qt::RichText);
+    QTextDocument shown;
+    shown.setHtml(login->lblChangePass->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Şifremi Değiştir"));
+    EXPECT_EQ(login->Label2->textFormat(), Qt::PlainText);
 }
 
 // The opening of the company, run on the fixture's company.

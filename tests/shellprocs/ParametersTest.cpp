@@ -4,6 +4,7 @@
 #include "shell/MdlAcilis.h"
 #include "shell/frmParametreler.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/FullDisk.h"
 
 #include <algorithm>
 
@@ -127,7 +128,7 @@ TEST_F(ParametersTest, OnlyTrueAndThreeTickBoxes)
     }
 }
 
-TEST_F(ParametersTest, UnwritableFileShowsOneMessagePerKeyAndSwitchesFollowFile)
+TEST_F(ParametersTest, UnwritableFileShowsOneMessageAndSwitchesFollowFile)
 {
     auto f = open();
     box(f, 0)->setChecked(true);
@@ -135,14 +136,13 @@ TEST_F(ParametersTest, UnwritableFileShowsOneMessagePerKeyAndSwitchesFollowFile)
     box(f, 4)->setChecked(true);
     const QString path = strFirmaIniPath;
     strFirmaIniPath = programFolder() + "/SILINMIS/TEST.ini"; // the company folder is gone
-    for (int i = 0; i < 8; ++i)
-        queueAnswer(Answer::OK);
+    queueAnswer(Answer::OK);
     pressKey(f, KeyF5);
     strFirmaIniPath = path;
     const QStringList shown = shownTexts();
     EXPECT_EQ(std::count_if(shown.cbegin(), shown.cend(),
                             [](const QString& t) { return t.startsWith("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor."); }),
-              8);
+              1);
     EXPECT_FALSE(blnAyniUrunleriGrupla); // read back: nothing there
     EXPECT_EQ(strTutarFormat, "##,##0.00");
     EXPECT_TRUE(blnSadeSatisFisi);       // taken from the box
@@ -176,6 +176,24 @@ TEST_F(ParametersTest, ToolbarSaveButtonWritesTheFile)
     clickToolbarButton(f, "Kaydet");
     EXPECT_EQ(ReadFirmaIni("Parametre", "AlislariGizle"), "True");
     EXPECT_TRUE(f->isVisible());
+}
+
+// A save cut off part way (the disk full after the first key's worth) stores no key: the file is
+// written whole or not at all.
+TEST_F(ParametersTest, ASaveCutOffStoresNoKey)
+{
+    auto f = open();
+    for (int i = 0; i < 7; ++i)
+        box(f, i)->setChecked(true);
+    queueAnswer(Answer::OK);
+    {
+        const testing_disk::FileSizeLimit limit(60);
+        pressKey(f, KeyF5);
+    }
+    for (const Switch& s : kSwitches)
+        EXPECT_TRUE(ReadFirmaIni(s.section, s.key).isEmpty()) << s.key;
+    EXPECT_TRUE(ReadFirmaIni("Parametre", "Kusurat").isEmpty());
+    EXPECT_TRUE(lastShownText().startsWith("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.")) << lastShownText().toStdString();
 }
 
 } // namespace

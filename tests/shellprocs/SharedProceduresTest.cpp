@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -109,6 +110,7 @@ TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
     for (int i = 0; i < 9; ++i)
         nine.push_back({QStringLiteral("F%1").arg(i), QStringLiteral("değer %1").arg(i)});
     ASSERT_TRUE(RunReport("rptDepoGenel.rpt", nine, "SELECT * FROM tblDepo").value());
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
     EXPECT_EQ(rpt.formula(8), "F8=\"değer 8\"");
     EXPECT_TRUE(rpt.formula(50).isEmpty());
     EXPECT_EQ(rpt.destination(), report::Destination::Window);

@@ -1,3 +1,4 @@
+#include "goods/frmMalHareket.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
@@ -6,9 +7,13 @@
 #include "shell/mdlToolbar.h"
 #include "tests/support/CompanyFixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using namespace testing_ui;
 
@@ -126,6 +131,35 @@ TEST_F(SirketimTest, EmptyNameIsRefusedOnF5ButEscStoresIt)
     f->txtFields[0]->clear();
     pressKey(f, KeyEscape);
     EXPECT_EQ(stored("SirketAdi").asString(), "");
+}
+
+// From the menu over the maximised goods entry: the screen opens on the company's name, and the
+// entry is still maximised under it and after it closes.
+TEST_F(SirketimTest, OpensOnTheNameOverAMaximisedScreenThatStaysMaximised)
+{
+    setRow();
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    main->SetCompanyMenusEnabled(true);
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    auto goods = Screens::get<frmMalHareket>();
+    goods->Show();
+    auto entry = qobject_cast<QMdiSubWindow*>(goods->parentWidget());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isMaximized(); }));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmSirketim>() != nullptr; }));
+    auto f = Screens::find<frmSirketim>();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->txtFields[0]; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_TRUE(entry->isMaximized());
+    EXPECT_FALSE(qobject_cast<QMdiSubWindow*>(f->parentWidget())->isMaximized());
+    pressKey(f, KeyEscape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Screens::find<frmSirketim>() == nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Screens::mdiArea()->activeSubWindow() == entry; }));
+    EXPECT_TRUE(entry->isMaximized());
+    goods->Unload();
 }
 
 TEST_F(SirketimTest, RowWithoutPermitDateGetsToday)

@@ -199,9 +199,10 @@ TEST_F(WarningsTest, FailingFillShowsOneMessageAndStops)
     queueAnswer(Answer::OK);
     auto f = open(true);
     ASSERT_FALSE(f.isNull());
-    QTest::qWait(1000); // several ticks' worth
-    EXPECT_EQ(ui::script::log().size(), 1);
+    // Once the message is shown the fill's timer is off, so no second message can follow.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui::script::log().isEmpty(); }, 5000));
     EXPECT_FALSE(f->tmrInitalize->isActive());
+    EXPECT_EQ(ui::script::log().size(), 1);
     EXPECT_EQ(rowCount(f->lswWarnings), 1); // what was found before stays
     EXPECT_TRUE(f->lblAlinacak->text().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
@@ -296,6 +297,20 @@ TEST_F(StokBulTest, OpensNamingItsSearchColumnAndKeepsItsMinimumSize)
     f->showNormal();
     f->resize(400, 300);
     EXPECT_EQ(f->size(), QSize(933, 720)); // 14000 x 10800 twips
+}
+
+// The dealer picks by the name: with long texts in the other columns, it shows whole.
+TEST_F(StokBulTest, TheNameGivesWayLast)
+{
+    addStock("K7", "GÜÇLÜKORUMA 250 EW FUNGİSİT 1 LT ŞİŞE", "ANADOLU TARIM İLAÇLARI SANAYİ VE TİCARET", "FUNGİSİTLER", "FUNGİSİT");
+    ASSERT_TRUE(db().execute("UPDATE tblStok SET AktifMadde = 'TEBUKONAZOL 250 G/L + TRİFLOKSİSTROBİN 125 G/L', "
+                             "Ambalaji = '1 LT PET ŞİŞE', Fiyat1 = 1234567800, Fiyat2 = 1198000000 WHERE StokID = 'K7'"));
+    frmStokBul* f = open();
+    const int row = int(column(f, kCodeColumn).indexOf("K7"));
+    ASSERT_GE(row, 0);
+    const QModelIndex name = f->grStok->model()->index(row, kNameColumn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->grStok, name); }, 3000))
+        << f->grStok->columnWidth(kNameColumn) << " px for " << name.data().toString().toStdString();
 }
 
 TEST_F(StokBulTest, F12ClosesTheFinderAndOpensTheLedgerOnTheRow)

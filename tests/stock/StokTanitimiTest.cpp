@@ -264,6 +264,36 @@ TEST_F(StokTanitimiTest, AmountAndQuantityBoxesShowTheStoredValueOrRefuse)
     typeText(quantity, "0.5");
     pressKey(quantity, KeyEnter);
     EXPECT_EQ(quantity->text(), "0,5");
+
+    // Prices take no sign, the VAT rate neither and no more than 100.
+    struct Refused {
+        int box;
+        const char* typed;
+        QString message;
+    };
+    const Refused refused[] = {
+        {6, "-5", ui::negativeNumberMessage("-5")},
+        {7, "-0,01", ui::negativeNumberMessage("-0,01")},
+        {5, "500", ui::tooLargeNumberMessage("500", "100", false)},
+        {5, "-18", ui::negativeNumberMessage("-18")},
+    };
+    for (const Refused& r : refused) {
+        QLineEdit* b = box(card, r.box);
+        b->setFocus();
+        type(card, r.box, QString::fromUtf8(r.typed));
+        queueAnswer(Answer::OK);
+        pressKey(b, KeyEnter);
+        EXPECT_EQ(lastShownText(), r.message) << r.typed;
+        EXPECT_TRUE(b->hasFocus()) << r.typed;
+        b->clear();
+        pressKey(b, KeyEnter);
+    }
+    QLineEdit* kdv = box(card, 5);
+    kdv->setFocus();
+    type(card, 5, "18");
+    pressKey(kdv, KeyEnter);
+    EXPECT_EQ(kdv->text(), "18");
+    EXPECT_FALSE(kdv->hasFocus());
     card->datStok->cancelUpdate();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
 #include "shell/mdlGenel.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ void WarehouseTest::SetUp()
 
 void WarehouseTest::TearDown()
 {
+    EXPECT_TRUE(testing_ui::waitForWorkEnd());
     if (RptGenel().lastPreview())
         RptGenel().lastPreview()->close();
     StockTest::TearDown();
@@ -47,6 +49,7 @@ qint64 WarehouseTest::count(const QString& sql)
 
 QString WarehouseTest::reportCriteria()
 {
+    EXPECT_TRUE(testing_ui::waitForWorkEnd());
     return RptGenel().formula(0);
 }
 

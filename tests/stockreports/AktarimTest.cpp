@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 using goods_test::addAccount;
@@ -191,6 +193,40 @@ TEST_F(AktarimTest, AFailureLeavesTheOldFileWholeAndSaysItIsTheOldOne)
                                    "\"Ilce Tarim\" klasöründeki \"Aktarim Dosyasi.txt\" dosyası daha önceki bir çalıştırmada ("
                                        + written.toString("dd.MM.yyyy hh:mm")
                                        + ") yazılmış eski dosyadır; bu çalıştırmanın kayıtlarını içermez.");
+}
+
+// Whatever the mask, the folder is the dealer's alone and so is the file; a link put in the file's
+// place is replaced, and the file it pointed to keeps its content.
+TEST_F(AktarimTest, TheFileIsTheDealersAloneAndNeverWrittenThroughALink)
+{
+    addAccount(db, "1", "ALİ");
+    official("1", true, {{"X", 1}}, "2026-03-10");
+    const mode_t previous = ::umask(0);
+    const auto modeOf = [](const QString& p) {
+        struct stat st;
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    ASSERT_EQ(run().kind, AktarimResult::Written);
+    EXPECT_EQ(modeOf(folder() + "/Ilce Tarim"), 0700);
+    EXPECT_EQ(modeOf(file()), 0600);
+
+    const QString secret = dir.filePath("gizli.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GIZLI");
+    }
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QFile::link(secret, file()));
+    const AktarimResult r = run();
+    ::umask(previous);
+    ASSERT_EQ(r.kind, AktarimResult::Written);
+    EXPECT_FALSE(QFileInfo(file()).isSymLink());
+    EXPECT_EQ(modeOf(file()), 0600);
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "GIZLI");
+    EXPECT_TRUE(content().startsWith("01"));
 }
 
 TEST_F(AktarimTest, AFolderThatCannotBeMadeIsToldWithTheSystemsReason)

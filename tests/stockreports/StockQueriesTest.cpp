@@ -203,6 +203,15 @@ TEST_F(StockQueriesTest, DeletingALineLeavesTheDocumentsOtherLines)
     const failure::Result<> again = DeleteStokHareketSatiri(db, first);
     EXPECT_FALSE(again.ok());
     EXPECT_EQ(again.error(), "Silinecek satır bulunamadı.");
+
+    // The document of a line: the owner, none for a line gone, and a failure that is neither.
+    const qint64 second = db.scalar("SELECT MIN(HareketAltID) FROM tblMalHareketAlt").asLong();
+    EXPECT_EQ(HareketOfSatir(db, second).value(), id);
+    EXPECT_EQ(HareketOfSatir(db, first).value(), 0);
+    ASSERT_TRUE(db.execute("ALTER TABLE tblMalHareketUst RENAME TO tblMalHareketUstEski"));
+    const failure::Result<qint32> unreadable = HareketOfSatir(db, second);
+    EXPECT_FALSE(unreadable.ok());
+    EXPECT_TRUE(unreadable.error().contains("no such table")) << unreadable.error().toStdString();
 }
 
 TEST_F(StockQueriesTest, SalesRecordListsOfficialSalesAndSortsExpiryByDate)

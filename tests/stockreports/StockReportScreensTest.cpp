@@ -25,6 +25,7 @@
 #include "tests/goods/GoodsData.h"
 #include "tests/support/CompanyFixture.h"
 #include "tests/support/StockFinder.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -105,6 +106,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
         if (RptGenel().lastPreview())
             RptGenel().lastPreview()->close();
         printer::defaultPrinter().setOutput(printer::CharPrinter::Output::DefaultPrinter);
@@ -122,10 +124,13 @@ protected:
     QString lastReportText()
     {
         report::ReportControl& rpt = RptGenel();
+        EXPECT_TRUE(testing_ui::waitForWorkEnd()) << "the screen's own run ends first";
         const QString pdf = programFolder() + "/report.pdf";
         rpt.setDestination(report::Destination::File);
         rpt.setPrintFileName(pdf);
-        const report::ReportResult r = rpt.run();
+        EXPECT_TRUE(rpt.run().ok());
+        EXPECT_TRUE(testing_ui::waitForWorkEnd());
+        const report::ReportResult& r = rpt.lastResult();
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
         return run("pdftotext", {"-layout", pdf, "-"}).replace(QRegularExpression(" {2,}"), " ");
     }

@@ -1,5 +1,6 @@
 #include "tests/support/CompanyFixture.h"
 
+#include "platform/data/Work.h"
 #include "shell/Globals.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ void CompanyTest::SetUp()
 
 void CompanyTest::TearDown()
 {
+    // A work the test left running stops before its company goes.
+    data::Work::stopAndWait();
     dbAktifFirma.close();
     dbAktifFirma = dao::Database();
     SetFirmaContext(QString(), QString());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -124,6 +125,21 @@ TEST_F(UpdateTransferTest, DownloadWritesExactlyTheBody)
         EXPECT_EQ(net::contentLength(url("body.zip"), Limits), size);
         EXPECT_FALSE(QFile::exists(path + ".part"));
     }
+}
+
+// An old part left as a link to a file of the dealer's goes as a link: the download is made new and
+// the file it pointed to keeps its content.
+TEST_F(UpdateTransferTest, APartLeftAsALinkIsNeverWrittenThrough)
+{
+    writeFile(peer->packageFile("106.zip"), "yeni paket");
+    const QString path = target.filePath("106.zip"), mine = target.filePath("benim.txt");
+    writeFile(mine, "benim");
+    ASSERT_TRUE(QFile::link(mine, path + ".part"));
+    const net::DownloadResult result = net::download(url("106.zip"), path, Limits);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(contents(path), "yeni paket");
+    EXPECT_EQ(contents(mine), "benim");
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 TEST_F(UpdateTransferTest, FailedDownloadLeavesTheTargetAsItWasAndSaysWhyInTurkish)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -262,6 +263,29 @@ TEST_F(UpdateWizardTest, InstallsPackagesOneAfterTheOtherInRevisionOrder)
     EXPECT_EQ(peer->httpLog(), QStringList({"HEAD " + path + "99.zip", "HEAD " + path + "100.zip", "GET " + path + "99.zip",
                                             "GET " + path + "99.zip.sig", "GET " + path + "100.zip",
                                             "GET " + path + "100.zip.sig"}));
+}
+
+// A package's folder planted as a link to another folder: the link goes as a link, the package is
+// unpacked and run in a folder of the program's own, and the other folder keeps its files.
+TEST_F(UpdateWizardTest, APackageFolderLinkedElsewhereLeavesThatFolderAlone)
+{
+    startServer();
+    makePatchPackage(peer->packageFolder(), 99);
+    writeIni("98");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile kept(QDir(elsewhere.path()).filePath("belge.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("belge");
+    kept.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), file("99")));
+
+    press(0);
+    press(0);
+    EXPECT_EQ(wizard().lblStatus->text(), "Bütün güncellemeler başarıyla yüklendi.");
+    EXPECT_EQ(contents(file("installed-99.txt")), "paket 99");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"belge.txt"});
+    EXPECT_FALSE(QFileInfo(file("99")).isSymLink());
 }
 
 TEST_F(UpdateWizardTest, APackageThatFailsItsChecksIsNeverUnpackedOrRun)

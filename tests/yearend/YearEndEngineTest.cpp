@@ -3,6 +3,7 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "platform/dao/Dates.h"
+#include "platform/ini/IniFile.h"
 #include "accounts/mdlCariBakiyeleri.h"
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
@@ -500,6 +501,23 @@ TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)
     EXPECT_EQ(count(hedef, "tblKasa"), 1);
     EXPECT_EQ(registered("ESKI2"), 0);
 
+    // The same company while another copy of the program has it open: refused as in use, untouched.
+    hedef.close();
+    QLockFile other(dir.filePath("ESKI2.ldb"));
+    ASSERT_TRUE(other.tryLock(0));
+    const QByteArray held = [&] {
+        QFile f(dir.filePath("ESKI2.mdb"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const DevirSonucu inUse = YilSonuDevri(db, uzerine);
+    EXPECT_EQ(inUse.kind, DevirSonucu::Basarisiz);
+    EXPECT_EQ(inUse.message, dir.filePath("ESKI2.mdb") + " başka bir program tarafından kullanılıyor.");
+    QFile after(dir.filePath("ESKI2.mdb"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), held);
+    EXPECT_FALSE(QFile::exists(dir.filePath("ESKI2.mdb.tmp")));
+    other.unlock();
+
     // No to the registration: an emptied copy, nothing carried.
     DevirIstegi bos = istek("BOS");
     bos.kaydet = false;
@@ -508,6 +526,41 @@ TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)
     ASSERT_EQ(devret(bos).kind, DevirSonucu::Aktarildi);
     EXPECT_EQ(count(hedef, "tblKasa"), 0);
     EXPECT_EQ(registered("BOS"), 0);
+}
+
+// A run killed once its new company's file was in place, before the registry row was stored: the
+// next start registers it; while the registry cannot take it, it says where the file is.
+TEST_F(YearEndTest, ARunKilledBeforeItsRegistrationIsRegisteredAtTheNextStart)
+{
+    const QString ayar = dir.filePath("TEST.ini");
+    const QString yeni = dir.filePath("YENI.mdb");
+    ASSERT_EQ(devret(istek()).kind, DevirSonucu::Aktarildi);
+    hedef.close();
+    EXPECT_EQ(ini::read(ayar, "YilSonu", "Kayit"), "");
+    EXPECT_EQ(YarimKalanKaydiTamamla(db.path(), registry).value(), "");
+    // What the kill leaves: the file, the run's note, no row.
+    dao::Database::open(registry).execute("DELETE FROM tblFirma WHERE FirmaID = 'YENI'");
+    ASSERT_TRUE(ini::write(ayar, "YilSonu", "Kayit", yeni).ok());
+
+    const failure::Result<QString> told = YarimKalanKaydiTamamla(db.path(), dir.filePath("yok/Firma.mdb"));
+    ASSERT_FALSE(told.ok());
+    EXPECT_TRUE(told.error().startsWith("Yarıda kalan yıl sonu devrinin yeni firması " + yeni + " dosyasında duruyor"))
+        << told.error().toStdString();
+    EXPECT_EQ(registered("YENI"), 0);
+
+    const failure::Result<QString> done = YarimKalanKaydiTamamla(db.path(), registry);
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
+    EXPECT_EQ(done.value(), yeni);
+    dao::Database reg = dao::Database::open(registry);
+    EXPECT_EQ(reg.scalar("SELECT FirmaID || '|' || Adi || '|' || Path FROM tblFirma WHERE FirmaID = 'YENI'").asString(),
+              "YENI|YENI|" + dir.path() + "/");
+    EXPECT_EQ(ini::read(ayar, "YilSonu", "Kayit"), "");
+
+    // Killed before the file was in place: nothing to register, the note goes.
+    ASSERT_TRUE(ini::write(ayar, "YilSonu", "Kayit", dir.filePath("YOK.mdb")).ok());
+    EXPECT_EQ(YarimKalanKaydiTamamla(db.path(), registry).value(), "");
+    EXPECT_EQ(registered("YOK"), 0);
+    EXPECT_EQ(ini::read(ayar, "YilSonu", "Kayit"), "");
 }
 
 TEST_F(YearEndTest, AFailureInTheMiddleLeavesNoFileNoRegistrationAndTheSourceUntouched)

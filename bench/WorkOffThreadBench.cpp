@@ -48,29 +48,24 @@
 
 namespace {
 
-// A copy of the large company as the active company, made anew for each benchmark.
+// A copy of the large company of its own as the active company: another benchmark's copy may be
+// the one open.
 class Company {
 public:
     bool open()
     {
-        const QString folder = m_dir.filePath(QStringLiteral("ISLER"));
-        QDir().mkpath(folder);
-        const QString file = QDir(folder).filePath(QStringLiteral("ISLER.mdb"));
-        if (!QFile::exists(file) && !QFile::copy(bench::largeCompanyPath(), file))
+        static bench::CompanyCopy copy(QStringLiteral("ISLER"));
+        if (!copy.open())
             return false;
-        SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
-        SetFirmaContext(QStringLiteral("ISLER"), folder);
-        strTutarFormat = QStringLiteral("##,##0.00");
-        if (!dbAktifFirma.isOpen() || dbAktifFirma.path() != strDbPath)
-            dbAktifFirma = dao::Database::open(strDbPath);
-        return dbAktifFirma.isOpen();
+        if (dbAktifFirma.path() != strDbPath) {
+            dbAktifFirma.close();
+            return copy.open();
+        }
+        return true;
     }
-    ~Company()
-    {
-        data::Work::stopAndWait();
-        dbAktifFirma.close();
-    }
+    // Where a benchmark's own files go (a year-end run's registry and new companies).
     QString folder() const { return m_dir.path(); }
+    ~Company() { data::Work::stopAndWait(); }
 
 private:
     QTemporaryDir m_dir;

@@ -344,6 +344,7 @@ static void BM_WorkYearEndRun(benchmark::State& state)
                     work.setProgress(yuzde, 100);
                     return !work.stopped();
                 };
+                once.durduruldu = [&work] { return work.stopped(); };
                 dao::WorkConnection kaynak(work, path);
                 return YilSonuDevri(kaynak.db(), once);
             },

@@ -678,6 +678,7 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
                 state.setProgress(yuzde, 100);
                 return !state.stopped();
             };
+            istek.durduruldu = [&state] { return state.stopped(); };
             dao::WorkConnection kaynak(state, path);
             if (!kaynak.isOpen()) {
                 DevirSonucu r;

@@ -199,7 +199,8 @@ bool CompanyCopy::open()
     SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
     SetFirmaContext(m_code, folder);
     strTutarFormat = QStringLiteral("##,##0.00");
-    if (!dbAktifFirma.isOpen())
+    // Another copy may be the active company: this one becomes it.
+    if (!dbAktifFirma.isOpen() || QFileInfo(dbAktifFirma.path()) != QFileInfo(strDbPath))
         dbAktifFirma = dao::Database::open(strDbPath);
     return dbAktifFirma.isOpen();
 }

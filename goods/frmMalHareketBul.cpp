@@ -10,6 +10,7 @@
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -124,6 +125,8 @@ frmMalHareketBul::frmMalHareketBul() : Screen(ScreenKind::MdiChild)
     grCari = ui::makeControl<data::DataGrid>(this, QStringLiteral("grCari"));
     grCari->setSource(datHareketUst);
     grCari->setColumns(kColumns);
+    // The account's name gives way last.
+    ui::ColumnFit::of(grCari)->setSubjectColumns({0});
     grCari->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto layout = new QVBoxLayout(this);

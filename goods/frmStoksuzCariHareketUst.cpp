@@ -144,8 +144,7 @@ void frmStoksuzCariHareketUst::Form_Load()
 {
     CenterForm(this, 2);
     m_stored.reset();
-    PrepareDefaults();
-    if (blnEditMode && !LoadHareketUst()) { // nothing to show: the dialog does not open
+    if (!PrepareDefaults() || (blnEditMode && !LoadHareketUst())) { // nothing to show: the dialog does not open
         Unload();
         return;
     }
@@ -169,7 +168,7 @@ void frmStoksuzCariHareketUst::ShowError(const QString& description)
     failure::show(description);
 }
 
-void frmStoksuzCariHareketUst::PrepareDefaults()
+bool frmStoksuzCariHareketUst::PrepareDefaults()
 {
     lblLabel_5->setText(dao::formatAmount(CurToplam, strTutarFormat));
     cmbText[1]->setCurrentIndex(kAcik);
@@ -178,9 +177,13 @@ void frmStoksuzCariHareketUst::PrepareDefaults()
     DownPaymentRule();
     // The cash box marked default, else the first by name.
     dbcText_0->setRowSource(dbAktifFirma, QStringLiteral("SELECT Adi FROM tblKasa ORDER BY Adi"));
-    const dao::Value kasa = dbAktifFirma.scalar(QStringLiteral(
+    const dao::ScalarRead kasa = dbAktifFirma.scalarRead(QStringLiteral(
         "SELECT Adi FROM tblKasa ORDER BY CASE WHEN IFNULL(DefaultKasa, 0) <> 0 THEN 0 ELSE 1 END, Adi LIMIT 1"));
-    dbcText_0->setEditText(kasa.asString());
+    if (!kasa.ok()) {
+        ShowError(kasa.error);
+        return false;
+    }
+    dbcText_0->setEditText(kasa.value.asString());
     frmStoksuzCariHareket* entry = Screens::find<frmStoksuzCariHareket>();
     QDate vade;
     if (entry && entry->rstCari.isOpen() && entry->rstCari.recordCount() > 0)
@@ -206,6 +209,7 @@ void frmStoksuzCariHareketUst::PrepareDefaults()
         chkFiyatsiz->setChecked(false);
     }
     PrintChoice();
+    return true;
 }
 
 bool frmStoksuzCariHareketUst::LoadHareketUst()
@@ -224,9 +228,13 @@ bool frmStoksuzCariHareketUst::LoadHareketUst()
     DownPaymentRule();
     txtFields_6->setText(dao::formatAmount(b.Pesinat, strTutarFormat));
     if (b.KasaID) {
-        const dao::Value name = dbAktifFirma.scalar(QStringLiteral("SELECT Adi FROM tblKasa WHERE KasaID = ?"), {*b.KasaID});
-        if (!name.isNull())
-            dbcText_0->setEditText(name.asString());
+        const dao::ScalarRead name = dbAktifFirma.scalarRead(QStringLiteral("SELECT Adi FROM tblKasa WHERE KasaID = ?"), {*b.KasaID});
+        if (!name.ok()) { // never read as a document without a cash box
+            ShowError(name.error);
+            return false;
+        }
+        if (!name.value.isNull())
+            dbcText_0->setEditText(name.value.asString());
     }
     txtFields_2->setText(b.Referans);
     txtFields_5->setText(b.Aciklama);

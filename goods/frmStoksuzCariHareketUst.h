@@ -58,7 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void PrepareDefaults();
+    bool PrepareDefaults(); // false once a failure is shown
     bool LoadHareketUst();
     void DownPaymentRule();
     void PrintChoice();

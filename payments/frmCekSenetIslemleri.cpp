@@ -13,6 +13,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
@@ -140,6 +141,8 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
     grCekSenet = ui::makeControl<data::DataGrid>(listFrame, QStringLiteral("grCekSenet"));
     grCekSenet->setSource(datCekSenet);
     grCekSenet->setColumns(kColumns);
+    // The account's name gives way last.
+    ui::ColumnFit::of(grCekSenet)->setSubjectColumns({1});
     auto listLayout = new QVBoxLayout(listFrame);
     listLayout->addWidget(grCekSenet);
 

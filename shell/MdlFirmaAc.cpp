@@ -269,14 +269,17 @@ void reportFailure(const OpenFailure& failure)
 
 void RemoveInterruptedLeftovers()
 {
-    // A restore cut off while it unpacked: its folder holds nothing once a restore is done.
-    // The folder is the program's own: a link in its place is removed as a link and what it points
-    // to is left alone; entries are links or files, never followed.
-    const QString extractPath = QDir(AppPath()).filePath(QStringLiteral("Extract"));
+    // A restore of this company cut off while it unpacked: its folder holds nothing once a restore is
+    // done. The folders are the program's own: a link in their place is removed as a link and what it
+    // points to is left alone; entries are links or files, never followed.
+    const QString extractRoot = QDir(AppPath()).filePath(QStringLiteral("Extract"));
+    const QString extractPath = CompanyExtractFolder(extractRoot, dbAktifFirma.path());
     const QDir extract(extractPath);
-    if (files::isLink(extractPath))
+    if (files::isLink(extractRoot))
+        files::removeFile(extractRoot);
+    else if (files::isLink(extractPath))
         files::removeFile(extractPath);
-    else
+    else if (!dbAktifFirma.path().isEmpty())
         for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
             if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
                 files::removeFile(path + QStringLiteral("-journal"));

@@ -544,17 +544,25 @@ void putBackSetAside(const CompanyFiles& f, const QByteArray& setAsideWritten)
 
 } // namespace
 
-failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder)
+QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath)
+{
+    return QDir(extractRoot).filePath(QFileInfo(dbPath).completeBaseName());
+}
+
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot)
 {
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
         return failure::Failed{failure::databaseClosed()};
+    // Each company unpacks into its own folder, so that another company's restore or login never
+    // takes the file this one unpacked.
+    const QString extractFolder = CompanyExtractFolder(extractRoot, f.dbPath);
     files::removeFile(f.tempDbPath);
     archive::ZipExtractor zip;
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
     // Only the program's own folder is cleared and unpacked into, never one a link points to.
-    if (!files::ownWorkFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
+    if (!files::ownWorkFolder(extractRoot) || !files::ownWorkFolder(extractFolder) || !clearDatabaseFiles(extractFolder)) {
         ReopenCompanyDatabase(db);
         return failure::Failed{QStringLiteral("%1 klasörü hazırlanamadı.").arg(QDir::toNativeSeparators(extractFolder))};
     }
@@ -777,12 +785,30 @@ std::optional<QString> caseDuplicateFailure(dao::Database& db, const QString& ol
     return failure::caseDuplicate(key.captured(2), pair.value(0).asString(), pair.value(1).asString(), key.captured(1));
 }
 
+// The columns of the file's table, in order; a list that cannot be read is a failure, never a table
+// without columns.
+failure::Result<QStringList> columnsOf(dao::Database& db, const QString& table)
+{
+    QStringList names;
+    dao::Query q = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    if (!q.isValid())
+        return failure::Failed{QStringLiteral("%1: %2").arg(table, q.lastError())};
+    while (q.next())
+        names << q.value(0).asString();
+    if (!q.lastError().isEmpty())
+        return failure::Failed{QStringLiteral("%1: %2").arg(table, q.lastError())};
+    return names;
+}
+
 // Rebuilds table into the template's definition, keeping the rows of the columns both have and the
 // highest automatic number ever given.
 failure::Result<> rebuildTable(dao::Database& db, const dao::SchemaEntry& model, const QString& templatePath)
 {
     const QString& table = model.name;
-    const QStringList had = db.fieldNames(table);
+    const failure::Result<QStringList> read = columnsOf(db, table);
+    if (!read.ok())
+        return failure::Failed{read.error()};
+    const QStringList& had = read.value();
     const QStringList wanted = dao::columnNames(templatePath, table);
     // A column this release does not know would be lost: such a file is not touched.
     for (const QString& column : had)

@@ -142,11 +142,14 @@ struct RestoreResult {
     QString restoredFile; // Restored: the name of the database file taken from the archive
 };
 
+// The folder of extractRoot that belongs to the company whose database is at dbPath: "<root>/<code>".
+QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath);
+
 // Replaces the database of db with the first database file that the archive leaves directly in
-// extractFolder (its leftover database files removed first), once it has passed the check. db is
+// the company's own folder of extractRoot (its leftover database files removed first), once it has passed the check. db is
 // open again afterwards, on the restored file or on the one it had. Anything else that goes wrong
 // fails, with why where it is known; the database is then as it was.
-failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractFolder);
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot);
 
 // The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
 // serial number gets its default; an account with neither name nor contact and a stock card

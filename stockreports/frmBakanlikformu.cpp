@@ -171,9 +171,21 @@ qreal leastScaleInPixels(const QFont& font, qreal points, qreal paper, qreal dpi
 }
 
 
-// Per column: its widest value over the rows read (on two lines, broken at a blank, with
-// twoLines) and its caption's longest word.
-QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFont& headerFont, bool twoLines = false)
+// How a column's values are measured: whole on one line, on two lines broken at a blank, or by
+// their longest word (the least a column can give without cutting a word).
+enum class Measure { OneLine, TwoLines, LongestWord };
+
+int longestWord(const QFontMetrics& fm, const QString& value)
+{
+    int widest = 0;
+    for (const QString& word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+// Per column: its widest value over the rows read, measured as asked, and its caption's longest
+// word.
+QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFont& headerFont, Measure measure = Measure::OneLine)
 {
     const QFontMetrics values(font);
     const QFontMetrics words(headerFont);
@@ -189,7 +201,10 @@ QList<int> neededWidths(const data::DataGrid* grid, const QFont& font, const QFo
                 width = std::max(width, words.horizontalAdvance(word) + wordMargin);
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString value = model->index(r, c).data().toString();
-                width = std::max(width, (twoLines ? ui::ColumnFit::twoLineAdvance(values, value) : values.horizontalAdvance(value)) + valueMargin);
+                const int advance = measure == Measure::TwoLines      ? ui::ColumnFit::twoLineAdvance(values, value)
+                                    : measure == Measure::LongestWord ? longestWord(values, value)
+                                                                      : values.horizontalAdvance(value);
+                width = std::max(width, advance + valueMargin);
             }
         }
         widths << width;
@@ -207,8 +222,10 @@ int neededWidth(const data::DataGrid* grid)
 // A list laid out for paper while it lives: every column inside the list's width, each value and
 // each word of a caption whole, in the largest type that allows it down to the least readable
 // one (paper: the form's size on paper over its size on the screen); where the values do not
-// fit on one line in that type, rows of two lines with the values broken at a blank; the
-// captions broken at their blanks; no scroll bars. Its rows go on over pages (showPage).
+// fit on one line in that type, rows of two lines with the values broken at a blank, and where
+// even those do not fit, the columns that can break narrowed down to their longest word with rows
+// of as many lines as that takes, so that no word (a barcode least of all) is cut; the captions
+// broken at their blanks; no scroll bars. Its rows go on over pages (showPage).
 // Everything is put back afterwards.
 class PaperList {
 public:
@@ -230,15 +247,17 @@ public:
         const qreal least = std::max(leastScaleInPixels(m_font, kListPoints, paper, dpi),
                                      leastScaleInPixels(captionFont, kListPoints, paper, dpi));
         auto fits = [&](qreal s, bool twoLines) {
-            const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s), twoLines);
+            const QList<int> needed = neededWidths(grid, scaled(m_font, s), scaled(captionFont, s),
+                                                   twoLines ? Measure::TwoLines : Measure::OneLine);
             return std::accumulate(needed.begin(), needed.end(), 0) <= room;
         };
         qreal scale = largestType([&](qreal s) { return fits(s, false); }, least);
         const bool twoLines = !fits(scale, false);
         if (twoLines)
             scale = largestType([&](qreal s) { return fits(s, true); }, least);
-        QList<int> widths = neededWidths(grid, scaled(m_font, scale), scaled(captionFont, scale), twoLines);
-        spread(widths, std::accumulate(widths.begin(), widths.end(), 0), room);
+        QList<int> widths = neededWidths(grid, scaled(m_font, scale), scaled(captionFont, scale),
+                                         twoLines ? Measure::TwoLines : Measure::OneLine);
+        spread(widths, neededWidths(grid, scaled(m_font, scale), scaled(captionFont, scale), Measure::LongestWord), room);
         grid->setFont(scaled(m_font, scale));
         header->setFont(scaled(m_headerFont, scale));
         int lines = 1;
@@ -252,8 +271,19 @@ public:
             }
         }
         header->setMinimumHeight(captionMetrics.height() * lines + margin + 4);
+        // Every row as high as the row that needs the most lines at these widths.
         const QFontMetrics rowMetrics(grid->font());
-        m_paperRow = rowMetrics.height() + 6 + (twoLines ? rowMetrics.lineSpacing() : 0);
+        const int valueMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 6;
+        int rowLines = twoLines ? 2 : 1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < widths.size(); ++c) {
+                const QString value = grid->model()->index(r, c).data().toString();
+                if (header->isSectionHidden(c) || value.isEmpty())
+                    continue;
+                const QRect used = rowMetrics.boundingRect(QRect(0, 0, std::max(1, widths[c] - valueMargin), 100000), Qt::TextWordWrap, value);
+                rowLines = std::max(rowLines, (used.height() + rowMetrics.lineSpacing() / 2) / rowMetrics.lineSpacing());
+            }
+        m_paperRow = rowMetrics.height() + 6 + (rowLines - 1) * rowMetrics.lineSpacing();
         grid->setWordWrap(true);
         grid->verticalHeader()->setDefaultSectionSize(m_paperRow);
         for (int r = 0; r < grid->model()->rowCount(); ++r) {
@@ -325,16 +355,32 @@ public:
     PaperList& operator=(const PaperList&) = delete;
 
 private:
-    // The room left over goes to the columns in proportion to their widths; at the least type a
-    // list still too wide shrinks its columns alike.
-    static void spread(QList<int>& widths, int total, int room)
+    // The room left over goes to the columns in proportion to their widths. At the least type a
+    // list still too wide narrows the columns that can break, in proportion to what each can give
+    // above its longest word (least); only where the longest words do not fit either do all the
+    // columns shrink alike.
+    static void spread(QList<int>& widths, const QList<int>& least, int room)
     {
+        const int total = std::accumulate(widths.begin(), widths.end(), 0);
         if (total <= 0)
             return;
+        int leastTotal = 0;
+        for (int c = 0; c < widths.size(); ++c)
+            leastTotal += std::min(widths[c], least.value(c));
         int given = 0;
-        for (int& w : widths) {
-            w = w * room / total;
-            given += w;
+        if (total > room && leastTotal <= room) {
+            const qint64 slack = total - leastTotal;
+            const qint64 over = total - room;
+            for (int c = 0; c < widths.size(); ++c) {
+                const int floor = std::min(widths[c], least.value(c));
+                widths[c] -= int(((widths[c] - floor) * over + slack - 1) / slack);
+                given += widths[c];
+            }
+        } else {
+            for (int& w : widths) {
+                w = int(qint64(w) * room / total);
+                given += w;
+            }
         }
         for (int c = int(widths.size()) - 1; c >= 0 && given < room; --c)
             if (widths[c] > 0) {
@@ -363,7 +409,9 @@ private:
 
 // The value boxes of a form laid out for paper while it lives: each shows its value from the
 // beginning, in a smaller type where the whole value does not fit in the box otherwise, down to
-// the least readable one (paper as for PaperList); a value still too long ends cut.
+// the least readable one (paper as for PaperList); a value still too long goes on to a second
+// line in the box, broken at a blank, in the largest type that holds two lines; one longer yet
+// ends at the blank before the box's end, so that no word is cut.
 class PaperBoxes {
 public:
     PaperBoxes(QWidget* form, qreal paper)
@@ -374,13 +422,16 @@ public:
             m_boxes.push_back({box, box->font(), box->cursorPosition()});
             const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 6;
             const QFont font = box->font();
+            const qreal least = leastScale(font, kBoxPoints, paper);
             const qreal scale = largestType([&](qreal s) { return QFontMetrics(scaled(font, s)).horizontalAdvance(box->text()) <= room; },
-                                            leastScale(font, kBoxPoints, paper));
+                                            least);
             if (scale < 1.0)
                 box->setFont(scaled(font, scale));
             // From the first character: the cursor moved away and back, so that the box scrolls.
             box->end(false);
             box->home(false);
+            if (QFontMetrics(box->font()).horizontalAdvance(box->text()) > room)
+                wrap(box, room, font.pointSizeF() * least);
         }
     }
     ~PaperBoxes()
@@ -390,17 +441,75 @@ public:
                 kept.box->setFont(kept.font);
                 kept.box->setCursorPosition(kept.cursor);
             }
+        for (const QPointer<QWidget>& lines : m_lines)
+            delete lines.data();
+        for (const QPointer<QLineEdit>& box : m_hidden)
+            if (box)
+                box->show();
     }
     PaperBoxes(const PaperBoxes&) = delete;
     PaperBoxes& operator=(const PaperBoxes&) = delete;
 
 private:
+    // The box's value on lines broken at blanks, over the box in its place and its look; the
+    // lines take the box's whole height, its frame's too.
+    class Lines : public QWidget {
+    public:
+        Lines(QLineEdit* box, const QString& text, const QFont& font) : QWidget(box->parentWidget()), m_text(text)
+        {
+            setFont(font);
+            setPalette(box->palette());
+            setGeometry(box->geometry().adjusted(0, -1, 0, 1));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().base());
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+        }
+
+    private:
+        QString m_text;
+    };
+
+    void wrap(QLineEdit* box, int room, qreal leastPoints)
+    {
+        const int height = box->height() + 2;
+        const auto heldBy = [&](const QFont& f, const QString& text) {
+            return QFontMetrics(f).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height() <= height;
+        };
+        // The largest readable type that holds the value on the lines the height takes; where none
+        // does, the least, with the words that fit.
+        QString text = box->text().simplified();
+        QFont font = box->font();
+        while (font.pointSizeF() - kTypeStep >= leastPoints && !heldBy(font, text))
+            font.setPointSizeF(font.pointSizeF() - kTypeStep);
+        while (!heldBy(font, text) && text.contains(QLatin1Char(' ')))
+            text.truncate(text.lastIndexOf(QLatin1Char(' ')));
+        auto* lines = new Lines(box, text, font);
+        lines->show();
+        m_lines.push_back(lines);
+        // The box keeps its place in the layout but draws nothing under the lines.
+        QSizePolicy policy = box->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        box->setSizePolicy(policy);
+        box->hide();
+        m_hidden.push_back(box);
+    }
+
     struct Kept {
         QPointer<QLineEdit> box;
         QFont font;
         int cursor;
     };
     std::vector<Kept> m_boxes;
+    std::vector<QPointer<QWidget>> m_lines;
+    std::vector<QPointer<QLineEdit>> m_hidden;
 };
 
 } // namespace

@@ -297,7 +297,9 @@ QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
         : QStringLiteral(" UNION ALL SELECT m.StokID, '0', %1, %2 FROM (%3) AS m")
               .arg(asTenThousandths(QStringLiteral("m.Giren")), asTenThousandths(QStringLiteral("m.Cikan")),
                    DepoTransferSatirlari({}, depoIdleri(depoAdi)));
-    return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, t.SeriNo AS mAciklama, SUM(t.Borc) AS tBorc, "
+    // The "0" stored for a line without a serial number shows as nothing.
+    return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, "
+                          "CASE WHEN t.SeriNo = '0' THEN '' ELSE t.SeriNo END AS mAciklama, SUM(t.Borc) AS tBorc, "
                           "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet "
                           "FROM (%1%2) AS t INNER JOIN tblStok ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> ''")
                .arg(perLine, transfers)

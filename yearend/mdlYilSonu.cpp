@@ -658,6 +658,9 @@ QStringList YilSonuArtiklariniSil(const QString& folder)
         const bool kilitVardi = dir.exists(ad + QStringLiteral(".ldb"));
         if (dao::lockHeld(dir.filePath(ad + QStringLiteral(".tmp"))))
             continue;
+        // "<code>.mdb.tmp" of a company another window has open is that company's own (its restore's).
+        if (dao::lockLive(dir.filePath(ad)))
+            continue;
         if (kilitVardi)
             silinen << ad + QStringLiteral(".ldb");
         for (const QString& file : {ad + QStringLiteral(".tmp"), ad + QStringLiteral(".tmp.part"),

@@ -115,7 +115,8 @@ failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database&
 
 // Removes from folder what interrupted transfers left there: a new year's file being written
 // ("<name>.mdb.tmp", its compact copy "<name>.mdb.tmp.part") and its lock file ("<name>.mdb.ldb"),
-// unless a running transfer still holds that lock. Gives the names removed.
+// unless a running transfer still holds that lock or the company "<name>.mdb" is open (the file is
+// then that company's). Gives the names removed.
 QStringList YilSonuArtiklariniSil(const QString& folder);
 
 // The same for the company whose database is at kaynakYol: in its own folder and in the folder a

@@ -14,8 +14,10 @@
 #include <QMap>
 #include <QMutex>
 #include <QSet>
+#include <QSysInfo>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -134,14 +136,35 @@ void closeAllDatabases()
         c->close();
 }
 
+namespace {
+
+// Whether a connection of this program holds the lock of the database file at path.
+bool heldHere(const QString& path)
+{
+    const QMutexLocker guard(&registryMutex());
+    return bool(lockRegistry().value(QFileInfo(path).canonicalFilePath()).lock());
+}
+
+} // namespace
+
 bool lockHeld(const QString& path)
 {
-    {
-        const QMutexLocker guard(&registryMutex());
-        if (lockRegistry().value(QFileInfo(path).canonicalFilePath()).lock())
-            return true;
-    }
+    if (heldHere(path))
+        return true;
     return acquireLock(path) == nullptr; // a lock taken here goes again at once
+}
+
+bool lockLive(const QString& path)
+{
+    if (heldHere(path))
+        return true;
+    qint64 pid = 0;
+    QString host, program;
+    if (!QLockFile(lockPathFor(path)).getLockInfo(&pid, &host, &program) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return true; // another machine's program: nothing here tells that it ended
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 namespace {

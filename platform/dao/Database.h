@@ -398,6 +398,11 @@ void closeAllDatabases();
 // a killed one is removed.
 bool lockHeld(const QString& path);
 
+// Whether the lock of the database file at path is held by this program or by a running one that
+// its lock file names; a lock file that names no holder, or one that has ended, holds nothing.
+// Reads only: no lock is taken and no file is removed.
+bool lockLive(const QString& path);
+
 // File-level operations on closed databases.
 OpenError checkDatabaseFile(const QString& path);
 // Notes that the closed database at path has just passed its check (the structure check that

@@ -68,6 +68,11 @@ QString ReportControl::formula(int slot) const
     return slot >= 0 && slot < FormulaSlots ? m_formulas[slot] : QString();
 }
 
+bool ReportControl::running() const
+{
+    return m_run && data::Work::running();
+}
+
 ReportPreview* ReportControl::lastPreview() const
 {
     return m_preview.data();
@@ -95,6 +100,11 @@ bool ReportControl::parseFormula(const QString& text, QString& name, QString& va
 
 ReportResult ReportControl::run()
 {
+    // A run whose work was stopped and dropped unheard (see data::Work::stopAndWait) is over.
+    if (m_run && !data::Work::running()) {
+        m_counter->stop();
+        m_run.reset();
+    }
     ReportResult r = m_run || data::Work::running() ? failure(ReportResult::Stopped, {}) : start();
     if (!r.ok() && r.code != ReportResult::Stopped)
         reportMessage(r.message);
@@ -268,6 +278,10 @@ ReportResult ReportControl::start()
 
 void ReportControl::countSome()
 {
+    if (!data::Work::running()) {
+        m_counter->stop();
+        return;
+    }
     Run& run = *m_run;
     // A failed read ends the count; so does the preview closed meanwhile, which stops the run.
     if (run.readFailed) {

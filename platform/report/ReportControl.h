@@ -75,7 +75,7 @@ public:
     // another run starts nothing and gives Stopped.
     ReportResult run();
     // Whether the last run is still under way, and how it ended once it has.
-    bool running() const { return m_run != nullptr; }
+    bool running() const;
     const ReportResult& lastResult() const { return m_lastResult; }
 
     // Of the last successful run (tests and callers that want the pages); a preview's goes, with its

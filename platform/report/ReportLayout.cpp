@@ -50,11 +50,12 @@ FittedText fitText(const QString& text, double width, double size, bool bold, bo
 {
     if (text.isEmpty() || metrics(size, bold).width(text) <= width)
         return {text.isEmpty() ? QStringList() : QStringList{text}, size};
-    // Returns whether the text goes into at most that many lines in the type.
+    // Returns whether the text goes into at most that many lines in the type, broken at blanks
+    // only: a word wider than the width does not fit.
     FittedText fitted;
     auto tryFit = [&](int most, double type) {
         QStringList lines = wrapLines(text, width, type, bold);
-        if (lines.size() > most)
+        if (lines.size() > most || lines.join(QLatin1Char(' ')).simplified() != text.simplified())
             return false;
         fitted = {lines, type};
         return true;
@@ -66,7 +67,8 @@ FittedText fitText(const QString& text, double width, double size, bool bold, bo
         for (double share = 1.0; size * share > least - 1e-9; share -= TypeStep)
             if (tryFit(most, size * share))
                 return fitted;
-    // Whole in the least type on as many lines as it takes.
+    // Whole in the least type on as many lines as it takes; a word wider than the width there is
+    // the one thing broken.
     return {wrapLines(text, width, least, bold), least};
 }
 

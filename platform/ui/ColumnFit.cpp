@@ -327,8 +327,12 @@ bool ColumnFit::givesUpWidth(int column) const
     if (declared.isValid() && !declared.toBool())
         return false;
     // A column without values has none to cut: it may come down to its header.
-    const bool values = column < m_values.size() && m_values[column] > 0;
-    return !values || m_freeText[column];
+    return !hasValues(column) || m_freeText[column];
+}
+
+bool ColumnFit::hasValues(int column) const
+{
+    return column < m_values.size() && m_values[column] > 0;
 }
 
 int ColumnFit::leastWidth(int column) const
@@ -339,6 +343,8 @@ int ColumnFit::leastWidth(int column) const
     if (isSubject(column))
         return std::min(width, subjectLeast(column));
     if (!givesUpWidth(column))
+        return std::min(width, contentWidth(column));
+    if (!hasValues(column))
         return std::min(width, contentWidth(column));
     const int least = QFontMetrics(m_view->font()).averageCharWidth() * kLeastCharacters + cellMargin(m_view);
     return std::min(width, std::max(least, headerTextWidth(m_header, column)));
@@ -380,7 +386,7 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
     QHash<int, int> floors;
     for (int c = 0; c < widths.size(); ++c)
         if (!m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight && givesUpWidth(c))
-            floors[c] = std::min(widths[c], std::max(least, headerTextWidth(m_header, c)));
+            floors[c] = std::min(widths[c], hasValues(c) ? std::max(least, headerTextWidth(m_header, c)) : contentWidth(c));
     QList<int> subject;
     for (int c : m_subject)
         if (c < widths.size() && !m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight) {
@@ -424,6 +430,24 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
     }
     for (int c : std::as_const(others))
         widths[c] = floors[c];
+    // Widths the screen set above what a column's header and values need give way before the
+    // subject does (an empty column's room goes to the name).
+    const auto setAboveNeed = [&](int c) {
+        return !floors.contains(c) && !m_header->isSectionHidden(c) && !dragged.contains(c) && widths[c] >= kOutOfSight
+            && m_set.contains(c) && widths[c] > contentWidth(c);
+    };
+    if (!subject.isEmpty()) {
+        int rest = excess - freeable;
+        for (int c = 0; c < widths.size() && rest > 0; ++c)
+            if (setAboveNeed(c)) {
+                const int given = std::min(rest, widths[c] - contentWidth(c));
+                widths[c] -= given;
+                rest -= given;
+            }
+        if (rest <= 0)
+            return;
+        freeable = excess - rest;
+    }
     int subjectFreeable = 0;
     for (int c : std::as_const(subject))
         subjectFreeable += needed[c] - floors[c];
@@ -453,12 +477,21 @@ void ColumnFit::shrinkFreeText(QList<int>& widths, int excess, const QHash<int, 
     }
     if (inView.isEmpty() || used >= room)
         return;
-    // Back up to the width they need, widest first; what is left widens the widest of them, so
-    // that the next column starts at the edge rather than showing cut.
+    // Back up to the width they need: the subject first, then the others widest first; what is
+    // left widens the widest of them, so that the next column starts at the edge rather than
+    // showing cut.
+    int spare = room - used;
+    for (int c : std::as_const(inView))
+        if (subject.contains(c)) {
+            const int back = std::min(spare, needed[c] - widths[c]);
+            widths[c] += back;
+            spare -= back;
+            used += back;
+            floors[c] = widths[c];
+        }
     int grow = 0;
     for (int c : std::as_const(inView))
         grow += needed[c] - widths[c];
-    const int spare = room - used;
     if (grow > spare)
         levelFreeing(inView, grow - spare);
     else

@@ -65,6 +65,8 @@ public:
     // A column that gives up width when the view is too narrow: its model does not declare it
     // other than text, and a value of free text was seen in it or no value at all.
     bool givesUpWidth(int column) const;
+    // A value was seen in the column.
+    bool hasValues(int column) const;
     // The width a column may come down to: its header and a few characters for one that gives up
     // width, its header and values for any other; a dragged width stays.
     int leastWidth(int column) const;

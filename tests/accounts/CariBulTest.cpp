@@ -108,6 +108,26 @@ TEST_F(CariBulTest, TheNameGivesWayLast)
         << f->grCari->columnWidth(kNameColumn) << " px for " << name.data().toString().toStdString();
 }
 
+// Before the name takes two lines, every other column comes down to what its header and values
+// need, also where the screen gave it more: columns without values give their room to the name.
+TEST_F(CariBulTest, EmptyColumnsGiveTheirRoomBeforeTheName)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİCARET");
+    add("C11", name, {}, {}, 0);
+    frmCariBul* f = open();
+    const int row = int(codes(f).indexOf("C11"));
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = f->grCari->model()->index(row, kNameColumn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->grCari, cell); }, 3000));
+    if (ui::ColumnFit::isCut(f->grCari, name, f->grCari->columnWidth(kNameColumn))) {
+        const ui::ColumnFit* fit = ui::ColumnFit::of(f->grCari);
+        for (int c = 0; c < f->grCari->model()->columnCount(); ++c)
+            if (c != kNameColumn && !f->grCari->isColumnHidden(c) && f->grCari->columnWidth(c) >= 10) {
+                EXPECT_LE(f->grCari->columnWidth(c), fit->contentWidth(c)) << f->grCari->columnHeader(c).toUtf8().constData();
+            }
+    }
+}
+
 TEST_F(CariBulTest, TypeAheadGrowsOnTheCurrentColumnWithTurkishLetters)
 {
     auto f = open();

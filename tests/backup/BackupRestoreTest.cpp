@@ -117,7 +117,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
     expectSoundDatabase(strTempDbPath, 307);
-    EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST.mdb")));
+    EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST/TEST.mdb")));
 }
 
 // The archive, the rolling copy, the folders and the restored database are the user's alone,
@@ -347,7 +347,8 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
     dbAktifFirma.close();
     QDir().mkpath(strYedekPath);
     const QString extract = QDir(AppPath()).filePath("Extract");
-    QDir().mkpath(extract);
+    QDir().mkpath(extract + "/TEST");
+    QDir().mkpath(extract + "/KUCUK");
     const auto write = [](const QString& path, const QByteArray& content) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -359,8 +360,10 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
     db.close();
     const QStringList leftovers = {strFirmaPath + "TEST.mdb.tmp", strYedekPath + "/TEST.mdb.tmp",
                                    strYedekPath + "/TEST_surum5.mdb.part", strYedekPath + "/TEST_surum5.mdb.part-journal",
-                                   extract + "/TEST.mdb", extract + "/TEST.mdb-journal"};
-    const QStringList kept = {strYedekPath + "/TEST_surum5.mdb", strYedekPath + "/TEST.mdb", strFirmaPath + "notlar.tmp"};
+                                   extract + "/TEST/TEST.mdb", extract + "/TEST/TEST.mdb-journal"};
+    // Another company's restore unpacks into its own folder, which this company's opening leaves alone.
+    const QStringList kept = {strYedekPath + "/TEST_surum5.mdb", strYedekPath + "/TEST.mdb", strFirmaPath + "notlar.tmp",
+                              extract + "/KUCUK/KUCUK.mdb", extract + "/KUCUK.mdb"};
     for (const QString& path : leftovers + kept)
         write(path, whole.left(whole.size() / 3));
     for (bool cut : {true, false}) {

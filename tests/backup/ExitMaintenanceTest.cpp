@@ -3,6 +3,7 @@
 #include "tests/support/SlowRows.h"
 
 #include "platform/data/Work.h"
+#include "shell/MdlFirmaAc.h"
 #include "shell/frmLogOut.h"
 
 #include <QPointer>
@@ -78,6 +79,13 @@ TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
     expectSoundDatabase(smallPath, 9);
     expectSoundDatabase(strFirmaPath + "KUCUK.Temp.mdb", 5); // its previous database
     EXPECT_FALSE(QFile::exists(bigScratch));
+
+    // What the small company's restore unpacked is its own: the big company's opening leaves it.
+    const QString unpacked = QDir(programFolder()).filePath("Extract/KUCUK/KUCUK.mdb");
+    EXPECT_TRUE(QFile::exists(unpacked));
+    ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
+    RemoveInterruptedLeftovers();
+    EXPECT_TRUE(QFile::exists(unpacked));
 }
 
 TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)

@@ -121,6 +121,10 @@ TEST_F(CashBankScreensTest, BankCardLockDefaultsAndPosFrame)
     emit card->grBanka->HeadClick(4);
     pressKey(card, KeyF9);
     EXPECT_EQ(formula(0), "Criteria=\"SÜZME : KesintiOrani=0.30000000000000004 SIRALAMA : HesapNo\"");
+    // The report's preview goes: the card takes the keys that follow.
+    if (RptGenel().lastPreview())
+        RptGenel().lastPreview()->close();
+    QApplication::setActiveWindow(card->window());
 
     // Unlocking lists every account by name, whatever the filter.
     card->optLocking[1]->click();

@@ -6,6 +6,7 @@
 #include "accounts/frmCariTanitimi.h"
 #include "goods/LineGrid.h"
 #include "goods/frmMalHareketBul.h"
+#include "platform/ui/ColumnFit.h"
 #include "goods/frmMalHareketOnay.h"
 #include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
@@ -741,6 +742,23 @@ TEST_F(MalHareketBulTest, PrintingALongListDoesNotCountItFirst)
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("rptEskiCariHareketlerRaporu.rpt"));
     if (RptGenel().lastPreview())
         RptGenel().lastPreview()->close();
+}
+
+// A dealer finds an old document by its account's name: at 1024 × 768, beside a long note and
+// reference, the name shows whole.
+TEST_F(MalHareketBulTest, TheAccountNameGivesWayLast)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC. LTD. ŞTİ.");
+    exec("UPDATE tblCari SET Adi = ? WHERE CariID = 'C1'", {name});
+    exec("UPDATE tblMalHareketUst SET Aciklama = 'MAYIS SONUNA KADAR VADELİ, KALANI HASATTAN SONRA ELDEN ÖDENECEK', "
+         "Referans = 'KÜÇÜKÇEKMECE ŞUBE SİPARİŞİ 2026/117' WHERE HareketID = ?", {sale});
+    b->dbcListe[0]->setEditText(name);
+    b->window()->resize(1024, 768);
+    const int row = int(column(0).indexOf(name));
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = b->grCari->model()->index(row, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(b->grCari, cell); }, 3000))
+        << b->grCari->columnWidth(0) << " px in " << b->grCari->viewport()->width();
 }
 
 // The finder opens without reading its criteria lists (the pests and batches are the distinct values

@@ -512,6 +512,48 @@ TEST_F(StoksuzTest, AReadBackThatFailsNeverStoresTheDocumentTwice)
     EXPECT_TRUE(documents().first().endsWith(": TOHUM x 1 @ 12,50")) << documents().first().toStdString();
 }
 
+// A cash box that cannot be read is a failure shown, never "no cash box": neither a new document
+// (its default cash box) nor a stored one (its own) opens the dialog, and nothing is stored.
+TEST_F(StoksuzTest, ACashBoxThatCannotBeReadIsShownAndTheDialogStaysShut)
+{
+    StoksuzBelge stored;
+    stored.CariID = QStringLiteral("C1");
+    stored.Tarih = QDate(2026, 3, 10);
+    stored.KasaID = 1;
+    stored.Tutar = tl(10);
+    stored.lines = {{QStringLiteral("A"), 1, tl(10)}};
+    const qint32 id = SaveStoksuzHareket(db(), stored).value();
+    const QStringList before = documents();
+    const struct {
+        const char* name;
+        const char* columns; // the view's columns, the one that fails to read among them
+    } cases[] = {
+        {"new document", "KasaID, Adi, abs(-9223372036854775807 - 1) AS DefaultKasa"},
+        {"stored document", "abs(-9223372036854775807 - 1) AS KasaID, Adi, DefaultKasa"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (qstrcmp(c.name, "stored document") == 0)
+            f->EditDocument(id);
+        else
+            type("TOHUM\r");
+        ASSERT_TRUE(db().execute("ALTER TABLE tblKasa RENAME TO tblKasaAsil"));
+        ASSERT_TRUE(db().execute(QStringLiteral("CREATE TEMP VIEW tblKasa AS SELECT %1 FROM main.tblKasaAsil")
+                                     .arg(QLatin1String(c.columns))))
+            << db().lastError().toStdString();
+        const qsizetype unexpected = ui::script::unexpected().size();
+        queueAnswer(Answer::OK);
+        pressKey(f->Grid, KeyF5);
+        EXPECT_TRUE(lastShownText().contains("integer overflow")) << lastShownText().toStdString();
+        EXPECT_EQ(ui::script::unexpected().size(), unexpected) << "the dialog opened";
+        EXPECT_EQ(ui::script::pending(), 0);
+        ASSERT_TRUE(db().execute("DROP VIEW temp.tblKasa"));
+        ASSERT_TRUE(db().execute("ALTER TABLE tblKasaAsil RENAME TO tblKasa"));
+        EXPECT_EQ(documents(), before);
+    }
+}
+
 TEST_F(StoksuzTest, AStoppedPrintoutNeverStoresTheDocumentTwice)
 {
     open();

@@ -1,3 +1,4 @@
+#include "platform/ui/ColumnFit.h"
 #include "tests/payments/OdemeFixture.h"
 
 #include "tests/accounts/AccountData.h"
@@ -129,6 +130,23 @@ TEST_F(CekSenetIslemleriTest, ListShowsBanksByDirectionTotalsAndTheCurrentRowsSt
     r->cmpTipi[0]->setEditText("MÜŞTERİ");
     r->optEvrak[1]->click();
     EXPECT_EQ(numbers(), QStringList{"G-400"});
+}
+
+// A dealer picks a document by its account's name: at 1024 × 768, with a long bank name and a
+// long status beside it, the name shows whole.
+TEST_F(CekSenetIslemleriTest, TheAccountNameGivesWayLast)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC. LTD. ŞTİ.");
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ? WHERE CariID = 'C1'", {name}));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE tblBankalar SET Adi = 'TÜRKİYE CUMHURİYETİ ZİRAAT BANKASI A.Ş. KÜÇÜKÇEKMECE "
+                                            "ŞUBESİ' WHERE Adi = 'AKBANK'")));
+    runMenu("mnuCekSenetRapor_5");
+    r->window()->resize(1024, 768);
+    const int row = int(columnTexts(r->grCekSenet, 1).indexOf(name));
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = r->grCekSenet->model()->index(row, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(r->grCekSenet, cell); }, 3000))
+        << r->grCekSenet->columnWidth(1) << " px in " << r->grCekSenet->viewport()->width();
 }
 
 TEST_F(CekSenetIslemleriTest, DeleteAsksAndShiftF4DoesNothing)

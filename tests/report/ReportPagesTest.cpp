@@ -1,11 +1,13 @@
 #include "ReportFixture.h"
 
+#include "platform/data/Work.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -159,6 +161,36 @@ TEST_F(ReportPages, NoTextIsUnderSixAndAHalfPoints)
         }
 }
 
+// A text brought into its box breaks at blanks only: a word wider than the box at the first type
+// goes into a smaller one or on to the next line whole, and only a word too wide even in the
+// least type is broken.
+TEST_F(ReportPages, FittedTextBreaksWordsOnlyWhereNoTypeHoldsThem)
+{
+    const QString word = QStringLiteral("KÜÇÜKÇEKMECE");
+    const double size = 10;
+    const double wide = textWidth(word, size, false);
+    struct Case {
+        QString text;
+        double width;
+        bool breakFirst; // a column's caption
+    };
+    const Case cases[] = {
+        {word, wide * 0.85, true},
+        {word + QStringLiteral(" 34"), wide * 0.95, false},
+        {QStringLiteral("ATATÜRK CAD. NO 5 ") + word + QStringLiteral(" İSTANBUL"), wide * 0.85, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const FittedText fitted = fitText(c.text, c.width, size, false, c.breakFirst);
+        EXPECT_EQ(fitted.lines.join(' ').toStdString(), c.text.toStdString());
+        for (const QString& line : fitted.lines)
+            EXPECT_LE(textWidth(line, fitted.size, false), c.width + 0.01) << line.toStdString();
+    }
+    // Too wide even in the least type: broken, all of it printed.
+    const FittedText broken = fitText(word, wide * 0.3, size, false);
+    EXPECT_EQ(broken.lines.join(QString()).toStdString(), word.toStdString());
+}
+
 // The preview opens while the pages are counted, with its bar, and shows the first page at once;
 // the count comes into the page bar and the footer once it is known.
 // Rows past the bound of a report's memory stop the reading with a sentence, and what was kept
@@ -211,6 +243,51 @@ TEST_F(ReportPages, EscStopsTheCountAndClosesThePreview)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<ReportPreview*>(w) && w->isVisible()) << "the preview is closed";
     EXPECT_EQ(rpt.lastDocument().pageCount(), 0);
+}
+
+// Esc stops a report whose statement is one endless grouped aggregate: within a fraction of a
+// second, with no message, the preview gone.
+TEST_F(ReportPages, EscStopsAnEndlessAggregateAtOnce)
+{
+    makeRows(1);
+    setGenel("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+             "SELECT 'R' || (i % 7) AS Kod, '' AS Aciklama, count(*) AS Tutar FROM n GROUP BY 1");
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(writeDefinition("rptKayit", Plain));
+    rpt.setWindowState(PreviewState::Normal);
+    ASSERT_TRUE(rpt.run().ok());
+    // The preview opens once the statement runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }, 10000));
+    QElapsedTimer sinceEscape;
+    sinceEscape.start();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(rpt.lastPreview(), &esc);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rpt.running(); }, 10000));
+    EXPECT_LT(sinceEscape.elapsed(), 1000);
+    EXPECT_EQ(rpt.lastResult().code, ReportResult::Stopped);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// A run whose work the program stopped and dropped unheard (as at its end) leaves the control free:
+// the next run starts and ends.
+TEST_F(ReportPages, ARunDroppedUnheardLeavesTheControlFree)
+{
+    makeRows(8000);
+    const QString file = writeDefinition("rptKayit", Plain);
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(file);
+    rpt.setWindowState(PreviewState::Normal);
+    ASSERT_TRUE(rpt.run().ok());
+    data::Work::stopAndWait();
+    EXPECT_FALSE(rpt.running());
+    const ReportResult r = ended(rpt.run());
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_GT(r.pages, 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ReportPreview*>(w))
+            w->close();
 }
 
 // A closed preview lets its rows and pages go: the control keeps none of them.

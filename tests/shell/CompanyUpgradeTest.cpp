@@ -216,6 +216,26 @@ TEST_F(CompanyUpgradeTest, AListOfTheFileThatCannotBeReadStopsTheUpgrade)
     EXPECT_TRUE(r.error().contains("access to sqlite_master.tbl_name is prohibited")) << r.error().toStdString();
 }
 
+// The columns of a table to rebuild cannot be read: the upgrade stops there, and the file keeps its
+// rows and its version, never taking the table for one without columns.
+TEST_F(CompanyUpgradeTest, ColumnsThatCannotBeReadStopTheRebuild)
+{
+    const auto refusesColumnLists = [](void*, int action, const char* first, const char* second, const char*,
+                                       const char*) {
+        const bool columns = (action == SQLITE_PRAGMA && qstricmp(first, "table_info") == 0)
+                             || (action == SQLITE_READ && qstricmp(first, "pragma_table_info") == 0 && second);
+        return columns ? SQLITE_DENY : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(db.handle(), refusesColumnLists, nullptr);
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(db, templatePath);
+    sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("not authorized") || r.error().contains("prohibited")) << r.error().toStdString();
+    EXPECT_EQ(number("PRAGMA user_version"), 0);
+    EXPECT_EQ(names().size(), 7);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM tblStok"), 1);
+}
+
 // A file of the third release has no index for the bank ledger's card instalments and collected
 // cheques; the upgrade adds it and both read from it alone.
 TEST_F(CompanyUpgradeTest, AThirdReleaseFileGetsTheBankLedgersIndex)

@@ -104,8 +104,9 @@ TEST_F(LoginTest, EscapeEndsTheProgram)
     EXPECT_EQ(ends, 1);
 }
 
-// Links planted in the program folder take the login's cleaning nowhere else: with Extract linked
-// to another folder that holds a company file, or to the company's own folder, nothing there goes.
+// Links planted in the program folder take the login's cleaning nowhere else: with Extract, or the
+// company's own folder in it, linked to another folder that holds a company file, or to the company's
+// own folder, nothing there goes.
 TEST_F(LoginTest, ExtractLinkedElsewhereLosesNothingThere)
 {
     QTemporaryDir outside;
@@ -113,16 +114,20 @@ TEST_F(LoginTest, ExtractLinkedElsewhereLosesNothingThere)
     const QString stranger = QDir(outside.path()).filePath("BASKA.mdb");
     ASSERT_TRUE(QFile::copy(strDbPath, stranger));
     const QString extract = programFile("Extract");
-    for (const QString& target : {outside.path(), QFileInfo(strDbPath).absolutePath()}) {
-        QFile::remove(extract);
-        QDir(extract).removeRecursively();
-        ASSERT_TRUE(QFile::link(target, extract)) << target.toStdString();
-        EXPECT_TRUE(enter(open(""), "", false)) << shownTexts().join("|").toStdString();
-        EXPECT_TRUE(QFile::exists(stranger));
-        EXPECT_TRUE(QFile::exists(strDbPath)) << target.toStdString();
-        EXPECT_FALSE(QFileInfo(extract).isSymLink()) << "the link goes, as a link";
-        dbAktifFirma.close();
-    }
+    for (const QString& link : {extract, extract + "/" + strFirmaID})
+        for (const QString& target : {outside.path(), QFileInfo(strDbPath).absolutePath()}) {
+            SCOPED_TRACE(link.toStdString());
+            QFile::remove(link);
+            QFile::remove(extract);
+            QDir(extract).removeRecursively();
+            QDir().mkpath(QFileInfo(link).absolutePath());
+            ASSERT_TRUE(QFile::link(target, link)) << target.toStdString();
+            EXPECT_TRUE(enter(open(""), "", false)) << shownTexts().join("|").toStdString();
+            EXPECT_TRUE(QFile::exists(stranger));
+            EXPECT_TRUE(QFile::exists(strDbPath)) << target.toStdString();
+            EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link goes, as a link";
+            dbAktifFirma.close();
+        }
 }
 
 // The login's own underlined caption stays rich while the other labels show text as it stands.

@@ -270,9 +270,10 @@ TEST_F(StockQueriesTest, OnHandAndValuationHideOnlyWhatNeverMoved)
     // A criterion restricts the cards.
     EXPECT_EQ(rows(StokDegerSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "DELTA"}})), {}, true, true)).size(), 1);
 
-    // On hand by name, group and serial number: the same rows, now summed straight from the lines.
+    // On hand by name, group and serial number: the same rows, now summed straight from the lines;
+    // the "0" of a line without a serial number shows as nothing.
     EXPECT_EQ(rows(ElimdekiStoklarSql({}, {}) + " ORDER BY mHesapAdi"),
-              QStringList({"ALFA|HERBİSİT|0|25000|0|25000", "BETA||0|40000|40000|0", "DELTA||0|10000|40000|-30000"}));
+              QStringList({"ALFA|HERBİSİT||25000|0|25000", "BETA|||40000|40000|0", "DELTA|||10000|40000|-30000"}));
 }
 
 TEST_F(StockQueriesTest, OnHandBySerialNumberGroupsAsTurkishTextAndLeavesTheWorkTable)
@@ -297,9 +298,9 @@ TEST_F(StockQueriesTest, OnHandBySerialNumberGroupsAsTurkishTextAndLeavesTheWork
     // warehouse that is gone are left out.
     EXPECT_EQ(rows("SELECT mHesapAdi, mIslem, TrUpper(mAciklama) AS s, tBorc, tAlacak, tNet FROM (" + ElimdekiStoklarSql({}, {})
                    + ") ORDER BY mHesapAdi, s"),
-              QStringList({"ALFA|HERBİSİT|Iİ|62500|0|62500", "ALFA|HERBİSİT|İİ|0|10000|-10000", "BETA||0|40000|10000|30000"}));
+              QStringList({"ALFA|HERBİSİT|Iİ|62500|0|62500", "ALFA|HERBİSİT|İİ|0|10000|-10000", "BETA|||40000|10000|30000"}));
     EXPECT_EQ(rows(ElimdekiStoklarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "beta"}})), "ARAÇ")),
-              QStringList({"BETA||0|0|10000|-10000"}));
+              QStringList({"BETA|||0|10000|-10000"}));
     EXPECT_EQ(rows(ElimdekiStoklarSql({}, "YOK")), QStringList{});
     EXPECT_EQ(rows("SELECT mHesapAdi, Borc FROM tblCariDefter"), QStringList{"BAŞKA EKRANIN SATIRI|10000"});
 }
@@ -314,9 +315,9 @@ TEST_F(StockQueriesTest, WarehouseReportsCountTransfers)
         QStringList value, onHand;
     };
     const Case cases[] = {
-        {"", "", {"A1|10"}, {"ALFA|HERBİSİT|0|100000|0|100000"}},
-        {"MERKEZ DEPO", "", {"A1|6"}, {"ALFA|HERBİSİT|0|100000|40000|60000"}},
-        {"ARAÇ", "", {"A1|4"}, {"ALFA|HERBİSİT|0|40000|0|40000"}},
+        {"", "", {"A1|10"}, {"ALFA|HERBİSİT||100000|0|100000"}},
+        {"MERKEZ DEPO", "", {"A1|6"}, {"ALFA|HERBİSİT||100000|40000|60000"}},
+        {"ARAÇ", "", {"A1|4"}, {"ALFA|HERBİSİT||40000|0|40000"}},
         {"ARAÇ", "BETA", {}, {}},
     };
     for (const Case& c : cases) {

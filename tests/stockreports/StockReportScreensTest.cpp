@@ -316,7 +316,7 @@ TEST_F(StockReportScreensTest, StockReportsInTheirFourModes)
         QStringList lines;
     };
     const Case cases[] = {
-        {0, true, {"BÜTÜN KAYITLAR", "BETA 0 4,00 4,00 0,00", "STOK GRUBU : HERBİSİT", "ALFA 0 10,00 3,00 7,00", "GENEL TOPLAM 14,00 7,00 7,00"}},
+        {0, true, {"BÜTÜN KAYITLAR", "BETA 4,00 4,00 0,00", "STOK GRUBU : HERBİSİT", "ALFA 10,00 3,00 7,00", "GENEL TOPLAM 14,00 7,00 7,00"}},
         {1, true, {"STOK DEĞERLENDİRME RAPORU", "A1 ALFA 7,00 28,00 70,00 0,00 0,00 0,00", "B2 BETA 0,00 0,00 0,00", "GENEL TOPLAM 28,00 70,00"}},
         {1, false, {"A1 ALFA 7,00 28,00", "B2 BETA 0,00 0,00", "C3 GAMA 0,00"}},
         {2, true, {"STOK HAREKATI RAPORU", "A1 ALFA 3,00 10,00", "B2 BETA 4,00 5,00", "GENEL TOPLAM 7,00"}},
@@ -490,7 +490,7 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
     addAccount(db(), "F201", "ZEYNEP GÜLERYÜZ YILMAZ");
     addCard(db(), {"8690001000123", "KARATE ZEON 5 CS İNSEKTİSİT"});
     addCard(db(), {"8690001000456", "GLİFOSAT 480 SL HERBİSİT"});
-    exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN', Firma = 'AGRO KİMYA SANAYİ A.Ş.' "
+    exec("UPDATE tblStok SET Ambalaji = '12 x 1 LT PLASTİK ŞİŞE KOLİDE', AktifMadde = 'LAMBDA-CYHALOTHRIN', Firma = 'AGRO KİMYA SANAYİ A.Ş.' "
          "WHERE StokID = '8690001000123'");
     exec("UPDATE tblStok SET Ambalaji = '5 LT BİDON' WHERE StokID = '8690001000456'");
     addDocument(db(), "T100", false, {{"8690001000123", 1250.5, "PRT-2025-0917", nullptr, "15.11.2025", "15.11.2027"}}, "2026-01-05");
@@ -534,33 +534,43 @@ TEST_F(StockReportScreensTest, ControlFormOnPaperShowsEveryColumnAndValueWhole)
         if (!box->isVisibleTo(form->picClient) || box->text().isEmpty())
             continue;
         ++boxes;
-        EXPECT_TRUE(page.contains(box->text().simplified())) << box->objectName().toStdString() << " " << box->text().toStdString();
+        for (const QString& word : box->text().simplified().split(QLatin1Char(' '))) // on a second line where it is long
+            EXPECT_TRUE(words.contains(word)) << box->objectName().toStdString() << " " << box->text().toStdString();
     }
     EXPECT_GE(boxes, 10);
     EXPECT_FALSE(page.contains(QStringLiteral("…")));
 }
 
-// Forty purchase lines, long names and a long note: the printout stays readable. No word is
-// under 6.5 points; the lists go on over as many pages as their rows need, the first page the
-// whole form, each page with the header and the lists' captions; every batch is printed once; a
-// box too narrow for its value prints it from its first word.
+// Fifty purchase lines of five items, a dealer's long names, batches and quantities and a long
+// note: the printout stays readable. No word is under 6.5 points; the lists go on over as many
+// pages as their rows need, the first page the whole form, each page with the header and the
+// lists' captions; every batch and barcode is printed whole, once a row; a box too narrow for its
+// value prints it from its first word.
 TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages)
 {
-    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI LTD. ŞTİ.");
+    // A dealer's names: suppliers of 40 to 60 letters, items of their full trade names.
+    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE TOHUM VE ZİRAİ ALETLER SAN. TİC. LTD. ŞTİ.");
+    addAccount(db(), "T101", "KÜÇÜKÇEKMECE ZİRAİ MÜCADELE ÜRÜNLERİ PAZARLAMA İTHALAT İHRACAT A.Ş.");
     exec("UPDATE tblCari SET Aciklama = 'ÖDEMELER AY SONUNDA HAVALE İLE YAPILIR; İADE EDİLEN İLAÇLAR İÇİN FATURA KESİLMEZ, "
-         "TESLİMAT DEPODAN' WHERE CariID = 'T100'");
-    addCard(db(), {"8690001000123", "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE"});
-    exec("UPDATE tblStok SET Ambalaji = '1 LT PLASTİK ŞİŞE', AktifMadde = 'LAMBDA-CYHALOTHRIN 50 G/L', "
-         "Firma = 'AGRO KİMYA SANAYİ VE TİCARET A.Ş.' WHERE StokID = '8690001000123'");
+         "TESLİMAT DEPODAN', Adres = 'ATATÜRK BULVARI NO 117 KAT 3 SARAYKÖY MAHALLESİ MERKEZ DENİZLİ' WHERE CariID = 'T100'");
+    QStringList barcodes;
+    for (int k = 0; k < 5; ++k) {
+        barcodes << QString("86901234000%1").arg(10 + k);
+        addCard(db(), {barcodes.last().toUtf8().constData(), k == 0 ? "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE"
+                                                                    : "GÜÇLÜKORUMA 250 EW SİSTEMİK VE KORUYUCU FUNGİSİT 1 LT ŞİŞE"});
+    }
+    exec("UPDATE tblStok SET Ambalaji = '12 x 1 LT PLASTİK ŞİŞE KOLİDE', AktifMadde = 'LAMBDA-CYHALOTHRIN 50 G/L', "
+         "Firma = 'AGRO KİMYA SANAYİ VE TİCARET A.Ş.'");
     QStringList batches;
-    for (int i = 1; i <= 40; ++i) {
-        batches << QString("PRT-2026-%1").arg(i, 4, 10, QChar('0'));
-        addDocument(db(), "T100", false, {{"8690001000123", 10.0 + i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
+    for (int i = 1; i <= 50; ++i) {
+        batches << QString("LOT20261117%1").arg(i, 5, 10, QChar('0'));
+        addDocument(db(), i % 2 ? "T100" : "T101", false,
+                    {{barcodes[i % 5].toUtf8().constData(), 1200.0 + 25 * i, batches.last().toUtf8().constData(), nullptr, "15.11.2025", "15.11.2027"}},
                     QString("2026-01-%1").arg(1 + i % 28, 2, 10, QChar('0')));
     }
     auto form = Screens::get<frmBakanlikformu>();
     form->Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 42; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 52; }, 5000));
     const int line = columnTexts(form->grGiris, 10).indexOf(batches.first());
     ASSERT_GE(line, 0);
     form->grGiris->setCurrentIndex(form->grGiris->model()->index(line, 0));
@@ -596,8 +606,14 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
     }
     for (const QString& batch : batches)
         EXPECT_EQ(printed.count(batch), 1) << batch.toStdString();
+    // A barcode has no blank to break at: each of its rows prints it whole.
+    for (const QString& barcode : barcodes)
+        EXPECT_EQ(printed.count(barcode), 10) << barcode.toStdString();
     for (const char* word : {"FİRMA", "AÇIKLAMA", "ÖDEMELER"})
         EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word << ": the whole form first, the note from its first word";
+    // A long address goes on to a second line in its box, to its last word.
+    for (const char* word : {"SARAYKÖY", "MAHALLESİ", "DENİZLİ"})
+        EXPECT_TRUE(pages.value(1).contains(QString::fromUtf8(word))) << word;
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
 }
 

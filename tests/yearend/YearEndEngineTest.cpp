@@ -382,17 +382,20 @@ void writeFile(const QString& path)
     f.write(QByteArray(4096, 'x'));
 }
 
-// What a killed run left goes (also at the next run into that folder); a run still holding its lock
-// and every file named otherwise stay.
+// What a killed run left goes (also at the next run into that folder); a run still holding its lock,
+// the file an open company's restore writes ("TEST.mdb.tmp" of the open TEST) and every file named
+// otherwise stay. A lock file that names no holder ("Y2027.ldb") or an ended one ("ESKI.ldb") holds nothing.
 TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
 {
     const QDir folder(dir.path());
-    const QStringList others{"YENI.mdb.tmp.bak", "Y2026.MDB.TMP", "notlar.tmp", "Y2027.mdb", "Y2027.ldb", "Y2027.tmp"};
+    const QStringList others{"YENI.mdb.tmp.bak", "Y2026.MDB.TMP", "notlar.tmp", "Y2027.mdb", "Y2027.ldb", "Y2027.tmp",
+                             "TEST.mdb.tmp"};
     for (const QString& name : others)
         writeFile(folder.filePath(name));
     QLockFile running(folder.filePath("Z2027.mdb.ldb"));
     ASSERT_TRUE(running.tryLock(0));
     writeFile(folder.filePath("Z2027.mdb.tmp"));
+    testing_engine::leaveDeadLock(folder.filePath("ESKI.ldb")); // a company whose program was killed
     const QStringList before = folder.entryList(QDir::Files);
     const auto killedRun = [&folder](const QString& name) {
         writeFile(folder.filePath(name + ".mdb.tmp"));
@@ -403,10 +406,11 @@ TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
     };
 
     killedRun("Y2027");
+    writeFile(folder.filePath("ESKI.mdb.tmp"));
     QStringList removed = YilSonuArtiklariniSil(folder.path());
     removed.sort();
-    EXPECT_EQ(removed, QStringList({"Y2027.mdb.ldb", "Y2027.mdb.tmp", "Y2027.mdb.tmp-journal", "Y2027.mdb.tmp.part",
-                                    "Y2027.mdb.tmp.part-journal"}));
+    EXPECT_EQ(removed, QStringList({"ESKI.mdb.tmp", "Y2027.mdb.ldb", "Y2027.mdb.tmp", "Y2027.mdb.tmp-journal",
+                                    "Y2027.mdb.tmp.part", "Y2027.mdb.tmp.part-journal"}));
     EXPECT_EQ(folder.entryList(QDir::Files), before);
 
     killedRun("Y2028");

@@ -4,7 +4,8 @@
 #include "communication/mdlTopluSMS.h"
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/ColumnFit.h"
@@ -313,12 +314,60 @@ bool frmTopluSMS::EnsureGateway()
     const QString address = ReadProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::Adres);
     if (!address.isEmpty())
         setAddress(address.toUtf8().constData());
+    m_setStop = reinterpret_cast<SetGatewayStopFunction>(library.resolve(SetGatewayStopSymbol));
     objSMS.reset(create());
     return bool(objSMS);
 }
 
+namespace {
+
+// The gateway's requests on a work's thread end once the work is asked to stop.
+class GatewayStop {
+public:
+    GatewayStop(SetGatewayStopFunction set, dao::WorkState& state) : m_set(set)
+    {
+        if (m_set)
+            m_set([](void* s) { return int(static_cast<dao::WorkState*>(s)->stopped()); }, &state);
+    }
+    ~GatewayStop()
+    {
+        if (m_set)
+            m_set(nullptr, nullptr);
+    }
+    GatewayStop(const GatewayStop&) = delete;
+    GatewayStop& operator=(const GatewayStop&) = delete;
+
+private:
+    SetGatewayStopFunction m_set;
+};
+
+} // namespace
+
+// One request to the gateway as a work: the window answers meanwhile and Esc ends the request.
+// answered gets the gateway's answer; a stopped request tells nothing.
+bool frmTopluSMS::AskGateway(std::function<QString(Gateway&)> request, std::function<void(const QString&)> answered)
+{
+    return data::Work::start<QString>(
+        this, nullptr,
+        [gateway = objSMS, setStop = m_setStop, request = std::move(request)](dao::WorkState& state) -> failure::Result<QString> {
+            const GatewayStop stop(setStop, state);
+            const QString answer = request(*gateway);
+            if (state.stopped())
+                return failure::Failed{data::Work::stoppedText()};
+            return answer;
+        },
+        [answered = std::move(answered)](const failure::Result<QString>& answer) {
+            if (answer.ok())
+                answered(answer.value());
+            else
+                ui::NormalPointer();
+        });
+}
+
 void frmTopluSMS::cmdLogin_Click()
 {
+    if (data::Work::running())
+        return;
     if (txtSMS_1->text().isEmpty()) {
         ui::MsgBox(QStringLiteral("Kullanıcı adını girmeniz gerekmektedir."), ui::Buttons::OK, ui::Icon::Exclamation);
         txtSMS_1->setFocus();
@@ -332,17 +381,20 @@ void frmTopluSMS::cmdLogin_Click()
     ui::Hourglass();
     if (!EnsureGateway())
         return;
-    varSonuc = objSMS->getinfo(UserNameWithSuffix(), txtSMS_2->text());
-    if (!answerCarriesData(varSonuc)) {
-        ShowResult(varSonuc, int(sms::Istek::Giris));
-        return;
-    }
-    const sms::HesapBilgisi info = sms::HesapBilgisiOku(varSonuc);
-    lblKredi->setText(info.kredi);
-    txtSMS_3->setText(info.baslik);
-    SetLoggedIn(true);
-    RememberLogin();
-    ui::NormalPointer();
+    AskGateway([user = UserNameWithSuffix(), password = txtSMS_2->text()](Gateway& g) { return g.getinfo(user, password); },
+               [this](const QString& answer) {
+                   varSonuc = answer;
+                   if (!answerCarriesData(varSonuc)) {
+                       ShowResult(varSonuc, int(sms::Istek::Giris));
+                       return;
+                   }
+                   const sms::HesapBilgisi info = sms::HesapBilgisiOku(varSonuc);
+                   lblKredi->setText(info.kredi);
+                   txtSMS_3->setText(info.baslik);
+                   SetLoggedIn(true);
+                   RememberLogin();
+                   ui::NormalPointer();
+               });
 }
 
 // Keeps the login for the next opening when asked to; the password only in protected storage.
@@ -396,34 +448,31 @@ void frmTopluSMS::tmrCariDoldur_Timer()
 {
     tmrCariDoldur->stop();
     FiltreHazirla();
-    const failure::Result<sms::HesapListesi> read = sms::SmsHesaplari(
-        dbAktifFirma, Filtreler(),
-        sms::OnEkListesi(ReadProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::GsmOnEkleri)));
-    if (!read.ok())
-        return failure::show(read.error());
-    const sms::HesapListesi& liste = read.value();
-    if (liste.eslesen == 0)
-        return;
-    ui::Hourglass();
-    pbBar->setRange(0, int(liste.hesaplar.size()));
-    pbBar->setValue(0);
-    pbBar->setVisible(true);
-    lwView->clear();
-    {
-        data::LongWork work(pbBar);
-        work.holdEscape();
-        const qint64 total = qint64(liste.hesaplar.size());
-        qint64 done = 0;
-        for (const sms::Hesap& h : liste.hesaplar) {
-            auto item = new QTreeWidgetItem(lwView, QStringList{h.Adi, h.Yetkili, h.Mobil, h.Adresi, h.CariID});
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, Qt::Checked);
-            work.progress(++done, total);
-        }
-    }
-    pbBar->setValue(0);
-    pbBar->setVisible(false);
-    ui::NormalPointer();
+    // The accounts are read on a work; while another work runs (a send), the list stays as it is.
+    data::Work::start<sms::HesapListesi>(
+        this, pbBar,
+        [path = dbAktifFirma.path(), filtre = Filtreler(),
+         onEkler = sms::OnEkListesi(ReadProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::GsmOnEkleri))](
+            dao::WorkState& state) -> failure::Result<sms::HesapListesi> {
+            dao::WorkConnection work(state, path);
+            if (!work.isOpen())
+                return failure::Failed{work.openError()};
+            return sms::SmsHesaplari(work.db(), filtre, onEkler);
+        },
+        [this](const failure::Result<sms::HesapListesi>& read) {
+            pbBar->setVisible(false);
+            if (data::Work::shows(read))
+                return failure::show(read.error());
+            if (!read.ok() || read.value().eslesen == 0)
+                return;
+            lwView->clear();
+            for (const sms::Hesap& h : read.value().hesaplar) {
+                auto item = new QTreeWidgetItem(lwView, QStringList{h.Adi, h.Yetkili, h.Mobil, h.Adresi, h.CariID});
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(0, Qt::Checked);
+            }
+            pbBar->setValue(0);
+        });
 }
 
 void frmTopluSMS::TickAll(bool on)
@@ -434,6 +483,8 @@ void frmTopluSMS::TickAll(bool on)
 
 void frmTopluSMS::SendMessages()
 {
+    if (data::Work::running())
+        return;
     const bool genel = optRapor[0]->isChecked();
     const QString mesaj = txtSMS_0->toPlainText();
     // The box keeps its line breaks as line feeds; the placeholder was written with CR LF.
@@ -464,68 +515,101 @@ void frmTopluSMS::SendMessages()
     pbBar->setRange(0, rows);
     pbBar->setValue(0);
     pbBar->setVisible(true);
-    const auto finish = [this] {
-        objSMS->clearsmsbasket();
-        pbBar->setVisible(false);
-        sbBar->setPanelText(1, QString());
-        ui::NormalPointer();
+
+    // The rows as ticked now; the basket is built anew from them, so nothing of an earlier send
+    // goes out again.
+    struct Row {
+        bool ticked;
+        QString adi;
+        QString mobil;
+        QString cariId;
     };
-
-    // The basket is built anew from the list, so nothing of an earlier send goes out again.
-    objSMS->clearsmsbasket();
-    const QDate today = QDate::currentDate();
-    // Every account's balance in one pass over the movements, as the engine gives each.
-    CariBakiyeleriSonucu bakiyeler;
-    if (!genel) {
-        const failure::Result<CariBakiyeleriSonucu> all =
-            CalcAllCariBalances(dbAktifFirma, kAcikBaslangic, kAcikBitis, true, blnBilesikFaiz, today);
-        if (!all.ok()) {
-            finish();
-            failure::show(all.error());
-            return;
-        }
-        bakiyeler = all.value();
+    QList<Row> list;
+    for (int i = 0; i < rows; ++i) {
+        const QTreeWidgetItem* row = lwView->topLevelItem(i);
+        list.append({row->checkState(0) == Qt::Checked, row->text(0), row->text(2), row->text(ColCariID)});
     }
-    failure::Result<> added;
-    {
-        data::LongWork work(pbBar);
-        work.holdEscape();
-        for (int i = 0; i < rows; ++i) {
-            QTreeWidgetItem* row = lwView->topLevelItem(i);
-            if (row->checkState(0) == Qt::Checked) {
-                sbBar->setPanelText(1, row->text(0) + QStringLiteral(" ADLI KİŞİYE SMS GÖNDERİLİYOR.."));
-                work.paintNow();
-                if (genel) {
-                    added = objSMS->addtosmsbasket(mesaj, row->text(2));
-                } else {
-                    const dao::Currency bakiye = bakiyeler.bakiyeler.value(row->text(ColCariID)).Bakiye;
-                    if (!(chkHesapAdi->isChecked() && bakiye.isZero()))
-                        added = objSMS->addtosmsbasket(sms::BakiyeMesaji(row->text(0), bakiye, today, strTutarFormat),
-                                                       row->text(2));
-                }
-                if (!added.ok())
-                    break;
+    auto current = std::make_shared<std::atomic<int>>(-1); // the row being added, for the status bar
+    const bool started = data::Work::start<QString>(
+        this, pbBar,
+        [gateway = objSMS, setStop = m_setStop, path = dbAktifFirma.path(), list, current, genel, mesaj,
+         skipZero = chkHesapAdi->isChecked(), bilesik = blnBilesikFaiz, format = strTutarFormat,
+         user = UserNameWithSuffix(), password = txtSMS_2->text(), originator = txtSMS_3->text(),
+         today = QDate::currentDate()](dao::WorkState& state) -> failure::Result<QString> {
+            gateway->clearsmsbasket();
+            // Every account's balance in one pass over the movements, as the engine gives each.
+            CariBakiyeleriSonucu bakiyeler;
+            if (!genel) {
+                dao::WorkConnection work(state, path);
+                if (!work.isOpen())
+                    return failure::Failed{work.openError()};
+                failure::Result<CariBakiyeleriSonucu> all =
+                    CalcAllCariBalances(work.db(), kAcikBaslangic, kAcikBitis, true, bilesik, today);
+                if (!all.ok())
+                    return failure::Failed{all.error()};
+                bakiyeler = std::move(all.value());
             }
-            work.progress(i + 1, rows);
-        }
+            const qint64 total = list.size();
+            for (qint64 i = 0; i < total; ++i) {
+                const Row& row = list.at(i);
+                if (row.ticked) {
+                    current->store(int(i));
+                    failure::Result<> added;
+                    if (genel) {
+                        added = gateway->addtosmsbasket(mesaj, row.mobil);
+                    } else {
+                        const dao::Currency bakiye = bakiyeler.bakiyeler.value(row.cariId).Bakiye;
+                        if (!(skipZero && bakiye.isZero()))
+                            added = gateway->addtosmsbasket(sms::BakiyeMesaji(row.adi, bakiye, today, format), row.mobil);
+                    }
+                    if (!added.ok())
+                        return failure::Failed{added.error()};
+                }
+                state.setProgress(i + 1, total);
+            }
+            if (state.stopped())
+                return failure::Failed{data::Work::stoppedText()};
+            // Stopped once the messages went, the send's outcome is not known: "-1" says so.
+            const GatewayStop stop(setStop, state);
+            return gateway->sendsms(user, password, originator, dao::formatDate(today));
+        },
+        [this](const failure::Result<QString>& answer) { Sent(answer); });
+    if (!started) {
+        pbBar->setVisible(false);
+        ui::NormalPointer();
+        return;
     }
-    if (!added.ok()) {
-        finish();
-        return failure::show(added.error());
-    }
+    connect(data::Work::current(), &data::Work::progressed, this, [this, list, current] {
+        if (const int i = current->load(); i >= 0 && i < list.size())
+            sbBar->setPanelText(1, list.at(i).adi + QStringLiteral(" ADLI KİŞİYE SMS GÖNDERİLİYOR.."));
+    });
+}
 
-    varSonuc = objSMS->sendsms(UserNameWithSuffix(), txtSMS_2->text(), txtSMS_3->text(), dao::formatDate(today));
-    finish();
+void frmTopluSMS::Sent(const failure::Result<QString>& answer)
+{
+    objSMS->clearsmsbasket();
+    pbBar->setVisible(false);
+    sbBar->setPanelText(1, QString());
+    ui::NormalPointer();
+    if (!answer.ok()) {
+        if (data::Work::shows(answer))
+            failure::show(answer.error());
+        return;
+    }
+    varSonuc = answer.value();
     if (!answerCarriesData(varSonuc)) {
         ShowResult(varSonuc, int(sms::Istek::Gonderim));
         return;
     }
     ui::MsgBox(QStringLiteral("Mesaj Kuyruğu Numaranız : ") + ui::FewLines(varSonuc), ui::Buttons::OK);
-    varSonuc = objSMS->getinfo(UserNameWithSuffix(), txtSMS_2->text());
-    if (answerCarriesData(varSonuc))
-        lblKredi->setText(sms::HesapBilgisiOku(varSonuc).kredi);
-    else
-        ShowResult(varSonuc, int(sms::Istek::Giris));
+    AskGateway([user = UserNameWithSuffix(), password = txtSMS_2->text()](Gateway& g) { return g.getinfo(user, password); },
+               [this](const QString& info) {
+                   varSonuc = info;
+                   if (answerCarriesData(varSonuc))
+                       lblKredi->setText(sms::HesapBilgisiOku(varSonuc).kredi);
+                   else
+                       ShowResult(varSonuc, int(sms::Istek::Giris));
+               });
 }
 
 void frmTopluSMS::Form_KeyDown(int& KeyCode, int Shift)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class Gateway;
@@ -89,8 +91,12 @@ private:
     void ShowResult(const QString& answer, int istek);
     void RememberLogin();
     bool EnsureGateway();
+    bool AskGateway(std::function<QString(Gateway&)> request, std::function<void(const QString&)> answered);
+    void Sent(const failure::Result<QString>& answer);
     QString UserNameWithSuffix() const;
     QString PasswordKey() const;
 
-    std::unique_ptr<Gateway> objSMS;
+    // Shared with the work that sends through it, which may outlive the screen by a moment.
+    std::shared_ptr<Gateway> objSMS;
+    void (*m_setStop)(int (*)(void*), void*) = nullptr;
 };

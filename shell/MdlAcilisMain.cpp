@@ -1,6 +1,5 @@
 #include "shell/MdlAcilisMain.h"
 
-#include "platform/data/LongWork.h"
 #include "platform/data/Work.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/ui/Dialogs.h"
@@ -84,7 +83,6 @@ void Main()
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
     SetDateSeparator();
-    data::LongWork::paintPending();
     // Only the program's own title: an application display name would make Qt on X11 append it to
     // every window caption.
     ui::setAppTitle(QStringLiteral("Velmora"));
@@ -126,7 +124,6 @@ void StartCompanySelection()
 {
     frmFirmaSec* sec = Screens::get<frmFirmaSec>();
     sec->ShowModal();
-    data::LongWork::paintPending();
     ui::NormalPointer();
 }
 

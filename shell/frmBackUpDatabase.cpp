@@ -1,11 +1,13 @@
 #include "shell/frmBackUpDatabase.h"
 
+#include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Failure.h"
 #include "platform/errors/Show.h"
 #include "platform/ini/IniFile.h"
@@ -18,9 +20,15 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -42,6 +50,52 @@ QString compressFailureText(int code)
         return {};
     }
 }
+
+// While the company's file is closed and rewritten on a work, nothing else reads it: the company's
+// commands are off, the other open screens take no input and their timers start nothing.
+class CompanyAway {
+public:
+    explicit CompanyAway(QWidget* keep)
+    {
+        FrmAnaMenu* main = FrmAnaMenu::existing();
+        if (!main)
+            return;
+        main->SetCompanyMenusEnabled(false);
+        if (QMdiArea* mdi = main->mdiArea())
+            for (QMdiSubWindow* sub : mdi->subWindowList())
+                if (sub->widget() != keep && sub->isEnabled()) {
+                    sub->setEnabled(false);
+                    m_off.append(sub);
+                }
+    }
+    ~CompanyAway()
+    {
+        for (const QPointer<QMdiSubWindow>& sub : std::as_const(m_off))
+            if (sub)
+                sub->setEnabled(true);
+        if (FrmAnaMenu* main = FrmAnaMenu::existing())
+            main->SetCompanyMenusEnabled(dbAktifFirma.isOpen());
+    }
+    CompanyAway(const CompanyAway&) = delete;
+    CompanyAway& operator=(const CompanyAway&) = delete;
+
+private:
+    const ScreensAtRest m_rest;
+    QList<QPointer<QMdiSubWindow>> m_off;
+};
+
+// What a work on the closed company file needs of the screens' side: the file's name and its
+// lock, held while the screens' connection is closed, and the rest of the program kept off it.
+struct CompanyClosed {
+    explicit CompanyClosed(QWidget* keep)
+        : away(keep), lock(HoldCompanyLock(dbAktifFirma)), path(dbAktifFirma.path())
+    {
+        dbAktifFirma.close();
+    }
+    CompanyAway away;
+    dao::Database lock;
+    QString path;
+};
 
 } // namespace
 
@@ -116,12 +170,6 @@ void frmBackUpDatabase::Form_Activate()
     ui::NormalPointer();
 }
 
-void frmBackUpDatabase::Form_QueryUnload(bool& Cancel)
-{
-    // Not while the database is closed and being replaced.
-    Cancel = m_busy;
-}
-
 void frmBackUpDatabase::cmdBul_Click()
 {
     txtPath->setText(BrowseForFolder(this, QStringLiteral("Yedek almak istediğiniz directoy'i seçiniz..")));
@@ -148,79 +196,120 @@ void frmBackUpDatabase::ShowStatus(const QString& text)
 
 void frmBackUpDatabase::BackUp()
 {
-    m_busy = true;
+    if (data::Work::running())
+        return;
     pbBar->setMaximum(100);
-    failure::Result<> prepared = failure::Failed{failure::unexplained()};
-    {
-        // The backup runs to its end: Esc asks nothing.
-        data::LongWork work;
-        work.holdEscape();
-        ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
-        work.paintNow();
-        prepared = PrepareBackup(dbAktifFirma, [this, &work](MaintenanceStep step) {
-            switch (step) {
-            case MaintenanceStep::Checked:
-                pbBar->setValue(pbBar->maximum() / 2);
-                pause(200);
-                break;
-            case MaintenanceStep::Compacting:
-                ShowStatus(strDbName + QStringLiteral(" dosyası küçültülüyor.."));
-                work.paintNow();
-                break;
-            case MaintenanceStep::Compacted:
-                pause(200);
-                pbBar->setValue(pbBar->maximum() / 5);
-                break;
-            case MaintenanceStep::Replacing:
-                pause(200);
-                pbBar->setValue(pbBar->maximum() / 3);
-                break;
-            case MaintenanceStep::Finished:
-                pause(200);
-                pbBar->setValue(pbBar->maximum());
-                pause(500);
-                break;
-            default:
-                break;
+    ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
+    auto closed = std::make_shared<CompanyClosed>(this);
+    // The step reached, for the bar and the status: the bar stands at a fraction of its length
+    // after each, a moment apart so that each can be seen.
+    auto reached = std::make_shared<std::atomic<int>>(-1);
+    // The backup runs to its end: nothing stops it.
+    const bool started = data::Work::start<bool>(
+        nullptr, nullptr,
+        [path = closed->path, reached](dao::WorkState&) -> failure::Result<bool> {
+            dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
+            const failure::Result<> prepared = PrepareBackup(db, [&](MaintenanceStep step) {
+                switch (step) {
+                case MaintenanceStep::Checked:
+                    reached->store(int(step));
+                    pause(200);
+                    break;
+                case MaintenanceStep::Compacting:
+                    reached->store(int(step));
+                    break;
+                case MaintenanceStep::Compacted:
+                case MaintenanceStep::Replacing:
+                    pause(200);
+                    reached->store(int(step));
+                    break;
+                case MaintenanceStep::Finished:
+                    pause(200);
+                    reached->store(int(step));
+                    pause(500);
+                    break;
+                default:
+                    break;
+                }
+            });
+            if (!prepared.ok())
+                return failure::Failed{prepared.error()};
+            return true;
+        },
+        [self = QPointer<frmBackUpDatabase>(this), closed](const failure::Result<bool>& prepared) mutable {
+            ReopenCompanyDatabase(dbAktifFirma);
+            closed.reset();
+            if (!prepared.ok()) {
+                PreparationFailed(prepared.error());
+                return;
             }
+            if (self)
+                self->WriteArchive();
         });
-    }
-    if (!prepared.ok()) {
-        PreparationFailed(prepared.error());
+    if (!started) {
+        closed.reset();
+        ReopenCompanyDatabase(dbAktifFirma);
         return;
     }
+    connect(data::Work::current(), &data::Work::progressed, this, [this, reached] {
+        switch (MaintenanceStep(reached->load())) {
+        case MaintenanceStep::Checked:
+            pbBar->setValue(pbBar->maximum() / 2);
+            break;
+        case MaintenanceStep::Compacting:
+            ShowStatus(strDbName + QStringLiteral(" dosyası küçültülüyor.."));
+            break;
+        case MaintenanceStep::Compacted:
+            pbBar->setValue(pbBar->maximum() / 5);
+            break;
+        case MaintenanceStep::Replacing:
+            pbBar->setValue(pbBar->maximum() / 3);
+            break;
+        case MaintenanceStep::Finished:
+            pbBar->setValue(pbBar->maximum());
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void frmBackUpDatabase::WriteArchive()
+{
     cmdBul->setEnabled(false);
     lvbButtons[0]->setEnabled(false);
     const QString archivePath = BackupArchivePath(txtPath->text());
-    ArchiveResult result;
-    {
-        data::LongWork work;
-        work.holdEscape();
-        work.paintNow();
-        ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
-        // Where the start-up looks for the leftovers of a backup that was cut off.
-        static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
-        result = WriteBackupArchive(dbAktifFirma, archivePath);
-    }
-    m_busy = false;
-    if (result.code == archive::ZipOk) {
-        ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
-        return;
-    }
-    // A cause the system names (a full disk) gets its sentence, the component's text in brackets.
-    const int errnum = failure::errnoOfText(result.errorText);
-    if (compressFailureText(result.code).isEmpty() && errnum != 0)
-        failure::show(failure::file(errnum, result.errorText, {}));
-    else
-        ui::MsgBox(compressFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
-                   ui::Icon::Critical);
+    ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
+    // Where the start-up looks for the leftovers of a backup that was cut off.
+    static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
+    data::Work::start<ArchiveResult>(
+        this, nullptr,
+        [path = dbAktifFirma.path(), archivePath](dao::WorkState&) -> failure::Result<ArchiveResult> {
+            dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
+            return WriteBackupArchive(db, archivePath);
+        },
+        [this](const failure::Result<ArchiveResult>& written) {
+            if (!written.ok())
+                return;
+            const ArchiveResult& result = written.value();
+            if (result.code == archive::ZipOk) {
+                ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
+                return;
+            }
+            // A cause the system names (a full disk) gets its sentence, the component's text in brackets.
+            const int errnum = failure::errnoOfText(result.errorText);
+            if (compressFailureText(result.code).isEmpty() && errnum != 0)
+                failure::show(failure::file(errnum, result.errorText, {}));
+            else
+                ui::MsgBox(compressFailureText(result.code) + QStringLiteral("\n") + result.errorText, ui::Buttons::OK,
+                           ui::Icon::Critical);
+        });
 }
 
 void frmBackUpDatabase::PreparationFailed(const QString& why)
 {
     if (!dbAktifFirma.isOpen())
         ReopenCompanyDatabase(dbAktifFirma);
-    m_busy = false;
     // A full disk is told as such; with the company open again the dealer may make room and retry.
     if (failure::tellsDiskFull(why) && dbAktifFirma.isOpen()) {
         failure::show(why);
@@ -249,10 +338,15 @@ QString extractFailureText(int code)
     }
 }
 
+// Tells how the restore went.
+void Restored(const failure::Result<RestoreResult>& restore, const failure::Result<CompanyUpgrade>& upgraded);
+
 } // namespace
 
 void RestoreDatabase()
 {
+    if (data::Work::running())
+        return;
     if (ui::MsgBox(QStringLiteral("Bu işlem daha önce yedeklenmiş olan veri dosyanızı yine aynı klasörden geri programınıza yüklemenizi sağlar.\n"
                                   "Ancak bilgisayarınızda şuan var olan bilgileriniz silinecek, son yüklenen yüklenen bilgiler geçerli olacaktır. "
                                   "Devam etmek istiyormusunuz ?"),
@@ -268,9 +362,42 @@ void RestoreDatabase()
     if (archive.isEmpty())
         return;
 
+    // The restore and the upgrade of what it brought run on a work on the closed company file.
+    struct Restore {
+        failure::Result<RestoreResult> restore = failure::Failed{failure::unexplained()};
+        failure::Result<CompanyUpgrade> upgraded = failure::Failed{failure::unexplained()};
+    };
     ui::Hourglass();
-    const failure::Result<RestoreResult> restore =
-        RestoreDatabase(dbAktifFirma, archive, QDir(AppPath()).filePath(QStringLiteral("Extract")));
+    auto closed = std::make_shared<CompanyClosed>(nullptr);
+    const bool started = data::Work::start<std::shared_ptr<Restore>>(
+        nullptr, nullptr,
+        [path = closed->path, archive, extract = QDir(AppPath()).filePath(QStringLiteral("Extract")),
+         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState&) -> failure::Result<std::shared_ptr<Restore>> {
+            auto out = std::make_shared<Restore>();
+            dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
+            out->restore = RestoreDatabase(db, archive, extract);
+            // A backup of an earlier release is brought to the current schema at once, as a login would.
+            if (out->restore.ok() && out->restore.value().kind == RestoreResult::Restored)
+                out->upgraded = UpgradeCompanyDatabase(db, empty);
+            return out;
+        },
+        [closed](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
+            ReopenCompanyDatabase(dbAktifFirma);
+            closed.reset();
+            if (done.ok())
+                Restored(done.value()->restore, done.value()->upgraded);
+        });
+    if (!started) {
+        ReopenCompanyDatabase(dbAktifFirma);
+        closed.reset();
+        ui::NormalPointer();
+    }
+}
+
+namespace {
+
+void Restored(const failure::Result<RestoreResult>& restore, const failure::Result<CompanyUpgrade>& upgraded)
+{
     if (!restore.ok()) {
         ui::NormalPointer();
         if (failure::tellsDiskFull(restore.error()))
@@ -282,9 +409,6 @@ void RestoreDatabase()
     const RestoreResult& result = restore.value();
     switch (result.kind) {
     case RestoreResult::Restored: {
-        // A backup of an earlier release is brought to the current schema at once, as a login would.
-        const failure::Result<CompanyUpgrade> upgraded =
-            UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")));
         ui::MsgBox(result.restoredFile + QStringLiteral(" kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi."),
                    ui::Buttons::OK, ui::Icon::None);
         ui::NormalPointer();
@@ -303,3 +427,5 @@ void RestoreDatabase()
         break;
     }
 }
+
+} // namespace

@@ -32,7 +32,6 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(bool& Cancel) override;
 
 private:
     void cmdBul_Click();
@@ -40,9 +39,8 @@ private:
     void lvbButtons_Click(int Index);
     void BackUp();
     void ShowStatus(const QString& text);
-    void PreparationFailed(const QString& why);
-
-    bool m_busy = false; // the screen's close waits while the database is closed and replaced
+    void WriteArchive();
+    static void PreparationFailed(const QString& why);
 };
 
 // The main menu's restore: asks, lets the user pick an archive, restores the company database from

@@ -5,7 +5,8 @@
 #include "shell/MdlAcilisMain.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Failure.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Controls.h"
@@ -16,6 +17,9 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 frmLogOut::frmLogOut() : Screen(ScreenKind::TopLevel)
 {
@@ -74,18 +78,45 @@ void frmLogOut::Form_QueryUnload(bool& Cancel)
 void frmLogOut::Timer1_Timer()
 {
     Timer1->stop();
+    if (m_started)
+        return;
     m_started = true;
     Bar->setValue(0);
     ui::Hourglass();
-    // The work on the closed file runs on a thread of its own while this window paints the step
-    // reached and how far the compaction has written.
-    MaintenanceMeter meter(strDbPath);
-    const auto status = [this](const QString& text) {
-        if (LblDurum->text() != text)
-            LblDurum->setText(text);
-    };
-    const auto show = [&] {
-        switch (meter.step()) {
+    // The maintenance runs on a thread of its own, on a connection of its own, while this window
+    // paints the step reached and how far the compaction has written. The screens' connection
+    // closes first; the lock of the company stays held meanwhile.
+    auto meter = std::make_shared<MaintenanceMeter>(strDbPath);
+    auto lock = std::make_shared<dao::Database>(HoldCompanyLock(dbAktifFirma));
+    const bool wasOpen = dbAktifFirma.isOpen();
+    const QString path = dbAktifFirma.path();
+    dbAktifFirma.close();
+    // A company that is not open is maintained on its file all the same; its closed handle only
+    // names the file.
+    std::optional<dao::Database> closed;
+    if (!wasOpen)
+        closed = dbAktifFirma;
+    const int most = Bar->maximum();
+    // Nothing else runs while the program closes.
+    data::Work::stopAndWait();
+    // The exit maintenance runs to its end: nothing stops it.
+    const bool started = data::Work::start<bool>(
+        nullptr, nullptr,
+        [meter, wasOpen, path, closed, most, login = blnGirisYapildi](dao::WorkState& state) -> failure::Result<bool> {
+            dao::Database db = wasOpen ? dao::Database::open(path, nullptr, dao::Database::NoCheck) : *closed;
+            const failure::Result<> copied = ExitMaintenance(db, login, [&](MaintenanceStep step) {
+                meter->reached(step);
+                state.setProgress(meter->permille() * most / 1000, most);
+            });
+            if (!copied.ok())
+                return failure::Failed{copied.error()};
+            return true;
+        },
+        [this, lock](const failure::Result<bool>& copied) { Finished(copied.ok() ? QString() : copied.error()); });
+    if (!started)
+        return Finished({});
+    connect(data::Work::current(), &data::Work::progressed, this, [this, meter, most] {
+        switch (meter->step()) {
         case MaintenanceStep::Repairing:
         case MaintenanceStep::Checked:
             status(QStringLiteral("VERİTABANI ONARILIYOR . . ."));
@@ -99,16 +130,24 @@ void frmLogOut::Timer1_Timer()
             status(QStringLiteral("VERİTABANI DOSYASI YEDEKLENİYOR . . ."));
             break;
         }
-        return std::pair<qint64, qint64>(meter.permille() * Bar->maximum() / 1000, Bar->maximum());
-    };
-    data::LongWork work(Bar);
-    const failure::Result<> copied = ExitMaintenance(
-        dbAktifFirma, blnGirisYapildi, [&](MaintenanceStep step) { meter.reached(step); },
-        [&](const std::function<void()>& closedPart) { work.inThread(closedPart, show); });
+        // The compaction's bytes tell how far also between two steps.
+        Bar->setRange(0, most);
+        Bar->setValue(meter->permille() * most / 1000);
+    });
+}
+
+void frmLogOut::status(const QString& text)
+{
+    if (LblDurum->text() != text)
+        LblDurum->setText(text);
+}
+
+void frmLogOut::Finished(const QString& notCopied)
+{
     ui::NormalPointer();
     m_done = true;
     // The dealer must not believe that a copy of today exists; the program ends either way.
-    if (failure::tellsDiskFull(copied.error()))
+    if (failure::tellsDiskFull(notCopied))
         ui::MsgBox(QStringLiteral("Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası "
                                   "bir önceki çıkıştan kalmadır, diskte yer açınız."),
                    ui::Buttons::OK, ui::Icon::Exclamation);
@@ -125,10 +164,6 @@ void frmLogOut::RunNow()
     if (m_started)
         return;
     Timer1->stop();
-    hide();
-    setWindowModality(Qt::ApplicationModal);
-    showNormal();
-    raise();
     Timer1_Timer();
 }
 
@@ -137,6 +172,13 @@ void ShowLogOut()
     QPointer<frmLogOut> screen = Screens::get<frmLogOut>();
     screen->setWindowState(Qt::WindowNoState);
     screen->ShowModal();
-    if (screen && !screen->done())
+    // The window manager may hide the window before its first tick or while the maintenance runs,
+    // which ends its modal wait: it is shown again until the maintenance has run to its end.
+    while (screen && !screen->done()) {
         screen->RunNow();
+        if (screen && !screen->done()) {
+            screen->setWindowState(Qt::WindowNoState);
+            screen->ShowModal();
+        }
+    }
 }

@@ -20,8 +20,8 @@ public:
 
     // The maintenance has run.
     bool done() const { return m_done; }
-    // Runs the maintenance now when the first tick has not come: the window manager may hide the
-    // window before it, which ends its modal wait. Shown and modal again meanwhile.
+    // Starts the maintenance now when the first tick has not come: the window manager may hide the
+    // window before it, which ends its modal wait.
     void RunNow();
 
 protected:
@@ -31,6 +31,8 @@ protected:
 
 private:
     void Timer1_Timer();
+    void status(const QString& text);
+    void Finished(const QString& notCopied);
 
     bool m_started = false; // the maintenance runs once: a show during it or after it starts nothing
     bool m_done = false;

@@ -1,6 +1,5 @@
 #include "shell/frmSplash98.h"
 
-#include "platform/data/LongWork.h"
 #include "platform/ui/Controls.h"
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
@@ -42,7 +41,6 @@ void frmSplash98::Form_Load()
 
 void frmSplash98::tmrStarter_Timer()
 {
-    data::LongWork::paintPending();
     FrmAnaMenu::instance()->show();
     Unload();
     // The selection runs its own loop; it starts once this handler has returned.

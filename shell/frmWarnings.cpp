@@ -4,7 +4,8 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -216,19 +218,44 @@ void frmWarnings::tmrInitalize_Timer()
     ui::Hourglass();
     m_items->setItems({}, strTutarFormat);
 
-    // The windows paint while the statements run; Esc stops the fill and closes the list, as it
-    // closes it otherwise.
-    std::vector<OverdueItem> items;
-    failure::Result<> collected = failure::Failed{failure::unexplained()};
-    data::LongWork work;
-    work.watched(dbAktifFirma, [&] {
-        collected = CollectOverdueItems(dbAktifFirma, dtTarih[0]->date(), dtTarih[1]->date(), items);
-    });
-    if (work.stopRequested()) {
+    // The list is read on a work while the windows go on; Esc stops the fill and closes the list,
+    // as it closes it otherwise.
+    struct Read {
+        failure::Result<> collected = failure::Failed{failure::unexplained()};
+        std::vector<OverdueItem> items;
+    };
+    const bool started = data::Work::start<std::shared_ptr<Read>>(
+        this, nullptr,
+        [path = dbAktifFirma.path(), from = dtTarih[0]->date(), to = dtTarih[1]->date()](
+            dao::WorkState& state) -> failure::Result<std::shared_ptr<Read>> {
+            dao::WorkConnection work(state, path);
+            if (!work.isOpen())
+                return failure::Failed{work.openError()};
+            auto read = std::make_shared<Read>();
+            read->collected = CollectOverdueItems(work.db(), from, to, read->items);
+            if (!read->collected.ok() && state.stopped())
+                return failure::Failed{data::Work::stoppedText()};
+            return read;
+        },
+        [this](const failure::Result<std::shared_ptr<Read>>& read) {
+            if (!read.ok() && !data::Work::shows(read)) {
+                ui::NormalPointer();
+                Unload();
+                return;
+            }
+            if (!read.ok()) {
+                ui::NormalPointer();
+                ui::MsgBox(read.error());
+                return;
+            }
+            Collected(read.value()->collected, std::move(read.value()->items));
+        });
+    if (!started)
         ui::NormalPointer();
-        Unload();
-        return;
-    }
+}
+
+void frmWarnings::Collected(const failure::Result<>& collected, std::vector<OverdueItem> items)
+{
     if (!collected.ok()) {
         m_items->setItems(std::move(items), strTutarFormat);
         ui::NormalPointer();
@@ -254,7 +281,6 @@ void frmWarnings::tmrInitalize_Timer()
             Unload();
             return;
         }
-        data::LongWork::paintPending();
         sound::PlayWave(AppPath() + QStringLiteral("/uyari.wav"));
         blnEditMode = true;
     }

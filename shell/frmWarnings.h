@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
 #include <QDate>
 #include <array>
 #include <vector>
 
+struct OverdueItem;
 class QDateEdit;
 class QLabel;
 class QTimer;
@@ -41,5 +43,6 @@ protected:
 
 private:
     void tmrInitalize_Timer();
+    void Collected(const failure::Result<>& collected, std::vector<OverdueItem> items);
     OverdueListModel* m_items;
 };

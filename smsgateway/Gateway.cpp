@@ -1,6 +1,7 @@
 #include "smsgateway/Gateway.h"
 
 #include "platform/net/Http.h"
+#include "platform/net/Stop.h"
 
 #include <optional>
 
@@ -14,6 +15,10 @@ GatewaySettings& librarySettings()
     static GatewaySettings settings{QStringLiteral("http://sms.tellovo.com.tr")};
     return settings;
 }
+
+// The stop of the requests made on this thread (setGatewayStop).
+thread_local GatewayStopFunction t_stopped = nullptr;
+thread_local void* t_stopContext = nullptr;
 
 // The service's answers are a few lines; one past this size is no answer of the service.
 constexpr qint64 MaxAnswerBytes = 1 << 20;
@@ -74,6 +79,9 @@ std::optional<QString> exchange(const QString& body)
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     url += QLatin1String("/com.tellovo");
+    std::optional<net::StopWhen> stop;
+    if (GatewayStopFunction stopped = t_stopped)
+        stop.emplace([stopped, context = t_stopContext] { return stopped(context) != 0; });
     const failure::Result<net::HttpResponse> response =
         net::httpPost(url, body.toUtf8(), {settings.connectTimeout, settings.totalTimeout}, {}, MaxAnswerBytes);
     if (!response.ok() || response.value().status != 200)
@@ -182,6 +190,12 @@ void setGatewayAddress(const char* address)
     GatewaySettings s = Gateway::settings();
     s.address = QString::fromUtf8(address);
     Gateway::setSettings(s);
+}
+
+void setGatewayStop(GatewayStopFunction stopped, void* context)
+{
+    t_stopped = stopped;
+    t_stopContext = context;
 }
 
 Gateway* createGateway()

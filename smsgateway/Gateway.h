@@ -81,5 +81,12 @@ extern "C" PAVLORA_EXPORT Gateway* createGateway();
 extern "C" PAVLORA_EXPORT void setGatewayAddress(const char* address);
 using SetGatewayAddressFunction = void (*)(const char*);
 inline constexpr char SetGatewayAddressSymbol[] = "setGatewayAddress";
+// The requests made afterwards on the calling thread ask stopped(context) a few tens of
+// milliseconds apart and end as failed exchanges ("-1") once it gives non-zero; a null stopped
+// takes the stop away again.
+using GatewayStopFunction = int (*)(void* context);
+extern "C" PAVLORA_EXPORT void setGatewayStop(GatewayStopFunction stopped, void* context);
+using SetGatewayStopFunction = void (*)(GatewayStopFunction, void*);
+inline constexpr char SetGatewayStopSymbol[] = "setGatewayStop";
 using CreateGatewayFunction = Gateway* (*)();
 inline constexpr char CreateGatewaySymbol[] = "createGateway";

@@ -1,7 +1,8 @@
 #include "stockreports/frmAktarim.h"
 
 #include "platform/dao/Dates.h"
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Pointer.h"
@@ -17,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -104,36 +106,55 @@ void frmAktarim::SetBusy(bool busy)
 
 void frmAktarim::cmdOlustur_Click()
 {
+    if (data::Work::running())
+        return;
     if (ui::MsgBox(mskText[0]->text() + QStringLiteral(" - ") + mskText[1]->text()
                        + QStringLiteral(" tarihleri arası bilgilerin aktarım dosyasını hazırlamak istediğinize eminmisiniz?"),
                    ui::Buttons::YesNo, ui::Icon::Question)
         != ui::Answer::Yes)
         return;
     ui::Hourglass();
-    AktarimResult r;
-    {
-        // The file is written to its end: Esc asks nothing.
-        data::LongWork work;
-        work.holdEscape();
-        work.paintNow();
-        bool started = false;
-        r = WriteAktarimDosyasi(
-            dbAktifFirma, AppPath(), dao::parseDate(mskText[0]->text()), dao::parseDate(mskText[1]->text()),
-            QDate::currentDate(), [this, &started, &work](int position, int count) {
-                if (!started) {
-                    started = true;
-                    SetBusy(true);
-                    lblLabels[6]->setText(QStringLiteral("Veri aktarımı dosyası oluşturlmaya başladı.."));
-                    pbBar->setMaximum(count);
-                }
-                pbBar->setValue(position);
-                if (position % 50 == 0)
-                    work.paintNow();
-            });
+    // The file is written to its end: Esc asks nothing. The window goes on meanwhile; once it
+    // is closed, the file is still written but nobody is told.
+    const bool started = data::Work::start<AktarimResult>(
+        nullptr, nullptr,
+        [path = dbAktifFirma.path(), folder = AppPath(), from = dao::parseDate(mskText[0]->text()),
+         to = dao::parseDate(mskText[1]->text()), today = QDate::currentDate()](dao::WorkState& state) -> failure::Result<AktarimResult> {
+            dao::WorkConnection work(state, path);
+            if (!work.isOpen()) {
+                AktarimResult failed;
+                failed.kind = AktarimResult::Failed;
+                failed.message = work.openError();
+                return failed;
+            }
+            return WriteAktarimDosyasi(work.db(), folder, from, to, today,
+                                       [&state](int position, int count) { state.setProgress(position, count); });
+        },
+        [self = QPointer<frmAktarim>(this)](const failure::Result<AktarimResult>& r) {
+            ui::NormalPointer();
+            if (self && r.ok())
+                self->Written(r.value());
+        });
+    if (!started) {
+        ui::NormalPointer();
+        return;
     }
+    connect(data::Work::current(), &data::Work::progressed, this, [this](qint64 position, qint64 count) {
+        if (count <= 0)
+            return;
+        if (cmdOlustur->isEnabled()) {
+            SetBusy(true);
+            lblLabels[6]->setText(QStringLiteral("Veri aktarımı dosyası oluşturlmaya başladı.."));
+            pbBar->setMaximum(int(count));
+        }
+        pbBar->setValue(int(position));
+    });
+}
+
+void frmAktarim::Written(const AktarimResult& r)
+{
     pbBar->setValue(0);
     SetBusy(false);
-    ui::NormalPointer();
     switch (r.kind) {
     case AktarimResult::NoDocuments:
         lblLabels[6]->setText(QStringLiteral("Gönderilecek kayıt bulunamadı"));

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+struct AktarimResult;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -33,4 +34,5 @@ protected:
 
 private:
     void SetBusy(bool busy);
+    void Written(const AktarimResult& r);
 };

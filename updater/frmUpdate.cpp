@@ -1,7 +1,9 @@
 #include "updater/frmUpdate.h"
 
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
+#include "platform/net/Stop.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -17,16 +19,19 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -84,6 +89,67 @@ QFrame* makeLine(QWidget* parent, const QString& name)
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
+
+} // namespace
+
+// What a step on its thread has to show, until the window takes it.
+struct frmUpdate::Shown {
+    QMutex mutex;
+    std::optional<QString> status;
+    std::optional<double> bar;
+    QList<std::pair<int, Package::State>> changes;
+};
+
+struct frmUpdate::StepRun {
+    update::StepResult result;
+    QList<Package> packages;
+};
+
+namespace {
+
+// The view of a step that runs off the window's thread: what it shows waits for the window, and
+// its waits sleep, looking at the stop between short naps.
+class WorkView final : public update::StepView {
+public:
+    WorkView(dao::WorkState& state, std::shared_ptr<frmUpdate::Shown> shown, double bar, const QList<Package>& packages)
+        : m_state(state), m_shown(std::move(shown)), m_bar(bar), m_packages(packages)
+    {
+    }
+    void setStatus(const QString& text) override
+    {
+        const QMutexLocker guard(&m_shown->mutex);
+        m_shown->status = text;
+    }
+    void setBar(double percent) override
+    {
+        m_bar = percent;
+        const QMutexLocker guard(&m_shown->mutex);
+        m_shown->bar = percent;
+    }
+    double bar() const override { return m_bar; }
+    void packageChanged(int index) override
+    {
+        if (index < 0 || index >= m_packages.size())
+            return;
+        const QMutexLocker guard(&m_shown->mutex);
+        m_shown->changes.append({index, m_packages.at(index).state});
+    }
+    bool letEventsRun() override { return !m_state.stopped(); }
+    bool wait(std::chrono::milliseconds duration) override
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (qint64 left = duration.count(); left > 0 && !m_state.stopped(); left = duration.count() - waited.elapsed())
+            QThread::msleep(ulong(std::min<qint64>(left, 10)));
+        return !m_state.stopped();
+    }
+
+private:
+    dao::WorkState& m_state;
+    std::shared_ptr<frmUpdate::Shown> m_shown;
+    double m_bar;
+    const QList<Package>& m_packages;
+};
 
 } // namespace
 
@@ -172,6 +238,12 @@ frmUpdate::frmUpdate(const QString& programFolder, QWidget* parent)
     Form_Load();
 }
 
+// A step still under way stops with the window, leaving no half-written file behind.
+frmUpdate::~frmUpdate()
+{
+    data::Work::stopAndWait();
+}
+
 void frmUpdate::Form_Load()
 {
     for (const QString& part : InstalledParts) {
@@ -213,16 +285,127 @@ void frmUpdate::Next()
         return;
     }
     m_server = update::ReadServerSettings(m_programFolder);
-    if (!ObtainPassword(m_server) || !CloseRunningProgram())
+    if (!ObtainPassword(m_server))
         return;
-    cmdButtons[0]->setEnabled(false);
-    frProgress->show();
-    {
-        const auto working = beginWork();
-        ListUpdates();
+    CloseRunningProgram();
+}
+
+template <class T>
+void frmUpdate::work(std::function<T(update::StepView&, QList<Package>&)> job, std::function<void(const T&)> done)
+{
+    auto shown = std::make_shared<Shown>();
+    const bool started = data::Work::start<T>(
+        nullptr, nullptr,
+        [job = std::move(job), shown, bar = bar(), packages = packages](dao::WorkState& state) mutable -> failure::Result<T> {
+            WorkView view(state, shown, bar, packages);
+            const net::StopWhen stop([&state] { return state.stopped(); });
+            return job(view, packages);
+        },
+        [this, shown, done = std::move(done)](const failure::Result<T>& r) {
+            takeShown(*shown);
+            if (m_ended) {
+                endProgram();
+                return;
+            }
+            if (r.ok())
+                done(r.value());
+        });
+    if (started)
+        connect(data::Work::current(), &data::Work::progressed, this, [this, shown] { takeShown(*shown); });
+}
+
+void frmUpdate::takeShown(Shown& shown)
+{
+    const QMutexLocker guard(&shown.mutex);
+    if (shown.status)
+        setStatus(*std::exchange(shown.status, std::nullopt));
+    if (shown.bar)
+        setBar(*std::exchange(shown.bar, std::nullopt));
+    for (const auto& [index, state] : std::exchange(shown.changes, {}))
+        packageChanged(index, state);
+}
+
+void frmUpdate::CloseRunningProgram()
+{
+    // Only the main program of this folder, run by this user: another installation's copy or
+    // another user's is none of this updater's business.
+    const QString executable = QDir(m_programFolder).filePath(mainProgram);
+    work<QString>(
+        [executable, grace = closeGrace, name = mainProgram](update::StepView& view, QList<Package>&) -> QString {
+            // Asked first, so that it closes its company database itself; ended by force only when
+            // it has not gone within the grace time.
+            const QList<qint64> running = winapi::ownProcessesOf(executable);
+            if (!running.isEmpty()) {
+                view.setStatus(QStringLiteral("Çalışmakta olan programlar kapatılıyor.."));
+                for (qint64 pid : running)
+                    winapi::requestEnd(pid);
+                QElapsedTimer waited;
+                waited.start();
+                const auto allEnded = [&] {
+                    return std::all_of(running.cbegin(), running.cend(), [](qint64 pid) { return winapi::hasEnded(pid); });
+                };
+                while (!allEnded() && waited.elapsed() < grace.count()) {
+                    if (!update::WaitSeconds(100ms, view, 100ms))
+                        return {};
+                }
+            }
+            for (QList<qint64> left = winapi::ownProcessesOf(executable); !left.isEmpty();
+                 left = winapi::ownProcessesOf(executable)) {
+                view.setStatus(QStringLiteral("Çalışmakta olan programlar kapatılıyor.."));
+                if (!KillProcessID(qint32(left.first())))
+                    return name + QStringLiteral(" programı kapatılamıyor. Lütfen bu programı kaptıp tekrar deneyin");
+                if (!view.letEventsRun())
+                    return {};
+            }
+            return {};
+        },
+        [this](const QString& refused) {
+            if (!refused.isEmpty()) {
+                ui::MsgBox(refused, ui::Buttons::OK, ui::Icon::Critical);
+                return;
+            }
+            cmdButtons[0]->setEnabled(false);
+            frProgress->show();
+            ListUpdates();
+        });
+}
+
+void frmUpdate::ListUpdates()
+{
+    setBar(0.1);
+    lwWiev->clear();
+    packages.clear();
+    setBar(30);
+    lblStatus->setText(QStringLiteral("TALNIX Update sitesine bağlanılıyor.."));
+    work<update::Listing>(
+        [server = m_server, revision = intRevision, limits = limits](update::StepView& view, QList<Package>&) {
+            return update::ListUpdates(server, revision, limits, [&view] { return view.letEventsRun(); });
+        },
+        [this](const update::Listing& listing) { Listed(listing); });
+}
+
+void frmUpdate::Listed(const update::Listing& listing)
+{
+    if (!listing.connected) {
+        ui::MsgBox(QStringLiteral("Bilgisayarınızdan bağlantı kurulmaya çalışıldı ancak başarılı olunamadı. lütfen "
+                                  "internet bağlantınızı kontrol edit tekrar deneyiniz. \r\n")
+                   + listing.error);
+        EndProgram();
+        return;
     }
-    if (m_ended)
-        return;
+    if (listing.ok) {
+        lblStatus->setText(QStringLiteral("İstek başarıyla tamamlandı."));
+        packages = listing.packages;
+        for (const Package& package : std::as_const(packages))
+            addPackageEntry(package);
+    } else {
+        lblStatus->setText(QStringLiteral("Hata Oluştu, Hata Kodu : ") + QString::number(listing.reply)
+                           + QStringLiteral("\r Hata Tanımı : ") + listing.error);
+        // A wrong password is forgotten, so that the next start asks for it again.
+        if (listing.reply == LoginRefused)
+            static_cast<void>(secrets::store().write(QLatin1String(update::PasswordKey), {}));
+    }
+    setBar(100);
     cmdButtons[0]->setEnabled(true);
     cmdButtons[0]->setText(CaptionLoad);
     if (!packages.isEmpty()) {
@@ -261,77 +444,6 @@ bool frmUpdate::ObtainPassword(update::ServerSettings& server)
     return true;
 }
 
-bool frmUpdate::CloseRunningProgram()
-{
-    // Only the main program of this folder, run by this user: another installation's copy or
-    // another user's is none of this updater's business.
-    const QString executable = QDir(m_programFolder).filePath(mainProgram);
-    // Asked first, so that it closes its company database itself; ended by force only when it
-    // has not gone within the grace time.
-    const QList<qint64> running = winapi::ownProcessesOf(executable);
-    if (!running.isEmpty()) {
-        lblStatus->setText(QStringLiteral("Çalışmakta olan programlar kapatılıyor.."));
-        for (qint64 pid : running)
-            winapi::requestEnd(pid);
-        QElapsedTimer waited;
-        waited.start();
-        const auto allEnded = [&] {
-            return std::all_of(running.cbegin(), running.cend(), [](qint64 pid) { return winapi::hasEnded(pid); });
-        };
-        while (!allEnded() && waited.elapsed() < closeGrace.count()) {
-            if (!update::WaitSeconds(100ms, *this, 100ms))
-                return false;
-        }
-    }
-    for (QList<qint64> left = winapi::ownProcessesOf(executable); !left.isEmpty();
-         left = winapi::ownProcessesOf(executable)) {
-        lblStatus->setText(QStringLiteral("Çalışmakta olan programlar kapatılıyor.."));
-        if (!KillProcessID(qint32(left.first()))) {
-            ui::MsgBox(mainProgram + QStringLiteral(" programı kapatılamıyor. Lütfen bu programı kaptıp tekrar deneyin"),
-                       ui::Buttons::OK, ui::Icon::Critical);
-            return false;
-        }
-        if (!letEventsRun())
-            return false;
-    }
-    return true;
-}
-
-void frmUpdate::ListUpdates()
-{
-    setBar(0.1);
-    lwWiev->clear();
-    packages.clear();
-    setBar(30);
-    lblStatus->setText(QStringLiteral("TALNIX Update sitesine bağlanılıyor.."));
-    if (!letEventsRun())
-        return;
-    const update::Listing listing =
-        update::ListUpdates(m_server, intRevision, limits, [this] { return letEventsRun(); });
-    if (m_ended)
-        return;
-    if (!listing.connected) {
-        ui::MsgBox(QStringLiteral("Bilgisayarınızdan bağlantı kurulmaya çalışıldı ancak başarılı olunamadı. lütfen "
-                                  "internet bağlantınızı kontrol edit tekrar deneyiniz. \r\n")
-                   + listing.error);
-        EndProgram();
-        return;
-    }
-    if (listing.ok) {
-        lblStatus->setText(QStringLiteral("İstek başarıyla tamamlandı."));
-        packages = listing.packages;
-        for (const Package& package : std::as_const(packages))
-            addPackageEntry(package);
-    } else {
-        lblStatus->setText(QStringLiteral("Hata Oluştu, Hata Kodu : ") + QString::number(listing.reply)
-                           + QStringLiteral("\r Hata Tanımı : ") + listing.error);
-        // A wrong password is forgotten, so that the next start asks for it again.
-        if (listing.reply == LoginRefused)
-            static_cast<void>(secrets::store().write(QLatin1String(update::PasswordKey), {}));
-    }
-    setBar(100);
-}
-
 void frmUpdate::addPackageEntry(const Package& package)
 {
     auto item = new QTreeWidgetItem(lwWiev, {package.text(), package.fileName});
@@ -345,30 +457,57 @@ void frmUpdate::Install()
     if (packages.isEmpty()) {
         lblStatus->setText(QStringLiteral("Yüklenecek güncelleme bulunamadı.."));
         setBar(100);
-    } else {
-        const auto working = beginWork();
-        const update::Run run{m_programFolder, m_server, limits, timings, maxPackageBytes};
-        update::StepResult result = update::DownloadUpdates(run, packages, *this);
-        // A download that failed leaves nothing to unpack: no package is installed past a gap.
-        if (!result.cancelled && !result.ok)
-            showStepError(result);
-        if (result.ok) {
-            result = update::ExtractItems(run, packages, *this);
-            if (!result.cancelled && !result.ok)
-                showStepError(result);
-            if (!result.cancelled) {
-                result = update::InstallUpdates(run, packages, *this);
-                if (!result.cancelled && !result.ok)
-                    showStepError(result);
-            }
-        }
-        if (m_ended || result.cancelled)
-            return;
-        setBar(0.1);
-        lblStatus->setText(update::FinalMessage(packages));
+        cmdButtons[0]->setEnabled(true);
+        cmdButtons[0]->setText(CaptionLast);
+        return;
     }
+    // A download that failed leaves nothing to unpack: no package is installed past a gap.
+    runStep(&update::DownloadUpdates, [this](const update::StepResult& result) {
+        if (result.ok)
+            Extract();
+        else
+            Finished();
+    });
+}
+
+void frmUpdate::Extract()
+{
+    runStep(&update::ExtractItems, [this](const update::StepResult&) { InstallPackages(); });
+}
+
+void frmUpdate::InstallPackages()
+{
+    runStep(&update::InstallUpdates, [this](const update::StepResult&) { Finished(); });
+}
+
+void frmUpdate::Finished()
+{
+    setBar(0.1);
+    lblStatus->setText(update::FinalMessage(packages));
     cmdButtons[0]->setEnabled(true);
     cmdButtons[0]->setText(CaptionLast);
+}
+
+// One step of the run over the packages as a work: its failure is shown before the next step,
+// and a cancelled step goes no further.
+void frmUpdate::runStep(update::StepResult (*step)(const update::Run&, QList<Package>&, update::StepView&),
+                        const std::function<void(const update::StepResult&)>& then)
+{
+    work<StepRun>(
+        [step, run = update::Run{m_programFolder, m_server, limits, timings, maxPackageBytes}](update::StepView& view,
+                                                                                               QList<Package>& list) {
+            StepRun out;
+            out.result = step(run, list, view);
+            out.packages = list;
+            return out;
+        },
+        [this, then](const StepRun& done) {
+            packages = done.packages;
+            if (!done.result.cancelled && !done.result.ok)
+                showStepError(done.result);
+            if (!done.result.cancelled)
+                then(done.result);
+        });
 }
 
 void frmUpdate::showStepError(const update::StepResult& result)
@@ -388,19 +527,11 @@ void frmUpdate::FinishWizard()
 void frmUpdate::EndProgram()
 {
     m_ended = true;
-    if (m_working == 0)
+    // A step under way stops first (its transfer within a moment); the program then ends.
+    if (data::Work* running = data::Work::current())
+        running->stop();
+    else
         endProgram();
-}
-
-// The work stops at its next look at the window's events once the program is to end; the program
-// then ends when the work has returned.
-QScopeGuard<std::function<void()>> frmUpdate::beginWork()
-{
-    ++m_working;
-    return qScopeGuard(std::function<void()>([this] {
-        if (--m_working == 0 && m_ended)
-            endProgram();
-    }));
 }
 
 double frmUpdate::bar() const
@@ -418,34 +549,14 @@ void frmUpdate::setStatus(const QString& text)
     lblStatus->setText(text);
 }
 
-void frmUpdate::packageChanged(int index)
+void frmUpdate::packageChanged(int index, Package::State state)
 {
     QTreeWidgetItem* item = lwWiev->topLevelItem(index);
     if (!item)
         return;
-    const Package::State state = packages.at(index).state;
     const bool arrived = state == Package::State::Downloaded || state == Package::State::Unpacked
         || state == Package::State::Installed;
     setPicture(item, arrived ? DownloadedPackage : ServerPackage);
-}
-
-bool frmUpdate::whileWorking(const std::function<void(data::LongWork&)>& meanwhile)
-{
-    data::LongWork work;
-    work.holdEscape();
-    work.letThrough(cmdButtons[1]);
-    meanwhile(work);
-    return !m_ended;
-}
-
-bool frmUpdate::letEventsRun()
-{
-    return whileWorking([](data::LongWork& work) { work.paintNow(); });
-}
-
-bool frmUpdate::wait(std::chrono::milliseconds duration)
-{
-    return whileWorking([duration](data::LongWork& work) { work.pause(duration.count()); });
 }
 
 void frmUpdate::keyPressEvent(QKeyEvent* event)

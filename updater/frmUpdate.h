@@ -2,16 +2,12 @@
 
 #include "updater/mdlUpdate.h"
 
-#include <QScopeGuard>
 #include <QWidget>
 
 #include <array>
 #include <chrono>
 #include <functional>
-
-namespace data {
-class LongWork;
-}
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -21,19 +17,18 @@ class QTreeWidget;
 
 // "TALNIX Otomatik Güncelleme": the update wizard. Lists the server's packages newer than the
 // installed revision, then downloads, checks, unpacks and installs them on the user's command.
-class frmUpdate : public QWidget, private update::StepView {
+class frmUpdate : public QWidget {
     Q_OBJECT
 
 public:
     explicit frmUpdate(const QString& programFolder, QWidget* parent = nullptr);
+    ~frmUpdate() override;
 
     // Pictures of the list's entries.
     enum Picture { InstalledPart = 1, ServerPackage = 2, DownloadedPackage = 3 };
     static constexpr int PictureRole = Qt::UserRole;
 
     void cmdButtons_Click(int index);
-    bool CloseRunningProgram();
-    void ListUpdates();
     void FinishWizard();
 
     // The installed revision read by the last "İl&eri >".
@@ -64,8 +59,10 @@ public:
     std::array<QPushButton*, 3> cmdButtons;
 
     // The bar's position in percent, to a tenth.
-    double bar() const override;
-    void setBar(double percent) override;
+    double bar() const;
+    void setBar(double percent);
+
+    struct Shown; // what a step on its thread has to show
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -74,25 +71,31 @@ protected:
 private:
     void Form_Load();
     void Next();
+    void CloseRunningProgram();
+    void ListUpdates();
+    void Listed(const update::Listing& listing);
     void Install();
+    void Extract();
+    void InstallPackages();
+    void Finished();
     bool ObtainPassword(update::ServerSettings& server);
     void EndProgram();
-    QScopeGuard<std::function<void()>> beginWork();
+    // Runs job on a thread of its own (a step of the run, a listing), the window answering meanwhile
+    // and "&İptal" stopping it; done gets its result on the window's thread unless the program is
+    // ending, which then ends.
+    template <class T>
+    void work(std::function<T(update::StepView&, QList<update::Package>&)> job, std::function<void(const T&)> done);
+    void takeShown(Shown& shown);
+    struct StepRun;
+    void runStep(update::StepResult (*step)(const update::Run&, QList<update::Package>&, update::StepView&),
+                 const std::function<void(const update::StepResult&)>& then);
     void addPackageEntry(const update::Package& package);
     void showStepError(const update::StepResult& result);
 
-    void setStatus(const QString& text) override;
-    void packageChanged(int index) override;
-    bool letEventsRun() override;
-    bool wait(std::chrono::milliseconds duration) override;
-    // Runs meanwhile as long work in which only "&İptal" (and the close box) is heard; false once
-    // the program is to end.
-    bool whileWorking(const std::function<void(data::LongWork&)>& meanwhile);
+    void setStatus(const QString& text);
+    void packageChanged(int index, update::Package::State state);
 
     QString m_programFolder;
     update::ServerSettings m_server;
     bool m_ended = false;
-    // Transfers and steps under way: ending the program waits until they have stopped, so that
-    // they leave no half-written file behind.
-    int m_working = 0;
 };

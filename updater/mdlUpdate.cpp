@@ -301,7 +301,12 @@ StepResult InstallUpdates(const Run& run, QList<Package>& packages, StepView& vi
         while (process->state() != QProcess::NotRunning || updating(run.programFolder)) {
             if (elapsed.elapsed() > run.timings.patchLimit.count())
                 return failed(packages, i, view, QStringLiteral("%1 verilen süre içinde bitmedi.").arg(patchName));
-            if (!view.wait(run.timings.poll))
+            // Run off the window's thread, the process's end is noticed only by waiting for it.
+            if (process->state() != QProcess::NotRunning)
+                process->waitForFinished(int(run.timings.poll.count()));
+            else if (!view.wait(run.timings.poll))
+                return cancelled();
+            if (!view.letEventsRun())
                 return cancelled();
         }
         const bool crashed = process->exitStatus() != QProcess::NormalExit;

@@ -82,9 +82,9 @@ public:
     virtual double bar() const = 0;
     // The package at index changed its state.
     virtual void packageChanged(int index) = 0;
-    // Lets the window's events run; false once the user has ended the program.
+    // Whether the step goes on: false once the user has ended the program.
     virtual bool letEventsRun() = 0;
-    // The same for the given time, with nothing else to do meanwhile.
+    // The same after the given time, with nothing else to do meanwhile.
     virtual bool wait(std::chrono::milliseconds duration) = 0;
 };
 
@@ -129,7 +129,7 @@ QString FinalMessage(const QList<Package>& packages);
 // a link: what it points to stays.
 void DeleteFolder(const QString& path);
 
-// Waits the given time, letting the window's events run; false when the user ended the program.
+// Waits the given time through view; false when the user ended the program.
 bool WaitSeconds(std::chrono::milliseconds duration, StepView& view, std::chrono::milliseconds poll);
 
 } // namespace update

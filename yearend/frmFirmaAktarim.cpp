@@ -3,7 +3,9 @@
 #include "yearend/DevirListeModeli.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/dao/WorkState.h"
 #include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -26,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMutex>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -325,13 +329,6 @@ void frmFirmaAktarim::Form_Load()
     m_devirGunu = QDate::currentDate();
     CariGridTasarla();
     CenterForm(this, 7);
-}
-
-void frmFirmaAktarim::Form_QueryUnload(bool& Cancel)
-{
-    // A run finishes before the screen can close.
-    if (m_running)
-        Cancel = true;
 }
 
 void frmFirmaAktarim::Form_Unload()
@@ -655,27 +652,64 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     prgAktarim->setValue(0);
     prgAktarim->show();
 
-    m_running = true;
     for (QPushButton* b : cmdCommand)
         b->setEnabled(false);
     Wait(true);
-    DevirSonucu r;
-    {
-        // Told also from within statements: the window paints, Esc stops the run.
-        data::LongWork work(prgAktarim);
-        istek.ilerleme = [this, &work](DevirAdimi adim, bool bitti) {
-            if (Marker(adim, bitti))
-                work.paintNow();
-        };
-        istek.yuzde = [&work](int yuzde) { return work.tick(yuzde, 100); };
-        r = YilSonuDevri(dbAktifFirma, istek);
+    // The run goes on a work, on a connection of its own: the window paints meanwhile, Esc stops
+    // the run, which then leaves nothing. The steps reached wait here for the window.
+    struct Adimlar {
+        QMutex mutex;
+        QList<std::pair<DevirAdimi, bool>> yeni;
+    };
+    auto adimlar = std::make_shared<Adimlar>();
+    istek.ilerleme = [adimlar](DevirAdimi adim, bool bitti) {
+        const QMutexLocker guard(&adimlar->mutex);
+        adimlar->yeni.append({adim, bitti});
+    };
+    const auto goster = [this, adimlar] {
+        const QMutexLocker guard(&adimlar->mutex);
+        for (const auto& [adim, bitti] : std::exchange(adimlar->yeni, {}))
+            Marker(adim, bitti);
+    };
+    const bool started = data::Work::start<DevirSonucu>(
+        this, prgAktarim,
+        [istek, path = dbAktifFirma.path()](dao::WorkState& state) mutable -> failure::Result<DevirSonucu> {
+            istek.yuzde = [&state](int yuzde) {
+                state.setProgress(yuzde, 100);
+                return !state.stopped();
+            };
+            istek.durduruldu = [&state] { return state.stopped(); };
+            dao::WorkConnection kaynak(state, path);
+            if (!kaynak.isOpen()) {
+                DevirSonucu r;
+                r.kind = DevirSonucu::Basarisiz;
+                r.message = kaynak.openError();
+                return r;
+            }
+            return YilSonuDevri(kaynak.db(), istek);
+        },
+        [this, goster, istek](const failure::Result<DevirSonucu>& r) {
+            goster();
+            prgAktarim->hide();
+            Wait(false);
+            for (QPushButton* b : cmdCommand)
+                b->setEnabled(true);
+            if (r.ok())
+                Aktarildi(istek, r.value());
+        });
+    if (!started) {
+        prgAktarim->hide();
+        Wait(false);
+        for (QPushButton* b : cmdCommand)
+            b->setEnabled(true);
+        return;
     }
-    prgAktarim->hide();
-    Wait(false);
-    for (QPushButton* b : cmdCommand)
-        b->setEnabled(true);
-    m_running = false;
+    connect(data::Work::current(), &data::Work::progressed, this, goster);
+}
 
+void frmFirmaAktarim::Aktarildi(const DevirIstegi& istek, const DevirSonucu& r)
+{
+    const DevirSecenekleri& s = istek.secenekler;
     switch (r.kind) {
     case DevirSonucu::Reddedildi:
         ui::MsgBox(r.message, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Veritabanı Seçimi"));

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <array>
 
+struct DevirIstegi;
+struct DevirSonucu;
 class QCheckBox;
 class QFrame;
 class QProgressBar;
@@ -65,7 +67,6 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_QueryUnload(bool& Cancel) override;
     void Form_Unload() override;
     void Form_KeyPress(int& KeyAscii) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,13 +82,13 @@ private:
     void tsTabs_Click();
     void tmrWait_Timer();
     void Wait(bool on);
+    void Aktarildi(const DevirIstegi& istek, const DevirSonucu& r);
     void CariBakiyeleriniGoster();
     void LeaveCell(int row, int column);
     // Shows the step's marker; false when it showed so already.
     bool Marker(DevirAdimi adim, bool bitti);
     bool KalanHareketlerSoruldu(const DevirIstegi& istek);
 
-    bool m_running = false;
     // A fill that Esc stopped: the lists left unfilled (by the index of their main option) until
     // they are filled again, while the options' sweep goes on without filling any other.
     bool m_eksik[2] = {false, false};

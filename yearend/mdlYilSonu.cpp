@@ -813,6 +813,8 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     DevirSonucu r = hazirla(kaynak, istek, staged, atlananlar);
     if (r.kind != DevirSonucu::Aktarildi) {
         files::removeFile(staged);
+        if (istek.durduruldu && istek.durduruldu())
+            r.message = kDurduruldu;
         return r;
     }
 

@@ -60,6 +60,9 @@ struct DevirIstegi {
     std::function<void(DevirAdimi adim, bool bitti)> ilerleme;
     // Told how far the run is, in percent, now and then; false stops it with nothing written.
     std::function<bool(int yuzde)> yuzde;
+    // Whether the run was stopped from outside (its statements interrupted): a run that failed so
+    // says that it was stopped.
+    std::function<bool()> durduruldu;
 };
 
 // What a company holds at the start of a day, every account, cash box, bank account and stock card

@@ -1,5 +1,6 @@
 #include "platform/net/CurlTransfer.h"
 #include "platform/errors/Failure.h"
+#include "platform/net/Stop.h"
 
 #include <mutex>
 
@@ -47,7 +48,32 @@ QString failureSentence(CURLcode code)
     }
 }
 
+thread_local std::function<bool()> t_stop;
+
+// How often a transfer that can be stopped looks at its stop, whatever the peer sends.
+constexpr int kStopLookMs = 20;
+
 } // namespace
+
+StopWhen::StopWhen(std::function<bool()> stop) : m_before(std::move(t_stop))
+{
+    t_stop = std::move(stop);
+}
+
+StopWhen::~StopWhen()
+{
+    t_stop = std::move(m_before);
+}
+
+bool stopAsked()
+{
+    return t_stop && t_stop();
+}
+
+bool hasStop()
+{
+    return bool(t_stop);
+}
 
 CurlTransfer::CurlTransfer(const QString& url, const TimeLimits& limits, const char* protocols)
 {
@@ -132,18 +158,67 @@ void CurlTransfer::setProgress(std::function<bool(qint64 received)> progress)
 int CurlTransfer::reportProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto transfer = static_cast<CurlTransfer*>(self);
-    if (transfer->m_progress && !transfer->m_progress(qint64(dlnow))) {
-        transfer->m_cancelled = true;
-        return 1;
+    transfer->m_received = qint64(dlnow);
+    return transfer->shouldStop() ? 1 : 0;
+}
+
+bool CurlTransfer::shouldStop()
+{
+    if (!m_cancelled && ((m_progress && !m_progress(m_received)) || stopAsked()))
+        m_cancelled = true;
+    return m_cancelled;
+}
+
+// libcurl calls the progress function about once a second while the peer sends nothing: a
+// transfer that can be stopped runs on a multi handle of its own instead, whose wait ends every
+// few tens of milliseconds to look at the stop.
+CURLcode CurlTransfer::performStoppable()
+{
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi, m_curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
     }
-    return 0;
+    CURLcode code = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        if (shouldStop()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kStopLookMs, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    if (code == CURLE_OK) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl)
+                code = message->data.result;
+    }
+    curl_multi_remove_handle(multi, m_curl);
+    curl_multi_cleanup(multi);
+    return code;
 }
 
 bool CurlTransfer::perform()
 {
     if (m_setupFailed)
         return false;
-    const CURLcode code = curl_easy_perform(m_curl);
+    if (hasStop() && !m_progress) {
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::reportProgress);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    }
+    const CURLcode code = (m_progress || hasStop()) ? performStoppable() : curl_easy_perform(m_curl);
     if (code == CURLE_OK)
         return true;
     if (m_tooLarge) {

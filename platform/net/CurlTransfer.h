@@ -30,8 +30,9 @@ public:
     bool tooLarge() const { return m_tooLarge; }
     const QByteArray& body() const { return m_body; }
 
-    // Called while the transfer runs (at least once a second) with the body bytes received so far;
-    // returning false stops the transfer, which then fails with cancelled() true.
+    // Called while the transfer runs (a few tens of milliseconds apart, also while the peer sends
+    // nothing) with the body bytes received so far; returning false stops the transfer, which then
+    // fails with cancelled() true. So does the stop of this thread's net::StopWhen.
     void setProgress(std::function<bool(qint64 received)> progress);
     bool cancelled() const { return m_cancelled; }
 
@@ -46,6 +47,8 @@ public:
 
 private:
     static size_t appendToBody(char* data, size_t size, size_t count, void* self);
+    bool shouldStop();
+    CURLcode performStoppable();
     static int reportProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
 
     CURL* m_curl = nullptr;
@@ -54,6 +57,7 @@ private:
     QString m_error;
     std::function<bool(qint64)> m_progress;
     bool m_cancelled = false;
+    qint64 m_received = 0;
     qint64 m_maxBytes = -1;
     bool m_tooLarge = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};

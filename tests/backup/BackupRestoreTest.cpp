@@ -2,6 +2,7 @@
 
 #include "shell/frmBackUpDatabase.h"
 #include "shell/frmSirketim.h"
+#include "platform/data/Work.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/zip/Zip.h"
 #include "platform/dao/Schema.h"
@@ -57,6 +58,9 @@ protected:
         screen->cmdBul->click();
         EXPECT_EQ(screen->txtPath->text(), folder);
         pressKey(screen, KeyEnter);
+        // The screens' thread goes on while the backup runs.
+        EXPECT_TRUE(data::Work::running());
+        EXPECT_TRUE(waitForWorkEnd(60000));
         return screen;
     }
 
@@ -66,6 +70,8 @@ protected:
         queuePath(archive);
         queueAnswer(Answer::OK); // the closing message
         RestoreDatabase();
+        EXPECT_TRUE(data::Work::running());
+        EXPECT_TRUE(waitForWorkEnd(60000));
     }
 
     // The company database is open and holds every row; the rolling copy is as it was.

@@ -1,6 +1,8 @@
 #include "tests/backup/BackupFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SlowRows.h"
 
+#include "platform/data/Work.h"
 #include "shell/MdlFirmaAc.h"
 #include "shell/frmLogOut.h"
 
@@ -259,10 +261,30 @@ TEST_F(ExitMaintenanceTest, TheMaintenanceRunsWhenTheClosingScreenIsHiddenBefore
 {
     addStockRows(db(), 0, 5);
     queueModal([](QWidget* w) { w->hide(); });
+    // Shown again, it waits for the maintenance's end.
+    queueModal([&](QWidget*) { EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000)); });
     ShowLogOut();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(dbAktifFirma.isOpen());
     EXPECT_FALSE(QFile::exists(strFirmaPath + strFirmaID + ".ldb"));
+    expectSoundDatabase(rollingCopyPath(), 5);
+}
+
+// The maintenance of a large company runs while the closing window goes on painting its bar.
+TEST_F(ExitMaintenanceTest, TheClosingWindowGoesOnWhileTheMaintenanceRuns)
+{
+    addStockRows(db(), 0, 5);
+    ASSERT_TRUE(db().execute("INSERT INTO tblCariDefter (mCariID) VALUES ('C1')"));
+    ASSERT_TRUE(testing_engine::slowRows(db(), "tblCariDefter", "DELETE"));
+    bool answered = false;
+    queueModal([&](QWidget*) {
+        answered = QTest::qWaitFor([] { return data::Work::running(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000));
+    });
+    ShowLogOut();
+    EXPECT_TRUE(answered) << "the window waited for the maintenance";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(dao::Database::open(strDbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 

@@ -1,7 +1,10 @@
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/SlowRows.h"
 
 #include "communication/frmAramaEkrani.h"
 #include "communication/mdlArayan.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/KeyCodes.h"
@@ -274,6 +277,48 @@ TEST_F(AramaEkraniTest, OutsideNumbersShowAsPlainTextAndKeepTheWindowsSize)
     testing_ui::runEventLoopOnce();
     EXPECT_EQ(f->window()->size(), size);
     EXPECT_LT(f->lblPhoneNumber->minimumSizeHint().width(), 200);
+}
+
+// A call that arrives while a long work writes to the company is heard at once and its caller looked
+// up on the screens' own connection: shown and logged as the customer it is.
+TEST_F(AramaEkraniTest, AKnownCallerArrivingDuringALongWorkIsStoredAsKnown)
+{
+    ModemPeer modem(ports.path(), name(1), "ok");
+    ASSERT_TRUE(modem.ready());
+    configurePorts({modem.port()});
+    ASSERT_TRUE(db().execute("INSERT INTO tblMusteri (MusteriID, FirmaAdi, grup, Adres, Telefon) VALUES "
+                             "('M7', 'AHMET ÇİFTÇİ', 'KÖY', 'ÇAY MAH.', '(0532) 111 22 33')"));
+    ASSERT_TRUE(testing_engine::slowRows(db(), "tblCariDefter", "INSERT", 2000000000));
+    frmAramaEkrani* f = open();
+    ASSERT_TRUE(waitForStatus(f, kWaiting)) << statusLines(f).join(" | ").toStdString();
+
+    // A work that holds the company's file for writing until it is stopped.
+    auto* main = FrmAnaMenu::instance();
+    ASSERT_TRUE(data::Work::start<bool>(
+        main, nullptr,
+        [path = dbAktifFirma.path()](dao::WorkState& state) -> failure::Result<bool> {
+            dao::WorkConnection work(state, path);
+            if (!work.db().execute("INSERT INTO tblCariDefter (mCariID) VALUES ('YAZILIYOR')"))
+                return failure::Failed{work.db().lastError()};
+            return true;
+        },
+        {}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return data::Work::running(); }));
+    modem.send("\\r\\nRING\\r\\n\\r\\nNMBR = 5321112233\\r\\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 1; }, 10000));
+    EXPECT_TRUE(data::Work::running()) << "the work ended before the call came";
+    data::Work::current()->stop();
+    ASSERT_TRUE(waitForWorkEnd());
+
+    EXPECT_EQ(cellText(f->lswMonitor, 0, 2), "M7");
+    EXPECT_EQ(cellText(f->lswMonitor, 0, 3), "AHMET ÇİFTÇİ");
+    dao::Database log = dao::Database::open(callerLog());
+    ASSERT_TRUE(log.isOpen());
+    const QList<arayan::Arama> calls = arayan::GunlukAramalar(log, QDate::currentDate()).value();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].Kodu, "M7");
+    EXPECT_EQ(calls[0].Adi, "AHMET ÇİFTÇİ");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0); // the stopped work wrote nothing
 }
 
 TEST_F(AramaEkraniTest, WithoutCallerIdARingStillBringsTheScreenBack)

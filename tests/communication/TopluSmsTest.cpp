@@ -5,6 +5,7 @@
 
 #include "communication/frmTopluSMS.h"
 #include "platform/data/DataCombo.h"
+#include "platform/data/Work.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -65,6 +67,7 @@ protected:
         f->Show();
         QApplication::setActiveWindow(f);
         EXPECT_TRUE(QTest::qWaitFor([&] { return f->SmsGonderButton() && rowCount(f->lwView) == 3; }, 10000));
+        EXPECT_TRUE(waitForWorkEnd());
         return f;
     }
 
@@ -73,7 +76,20 @@ protected:
         peer.answer(200, answer);
         f->txtSMS_1->setText(QStringLiteral("bayi"));
         f->txtSMS_2->setText(QStringLiteral("gizli"));
+        clickLogin(f);
+    }
+
+    static void clickLogin(frmTopluSMS* f)
+    {
         f->cmdLogin->click();
+        ASSERT_TRUE(waitForWorkEnd());
+    }
+
+    // F10: the send, to its end.
+    static void pressSend(frmTopluSMS* f)
+    {
+        pressKey(f, KeyF10);
+        ASSERT_TRUE(waitForWorkEnd());
     }
 
     testing_engine::FakeSecretStore store;
@@ -87,7 +103,7 @@ TEST_F(TopluSmsTest, LoginShowsCreditAndKeepsThePasswordOnlyInProtectedStorage)
     EXPECT_FALSE(f->SmsGonderButton()->isEnabled());
 
     queueAnswer(Answer::OK);
-    f->cmdLogin->click();
+    clickLogin(f);
     EXPECT_EQ(lastShownText(), "Kullanıcı adını girmeniz gerekmektedir.");
 
     queueAnswer(Answer::OK);
@@ -174,7 +190,7 @@ TEST_F(TopluSmsTest, EachSendBuildsItsBasketFromTheListAndAFailedSendIsUnknown)
 
     // The placeholder is no message.
     queueAnswer(Answer::OK);
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_EQ(lastShownText(), "Mesaj metnini girmediniz..");
 
     f->txtSMS_0->setPlainText(QStringLiteral("Kampanya & indirim\r\nbugün"));
@@ -182,7 +198,7 @@ TEST_F(TopluSmsTest, EachSendBuildsItsBasketFromTheListAndAFailedSendIsUnknown)
     peer.answer(500, QStringLiteral("error page"));
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_EQ(shownTexts().mid(shownTexts().size() - 2),
               QStringList({kQuestion2, "Gönderimin sonucu bilinmiyor: mesajlar servise ulaşmış olabilir\r\n"
                                        "Tekrar göndermeden önce hesabınızı kontrol ediniz"}));
@@ -192,7 +208,7 @@ TEST_F(TopluSmsTest, EachSendBuildsItsBasketFromTheListAndAFailedSendIsUnknown)
     peer.answers({QStringLiteral("QUEUE-4711"), QStringLiteral("1498\nVELMORA!")});
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : QUEUE-4711");
     const QList<QByteArray> requests = peer.requests();
     ASSERT_GE(requests.size(), 2);
@@ -226,7 +242,7 @@ TEST_F(TopluSmsTest, ASendIsNeitherStartedAgainNorRefilledFromWithin)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     AgainDuringLongWork again([&] { pressKey(f, KeyF10); });
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_TRUE(again.asked());
     EXPECT_FALSE(again.started());
     EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : QUEUE-4711");
@@ -247,7 +263,7 @@ TEST_F(TopluSmsTest, BalanceMessagesSkipBalancedAccountsWhenAsked)
     peer.answers({QStringLiteral("QUEUE-1"), QStringLiteral("1497\nVELMORA!")});
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : QUEUE-1");
     const QList<QByteArray> requests = peer.requests();
     const QString send = QString::fromUtf8(requests.at(requests.size() - 2));
@@ -261,7 +277,7 @@ TEST_F(TopluSmsTest, BalanceMessagesSkipBalancedAccountsWhenAsked)
     const qsizetype before = peer.requests().size();
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_EQ(shownTexts().last(), "SMS Sepeti boş");
     EXPECT_EQ(peer.requests().size(), before);
 
@@ -270,7 +286,7 @@ TEST_F(TopluSmsTest, BalanceMessagesSkipBalancedAccountsWhenAsked)
     peer.answers({QStringLiteral("QUEUE-2"), QStringLiteral("1495\nVELMORA!")});
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
-    pressKey(f, KeyF10);
+    pressSend(f);
     EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : QUEUE-2");
     const QList<QByteArray> after = peer.requests();
     EXPECT_EQ(after.at(after.size() - 2).count("<Message>"), 2);
@@ -288,7 +304,7 @@ TEST_F(TopluSmsTest, OutsideTextStaysPlainAndTheRequestWellFormed)
     f->cmdLogOut->click();
     peer.answer(200, QStringLiteral("HESABINIZ KAPATILDI "), 0, 60000);
     queueAnswer(Answer::OK);
-    f->cmdLogin->click();
+    clickLogin(f);
     EXPECT_TRUE(lastShownText().startsWith("Internet bağlantısında sorun var")) << lastShownText().toStdString();
     EXPECT_TRUE(f->cmdLogin->isEnabled());
     EXPECT_EQ(f->lblKredi->text(), "1500");
@@ -318,7 +334,7 @@ TEST_F(TopluSmsTest, OutsideTextStaysPlainAndTheRequestWellFormed)
         peer.answers({queue, QStringLiteral("1490\nVELMORA!")});
         queueAnswer(Answer::Yes);
         queueAnswer(Answer::OK);
-        pressKey(f, KeyF10);
+        pressSend(f);
         EXPECT_EQ(shownTexts().last(), "Mesaj Kuyruğu Numaranız : " + queue);
         const QList<QByteArray> requests = peer.requests();
         const QByteArray send = requests.at(requests.size() - 2);
@@ -327,6 +343,55 @@ TEST_F(TopluSmsTest, OutsideTextStaysPlainAndTheRequestWellFormed)
     }
     const QList<QByteArray> requests = peer.requests();
     EXPECT_TRUE(requests.at(requests.size() - 2).contains("Sayın ZEYNEP, "));
+}
+
+// A gateway that keeps silent holds neither the window nor the dealer: the request runs while the
+// window goes on, and Esc ends it at once. A send cut off so may have reached the service.
+TEST_F(TopluSmsTest, EscEndsASilentGatewaysRequestAtOnceWhileTheWindowGoesOn)
+{
+    frmTopluSMS* f = open();
+    login(f);
+    f->txtSMS_0->setPlainText(QStringLiteral("Kampanya"));
+    struct Case {
+        const char* name;
+        int message; // 0 one text for all, 1 each account's balance
+        bool login;
+        QString shown; // after Esc; "" nothing
+    };
+    const QString unknown = "Gönderimin sonucu bilinmiyor: mesajlar servise ulaşmış olabilir\r\n"
+                            "Tekrar göndermeden önce hesabınızı kontrol ediniz";
+    for (const Case& c : {Case{"text", 0, false, unknown}, Case{"balance", 1, false, unknown},
+                          Case{"login", 0, true, QString()}}) {
+        SCOPED_TRACE(c.name);
+        f->optRapor[c.message]->setChecked(true);
+        // Long past Esc; short enough for the peer, which answers one request at a time, to take the next case's.
+        peer.answer(200, QStringLiteral("QUEUE-9"), 4000);
+        const qsizetype before = shownTexts().size();
+        if (c.login) {
+            f->cmdLogOut->click();
+            f->cmdLogin->click();
+        } else {
+            queueAnswer(Answer::Yes);
+            if (!c.shown.isEmpty())
+                queueAnswer(Answer::OK);
+            pressKey(f, KeyF10);
+        }
+        ASSERT_TRUE(data::Work::running()) << "the window waited for the gateway";
+        const qsizetype requests = peer.requests().size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.requests().size() > requests; }, 10000));
+        QElapsedTimer esc;
+        esc.start();
+        pressQtKey(f, Qt::Key_Escape);
+        ASSERT_TRUE(waitForWorkEnd(5000));
+        EXPECT_LT(esc.elapsed(), 1000);
+        EXPECT_TRUE(f->isVisible()) << "Esc stops the request, not the screen";
+        const QStringList shown = shownTexts().mid(before + (c.login ? 0 : 1));
+        EXPECT_EQ(shown, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+        EXPECT_FALSE(f->pbBar->isVisible());
+        if (c.login) {
+            EXPECT_TRUE(f->cmdLogin->isEnabled());
+        }
+    }
 }
 
 class TopluSmsNoLibraryTest : public CompanyTest {

@@ -1,4 +1,5 @@
 #include "platform/dao/Dates.h"
+#include "platform/data/Work.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
@@ -65,6 +66,7 @@ protected:
     static void waitForFill(const QPointer<frmWarnings>& f)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !f || !f->tmrInitalize->isActive(); }, 3000));
+        EXPECT_TRUE(waitForWorkEnd());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static QStringList column(const frmWarnings* f, int c)
@@ -162,6 +164,7 @@ TEST_F(WarningsTest, LongFillPaintsAndEscClosesTheList)
     struct Painting : QObject {
         frmWarnings* screen = nullptr;
         int paints = 0;
+        bool onWork = false; // the paint came while the fill ran on its own thread
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             QWidget* viewport = screen->lswWarnings->viewport();
@@ -170,7 +173,7 @@ TEST_F(WarningsTest, LongFillPaintsAndEscClosesTheList)
             if (watched != viewport || event->type() != QEvent::Paint || screen->tmrInitalize->isActive()
                 || rowCount(screen->lswWarnings) > 0)
                 return false;
-            if (++paints == 2)
+            if (++paints == 2 && (onWork = data::Work::running()))
                 QCoreApplication::postEvent(screen->lswWarnings, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             viewport->update();
             return false;
@@ -183,6 +186,7 @@ TEST_F(WarningsTest, LongFillPaintsAndEscClosesTheList)
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || painting.paints >= 2; }, 10000));
     waitForFill(f);
     EXPECT_GE(painting.paints, 2);
+    EXPECT_TRUE(painting.onWork);
     EXPECT_TRUE(f.isNull());
     EXPECT_TRUE(ui::script::log().isEmpty());
     EXPECT_TRUE(sound::playedFiles().isEmpty());

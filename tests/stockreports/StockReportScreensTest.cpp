@@ -18,6 +18,7 @@
 #include "stockreports/frmIlacSatisKayitRaporu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
 #include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/dao/StatementWatch.h"
 #include "stockreports/frmStokDefteri.h"
 #include "stockreports/frmStokMaliyetKarRaporu.h"
@@ -691,6 +692,7 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     screen->cmdOlustur->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(shownTexts().value(0), "01.01.2025 - 31.12.2025 tarihleri arası bilgilerin aktarım dosyasını hazırlamak istediğinize eminmisiniz?");
     EXPECT_EQ(shownTexts().value(1), "Gönderilecek kayıt bulunamadı");
     EXPECT_TRUE(opened.isEmpty());
@@ -699,6 +701,8 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     queueAnswer(Answer::Yes);
     queueModal([](QWidget* w) { EXPECT_EQ(w->objectName(), "FrmUyarilar"); });
     screen->cmdOlustur->click();
+    EXPECT_TRUE(data::Work::running()) << "the window waited for the file";
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(FrmUyarilar::StrMetin, "İlçe tarıma müdürlüğe gönderecek olduğunuz Aktarim Dosyasi.txt dosyası başarıyla "
                                      "oluşturulmultur. Bu dosyayı CD'ye veya Diskete kopyalayınız. ");
     EXPECT_EQ(opened, QDir(programFolder()).filePath("Ilce Tarim"));
@@ -716,6 +720,7 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     screen->cmdOlustur->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_TRUE(lastShownText().startsWith("\"" + opened + "\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu "
                                            "ve bu adda bir dosya bulunmadığını denetleyiniz. (" + opened + ": "))
         << lastShownText().toStdString();
@@ -727,6 +732,7 @@ TEST_F(StockReportScreensTest, TransferScreenWritesTheFileAndOpensItsFolder)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     screen->cmdOlustur->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(screen->lblLabels[6]->text(), "Gönderilecek kayıt bulunamadı");
 }
 

@@ -1,6 +1,6 @@
 #include "tests/updater/UpdateServer.h"
 
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/ini/IniFile.h"
 #include "platform/winapi/Processes.h"
 #include "tests/backup/RawArchive.h"
@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -94,7 +95,12 @@ protected:
         return *w;
     }
 
-    void press(int index) { wizard().cmdButtons[index]->click(); }
+    // Clicks the button and waits for the work it started to end.
+    void press(int index)
+    {
+        wizard().cmdButtons[index]->click();
+        ASSERT_TRUE(testing_ui::waitForWorkEnd(60000));
+    }
 
     QStringList column(int c) { return testing_ui::columnTexts(wizard().lwWiev, c); }
 
@@ -228,21 +234,17 @@ TEST_F(UpdateWizardTest, InstallsPackagesOneAfterTheOtherInRevisionOrder)
 
     press(0);
     ASSERT_EQ(column(1), QStringList({"99.zip", "100.zip"}));
-    // While a patch program runs, the wizard waits as long work: the window paints, the input is held.
-    int heldLooks = 0;
+    // While a patch program runs, the wizard waits on a work: the window goes on meanwhile.
     int looks = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (exists("patch.log")) {
+        if (exists("patch.log") && data::Work::running())
             ++looks;
-            heldLooks += data::LongWork::running() ? 1 : 0;
-        }
     });
     watch.start(5);
     press(0);
     watch.stop();
     EXPECT_GT(looks, 0);
-    EXPECT_EQ(heldLooks, looks);
 
     EXPECT_EQ(QString::fromUtf8(contents(file("patch.log"))).split('\n', Qt::SkipEmptyParts),
               QStringList({"start 99", "end 99 kept", "start 100", "end 100 kept"}));
@@ -372,7 +374,8 @@ TEST_F(UpdateWizardTest, AnUnsizedPackageIsHeldToTheMaximum)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
-// "&İptal" while a package arrives: the program ends once the partial file is gone.
+// "&İptal" while a package arrives: the window goes on during the download, and the program ends
+// within a moment, once the partial file is gone.
 TEST_F(UpdateWizardTest, CancelDuringADownloadLeavesNoPartialFile)
 {
     startServer({"--stall", "106.zip"});
@@ -384,15 +387,14 @@ TEST_F(UpdateWizardTest, CancelDuringADownloadLeavesNoPartialFile)
         ended = true;
         atEnd = leftovers();
     };
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (exists("106.zip.part")) {
-            watch.stop();
-            press(1);
-        }
-    });
-    watch.start(10);
-    press(0);
+    wizard().cmdButtons[0]->click();
+    ASSERT_TRUE(data::Work::running()) << "the window waited for the download";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists("106.zip.part"); }, 20000));
+    QElapsedTimer cancel;
+    cancel.start();
+    wizard().cmdButtons[1]->click();
+    ASSERT_TRUE(testing_ui::waitForWorkEnd(5000));
+    EXPECT_LT(cancel.elapsed(), 1000);
     EXPECT_TRUE(ended);
     EXPECT_EQ(atEnd, QStringList());
 }

@@ -1,5 +1,7 @@
 #include "tests/accounts/AccountData.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/SlowRows.h"
+#include "platform/data/Work.h"
 
 #include "platform/dao/Dates.h"
 #include "platform/ui/KeyCodes.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QFile>
 #include <QFrame>
@@ -264,6 +267,7 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     // Aktar asks for no file while a list is unfilled.
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kListelerEksikMesaji);
     EXPECT_EQ(ui::script::pending(), 0);
 
@@ -272,11 +276,13 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     EXPECT_EQ(rowCount(f->msCariGrid), 3);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kListelerEksikMesaji);
     f->chkChecks[frmFirmaAktarim::IlacBilgileri]->click();
     EXPECT_EQ(rowCount(f->msIlacGrid), 9); // S1 in eight batches, S2
     queuePath(QString()); // the file dialog comes: cancelled
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(ui::script::pending(), 0);
     EXPECT_TRUE(ui::script::unexpected().isEmpty());
 }
@@ -351,10 +357,12 @@ TEST_F(FirmaAktarimTest, CancellingTheDialogOrTheConfirmationChangesNothing)
     frmFirmaAktarim* f = open();
     queuePath("");
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     const QString path = target("YIL2026");
     queuePath(path);
     queueAnswer(Answer::No);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), "Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(f->isVisible());
@@ -367,6 +375,7 @@ TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnN
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     ASSERT_FALSE(ui::script::log().isEmpty());
     EXPECT_EQ(ui::script::log().last().text, "Seçtiğiniz veritabanı şu an kullanılan veritabanıyla aynı olamaz");
     EXPECT_EQ(ui::script::log().last().title, "Veritabanı Seçimi");
@@ -380,6 +389,7 @@ TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnN
     queueAnswer(Answer::Yes);
     queueEnter(); // Hayır by default
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), path + " isimli dosya zaten var. Üzerine kaydedeyim mi?");
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -393,6 +403,7 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
     queueAnswer(Answer::Yes); // today's movements stay behind
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     // What the old company held before today and what the new one holds, side by side.
     EXPECT_EQ(shownTexts().mid(shownTexts().size() - 4),
               QStringList({"Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?",
@@ -435,6 +446,7 @@ TEST_F(FirmaAktarimTest, MovementsOfTheDayAreToldBeforeTheRunAndEnterStopsIt)
     frmFirmaAktarim* f = yearEndInto(path);
     queueEnter();
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     const ui::script::Shown& asked = ui::script::log().last();
     EXPECT_EQ(asked.text, kalanlarSorusu("1 mal hareketi, 1 stoksuz hareket, 1 kasa işlemi"));
     EXPECT_EQ(asked.title, "Aktarım Onay");
@@ -453,6 +465,7 @@ TEST_F(FirmaAktarimTest, MovementsOfTheDayAreToldBeforeTheRunAndEnterStopsIt)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(shownTexts(), QStringList({"Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz.",
                                          "Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?",
                                          "Bu veraitabanını kayıtlı firmalar listesine eklemek istiyormusunuz?",
@@ -472,6 +485,7 @@ TEST_F(FirmaAktarimTest, TheSuccessMessageListsWhatCouldNotBeCarried)
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.\n\n"
                                "Tanıtılmış bir kasa hesabı bulunmadığından cari hesap bakiyeleri aktarılamıyor.\n\n"
                                    + dao::formatDate(QDate::currentDate())
@@ -493,6 +507,7 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_TRUE(lastShownText().contains("disk dolu"));
     EXPECT_EQ(ui::script::log().last().icon, ui::Icon::None);
     EXPECT_TRUE(f->isVisible());
@@ -515,6 +530,7 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), "Seçili kayıtlar başarıyla aktarıldı.\n\n" + dao::formatDate(QDate::currentDate())
                                    + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\nCARİ HESAPLAR : -20,00 / -20,00");
     EXPECT_TRUE(QFile::exists(path));
@@ -591,15 +607,24 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInItsTargetFolder)
 }
 
 // Esc during a run stops it: nothing is written, nothing registered, the screen stays.
+// The run goes on a work while the window goes on; Esc in the middle of a long statement stops
+// it at once, and the run leaves nothing.
 TEST_F(FirmaAktarimTest, EscStopsARunWithNothingWritten)
 {
     const QString path = target("YIL2026");
     frmFirmaAktarim* f = yearEndInto(path);
+    // The copy's accounts take long to empty, as a large company's do.
+    ASSERT_TRUE(testing_engine::slowRows(db(), "tblCari", "DELETE", 100000000));
     queueAnswer(Answer::Yes); // today's movements stay behind
     queueAnswer(Answer::OK);
-    // Waiting until the run takes the window's events.
-    QCoreApplication::postEvent(f->msCariGrid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     f->cmdCommand[0]->click();
+    ASSERT_TRUE(data::Work::running()) << "the window waited for the run";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->prgAktarim->value() >= 5; }, 20000));
+    QElapsedTimer esc;
+    esc.start();
+    pressQtKey(f->msCariGrid, Qt::Key_Escape);
+    ASSERT_TRUE(waitForWorkEnd(20000));
+    EXPECT_LT(esc.elapsed(), 1000);
     EXPECT_EQ(lastShownText(), "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));

@@ -6,6 +6,7 @@
 #include "platform/ini/IniFile.h"
 #include "accounts/mdlCariBakiyeleri.h"
 #include "yearend/mdlDevirListeleri.h"
+#include "platform/dao/WorkState.h"
 #include "yearend/mdlYilSonu.h"
 
 #include <algorithm>
@@ -466,6 +467,20 @@ TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWri
     EXPECT_FALSE(QFile::exists(durdurulan.hedefYol + ".tmp"));
     EXPECT_EQ(registered("DUR"), 0);
     EXPECT_EQ(dump(), before);
+
+    // Stopped from outside, its statements on the open company interrupted: the run says it was stopped.
+    dao::WorkState stop;
+    stop.stop();
+    dao::WorkConnection kaynak(stop, db.path());
+    ASSERT_TRUE(kaynak.isOpen());
+    DevirIstegi kesilen = i;
+    kesilen.hedefYol = dir.filePath(QStringLiteral("KES.mdb"));
+    kesilen.durduruldu = [&stop] { return stop.stopped(); };
+    const DevirSonucu kesildi = YilSonuDevri(kaynak.db(), kesilen);
+    EXPECT_EQ(kesildi.kind, DevirSonucu::Basarisiz);
+    EXPECT_EQ(kesildi.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
+    EXPECT_FALSE(QFile::exists(kesilen.hedefYol));
+    EXPECT_EQ(registered("KES"), 0);
 }
 
 TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)

@@ -1,0 +1,465 @@
+#include "LargeCompany.h"
+
+#include "platform/dao/Schema.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
+#include "platform/ui/Script.h"
+#include "communication/frmTopluSMS.h"
+#include "platform/ui/KeyCodes.h"
+#include "shell/Globals.h"
+#include "shell/IniKeys.h"
+#include "shell/MdlAcilis.h"
+#include "shell/MdlAcilisMain.h"
+#include "shell/frmBackUpDatabase.h"
+#include "shell/frmLogOut.h"
+#include "shell/frmWarnings.h"
+#include "stockreports/frmAktarim.h"
+#include "stockreports/mdlAktarim.h"
+#include "yearend/mdlDevirListeleri.h"
+#include "yearend/mdlYilSonu.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// Works that run off the screens' thread, on a copy of the large company: the longest time the
+// screens' thread goes without handling an event while each runs (held_ms), and, for those that
+// Esc stops, the time from Esc to the work's end (esc_ms). Medians of the runs.
+
+namespace {
+
+// A copy of the large company of its own as the active company: another benchmark's copy may be
+// the one open.
+class Company {
+public:
+    bool open()
+    {
+        static bench::CompanyCopy copy(QStringLiteral("ISLER"));
+        if (!copy.open())
+            return false;
+        if (dbAktifFirma.path() != strDbPath) {
+            dbAktifFirma.close();
+            return copy.open();
+        }
+        return true;
+    }
+    // Where a benchmark's own files go (a year-end run's registry and new companies).
+    QString folder() const { return m_dir.path(); }
+    ~Company() { data::Work::stopAndWait(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The longest time between two turns of the screens' event loop, seen by a timer due every
+// millisecond.
+class Held {
+public:
+    Held()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Handles events until done() holds or a minute has passed.
+bool handleUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+bool workEnded()
+{
+    return !data::Work::running();
+}
+
+// Esc in window, as the dealer presses it.
+void pressEscape(QWidget* window)
+{
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// Figures of the runs of one work.
+struct Figures {
+    std::vector<double> held, esc;
+    void report(benchmark::State& state) const
+    {
+        state.counters["held_ms"] = median(held);
+        if (!esc.empty())
+            state.counters["esc_ms"] = median(esc);
+    }
+};
+
+// Runs start (which starts the work) to the work's end; with escAfterMs, presses Esc in window
+// that long after the start and times the rest.
+bool measure(Figures& figures, const std::function<void()>& start, QWidget* escWindow = nullptr, int escAfterMs = 0)
+{
+    Held held;
+    held.start();
+    start();
+    if (escWindow) {
+        QElapsedTimer since;
+        since.start();
+        handleUntil([&] { return workEnded() || since.elapsed() >= escAfterMs; });
+        if (workEnded())
+            return false;
+        QElapsedTimer esc;
+        esc.start();
+        pressEscape(escWindow);
+        if (!handleUntil(workEnded))
+            return false;
+        figures.esc.push_back(double(esc.nsecsElapsed()) / 1e6);
+    } else if (!handleUntil(workEnded)) {
+        return false;
+    }
+    figures.held.push_back(held.stopMs());
+    return true;
+}
+
+// Scripted answers for the boxes the works ask before they start; never a window that waits.
+struct Scripted {
+    Scripted()
+    {
+        ui::script::setEnabled(true);
+        ui::script::reset();
+    }
+    ~Scripted()
+    {
+        ui::script::reset();
+        ui::script::setEnabled(false);
+    }
+};
+
+} // namespace
+
+// The exit maintenance from its window's first tick to its end.
+static void BM_WorkExitMaintenance(benchmark::State& state)
+{
+    Company company;
+    const Scripted scripted;
+    SetQuitProgramHandler([] {});
+    Figures figures;
+    for (auto _ : state) {
+        if (!company.open()) {
+            state.SkipWithError("no large company");
+            return;
+        }
+        Held held;
+        ui::script::queueModal([&](QWidget* w) {
+            auto* screen = static_cast<frmLogOut*>(w);
+            held.start();
+            handleUntil([&] { return screen->done(); });
+            figures.held.push_back(held.stopMs());
+        });
+        ShowLogOut();
+    }
+    SetQuitProgramHandler({});
+    figures.report(state);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkExitMaintenance)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The backup on request: preparation and archive.
+static void BM_WorkBackup(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    QTemporaryDir target;
+    auto* screen = Screens::get<frmBackUpDatabase>();
+    screen->Show();
+    Figures figures;
+    for (auto _ : state) {
+        screen->txtPath->setText(target.path());
+        screen->lvbButtons[0]->setEnabled(true);
+        screen->cmdBul->setEnabled(true);
+        if (!measure(figures, [&] { screen->lvbButtons[0]->click(); })) {
+            state.SkipWithError("the backup did not end");
+            return;
+        }
+    }
+    figures.report(state);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The overdue items list from the menu: its whole fill, then Esc 50 ms into a fill.
+static void BM_WorkOverdueList(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    Figures whole, stopped;
+    for (auto _ : state) {
+        auto* screen = Screens::get<frmWarnings>();
+        screen->blnEditMode = true;
+        if (!measure(whole, [&] {
+                screen->Show();
+                handleUntil([&] { return !screen->tmrInitalize->isActive(); });
+            })) {
+            state.SkipWithError("the list did not fill");
+            return;
+        }
+        screen->tmrInitalize->start(0);
+        handleUntil([&] { return !screen->tmrInitalize->isActive(); });
+        measure(stopped, [] {}, screen->window(), 20);
+        bench::closeScreens();
+    }
+    whole.report(state);
+    state.counters["esc_ms"] = median(stopped.esc);
+}
+BENCHMARK(BM_WorkOverdueList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The transfer file over every date of the company.
+static void BM_WorkTransferFile(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    auto* screen = Screens::get<frmAktarim>();
+    frmAktarim::OpenFolder = [](const QString&) {};
+    screen->Show();
+    screen->mskText[0]->setText(QStringLiteral("01.01.2000"));
+    screen->mskText[1]->setText(QStringLiteral("31.12.2099"));
+    Figures figures;
+    for (auto _ : state) {
+        ui::script::reset();
+        ui::script::queueAnswer(ui::Answer::Yes);
+        if (!measure(figures, [&] { screen->cmdOlustur->click(); })) {
+            state.SkipWithError("the file was not written");
+            return;
+        }
+    }
+    frmAktarim::OpenFolder = {};
+    state.SetLabel((screen->lblLabels[6]->text() + QStringLiteral(" ") + ui::script::texts().join(QStringLiteral(" | "))).toStdString());
+    figures.report(state);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkTransferFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The year-end run as its wizard runs it (the run on a work, on a connection of its own), whole
+// and with Esc 500 ms in.
+static void BM_WorkYearEndRun(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const QDate gun = QDate::currentDate();
+    QString error = CariListesiHazirla(dbAktifFirma, false, gun).error();
+    if (error.isEmpty())
+        error = IlacListesiHazirla(dbAktifFirma, gun).error();
+    DevirIstegi istek;
+    istek.kayitDefteri = QDir(company.folder()).filePath(QStringLiteral("Firma.mdb"));
+    if (!dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), istek.kayitDefteri).ok()) {
+        state.SkipWithError("no registry");
+        return;
+    }
+    istek.kaydet = true;
+    istek.gun = gun;
+    istek.sirketAdi = QStringLiteral("BÜYÜK FİRMA");
+    istek.secenekler = {true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+    if (error.isEmpty())
+        error = DevirSatirlariniOku(dbAktifFirma, true, istek.cariler, istek.ilaclar).error();
+    if (!error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QWidget window;
+    window.show();
+    Figures whole, stopped;
+    int run = 0;
+    QString outcome; // the last run's message
+    const auto start = [&](bool keep) {
+        DevirIstegi once = istek;
+        once.hedefYol = QDir(company.folder()).filePath(QStringLiteral("YIL%1.mdb").arg(++run));
+        data::Work::start<DevirSonucu>(
+            &window, nullptr,
+            [once, path = dbAktifFirma.path()](dao::WorkState& work) mutable -> failure::Result<DevirSonucu> {
+                once.yuzde = [&work](int yuzde) {
+                    work.setProgress(yuzde, 100);
+                    return !work.stopped();
+                };
+                once.durduruldu = [&work] { return work.stopped(); };
+                dao::WorkConnection kaynak(work, path);
+                return YilSonuDevri(kaynak.db(), once);
+            },
+            [keep, path = once.hedefYol, &outcome](const failure::Result<DevirSonucu>& r) {
+                outcome = r.ok() ? r.value().message : r.error();
+                if (!keep)
+                    QFile::remove(path);
+            });
+    };
+    for (auto _ : state) {
+        if (!measure(whole, [&] { start(false); })) {
+            state.SkipWithError("the run did not end");
+            return;
+        }
+        measure(stopped, [&] { start(false); }, &window, 500);
+    }
+    state.SetLabel(outcome.toStdString());
+    whole.report(state);
+    state.counters["esc_ms"] = median(stopped.esc);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkYearEndRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// The SMS gateway on loopback (the tests' peer): each request takes the next of the answers given.
+class GatewayPeer {
+public:
+    GatewayPeer()
+    {
+        m_process.start(QStringLiteral("python3"), {QStringLiteral(VELMORA_SOURCE_DIR "/tests/smsgateway/gateway_peer.py"),
+                                                    QStringLiteral("--dir"), m_dir.path()});
+        while (m_process.waitForStarted() && !m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        m_port = m_process.readLine().trimmed().toInt();
+    }
+    ~GatewayPeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool up() const { return m_port > 0; }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Answers (body, delay) for the next requests in turn.
+    void answers(const QList<std::pair<QString, int>>& list)
+    {
+        QJsonArray array;
+        for (const auto& [body, delay] : list)
+            array.append(QJsonObject{{"status", 200}, {"body", body}, {"delay_ms", delay}});
+        QFile file(QDir(m_dir.path()).filePath(QStringLiteral("answer.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(array).toJson());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace
+
+// Bulk SMS with a balance message to every account: the balance pass and the send to a gateway
+// that answers at once (held_ms), and to one that keeps silent, Esc pressed once the balance pass
+// is long over (esc_ms).
+static void BM_WorkBulkSms(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    GatewayPeer gateway;
+    if (!gateway.up()) {
+        state.SkipWithError("no gateway peer");
+        return;
+    }
+    gateway.answers({{QStringLiteral("1500\nVELMORA!"), 0}});
+    WriteProgramIni(ProgramIni::Sms::Section, ProgramIni::Sms::Adres, gateway.address());
+    auto* f = Screens::get<frmTopluSMS>();
+    f->Show();
+    handleUntil([&] { return f->lwView->topLevelItemCount() > 0 && workEnded(); });
+    f->txtSMS_1->setText(QStringLiteral("bayi"));
+    f->txtSMS_2->setText(QStringLiteral("gizli"));
+    f->cmdLogin->click();
+    handleUntil(workEnded);
+    f->optRapor[1]->setChecked(true);
+    f->chkHesapAdi->setChecked(false);
+    const auto send = [f] {
+        int key = KeyF10;
+        f->Form_KeyDown(key, 0);
+    };
+    Figures whole, stopped;
+    for (auto _ : state) {
+        gateway.answers({{QStringLiteral("QUEUE-1"), 0}, {QStringLiteral("1499\nVELMORA!"), 0}});
+        ui::script::reset();
+        for (ui::Answer a : {ui::Answer::Yes, ui::Answer::OK, ui::Answer::OK})
+            ui::script::queueAnswer(a);
+        if (!measure(whole, send)) {
+            state.SkipWithError("the send did not end");
+            return;
+        }
+        // Silent past Esc; the peer takes the next request once this one's wait is over.
+        gateway.answers({{QStringLiteral("QUEUE-2"), 8000}, {QStringLiteral("1498\nVELMORA!"), 0}});
+        ui::script::queueAnswer(ui::Answer::Yes);
+        ui::script::queueAnswer(ui::Answer::OK);
+        measure(stopped, send, f->window(), 4000);
+        QThread::msleep(4500);
+    }
+    state.counters["accounts"] = f->lwView->topLevelItemCount();
+    whole.report(state);
+    state.counters["esc_ms"] = median(stopped.esc);
+    bench::closeScreens();
+}
+BENCHMARK(BM_WorkBulkSms)->Unit(benchmark::kMillisecond)->Iterations(3);

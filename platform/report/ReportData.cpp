@@ -3,8 +3,12 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Turkish.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace report {
 
@@ -124,20 +128,52 @@ std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& 
 
 } // namespace
 
-const ReportRows::Chunk& ReportRows::chunkOf(qint64 index) const
+ReportRows::ReportRows() = default;
+ReportRows::~ReportRows() = default;
+
+std::shared_ptr<const ReportRows::Chunk> ReportRows::chunkOf(qint64 index) const
 {
+    const size_t n = size_t(index / ChunkRows);
     std::lock_guard lock(m_mutex);
-    return *m_chunks[size_t(index / ChunkRows)];
+    if (n >= m_slots.size())
+        return m_growing; // the writer reading its own rows before they are sealed
+    Slot& slot = m_slots[n];
+    if (slot.at >= 0) {
+        m_cached.remove(n);
+        m_cached.push_front(n);
+    }
+    if (!slot.chunk) {
+        auto chunk = std::make_shared<Chunk>();
+        std::string stored(size_t(slot.size), '\0');
+        if (!m_file || ::pread(m_file->handle(), stored.data(), stored.size(), off_t(slot.at)) != qint64(stored.size()))
+            return std::make_shared<Chunk>(); // the scratch file failed: rows read empty
+        quint32 rows = 0;
+        std::memcpy(&rows, stored.data(), sizeof rows);
+        chunk->offsets.resize(rows);
+        std::memcpy(chunk->offsets.data(), stored.data() + sizeof rows, rows * sizeof(quint32));
+        chunk->bytes = stored.substr(sizeof rows + rows * sizeof(quint32));
+        chunk->others = slot.others;
+        slot.chunk = std::move(chunk);
+    }
+    std::shared_ptr<const Chunk> found = slot.chunk;
+    while (m_cached.size() > CachedChunks) {
+        m_slots[m_cached.back()].chunk.reset();
+        m_cached.pop_back();
+    }
+    return found;
 }
 
 void ReportRows::row(qint64 index, std::vector<QVariant>& out) const
 {
     const qint64 at = physical(index);
-    const Chunk& chunk = chunkOf(at);
+    const std::shared_ptr<const Chunk> held = chunkOf(at);
+    const Chunk& chunk = *held;
     const size_t local = size_t(at % ChunkRows);
+    out.clear();
+    if (local >= chunk.offsets.size())
+        return;
     const char* p = chunk.bytes.data() + chunk.offsets[local];
     const char* end = chunk.bytes.data() + (local + 1 < chunk.offsets.size() ? chunk.offsets[local + 1] : chunk.bytes.size());
-    out.clear();
     while (p < end) {
         switch (*p++) {
         case Integer: out.emplace_back(qlonglong(take<qint64>(p))); break;
@@ -161,17 +197,72 @@ QVariant ReportRows::value(qint64 index, int field) const
     return field >= 0 && field < int(values.size()) ? values[size_t(field)] : QVariant();
 }
 
+qint64 ReportRows::residentBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    qint64 bytes = m_growing ? qint64(m_growing->bytes.capacity()) : 0;
+    for (const Slot& slot : m_slots)
+        if (slot.chunk)
+            bytes += qint64(slot.chunk->bytes.capacity() + slot.chunk->offsets.capacity() * sizeof(quint32));
+    return bytes;
+}
+
+bool ReportRows::spill(Slot& slot, const Chunk& chunk)
+{
+    if (!m_file) {
+        m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-rapor-XXXXXX")));
+        if (!m_file->open()) {
+            m_file.reset();
+            return false;
+        }
+        m_file->setAutoRemove(true);
+    }
+    const quint32 rows = quint32(chunk.offsets.size());
+    std::string stored;
+    stored.reserve(sizeof rows + rows * sizeof(quint32) + chunk.bytes.size());
+    stored.append(reinterpret_cast<const char*>(&rows), sizeof rows);
+    stored.append(reinterpret_cast<const char*>(chunk.offsets.data()), rows * sizeof(quint32));
+    stored.append(chunk.bytes);
+    if (::pwrite(m_file->handle(), stored.data(), stored.size(), off_t(m_fileEnd)) != qint64(stored.size()))
+        return false;
+    slot.at = m_fileEnd;
+    slot.size = qint64(stored.size());
+    slot.others = chunk.others;
+    m_fileEnd += slot.size;
+    return true;
+}
+
+// The growing chunk joins the slots: it stays in memory while the rows so far are few, else it
+// goes to the scratch file and stays in memory only as a recently read one.
+void ReportRows::seal()
+{
+    if (!m_growing)
+        return;
+    m_growing->bytes.shrink_to_fit();
+    const qint64 bytes = qint64(m_growing->bytes.size() + m_growing->offsets.size() * sizeof(quint32));
+    std::lock_guard lock(m_mutex);
+    Slot slot;
+    if (m_resident + bytes > m_residentMost && spill(slot, *m_growing))
+        m_cached.push_front(m_slots.size());
+    else
+        m_resident += bytes;
+    slot.chunk = std::move(m_growing);
+    m_slots.push_back(std::move(slot));
+    while (m_cached.size() > CachedChunks) {
+        m_slots[m_cached.back()].chunk.reset();
+        m_cached.pop_back();
+    }
+}
+
 bool ReportRows::append(const std::vector<QVariant>& values)
 {
-    Chunk* chunk = nullptr;
-    {
+    if (!m_growing) {
+        auto chunk = std::make_shared<Chunk>();
+        chunk->offsets.reserve(ChunkRows);
         std::lock_guard lock(m_mutex);
-        if (m_count % ChunkRows == 0) {
-            m_chunks.push_back(std::make_unique<Chunk>());
-            m_chunks.back()->offsets.reserve(ChunkRows);
-        }
-        chunk = m_chunks.back().get();
+        m_growing = std::move(chunk);
     }
+    Chunk* chunk = m_growing.get();
     const size_t start = chunk->bytes.size();
     chunk->offsets.push_back(quint32(start));
     for (const QVariant& v : values) {
@@ -206,9 +297,9 @@ bool ReportRows::append(const std::vector<QVariant>& values)
     }
     m_bytes += qint64(chunk->bytes.size() - start + sizeof(quint32));
     ++m_count;
-    // A full chunk is published: it no longer grows, so its bytes stay where they are.
+    // A full chunk is sealed and published: it no longer changes.
     if (m_count % ChunkRows == 0) {
-        chunk->bytes.shrink_to_fit();
+        seal();
         if (!m_hold) {
             m_published.store(m_count, std::memory_order_release);
             m_more.notify_all();
@@ -219,10 +310,9 @@ bool ReportRows::append(const std::vector<QVariant>& values)
 
 void ReportRows::finish(std::vector<quint32> order)
 {
+    seal();
     {
         std::lock_guard lock(m_mutex);
-        if (!m_chunks.empty())
-            m_chunks.back()->bytes.shrink_to_fit();
         if (!order.empty())
             m_order = std::move(order);
     }

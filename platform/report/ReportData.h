@@ -8,17 +8,23 @@
 #include <QVariant>
 #include <atomic>
 #include <condition_variable>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+class QTemporaryFile;
+
 namespace report {
 
 // The rows of a report, packed: numbers as they are, texts as UTF-8, a few bytes a value instead
-// of a variant each. One thread may append while others read the rows published so far.
+// of a variant each. Past the first ResidentBytes the packed rows go to a private scratch file and
+// only the most recently read of them stay in memory. One thread may append while others read the
+// rows published so far.
 class ReportRows {
 public:
-    ReportRows() = default;
+    ReportRows();
+    ~ReportRows();
     ReportRows(const ReportRows&) = delete;
     ReportRows& operator=(const ReportRows&) = delete;
 
@@ -41,7 +47,11 @@ public:
     // False, once the rows hold more than MostBytes: a report never needs so much, and its reading
     // stops there.
     bool append(const std::vector<QVariant>& values);
-    static constexpr qint64 MostBytes = qint64(512) << 20;
+    static constexpr qint64 MostBytes = qint64(2048) << 20;
+    static constexpr qint64 ResidentBytes = qint64(48) << 20;
+    void setResidentBytes(qint64 bytes) { m_residentMost = bytes; }
+    // Packed rows held in memory now (the scratch file's excluded).
+    qint64 residentBytes() const;
     void setMostBytes(qint64 bytes) { m_mostBytes = bytes; }
     qint64 mostBytes() const { return m_mostBytes; }
     // Puts the rows in the given order (a permutation of 0..count-1) and publishes all of them.
@@ -56,17 +66,33 @@ public:
 
 private:
     static constexpr qint64 ChunkRows = 4096;
+    static constexpr size_t CachedChunks = 8;
     struct Chunk {
         std::vector<quint32> offsets;   // where each row starts in bytes
         std::string bytes;
         std::vector<QVariant> others;   // values of other kinds (blobs), by index
     };
-    const Chunk& chunkOf(qint64 index) const;
+    // A full chunk: in memory, or in the scratch file at `at` (and in memory while recently read).
+    struct Slot {
+        std::shared_ptr<const Chunk> chunk;
+        qint64 at = -1;
+        qint64 size = 0;
+        std::vector<QVariant> others;
+    };
+    std::shared_ptr<const Chunk> chunkOf(qint64 index) const;
+    void seal();
+    bool spill(Slot& slot, const Chunk& chunk);
     qint64 physical(qint64 index) const { return m_order.empty() ? index : qint64(m_order[size_t(index)]); }
 
-    mutable std::mutex m_mutex;                 // guards m_chunks' table (the chunks never move)
+    mutable std::mutex m_mutex;                 // guards the slots, the cache and the file
     mutable std::condition_variable m_more;
-    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    mutable std::vector<Slot> m_slots;
+    mutable std::list<size_t> m_cached;         // spilled slots held in memory, the latest read first
+    std::shared_ptr<Chunk> m_growing;           // the chunk being appended to (writer only until sealed)
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_fileEnd = 0;
+    qint64 m_resident = 0;                      // bytes of the slots that stay in memory
+    qint64 m_residentMost = ResidentBytes;
     std::vector<quint32> m_order;               // set once, before all rows are published
     qint64 m_count = 0;                         // appended (writer only)
     qint64 m_bytes = 0;                         // held by the appended rows (writer only)

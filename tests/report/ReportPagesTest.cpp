@@ -191,8 +191,6 @@ TEST_F(ReportPages, FittedTextBreaksWordsOnlyWhereNoTypeHoldsThem)
     EXPECT_EQ(broken.lines.join(QString()).toStdString(), word.toStdString());
 }
 
-// The preview opens while the pages are counted, with its bar, and shows the first page at once;
-// the count comes into the page bar and the footer once it is known.
 // Rows past the bound of a report's memory stop the reading with a sentence, and what was kept
 // goes with the rows.
 TEST_F(ReportPages, RowsPastTheMemoryBoundStopTheReport)
@@ -211,6 +209,33 @@ TEST_F(ReportPages, RowsPastTheMemoryBoundStopTheReport)
     EXPECT_LE(data->rows.appended(), 11);
 }
 
+// Rows past what a report keeps in memory go to its scratch file and read back the same, in the
+// order read and sorted, while memory holds only a few chunks of them.
+TEST_F(ReportPages, RowsPastTheResidentBoundReadBackFromTheScratchFile)
+{
+    makeRows(200000);
+    for (const QByteArray* definition : {&Plain, &Grouped}) {
+        const failure::Result<ReportDefinition> loaded = loadReportDefinition(writeDefinition("rptKayit", *definition));
+        ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+        ReportData inMemory, spilled;
+        spilled.rows.setResidentBytes(64 << 10);
+        ASSERT_TRUE(fetchReportData(db, loaded.value(), inMemory).ok());
+        ASSERT_TRUE(fetchReportData(db, loaded.value(), spilled).ok());
+        ASSERT_EQ(spilled.rows.size(), 200000);
+        std::vector<QVariant> a, b;
+        qint64 differing = 0;
+        for (qint64 i = 0; i < 200000; ++i) {
+            inMemory.rows.row(i, a);
+            spilled.rows.row(i, b);
+            differing += a == b ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_LT(spilled.rows.residentBytes() * 4, inMemory.rows.residentBytes());
+    }
+}
+
+// The preview opens while the pages are counted, with its bar, and shows the first page at once;
+// the count comes into the page bar and the footer once it is known.
 TEST_F(ReportPages, PreviewShowsThePageFirstAndTheCountWhenKnown)
 {
     makeRows(8000);   // long enough to count that the windows are painted meanwhile

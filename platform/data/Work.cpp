@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -162,16 +163,29 @@ void Work::stopAndWait()
     delete work;
 }
 
-// Esc pressed in the window the work runs for: taken by the work, before any shortcut or screen
-// hears it. Other keys go on to the screens.
+namespace {
+
+// The screen a widget belongs to: its child window inside the main window, else its own window.
+const QWidget* screenOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// Esc pressed in the screen the work runs for: taken by the work, before any shortcut or screen
+// hears it. Other keys, and Esc in the other screens, go on to the screens.
 bool Work::escapeFor(QObject* watched) const
 {
     if (!watched->isWidgetType())
         return false;
-    const QWidget* window = static_cast<QWidget*>(watched)->window();
-    if (m_over && window == m_over->window())
+    const QWidget* screen = screenOf(static_cast<QWidget*>(watched));
+    if (m_over && screen == screenOf(m_over))
         return true;
-    return std::any_of(m_also.begin(), m_also.end(), [window](const QPointer<QWidget>& w) { return w && window == w->window(); });
+    return std::any_of(m_also.begin(), m_also.end(), [screen](const QPointer<QWidget>& w) { return w && screen == screenOf(w); });
 }
 
 bool Work::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTest>
 #include <QThread>
@@ -122,6 +125,45 @@ TEST_F(WorkTest, RunsOffTheScreensThreadAndEscStopsAnAggregateAtOnce)
     EXPECT_FALSE(w.heardEscape);
     EXPECT_FALSE(data::Work::running());
     EXPECT_LT(gaps.longest, 250);
+}
+
+// Screens inside the main window: Esc in another screen than the work's goes to that screen, and
+// the work goes on; Esc in the work's own screen stops it.
+TEST_F(WorkTest, EscInAnotherScreenOfTheMainWindowIsThatScreens)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* own = new Window;
+    auto* other = new Window;
+    area->addSubWindow(own)->show();
+    area->addSubWindow(other)->show();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    std::optional<failure::Result<qint64>> result;
+    ASSERT_TRUE(data::Work::start<qint64>(
+        own, own->bar,
+        [path = path](dao::WorkState& state) -> failure::Result<qint64> {
+            dao::WorkConnection work(state, path);
+            dao::Query q = work.db().query(kEndless);
+            while (q.next()) {
+            }
+            return failure::Failed{q.lastError()};
+        },
+        [&](const failure::Result<qint64>& r) { result = r; }));
+
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+    other->box->setFocus();
+    QTest::keyClick(other->box, Qt::Key_Escape);
+    EXPECT_TRUE(other->heardEscape);
+    EXPECT_TRUE(data::Work::running());
+
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(own->parentWidget()));
+    own->box->setFocus();
+    QTest::keyClick(own->box, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_FALSE(own->heardEscape);
+    EXPECT_FALSE(data::Work::shows(*result));
 }
 
 // The result comes with its value or its failure's text, the bar shows the progress the work set,

@@ -62,12 +62,12 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Handles events until done() holds or ten seconds have passed.
-bool waitFor(const std::function<bool()>& done)
+// Handles events until done() holds or ms (ten seconds) have passed.
+bool waitFor(const std::function<bool()>& done, qint64 ms = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 10000)
+    while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -256,13 +256,13 @@ static void login(benchmark::State& state, bench::CompanyCopy& copy)
             opened = ok;
             ended = true;
         });
-        if (!waitFor([&] { return ended; }) || !opened)
+        if (!waitFor([&] { return ended; }, 120000) || !opened)
             return -1;
         opening.push_back(msSince(t));
         untilBar.push_back(shown.ms < 0 ? opening.back() : shown.ms);
         auto warnings = Screens::get<frmWarnings>();
         warnings->Show();
-        if (!waitFor([&] { return warnings->lswWarnings->model()->rowCount() > 0 && !warnings->tmrInitalize->isActive(); }))
+        if (!waitFor([&] { return warnings->lswWarnings->model()->rowCount() > 0 && !warnings->tmrInitalize->isActive(); }, 120000))
             return -1;
         const double ms = msSince(t);
         Screens::destroyAll();

@@ -752,8 +752,12 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
             if (read.ok())
                 read = DevirSatirlariniOku(kaynak.db(), faiz, istek.cariler, istek.ilaclar);
             DevirListeleriniBirak(kaynak.db());
-            if (!read.ok())
-                return failure::Failed{read.error()};
+            if (!read.ok()) {
+                DevirSonucu r;
+                r.kind = DevirSonucu::Basarisiz;
+                r.message = state.stopped() ? kDevirDurduruldu : read.error();
+                return r;
+            }
             return YilSonuDevri(kaynak.db(), istek);
         },
         [this, goster, istek](const failure::Result<DevirSonucu>& r) {

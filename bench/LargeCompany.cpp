@@ -47,8 +47,9 @@ failure::Result<> generateLargeCompany(const QString& templateSql, const QString
     if (!db.isOpen())
         return failure::Failed{openError.message};
     QRandomGenerator r(20261217);
-    const QDate start(2025, 1, 1);
-    auto day = [&] { return start.addDays(r.bounded(700)); };
+    const int days = 350 * size.years;
+    const QDate start = QDate(2025, 1, 1).addDays(700 - days);
+    auto day = [&] { return start.addDays(r.bounded(days)); };
     auto money = [&](int maxUnits) { return QVariant::fromValue(dao::Currency::fromRaw(r.bounded(maxUnits) * 100 + 100)); };
     auto stockId = [](int i) { return QStringLiteral("869%1").arg(i, 10, 10, QLatin1Char('0')); };
     auto accountId = [](int i) { return QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')); };
@@ -167,9 +168,28 @@ failure::Result<> generateLargeCompany(const QString& templateSql, const QString
     return {};
 }
 
+CompanySize CompanySize::tenTimesTheLines()
+{
+    CompanySize size;
+    size.goodsDocuments *= 10;
+    size.moneyMovements *= 10;
+    size.stocklessDocuments *= 10;
+    size.cashRows *= 10;
+    size.bankRows *= 10;
+    size.bigAccountMovements *= 10;
+    size.years *= 10;
+    return size;
+}
+
 QString largeCompanyPath()
 {
-    const QString path = QDir(QStringLiteral(VELMORA_BENCH_DIR)).filePath(QStringLiteral("BUYUK.mdb"));
+    return largeCompanyPath(qEnvironmentVariableIntValue("VELMORA_BENCH_SCALE") == 10 ? Scale::TenTimesTheLines : Scale::Large);
+}
+
+QString largeCompanyPath(Scale scale)
+{
+    const bool ten = scale == Scale::TenTimesTheLines;
+    const QString path = QDir(QStringLiteral(VELMORA_BENCH_DIR)).filePath(ten ? QStringLiteral("BUYUK10.mdb") : QStringLiteral("BUYUK.mdb"));
     // Made again when the schema is newer than the cached company.
     const QFileInfo cached(path);
     const QFileInfo schema(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"));
@@ -177,7 +197,8 @@ QString largeCompanyPath()
         QFile::remove(path);
     if (!QFile::exists(path)) {
         const QString part = path + QStringLiteral(".gen");
-        if (const failure::Result<> made = generateLargeCompany(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), part, CompanySize{});
+        if (const failure::Result<> made = generateLargeCompany(QStringLiteral(VELMORA_SCHEMA_DIR "/company.sql"), part,
+                                                                ten ? CompanySize::tenTimesTheLines() : CompanySize{});
             !made.ok()) {
             QFile::remove(part);
             qFatal("large company: %s", qPrintable(made.error()));
@@ -192,7 +213,7 @@ bool CompanyCopy::open()
     const QString folder = m_dir.filePath(m_code);
     if (!m_made) {
         QDir().mkpath(folder);
-        m_made = QFile::copy(largeCompanyPath(), QDir(folder).filePath(m_code + QStringLiteral(".mdb")));
+        m_made = QFile::copy(m_scale == Scale::Large ? largeCompanyPath() : largeCompanyPath(m_scale), QDir(folder).filePath(m_code + QStringLiteral(".mdb")));
         if (!m_made)
             return false;
     }
@@ -203,6 +224,16 @@ bool CompanyCopy::open()
     if (!dbAktifFirma.isOpen() || QFileInfo(dbAktifFirma.path()) != QFileInfo(strDbPath))
         dbAktifFirma = dao::Database::open(strDbPath);
     return dbAktifFirma.isOpen();
+}
+
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 void closeScreens()

@@ -62,12 +62,12 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Handles events until done() holds or ten seconds have passed.
-bool waitFor(const std::function<bool()>& done)
+// Handles events until done() holds or ms (ten seconds) have passed.
+bool waitFor(const std::function<bool()>& done, qint64 ms = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 10000)
+    while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -223,9 +223,9 @@ BENCHMARK(BM_TrialBalanceScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 // never checked at an exit (unchecked_login_median_ms); the exit maintenance then checks the file and
 // gathers its statistics, as the program's exit does, so the timed logins after it open a file noted
 // as checked (still_noted_checked: no login wrote it).
-static void BM_Login(benchmark::State& state)
+static void login(benchmark::State& state, bench::CompanyCopy& copy)
 {
-    if (!company().open()) {
+    if (!copy.open()) {
         state.SkipWithError("no large company");
         return;
     }
@@ -251,13 +251,18 @@ static void BM_Login(benchmark::State& state)
         FirstShown shown;
         shown.clock = &t;
         bar.installEventFilter(&shown);
-        if (!OpenActiveCompany(&bar))
+        bool ended = false, opened = false;
+        OpenActiveCompany(&bar, [&](bool ok) {
+            opened = ok;
+            ended = true;
+        });
+        if (!waitFor([&] { return ended; }, 120000) || !opened)
             return -1;
         opening.push_back(msSince(t));
         untilBar.push_back(shown.ms < 0 ? opening.back() : shown.ms);
         auto warnings = Screens::get<frmWarnings>();
         warnings->Show();
-        if (!waitFor([&] { return warnings->lswWarnings->model()->rowCount() > 0 && !warnings->tmrInitalize->isActive(); }))
+        if (!waitFor([&] { return warnings->lswWarnings->model()->rowCount() > 0 && !warnings->tmrInitalize->isActive(); }, 120000))
             return -1;
         const double ms = msSince(t);
         Screens::destroyAll();
@@ -284,7 +289,7 @@ static void BM_Login(benchmark::State& state)
     state.counters["unchecked_login_until_bar_ms"] = median(untilBar);
     // The file as the program leaves it: checked at its exit, so that the next opening need not.
     opening.clear();
-    company().open();
+    copy.open();
     static_cast<void>(ExitMaintenance(dbAktifFirma, false));
     std::vector<double> runs;
     for (auto _ : state)
@@ -295,9 +300,22 @@ static void BM_Login(benchmark::State& state)
     state.counters["login_median_ms"] = median(runs);
     state.counters["company_open_median_ms"] = median(opening);
     state.counters["still_noted_checked"] = dao::checkedSinceWritten(strDbPath) ? 1 : 0;
+    state.counters["peak_rss_mb"] = bench::peakRssMb();
     bench::closeScreens();
 }
+static void BM_Login(benchmark::State& state)
+{
+    login(state, company());
+}
 BENCHMARK(BM_Login)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same on a decade of a big dealer: ten times the lines.
+static void BM_Login_TenTimesTheLines(benchmark::State& state)
+{
+    static bench::CompanyCopy copy(QStringLiteral("BUYUK10"), bench::Scale::TenTimesTheLines);
+    login(state, copy);
+}
+BENCHMARK(BM_Login_TenTimesTheLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The expiry report's F6, lines expiring on or after a day in the middle of the company's years.
 static void BM_Still_ExpirySearch(benchmark::State& state)

@@ -15,6 +15,7 @@
 #include "shell/frmWarnings.h"
 #include "stockreports/frmAktarim.h"
 #include "stockreports/mdlAktarim.h"
+#include "yearend/frmFirmaAktarim.h"
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
 
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -52,9 +54,12 @@ namespace {
 // the one open.
 class Company {
 public:
+    explicit Company(bench::Scale scale = bench::Scale::Large) : m_scale(scale) {}
     bool open()
     {
-        static bench::CompanyCopy copy(QStringLiteral("ISLER"));
+        static bench::CompanyCopy large(QStringLiteral("ISLER"));
+        static bench::CompanyCopy ten(QStringLiteral("ISLER10"), bench::Scale::TenTimesTheLines);
+        bench::CompanyCopy& copy = m_scale == bench::Scale::Large ? large : ten;
         if (!copy.open())
             return false;
         if (dbAktifFirma.path() != strDbPath) {
@@ -68,6 +73,7 @@ public:
     ~Company() { data::Work::stopAndWait(); }
 
 private:
+    bench::Scale m_scale;
     QTemporaryDir m_dir;
 };
 
@@ -367,6 +373,55 @@ static void BM_WorkYearEndRun(benchmark::State& state)
     bench::closeScreens();
 }
 BENCHMARK(BM_WorkYearEndRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The year-end screen's "Yıl Sonu Devir": both lists filled one after the other, each on a work
+// into its scratch file and then shown (lists_ms, held_ms), and Esc 300 ms into the fill (esc_ms).
+static void yearEndLists(benchmark::State& state, bench::Scale scale)
+{
+    Company company(scale);
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const Scripted scripted;
+    Figures figures;
+    std::vector<double> lists;
+    double rows = 0;
+    for (auto _ : state) {
+        auto* screen = Screens::get<frmFirmaAktarim>();
+        screen->Show();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        if (!measure(figures, [&] { screen->optOptions[0]->click(); })) {
+            state.SkipWithError("the lists were not filled");
+            return;
+        }
+        lists.push_back(double(t.nsecsElapsed()) / 1e6);
+        rows = screen->msIlacGrid->model()->rowCount();
+        screen->optOptions[1]->click();
+        ui::script::queueAnswer(ui::Answer::OK); // the fill stopped
+        measure(figures, [&] { screen->chkChecks[frmFirmaAktarim::IlacBilgileri]->click(); }, screen, 300);
+        ui::script::reset();
+        bench::closeScreens();
+    }
+    figures.report(state);
+    state.counters["lists_ms"] = median(lists);
+    state.counters["stock_rows_shown"] = rows;
+    state.counters["peak_rss_mb"] = bench::peakRssMb();
+}
+
+static void BM_WorkYearEndLists(benchmark::State& state)
+{
+    yearEndLists(state, bench::Scale::Large);
+}
+BENCHMARK(BM_WorkYearEndLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_WorkYearEndLists_TenTimesTheLines(benchmark::State& state)
+{
+    yearEndLists(state, bench::Scale::TenTimesTheLines);
+}
+BENCHMARK(BM_WorkYearEndLists_TenTimesTheLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace {
 

@@ -26,12 +26,12 @@ double msSince(const QElapsedTimer& t)
 // batch on hand with its average price in one grouped pass), then
 // the new year's database made with every option on and every row chosen, and registered. Against
 // it, the single-account engine run per account, timed on a sample and counted for all accounts.
-static void BM_YearEndTransfer(benchmark::State& state)
+static void yearEndTransfer(benchmark::State& state, const QString& company)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("BUYUK.mdb");
     const QString registry = dir.filePath("Firma.mdb");
-    if (!QFile::copy(bench::largeCompanyPath(), source)
+    if (!QFile::copy(company, source)
         || !dao::createDatabaseFromSqlFile(QStringLiteral(VELMORA_SCHEMA_DIR "/registry.sql"), registry).ok()) {
         state.SkipWithError("no large company");
         return;
@@ -107,15 +107,20 @@ static void BM_YearEndTransfer(benchmark::State& state)
     state.counters["transfer_ms"] = runMs;
     state.counters["total_s"] = (listsMs + runMs) / 1000;
     state.counters["new_file_mb"] = fileMb;
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmHWM:"))
-                    state.counters["peak_rss_mb"] = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
+    state.counters["peak_rss_mb"] = bench::peakRssMb();
     state.counters["new_file_to_compact"] = fileRatio;
     state.counters["per_account_runs_all_ms"] = perAccountMs * double(accounts);
     state.counters["ratio_per_account_to_set_based"] = accountsMs > 0 ? perAccountMs * double(accounts) / accountsMs : 0;
 }
+static void BM_YearEndTransfer(benchmark::State& state)
+{
+    yearEndTransfer(state, bench::largeCompanyPath());
+}
 BENCHMARK(BM_YearEndTransfer)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same on a decade of a big dealer: ten times the lines.
+static void BM_YearEndTransfer_TenTimesTheLines(benchmark::State& state)
+{
+    yearEndTransfer(state, bench::largeCompanyPath(bench::Scale::TenTimesTheLines));
+}
+BENCHMARK(BM_YearEndTransfer_TenTimesTheLines)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,7 +1,7 @@
 #include "shell/MdlFirmaAc.h"
 
-#include "platform/dao/StatementWatch.h"
-#include "platform/data/LongWork.h"
+#include "platform/dao/WorkState.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
 #include "platform/secrets/PasswordHash.h"
 #include "platform/ui/Dialogs.h"
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressBar>
 
 #include <functional>
@@ -57,36 +58,8 @@ Step other(const QString& description)
 // A larger file takes longer than a moment to check.
 constexpr qint64 kLongCheckBytes = 8 << 20;
 
-// Checks the company file on a connection of its own on a thread, with the bar shown meanwhile.
-bool checkOnThread(QProgressBar* bar, dao::OpenError& e)
+Step failureOf(const dao::OpenError& e)
 {
-    dbAktifFirma.close();
-    bool ok = false;
-    if (bar)
-        bar->show();
-    {
-        data::LongWork longWork(bar);
-        longWork.holdEscape();
-        longWork.progress(0, 0);
-        longWork.paintNow();
-        longWork.inThread([&] { ok = dao::Database::open(strDbPath, &e).isOpen(); });
-    }
-    if (bar)
-        bar->hide();
-    return ok;
-}
-
-// A file not checked since it was last written is read whole by the check of its opening: a large
-// one is checked first on a thread, with the bar (see checkOnThread); a small one by the opening
-// itself, with no events handled.
-Step openDatabase(QProgressBar* bar)
-{
-    dao::OpenError e;
-    int options = dao::Database::NoOptions;
-    if (QFileInfo(strDbPath).size() >= kLongCheckBytes && !dao::checkedSinceWritten(strDbPath))
-        options = checkOnThread(bar, e) ? dao::Database::NoCheck : -1;
-    if (options >= 0 && dbAktifFirma.reopen(strDbPath, &e, options))
-        return {};
     switch (e.kind) {
     case dao::OpenError::NotFound:
         return OpenFailure{OpenFailure::NotFound, e.message};
@@ -97,47 +70,91 @@ Step openDatabase(QProgressBar* bar)
     }
 }
 
-// Long work of the opening on the company's file: from the first word of how far it is, the bar
-// is shown and tells so, and the windows paint, also while a statement runs. The login goes on to
-// its end: Esc asks nothing.
-void withBar(QProgressBar* bar, const std::function<void(const std::function<void(qint64, qint64)>& howFar)>& work)
+// A check of the opening, run on a connection of its own; it must run to its end.
+using Check = std::function<Step(dao::WorkState&)>;
+using Then = std::function<void(Step)>;
+// Runs a check and hands its end to then: on a work off the screens' thread with the bar (shown at
+// once, or from the check's first word of how far it is), or on this thread at once.
+using Runner = std::function<void(Check, bool barAtOnce, Then)>;
+
+void runHere(const Check& check, bool, const Then& then)
 {
-    data::LongWork longWork(bar);
-    longWork.holdEscape();
-    std::optional<dao::StatementWatch> watch;
-    const auto howFar = [&](qint64 done, qint64 total) {
-        if (bar && !bar->isVisible())
-            bar->show();
-        if (!watch)
-            watch.emplace(dbAktifFirma, [&] { return longWork.tick(); });
-        longWork.progress(done, total);
+    dao::WorkState state;
+    then(check(state));
+}
+
+Runner onWork(QProgressBar* bar)
+{
+    const QPointer<QProgressBar> shown(bar);
+    return [shown](Check check, bool barAtOnce, Then then) {
+        if (shown && barAtOnce) {
+            data::showProgress(shown, 0, 0);
+            shown->show();
+        }
+        // No window hears Esc: the checks go on to their end.
+        const bool started = data::Work::start<Step>(
+            nullptr, shown, [check = std::move(check)](dao::WorkState& state) { return failure::Result<Step>(check(state)); },
+            [shown, then](const failure::Result<Step>& r) {
+                if (shown)
+                    shown->hide();
+                then(r.ok() ? r.value() : other(r.error()));
+            });
+        if (!started) {
+            if (shown)
+                shown->hide();
+            then(other(QStringLiteral("Başka bir işlem sürüyor.")));
+            return;
+        }
+        QObject::connect(data::Work::current(), &data::Work::progressed, shown, [shown](qint64 done, qint64 total) {
+            if (shown && (done > 0 || total > 0))
+                shown->show();
+        });
     };
-    work(howFar);
-    watch.reset();
-    if (bar)
-        bar->hide();
 }
 
-// A file of an earlier release is brought to the current schema before anything reads it.
-Step upgrade(QProgressBar* bar)
+// A file not checked since it was last written is read whole by the check of its opening: a large
+// one is checked first on a connection of its own, with the bar; a small one by the opening itself.
+void openDatabase(const Runner& run, const Then& then)
 {
-    failure::Result<CompanyUpgrade> r = failure::Failed{failure::unexplained()};
-    withBar(bar, [&](const auto& howFar) {
-        r = UpgradeCompanyDatabase(dbAktifFirma, QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), howFar);
-    });
-    if (r.ok())
+    const QString path = strDbPath;
+    const auto reopen = [path, then](int options) {
+        dao::OpenError e;
+        then(dbAktifFirma.reopen(path, &e, options) ? Step() : failureOf(e));
+    };
+    if (QFileInfo(path).size() < kLongCheckBytes || dao::checkedSinceWritten(path)) {
+        reopen(dao::Database::NoOptions);
+        return;
+    }
+    dbAktifFirma.close();
+    run(
+        [path](dao::WorkState&) {
+            dao::OpenError e;
+            return dao::Database::open(path, &e).isOpen() ? Step() : failureOf(e);
+        },
+        true,
+        [reopen, then](Step failed) {
+            if (failed)
+                then(failed);
+            else
+                reopen(dao::Database::NoCheck);
+        });
+}
+
+// A file of an earlier release is brought to the current schema before anything reads it; then the
+// lines are tidied. Both on a connection of their own, telling how far they are.
+Check upgradeAndTidy()
+{
+    return [path = strDbPath, empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState& state) -> Step {
+        dao::WorkConnection work(state, path);
+        if (!work.isOpen())
+            return other(work.openError());
+        const auto howFar = [&state](qint64 done, qint64 total) { state.setProgress(done, total); };
+        if (const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(work.db(), empty, howFar); !r.ok())
+            return OpenFailure{OpenFailure::Upgrade, r.error()};
+        if (const failure::Result<> tidied = TidyCompanyDatabase(work.db(), howFar); !tidied.ok())
+            return other(tidied.error());
         return {};
-    return OpenFailure{OpenFailure::Upgrade, r.error()};
-}
-
-// A file never tidied has all its lines to mend.
-Step tidyUp(QProgressBar* bar)
-{
-    failure::Result<> tidied = failure::Failed{failure::unexplained()};
-    withBar(bar, [&](const auto& howFar) { tidied = TidyCompanyDatabase(dbAktifFirma, howFar); });
-    if (!tidied.ok())
-        return other(tidied.error());
-    return {};
+    };
 }
 
 Step loadOwnCompany()
@@ -288,12 +305,39 @@ void RemoveInterruptedLeftovers()
     files::removeScratchFiles(ProgramIniPath());
 }
 
-bool OpenActiveCompany(QProgressBar* bar)
+namespace {
+
+// The opening's steps in order; the long checks go through run, and done hears how it ended.
+void openActiveCompany(const Runner& run, const std::function<void(bool)>& done)
 {
-    const OneIniFailureBox oneBox; // a full company folder is told once
+    // A full company folder is told once.
+    auto oneBox = std::make_shared<OneIniFailureBox>();
     blnGirisYapildi = false;
-    Step failed = openDatabase(bar);
-    if (!failed) {
+    const auto finish = [oneBox, done](Step failed) {
+        if (!failed)
+            failed = loadOwnCompany();
+        if (!failed)
+            failed = loadSwitches();
+        if (!failed)
+            failed = setMoneyFormat();
+        if (failed) {
+            // No half-opened company: its database is closed and its commands stay off.
+            dbAktifFirma.close();
+            FrmAnaMenu::instance()->SetCompanyMenusEnabled(false);
+            reportFailure(*failed);
+            done(false);
+            return;
+        }
+        installWaitingUpdater();
+        FrmAnaMenu* main = FrmAnaMenu::instance();
+        main->ApplySettings();
+        main->SetCompanyMenusEnabled(true);
+        blnGirisYapildi = true;
+        done(true);
+    };
+    openDatabase(run, [run, finish](Step failed) {
+        if (failed)
+            return finish(failed);
         // With the company's lock held, what its interrupted work (an exit, a backup, a restore, an
         // upgrade, a year-end run) left is nobody's; while another window has it open, its files are that one's.
         RemoveInterruptedLeftovers();
@@ -301,30 +345,23 @@ bool OpenActiveCompany(QProgressBar* bar)
         YarimKalanDevriTemizle(dbAktifFirma.path());
         if (const failure::Result<QString> kayit = YarimKalanKaydiTamamla(dbAktifFirma.path(), RegistryPath()); !kayit.ok())
             failure::show(kayit.error());
-    }
-    if (!failed)
-        failed = upgrade(bar);
-    if (!failed)
-        failed = tidyUp(bar);
-    if (!failed) {
-        data::LongWork::paintPending();
-        failed = loadOwnCompany();
-    }
-    if (!failed)
-        failed = loadSwitches();
-    if (!failed)
-        failed = setMoneyFormat();
-    if (failed) {
-        // No half-opened company: its database is closed and its commands stay off.
-        dbAktifFirma.close();
-        FrmAnaMenu::instance()->SetCompanyMenusEnabled(false);
-        reportFailure(*failed);
-        return false;
-    }
-    installWaitingUpdater();
-    FrmAnaMenu* main = FrmAnaMenu::instance();
-    main->ApplySettings();
-    main->SetCompanyMenusEnabled(true);
-    blnGirisYapildi = true;
-    return true;
+        run(upgradeAndTidy(), false, finish);
+    });
+}
+
+} // namespace
+
+bool OpenActiveCompany()
+{
+    bool opened = false;
+    openActiveCompany(runHere, [&opened](bool ok) { opened = ok; });
+    return opened;
+}
+
+void OpenActiveCompany(QProgressBar* bar, std::function<void(bool opened)> done)
+{
+    openActiveCompany(onWork(bar), [done = std::move(done)](bool ok) {
+        if (done)
+            done(ok);
+    });
 }

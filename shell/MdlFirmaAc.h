@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QProgressBar;
 
 // Opening the chosen company after its login, and the registry procedures the login shares.
@@ -18,9 +20,13 @@ failure::Result<> WriteCompanyPassword(dao::Database& registry, const QString& f
 // Opens the company of the context into dbAktifFirma, tidies it, loads the own-company record and
 // the switches, installs a waiting updater and applies the main window's settings. True when the
 // opening completed (blnGirisYapildi); otherwise the reason was shown, the restore from the rolling
-// copy offered where it fits, and no company is left open. A long clean-up keeps the windows
-// painting and shows how far it is on bar (optional), which is shown meanwhile.
-bool OpenActiveCompany(QProgressBar* bar = nullptr);
+// copy offered where it fits, and no company is left open. Everything runs on this thread, with no
+// events handled.
+bool OpenActiveCompany();
+// The same for the login screen: the long checks (a large file's check, the upgrade, the clean-up)
+// run off the screens' thread on a connection of their own, to their end (Esc stops nothing), bar
+// (optional) shown meanwhile; done hears on the screens' thread whether the opening completed.
+void OpenActiveCompany(QProgressBar* bar, std::function<void(bool opened)> done);
 
 // Reads the own-company record of tblSirketim into the own-company variables that the status bar,
 // the printouts and the reports use; fails with why it could not.

@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
+
+#include <memory>
 
 int frmLogin::bytHataliSifre = 0;
 
@@ -93,7 +96,9 @@ void frmLogin::Form_Load()
 void frmLogin::Form_KeyDown(int& KeyCode, int Shift)
 {
     Q_UNUSED(Shift)
-    if (KeyCode == KeyEscape) {
+    if (m_opening && (KeyCode == KeyEscape || KeyCode == KeyEnter)) {
+        KeyCode = 0;
+    } else if (KeyCode == KeyEscape) {
         KeyCode = 0;
         EndProgram();
     } else if (KeyCode == KeyEnter) {
@@ -121,18 +126,29 @@ void frmLogin::CheckPassword()
         if (registry.isOpen())
             static_cast<void>(WriteCompanyPassword(registry, strFirmaID, typed));
     }
-    const OneIniFailureBox oneBox; // the opening and the screens it shows
-    if (OpenActiveCompany(pbBar)) {
-        hide();
-        Screens::get<frmWarnings>()->Show();
-    }
-    blnCanUnload = true;
-    Unload();
+    // The opening and the screens it shows tell a full company folder once.
+    auto oneBox = std::make_shared<OneIniFailureBox>();
+    m_opening = true;
+    const QPointer<frmLogin> self(this);
+    OpenActiveCompany(pbBar, [self, oneBox](bool opened) {
+        if (!self)
+            return;
+        self->m_opening = false;
+        if (opened) {
+            self->hide();
+            Screens::get<frmWarnings>()->Show();
+        }
+        self->blnCanUnload = true;
+        self->Unload();
+    });
 }
 
 void frmLogin::Form_QueryUnload(bool& Cancel)
 {
-    Q_UNUSED(Cancel)
+    if (m_opening) {
+        Cancel = true; // the opening goes on to its end
+        return;
+    }
     if (!blnCanUnload)
         EndProgram();
 }

@@ -44,4 +44,6 @@ protected:
 
 private:
     void CheckPassword();
+    // The company opens: its checks run to their end, heard by no key.
+    bool m_opening = false;
 };

@@ -4,8 +4,9 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/WorkState.h"
-#include "platform/data/LongWork.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/data/Work.h"
+#include "platform/errors/Failure.h"
 #include "platform/errors/Show.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <utility>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -333,6 +335,8 @@ void frmFirmaAktarim::Form_Load()
 
 void frmFirmaAktarim::Form_Unload()
 {
+    m_cari->kapat();
+    m_ilac->kapat();
     DevirListeleriniBirak(dbAktifFirma);
 }
 
@@ -346,9 +350,9 @@ void frmFirmaAktarim::IlacGridTasarla()
     designGrid(msIlacGrid, m_ilac, kIlacGenislikleri);
 }
 
-bool frmFirmaAktarim::CariListesiDoldur()
+void frmFirmaAktarim::CariListesiDoldur()
 {
-    return ListeDoldur(CariHesapBilgileri);
+    ListeDoldur(CariHesapBilgileri, m_sweeping);
 }
 
 // The balance column with the late-payment interest only when its option is ticked.
@@ -357,56 +361,117 @@ void frmFirmaAktarim::CariBakiyeleriniGoster()
     m_cari->yenile(5, 6);
 }
 
-bool frmFirmaAktarim::IlacListesiDoldur()
+void frmFirmaAktarim::IlacListesiDoldur()
 {
-    return ListeDoldur(IlacBilgileri);
+    ListeDoldur(IlacBilgileri, m_sweeping);
 }
 
-// The list's work table is filled with the window painting and the bar telling how far it is; Esc
-// stops it, and the list stays empty with its option not ticked.
-bool frmFirmaAktarim::ListeDoldur(int Index)
+// The list's work table is filled on a work, on a connection of its own, into a scratch file that
+// the screens' connection then reads; the window goes on meanwhile, the bar telling how far the fill
+// is. Esc stops it, and the list stays empty with its option not ticked. Fills asked for while one
+// runs follow it in turn.
+void frmFirmaAktarim::ListeDoldur(int Index, bool sweep)
+{
+    m_dolumlar.append({Index, sweep});
+    if (!m_dolduruluyor)
+        SiradakiDolum();
+}
+
+void frmFirmaAktarim::SiradakiDolum()
+{
+    if (m_dolumlar.isEmpty())
+        return;
+    const auto [Index, sweep] = m_dolumlar.takeFirst();
+    const bool cari = Index == CariHesapBilgileri;
+    const QString tablo = cari ? kDevirCariTablosu : kDevirIlacTablosu;
+    (cari ? m_cari : m_ilac)->kapat();
+    DevirListesiniAyir(dbAktifFirma, tablo);
+    files::removeFile(m_dosyalar[Index]);
+    m_dosyalar[Index] = m_listeKlasoru.filePath(QStringLiteral("%1-%2.db").arg(cari ? QStringLiteral("cari") : QStringLiteral("ilac")).arg(++m_dolumNo));
+    QFile bos(m_dosyalar[Index]);
+    if (!m_listeKlasoru.isValid() || !bos.open(QIODevice::WriteOnly)) {
+        failure::show(failure::fileText(m_dosyalar[Index], QStringLiteral("Liste için geçici dosya yazılamadı.")));
+        return SiradakiDolum();
+    }
+    bos.close();
+    m_dolduruluyor = true;
+    Wait(true);
+    pbWait->repaint();
+    cmdCommand[0]->setEnabled(false);
+    prgAktarim->setValue(0);
+    prgAktarim->show();
+    const bool started = data::Work::start<bool>(
+        this, prgAktarim,
+        [path = dbAktifFirma.path(), dosya = m_dosyalar[Index], tablo, cari, faiz = blnBilesikFaiz, gun = m_devirGunu](
+            dao::WorkState& state) {
+            return dao::withWorkConnection<bool>(state, path, [&](dao::Database& db) -> failure::Result<bool> {
+                if (const failure::Result<> bagli = DevirListesiBagla(db, tablo, dosya); !bagli.ok())
+                    return failure::Failed{bagli.error()};
+                const auto ilerleme = [&state](qint64 done, qint64 total) {
+                    state.setProgress(done, total);
+                    return !state.stopped();
+                };
+                const failure::Result<> r =
+                    cari ? CariListesiHazirla(db, faiz, gun, ilerleme) : IlacListesiHazirla(db, gun, ilerleme);
+                DevirListesiniAyir(db, tablo);
+                if (!r.ok())
+                    return failure::Failed{r.error()};
+                return true;
+            });
+        },
+        [this, Index, sweep](const failure::Result<bool>& r) { DolumBitti(Index, sweep, r); });
+    if (!started)
+        DolumBitti(Index, sweep, failure::Failed{data::Work::stoppedText()});
+}
+
+void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bool>& r)
 {
     const bool cari = Index == CariHesapBilgileri;
     DevirListeModeli* liste = cari ? m_cari : m_ilac;
     QTableView* grid = cari ? msCariGrid : msIlacGrid;
-    liste->kapat();
-    QString error;
-    bool durdu = false;
-    prgAktarim->setValue(0);
-    prgAktarim->show();
-    {
-        data::LongWork work(prgAktarim);
-        // The accounts' pass tells between its statements, the stock list's from within one.
-        error = (cari ? CariListesiHazirla(dbAktifFirma, blnBilesikFaiz, m_devirGunu,
-                                           [&work](qint64 done, qint64 total) {
-                                               work.progress(done, total);
-                                               return !work.stopRequested();
-                                           })
-                      : IlacListesiHazirla(dbAktifFirma, m_devirGunu,
-                                           [&work](qint64 done, qint64 total) { return work.tick(done, total); }))
-                    .error();
-        durdu = work.stopRequested() && !error.isEmpty();
-    }
+    m_dolduruluyor = false;
     prgAktarim->hide();
+    const bool durdu = !r.ok() && data::Work::stoppedResult(r.error());
+    QString error = durdu ? QString() : r.error();
     if (durdu) {
         BosListe(Index);
-        return false;
+    } else if (error.isEmpty()) {
+        const QString tablo = cari ? kDevirCariTablosu : kDevirIlacTablosu;
+        if (const failure::Result<> bagli = DevirListesiBagla(dbAktifFirma, tablo, m_dosyalar[Index]); !bagli.ok())
+            error = bagli.error();
+        else if (!liste->ac(dbAktifFirma))
+            error = liste->lastError();
     }
-    if (error.isEmpty() && !liste->ac(dbAktifFirma))
-        error = liste->lastError();
-    if (!error.isEmpty()) {
+    if (!durdu && error.isEmpty()) {
+        // Movements dated before the day of the transfer count, the interest runs to the day before.
+        if (cari)
+            lblCariTarihi->setText(QStringLiteral("Bakiyeler ve vade farkları %1 günü sonuna göredir.")
+                                       .arg(dao::formatDate(m_devirGunu.addDays(-1))));
+        m_eksik[Index] = false;
+        // The stock grid's cell left is checked as a typed figure: none is left here.
+        const QSignalBlocker block(cari ? nullptr : grid->selectionModel());
+        grid->setCurrentIndex(liste->index(0, 1));
+    }
+    // Esc in one list's fill of the options' sweep stops the sweep: the lists after it are not
+    // filled either, and the user is told once.
+    bool bildir = durdu;
+    if (durdu && sweep) {
+        for (const auto& [sonraki, taramada] : std::exchange(m_dolumlar, {})) {
+            if (taramada)
+                BosListe(sonraki);
+            else
+                m_dolumlar.append({sonraki, taramada});
+        }
+    }
+    if (m_dolumlar.isEmpty()) {
+        Wait(false);
+        cmdCommand[0]->setEnabled(true);
+    }
+    if (!error.isEmpty())
         failure::show(error);
-        return true;
-    }
-    // Movements dated before the day of the transfer count, the interest runs to the day before.
-    if (cari)
-        lblCariTarihi->setText(QStringLiteral("Bakiyeler ve vade farkları %1 günü sonuna göredir.")
-                                   .arg(dao::formatDate(m_devirGunu.addDays(-1))));
-    m_eksik[Index] = false;
-    // The stock grid's cell left is checked as a typed figure: none is left here.
-    const QSignalBlocker block(cari ? nullptr : grid->selectionModel());
-    grid->setCurrentIndex(liste->index(0, 1));
-    return true;
+    if (bildir)
+        DolumDurduMesaji();
+    SiradakiDolum();
 }
 
 // A list not filled to its end: empty, its option not ticked, and the transfer refused until it is
@@ -415,7 +480,8 @@ void frmFirmaAktarim::BosListe(int Index)
 {
     const bool cari = Index == CariHesapBilgileri;
     (cari ? m_cari : m_ilac)->kapat();
-    dbAktifFirma.execute(QStringLiteral("DELETE FROM %1").arg(cari ? kDevirCariTablosu : kDevirIlacTablosu));
+    DevirListesiniAyir(dbAktifFirma, cari ? kDevirCariTablosu : kDevirIlacTablosu);
+    files::removeFile(std::exchange(m_dosyalar[Index], QString()));
     const QSignalBlocker block(chkChecks[Index]);
     chkChecks[Index]->setChecked(false);
     m_eksik[Index] = true;
@@ -434,6 +500,10 @@ void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
     QTableView* grid = focus == msCariGrid ? msCariGrid : focus == msIlacGrid ? msIlacGrid : nullptr;
     if (!grid || KeyAscii == '\t')
         return;
+    if (m_aktariliyor) {
+        KeyAscii = 0;
+        return;
+    }
     const int row = grid->currentIndex().row();
     const int column = grid->currentIndex().column();
     if (KeyAscii == ' ' || KeyAscii == '\r') {
@@ -451,7 +521,7 @@ void frmFirmaAktarim::Form_KeyPress(int& KeyAscii)
 
 bool frmFirmaAktarim::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && !m_aktariliyor) {
         for (QTableView* grid : {msCariGrid, msIlacGrid}) {
             if (watched != grid->viewport())
                 continue;
@@ -467,7 +537,7 @@ bool frmFirmaAktarim::eventFilter(QObject* watched, QEvent* event)
 // A typed price or quantity is shown as money; what is no number becomes 0.
 void frmFirmaAktarim::LeaveCell(int row, int column)
 {
-    if ((column != 5 && column != 6) || row < 0)
+    if ((column != 5 && column != 6) || row < 0 || m_aktariliyor)
         return;
     const std::optional<double> value = dao::parseNumber(text(msIlacGrid, row, column));
     m_ilac->setMetin(row, column, value ? dao::formatNumber(*value, strTutarFormat) : QStringLiteral("0"));
@@ -476,16 +546,16 @@ void frmFirmaAktarim::LeaveCell(int row, int column)
 void frmFirmaAktarim::optOptions_Click(int Index)
 {
     ui::Hourglass();
-    // Esc in one list's fill stops the whole sweep: the lists after it are not filled either.
+    // The lists' fills the sweep asks for run one after the other; Esc in one of them stops the
+    // sweep's others.
     m_sweeping = true;
     for (int i = 0; i < 16; ++i)
         chkChecks[i]->setChecked(Index == 0);
     if (Index == 0)
         chkChecks[SatisFaturasi]->setChecked(false);
     m_sweeping = false;
-    ui::NormalPointer();
-    if (std::exchange(m_sweepStopped, false))
-        DolumDurduMesaji();
+    if (!m_dolduruluyor)
+        ui::NormalPointer();
 }
 
 void frmFirmaAktarim::DolumDurduMesaji()
@@ -495,23 +565,10 @@ void frmFirmaAktarim::DolumDurduMesaji()
 
 void frmFirmaAktarim::chkChecks_Click(int Index)
 {
-    const bool liste = (Index == IlacBilgileri || Index == CariHesapBilgileri) && chkChecks[Index]->isChecked();
-    if (liste && m_sweepStopped) {
-        BosListe(Index);
-        return;
-    }
-    Wait(true);
-    pbWait->repaint();
-    bool durdu = false;
-    if (liste)
-        durdu = !(Index == IlacBilgileri ? IlacListesiDoldur() : CariListesiDoldur());
+    if ((Index == IlacBilgileri || Index == CariHesapBilgileri) && chkChecks[Index]->isChecked())
+        Index == IlacBilgileri ? IlacListesiDoldur() : CariListesiDoldur();
     else if (Index == VadeFarklari)
         CariBakiyeleriniGoster();
-    Wait(false);
-    if (durdu && m_sweeping)
-        m_sweepStopped = true;
-    else if (durdu)
-        DolumDurduMesaji();
 }
 
 void frmFirmaAktarim::tsTabs_Click()
@@ -548,6 +605,8 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
         Unload();
         return;
     }
+    if (m_dolduruluyor || data::Work::running())
+        return;
     if (m_eksik[IlacBilgileri] || m_eksik[CariHesapBilgileri]) {
         ui::MsgBox(kListelerEksikMesaji, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Aktarım"));
         return;
@@ -644,11 +703,6 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
          on(IlacBilgileri), on(IlaclariTemizle), on(IlacMiktarlari)};
     if (istek.aktar && !KalanHareketlerSoruldu(istek))
         return;
-    // The lists as the user left them.
-    if (const failure::Result<> read = DevirSatirlariniOku(dbAktifFirma, on(VadeFarklari), istek.cariler, istek.ilaclar); !read.ok()) {
-        failure::show(read.error());
-        return;
-    }
     prgAktarim->setValue(0);
     prgAktarim->show();
 
@@ -671,9 +725,14 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
         for (const auto& [adim, bitti] : std::exchange(adimlar->yeni, {}))
             Marker(adim, bitti);
     };
+    // The lists as the user left them are read by the run: their marks and amounts stay meanwhile.
+    m_aktariliyor = true;
+    const std::array<std::pair<QString, QString>, 2> listeler{
+        {{kDevirCariTablosu, m_dosyalar[CariHesapBilgileri]}, {kDevirIlacTablosu, m_dosyalar[IlacBilgileri]}}};
     const bool started = data::Work::start<DevirSonucu>(
         this, prgAktarim,
-        [istek, path = dbAktifFirma.path()](dao::WorkState& state) mutable -> failure::Result<DevirSonucu> {
+        [istek, listeler, faiz = on(VadeFarklari), path = dbAktifFirma.path()](dao::WorkState& state) mutable
+        -> failure::Result<DevirSonucu> {
             istek.yuzde = [&state](int yuzde) {
                 state.setProgress(yuzde, 100);
                 return !state.stopped();
@@ -686,9 +745,23 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
                 r.message = kaynak.openError();
                 return r;
             }
+            failure::Result<> read;
+            for (const auto& [tablo, dosya] : listeler)
+                if (read.ok() && !dosya.isEmpty())
+                    read = DevirListesiBagla(kaynak.db(), tablo, dosya);
+            if (read.ok())
+                read = DevirSatirlariniOku(kaynak.db(), faiz, istek.cariler, istek.ilaclar);
+            DevirListeleriniBirak(kaynak.db());
+            if (!read.ok()) {
+                DevirSonucu r;
+                r.kind = DevirSonucu::Basarisiz;
+                r.message = state.stopped() ? kDevirDurduruldu : read.error();
+                return r;
+            }
             return YilSonuDevri(kaynak.db(), istek);
         },
         [this, goster, istek](const failure::Result<DevirSonucu>& r) {
+            m_aktariliyor = false;
             goster();
             prgAktarim->hide();
             Wait(false);
@@ -696,8 +769,11 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
                 b->setEnabled(true);
             if (r.ok())
                 Aktarildi(istek, r.value());
+            else if (data::Work::shows(r))
+                failure::show(r.error());
         });
     if (!started) {
+        m_aktariliyor = false;
         prgAktarim->hide();
         Wait(false);
         for (QPushButton* b : cmdCommand)

@@ -2,7 +2,11 @@
 
 #include "platform/ui/Screen.h"
 
+#include "platform/errors/Result.h"
+
 #include <QDate>
+#include <QList>
+#include <QTemporaryDir>
 #include <array>
 
 struct DevirIstegi;
@@ -57,9 +61,10 @@ public:
     static const QString kListelerEksikMesaji;
 
     void CariGridTasarla();
-    bool CariListesiDoldur(); // false when Esc stopped it
+    // Fill the lists on a work; Esc stops the fill (see ListeDoldur).
+    void CariListesiDoldur();
     void IlacGridTasarla();
-    bool IlacListesiDoldur();
+    void IlacListesiDoldur();
     // Flips the mark of a data row (0-based).
     void SatirIsaretle(int row, QTableView* grid);
     // The run with the chosen file.
@@ -72,8 +77,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // False when Esc stopped the fill.
-    bool ListeDoldur(int Index);
+    // A list's fill, by the index of its main option; sweep: asked for by the options' sweep.
+    void ListeDoldur(int Index, bool sweep);
+    void SiradakiDolum();
+    void DolumBitti(int Index, bool sweep, const failure::Result<bool>& r);
     void BosListe(int Index);
     void DolumDurduMesaji();
     void optOptions_Click(int Index);
@@ -93,7 +100,14 @@ private:
     // they are filled again, while the options' sweep goes on without filling any other.
     bool m_eksik[2] = {false, false};
     bool m_sweeping = false;
-    bool m_sweepStopped = false;
+    // The fills waiting for the one that runs, in turn: the list, and whether the sweep asked for it.
+    QList<std::pair<int, bool>> m_dolumlar;
+    bool m_dolduruluyor = false;
+    bool m_aktariliyor = false; // a run reads the lists: their marks and amounts stay as they are
+    // The lists' scratch files, by the index of their main option, in a folder of the screen's own.
+    QTemporaryDir m_listeKlasoru;
+    QString m_dosyalar[2];
+    int m_dolumNo = 0;
     DevirListeModeli* m_cari = nullptr; // the lists, read on demand from their work tables
     DevirListeModeli* m_ilac = nullptr;
     QDate m_devirGunu; // the day of the transfer: the lists and the carry-over hold what came before it

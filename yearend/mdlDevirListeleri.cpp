@@ -17,14 +17,40 @@ const QString kSatirGunden = QStringLiteral("IFNULL(u.Tarih, '') < :pGun");
 
 } // namespace
 
-const QString kDevirCariTablosu = QStringLiteral("temp.tmpDevirCari");
-const QString kDevirIlacTablosu = QStringLiteral("temp.tmpDevirIlac");
+const QString kDevirCariTablosu = QStringLiteral("devircari.tmpDevirCari");
+const QString kDevirIlacTablosu = QStringLiteral("devirilac.tmpDevirIlac");
 const QString kDevirListesiDurduruldu = QStringLiteral("Liste okunurken durduruldu.");
 
 namespace {
 
+// The database a list's work table lives in: "devircari" of "devircari.tmpDevirCari".
+QString semasi(const QString& table)
+{
+    return table.section(QLatin1Char('.'), 0, 0);
+}
+
+bool bagli(dao::Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = ?"), {semasi(table)}).asLong() > 0;
+}
+
+failure::Result<> bagla(dao::Database& db, const QString& table, const QString& dosya)
+{
+    const QString schema = semasi(table);
+    // A scratch file: its changes need no journal on disk, and no wait for the disk.
+    if (!db.execute(QStringLiteral("ATTACH ? AS %1").arg(schema), {dosya})
+        || !db.execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(schema))
+        || !db.execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema)))
+        return failure::Failed{db.lastError()};
+    return {};
+}
+
 failure::Result<> yenidenKur(dao::Database& db, const QString& table, const QString& columns)
 {
+    // Filled on a connection without the list's file: in a database of the connection's own.
+    if (!bagli(db, table))
+        if (const failure::Result<> attached = bagla(db, table, QString()); !attached.ok())
+            return attached;
     if (!db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table))
         || !db.execute(QStringLiteral("CREATE TABLE %1 (Sira INTEGER PRIMARY KEY, Secili INTEGER NOT NULL DEFAULT 1, %2)")
                            .arg(table, columns)))
@@ -143,10 +169,22 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
     return {};
 }
 
+failure::Result<> DevirListesiBagla(dao::Database& db, const QString& tablo, const QString& dosya)
+{
+    DevirListesiniAyir(db, tablo);
+    return bagla(db, tablo, dosya);
+}
+
+void DevirListesiniAyir(dao::Database& db, const QString& tablo)
+{
+    if (bagli(db, tablo))
+        db.execute(QStringLiteral("DETACH %1").arg(semasi(tablo)));
+}
+
 void DevirListeleriniBirak(dao::Database& db)
 {
     for (const QString& table : {kDevirCariTablosu, kDevirIlacTablosu})
-        db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+        DevirListesiniAyir(db, table);
 }
 
 failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
@@ -155,7 +193,9 @@ failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<
     cariler.clear();
     ilaclar.clear();
     auto varMi = [&db](const QString& table) {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master WHERE name = ?"), {table.mid(5)}).asLong() > 0;
+        return bagli(db, table)
+            && db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE name = ?").arg(semasi(table)),
+                         {table.section(QLatin1Char('.'), 1)}).asLong() > 0;
     };
     if (varMi(kDevirCariTablosu)) {
         dao::Query q = db.query(QStringLiteral("SELECT Secili, CariID, Bakiye + CASE WHEN ? THEN VadeFarki ELSE 0 END FROM %1 "

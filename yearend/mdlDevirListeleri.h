@@ -26,11 +26,14 @@ struct DevirCariBilgisi {
 // Both lists and every carry-over hold what the company held at the start of the day of the
 // transfer: the movements dated before that day.
 
-// The screen's lists live in work tables of the connection's temporary schema, one row per list row
-// numbered by Sira in list order, so that the screen reads them on demand and the user's marks and
-// amounts are kept beside the rows; the transfer reads them as the user left them.
-//   temp.tmpDevirCari: Sira, Secili, CariID, Adi, Yetkili, Bakiye, VadeFarki (money as stored)
-//   temp.tmpDevirIlac: Sira, Secili, StokID, Adi, Ambalaji, Fiyat (money as stored), Adet, SarjNo
+// The screen's lists live in work tables, one row per list row numbered by Sira in list order, so
+// that the screen reads them on demand and the user's marks and amounts are kept beside the rows;
+// the transfer reads them as the user left them. Each table is in a database of its own, attached
+// to the connection under the table's schema name: a scratch file (DevirListesiBagla), which a
+// work fills on its connection and the screens' connection then reads, or, where none is attached,
+// a private temporary one that the fill attaches itself.
+//   devircari.tmpDevirCari: Sira, Secili, CariID, Adi, Yetkili, Bakiye, VadeFarki (money as stored)
+//   devirilac.tmpDevirIlac: Sira, Secili, StokID, Adi, Ambalaji, Fiyat (money as stored), Adet, SarjNo
 extern const QString kDevirCariTablosu;
 extern const QString kDevirIlacTablosu;
 extern const QString kDevirListesiDurduruldu;
@@ -42,7 +45,12 @@ extern const QString kDevirListesiDurduruldu;
 // run no statement on db.
 failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme = {});
 failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme = {});
-// Drops both work tables.
+// Attaches the scratch file dosya (an SQLite file, or an empty one) as the database of the work
+// table tablo (kDevirCariTablosu or kDevirIlacTablosu), the one attached before taken off; and
+// takes it off again.
+failure::Result<> DevirListesiBagla(dao::Database& db, const QString& tablo, const QString& dosya);
+void DevirListesiniAyir(dao::Database& db, const QString& tablo);
+// Takes off both lists' databases.
 void DevirListeleriniBirak(dao::Database& db);
 
 // The work tables' rows as the transfer takes them: the balance with the interest when faiz; the

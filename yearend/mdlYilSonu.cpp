@@ -21,6 +21,7 @@
 #include <optional>
 
 const QString kAyniVeritabaniMesaji = QStringLiteral("Seçtiğiniz veritabanı şu an kullanılan veritabanıyla aynı olamaz");
+const QString kDevirDurduruldu = QStringLiteral("Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
 
 namespace {
 
@@ -29,14 +30,16 @@ const QString kCariKasaYok =
 const QString kStokKasaYok = QStringLiteral("Tanıtılmış bir kasa hesabı bulunmadığından stok miktarları aktarılamıyor.");
 const QString kStokDepoYok = QStringLiteral("Tanıtılmış bir depo bulunmadığından stok miktarları aktarılamıyor.");
 const QString kDevirCarisi = QStringLiteral("DEV00001");
-const QString kDurduruldu = QStringLiteral("Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
 constexpr int kBelgeSatiri = 24; // list rows per carried goods document
 constexpr int kOlayAraligi = 256; // rows between progress calls
 // Virtual machine steps per goods line of the old company's totals, measured (the stock on hand
 // over every line is the most of them).
 constexpr qint64 kToplamSatirAdimi = 16;
-// The part of the stock step that reads the first line of each item and batch.
+// The part of the stock step that reads the first line of each item and batch, and the virtual
+// machine steps per goods line of that pass: measured 27 where most lines are a batch of their own,
+// fewer where the batches repeat.
 constexpr double kIlkSatirPayi = 0.4;
+constexpr qint64 kIlkSatirAdimi = 20;
 
 QVariant money(dao::Currency c)
 {
@@ -237,7 +240,7 @@ private:
     // The first failure is told: a statement the user stopped fails after the stop.
     bool fail(const QString& message)
     {
-        if (error != kDurduruldu)
+        if (error != kDevirDurduruldu)
             error = message.isEmpty() ? QStringLiteral("Aktarım yapılamadı.") : message;
         return false;
     }
@@ -262,7 +265,7 @@ public:
     bool yuzde(int oran)
     {
         m_yuzde = oran;
-        return !m_istek.yuzde || m_istek.yuzde(oran) || fail(kDurduruldu);
+        return !m_istek.yuzde || m_istek.yuzde(oran) || fail(kDevirDurduruldu);
     }
     // Told again from within a statement: the bar stays, the window paints.
     bool surdur() { return yuzde(m_yuzde); }
@@ -387,25 +390,19 @@ private:
         return true;
     }
 
-    // The first line of each item, and of each item and batch, in the open company: one pass over
-    // the lines in the order they were written.
+    // The first line of each item, and of each item and batch, in the open company: the first line
+    // of each item and batch, found in one pass over the index of items and batches, read in the
+    // order the lines were written (the first of an item is the first of its batches' firsts).
     bool ilkSatirlar(QHash<QString, QString>& zararlilar, QHash<QPair<QString, QString>, QPair<QString, QString>>& tarihler)
     {
-        qint64 ilk = 0, son = 0;
-        {
-            dao::Query uclar = m_kaynak.query(QStringLiteral("SELECT MIN(HareketAltID), MAX(HareketAltID) FROM tblMalHareketAlt"));
-            if (uclar.next()) {
-                ilk = uclar.integer(0);
-                son = uclar.integer(1);
-            }
-        }
+        const qint64 satirlar = m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt")).asLong();
+        dao::StepProgress adimlar(m_kaynak, std::max<qint64>(1, kIlkSatirAdimi * satirlar), [this](qint64 done, qint64 total) {
+            return adim(DevirAdimi::Stok, false, kIlkSatirPayi * double(std::min(done, total)) / double(total));
+        });
         dao::Query q = m_kaynak.query(
-            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi, HareketAltID FROM tblMalHareketAlt ORDER BY HareketAltID"));
-        int n = 0;
+            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt WHERE HareketAltID IN "
+                           "(SELECT MIN(HareketAltID) FROM tblMalHareketAlt GROUP BY StokID, SarjNo) ORDER BY HareketAltID"));
         while (q.next()) {
-            if (++n % kOlayAraligi == 0
-                && !adim(DevirAdimi::Stok, false, kIlkSatirPayi * double(q.integer(5) - ilk) / double(son - ilk + 1)))
-                return false;
             const QString stok = dao::trKey(q.value(0).asString());
             if (!zararlilar.contains(stok))
                 zararlilar.insert(stok, q.value(2).asString());
@@ -512,7 +509,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     if (istek.yuzde)
         kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
     if (const failure::Result<> copied = kaynak.copyTo(staged, kopyalanan); !copied.ok())
-        return basarisiz(durdu ? kDurduruldu : copied.error());
+        return basarisiz(durdu ? kDevirDurduruldu : copied.error());
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -814,7 +811,7 @@ DevirSonucu YilSonuDevri(dao::Database& kaynak, const DevirIstegi& istek)
     if (r.kind != DevirSonucu::Aktarildi) {
         files::removeFile(staged);
         if (istek.durduruldu && istek.durduruldu())
-            r.message = kDurduruldu;
+            r.message = kDevirDurduruldu;
         return r;
     }
 

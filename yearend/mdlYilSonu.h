@@ -91,6 +91,8 @@ struct DevirSonucu {
 };
 
 extern const QString kAyniVeritabaniMesaji;
+// What a run that the user stopped says.
+extern const QString kDevirDurduruldu;
 
 // The new database's file as it is written: the name ends in ".mdb" (added, or put in small letters),
 // so that the company code is the file's base name.

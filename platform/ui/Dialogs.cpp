@@ -2,10 +2,13 @@
 #include "platform/ui/Script.h"
 #include "platform/winapi/Keyboard.h"
 
+#include "platform/data/Work.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -364,7 +367,15 @@ int ShowModal(QWidget* w)
             reply.action(w);
         else
             script::detail::entry(index).unexpected = true;
-        if (guard && guard->isVisible() && !guard->close() && guard)
+        // A window that refuses to close while a work runs waits for it: its loop goes on, as a
+        // modal loop would, until it closes itself (or a minute has passed).
+        if (guard && guard->isVisible() && !guard->close() && guard && guard->isVisible() && data::Work::running()) {
+            QEventLoop loop;
+            CloseWatcher watcher(guard, &loop);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::DialogExec);
+        }
+        if (guard && guard->isVisible())
             guard->hide();
         if (guard)
             guard->setWindowModality(Qt::NonModal);

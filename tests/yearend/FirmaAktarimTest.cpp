@@ -12,10 +12,12 @@
 #include "tests/support/EngineFixture.h"
 #include "shell/frmFirmaSec.h"
 #include "yearend/frmFirmaAktarim.h"
+#include "yearend/mdlDevirListeleri.h"
 
 #include <algorithm>
 #include <csignal>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -63,6 +65,12 @@ protected:
     {
         return grid->model()->headerData(column, Qt::Horizontal).toString();
     }
+    // A click on an option, and the lists' fills it starts run to their end.
+    static void clickAndFill(QAbstractButton* button)
+    {
+        button->click();
+        EXPECT_TRUE(waitForWorkEnd(20000));
+    }
     static void setCell(QTableView* grid, int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
     QString target(const QString& code)
     {
@@ -80,7 +88,7 @@ protected:
     {
         fixture();
         frmFirmaAktarim* f = open();
-        f->optOptions[0]->click();
+        clickAndFill(f->optOptions[0]);
         queuePath(path);
         queueAnswer(Answer::Yes);
         queueAnswer(Answer::Yes);
@@ -142,7 +150,7 @@ TEST_F(FirmaAktarimTest, YearEndTicksFifteenOptionsAndFillsBothListsOwnChoiceCle
 {
     fixture();
     frmFirmaAktarim* f = open();
-    f->optOptions[0]->click();
+    clickAndFill(f->optOptions[0]);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(f->chkChecks[i]->isChecked(), i != 14) << i;
     // By name; the interest is in, since its option is ticked.
@@ -151,7 +159,7 @@ TEST_F(FirmaAktarimTest, YearEndTicksFifteenOptionsAndFillsBothListsOwnChoiceCle
     EXPECT_EQ(rows(f->msIlacGrid, 7), QStringList({"ş|S1|BİR|1 LT|8|2,5|A", "ş|S2|İKİ||0||"}));
     EXPECT_EQ(f->msIlacGrid->currentIndex().column(), 1);
 
-    f->optOptions[1]->click();
+    clickAndFill(f->optOptions[1]);
     for (int i = 0; i < 16; ++i)
         EXPECT_FALSE(f->chkChecks[i]->isChecked()) << i;
     EXPECT_EQ(rowCount(f->msCariGrid), 3);
@@ -164,15 +172,15 @@ TEST_F(FirmaAktarimTest, TheInterestEntersTheBalancesOnlyWhileItsOptionIsTicked)
     fixture();
     frmFirmaAktarim* f = open();
     EXPECT_EQ(f->lblCariTarihi->text(), "");
-    f->chkChecks[1]->click();
+    clickAndFill(f->chkChecks[1]);
     EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "150,00");
     // The list names the day its balances and interest are taken at: the one before the transfer.
     EXPECT_EQ(f->lblCariTarihi->text(),
               "Bakiyeler ve vade farkları " + dao::formatDate(QDate::currentDate().addDays(-1)) + " günü sonuna göredir.");
     EXPECT_TRUE(f->lblCariTarihi->isVisible());
-    f->chkChecks[15]->click();
+    clickAndFill(f->chkChecks[15]);
     EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "165,00");
-    f->chkChecks[15]->click();
+    clickAndFill(f->chkChecks[15]);
     EXPECT_EQ(cellText(f->msCariGrid, 1, 5), "150,00");
     EXPECT_EQ(cellText(f->msCariGrid, 1, 6), "BORÇLU");
 }
@@ -190,10 +198,11 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     QCheckBox* option = f->chkChecks[frmFirmaAktarim::IlacBilgileri];
     ASSERT_FALSE(option->isChecked());
 
-    // Each paint of the bar asks for another while the fill runs; the third presses Esc.
+    // Each paint of the bar asks for another while the fill runs; once the bar has moved, Esc.
     struct Painting : QObject {
         QWidget* target = nullptr;
         int paints = 0;
+        bool pressed = false;
         QList<int> shown; // the bar's value at each paint, while it tells how far
         bool eventFilter(QObject* watched, QEvent* event) override
         {
@@ -202,8 +211,11 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
                 return false;
             if (bar->maximum() > 0)
                 shown << bar->value();
-            if (++paints == 3)
+            ++paints;
+            if (!pressed && shown.size() >= 3 && shown.last() > shown.first()) {
+                pressed = true;
                 QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
             bar->update(); // and asks for the next
             return false;
         }
@@ -211,7 +223,7 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     painting.target = f->msIlacGrid;
     f->prgAktarim->installEventFilter(&painting);
     queueAnswer(Answer::OK);
-    option->click();
+    clickAndFill(option);
     f->prgAktarim->removeEventFilter(&painting);
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kDolumDurduMesaji);
     EXPECT_GE(painting.paints, 3);
@@ -219,14 +231,14 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
     EXPECT_LT(painting.shown.first(), painting.shown.last());
     EXPECT_TRUE(std::is_sorted(painting.shown.begin(), painting.shown.end()));
     EXPECT_FALSE(option->isChecked());
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + kDevirIlacTablosu).asLong(), 0);
     EXPECT_TRUE(f->prgAktarim->isHidden());
     EXPECT_FALSE(f->pbWait->isVisible());
     EXPECT_EQ(Screens::find<frmFirmaAktarim>(), f); // Esc stopped the fill, not the screen
 
-    option->click();
+    clickAndFill(option);
     EXPECT_TRUE(option->isChecked());
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 7); // the card's seven batches
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + kDevirIlacTablosu).asLong(), 7); // the card's seven batches
 }
 
 // Esc in the stock list's fill of the year-end options stops the whole fill: the account list is not
@@ -253,7 +265,7 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     esc.target = f->msIlacGrid;
     f->prgAktarim->installEventFilter(&esc);
     queueAnswer(Answer::OK);
-    f->optOptions[0]->click();
+    clickAndFill(f->optOptions[0]);
     f->prgAktarim->removeEventFilter(&esc);
     ASSERT_TRUE(esc.pressed);
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kDolumDurduMesaji);
@@ -261,7 +273,7 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
         EXPECT_FALSE(f->chkChecks[list]->isChecked()) << list;
     EXPECT_TRUE(f->chkChecks[frmFirmaAktarim::Kasa]->isChecked()); // the other options are ticked as always
     EXPECT_EQ(rowCount(f->msCariGrid), 1); // header's empty row only: never filled
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM temp.tmpDevirIlac").asLong(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + kDevirIlacTablosu).asLong(), 0);
     EXPECT_FALSE(f->pbWait->isVisible());
 
     // Aktar asks for no file while a list is unfilled.
@@ -272,13 +284,13 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     EXPECT_EQ(ui::script::pending(), 0);
 
     // One list filled again is not enough; both are.
-    f->chkChecks[frmFirmaAktarim::CariHesapBilgileri]->click();
+    clickAndFill(f->chkChecks[frmFirmaAktarim::CariHesapBilgileri]);
     EXPECT_EQ(rowCount(f->msCariGrid), 3);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
     ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kListelerEksikMesaji);
-    f->chkChecks[frmFirmaAktarim::IlacBilgileri]->click();
+    clickAndFill(f->chkChecks[frmFirmaAktarim::IlacBilgileri]);
     EXPECT_EQ(rowCount(f->msIlacGrid), 9); // S1 in eight batches, S2
     queuePath(QString()); // the file dialog comes: cancelled
     f->cmdCommand[0]->click();
@@ -291,7 +303,7 @@ TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShown
 {
     fixture();
     frmFirmaAktarim* f = open();
-    f->chkChecks[1]->click();
+    clickAndFill(f->chkChecks[1]);
     f->msCariGrid->setFocus();
     setCell(f->msCariGrid, 0, 1);
     pressKey(f->msCariGrid, ' ');
@@ -302,7 +314,7 @@ TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShown
     pressKey(f->msCariGrid, ' ');
     EXPECT_EQ(cellText(f->msCariGrid, 0, 1), "ş");
 
-    f->chkChecks[0]->click();
+    clickAndFill(f->chkChecks[0]);
     f->tsTabs->setCurrentIndex(1);
     EXPECT_TRUE(f->msIlacGrid->isVisible());
     f->msIlacGrid->setFocus();
@@ -458,8 +470,8 @@ TEST_F(FirmaAktarimTest, MovementsOfTheDayAreToldBeforeTheRunAndEnterStopsIt)
 
     // Without a balance or quantity to carry, nothing is left behind and nothing is asked.
     ui::script::reset();
-    f->optOptions[1]->click();
-    f->chkChecks[frmFirmaAktarim::CariHesapBilgileri]->click();
+    clickAndFill(f->optOptions[1]);
+    clickAndFill(f->chkChecks[frmFirmaAktarim::CariHesapBilgileri]);
     queuePath(path);
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
@@ -477,8 +489,8 @@ TEST_F(FirmaAktarimTest, TheSuccessMessageListsWhatCouldNotBeCarried)
 {
     fixture();
     frmFirmaAktarim* f = open();
-    f->chkChecks[1]->click();
-    f->chkChecks[7]->click();
+    clickAndFill(f->chkChecks[1]);
+    clickAndFill(f->chkChecks[7]);
     queuePath(target("YIL2026"));
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::Yes);
@@ -497,9 +509,9 @@ TEST_F(FirmaAktarimTest, AFailedRunShowsTheErrorKeepsTheScreenAndASecondRunSucce
     fixture();
     ASSERT_TRUE(db().execute("CREATE TRIGGER ariza BEFORE INSERT ON tblStoksuzHareketUst BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"));
     frmFirmaAktarim* f = open();
-    f->chkChecks[4]->click();
-    f->chkChecks[1]->click();
-    f->chkChecks[7]->click();
+    clickAndFill(f->chkChecks[4]);
+    clickAndFill(f->chkChecks[1]);
+    clickAndFill(f->chkChecks[7]);
     const QString path = target("YIL2026");
     queuePath(path);
     queueAnswer(Answer::Yes);

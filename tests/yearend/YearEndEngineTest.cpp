@@ -305,7 +305,7 @@ TEST_F(YearEndTest, TheStockListFilledInPassesWithProgressHoldsTheRowsOfOneGroup
     const QStringList expected = rows(oneStatement, dao::Params().set(QStringLiteral("pGun"), dao::isoDate(kGun)));
     ASSERT_GT(expected.size(), 30);
     EXPECT_TRUE(expected.contains("S1|BİR|1 LT|44000|0|a1")); // in 15, out 15; as first spelled
-    const QString listed = QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM temp.tmpDevirIlac ORDER BY Sira");
+    const QString listed = QStringLiteral("SELECT StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo FROM devirilac.tmpDevirIlac ORDER BY Sira");
 
     qint64 tells = 0, last = 0;
     bool forward = true;
@@ -326,7 +326,7 @@ TEST_F(YearEndTest, TheStockListFilledInPassesWithProgressHoldsTheRowsOfOneGroup
 
     tells = 0;
     EXPECT_EQ(IlacListesiHazirla(db, kGun, [&](qint64, qint64) { return ++tells < 2; }).error(), kDevirListesiDurduruldu);
-    EXPECT_EQ(count(db, "temp.tmpDevirIlac"), 0);
+    EXPECT_EQ(count(db, "devirilac.tmpDevirIlac"), 0);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'tmpDevirIlacParti'"), 0);
 }
 

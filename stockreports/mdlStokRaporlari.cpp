@@ -274,15 +274,12 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-namespace {
-
-// On hand summed per name, group and serial number, the groups in the order the statement comes.
-// The lines are summed per item and serial number first, compared as stored, so that the
-// Turkish comparison of the names runs over those sums and not over every line. Over every card
-// the lines are read in the order they are stored, each looking up its document; a criterion on
-// the cards reads their lines only.
-QString elimdekiGruplari(const QString& stokKosul, const QString& depoAdi)
+QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
 {
+    // The lines are summed per item and serial number first, compared as stored, so that the
+    // Turkish comparison of the names runs over those sums and not over every line. Over every
+    // card the lines are read in the order they are stored, each looking up its document; a
+    // criterion on the cards reads their lines only.
     const QString adet = asTenThousandths(QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)"));
     QStringList lineConditions{QStringLiteral("+tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d%1)")
                                    .arg(depoAdi.isEmpty() ? QString() : QStringLiteral(" WHERE d.Adi = ") + dao::quote(depoAdi))};
@@ -308,57 +305,10 @@ QString elimdekiGruplari(const QString& stokKosul, const QString& depoAdi)
     // The "0" stored for a line without a serial number shows as nothing.
     return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, "
                           "CASE WHEN t.SeriNo = '0' THEN '' ELSE t.SeriNo END AS mAciklama, SUM(t.Borc) AS tBorc, "
-                          "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet, t.SeriNo AS mSeriNo "
+                          "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet "
                           "FROM (%1%2) AS t INNER JOIN tblStok ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> ''")
                .arg(perLine, transfers)
         + andAlso(stokKosul) + QStringLiteral(" GROUP BY tblStok.Adi, tblStok.Grup, t.SeriNo");
-}
-
-// A line's serial number as the report shows it, in the order of the lines' index by item and
-// serial number (as that index writes it).
-QString seriGorunen(const QString& line)
-{
-    return QStringLiteral("(CASE WHEN %1.SeriNo = '0' THEN '' ELSE %1.SeriNo END) COLLATE TURKISH").arg(line);
-}
-
-} // namespace
-
-QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
-{
-    // The report's order: group, name, serial number as shown, then as stored.
-    const QString order = QStringLiteral(" ORDER BY mIslem, mHesapAdi, mKart, mSira, mSeriNo");
-    const QString grouped = QStringLiteral("SELECT mHesapAdi, mIslem, mAciklama, tBorc, tAlacak, tNet, '' AS mKart, mAciklama AS mSira, "
-                                           "mSeriNo FROM (%1)");
-    if (!depoAdi.isEmpty())
-        return grouped.arg(elimdekiGruplari(stokKosul, depoAdi)) + order;
-    // Over every warehouse. A name and group of one card: the card's lines through the index by
-    // item and serial number, the first line of each serial number bringing its sums, the cards in
-    // the order of the report: the rows come without a sort of every line. The names and groups of
-    // several cards (few) are summed together as they are and merged in.
-    const QString depo = QStringLiteral("+%1.DepoID IN (SELECT d.DepoID FROM tblDepo AS d)");
-    const QString seri = seriGorunen(QStringLiteral("l"));
-    auto sum = [&](const QString& value) {
-        return QStringLiteral("(SELECT SUM(%1) FROM tblMalHareketAlt AS e CROSS JOIN tblMalHareketUst AS v ON v.HareketID = e.HareketID "
-                              "WHERE e.StokID = l.StokID AND %2 IS %3 AND e.SeriNo IS l.SeriNo AND %4)")
-            .arg(value, seriGorunen(QStringLiteral("e")), seri, depo.arg(QStringLiteral("v")));
-    };
-    const QString adet = asTenThousandths(QStringLiteral("IFNULL(e.Adet, 0)"));
-    const QString another = QStringLiteral("EXISTS (SELECT 1 FROM tblStok AS o WHERE o.Grup IS tblStok.Grup AND o.Adi = tblStok.Adi "
-                                           "AND o.rowid <> tblStok.rowid)");
-    const QString single = QStringLiteral(
-        "SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, CASE WHEN l.SeriNo = '0' THEN '' ELSE l.SeriNo END AS mAciklama, "
-        "%1 AS tBorc, %2 AS tAlacak, %3 AS tNet, tblStok.rowid AS mKart, %4 AS mSira, l.SeriNo AS mSeriNo "
-        "FROM (tblStok INDEXED BY ix_tblStok_Grup_Adi CROSS JOIN tblMalHareketAlt AS l INDEXED BY ix_tblMalHareketAlt_SeriNo "
-        "ON l.StokID = tblStok.StokID) CROSS JOIN tblMalHareketUst AS u ON u.HareketID = l.HareketID "
-        "WHERE tblStok.Adi <> '' AND %5 AND NOT %6 AND NOT EXISTS (SELECT 1 FROM tblMalHareketAlt AS f CROSS JOIN tblMalHareketUst AS g "
-        "ON g.HareketID = f.HareketID WHERE f.StokID = l.StokID AND %7 IS %4 AND f.SeriNo IS l.SeriNo AND f.HareketAltID < l.HareketAltID "
-        "AND %8)")
-                               .arg(sum(QStringLiteral("CASE WHEN v.Cikis THEN 0 ELSE %1 END").arg(adet)),
-                                    sum(QStringLiteral("CASE WHEN v.Cikis THEN %1 ELSE 0 END").arg(adet)),
-                                    sum(QStringLiteral("CASE WHEN v.Cikis THEN -%1 ELSE %1 END").arg(adet)), seri, depo.arg(QStringLiteral("u")),
-                                    another, seriGorunen(QStringLiteral("f")), depo.arg(QStringLiteral("g")))
-        + andAlso(stokKosul);
-    return single + QStringLiteral(" UNION ALL ") + grouped.arg(elimdekiGruplari(JoinConditions({stokKosul, another}), {})) + order;
 }
 
 QString DepoKosulu(const QString& depoAdi)

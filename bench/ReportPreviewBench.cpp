@@ -7,6 +7,9 @@
 #include "platform/ui/Screen.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "stock/frmDepoDefteri.h"
+#include "stock/frmStokTanitimi.h"
+#include "stockreports/frmMiadiGecenlerRapori.h"
 #include "stockreports/frmStokMaliyetKarRaporu.h"
 #include "stockreports/frmStokRaporu.h"
 #include "stockreports/mdlStokRaporlari.h"
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,23 +65,14 @@ struct Run {
     int pages = 0;
 };
 
+// The stock reports, from their screens (below).
+bool startStockReport(const QString& which);
+
 // Runs the report as the dealer does; true when it was shown.
 bool startReport(const QString& which)
 {
-    if (which.startsWith(QStringLiteral("stock"))) {
-        // stock0 .. stock3: the stock report screen in that mode.
-        auto screen = Screens::get<frmStokRaporu>();
-        screen->bytRunMode = quint8(which.mid(5).toInt());
-        screen->Show();
-        screen->SendKey(KeyF9);
-        return true;
-    }
-    if (which == QStringLiteral("costprofit")) {
-        auto screen = Screens::get<frmStokMaliyetKarRaporu>();
-        screen->Show();
-        screen->SendKey(KeyF9);
-        return true;
-    }
+    if (which.startsWith(QStringLiteral("stock")))
+        return startStockReport(which);
     const bool ledger = which == QStringLiteral("ledger");
     const QString sql = ledger ? StokDefteriSql({})
                                : IlacSatisKayitSql(JoinConditions(DateConditions(QStringLiteral("tblMalHareketUst.Tarih"),
@@ -182,16 +177,6 @@ void BM_ReportPreview_SalesRecordYear(benchmark::State& state)
 }
 BENCHMARK(BM_ReportPreview_SalesRecordYear)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The stock reports of every card, once each.
-const bool kStockReportsRegistered = [] {
-    for (const char* which : {"stock0", "stock1", "stock2", "stock3", "costprofit"})
-        benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + which).c_str(),
-                                     [which](benchmark::State& state) { runPreviewBench(state, which); })
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1);
-    return true;
-}();
-
 } // namespace
 
 namespace bench {
@@ -236,3 +221,59 @@ int runPreview()
 }
 
 } // namespace bench
+
+// ---- The stock reports ------------------------------------------------------------------------
+// Each from its screen with the criteria it opens with, as the dealer runs it over every card.
+
+namespace {
+
+// Shows the screen and prints from it (F9).
+template <class T>
+bool printFrom()
+{
+    auto screen = Screens::get<T>();
+    screen->Show();
+    screen->SendKey(KeyF9);
+    return true;
+}
+
+bool startStockReport(const QString& which)
+{
+    if (which.startsWith(QStringLiteral("stockmode"))) {
+        // stockmode0 .. stockmode3: the stock report screen in that mode.
+        Screens::get<frmStokRaporu>()->bytRunMode = quint8(which.mid(9).toInt());
+        return printFrom<frmStokRaporu>();
+    }
+    if (which == QStringLiteral("stockcost"))
+        return printFrom<frmStokMaliyetKarRaporu>();
+    if (which == QStringLiteral("stockcards"))
+        return printFrom<frmStokTanitimi>();
+    if (which == QStringLiteral("stocktransfers"))
+        return printFrom<frmDepoDefteri>();
+    if (which == QStringLiteral("stockexpiry")) {
+        // The lines whose expiry is before a day some years ahead (all of them): listed (F6), then printed.
+        auto screen = Screens::get<frmMiadiGecenlerRapori>();
+        screen->Show();
+        screen->mskTarih->setText(QStringLiteral("31.12.2030"));
+        screen->SendKey(KeyF6);
+        screen->SendKey(KeyF9);
+        return true;
+    }
+    return false;
+}
+
+const bool kStockReportsRegistered = [] {
+    const std::pair<const char*, const char*> reports[] = {
+        {"OnHand", "stockmode0"},          {"Valuation", "stockmode1"}, {"StockMovement", "stockmode2"},
+        {"PriceList", "stockmode3"},       {"CostProfit", "stockcost"}, {"Expiry", "stockexpiry"},
+        {"StockCardList", "stockcards"}, {"WarehouseTransfers", "stocktransfers"},
+    };
+    for (const auto& [name, which] : reports)
+        benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + name).c_str(),
+                                     [which = which](benchmark::State& state) { runPreviewBench(state, which); })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    return true;
+}();
+
+} // namespace

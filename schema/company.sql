@@ -667,5 +667,16 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   -- 255: automatic; the login sets 3 when amounts have three decimals.
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
+-- The stock reports read their rows in the order they print them, so that the first page comes
+-- before the last row is read. The cards by name, ties by code or by the order they were entered:
+CREATE INDEX ix_tblStok_Adi_StokID ON tblStok (Adi, StokID);
+CREATE INDEX ix_tblStok_Adi_Kayit ON tblStok (Adi);
+-- The lines by their expiry date, for an expiry written as a day dd.mm.yyyy (the form the program
+-- writes; the date as yyyy-mm-dd, as DateValue gives it), NULL for any other text; then by item and
+-- the expiry as written, so that the lines of one item and expiry come together.
+CREATE INDEX ix_tblMalHareketAlt_Miadi ON tblMalHareketAlt ((CASE WHEN Miadi GLOB '[0-3][0-9].[01][0-9].[1-9][0-9][0-9][0-9]'
+  AND date(substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2), '+0 days') IS substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2)
+  THEN substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2) END), StokID, Miadi);
+
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 6;
+PRAGMA user_version = 7;

@@ -52,6 +52,11 @@ QString depoIdleri(const QString& depoAdi)
     return QStringLiteral("IN (SELECT d.DepoID FROM tblDepo AS d WHERE d.Adi = %1)").arg(dao::quote(depoAdi));
 }
 
+// The cards by name and code (the stock reports' order), each with its lines and their documents.
+const char* const kCardsWithLines =
+    "(tblStok INDEXED BY ix_tblStok_Adi_StokID CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.StokID = tblStok.StokID) "
+    "CROSS JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID";
+
 const char* const kSale = "tblMalHareketUst.Cikis";
 const char* const kPurchase = "NOT IFNULL(tblMalHareketUst.Cikis, 0)";
 
@@ -315,11 +320,33 @@ QString DepoKosulu(const QString& depoAdi)
 
 QString StokDegerSql(const QString& stokKosul, const QString& depoAdi, bool elimdekiler, bool valuation)
 {
-    const QString net = QStringLiteral("(IFNULL(t.mGiren, 0) - IFNULL(t.mCikan, 0))");
-    auto price = [&](const char* column) {
-        return valuation ? rounded(QStringLiteral("tblStok.%1 * %2").arg(QString::fromLatin1(column), net))
-                         : QStringLiteral("tblStok.") + QString::fromLatin1(column);
+    // Cards of the same name in the order of their codes (the cards that moved) or as they were
+    // entered (every card).
+    const QString tie = elimdekiler ? QStringLiteral("tblStok.StokID") : QStringLiteral("tblStok.rowid");
+    const QString order = QStringLiteral(" ORDER BY tblStok.Adi, ") + tie;
+    auto select = [&](const QString& net) {
+        auto price = [&](const char* column) {
+            return valuation ? rounded(QStringLiteral("tblStok.%1 * %2").arg(QString::fromLatin1(column), net))
+                             : QStringLiteral("tblStok.") + QString::fromLatin1(column);
+        };
+        return QStringLiteral("SELECT tblStok.StokID, tblStok.Firma, tblStok.Adi, tblStok.Grup, tblStok.IlacGrubu, %1 AS Net1, "
+                              "%2 AS AlisT, %3 AS Fiyat1T, %4 AS Fiyat2T, %5 AS Fiyat3T, %6 AS Fiyat4T, %1 AS Net FROM ")
+            .arg(net, price("Alis"), price("Fiyat1"), price("Fiyat2"), price("Fiyat3"), price("Fiyat4"));
     };
+    if (depoAdi.isEmpty()) {
+        // Over every warehouse: the cards in the report's order, each with its lines (those with
+        // their document): the first cards come without a sort of every line.
+        const QString net = QStringLiteral(
+            "(IFNULL(SUM(CASE WHEN tblMalHareketUst.HareketID IS NULL THEN NULL WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END), 0) - "
+            "IFNULL(SUM(CASE WHEN tblMalHareketUst.HareketID IS NULL THEN NULL WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END), 0))");
+        return select(net)
+            + QStringLiteral("(tblStok INDEXED BY %1 LEFT JOIN tblMalHareketAlt ON tblMalHareketAlt.StokID = tblStok.StokID) "
+                             "LEFT JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID")
+                  .arg(elimdekiler ? QStringLiteral("ix_tblStok_Adi_StokID") : QStringLiteral("ix_tblStok_Adi_Kayit"))
+            + where(stokKosul) + QStringLiteral(" GROUP BY tblStok.Adi, ") + tie
+            + (elimdekiler ? QStringLiteral(" HAVING COUNT(tblMalHareketUst.HareketID) > 0") : QString()) + order;
+    }
+    // One warehouse: its lines and its transfers in and out, summed per card first.
     QStringList conditions{stokKosul};
     if (elimdekiler)
         conditions << QStringLiteral("t.mStokID IS NOT NULL");
@@ -328,27 +355,24 @@ QString StokDegerSql(const QString& stokKosul, const QString& depoAdi, bool elim
         "CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE tblMalHareketAlt.Adet END AS Giren, "
         "CASE WHEN tblMalHareketUst.Cikis THEN tblMalHareketAlt.Adet ELSE 0 END AS Cikan "
         "FROM tblMalHareketAlt INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID");
-    // One warehouse: its lines and its transfers in and out; over every warehouse the lines alone.
-    const QString moves = depoAdi.isEmpty()
-        ? lines
-        : lines + where(DepoKosulu(depoAdi)) + QStringLiteral(" UNION ALL ") + DepoTransferSatirlari({}, depoIdleri(depoAdi));
-    return QStringLiteral(
-               "SELECT tblStok.StokID, tblStok.Firma, tblStok.Adi, tblStok.Grup, tblStok.IlacGrubu, %1 AS Net1, "
-               "%2 AS AlisT, %3 AS Fiyat1T, %4 AS Fiyat2T, %5 AS Fiyat3T, %6 AS Fiyat4T, %1 AS Net "
-               "FROM tblStok LEFT JOIN (SELECT m.StokID AS mStokID, SUM(m.Giren) AS mGiren, SUM(m.Cikan) AS mCikan "
-               "FROM (%7) AS m GROUP BY m.StokID) AS t ON t.mStokID = tblStok.StokID")
-               .arg(net, price("Alis"), price("Fiyat1"), price("Fiyat2"), price("Fiyat3"), price("Fiyat4"), moves)
-        + where(JoinConditions(conditions));
+    const QString moves = lines + where(DepoKosulu(depoAdi)) + QStringLiteral(" UNION ALL ") + DepoTransferSatirlari({}, depoIdleri(depoAdi));
+    return select(QStringLiteral("(IFNULL(t.mGiren, 0) - IFNULL(t.mCikan, 0))"))
+        + QStringLiteral("tblStok LEFT JOIN (SELECT m.StokID AS mStokID, SUM(m.Giren) AS mGiren, SUM(m.Cikan) AS mCikan "
+                         "FROM (%1) AS m GROUP BY m.StokID) AS t ON t.mStokID = tblStok.StokID")
+              .arg(moves)
+        + where(JoinConditions(conditions)) + order;
 }
 
 QString StokHarekatSql(const QString& kosul, const QDate& ilk, const QDate& son)
 {
+    // The cards in the order the report prints them (by name, then code), each with its lines: the
+    // first items come without a sort of every line.
     QStringList conditions{QString::fromLatin1(kSale)};
     conditions << DateConditions(QStringLiteral("tblMalHareketUst.Tarih"), ilk, son) << kosul;
     return QStringLiteral("SELECT tblMalHareketAlt.StokID AS mStokID, tblStok.Adi, 0 AS Giren, SUM(tblMalHareketAlt.Adet) AS Cikan, "
                           "%1 AS Ortalama FROM %2")
-               .arg(rounded(QStringLiteral("AVG(tblMalHareketAlt.Fiyat)")), linesWithStock())
-        + where(JoinConditions(conditions)) + QStringLiteral(" GROUP BY tblMalHareketAlt.StokID, tblStok.Adi");
+               .arg(rounded(QStringLiteral("AVG(tblMalHareketAlt.Fiyat)")), QString::fromLatin1(kCardsWithLines))
+        + where(JoinConditions(conditions)) + QStringLiteral(" GROUP BY tblStok.Adi, tblStok.StokID ORDER BY tblStok.Adi, tblStok.StokID");
 }
 
 // ---- Cost and profit ------------------------------------------------------------------------
@@ -365,50 +389,80 @@ failure::Result<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db)
 
 QString MaliyetKarSql(const QString& kosul, const MaliyetSabitleri& sabit)
 {
-    // Sums per name, then the averages and the share of the cost pool, each amount rounded once.
-    const QString sums = QStringLiteral(
-        "SELECT tblStok.Adi AS StokAdi, "
-        "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Fiyat * tblMalHareketAlt.Adet ELSE 0 END) AS aT, "
-        "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END) AS aQ, "
-        "SUM(CASE WHEN %2 THEN tblMalHareketAlt.Fiyat * tblMalHareketAlt.Adet ELSE 0 END) AS sT, "
-        "SUM(CASE WHEN %2 THEN tblMalHareketAlt.Adet ELSE 0 END) AS sQ, "
-        "IFNULL(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat), 0) AS H FROM %3")
-                             .arg(QString::fromLatin1(kPurchase), QString::fromLatin1(kSale), linesWithStock())
-        + where(kosul) + QStringLiteral(" GROUP BY tblStok.Adi");
+    // One grouped statement over the cards in the order of their names, each with its lines: the
+    // first names come without a sort of every line. Its figures are written out of the sums per
+    // name (an outer statement over them would be sorted whole), each amount rounded once.
+    const QString purchase = QString::fromLatin1(kPurchase), sale = QString::fromLatin1(kSale);
+    const QString aT = QStringLiteral("SUM(CASE WHEN %1 THEN tblMalHareketAlt.Fiyat * tblMalHareketAlt.Adet ELSE 0 END)").arg(purchase);
+    const QString aQ = QStringLiteral("SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END)").arg(purchase);
+    const QString sT = QStringLiteral("SUM(CASE WHEN %1 THEN tblMalHareketAlt.Fiyat * tblMalHareketAlt.Adet ELSE 0 END)").arg(sale);
+    const QString sQ = QStringLiteral("SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END)").arg(sale);
+    const QString H = QStringLiteral("IFNULL(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat), 0)");
     const QString gider = QString::number(sabit.gider.raw());
     const QString toplam = QString::number(sabit.toplamHacim.raw());
-    const QString averages = QStringLiteral(
-        "SELECT StokAdi, %1 AS AlisOrtalama, %2 AS Hacim, %3 AS Masraf, %4 AS Maaliyet, %5 AS SatisOrtalama, "
-        "IFNULL(sQ, 0) AS SatisMiktari FROM (%6)")
-                                 .arg(rounded(QStringLiteral("aT * 1.0 / %1").arg(nonZero(QStringLiteral("aQ")))),
-                                      rounded(QStringLiteral("H")),
-                                      rounded(QStringLiteral("H * 1.0 / %1 * %2").arg(nonZero(toplam), gider)),
-                                      rounded(QStringLiteral("aT * 1.0 / %1 + H * 1.0 / %2 * %3 / %4")
-                                                  .arg(nonZero(QStringLiteral("aQ")), nonZero(toplam), gider,
-                                                       nonZero(QStringLiteral("sQ")))),
-                                      rounded(QStringLiteral("sT * 1.0 / %1").arg(nonZero(QStringLiteral("sQ")))), sums);
-    return QStringLiteral("SELECT %1 AS Gider, StokAdi, AlisOrtalama, Hacim, %2 AS ToplamHacim, Masraf, Maaliyet, SatisOrtalama, "
-                          "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE SatisOrtalama - Maaliyet END AS Kar, SatisMiktari, "
-                          "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE %3 END AS ToplamKar FROM (%4)")
-        .arg(gider, toplam, rounded(QStringLiteral("(SatisOrtalama - Maaliyet) * SatisMiktari")), averages);
+    const QString alis = rounded(QStringLiteral("%1 * 1.0 / %2").arg(aT, nonZero(aQ)));
+    const QString masraf = rounded(QStringLiteral("%1 * 1.0 / %2 * %3").arg(H, nonZero(toplam), gider));
+    const QString maliyet = rounded(QStringLiteral("%1 * 1.0 / %2 + %3 * 1.0 / %4 * %5 / %6")
+                                        .arg(aT, nonZero(aQ), H, nonZero(toplam), gider, nonZero(sQ)));
+    const QString satis = rounded(QStringLiteral("%1 * 1.0 / %2").arg(sT, nonZero(sQ)));
+    const QString miktar = QStringLiteral("IFNULL(%1, 0)").arg(sQ);
+    return QStringLiteral("SELECT %1 AS Gider, tblStok.Adi AS StokAdi, %2 AS AlisOrtalama, %3 AS Hacim, %4 AS ToplamHacim, "
+                          "%5 AS Masraf, %6 AS Maaliyet, %7 AS SatisOrtalama, CASE WHEN %7 = 0 THEN 0 ELSE %7 - %6 END AS Kar, "
+                          "%8 AS SatisMiktari, CASE WHEN %7 = 0 THEN 0 ELSE %9 END AS ToplamKar FROM ")
+               .arg(gider, alis, rounded(H), toplam, masraf, maliyet, satis, miktar,
+                    rounded(QStringLiteral("(%1 - %2) * %3").arg(satis, maliyet, miktar)))
+        + QString::fromLatin1(kCardsWithLines) + where(kosul) + QStringLiteral(" GROUP BY tblStok.Adi ORDER BY tblStok.Adi");
 }
 
 // ---- Expiry ---------------------------------------------------------------------------------
 
+namespace {
+
+// The expiry date (yyyy-mm-dd) of an expiry written as a day dd.mm.yyyy, NULL for any other text:
+// the expression of the lines' index by expiry, written as the index writes it.
+QString miadGunu(const QString& miadi)
+{
+    const QString iso = QStringLiteral("substr(%1, 7, 4) || '-' || substr(%1, 4, 2) || '-' || substr(%1, 1, 2)").arg(miadi);
+    return QStringLiteral("(CASE WHEN %1 GLOB '[0-3][0-9].[01][0-9].[1-9][0-9][0-9][0-9]' AND date(%2, '+0 days') IS %2 THEN %2 END)")
+        .arg(miadi, iso);
+}
+
+} // namespace
+
 QString MiadSql(const QDate& tarih, bool once)
 {
-    return QStringLiteral(
-               "SELECT tblMalHareketAlt.StokID AS mStokID, "
-               "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END) AS mGiren, "
-               "SUM(CASE WHEN %2 THEN tblMalHareketAlt.Adet ELSE 0 END) AS mCikan, tblMalHareketAlt.Miadi, "
-               "tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, tblStok.Ambalaji, "
-               "SUM(CASE WHEN %2 THEN -tblMalHareketAlt.Adet ELSE tblMalHareketAlt.Adet END) AS Net, "
-               "DateValue(tblMalHareketAlt.Miadi) AS MiadTarihi FROM %3 "
-               "WHERE DateValue(tblMalHareketAlt.Miadi) %4 DateValue('%5') "
-               "GROUP BY tblMalHareketAlt.StokID, tblMalHareketAlt.Miadi, tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, "
-               "tblStok.Ambalaji ORDER BY MiadTarihi, tblStok.Adi")
-        .arg(QString::fromLatin1(kPurchase), QString::fromLatin1(kSale), linesWithStock(),
-             once ? QStringLiteral("<=") : QStringLiteral(">="), dao::formatDate(tarih));
+    // An item's lines of one expiry form a row. The lines with a day's expiry are read through the
+    // index by expiry, the first line of each row bringing its sums: the rows come in the order of
+    // their dates, sorted by name within a date only. The few others (an expiry written otherwise)
+    // are grouped and sorted as they are; the two are merged in the report's order.
+    const QString op = once ? QStringLiteral("<=") : QStringLiteral(">=");
+    const QString bound = QStringLiteral("DateValue('%1')").arg(dao::formatDate(tarih));
+    const QString gun = miadGunu(QStringLiteral("l.Miadi"));
+    auto sum = [&](const char* value) {
+        return QStringLiteral("(SELECT SUM(%1) FROM tblMalHareketAlt AS e INNER JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = e.HareketID "
+                              "WHERE %2 = %3 AND e.StokID = l.StokID AND e.Miadi = l.Miadi)")
+            .arg(QString::fromLatin1(value), miadGunu(QStringLiteral("e.Miadi")), gun);
+    };
+    const QString days = QStringLiteral(
+        "SELECT l.StokID AS mStokID, %1 AS mGiren, %2 AS mCikan, l.Miadi AS Miadi, tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, "
+        "tblStok.Ambalaji, %3 AS Net, %4 AS MiadTarihi FROM tblMalHareketAlt AS l CROSS JOIN tblStok ON tblStok.StokID = l.StokID "
+        "WHERE %4 %5 %6 AND NOT EXISTS (SELECT 1 FROM tblMalHareketAlt AS f WHERE %7 = %4 AND f.StokID = l.StokID "
+        "AND f.Miadi = l.Miadi AND f.HareketAltID < l.HareketAltID)")
+                             .arg(sum("CASE WHEN NOT IFNULL(tblMalHareketUst.Cikis, 0) THEN e.Adet ELSE 0 END"),
+                                  sum("CASE WHEN tblMalHareketUst.Cikis THEN e.Adet ELSE 0 END"),
+                                  sum("CASE WHEN tblMalHareketUst.Cikis THEN -e.Adet ELSE e.Adet END"), gun, op, bound,
+                                  miadGunu(QStringLiteral("f.Miadi")));
+    const QString others = QStringLiteral(
+               "SELECT tblMalHareketAlt.StokID, "
+               "SUM(CASE WHEN %1 THEN tblMalHareketAlt.Adet ELSE 0 END), SUM(CASE WHEN %2 THEN tblMalHareketAlt.Adet ELSE 0 END), "
+               "tblMalHareketAlt.Miadi, tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, tblStok.Ambalaji, "
+               "SUM(CASE WHEN %2 THEN -tblMalHareketAlt.Adet ELSE tblMalHareketAlt.Adet END), DateValue(tblMalHareketAlt.Miadi) FROM %3 "
+               "WHERE %4 IS NULL AND DateValue(tblMalHareketAlt.Miadi) %5 %6 "
+               "GROUP BY tblMalHareketAlt.StokID, tblMalHareketAlt.Miadi, tblStok.Firma, tblStok.Adi, tblStok.IlacGrubu, tblStok.Ambalaji")
+                               .arg(QString::fromLatin1(kPurchase), QString::fromLatin1(kSale), linesWithStock(),
+                                    miadGunu(QStringLiteral("tblMalHareketAlt.Miadi")), op, bound);
+    // Rows of one date and name by item and expiry, as they were grouped.
+    return days + QStringLiteral(" UNION ALL ") + others + QStringLiteral(" ORDER BY MiadTarihi, Adi, mStokID, Miadi");
 }
 
 // ---- Ministry control form ------------------------------------------------------------------

@@ -86,9 +86,11 @@ QString DepoKosulu(const QString& depoAdi);
 // warehouse or, with a name, in the warehouses of that name with their transfers; elimdekiler
 // keeps only the cards that moved there, whatever their quantity (zero and below included), and
 // leaves out the cards that never moved. valuation multiplies each price by the quantity (mode 1),
-// otherwise the prices are given as they are.
+// otherwise the prices are given as they are. By name; cards of one name by code (elimdekiler) or
+// as they were entered.
 QString StokDegerSql(const QString& stokKosul, const QString& depoAdi, bool elimdekiler, bool valuation);
-// Mode 2: sales per item over an optional date range with the plain average of their prices.
+// Mode 2: sales per item over an optional date range with the plain average of their prices, by
+// name and code.
 QString StokHarekatSql(const QString& kosul, const QDate& ilk, const QDate& son);
 
 // ---- Cost and profit ------------------------------------------------------------------------
@@ -99,12 +101,14 @@ struct MaliyetSabitleri {
     dao::Currency toplamHacim;
 };
 failure::Result<MaliyetSabitleri> ReadMaliyetSabitleri(dao::Database& db);
+// One row per name, by name.
 QString MaliyetKarSql(const QString& kosul, const MaliyetSabitleri& sabit);
 
 // ---- Expiry ---------------------------------------------------------------------------------
 
 // Per item and expiry, the quantities in, out and on hand of the lines whose expiry is on or
-// before (once) or on or after the date; a line whose expiry is not a date is left out.
+// before (once) or on or after the date; a line whose expiry is not a date is left out. By the
+// expiry date (MiadTarihi), name, code and the expiry as written.
 QString MiadSql(const QDate& tarih, bool once);
 
 // ---- Ministry control form ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unistd.h>
 
@@ -92,9 +93,8 @@ T take(const char*& p)
     return v;
 }
 
-// The rows in report order: by the group fields, then by the sort fields (stable; text in Turkish
-// order). Empty when the report orders nothing.
-std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& data)
+// The fields that order the report's rows: the group fields, then the sort fields.
+std::vector<int> orderKeys(const ReportDefinition& def, const ReportData& data)
 {
     std::vector<int> keys;
     for (const ReportGroup& g : def.groups)
@@ -102,6 +102,23 @@ std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& 
     for (const QString& s : def.sortFields)
         keys.push_back(data.fieldIndex(s));
     keys.erase(std::remove(keys.begin(), keys.end(), -1), keys.end());
+    return keys;
+}
+
+// Whether row comes after previous in report order (or ties with it).
+bool inOrder(const std::vector<int>& keys, const std::vector<QVariant>& previous, const std::vector<QVariant>& row)
+{
+    for (int k : keys)
+        if (const int c = compareValues(previous[size_t(k)], row[size_t(k)]))
+            return c < 0;
+    return true;
+}
+
+// The rows in report order: by the group fields, then by the sort fields (stable; text in Turkish
+// order). Empty when the report orders nothing.
+std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& data)
+{
+    const std::vector<int> keys = orderKeys(def, data);
     const qint64 n = data.rows.appended();
     if (keys.empty() || n == 0)
         return {};
@@ -128,12 +145,30 @@ std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& 
 
 } // namespace
 
+bool ReportRows::startsChunk(qint64 index)
+{
+    if (index >= ChunkRows)
+        return index % ChunkRows == 0;
+    return index == 0 || (index >= FirstChunkRows && (index & (index - 1)) == 0);
+}
+
+std::pair<size_t, size_t> ReportRows::place(qint64 index)
+{
+    if (index >= ChunkRows)
+        return {size_t(std::bit_width(quint64(ChunkRows / FirstChunkRows))) + size_t(index / ChunkRows) - 1, size_t(index % ChunkRows)};
+    if (index < FirstChunkRows)
+        return {0, size_t(index)};
+    // [64, 128) is chunk 1, [128, 256) chunk 2, ... [2048, 4096) chunk 6.
+    const int width = std::bit_width(quint64(index));
+    return {size_t(width - std::bit_width(quint64(FirstChunkRows)) + 1), size_t(index - (qint64(1) << (width - 1)))};
+}
+
 ReportRows::ReportRows() = default;
 ReportRows::~ReportRows() = default;
 
 std::shared_ptr<const ReportRows::Chunk> ReportRows::chunkOf(qint64 index) const
 {
-    const size_t n = size_t(index / ChunkRows);
+    const size_t n = place(index).first;
     std::lock_guard lock(m_mutex);
     if (n >= m_slots.size())
         return m_growing; // the writer reading its own rows before they are sealed
@@ -168,7 +203,7 @@ void ReportRows::row(qint64 index, std::vector<QVariant>& out) const
     const qint64 at = physical(index);
     const std::shared_ptr<const Chunk> held = chunkOf(at);
     const Chunk& chunk = *held;
-    const size_t local = size_t(at % ChunkRows);
+    const size_t local = place(at).second;
     out.clear();
     if (local >= chunk.offsets.size())
         return;
@@ -258,7 +293,7 @@ bool ReportRows::append(const std::vector<QVariant>& values)
 {
     if (!m_growing) {
         auto chunk = std::make_shared<Chunk>();
-        chunk->offsets.reserve(ChunkRows);
+        chunk->offsets.reserve(size_t(std::max(FirstChunkRows, std::min(m_count, ChunkRows))));
         std::lock_guard lock(m_mutex);
         m_growing = std::move(chunk);
     }
@@ -298,7 +333,7 @@ bool ReportRows::append(const std::vector<QVariant>& values)
     m_bytes += qint64(chunk->bytes.size() - start + sizeof(quint32));
     ++m_count;
     // A full chunk is sealed and published: it no longer changes.
-    if (m_count % ChunkRows == 0) {
+    if (startsChunk(m_count)) {
         seal();
         if (!m_hold) {
             m_published.store(m_count, std::memory_order_release);
@@ -376,14 +411,25 @@ failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def
     out.fields = wanted;
     for (int c : columns)
         out.types.push_back(q.fieldType(c));
-    out.rows.start(sortsRows(def));
-    std::vector<QVariant> row;
+    // A source that gives the report's order is shown as it is read; each row is checked against
+    // the one before, so that a statement out of step with the layout fails instead of misprinting.
+    const bool ordered = def.source.ordered;
+    const std::vector<int> keys = ordered ? orderKeys(def, out) : std::vector<int>{};
+    out.rows.start(sortsRows(def) && !ordered);
+    std::vector<QVariant> row, previous;
     row.reserve(columns.size());
     bool held = true;
     while (held && !out.rows.stopRequested() && q.next()) {
         row.clear();
         for (int c : columns)
             row.push_back(q.value(c).variant());
+        if (!keys.empty()) {
+            if (!previous.empty() && !inOrder(keys, previous, row))
+                return failure::Failed{QStringLiteral("Rapor verisi raporun sırasıyla gelmedi (%1, %2. satır).")
+                                           .arg(def.name)
+                                           .arg(out.rows.appended() + 1)};
+            previous = row;
+        }
         held = out.rows.append(row);
     }
     if (!held)
@@ -392,7 +438,7 @@ failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def
                                    .arg(out.rows.mostBytes() >> 20)};
     if (!q.lastError().isEmpty())
         return failure::Failed{QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError())};
-    out.rows.finish(reportOrder(def, out));
+    out.rows.finish(ordered ? std::vector<quint32>{} : reportOrder(def, out));
     return {};
 }
 

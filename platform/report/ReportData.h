@@ -65,8 +65,14 @@ public:
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
 
 private:
+    // Rows are kept in chunks of ChunkRows, the first ChunkRows in chunks of FirstChunkRows,
+    // doubling: a chunk is published once full, so that the first rows of a slow statement show soon.
     static constexpr qint64 ChunkRows = 4096;
+    static constexpr qint64 FirstChunkRows = 64;
     static constexpr size_t CachedChunks = 8;
+    static bool startsChunk(qint64 index);
+    // The chunk that holds the row, and the row's place in it.
+    static std::pair<size_t, size_t> place(qint64 index);
     struct Chunk {
         std::vector<quint32> offsets;   // where each row starts in bytes
         std::string bytes;
@@ -118,8 +124,8 @@ struct ReportData {
 
 // Runs the definition's source on an open database and keeps the fields it needs. Fails (with a
 // Turkish message) when the source cannot be run or lacks a field; missingField tells the latter.
-// The rows are published to out.rows as they are read when the report needs no sorting; sorted
-// ones all at once at the end. out.rows is complete() afterwards, whatever the outcome.
+// The rows are published to out.rows as they are read when the report needs no sorting or its
+// source is ordered; sorted ones all at once at the end. out.rows is complete() afterwards, whatever the outcome.
 failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out,
                                   bool* missingField = nullptr);
 

@@ -333,3 +333,30 @@ TEST_F(ReportPages, ClosingThePreviewLetsItsRowsGo)
 }
 
 } // namespace
+
+// The first rows of a slow statement are readable early: the first chunks are small, and each row
+// reads back whole wherever it stands, in the order given at the end too.
+TEST(ReportRowsTest, FirstRowsArePublishedSoonAndEveryRowReadsBack)
+{
+    report::ReportRows rows;
+    rows.start(false);
+    std::vector<qint64> publishedAt;
+    for (qint64 i = 0; i < 9000; ++i) {
+        ASSERT_TRUE(rows.append({QVariant(i), QVariant(QString("satır %1").arg(i))}));
+        if (rows.size() == i + 1)
+            publishedAt.push_back(i + 1);
+    }
+    EXPECT_EQ(publishedAt, (std::vector<qint64>{64, 128, 256, 512, 1024, 2048, 4096, 8192}));
+    std::vector<quint32> order(9000);
+    for (quint32 i = 0; i < 9000; ++i)
+        order[i] = 8999 - i;
+    rows.finish(order);
+    ASSERT_EQ(rows.size(), 9000);
+    std::vector<QVariant> row;
+    for (qint64 i = 0; i < 9000; ++i) {
+        rows.row(i, row);
+        ASSERT_EQ(row.size(), 2u);
+        ASSERT_EQ(row[0].toLongLong(), 8999 - i);
+        ASSERT_EQ(row[1].toString(), QString("satır %1").arg(8999 - i));
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/Schema.h"
 #include "shell/mdlVeritabani.h"
+#include "stockreports/mdlStokRaporlari.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -467,6 +468,36 @@ TEST_F(CompanyUpgradeTest, AFailedStepLeavesTheFileAsItWas)
     EXPECT_FALSE(missing.ok());
     EXPECT_THAT(missing.error().toStdString(), ::testing::HasSubstr("yok.mdb okunamadı."));
     EXPECT_EQ(number("PRAGMA user_version"), 0);
+}
+
+// A sixth-release file gets the indexes the stock reports read their rows through, built over the
+// lines it holds.
+TEST_F(CompanyUpgradeTest, ASixthReleaseFileGetsTheStockReportsIndexesOverItsLines)
+{
+    dao::Database sixth = templateCopy("AL");
+    ASSERT_TRUE(sixth.isOpen());
+    for (const char* sql : {"DROP INDEX ix_tblMalHareketAlt_Miadi", "DROP INDEX ix_tblStok_Adi_StokID", "DROP INDEX ix_tblStok_Adi_Kayit",
+                            "PRAGMA user_version = 6"})
+        ASSERT_TRUE(sixth.execute(sql)) << sql;
+    goods_test::addCard(sixth, {"A1", "ALFA"});
+    goods_test::addDocument(sixth, "1", false, {{"A1", 4, nullptr, nullptr, nullptr, "31.12.2026"}, {"A1", 2, nullptr, nullptr, nullptr, "2026-06-30"}});
+    // Before the upgrade the report cannot name its indexes.
+    EXPECT_FALSE(sixth.query(StokHarekatSql({}, {}, {})).isValid());
+
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(sixth, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 6);
+    EXPECT_EQ(sixth.scalar("PRAGMA user_version").asLong(), CompanySchemaVersion);
+    const QString expiry = MiadSql({2027, 1, 1}, true);
+    EXPECT_THAT(plan(sixth, expiry), ::testing::HasSubstr("COVERING INDEX ix_tblMalHareketAlt_Miadi (<expr><?)"));
+    QStringList rows;
+    dao::Query q = sixth.query(expiry);
+    while (q.next())
+        rows << q.value("Miadi").asString() + " " + q.value("Net").asString();
+    EXPECT_EQ(rows, QStringList({"2026-06-30 2", "31.12.2026 4"}));
+    EXPECT_EQ(sixth.scalar("PRAGMA integrity_check").asString(), "ok");
+    for (const QString& sql : {StokDegerSql({}, {}, true, true), StokDegerSql({}, {}, false, false)})
+        EXPECT_TRUE(sixth.query(sql).isValid()) << sixth.lastError().toStdString();
 }
 
 } // namespace

@@ -350,7 +350,7 @@ TEST_F(StockQueriesTest, CostAndProfitShareTheCostPoolByVolume)
     EXPECT_EQ(sabit.value().gider, dao::Currency::fromUnits(110));
     EXPECT_EQ(sabit.value().toplamHacim, dao::Currency::fromUnits(110));
     // Gider|StokAdi|AlisOrtalama|Hacim|ToplamHacim|Masraf|Maaliyet|SatisOrtalama|Kar|SatisMiktari|ToplamKar
-    EXPECT_EQ(rows(MaliyetKarSql({}, sabit.value()) + " ORDER BY StokAdi"),
+    EXPECT_EQ(rows(MaliyetKarSql({}, sabit.value())),
               QStringList({"1100000|ALFA|40000|900000|1100000|900000|220000|100000|-120000|5|-600000",
                            "1100000|BETA|20000|200000|1100000|200000|220000|0|0|0|0"}));
     // With a criterion the total volume still counts every line.

@@ -667,5 +667,8 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   -- 255: automatic; the login sets 3 when amounts have three decimals.
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
+-- Account reports read in their printed order: each account's goods documents by date.
+CREATE INDEX ix_tblMalHareketUst_CariTarih ON tblMalHareketUst (CariID, Tarih);
+
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 6;
+PRAGMA user_version = 7;

@@ -963,6 +963,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {4, matchTemplate},
     {5, matchTemplateAndStatements},
     {6, matchTemplate},
+    {7, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

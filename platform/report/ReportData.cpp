@@ -88,9 +88,8 @@ T take(const char*& p)
     return v;
 }
 
-// The rows in report order: by the group fields, then by the sort fields (stable; text in Turkish
-// order). Empty when the report orders nothing.
-std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& data)
+// The fields that order the report's rows: the group fields, then the sort fields.
+std::vector<int> orderKeys(const ReportDefinition& def, const ReportData& data)
 {
     std::vector<int> keys;
     for (const ReportGroup& g : def.groups)
@@ -98,6 +97,23 @@ std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& 
     for (const QString& s : def.sortFields)
         keys.push_back(data.fieldIndex(s));
     keys.erase(std::remove(keys.begin(), keys.end(), -1), keys.end());
+    return keys;
+}
+
+// Whether row comes after previous in report order (or ties with it).
+bool inOrder(const std::vector<int>& keys, const std::vector<QVariant>& previous, const std::vector<QVariant>& row)
+{
+    for (int k : keys)
+        if (const int c = compareValues(previous[size_t(k)], row[size_t(k)]))
+            return c < 0;
+    return true;
+}
+
+// The rows in report order: by the group fields, then by the sort fields (stable; text in Turkish
+// order). Empty when the report orders nothing.
+std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& data)
+{
+    const std::vector<int> keys = orderKeys(def, data);
     const qint64 n = data.rows.appended();
     if (keys.empty() || n == 0)
         return {};
@@ -286,14 +302,25 @@ failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def
     out.fields = wanted;
     for (int c : columns)
         out.types.push_back(q.fieldType(c));
-    out.rows.start(sortsRows(def));
-    std::vector<QVariant> row;
+    // A source that gives the report's order is shown as it is read; each row is checked against
+    // the one before, so that a statement out of step with the layout fails instead of misprinting.
+    const bool ordered = def.source.ordered;
+    const std::vector<int> keys = ordered ? orderKeys(def, out) : std::vector<int>{};
+    out.rows.start(sortsRows(def) && !ordered);
+    std::vector<QVariant> row, previous;
     row.reserve(columns.size());
     bool held = true;
     while (held && !out.rows.stopRequested() && q.next()) {
         row.clear();
         for (int c : columns)
             row.push_back(q.value(c).variant());
+        if (!keys.empty()) {
+            if (!previous.empty() && !inOrder(keys, previous, row))
+                return failure::Failed{QStringLiteral("Rapor verisi raporun sırasıyla gelmedi (%1, %2. satır).")
+                                           .arg(def.name)
+                                           .arg(out.rows.appended() + 1)};
+            previous = row;
+        }
         held = out.rows.append(row);
     }
     if (!held)
@@ -302,7 +329,7 @@ failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def
                                    .arg(out.rows.mostBytes() >> 20)};
     if (!q.lastError().isEmpty())
         return failure::Failed{QStringLiteral("Rapor verisi okunamadı: %1").arg(q.lastError())};
-    out.rows.finish(reportOrder(def, out));
+    out.rows.finish(ordered ? std::vector<quint32>{} : reportOrder(def, out));
     return {};
 }
 

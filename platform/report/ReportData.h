@@ -92,8 +92,8 @@ struct ReportData {
 
 // Runs the definition's source on an open database and keeps the fields it needs. Fails (with a
 // Turkish message) when the source cannot be run or lacks a field; missingField tells the latter.
-// The rows are published to out.rows as they are read when the report needs no sorting; sorted
-// ones all at once at the end. out.rows is complete() afterwards, whatever the outcome.
+// The rows are published to out.rows as they are read when the report needs no sorting or its
+// source is ordered; sorted ones all at once at the end. out.rows is complete() afterwards, whatever the outcome.
 failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def, ReportData& out,
                                   bool* missingField = nullptr);
 

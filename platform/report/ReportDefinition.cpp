@@ -4,6 +4,10 @@
 //   title       "İLAÇ / STOK LİSTESİ"        report title, printed at the top of every page
 //   orientation landscape                    portrait (default) or landscape, A4
 //   source      query Genel                  query <stored query> | table <table> | sql "<statement>"
+//   source      query Genel ordered          the source gives the rows in the report's order (groups
+//                                            and sort fields, ties as they are to print): they are
+//                                            shown as they are read, and a row out of that order
+//                                            fails the report
 //   font        9                            body font size in points (6 to 24, default 9)
 //   heading     "{Criteria}" bold 12 center  a line under the title on the first page; options in any
 //                                            order: bold, a size, left|center|right (default 10, left)
@@ -184,8 +188,11 @@ failure::Result<ReportHeading> readHeading(const QStringList& w, const QList<boo
 
 failure::Result<ReportSource> readSource(const QStringList& w)
 {
-    if (const failure::Result<> counted = expectCount(w, 2, 2); !counted.ok())
+    if (const failure::Result<> counted = expectCount(w, 2, 3); !counted.ok())
         return failure::Failed{counted.error()};
+    const bool ordered = w.size() > 3;
+    if (ordered && w[3].toLower() != QLatin1String("ordered"))
+        return failure::Failed{QStringLiteral("bilinmeyen veri kaynağı seçeneği \"%1\" (ordered)").arg(w[3])};
     static const QHash<QString, ReportSource::Kind> kinds{
         {QStringLiteral("query"), ReportSource::Query},
         {QStringLiteral("table"), ReportSource::Table},
@@ -196,7 +203,7 @@ failure::Result<ReportSource> readSource(const QStringList& w)
         return failure::Failed{QStringLiteral("bilinmeyen veri kaynağı \"%1\" (query, table ya da sql)").arg(w[1])};
     if (w[2].trimmed().isEmpty())
         return failure::Failed{QStringLiteral("veri kaynağı boş")};
-    return ReportSource{kinds.value(kind), w[2]};
+    return ReportSource{kinds.value(kind), w[2], ordered};
 }
 
 failure::Result<> readLine(const QStringList& w, const QList<bool>& quoted, ReportDefinition& d, QSet<QString>& seen)

@@ -38,6 +38,7 @@ struct ReportSource {
     enum Kind { Query, Table, Sql };
     Kind kind = Query;
     QString text;                   // stored query name, table name or statement
+    bool ordered = false;           // the source gives the rows in the report's order
 };
 
 struct ReportDefinition {

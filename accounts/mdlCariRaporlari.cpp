@@ -128,39 +128,60 @@ failure::Result<> WriteMizanSatirlari(dao::Database& db, const std::vector<Mizan
     return {};
 }
 
-QString VadeliIslemlerSql()
+namespace {
+
+// The sources of the due items, each one statement with the same columns (CariID, Vade, Gun,
+// Islem, Aciklama, Odenecek, Alinacak, Tipi), then Kaynak (which source) and S1 .. S6: the order
+// in which the source's rows that print alike (same due date and text) come, as the index each
+// was read by gave them when the report was filled into the work table first.
+QStringList vadeliKaynaklari()
 {
     const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                                  QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
-    return QStringLiteral(
-               // Cheques and bonds, in any status.
-               "SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
-               "c.Adi || CASE WHEN h.Tipi = 1 THEN ' ÇEK ' ELSE ' SENET ' END || CASE WHEN h.Cikis THEN 'BORCU' ELSE 'ALACAĞI' END "
-               "|| ' ÖDEME GÜNÜ' AS Islem, h.Aciklama AS Aciklama, "
-               "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
-               "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 0 AS Tipi "
-               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi IN (1, 2) "
-               "UNION ALL "
-               // Open-account goods documents with a due date of their own, one row per line: a sale
-               // (Cikis) is money to receive, a purchase money to pay.
-               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
-               "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %3 END, CASE WHEN u.Cikis THEN %3 ELSE 0 END, 1 "
-               "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-               "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
-               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %3 > 0 AND date(u.Tarih) <> date(u.Vade) "
-               "UNION ALL "
-               // Open-account stockless documents likewise.
-               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
-               "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END, CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END, 1 "
-               "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
-               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade) "
-               "UNION ALL "
-               // Card instalments.
-               "SELECT h.CariID, h.Vade, %1, c.Adi || ' POS İŞLEMİ ' || CASE WHEN h.Cikis THEN 'HESABA GEÇTİ' ELSE 'HESAPTAN ÇEKİLECEK' END, "
-               "h.Aciklama, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, 2 "
-               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi = 3")
-        .arg(weekday(QStringLiteral("h.Vade")), weekday(QStringLiteral("u.Vade")), goodsTotal);
+    const QString h = weekday(QStringLiteral("h.Vade")), u = weekday(QStringLiteral("u.Vade"));
+    // The kind is no index to read the movements by: they are read by due date.
+    return {
+        // Cheques and bonds, in any status.
+        QStringLiteral("SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || CASE WHEN h.Tipi = 1 THEN ' ÇEK ' ELSE ' SENET ' END || CASE WHEN h.Cikis THEN 'BORCU' ELSE 'ALACAĞI' END "
+                       "|| ' ÖDEME GÜNÜ' AS Islem, h.Aciklama AS Aciklama, "
+                       "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
+                       "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 0 AS Tipi, 0 AS Kaynak, "
+                       "h.TahsilatTarihi AS S1, h.PosID AS S2, h.Durumu AS S3, h.Kasasiz AS S4, h.HareketID AS S5, NULL AS S6 "
+                       "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE +h.Tipi IN (1, 2)")
+            .arg(h),
+        // Open-account goods documents with a due date of their own, one row per line: a sale
+        // (Cikis) is money to receive, a purchase money to pay.
+        QStringLiteral("SELECT u.CariID AS CariID, u.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
+                       "u.Aciklama AS Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %2 END AS Odenecek, "
+                       "CASE WHEN u.Cikis THEN %2 ELSE 0 END AS Alinacak, 1 AS Tipi, 1 AS Kaynak, "
+                       "u.HareketID AS S1, a.Adet AS S2, a.Fiyat AS S3, a.Kdv AS S4, a.KDVDahil AS S5, a.HareketAltID AS S6 "
+                       "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+                       "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+                       "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %2 > 0 AND date(u.Tarih) <> date(u.Vade)")
+            .arg(u, goodsTotal),
+        // Open-account stockless documents likewise.
+        QStringLiteral("SELECT u.CariID AS CariID, u.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
+                       "u.Aciklama AS Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END AS Odenecek, "
+                       "CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END AS Alinacak, 1 AS Tipi, 2 AS Kaynak, "
+                       "u.HareketID AS S1, NULL AS S2, NULL AS S3, NULL AS S4, NULL AS S5, NULL AS S6 "
+                       "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+                       "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade)")
+            .arg(u),
+        // Card instalments.
+        QStringLiteral("SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || ' POS İŞLEMİ ' || CASE WHEN h.Cikis THEN 'HESABA GEÇTİ' ELSE 'HESAPTAN ÇEKİLECEK' END AS Islem, "
+                       "h.Aciklama AS Aciklama, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
+                       "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 2 AS Tipi, 3 AS Kaynak, "
+                       "h.TahsilatTarihi AS S1, h.PosID AS S2, h.Durumu AS S3, h.Kasasiz AS S4, h.HareketID AS S5, NULL AS S6 "
+                       "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE +h.Tipi = 3")
+            .arg(h),
+    };
 }
+
+} // namespace
 
 QString VadeliRaporSql(const VadeliKriteri& k)
 {
@@ -178,16 +199,24 @@ QString VadeliRaporSql(const VadeliKriteri& k)
     else if (k.Secim == 1)
         where << QStringLiteral("Alinacak > 0");
     where << QStringLiteral("Vade >= '%1' AND Vade < '%2'").arg(dao::isoDate(k.Ilk), dao::isoDate(k.Son.addDays(1)));
-    return QStringLiteral("SELECT Vade AS mTarih, Gun AS mTipi, Islem AS mHesapAdi, IFNULL(Aciklama, '') AS mIslem, "
-                          "Odenecek AS Borc, Alinacak AS Alacak FROM (%1) WHERE %2")
-        .arg(VadeliIslemlerSql(), where.join(QStringLiteral(" AND ")));
+    // Each source read by due date and merged: the rows come in the printed order (due date, then
+    // text), those that print alike in the order of their sources and then as they were written.
+    QStringList parts;
+    for (const QString& source : vadeliKaynaklari())
+        parts << QStringLiteral("SELECT Vade AS mTarih, Gun AS mTipi, Islem AS mHesapAdi, IFNULL(Aciklama, '') AS mIslem, "
+                                "Odenecek AS Borc, Alinacak AS Alacak, Kaynak, S1, S2, S3, S4, S5, S6 FROM (%1) WHERE %2")
+                     .arg(source, where.join(QStringLiteral(" AND ")));
+    return parts.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(" ORDER BY mTarih, mHesapAdi COLLATE TURKISH, Kaynak, S1, S2, S3, S4, S5, S6");
 }
 
 failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k)
 {
     dao::Transaction tx(db);
     const bool ok = db.execute(QStringLiteral("DELETE FROM tblCariDefter"))
-        && db.execute(QStringLiteral("INSERT INTO tblCariDefter (mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak) %1").arg(VadeliRaporSql(k)))
+        && db.execute(QStringLiteral("INSERT INTO tblCariDefter (mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak) "
+                                     "SELECT mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak FROM (%1)")
+                          .arg(VadeliRaporSql(k)))
         && tx.commit();
     if (!ok)
         return failure::Failed{db.lastError()};

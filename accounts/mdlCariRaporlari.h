@@ -69,11 +69,9 @@ struct VadeliKriteri {
     QDate Ilk, Son;                            // due dates, both days included
 };
 
-// The due items of every account as one statement (CariID, Vade, Gun, Islem, Aciklama, Odenecek,
-// Alinacak, Tipi); every row is kept, goods lines counted with VAT and the document's discount.
-QString VadeliIslemlerSql();
 // The due items that match, as the report prints them (mTarih, mTipi, mHesapAdi, mIslem, Borc,
-// Alacak), values quoted into it as literals; the report reads it on its own work.
+// Alacak) and in its order, values quoted into it as literals; every row is kept, goods lines
+// counted with VAT and the document's discount. The report reads it on its own work.
 QString VadeliRaporSql(const VadeliKriteri& k);
 // Empties tblCariDefter and writes the due items that match, in one transaction.
 failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k);

@@ -667,8 +667,12 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
   -- 255: automatic; the login sets 3 when amounts have three decimals.
   ('tblMalHareketAlt', 'Fiyat', NULL, 255);
 
--- Account reports read in their printed order: each account's goods documents by date.
+-- Account reports read in their printed order: each account's goods documents by date, and the
+-- due items by due date.
 CREATE INDEX ix_tblMalHareketUst_CariTarih ON tblMalHareketUst (CariID, Tarih);
+CREATE INDEX ix_tblMalHareketUst_Vade ON tblMalHareketUst (Vade);
+CREATE INDEX ix_tblStoksuzHareketUst_Vade ON tblStoksuzHareketUst (Vade);
+CREATE INDEX ix_tblCariHareket_Vade ON tblCariHareket (Vade);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
 PRAGMA user_version = 7;

@@ -2,10 +2,12 @@
 #include "tests/support/EngineFixture.h"
 
 #include "accounts/mdlCariRaporlari.h"
+#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportDefinition.h"
 
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -65,6 +67,69 @@ QString oldHareketSql(const HareketRaporKriteri& k)
     return sql;
 }
 
+QString oldWeekday(const QString& column)
+{
+    return QStringLiteral("CASE strftime('%w', %1) WHEN '0' THEN 'PAZAR' WHEN '1' THEN 'PAZARTESİ' WHEN '2' THEN 'SALI' "
+                          "WHEN '3' THEN 'ÇARŞAMBA' WHEN '4' THEN 'PERŞEMBE' WHEN '5' THEN 'CUMA' WHEN '6' THEN 'CUMARTESİ' END")
+        .arg(column);
+}
+
+// The due items as the work table was filled with them (its rows in the order written).
+QString oldVadeliIslemlerSql()
+{
+    const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
+                                                 QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
+    return QStringLiteral(
+               // Cheques and bonds, in any status.
+               "SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
+               "c.Adi || CASE WHEN h.Tipi = 1 THEN ' ÇEK ' ELSE ' SENET ' END || CASE WHEN h.Cikis THEN 'BORCU' ELSE 'ALACAĞI' END "
+               "|| ' ÖDEME GÜNÜ' AS Islem, h.Aciklama AS Aciklama, "
+               "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
+               "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 0 AS Tipi "
+               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi IN (1, 2) "
+               "UNION ALL "
+               // Open-account goods documents with a due date of their own, one row per line: a sale
+               // (Cikis) is money to receive, a purchase money to pay.
+               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
+               "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %3 END, CASE WHEN u.Cikis THEN %3 ELSE 0 END, 1 "
+               "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+               "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %3 > 0 AND date(u.Tarih) <> date(u.Vade) "
+               "UNION ALL "
+               // Open-account stockless documents likewise.
+               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
+               "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END, CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END, 1 "
+               "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade) "
+               "UNION ALL "
+               // Card instalments.
+               "SELECT h.CariID, h.Vade, %1, c.Adi || ' POS İŞLEMİ ' || CASE WHEN h.Cikis THEN 'HESABA GEÇTİ' ELSE 'HESAPTAN ÇEKİLECEK' END, "
+               "h.Aciklama, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, 2 "
+               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi = 3")
+        .arg(oldWeekday(QStringLiteral("h.Vade")), oldWeekday(QStringLiteral("u.Vade")), goodsTotal);
+}
+
+QString oldVadeliRaporSql(const VadeliKriteri& k)
+{
+    QStringList where;
+    if (k.HesapSecili)
+        where << QStringLiteral("CariID = ") + dao::quote(k.CariID);
+    QStringList kinds;
+    for (int i = 0; i < 4; ++i)
+        if (k.Turler[i])
+            kinds << QString::number(i);
+    if (!kinds.isEmpty())
+        where << QStringLiteral("Tipi IN (%1)").arg(kinds.join(QStringLiteral(", ")));
+    if (k.Secim == 0)
+        where << QStringLiteral("Odenecek > 0");
+    else if (k.Secim == 1)
+        where << QStringLiteral("Alinacak > 0");
+    where << QStringLiteral("Vade >= '%1' AND Vade < '%2'").arg(dao::isoDate(k.Ilk), dao::isoDate(k.Son.addDays(1)));
+    return QStringLiteral("SELECT Vade AS mTarih, Gun AS mTipi, Islem AS mHesapAdi, IFNULL(Aciklama, '') AS mIslem, "
+                          "Odenecek AS Borc, Alinacak AS Alacak FROM (%1) WHERE %2")
+        .arg(oldVadeliIslemlerSql(), where.join(QStringLiteral(" AND ")));
+}
+
 // Accounts of which two share a name and one has none, items with Turkish letters, documents on
 // the same days, lines of an early document written after later ones, fractional quantities.
 class AccountReportOrderTest : public testing_engine::CompanyDatabaseTest {
@@ -119,6 +184,19 @@ protected:
             out << values.join(QLatin1Char('|'));
         }
         return out;
+    }
+
+    // What the old statements gave on a file without the indexes these reports read by.
+    QStringList withoutReportIndexes(const std::function<QStringList()>& read)
+    {
+        exec("SAVEPOINT eski");
+        for (const char* index : {"ix_tblMalHareketUst_CariTarih", "ix_tblMalHareketUst_Vade", "ix_tblStoksuzHareketUst_Vade",
+                                  "ix_tblCariHareket_Vade"})
+            exec(QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(index)));
+        const QStringList rows = read();
+        exec("ROLLBACK TO eski");
+        exec("RELEASE eski");
+        return rows;
     }
 
     // The plan's steps outside the subqueries run once per account name.
@@ -180,7 +258,7 @@ TEST_F(AccountReportOrderTest, MovementReportsReadInTheirPrintedOrder)
         const QString sql = BuildHareketSQL(cs.k);
         EXPECT_TRUE(report::loadReportDefinition(QStringLiteral(VELMORA_SOURCE_DIR "/assets/Reports/") + file).value().source.ordered);
         const QStringList now = printed(file, sql, true);
-        const QStringList before = printed(file, oldHareketSql(cs.k), false);
+        const QStringList before = withoutReportIndexes([&] { return printed(file, oldHareketSql(cs.k), false); });
         // Lines that tie print in the order of their codes. Unordered, they came as SQLite's plan
         // for the criteria walked them: in code order when nothing is selected.
         const bool byPlan = cs.k.Rapor != HareketRaporu::Kalemli && std::string(cs.name) != "all";
@@ -216,11 +294,14 @@ TEST_F(AccountReportOrderTest, DueReportPrintsWhatTheWorkTableHeld)
     oneAccount.HesapSecili = true;
     oneAccount.CariID = "C1";
     for (const VadeliKriteri& c : {k, toCollect, oneAccount}) {
-        ASSERT_TRUE(FillVadeliIslemler(db, c).ok());
-        const QStringList before = printed("rptVadeliOdemeveTahsilatlar.rpt", "SELECT * FROM tblCariDefter", false);
+        const QStringList now = printed("rptVadeliOdemeveTahsilatlar.rpt", VadeliRaporSql(c), true);
+        const QStringList before = withoutReportIndexes([&] { return printed("rptVadeliOdemeveTahsilatlar.rpt", oldVadeliRaporSql(c), false); });
         EXPECT_GT(before.size(), 3);
-        EXPECT_EQ(printed("rptVadeliOdemeveTahsilatlar.rpt", VadeliRaporSql(c), true), before);
+        EXPECT_EQ(now, before);
+        ASSERT_TRUE(FillVadeliIslemler(db, c).ok());
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), now.size());
     }
+    EXPECT_EQ(sortsOfWhole(VadeliRaporSql(k)), QStringList{});
 }
 
 } // namespace

@@ -183,7 +183,7 @@ QStringList vadeliKaynaklari()
 
 } // namespace
 
-QString VadeliRaporSql(const VadeliKriteri& k)
+QString VadeliKosulu(const VadeliKriteri& k)
 {
     QStringList where;
     if (k.HesapSecili)
@@ -199,13 +199,19 @@ QString VadeliRaporSql(const VadeliKriteri& k)
     else if (k.Secim == 1)
         where << QStringLiteral("Alinacak > 0");
     where << QStringLiteral("Vade >= '%1' AND Vade < '%2'").arg(dao::isoDate(k.Ilk), dao::isoDate(k.Son.addDays(1)));
+    return where.join(QStringLiteral(" AND "));
+}
+
+QString VadeliRaporSql(const VadeliKriteri& k)
+{
     // Each source read by due date and merged: the rows come in the printed order (due date, then
     // text), those that print alike in the order of their sources and then as they were written.
+    const QString kosul = VadeliKosulu(k);
     QStringList parts;
     for (const QString& source : vadeliKaynaklari())
         parts << QStringLiteral("SELECT Vade AS mTarih, Gun AS mTipi, Islem AS mHesapAdi, IFNULL(Aciklama, '') AS mIslem, "
                                 "Odenecek AS Borc, Alinacak AS Alacak, Kaynak, S1, S2, S3, S4, S5, S6 FROM (%1) WHERE %2")
-                     .arg(source, where.join(QStringLiteral(" AND ")));
+                     .arg(source, kosul);
     return parts.join(QStringLiteral(" UNION ALL "))
         + QStringLiteral(" ORDER BY mTarih, mHesapAdi COLLATE TURKISH, Kaynak, S1, S2, S3, S4, S5, S6");
 }

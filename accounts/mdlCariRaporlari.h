@@ -69,6 +69,9 @@ struct VadeliKriteri {
     QDate Ilk, Son;                            // due dates, both days included
 };
 
+// The condition on the due items' columns (CariID, Vade, Odenecek, Alinacak, Tipi) that selects
+// those that match, values quoted into it as literals.
+QString VadeliKosulu(const VadeliKriteri& k);
 // The due items that match, as the report prints them (mTarih, mTipi, mHesapAdi, mIslem, Borc,
 // Alacak) and in its order, values quoted into it as literals; every row is kept, goods lines
 // counted with VAT and the document's discount. The report reads it on its own work.

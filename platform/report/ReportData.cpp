@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace report {
 
 namespace {
@@ -140,19 +142,86 @@ std::vector<quint32> reportOrder(const ReportDefinition& def, const ReportData& 
 
 } // namespace
 
+ReportRows::~ReportRows()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
 const ReportRows::Chunk& ReportRows::chunkOf(qint64 index) const
 {
     std::lock_guard lock(m_mutex);
     return *m_chunks[size_t(index / ChunkRows)];
 }
 
+std::shared_ptr<const std::string> ReportRows::bytesOf(qint64 chunkIndex, const Chunk& chunk) const
+{
+    if (chunk.fileAt < 0)
+        return std::shared_ptr<const std::string>(std::shared_ptr<void>(), &chunk.bytes);
+    std::lock_guard lock(m_cacheMutex);
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+        if (it->first == chunkIndex) {
+            auto found = *it;
+            m_cache.erase(it);
+            m_cache.push_back(found);
+            return found.second;
+        }
+    auto bytes = std::make_shared<std::string>(size_t(chunk.fileSize), '\0');
+    qint64 done = 0;
+    while (done < chunk.fileSize) {
+        const ssize_t n = ::pread(fileno(m_file), bytes->data() + done, size_t(chunk.fileSize - done), off_t(chunk.fileAt + done));
+        if (n <= 0) {
+            // The file was there a moment ago and is the program's own: a read that fails leaves
+            // the rows empty rather than wrong.
+            bytes->assign(size_t(chunk.fileSize), char(Null));
+            break;
+        }
+        done += n;
+    }
+    if (m_cache.size() >= CachedChunks)
+        m_cache.erase(m_cache.begin());
+    m_cache.emplace_back(chunkIndex, bytes);
+    return bytes;
+}
+
+bool ReportRows::spill(Chunk& chunk)
+{
+    if (!m_file)
+        m_file = std::tmpfile();
+    if (!m_file)
+        return false;
+    const qint64 size = qint64(chunk.bytes.size());
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fileno(m_file), chunk.bytes.data() + done, size_t(size - done), off_t(m_fileBytes + done));
+        if (n <= 0)
+            return false; // a full disk: the chunk stays in memory
+        done += n;
+    }
+    chunk.fileAt = m_fileBytes;
+    chunk.fileSize = size;
+    m_fileBytes += size;
+    std::string().swap(chunk.bytes);
+    return true;
+}
+
+qint64 ReportRows::bytesInMemory() const
+{
+    qint64 cached = 0;
+    std::lock_guard lock(m_cacheMutex);
+    for (const auto& [index, bytes] : m_cache)
+        cached += qint64(bytes->size());
+    return m_bytes - m_fileBytes + cached;
+}
+
 void ReportRows::row(qint64 index, std::vector<QVariant>& out) const
 {
     const qint64 at = physical(index);
     const Chunk& chunk = chunkOf(at);
+    const std::shared_ptr<const std::string> bytes = bytesOf(at / ChunkRows, chunk);
     const size_t local = size_t(at % ChunkRows);
-    const char* p = chunk.bytes.data() + chunk.offsets[local];
-    const char* end = chunk.bytes.data() + (local + 1 < chunk.offsets.size() ? chunk.offsets[local + 1] : chunk.bytes.size());
+    const char* p = bytes->data() + chunk.offsets[local];
+    const char* end = bytes->data() + (local + 1 < chunk.offsets.size() ? chunk.offsets[local + 1] : bytes->size());
     out.clear();
     while (p < end) {
         switch (*p++) {
@@ -222,15 +291,18 @@ bool ReportRows::append(const std::vector<QVariant>& values)
     }
     m_bytes += qint64(chunk->bytes.size() - start + sizeof(quint32));
     ++m_count;
-    // A full chunk is published: it no longer grows, so its bytes stay where they are.
+    // A full chunk is published: it no longer grows, so its bytes stay where they are (in memory,
+    // or past the kept bytes in the file). Rows held for sorting stay in memory: they are read
+    // back in any order.
     if (m_count % ChunkRows == 0) {
-        chunk->bytes.shrink_to_fit();
+        if (m_hold || m_bytes - m_fileBytes <= m_keptBytes || !spill(*chunk))
+            chunk->bytes.shrink_to_fit();
         if (!m_hold) {
             m_published.store(m_count, std::memory_order_release);
             m_more.notify_all();
         }
     }
-    return m_bytes <= m_mostBytes;
+    return m_bytes - m_fileBytes <= m_mostBytes && m_fileBytes <= m_mostBytes * FileTimes;
 }
 
 void ReportRows::finish(std::vector<quint32> order)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,10 +16,14 @@
 namespace report {
 
 // The rows of a report, packed: numbers as they are, texts as UTF-8, a few bytes a value instead
-// of a variant each. One thread may append while others read the rows published so far.
+// of a variant each. One thread may append while others read the rows published so far. Past
+// KeptBytes, full chunks of rows published as they come go to a temporary file of their own
+// (unlinked, private) and are read back a few chunks at a time, so that a long report holds
+// little memory; rows held for sorting stay in memory.
 class ReportRows {
 public:
     ReportRows() = default;
+    ~ReportRows();
     ReportRows(const ReportRows&) = delete;
     ReportRows& operator=(const ReportRows&) = delete;
 
@@ -44,6 +49,13 @@ public:
     static constexpr qint64 MostBytes = qint64(512) << 20;
     void setMostBytes(qint64 bytes) { m_mostBytes = bytes; }
     qint64 mostBytes() const { return m_mostBytes; }
+    // Rows kept in memory before full chunks go to the file; the rows' bytes there count towards
+    // MostBytes times FileTimes instead.
+    static constexpr qint64 KeptBytes = qint64(32) << 20;
+    static constexpr qint64 FileTimes = 16;
+    void setKeptBytes(qint64 bytes) { m_keptBytes = bytes; }
+    // Bytes of rows held in memory now (chunks read back included).
+    qint64 bytesInMemory() const;
     // Puts the rows in the given order (a permutation of 0..count-1) and publishes all of them.
     void finish(std::vector<quint32> order = {});
     qint64 appended() const { return m_count; }
@@ -56,12 +68,18 @@ public:
 
 private:
     static constexpr qint64 ChunkRows = 4096;
+    static constexpr size_t CachedChunks = 8;
     struct Chunk {
         std::vector<quint32> offsets;   // where each row starts in bytes
-        std::string bytes;
+        std::string bytes;              // empty once in the file
         std::vector<QVariant> others;   // values of other kinds (blobs), by index
+        qint64 fileAt = -1;             // where its bytes are in the file, once there
+        qint64 fileSize = 0;
     };
     const Chunk& chunkOf(qint64 index) const;
+    // The chunk's bytes: its own, or read back from the file (kept among the last few read).
+    std::shared_ptr<const std::string> bytesOf(qint64 chunkIndex, const Chunk& chunk) const;
+    bool spill(Chunk& chunk);
     qint64 physical(qint64 index) const { return m_order.empty() ? index : qint64(m_order[size_t(index)]); }
 
     mutable std::mutex m_mutex;                 // guards m_chunks' table (the chunks never move)
@@ -71,6 +89,11 @@ private:
     qint64 m_count = 0;                         // appended (writer only)
     qint64 m_bytes = 0;                         // held by the appended rows (writer only)
     qint64 m_mostBytes = MostBytes;
+    qint64 m_keptBytes = KeptBytes;
+    qint64 m_fileBytes = 0;                     // written to the file (writer only)
+    std::FILE* m_file = nullptr;                // the spilled chunks (writer opens it)
+    mutable std::mutex m_cacheMutex;            // guards m_cache
+    mutable std::vector<std::pair<qint64, std::shared_ptr<const std::string>>> m_cache; // most recent last
     std::atomic<qint64> m_published{0};
     std::atomic<bool> m_complete{false};
     std::atomic<bool> m_stop{false};

@@ -111,23 +111,9 @@ QString oldVadeliIslemlerSql()
 
 QString oldVadeliRaporSql(const VadeliKriteri& k)
 {
-    QStringList where;
-    if (k.HesapSecili)
-        where << QStringLiteral("CariID = ") + dao::quote(k.CariID);
-    QStringList kinds;
-    for (int i = 0; i < 4; ++i)
-        if (k.Turler[i])
-            kinds << QString::number(i);
-    if (!kinds.isEmpty())
-        where << QStringLiteral("Tipi IN (%1)").arg(kinds.join(QStringLiteral(", ")));
-    if (k.Secim == 0)
-        where << QStringLiteral("Odenecek > 0");
-    else if (k.Secim == 1)
-        where << QStringLiteral("Alinacak > 0");
-    where << QStringLiteral("Vade >= '%1' AND Vade < '%2'").arg(dao::isoDate(k.Ilk), dao::isoDate(k.Son.addDays(1)));
     return QStringLiteral("SELECT Vade AS mTarih, Gun AS mTipi, Islem AS mHesapAdi, IFNULL(Aciklama, '') AS mIslem, "
                           "Odenecek AS Borc, Alinacak AS Alacak FROM (%1) WHERE %2")
-        .arg(oldVadeliIslemlerSql(), where.join(QStringLiteral(" AND ")));
+        .arg(oldVadeliIslemlerSql(), VadeliKosulu(k));
 }
 
 // Accounts of which two share a name and one has none, items with Turkish letters, documents on

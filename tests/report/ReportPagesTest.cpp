@@ -211,6 +211,39 @@ TEST_F(ReportPages, RowsPastTheMemoryBoundStopTheReport)
     EXPECT_LE(data->rows.appended(), 11);
 }
 
+// Past the bytes kept in memory the rows go to the file and read back the same, in any order; rows
+// held for sorting stay in memory.
+TEST_F(ReportPages, RowsPastTheKeptBytesGoToTheFileAndReadBackTheSame)
+{
+    makeRows(20000);
+    const failure::Result<ReportDefinition> plain = loadReportDefinition(writeDefinition("rptKayit", Plain));
+    ASSERT_TRUE(plain.ok()) << plain.error().toStdString();
+    ReportData kept;
+    ASSERT_TRUE(fetchReportData(db, plain.value(), kept).ok());
+    ReportData spilled;
+    spilled.rows.setKeptBytes(64 << 10);
+    ASSERT_TRUE(fetchReportData(db, plain.value(), spilled).ok());
+    ASSERT_EQ(spilled.rows.size(), 20000);
+    EXPECT_LT(spilled.rows.bytesInMemory(), kept.rows.bytesInMemory() / 2);
+    std::vector<QVariant> a, b;
+    for (qint64 i : {qint64(19999), qint64(0), qint64(12345), qint64(4096), qint64(4095), qint64(8191), qint64(16384)}) {
+        kept.rows.row(i, a);
+        spilled.rows.row(i, b);
+        EXPECT_EQ(a, b) << i;
+    }
+    for (qint64 i = 0; i < 20000; ++i) {
+        kept.rows.row(i, a);
+        spilled.rows.row(i, b);
+        ASSERT_EQ(a, b) << i;
+    }
+    const failure::Result<ReportDefinition> grouped = loadReportDefinition(writeDefinition("rptGrup", Grouped));
+    ASSERT_TRUE(grouped.ok()) << grouped.error().toStdString();
+    ReportData sorted;
+    sorted.rows.setKeptBytes(64 << 10);
+    ASSERT_TRUE(fetchReportData(db, grouped.value(), sorted).ok());
+    EXPECT_GT(sorted.rows.bytesInMemory(), kept.rows.bytesInMemory() / 2);
+}
+
 TEST_F(ReportPages, PreviewShowsThePageFirstAndTheCountWhenKnown)
 {
     makeRows(8000);   // long enough to count that the windows are painted meanwhile

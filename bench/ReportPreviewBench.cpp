@@ -3,6 +3,8 @@
 #include "accounts/frmCariHareketRaporu.h"
 #include "accounts/frmCariMizan.h"
 #include "accounts/frmVadeliOdemeTahsilatlar.h"
+#include "cashbank/frmBankaDefteri.h"
+#include "cashbank/frmKasaIslemleri.h"
 #include "payments/frmCekSenetIslemleri.h"
 #include "platform/data/Work.h"
 #include "platform/report/ReportControl.h"
@@ -69,12 +71,13 @@ struct Run {
 
 // ---- Account reports -------------------------------------------------------------------------
 // The account movement reports (move0 .. move2: general, dated, per item) of every account, the due
-// items of every date, the trial balance of every account and the cheque and bond register.
+// items of every date, the trial balance of every account, the cheque and bond register, and the
+// cash book and bank ledger of every box and account, each as its screen opens.
 
 bool accountReport(const QString& which)
 {
     return which.startsWith(QStringLiteral("move")) || which == QStringLiteral("due") || which == QStringLiteral("mizan")
-        || which == QStringLiteral("cheques");
+        || which == QStringLiteral("cheques") || which == QStringLiteral("cash") || which == QStringLiteral("bank");
 }
 
 void settle()
@@ -106,6 +109,13 @@ Screen* prepareAccountReport(const QString& which)
         screen->Show();
         screen->optMizan[2]->setChecked(true);
         screen->CalcMizan();
+        settle();
+        return screen;
+    }
+    if (which == QStringLiteral("cash") || which == QStringLiteral("bank")) {
+        Screen* screen = which == QStringLiteral("cash") ? static_cast<Screen*>(Screens::get<frmKasaIslemleri>())
+                                                         : static_cast<Screen*>(Screens::get<frmBankaDefteri>());
+        screen->Show();
         settle();
         return screen;
     }
@@ -248,7 +258,8 @@ BENCHMARK(BM_ReportPreview_SalesRecordYear)->Unit(benchmark::kSecond)->Iteration
 const bool kAccountReportsRegistered = [] {
     const std::pair<const char*, const char*> reports[] = {{"AccountMovementGeneral", "move0"}, {"AccountMovementDated", "move1"},
                                                            {"AccountMovementItems", "move2"},   {"DuePayments", "due"},
-                                                           {"TrialBalance", "mizan"},           {"ChequeRegister", "cheques"}};
+                                                           {"TrialBalance", "mizan"},           {"ChequeRegister", "cheques"},
+                                                           {"CashBook", "cash"},                {"BankLedger", "bank"}};
     for (const auto& [name, which] : reports)
         benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + name).c_str(),
                                      [which = which](benchmark::State& state) { runPreviewBench(state, which); })

@@ -132,12 +132,10 @@ void frmVadeliOdemeTahsilatlar::PrintVadeliIslemler()
     k.Secim = optOptions[0]->isChecked() ? 0 : optOptions[1]->isChecked() ? 1 : 2;
     k.Ilk = dtTarih[0]->date();
     k.Son = dtTarih[1]->date();
-    if (const failure::Result<> filled = FillVadeliIslemler(dbAktifFirma, k); !filled.ok()) {
-        failure::show(filled.error());
-        return;
-    }
     ui::NormalPointer();
-    if (const failure::Result<bool> run = RunReport(QStringLiteral("rptVadeliOdemeveTahsilatlar.rpt"), {{QStringLiteral("Criteria"), Criteria()}});
+    // The due items are read by the report's own work, straight from the movements.
+    if (const failure::Result<bool> run =
+            RunReport(QStringLiteral("rptVadeliOdemeveTahsilatlar.rpt"), {{QStringLiteral("Criteria"), Criteria()}}, VadeliRaporSql(k));
         !run.ok())
         failure::show(run.error());
 }

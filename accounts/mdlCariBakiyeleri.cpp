@@ -24,10 +24,11 @@ QString withJulianSql(const QString& source)
 // Rows of a source a slice takes.
 constexpr qint64 kSliceRows = 25000;
 
-// A source's row of an account: its day as written ("" when undated) and amounts.
+// A source's row of an account: its day as written ("" when undated; the number of the text among
+// the days read, so that a row stays small however many years are read) and amounts.
 struct Satir {
-    std::size_t hesap;
-    std::string gun;
+    quint32 hesap;
+    quint32 gun;
     dao::Currency borc;
     dao::Currency alacak;
     qint64 julian;
@@ -100,7 +101,10 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
     dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
     // The rows of every account, summed per account and day once all are read.
     std::vector<Satir> satirlar;
+    satirlar.reserve(std::size_t(total));
     std::unordered_map<std::string, qsizetype, KodHash, std::equal_to<>> perCode; // -1: no account
+    std::vector<std::string> gunler;                                              // the days' texts, by number
+    std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo;
     qint64 done = 0;
     for (const Slices& s : sources) {
         for (qint64 from = s.first; from < s.end; from += s.step) {
@@ -117,9 +121,14 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
                 }
                 if (seen->second < 0)
                     continue; // rows of no account
-                const QByteArrayView gun = q.utf8(1);
-                satirlar.push_back({std::size_t(seen->second), std::string(gun.data(), std::size_t(gun.size())), q.currency(2),
-                                    q.currency(3), q.integer(4)});
+                const QByteArrayView gunText = q.utf8(1);
+                const std::string_view gun(gunText.data(), std::size_t(gunText.size()));
+                auto day = gunNo.find(gun);
+                if (day == gunNo.end()) {
+                    day = gunNo.emplace(std::string(gun), quint32(gunler.size())).first;
+                    gunler.emplace_back(gun);
+                }
+                satirlar.push_back({quint32(seen->second), day->second, q.currency(2), q.currency(3), q.integer(4)});
             }
             if (!q.lastError().isEmpty())
                 return failure::Failed{q.lastError()};
@@ -132,8 +141,15 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
         done += s.weight;
     }
 
+    // Each day's rank among the days' texts, for the order of the walk.
+    std::vector<quint32> byText(gunler.size()), rank(gunler.size());
+    for (quint32 i = 0; i < byText.size(); ++i)
+        byText[i] = i;
+    std::sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) { return gunler[a] < gunler[b]; });
+    for (quint32 i = 0; i < byText.size(); ++i)
+        rank[byText[i]] = i;
     std::sort(satirlar.begin(), satirlar.end(),
-              [](const Satir& a, const Satir& b) { return a.hesap != b.hesap ? a.hesap < b.hesap : a.gun < b.gun; });
+              [&](const Satir& a, const Satir& b) { return a.hesap != b.hesap ? a.hesap < b.hesap : rank[a.gun] < rank[b.gun]; });
     const std::string ilk = faizIlk.toStdString(), sonrasi = faizSonrasi.toStdString();
     for (std::size_t i = 0; i < satirlar.size();) {
         const std::size_t no = satirlar[i].hesap;
@@ -150,7 +166,7 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
                 net += satirlar[i].borc - satirlar[i].alacak;
             }
             // The walk counts the days of the interest range only (undated rows never).
-            if (blnVadeFarki && first.gun >= ilk && first.gun < sonrasi)
+            if (blnVadeFarki && gunler[first.gun] >= ilk && gunler[first.gun] < sonrasi)
                 walk.push_back({first.julian, net});
         }
         if (blnVadeFarki) {

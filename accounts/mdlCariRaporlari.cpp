@@ -128,48 +128,66 @@ failure::Result<> WriteMizanSatirlari(dao::Database& db, const std::vector<Mizan
     return {};
 }
 
-QString VadeliIslemlerSql()
+namespace {
+
+// The sources of the due items, each one statement with the same columns (CariID, Vade, Gun,
+// Islem, Aciklama, Odenecek, Alinacak, Tipi), then Kaynak (which source) and S1 .. S6: the order
+// in which the source's rows that print alike (same due date and text) come, as the index each
+// was read by gave them when the report was filled into the work table first.
+QStringList vadeliKaynaklari()
 {
     const QString goodsTotal = GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
                                                  QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"));
-    return QStringLiteral(
-               // Cheques and bonds, in any status.
-               "SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
-               "c.Adi || CASE WHEN h.Tipi = 1 THEN ' ÇEK ' ELSE ' SENET ' END || CASE WHEN h.Cikis THEN 'BORCU' ELSE 'ALACAĞI' END "
-               "|| ' ÖDEME GÜNÜ' AS Islem, h.Aciklama AS Aciklama, "
-               "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
-               "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 0 AS Tipi "
-               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi IN (1, 2) "
-               "UNION ALL "
-               // Open-account goods documents with a due date of their own, one row per line: a sale
-               // (Cikis) is money to receive, a purchase money to pay.
-               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
-               "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %3 END, CASE WHEN u.Cikis THEN %3 ELSE 0 END, 1 "
-               "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
-               "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
-               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %3 > 0 AND date(u.Tarih) <> date(u.Vade) "
-               "UNION ALL "
-               // Open-account stockless documents likewise.
-               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
-               "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END, CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END, 1 "
-               "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
-               "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade) "
-               "UNION ALL "
-               // Card instalments.
-               "SELECT h.CariID, h.Vade, %1, c.Adi || ' POS İŞLEMİ ' || CASE WHEN h.Cikis THEN 'HESABA GEÇTİ' ELSE 'HESAPTAN ÇEKİLECEK' END, "
-               "h.Aciklama, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END, CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END, 2 "
-               "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE h.Tipi = 3")
-        .arg(weekday(QStringLiteral("h.Vade")), weekday(QStringLiteral("u.Vade")), goodsTotal);
+    const QString h = weekday(QStringLiteral("h.Vade")), u = weekday(QStringLiteral("u.Vade"));
+    // The kind is no index to read the movements by: they are read by due date.
+    return {
+        // Cheques and bonds, in any status.
+        QStringLiteral("SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || CASE WHEN h.Tipi = 1 THEN ' ÇEK ' ELSE ' SENET ' END || CASE WHEN h.Cikis THEN 'BORCU' ELSE 'ALACAĞI' END "
+                       "|| ' ÖDEME GÜNÜ' AS Islem, h.Aciklama AS Aciklama, "
+                       "CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
+                       "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 0 AS Tipi, 0 AS Kaynak, "
+                       "h.TahsilatTarihi AS S1, h.PosID AS S2, h.Durumu AS S3, h.Kasasiz AS S4, h.HareketID AS S5, NULL AS S6 "
+                       "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE +h.Tipi IN (1, 2)")
+            .arg(h),
+        // Open-account goods documents with a due date of their own, one row per line: a sale
+        // (Cikis) is money to receive, a purchase money to pay.
+        QStringLiteral("SELECT u.CariID AS CariID, u.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
+                       "u.Aciklama AS Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %2 END AS Odenecek, "
+                       "CASE WHEN u.Cikis THEN %2 ELSE 0 END AS Alinacak, 1 AS Tipi, 1 AS Kaynak, "
+                       "u.HareketID AS S1, a.Adet AS S2, a.Fiyat AS S3, a.Kdv AS S4, a.KDVDahil AS S5, a.HareketAltID AS S6 "
+                       "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
+                       "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+                       "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %2 > 0 AND date(u.Tarih) <> date(u.Vade)")
+            .arg(u, goodsTotal),
+        // Open-account stockless documents likewise.
+        QStringLiteral("SELECT u.CariID AS CariID, u.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
+                       "u.Aciklama AS Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END AS Odenecek, "
+                       "CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END AS Alinacak, 1 AS Tipi, 2 AS Kaynak, "
+                       "u.HareketID AS S1, NULL AS S2, NULL AS S3, NULL AS S4, NULL AS S5, NULL AS S6 "
+                       "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
+                       "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade)")
+            .arg(u),
+        // Card instalments.
+        QStringLiteral("SELECT h.CariID AS CariID, h.Vade AS Vade, %1 AS Gun, "
+                       "c.Adi || ' POS İŞLEMİ ' || CASE WHEN h.Cikis THEN 'HESABA GEÇTİ' ELSE 'HESAPTAN ÇEKİLECEK' END AS Islem, "
+                       "h.Aciklama AS Aciklama, CASE WHEN h.Cikis THEN IFNULL(h.Miktar, 0) ELSE 0 END AS Odenecek, "
+                       "CASE WHEN h.Cikis THEN 0 ELSE IFNULL(h.Miktar, 0) END AS Alinacak, 2 AS Tipi, 3 AS Kaynak, "
+                       "h.TahsilatTarihi AS S1, h.PosID AS S2, h.Durumu AS S3, h.Kasasiz AS S4, h.HareketID AS S5, NULL AS S6 "
+                       "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID WHERE +h.Tipi = 3")
+            .arg(h),
+    };
 }
 
-failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k)
+} // namespace
+
+QString VadeliKosulu(const VadeliKriteri& k)
 {
     QStringList where;
-    dao::Params params;
-    if (k.HesapSecili) {
-        where << QStringLiteral("CariID = :pCariID");
-        params.set(QStringLiteral("pCariID"), k.CariID);
-    }
+    if (k.HesapSecili)
+        where << QStringLiteral("CariID = ") + dao::quote(k.CariID);
     QStringList kinds;
     for (int i = 0; i < 4; ++i)
         if (k.Turler[i])
@@ -180,26 +198,83 @@ failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k)
         where << QStringLiteral("Odenecek > 0");
     else if (k.Secim == 1)
         where << QStringLiteral("Alinacak > 0");
-    where << QStringLiteral("Vade >= :pIlk AND Vade < :pSonSonrasi");
-    params.set(QStringLiteral("pIlk"), dao::isoDate(k.Ilk)).set(QStringLiteral("pSonSonrasi"), dao::isoDate(k.Son.addDays(1)));
+    where << QStringLiteral("Vade >= '%1' AND Vade < '%2'").arg(dao::isoDate(k.Ilk), dao::isoDate(k.Son.addDays(1)));
+    return where.join(QStringLiteral(" AND "));
+}
 
+QString VadeliRaporSql(const VadeliKriteri& k)
+{
+    // Each source read by due date and merged: the rows come in the printed order (due date, then
+    // text), those that print alike in the order of their sources and then as they were written.
+    const QString kosul = VadeliKosulu(k);
+    QStringList parts;
+    for (const QString& source : vadeliKaynaklari())
+        parts << QStringLiteral("SELECT Vade AS mTarih, Gun AS mTipi, Islem AS mHesapAdi, IFNULL(Aciklama, '') AS mIslem, "
+                                "Odenecek AS Borc, Alinacak AS Alacak, Kaynak, S1, S2, S3, S4, S5, S6 FROM (%1) WHERE %2")
+                     .arg(source, kosul);
+    return parts.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(" ORDER BY mTarih, mHesapAdi COLLATE TURKISH, Kaynak, S1, S2, S3, S4, S5, S6");
+}
+
+failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k)
+{
     dao::Transaction tx(db);
     const bool ok = db.execute(QStringLiteral("DELETE FROM tblCariDefter"))
         && db.execute(QStringLiteral("INSERT INTO tblCariDefter (mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak) "
-                                     "SELECT Vade, Gun, Islem, IFNULL(Aciklama, ''), Odenecek, Alinacak FROM (%1) WHERE %2")
-                          .arg(VadeliIslemlerSql(), where.join(QStringLiteral(" AND "))),
-                      params)
+                                     "SELECT mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak FROM (%1)")
+                          .arg(VadeliRaporSql(k)))
         && tx.commit();
     if (!ok)
         return failure::Failed{db.lastError()};
     return {};
 }
 
+namespace {
+
+// A number put into JSON as it is: JSON writes a real with 15 digits, so a real goes as the text
+// of all 17 of its digits, which numberFromJson turns back into the very same real.
+QString exactInJson(const QString& value)
+{
+    return QStringLiteral("IIF(typeof(%1) = 'real', printf('%!.17g', %1), %1)").arg(value);
+}
+
+QString numberFromJson(int at)
+{
+    const QString value = QStringLiteral("json_extract(j.value, '$[%1]')").arg(at);
+    return QStringLiteral("IIF(json_type(j.value, '$[%1]') = 'text', CAST(%2 AS REAL), %2)").arg(at).arg(value);
+}
+
+// The per-item report: each account name's lines summed per item and price, the names walked in
+// the order of their index and each name's sums made on their own (its few lines), so that the
+// first names print at once. A name's sums come as one JSON array of [item, quantity, price,
+// amount] rows in item and price order, unfolded by json_each; a name without lines gives none.
+QString KalemliSql(const QString& kalemSql, QStringList where)
+{
+    where.prepend(QStringLiteral("tblCari.Adi IS n.Adi"));
+    return QStringLiteral("SELECT n.Adi AS \"tblCari.Adi\", json_extract(j.value, '$[0]') AS \"tblStok.Adi\", "
+                          "%3 AS Miktar, %4 AS Fiyat, json_extract(j.value, '$[3]') AS Tutar "
+                          "FROM (SELECT DISTINCT Adi FROM tblCari ORDER BY Adi) AS n, "
+                          "json_each((SELECT json_group_array(json(Kalem)) FROM (%1 WHERE %2 "
+                          "GROUP BY tblStok.Adi, tblMalHareketAlt.Fiyat ORDER BY tblStok.Adi, tblMalHareketAlt.Fiyat))) AS j")
+        .arg(kalemSql, where.join(QStringLiteral(" AND ")), numberFromJson(1), numberFromJson(2));
+}
+
+} // namespace
+
 QString BuildHareketSQL(const HareketRaporKriteri& k)
 {
-    static const char* const kJoins =
-        " FROM tblStok INNER JOIN (tblMalHareketAlt INNER JOIN (tblCari INNER JOIN tblMalHareketUst ON tblCari.CariID = tblMalHareketUst.CariID)"
-        " ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID) ON tblStok.StokID = tblMalHareketAlt.StokID";
+    // The reports read in their printed order, so that their pages come as the rows do: accounts by
+    // name from their index, each account's documents by date; or documents by date. Lines that tie
+    // print in the order of their codes, as the unordered read gave them. The joins are inner joins
+    // written in the order they are walked (CROSS JOIN keeps it).
+    static const char* const kByAccount =
+        " FROM tblCari CROSS JOIN tblMalHareketUst ON tblMalHareketUst.CariID = tblCari.CariID"
+        " CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID"
+        " INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID";
+    static const char* const kByDate =
+        " FROM tblMalHareketUst CROSS JOIN tblCari ON tblCari.CariID = tblMalHareketUst.CariID"
+        " CROSS JOIN tblMalHareketAlt ON tblMalHareketAlt.HareketID = tblMalHareketUst.HareketID"
+        " INNER JOIN tblStok ON tblStok.StokID = tblMalHareketAlt.StokID";
     QString sql;
     switch (k.Rapor) {
     case HareketRaporu::Genel:
@@ -217,12 +292,11 @@ QString BuildHareketSQL(const HareketRaporKriteri& k)
             "CAST(ROUND(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat) AS INTEGER) AS Tutar");
         break;
     case HareketRaporu::Kalemli:
-        sql = QStringLiteral(
-            "SELECT tblCari.Adi AS \"tblCari.Adi\", tblStok.Adi AS \"tblStok.Adi\", SUM(tblMalHareketAlt.Adet) AS Miktar, "
-            "tblMalHareketAlt.Fiyat AS Fiyat, CAST(ROUND(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat)) AS INTEGER) AS Tutar");
+        sql = QStringLiteral("SELECT json_array(tblStok.Adi, %1, %2, CAST(ROUND(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat)) AS INTEGER)) AS Kalem")
+                  .arg(exactInJson(QStringLiteral("SUM(tblMalHareketAlt.Adet)")), exactInJson(QStringLiteral("tblMalHareketAlt.Fiyat")));
         break;
     }
-    sql += QString::fromLatin1(kJoins);
+    sql += QString::fromLatin1(k.Rapor == HareketRaporu::Tarihli ? kByDate : kByAccount);
 
     QStringList where;
     const char* const columns[] = {"tblCari.Grup", "tblCari.Grup2", "tblCari.Donem", "tblCari.Semt"};
@@ -233,18 +307,24 @@ QString BuildHareketSQL(const HareketRaporKriteri& k)
         where << QStringLiteral("tblStok.Adi = ") + dao::quote(k.StokAdi);
     if (!k.HesapTipi.isEmpty())
         where << QStringLiteral("tblCari.Tipi = ") + dao::quote(k.HesapTipi);
+    // The dated layout walks the documents by date: the direction is no index to walk instead.
+    const QString cikis = k.Rapor == HareketRaporu::Tarihli ? QStringLiteral("+tblMalHareketUst.Cikis") : QStringLiteral("tblMalHareketUst.Cikis");
     if (k.Yon == 0)
-        where << QStringLiteral("tblMalHareketUst.Cikis = False");
+        where << cikis + QStringLiteral(" = False");
     else if (k.Yon == 1)
-        where << QStringLiteral("tblMalHareketUst.Cikis = True");
+        where << cikis + QStringLiteral(" = True");
     if (k.Ilk.isValid())
         where << QStringLiteral("tblMalHareketUst.Tarih >= DateValue('%1')").arg(dao::formatDate(k.Ilk));
     if (k.Son.isValid())
         where << QStringLiteral("tblMalHareketUst.Tarih < DateValue('%1')").arg(dao::formatDate(k.Son.addDays(1)));
+    if (k.Rapor == HareketRaporu::Kalemli)
+        return KalemliSql(sql, where);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (k.Rapor == HareketRaporu::Kalemli)
-        sql += QStringLiteral(" GROUP BY tblCari.Adi, tblStok.Adi, tblMalHareketAlt.Fiyat");
+    if (k.Rapor == HareketRaporu::Genel)
+        sql += QStringLiteral(" ORDER BY tblCari.Adi, tblMalHareketUst.Tarih, tblMalHareketAlt.HareketAltID");
+    else
+        sql += QStringLiteral(" ORDER BY tblMalHareketUst.Tarih, tblCari.Adi, tblMalHareketAlt.HareketAltID");
     return sql;
 }
 

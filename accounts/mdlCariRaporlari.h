@@ -69,9 +69,13 @@ struct VadeliKriteri {
     QDate Ilk, Son;                            // due dates, both days included
 };
 
-// The due items of every account as one statement (CariID, Vade, Gun, Islem, Aciklama, Odenecek,
-// Alinacak, Tipi); every row is kept, goods lines counted with VAT and the document's discount.
-QString VadeliIslemlerSql();
+// The condition on the due items' columns (CariID, Vade, Odenecek, Alinacak, Tipi) that selects
+// those that match, values quoted into it as literals.
+QString VadeliKosulu(const VadeliKriteri& k);
+// The due items that match, as the report prints them (mTarih, mTipi, mHesapAdi, mIslem, Borc,
+// Alacak) and in its order, values quoted into it as literals; every row is kept, goods lines
+// counted with VAT and the document's discount. The report reads it on its own work.
+QString VadeliRaporSql(const VadeliKriteri& k);
 // Empties tblCariDefter and writes the due items that match, in one transaction.
 failure::Result<> FillVadeliIslemler(dao::Database& db, const VadeliKriteri& k);
 

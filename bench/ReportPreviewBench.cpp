@@ -1,5 +1,11 @@
 #include "LargeCompany.h"
 
+#include "accounts/frmCariHareketRaporu.h"
+#include "accounts/frmCariMizan.h"
+#include "accounts/frmVadeliOdemeTahsilatlar.h"
+#include "cashbank/frmBankaDefteri.h"
+#include "cashbank/frmKasaIslemleri.h"
+#include "payments/frmCekSenetIslemleri.h"
 #include "platform/data/Work.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPreview.h"
@@ -15,6 +21,8 @@
 #include "stockreports/mdlStokRaporlari.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,9 +76,71 @@ struct Run {
 // The stock reports, from their screens (below).
 bool startStockReport(const QString& which);
 
+// ---- Account reports -------------------------------------------------------------------------
+// The account movement reports (move0 .. move2: general, dated, per item) of every account, the due
+// items of every date, the trial balance of every account, the cheque and bond register, and the
+// cash book and bank ledger of every box and account, each as its screen opens.
+
+bool accountReport(const QString& which)
+{
+    return which.startsWith(QStringLiteral("move")) || which == QStringLiteral("due") || which == QStringLiteral("mizan")
+        || which == QStringLiteral("cheques") || which == QStringLiteral("cash") || which == QStringLiteral("bank");
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    while (data::Work::running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The screen opened and filled in as the dealer leaves it before F9 (the trial balance computed);
+// the screen that F9 goes to.
+Screen* prepareAccountReport(const QString& which)
+{
+    if (which.startsWith(QStringLiteral("move"))) {
+        auto screen = Screens::get<frmCariHareketRaporu>();
+        screen->Show();
+        screen->optRapor[size_t(std::clamp(which.mid(4).toInt(), 0, 2))]->setChecked(true);
+        return screen;
+    }
+    if (which == QStringLiteral("due")) {
+        auto screen = Screens::get<frmVadeliOdemeTahsilatlar>();
+        screen->Show();
+        screen->dtTarih[0]->setDate(QDate(2000, 1, 1));
+        screen->dtTarih[1]->setDate(QDate(2099, 12, 31));
+        return screen;
+    }
+    if (which == QStringLiteral("mizan")) {
+        auto screen = Screens::get<frmCariMizan>();
+        screen->Show();
+        screen->optMizan[2]->setChecked(true);
+        screen->CalcMizan();
+        settle();
+        return screen;
+    }
+    if (which == QStringLiteral("cash") || which == QStringLiteral("bank")) {
+        Screen* screen = which == QStringLiteral("cash") ? static_cast<Screen*>(Screens::get<frmKasaIslemleri>())
+                                                         : static_cast<Screen*>(Screens::get<frmBankaDefteri>());
+        screen->Show();
+        settle();
+        return screen;
+    }
+    auto screen = Screens::get<frmCekSenetIslemleri>();
+    screen->Show();
+    settle();
+    return screen;
+}
+
+Screen* g_accountScreen = nullptr;
+
 // Runs the report as the dealer does; true when it was shown.
 bool startReport(const QString& which)
 {
+    if (accountReport(which)) {
+        g_accountScreen->SendKey(KeyF9);
+        return true;
+    }
     if (which.startsWith(QStringLiteral("stock")))
         return startStockReport(which);
     const bool ledger = which == QStringLiteral("ledger");
@@ -89,6 +159,8 @@ bool previewOnce(const QString& which, const QString& pdf, Run& run)
     watch.setInterval(1);
     qint64 lastTick = 0;
     run = {};
+    if (accountReport(which))
+        g_accountScreen = prepareAccountReport(which);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         run.longestStill = std::max(run.longestStill, double(now - lastTick) / 1e6);
@@ -176,6 +248,20 @@ void BM_ReportPreview_SalesRecordYear(benchmark::State& state)
     runPreviewBench(state, "sales");
 }
 BENCHMARK(BM_ReportPreview_SalesRecordYear)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The account reports, once each.
+const bool kAccountReportsRegistered = [] {
+    const std::pair<const char*, const char*> reports[] = {{"AccountMovementGeneral", "move0"}, {"AccountMovementDated", "move1"},
+                                                           {"AccountMovementItems", "move2"},   {"DuePayments", "due"},
+                                                           {"TrialBalance", "mizan"},           {"ChequeRegister", "cheques"},
+                                                           {"CashBook", "cash"},                {"BankLedger", "bank"}};
+    for (const auto& [name, which] : reports)
+        benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + name).c_str(),
+                                     [which = which](benchmark::State& state) { runPreviewBench(state, which); })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    return true;
+}();
 
 } // namespace
 

@@ -43,7 +43,8 @@ QString CekSenetSql(const CekSenetFiltresi& f)
         "FROM tblCariHareket AS h INNER JOIN tblCari AS c ON c.CariID = h.CariID "
         "LEFT JOIN tblBankalar AS bl ON bl.BankalarID = h.BankalarID AND NOT (%1) "
         "LEFT JOIN tblBanka AS b ON b.BankaID = h.BankalarID AND (%1) "
-        "WHERE h.Tipi IN (1, 2)").arg(kendiBankasi);
+        // Read in the order of their codes, as listed and printed: the kind is no index to read by.
+        "WHERE +h.Tipi IN (1, 2)").arg(kendiBankasi);
     QStringList c;
     if (!f.Grup.isEmpty())
         c << QStringLiteral("c.Grup = ") + dao::quote(f.Grup);

@@ -677,6 +677,12 @@ CREATE INDEX ix_tblStok_Adi_Kayit ON tblStok (Adi);
 CREATE INDEX ix_tblMalHareketAlt_Miadi ON tblMalHareketAlt ((CASE WHEN Miadi GLOB '[0-3][0-9].[01][0-9].[1-9][0-9][0-9][0-9]'
   AND date(substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2), '+0 days') IS substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2)
   THEN substr(Miadi, 7, 4) || '-' || substr(Miadi, 4, 2) || '-' || substr(Miadi, 1, 2) END), StokID, Miadi);
+-- Account reports read in their printed order: each account's goods documents by date, and the
+-- due items by due date.
+CREATE INDEX ix_tblMalHareketUst_CariTarih ON tblMalHareketUst (CariID, Tarih);
+CREATE INDEX ix_tblMalHareketUst_Vade ON tblMalHareketUst (Vade);
+CREATE INDEX ix_tblStoksuzHareketUst_Vade ON tblStoksuzHareketUst (Vade);
+CREATE INDEX ix_tblCariHareket_Vade ON tblCariHareket (Vade);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
 PRAGMA user_version = 7;

@@ -385,11 +385,18 @@ TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
     auto v = Screens::get<frmVadeliOdemeTahsilatlar>();
     v->Show();
     v->dtTarih[0]->setDate(kToday.addDays(-10));
+    // The due items are read on the report's work, from its statement: F9 writes no work table on
+    // the screens' thread first.
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    db().execute("DELETE FROM tblCariDefter");
+    db().execute("INSERT INTO tblCariDefter (mHesapAdi) VALUES ('BAŞKA EKRANIN SATIRI')");
     pressKey(v, KeyF9);
+    EXPECT_TRUE(db().queryDef("Genel").sql().contains("ÖDEME GÜNÜ"));
     const QString today = kToday.toString("dd.MM.yyyy");
     EXPECT_EQ(formula("Criteria"), "ÇEK,SENETLER ; VADELİ İŞLEMLER ; POS İŞLEMLERİ ; TAKSİTLİ İŞLEMLER ; Tipi : &HEPSİ ; TARİH : "
                                        + kToday.addDays(-10).toString("dd.MM.yyyy") + " - " + today + " ;");
     EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
+    EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(mHesapAdi) FROM tblCariDefter").asString(), "BAŞKA EKRANIN SATIRI");
 }
 
 // Tab from the last field goes round within the screen; no other open screen comes to the front.

@@ -110,7 +110,8 @@ TEST_F(CekSenetEngineTest, FiltersNarrowTheRegisterAndBanksFollowTheDirection)
     EXPECT_EQ(none.value().Net(), Currency());
 }
 
-// The totals read the documents of the list without sorting them, whatever the filter.
+// The totals read the documents of the list without sorting them, whatever the filter, and the
+// whole register reads them in its order.
 TEST_F(CekSenetEngineTest, TheTotalsSortNothing)
 {
     CekSenetFiltresi status;
@@ -126,6 +127,13 @@ TEST_F(CekSenetEngineTest, TheTotalsSortNothing)
         EXPECT_FALSE(plan.isEmpty());
         EXPECT_FALSE(plan.join('\n').contains("TEMP B-TREE"));
     }
+    // The register itself, as listed and printed, reads the documents in its order.
+    dao::Query q = db.query("EXPLAIN QUERY PLAN " + CekSenetSql({}));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).asString();
+    EXPECT_FALSE(plan.isEmpty());
+    EXPECT_FALSE(plan.join('\n').contains("TEMP B-TREE")) << plan.join('\n').toStdString();
 }
 
 TEST_F(CekSenetEngineTest, CollectingStampsTheDateAndALaterStatusKeepsIt)

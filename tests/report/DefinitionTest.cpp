@@ -64,6 +64,7 @@ TEST(ReportDefinitionParse, FaultsNameTheLine)
         {head + "title \"Y\"\n", "satır 3: \"title\" birden fazla verilmiş"},
         {head + "orientation yatay\n", "satır 3: geçersiz sayfa yönü \"yatay\" (portrait ya da landscape)"},
         {"source view Genel\n", "satır 1: bilinmeyen veri kaynağı \"view\" (query, table ya da sql)"},
+        {"source query Genel sırayla\n", "satır 1: bilinmeyen veri kaynağı seçeneği \"sırayla\" (ordered)"},
         {head + "font 40\n", "satır 3: geçersiz sayı \"40\""},
         {head + "group Grup\n", "satır 3: \"group\" için değer eksik"},
         {"source query Genel\ncolumn Adi \"A\" 10\n", "başlık (title) tanımlanmamış"},

@@ -83,6 +83,31 @@ TEST_F(ReportRun, GenelToPdfHoldsTitleFormulasRowsAndTotals)
     });
 }
 
+// A source that gives the report's order prints as the sorted one does; one that does not keep to
+// it fails, naming the row, and prints nothing.
+TEST_F(ReportRun, OrderedSourcePrintsAsItComesAndRefusesARowOutOfOrder)
+{
+    const ReportResult sorted = runReport(reportFile, {}, pdf);
+    ASSERT_TRUE(sorted.ok()) << sorted.message.toStdString();
+    const QString expected = pdfText(pdf);
+    QFile::remove(pdf);
+    QByteArray definition = SalesDefinition;
+    definition.replace("source      query Genel", "source      query Genel ordered");
+    const QString ordered = writeDefinition("rptSirali", definition);
+    setGenel("SELECT * FROM tblSatis ORDER BY Grup, Adi");
+    const ReportResult r = runReport(ordered, {}, pdf);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(pdfText(pdf), expected);
+
+    QFile::remove(pdf);
+    messages.clear();
+    setGenel("SELECT * FROM tblSatis ORDER BY Grup DESC");
+    const ReportResult refused = runReport(ordered, {}, pdf);
+    EXPECT_EQ(refused.code, ReportResult::DataSourceFailed);
+    EXPECT_TRUE(refused.message.contains("Rapor verisi raporun sırasıyla gelmedi (rptSirali, 2. satır).")) << refused.message.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(ReportRun, MoneyFormatFollowsTheSetting)
 {
     rpt.setMoneyFormat("##,##0.000");

@@ -151,7 +151,7 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
         {"rptCariHareketRaporuKalemli", BuildHareketSQL(perItem),
          {"CARİ HESAP : Çiftçi Ali", "Akar 5 WP 1,00 7,50 7,50\n", "Zirve 250 EC 5,00 10,00 50,00\n", "Zirve 250 EC 2,00 1.234,57 2.469,14\n",
           "Çiftçi Ali TOPLAMI 8,00 2.526,64\n"}},
-        {"rptVadeliOdemeveTahsilatlar", "",
+        {"rptVadeliOdemeveTahsilatlar", "SELECT * FROM tblCariDefter ORDER BY mTarih, mHesapAdi",
          {"20.03.2026 CUMA Bayi Veli ÇEK BORCU ÖDEME GÜNÜ ilk 500,00 0,00\n",
           "01.04.2026 ÇARŞAMBA Çiftçi AliVADELİ SATIŞ ÖDEME GÜNÜ 0,00 2.913,58\n", "GENEL TOPLAM 500,00 2.913,58\n"},
          dueRows},

@@ -83,6 +83,7 @@ TEST_F(LoggedInTest, WorkIsNotStartedAgainFromWithinItself)
         const Work work = open();
         AgainDuringLongWork again(work.again);
         work.start();
+        again.askNow();
         ASSERT_TRUE(waitForWorkEnd());
         EXPECT_TRUE(again.asked());
         EXPECT_FALSE(again.started());

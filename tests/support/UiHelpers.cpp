@@ -167,22 +167,25 @@ AgainDuringLongWork::AgainDuringLongWork(std::function<void()> again)
     : m_again(std::move(again)), m_watch(std::make_unique<QTimer>())
 {
     m_watch->setInterval(0);
-    QObject::connect(m_watch.get(), &QTimer::timeout, [this] {
-        if (!data::LongWork::running() && !data::Work::running())
-            return;
-        m_watch->stop();
-        m_asked = true;
-        // Work started from again() lets events run before it returns; a box is logged.
-        QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [this] { m_started = true; });
-        probe.start();
-        const qsizetype boxes = ui::script::log().size();
-        m_again();
-        if (ui::script::log().size() != boxes)
-            m_started = true;
-    });
+    QObject::connect(m_watch.get(), &QTimer::timeout, [this] { askNow(); });
     m_watch->start();
+}
+
+void AgainDuringLongWork::askNow()
+{
+    if (m_asked || (!data::LongWork::running() && !data::Work::running()))
+        return;
+    m_watch->stop();
+    m_asked = true;
+    // Work started from again() lets events run before it returns; a box is logged.
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [this] { m_started = true; });
+    probe.start();
+    const qsizetype boxes = ui::script::log().size();
+    m_again();
+    if (ui::script::log().size() != boxes)
+        m_started = true;
 }
 
 AgainDuringLongWork::~AgainDuringLongWork() = default;

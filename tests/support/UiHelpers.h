@@ -70,6 +70,9 @@ public:
     AgainDuringLongWork& operator=(const AgainDuringLongWork&) = delete;
     bool asked() const { return m_asked; }
     bool started() const { return m_started; }
+    // Asks at once, when a work runs and the user has not asked yet (a work that may end before
+    // the screens' thread lets events run).
+    void askNow();
 
 private:
     std::function<void()> m_again;

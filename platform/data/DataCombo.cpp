@@ -192,6 +192,7 @@ bool DataCombo::refresh()
     if (Work::running() && Work::mayReadApart(m_db)) {
         // Another work runs: the list is read once it has ended.
         m_reading = true;
+        m_work = nullptr;
         m_stale = true;
         Work::afterCurrent(this, [this, no = ++m_readNo] {
             if (no != m_readNo)

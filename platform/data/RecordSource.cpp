@@ -68,6 +68,7 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
     if (Work::running()) {
         // Another work runs: this read waits for its end rather than starting a second one.
         m_reading = true;
+        m_work = nullptr;
         Work::afterCurrent(this, [this, no = m_readNo, db, read, late] {
             if (no != m_readNo)
                 return; // replaced meanwhile
@@ -385,8 +386,12 @@ void RecordSource::countRows(std::function<void()> then)
         then();
         return;
     }
-    if (!m_reading)
-        count(false, std::move(then));
+    if (m_reading) {
+        // A read of the list runs, or waits for another work: the count after it.
+        Work::afterCurrent(this, [this, then = std::move(then)] { countRows(then); });
+        return;
+    }
+    count(false, std::move(then));
 }
 
 bool RecordSource::moveLast()

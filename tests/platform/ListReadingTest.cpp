@@ -248,6 +248,24 @@ QLabel* notice(QWidget* over)
     return over->findChild<QLabel*>(QStringLiteral("lblLongRead"));
 }
 
+// A screen of a box above a grid of a list.
+struct BoxAndGrid {
+    explicit BoxAndGrid(const QList<data::GridColumn>& columns)
+    {
+        auto layout = new QVBoxLayout(&window);
+        box = new QLineEdit(&window);
+        grid = new data::DataGrid(&window);
+        layout->addWidget(box);
+        layout->addWidget(grid);
+        grid->setSource(&source);
+        grid->setColumns(columns);
+    }
+    data::RecordSource source;
+    QWidget window;
+    QLineEdit* box = nullptr;
+    data::DataGrid* grid = nullptr;
+};
+
 } // namespace
 
 // A list whose read takes long is read off the screens' thread: the call returns with the list as
@@ -313,15 +331,11 @@ TEST_F(ListReadingTest, LongSortRunsOffTheScreensThreadAndStopsOnEscape)
 // once read, and a new read asked for meanwhile (the criteria typed) replaces the one that runs.
 TEST_F(ListReadingTest, KeysTypedWhileAListLoadsArrive)
 {
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    auto box = new QLineEdit(&window);
-    data::RecordSource source;
-    auto grid = new data::DataGrid(&window);
-    layout->addWidget(box);
-    layout->addWidget(grid);
-    grid->setSource(&source);
-    grid->setColumns({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    BoxAndGrid screen({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    QWidget& window = screen.window;
+    QLineEdit* box = screen.box;
+    data::RecordSource& source = screen.source;
+    data::DataGrid* grid = screen.grid;
     QList<bool> opened;
     QObject::connect(&source, &data::RecordSource::Opened, [&](bool ok) { opened << ok; });
     window.show();
@@ -381,15 +395,11 @@ TEST_F(ListReadingTest, ArrowsMoveAsSoonAsTheGridHasTheFocus)
 {
     for (const bool current : {true, false}) {
         SCOPED_TRACE(current ? "the source's row current" : "no current cell");
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        auto box = new QLineEdit(&window);
-        data::RecordSource source;
-        auto grid = new data::DataGrid(&window);
-        layout->addWidget(box);
-        layout->addWidget(grid);
-        grid->setSource(&source);
-        grid->setColumns({{QStringLiteral("CariKodu"), {}, false}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+        BoxAndGrid screen({{QStringLiteral("CariKodu"), {}, false}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+        QWidget& window = screen.window;
+        QLineEdit* box = screen.box;
+        data::RecordSource& source = screen.source;
+        data::DataGrid* grid = screen.grid;
         ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot));
         if (!current)
             grid->setCurrentIndex({});

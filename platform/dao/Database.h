@@ -270,6 +270,11 @@ public:
     // Reads (and changes) the rows on db from now on: another connection on the same file, as a
     // list read on a work's connection is handed to the screens' one.
     void setDatabase(const Database& db) { m_db = db; }
+    // The same statement with none of the rows read so far but the page of rows before position
+    // (what reading on from there in order looks at), on no connection: what reads more of the
+    // list elsewhere, at no cost of copying the rows. takeRows takes in the rows it read.
+    Recordset reader(int position = -1) const;
+    void takeRows(const Recordset& reader);
 
     int fieldCount() const { return int(m_names.size()); }
     QString fieldName(int i) const { return i >= 0 && i < int(m_names.size()) ? m_names[i] : QString(); }

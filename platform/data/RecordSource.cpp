@@ -125,27 +125,24 @@ RecordSource::Taken RecordSource::onScreens(const Taken& read) const
     return rs;
 }
 
-dao::Recordset RecordSource::detachedCopy() const
+dao::Recordset RecordSource::detachedCopy(int position) const
 {
-    dao::Recordset copy = m_rs;
-    copy.setDatabase(dao::Database());
+    dao::Recordset copy = m_rs.reader(position);
     // The count the screen knows goes along; the copy's own is its COUNT statement.
     std::optional<int> known;
     if (m_counter && !m_rs.countKnown())
         known = m_counter();
-    copy.setCounter(known ? std::function<std::optional<int>()>([known] { return known; }) : nullptr);
+    if (known)
+        copy.setCounter([known] { return known; });
     return copy;
 }
 
+// Takes the rows a copy read further into the list.
 bool RecordSource::adopt(const Taken& read)
 {
-    // A change begun meanwhile keeps the list it was begun on.
-    if (!read.ok() || editMode() != EditNone)
+    if (!read.ok())
         return false;
-    m_rs = read.value();
-    m_rs.setCounter(m_counter);
-    if (m_pos >= 0)
-        m_rs.setAbsolutePosition(recordsetPosition(m_pos));
+    m_rs.takeRows(read.value());
     return true;
 }
 
@@ -227,7 +224,7 @@ bool RecordSource::refresh()
 {
     if (!storePending())
         return false;
-    return openWith(m_rs.database(), [again = detachedCopy()](dao::Database& on) mutable {
+    return openWith(m_rs.database(), [again = m_rs.reader()](dao::Database& on) mutable {
         again.setDatabase(on);
         again.requery();
         return again;
@@ -283,7 +280,7 @@ void RecordSource::readMore()
         if (adopt(read))
             showUpTo(std::min(m_shown + kMoreRows, m_rs.knownRows()));
     };
-    const std::optional<Taken> read = runRead(m_rs.database(), [copy = detachedCopy(), want = m_shown + kMoreRows - 1](dao::Database& on) mutable {
+    const std::optional<Taken> read = runRead(m_rs.database(), [copy = detachedCopy(m_shown + kMoreRows - 1), want = m_shown + kMoreRows - 1](dao::Database& on) mutable {
         copy.setDatabase(on);
         copy.hasRow(want);
         return copy;

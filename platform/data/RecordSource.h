@@ -186,8 +186,9 @@ private:
     bool readsOff(const dao::Database& db) const;
     void dropRead();
     Taken onScreens(const Taken& read) const;
-    // A copy of the list to read on another connection, its counter's count taken along.
-    dao::Recordset detachedCopy() const;
+    // A copy of the list to read on another connection (see Recordset::reader), its counter's
+    // count taken along.
+    dao::Recordset detachedCopy(int position = -1) const;
     static dao::Recordset countedCopy(dao::Recordset copy, dao::Database& on, const CountRead& countRead, std::function<void()>& tell,
                                       bool last);
     // Counts the list, and reads its last rows when last; then runs once they are in.

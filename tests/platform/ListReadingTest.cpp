@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -360,6 +361,38 @@ TEST_F(ListReadingTest, KeysTypedWhileAListLoadsArrive)
     EXPECT_EQ(source.recordset().sql(), some);
     EXPECT_EQ(grid->gridModel()->index(0, 0).data().toString(), QStringLiteral("K0100"));
     EXPECT_EQ(box->text(), QStringLiteral("01.02.2026"));
+}
+
+// A list's read asked for while another work runs starts no second work: it waits for that one's
+// end and then runs (the move to the last row, a combo box's items); the screens go on meanwhile.
+TEST_F(ListReadingTest, AReadAskedForDuringAnotherWorkRunsAfterIt)
+{
+    BoxAndGrid screen({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    auto* combo = new data::DataCombo(&screen.window);
+    screen.window.layout()->addWidget(combo);
+    screen.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.window));
+    ASSERT_TRUE(screen.source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered));
+
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(data::Work::start<int>(
+        &screen.window, nullptr,
+        [&release](dao::WorkState&) -> failure::Result<int> {
+            release.wait(false);
+            return 1;
+        },
+        {}));
+    EXPECT_FALSE(screen.source.moveLast());
+    EXPECT_TRUE(screen.source.reading());
+    combo->setRowSource(db, QStringLiteral("SELECT CariKodu FROM tblCari ORDER BY CariKodu"));
+    EXPECT_TRUE(combo->reading());
+    EXPECT_EQ(screen.source.absolutePosition(), 0);
+    release = true;
+    release.notify_one();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.source.reading() && !combo->reading() && !data::Work::running(); }));
+    EXPECT_EQ(screen.source.absolutePosition(), kRows - 1);
+    EXPECT_EQ(screen.source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+    EXPECT_EQ(combo->count(), kRows);
 }
 
 // A combo box whose list takes long to read reads it off the screens' thread, says so over its

@@ -8,6 +8,7 @@
 #include "platform/dao/Schema.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Script.h"
@@ -144,6 +145,11 @@ double residentMb()
 // the rows it shows.
 void showGrid(data::DataGrid* grid)
 {
+    // A list's read that goes on off the screens' thread ends first.
+    QElapsedTimer waited;
+    waited.start();
+    while (data::Work::running() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     grid->viewport()->repaint();
 }

@@ -331,7 +331,10 @@ static void BM_Still_ExpirySearch(benchmark::State& state)
     QCoreApplication::processEvents();
     Stillness f6;
     for (auto _ : state)
-        f6.run([&] { screen->SendKey(KeyF6); });
+        f6.run([&] {
+            screen->SendKey(KeyF6);
+            waitFor([] { return !data::Work::running(); }); // a longer read ends off the screens' thread
+        });
     f6.report(state);
     state.counters["rows"] = screen->datStok->recordCount();
     bench::closeScreens();
@@ -352,12 +355,18 @@ static void BM_Still_MinistryForm(benchmark::State& state)
     QCoreApplication::processEvents();
     Stillness list("list_"), move("move_"), last("last_");
     for (auto _ : state) {
-        list.run([&] { screen->LoadGirisler(); });
+        list.run([&] {
+            screen->LoadGirisler();
+            waitFor([] { return !data::Work::running(); });
+        });
         move.run([&] {
             for (int i = 0; i < 10; ++i)
                 screen->datGiris->moveNext();
         });
-        last.run([&] { screen->datGiris->moveLast(); });
+        last.run([&] {
+            screen->datGiris->moveLast();
+            waitFor([] { return !data::Work::running(); });
+        });
     }
     list.report(state);
     move.report(state);

@@ -2,7 +2,10 @@
 
 #include "platform/dao/Schema.h"
 #include "platform/dao/WorkState.h"
+#include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
 #include "platform/data/Work.h"
+#include "platform/ui/PanelBar.h"
 #include "platform/ui/Script.h"
 #include "communication/frmTopluSMS.h"
 #include "platform/ui/KeyCodes.h"
@@ -14,6 +17,8 @@
 #include "shell/frmLogOut.h"
 #include "shell/frmWarnings.h"
 #include "stockreports/frmAktarim.h"
+#include "stockreports/frmMiadiGecenlerRapori.h"
+#include "stockreports/frmStokDefteri.h"
 #include "stockreports/mdlAktarim.h"
 #include "yearend/frmFirmaAktarim.h"
 #include "yearend/mdlDevirListeleri.h"
@@ -518,3 +523,65 @@ static void BM_WorkBulkSms(benchmark::State& state)
     bench::closeScreens();
 }
 BENCHMARK(BM_WorkBulkSms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The stock ledger of every line, as a big list: its opening until its totals are in, Ctrl+End to
+// its last line, a sort by the item's name, and Esc 20 ms into a sort by the account's name.
+static void BM_WorkListStockLedger(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    Figures opening, last, sorted, stopped;
+    for (auto _ : state) {
+        auto* screen = Screens::get<frmStokDefteri>();
+        Held held;
+        held.start();
+        screen->Show();
+        if (!handleUntil([&] { return !screen->stbBar->panelText(3).isEmpty() && workEnded(); })) {
+            state.SkipWithError("the ledger's totals did not come");
+            return;
+        }
+        opening.held.push_back(held.stopMs());
+        measure(last, [&] {
+            QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(screen->grStok, &ctrlEnd);
+        });
+        measure(sorted, [&] { emit screen->grStok->HeadClick(1); });
+        measure(stopped, [&] { emit screen->grStok->HeadClick(3); }, screen->window(), 20);
+        state.counters["rows"] = screen->datDefter->recordCount();
+        bench::closeScreens();
+    }
+    opening.report(state);
+    state.counters["last_held_ms"] = median(last.held);
+    state.counters["sort_held_ms"] = median(sorted.held);
+    if (!stopped.esc.empty())
+        state.counters["esc_ms"] = median(stopped.esc);
+}
+BENCHMARK(BM_WorkListStockLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The expiry search (F6) over every line, expiring on or after a day in the middle of the
+// company's years, and Esc 20 ms into the search.
+static void BM_WorkListExpirySearch(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    Figures search, stopped;
+    for (auto _ : state) {
+        auto* screen = Screens::get<frmMiadiGecenlerRapori>();
+        screen->Show();
+        screen->mskTarih->setText(QStringLiteral("01.01.2027"));
+        screen->cmdOlcut->setText(QStringLiteral("SONRA"));
+        measure(search, [&] { screen->SendKey(KeyF6); });
+        measure(stopped, [&] { screen->SendKey(KeyF6); }, screen->window(), 20);
+        bench::closeScreens();
+    }
+    search.report(state);
+    if (!stopped.esc.empty())
+        state.counters["esc_ms"] = median(stopped.esc);
+}
+BENCHMARK(BM_WorkListExpirySearch)->Unit(benchmark::kMillisecond)->Iterations(3);

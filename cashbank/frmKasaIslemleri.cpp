@@ -73,6 +73,12 @@ frmKasaIslemleri::frmKasaIslemleri() : Screen(ScreenKind::MdiChild)
     datKasa->setObjectName(QStringLiteral("datKasa"));
     grKasa = ui::makeControl<data::DataGrid>(this, QStringLiteral("grKasa"));
     grKasa->setSource(datKasa);
+    connect(datKasa, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (ok)
+            LinesRead();
+        else
+            ShowError(datKasa->lastError());
+    });
     grKasa->setColumns(kColumns);
     for (QLabel** label : {&lblOdeme, &lblTahsilat, &lblNet, &lblDevreden, &lblToplam})
         *label = new QLabel(this);
@@ -215,17 +221,24 @@ void frmKasaIslemleri::SuckDatas()
         ShowError(dbAktifFirma.lastError());
         return;
     }
+    m_okunan = {f, k.IlkTarih};
     if (!datKasa->open(dbAktifFirma, genel)) {
         if (datKasa->stopped())
-            ui::NormalPointer(); // stopped with Esc: the list as it was
+            ui::NormalPointer(); // stopped with Esc, or read on (LinesRead follows): the list as it was
         else
             ShowError(datKasa->lastError());
         return;
     }
+    LinesRead();
+}
+
+// The cash lines are read (at once, or once a longer read has ended): their totals after the paint.
+void frmKasaIslemleri::LinesRead()
+{
     for (QLabel* figure : {lblOdeme, lblTahsilat, lblNet, lblDevreden, lblToplam})
         figure->clear();
-    m_totalsOf = f;
-    m_totalsFrom = k.IlkTarih;
+    m_totalsOf = m_okunan.filtre;
+    m_totalsFrom = m_okunan.ilk;
     grKasa->afterPaint([this] { ShowTotals(); });
 }
 

@@ -60,6 +60,12 @@ private:
     // The criteria of the list open now whose totals are not shown yet.
     std::optional<KasaDefteriFiltre> m_totalsOf;
     std::optional<QDate> m_totalsFrom;
+    // The read asked for last, taken once its lines are in.
+    struct {
+        KasaDefteriFiltre filtre;
+        std::optional<QDate> ilk;
+    } m_okunan;
+    void LinesRead();
     bool m_refreshing = false;
     bool m_showingError = false;
     bool m_freshlyLoaded = false;

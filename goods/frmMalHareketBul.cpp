@@ -124,6 +124,12 @@ frmMalHareketBul::frmMalHareketBul() : Screen(ScreenKind::MdiChild)
     datHareketUst = new data::RecordSource(this);
     grCari = ui::makeControl<data::DataGrid>(this, QStringLiteral("grCari"));
     grCari->setSource(datHareketUst);
+    // A search whose read went on past its call.
+    connect(datHareketUst, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (!ok)
+            ShowError(datHareketUst->lastError());
+        ui::NormalPointer();
+    });
     grCari->setColumns(kColumns);
     // The account's name gives way last.
     ui::ColumnFit::of(grCari)->setSubjectColumns({0});
@@ -291,7 +297,7 @@ void frmMalHareketBul::SearchMovements(const QString& sortField)
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    // Stopped with Esc, the list stays as it was.
+    // Stopped with Esc, the list stays as it was; a read that goes on shows its rows once read.
     if (!datHareketUst->open(dbAktifFirma, dbAktifFirma.queryDef(QStringLiteral("Genel"))) && !datHareketUst->stopped()) {
         ShowError(datHareketUst->lastError());
         return;

@@ -62,6 +62,14 @@ FinderScreen::FinderScreen(const QString& title, const QString& gridName, const 
     source = new data::RecordSource(this);
     grid = ui::makeControl<data::DataGrid>(this, gridName);
     grid->setSource(source);
+    connect(source, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (ok) {
+            ListRead();
+        } else {
+            m_countAfterPaint = false;
+            ShowError(source->lastError());
+        }
+    });
     grid->verticalHeader()->hide();
     tmrFormInitalize = new QTimer(this);
     tmrFormInitalize->setSingleShot(true);
@@ -278,21 +286,31 @@ void FinderScreen::ReadList()
     dao::Params params;
     const QString sql = ListStatement(params);
     m_countAfterPaint = true;
+    m_readColumn = column;
     if (!OpenList(sql, params)) {
-        m_countAfterPaint = false;
+        m_countAfterPaint = source->reading(); // a read that goes on ends in ListRead
         return;
     }
-    // Counted without the sort, which changes no count.
+    ListRead();
+}
+
+// The list is read (at once, or once a longer read has ended).
+void FinderScreen::ListRead()
+{
+    // Counted without the sort, which changes no count, on the connection the list is read on.
     dao::Params countParams;
     const QString count = QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(ListStatement(countParams, false));
-    source->setCounter([count, countParams]() -> std::optional<int> {
-        const dao::Value n = dbAktifFirma.scalar(count, countParams);
-        return n.isNull() ? std::nullopt : std::optional<int>(n.asInt());
+    source->setCounter({}, [count, countParams](dao::Database& on) -> std::optional<data::RecordSource::Counted> {
+        const dao::Value n = on.scalar(count, countParams);
+        return n.isNull() ? std::nullopt : std::optional<data::RecordSource::Counted>({n.asInt(), {}});
     });
-    grid->setCol(column);
+    grid->setCol(m_readColumn);
+    // The count takes a pass over the list: after its first paint, off the screens' thread.
     grid->afterPaint([this] {
-        m_countAfterPaint = false;
-        ShowRecordLabel();
+        source->countRows([this] {
+            m_countAfterPaint = false;
+            ShowRecordLabel();
+        });
     });
     ui::NormalPointer();
 }

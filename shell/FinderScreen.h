@@ -125,5 +125,7 @@ private:
     QString m_sortField;
     std::vector<Condition> m_filters;
     std::optional<Condition> m_search;
-    bool m_countAfterPaint = false; // the record label waits for the list's paint
+    bool m_countAfterPaint = false; // the record label waits for the list's paint and count
+    int m_readColumn = 0;            // the grid's column when the list was asked for
+    void ListRead();
 };

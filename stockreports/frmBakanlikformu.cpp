@@ -647,6 +647,22 @@ frmBakanlikformu::frmBakanlikformu() : Screen(ScreenKind::MdiChild)
     }
     connect(datGiris, &data::RecordSource::Reposition, this, &frmBakanlikformu::GirisChanged);
     connect(datCikis, &data::RecordSource::Reposition, this, &frmBakanlikformu::CikisChanged);
+    // Lists whose read went on past their opening.
+    connect(datGiris, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (!ok)
+            ShowError(datGiris->lastError());
+        ui::NormalPointer();
+    });
+    connect(datCikis, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (ok)
+            ArrangeLists();
+        else
+            ShowError(datCikis->lastError());
+    });
+    connect(datUrun, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (!ok)
+            ShowError(datUrun->lastError());
+    });
 }
 
 bool frmBakanlikformu::eventFilter(QObject* watched, QEvent* event)
@@ -732,13 +748,18 @@ void frmBakanlikformu::LoadGirisler()
     for (size_t i = 0; i < dbcListe.size(); ++i)
         equals.push_back({QString::fromLatin1(kCombos[i].tag), dbcListe[i]->currentText()});
     if (!datGiris->open(dbAktifFirma, BakanlikGirisSql(JoinConditions(EqualsConditions(equals))), dao::Database::Snapshot)) {
-        ShowError(datGiris->lastError());
+        if (datGiris->stopped())
+            ui::NormalPointer(); // stopped with Esc, or read on: its rows come with their first move
+        else
+            ShowError(datGiris->lastError());
         return;
     }
     GirisChanged(); // an empty list moves nowhere
     ui::NormalPointer();
 }
 
+// The purchase moved: its sales and the panes of the item and the seller. A list whose read goes
+// on fills once read (its first move shows the sales' panes).
 void frmBakanlikformu::GirisChanged()
 {
     if (!datGiris->hasCurrent()) {
@@ -751,9 +772,13 @@ void frmBakanlikformu::GirisChanged()
     }
     const QString StokID = datGiris->value(QStringLiteral("StokID")).asString();
     const dao::Value sarj = datGiris->value(QStringLiteral("SarjNo"));
-    const bool ok = datCikis->open(dbAktifFirma, BakanlikCikisSql(), dao::Database::Snapshot,
-                                   dao::Params().set(QStringLiteral("pStokID"), StokID).set(QStringLiteral("pSarjNo"), sarj.variant()))
-        && datStok->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblStok WHERE StokID = ?"), dao::Database::Snapshot, {StokID})
+    const bool cikis = datCikis->open(dbAktifFirma, BakanlikCikisSql(), dao::Database::Snapshot,
+                                      dao::Params().set(QStringLiteral("pStokID"), StokID).set(QStringLiteral("pSarjNo"), sarj.variant()));
+    if (!cikis && !datCikis->stopped()) {
+        ShowError(datCikis->lastError());
+        return;
+    }
+    const bool ok = datStok->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblStok WHERE StokID = ?"), dao::Database::Snapshot, {StokID})
         && datFirma->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblCari WHERE CariID = ?"), dao::Database::Snapshot,
                           {datGiris->value(QStringLiteral("CariID")).variant()});
     if (!ok) {
@@ -761,7 +786,8 @@ void frmBakanlikformu::GirisChanged()
         return;
     }
     ArrangeLists();
-    CikisChanged();
+    if (cikis)
+        CikisChanged();
 }
 
 void frmBakanlikformu::CikisChanged()
@@ -772,9 +798,13 @@ void frmBakanlikformu::CikisChanged()
         return;
     }
     const QVariant cari = datCikis->value(QStringLiteral("CariID")).variant();
-    if (!datCari->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblCari WHERE CariID = ?"), dao::Database::Snapshot, {cari})
-        || !datUrun->open(dbAktifFirma, BakanlikUrunSql(), dao::Database::Snapshot, dao::Params().set(QStringLiteral("pCariID"), cari)))
+    if (!datCari->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblCari WHERE CariID = ?"), dao::Database::Snapshot, {cari})) {
         ShowError(dbAktifFirma.lastError());
+        return;
+    }
+    if (!datUrun->open(dbAktifFirma, BakanlikUrunSql(), dao::Database::Snapshot, dao::Params().set(QStringLiteral("pCariID"), cari))
+        && !datUrun->stopped())
+        ShowError(datUrun->lastError());
 }
 
 bool frmBakanlikformu::PrintForm()

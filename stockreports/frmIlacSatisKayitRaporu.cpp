@@ -57,6 +57,12 @@ frmIlacSatisKayitRaporu::frmIlacSatisKayitRaporu() : Screen(ScreenKind::MdiChild
     datDefter = new data::RecordSource(this);
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
     grStok->setSource(datDefter);
+    connect(datDefter, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (ok)
+            SalesRead();
+        else
+            ShowError(datDefter->lastError());
+    });
     grStok->setColumns(kColumns);
     // The account's and the item's names give way last.
     ui::ColumnFit::of(grStok)->setSubjectColumns({1, 3});
@@ -145,11 +151,21 @@ void frmIlacSatisKayitRaporu::RunSearch()
         ShowError(dbAktifFirma.lastError());
         return;
     }
+    m_aranan = sql;
     if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot)) {
-        ShowError(datDefter->lastError());
+        if (datDefter->stopped())
+            ui::NormalPointer(); // stopped with Esc, or read on (SalesRead follows): the list as it was
+        else
+            ShowError(datDefter->lastError());
         return;
     }
-    strSQL = sql;
+    SalesRead();
+}
+
+// The sales' list is read (at once, or once a longer read has ended).
+void frmIlacSatisKayitRaporu::SalesRead()
+{
+    strSQL = m_aranan;
     blnAranmis = true;
     ui::NormalPointer();
 }

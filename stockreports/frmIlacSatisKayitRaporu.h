@@ -50,5 +50,8 @@ protected:
 private:
     void OpenSale();
     void ShowError(const QString& description);
+    // The sales' list is read: the search is the last one.
+    void SalesRead();
     bool m_loading = false;
+    QString m_aranan; // the statement of the search asked for last
 };

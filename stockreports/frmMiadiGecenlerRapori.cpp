@@ -46,6 +46,7 @@ frmMiadiGecenlerRapori::frmMiadiGecenlerRapori() : Screen(ScreenKind::MdiChild)
     datStok = new data::RecordSource(this);
     DBGrid1 = ui::makeControl<data::DataGrid>(this, QStringLiteral("DBGrid1"));
     DBGrid1->setSource(datStok);
+    connect(datStok, &data::RecordSource::Opened, this, &frmMiadiGecenlerRapori::ExpiryRead);
     DBGrid1->setColumns(kColumns);
 
     auto sentence = new QHBoxLayout;
@@ -115,19 +116,26 @@ void frmMiadiGecenlerRapori::SearchExpiry()
         mskTarih->setText(dao::formatDate(tarih));
     }
     const QString sql = MiadSql(tarih, cmdOlcut->text() == QStringLiteral("ÖNCE"));
-    // The grid's read says so and stops on Esc; a stopped read leaves the list as it was.
+    m_searched = sql;
+    // The grid's read runs as a work over it and stops on Esc; a stopped read leaves the list as
+    // it was, a longer one ends in ExpiryRead.
     const bool opened = datStok->open(dbAktifFirma, sql, dao::Database::Snapshot);
     if (!opened && datStok->stopped()) {
         ui::NormalPointer();
         return;
     }
-    if (!opened || !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(sql)) {
+    ExpiryRead(opened);
+}
+
+void frmMiadiGecenlerRapori::ExpiryRead(bool opened)
+{
+    if (!opened || !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(m_searched)) {
         ui::NormalPointer();
         ui::MsgBox(datStok->lastError().isEmpty() ? dbAktifFirma.lastError() : datStok->lastError(), ui::Buttons::OK,
                    ui::Icon::Critical);
         return;
     }
-    m_sql = sql;
+    m_sql = m_searched;
     // Whether the list has a row, without counting every row of it (a second pass over the lines).
     SetRapor(datStok->hasCurrent());
     ui::NormalPointer();

@@ -39,6 +39,9 @@ protected:
 
 private:
     void SetRapor(bool enabled);
+    // The search's list is read (opened), or failed with its error shown.
+    void ExpiryRead(bool opened);
     QString m_sql;
+    QString m_searched; // the statement of the search asked for last
     bool m_raporEnabled = false;
 };

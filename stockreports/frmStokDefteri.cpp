@@ -2,11 +2,9 @@
 
 #include "goods/frmMalHareket.h"
 #include "platform/dao/Dates.h"
-#include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
-#include "platform/data/LongRead.h"
 #include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "platform/errors/Show.h"
@@ -74,6 +72,12 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
     datDefter = new data::RecordSource(this);
     grStok = ui::makeControl<data::DataGrid>(this, QStringLiteral("grStok"));
     grStok->setSource(datDefter);
+    connect(datDefter, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (ok)
+            DefterOkundu();
+        else
+            ShowError(datDefter->lastError());
+    });
     grStok->setColumns(kColumns);
     // The item's and the account's names give way last.
     ui::ColumnFit::of(grStok)->setSubjectColumns({1, 3});
@@ -116,7 +120,7 @@ frmStokDefteri::frmStokDefteri() : Screen(ScreenKind::MdiChild)
 
     connect(grStok, &data::DataGrid::HeadClick, this, [this](int column) {
         const QString before = std::exchange(strSiralama, grStok->columnField(column));
-        if (!DefterSorgula(true))
+        if (!DefterSorgula(true) && !datDefter->reading())
             strSiralama = before; // the list keeps its order
     });
     connect(grStok, &data::DataGrid::DblClick, this, &frmStokDefteri::OpenDocument);
@@ -209,65 +213,55 @@ bool frmStokDefteri::DefterSorgula(bool sameLines)
     const QString sql = StokDefteriSql(strKriter, strSiralama);
     const dao::Database::Reading reading =
         StokDefteriSirasiTam(strKriter, strSiralama) ? dao::Database::OnDemandOrdered : dao::Database::OnDemand;
+    m_okunan = {sql, sameLines};
+    // Totals still being read are of the list read again: they stop, and are read for it once shown.
+    data::Work::stopAndWait(m_totalsWork);
     if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot, {}, reading)) {
         if (datDefter->stopped())
-            ui::NormalPointer(); // stopped with Esc: the list as it was
+            ui::NormalPointer(); // stopped with Esc, or read on (DefterOkundu follows): the list as it was
         else
             ShowError(datDefter->lastError());
         return false;
     }
-    strDefterSQL = sql;
+    DefterOkundu();
+    return true;
+}
+
+// The ledger's lines are read (at once, or once a longer read has ended).
+void frmStokDefteri::DefterOkundu()
+{
+    strDefterSQL = m_okunan.sql;
     blnHazir = true;
-    if (!sameLines || m_toplamKriter != m_kriter) {
+    if (!m_okunan.sameLines || m_toplamKriter != m_kriter) {
         m_toplam.reset();
         m_toplamKriter = m_kriter;
         for (int panel = 1; panel <= 3; ++panel)
             stbBar->setPanelText(panel, QString());
     }
-    datDefter->setCounter([this]() -> std::optional<int> { return Toplamlar() ? std::optional<int>(m_toplam->satir) : std::nullopt; });
+    // The count the totals give: once they are in, or read with them when the count is needed
+    // first (the move to the last line), the status bar then showing them.
+    datDefter->setCounter([this]() -> std::optional<int> { return m_toplam ? std::optional<int>(m_toplam->satir) : std::nullopt; },
+                          [this, kriter = m_toplamKriter](dao::Database& on) -> std::optional<data::RecordSource::Counted> {
+                              const failure::Result<StokDefteriToplam> toplam = StokDefteriToplamlari(on, kriter);
+                              if (!toplam.ok())
+                                  return std::nullopt;
+                              return data::RecordSource::Counted{toplam.value().satir, [this, kriter, t = toplam.value()] {
+                                                                     if (kriter == m_toplamKriter && !m_toplam) {
+                                                                         m_toplam = t;
+                                                                         ShowTotals();
+                                                                     }
+                                                                 }};
+                          });
     grStok->afterPaint([this] { StartTotals(); });
     ui::NormalPointer();
-    return true;
-}
-
-bool frmStokDefteri::Toplamlar()
-{
-    if (m_toplam)
-        return true;
-    if (!blnHazir)
-        return false;
-    ui::Hourglass();
-    QString error;
-    bool stopped = false;
-    {
-        // A pass over every line of the ledger: the windows paint meanwhile and Esc stops it.
-        data::LongRead read(dbAktifFirma, grStok, data::LongRead::totalsNotice());
-        const failure::Result<StokDefteriToplam> toplam = StokDefteriToplamlari(dbAktifFirma, m_toplamKriter);
-        if (toplam.ok())
-            m_toplam = toplam.value();
-        else
-            error = toplam.error();
-        stopped = read.stopped();
-    }
-    if (!m_toplam) {
-        // Totals stopped with Esc (also within the last rows' reading) are read again when next needed.
-        if (stopped || dao::StatementWatch::stopping(dbAktifFirma))
-            ui::NormalPointer();
-        else
-            ShowError(error);
-        return false;
-    }
-    ShowTotals();
-    ui::NormalPointer();
-    return true;
 }
 
 // The totals of a list just shown, as a work on a connection of its own: the list answers
 // meanwhile and Esc stops them (they are read again when next needed).
-void frmStokDefteri::StartTotals()
+bool frmStokDefteri::StartTotals()
 {
     if (m_toplam || !blnHazir)
-        return;
+        return false;
     const StokDefteriKriter kriter = m_toplamKriter;
     const bool started = data::Work::start<StokDefteriToplam>(
         this, nullptr,
@@ -277,19 +271,27 @@ void frmStokDefteri::StartTotals()
         },
         [this, kriter](const failure::Result<StokDefteriToplam>& toplam) {
             // The criteria changed meanwhile: the totals of the list shown now.
-            if (kriter != m_toplamKriter)
-                return StartTotals();
+            if (kriter != m_toplamKriter) {
+                StartTotals();
+                return;
+            }
+            const bool print = std::exchange(m_printAfterTotals, false);
             if (m_toplam)
                 return;
             if (toplam.ok()) {
                 m_toplam = toplam.value();
                 ShowTotals();
+                if (print)
+                    PrintLedger();
             } else if (data::Work::shows(toplam)) {
                 ShowError(toplam.error());
             }
         });
-    if (started)
-        data::Work::current()->noticeOver(grStok, data::LongRead::totalsNotice());
+    if (started) {
+        m_totalsWork = data::Work::current();
+        m_totalsWork->noticeOver(grStok, QStringLiteral("TOPLAMLAR HESAPLANIYOR...  DURDURMAK İÇİN ESC"));
+    }
+    return started;
 }
 
 void frmStokDefteri::ShowTotals()
@@ -387,9 +389,14 @@ QString frmStokDefteri::KriterBasligi() const
 
 void frmStokDefteri::PrintLedger()
 {
-    // While the totals (or another work) are under way, F9 starts nothing.
-    if (data::Work::running() || !blnHazir || !Toplamlar())
+    // While the totals (or another work) are under way, F9 starts nothing; totals stopped before
+    // are read first, and the ledger prints once they are in.
+    if (data::Work::running() || !blnHazir)
         return;
+    if (!m_toplam) {
+        m_printAfterTotals = StartTotals();
+        return;
+    }
     const failure::Result<bool> run = RunReport(QStringLiteral("rptstokdefteri.rpt"),
                                                 {{QStringLiteral("Criteria"), KriterBasligi()}, {QStringLiteral("Net"), dao::formatAmount(curNet, strTutarFormat)}},
                                                 strDefterSQL);

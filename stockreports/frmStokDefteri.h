@@ -4,6 +4,8 @@
 #include "platform/ui/Screen.h"
 #include "stockreports/mdlStokRaporlari.h"
 
+#include <QPointer>
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -15,6 +17,7 @@ namespace data {
 class DataCombo;
 class DataGrid;
 class RecordSource;
+class Work;
 } // namespace data
 namespace ui {
 class DatePicker;
@@ -63,11 +66,10 @@ private:
     // reading was stopped with Esc, the list as it was. sameLines: only the order changed, so the
     // totals read for the same criteria stay.
     bool DefterSorgula(bool sameLines = false);
-    // The totals and the row count of the list open now, read once: right after its first
-    // screenful is shown, as a work (StartTotals), or here and at once when the count or the net
-    // is needed first. False on an error.
-    bool Toplamlar();
-    void StartTotals();
+    void DefterOkundu();
+    // The totals and the row count of the list open now, read once as a work, right after its
+    // first screenful is shown (or when F9 needs them first); false when it did not start.
+    bool StartTotals();
     void ShowTotals();
     QString KriterBasligi() const;
     void OpenDocument();
@@ -81,4 +83,11 @@ private:
     QString m_pendingStokID;
     bool m_loading = false;
     bool m_freshlyLoaded = false;
+    bool m_printAfterTotals = false;
+    QPointer<data::Work> m_totalsWork;
+    // The read asked for last (DefterSorgula), taken once its lines are in.
+    struct {
+        QString sql;
+        bool sameLines = false;
+    } m_okunan;
 };

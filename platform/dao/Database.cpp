@@ -164,6 +164,7 @@ QString Database::lastError() const { return d ? d->error : failure::databaseClo
 sqlite3* Database::handle() const { return d ? d->db : nullptr; }
 qint64 Database::rowsAffected() const { return d ? d->changes : 0; }
 qint64 Database::lastInsertId() const { return isOpen() ? sqlite3_last_insert_rowid(d->db) : 0; }
+bool Database::inTransaction() const { return isOpen() && sqlite3_get_autocommit(d->db) == 0; }
 
 bool Database::execute(const QString& sql, const Params& params)
 {

@@ -175,6 +175,8 @@ public:
     bool executeScript(const QString& sql);
     qint64 rowsAffected() const;
     qint64 lastInsertId() const;
+    // A transaction is open on the connection (its changes are seen by it alone).
+    bool inTransaction() const;
     // First column of the first row, or a null value (also for no row or a failure).
     Value scalar(const QString& sql, const Params& params = {});
     // The same, telling a row, no row and a failure apart.
@@ -265,6 +267,14 @@ public:
     QString tableName() const { return m_table; }
     // The database the rows are read from.
     const Database& database() const { return m_db; }
+    // Reads (and changes) the rows on db from now on: another connection on the same file, as a
+    // list read on a work's connection is handed to the screens' one.
+    void setDatabase(const Database& db) { m_db = db; }
+    // The same statement with none of the rows read so far but the page of rows before position
+    // (what reading on from there in order looks at), on no connection: what reads more of the
+    // list elsewhere, at no cost of copying the rows. takeRows takes in the rows it read.
+    Recordset reader(int position = -1) const;
+    void takeRows(const Recordset& reader);
 
     int fieldCount() const { return int(m_names.size()); }
     QString fieldName(int i) const { return i >= 0 && i < int(m_names.size()) ? m_names[i] : QString(); }
@@ -370,6 +380,13 @@ class QueryDef {
 public:
     QueryDef() = default;
     QString name() const { return m_name; }
+    // The same stored query on another connection of the file (a work's).
+    QueryDef on(const Database& db) const
+    {
+        QueryDef copy = *this;
+        copy.m_db = db;
+        return copy;
+    }
     bool exists() const;
     QString sql() const;
     bool setSql(const QString& sql);

@@ -175,6 +175,37 @@ const std::vector<QVariant>* Recordset::pageRow(int position) const
     return at < it->second.size() ? &it->second[at] : nullptr;
 }
 
+Recordset Recordset::reader(int position) const
+{
+    Recordset r;
+    r.m_open = m_open;
+    r.m_error = m_error;
+    r.m_sql = m_sql;
+    r.m_params = m_params;
+    r.m_table = m_table;
+    r.m_names = m_names;
+    r.m_types = m_types;
+    r.m_widths = m_widths;
+    r.m_columns = m_columns;
+    r.m_onDemand = m_onDemand;
+    r.m_count = m_count;
+    r.m_read = m_read;
+    r.m_reverseSql = m_reverseSql;
+    const int before = position / kPageRows - 1;
+    if (const auto it = m_pages.find(before); position >= 0 && it != m_pages.end())
+        r.m_pages.insert(*it);
+    return r;
+}
+
+void Recordset::takeRows(const Recordset& reader)
+{
+    for (const auto& [page, rows] : reader.m_pages)
+        m_pages[page] = rows;
+    m_read = std::max(m_read, reader.m_read);
+    if (reader.m_count >= 0)
+        m_count = reader.m_count;
+}
+
 bool Recordset::hasRow(int position) const
 {
     if (m_onDemand)

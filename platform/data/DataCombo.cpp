@@ -1,6 +1,7 @@
 #include "platform/data/DataCombo.h"
 
-#include "platform/data/LongRead.h"
+#include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 
 #include "platform/dao/Turkish.h"
 #include "platform/ui/Dialogs.h"
@@ -9,7 +10,10 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace data {
 
@@ -71,6 +75,7 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
 
 bool DataCombo::setRowSource(const dao::Database& db, const QString& sql)
 {
+    dropRead();
     m_db = db;
     m_sql = sql;
     m_params = {};
@@ -80,6 +85,7 @@ bool DataCombo::setRowSource(const dao::Database& db, const QString& sql)
 
 void DataCombo::setRowSourceDeferred(const dao::Database& db, const QString& sql, const dao::Params& params)
 {
+    dropRead();
     m_db = db;
     m_sql = sql;
     m_params = params;
@@ -119,43 +125,142 @@ void DataCombo::showKey(const QString& key, const QString& text)
 
 void DataCombo::showPopup()
 {
+    if (m_reading) {
+        m_popupAsked = true; // shown once the list is read
+        return;
+    }
     if (m_stale && !refresh()) {
         ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
+    if (m_reading)
+        m_popupAsked = true;
     if (m_stale)
-        return; // its read stopped with Esc
+        return; // its read stopped with Esc, or goes on
     QComboBox::showPopup();
+}
+
+namespace {
+
+struct Items {
+    QStringList values;
+    QStringList keys;
+};
+
+failure::Result<Items> readItems(dao::Database& db, const QString& sql, const dao::Params& params)
+{
+    dao::Query q = db.query(sql, params);
+    if (!q.isValid())
+        return failure::Failed{q.lastError()};
+    Items items;
+    const bool keyed = q.columnCount() > 1;
+    while (q.next()) {
+        if (q.value(0).isNull())
+            continue;
+        items.values << q.value(0).asString();
+        if (keyed)
+            items.keys << q.value(1).asString();
+    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return items;
+}
+
+} // namespace
+
+void DataCombo::dropRead()
+{
+    if (m_reading)
+        data::Work::stopAndWait(m_work);
+    m_reading = false;
+    m_popupAsked = false;
+    ++m_readNo;
 }
 
 bool DataCombo::refresh()
 {
+    if (m_reading)
+        return true; // its read runs
     m_stale = false;
-    QStringList values;
-    QStringList keys;
-    if (!m_sql.isEmpty()) {
-        // A long list (the distinct values of many rows) says so over its screen and stops on Esc:
-        // the box then keeps what it had and reads the list again at its next use.
-        LongRead read(m_db, window());
-        dao::Query q = m_db.query(m_sql, m_params);
-        if (!q.isValid()) {
-            m_error = q.lastError();
-            return false;
-        }
-        const bool keyed = q.columnCount() > 1;
-        while (q.next()) {
-            if (q.value(0).isNull())
-                continue;
-            values << q.value(0).asString();
-            if (keyed)
-                keys << q.value(1).asString();
-        }
-        if (read.stopped()) {
+    if (m_sql.isEmpty()) {
+        showItems({}, {});
+        return true;
+    }
+    // A long list (the distinct values of many rows) is read on a work over its screen: Esc stops
+    // it, and the box then keeps what it had and reads the list again at its next use. Keys typed
+    // meanwhile go to the box.
+    if (Work::running() && Work::mayReadApart(m_db)) {
+        // Another work runs: the list is read once it has ended.
+        m_reading = true;
+        m_work = nullptr;
+        m_stale = true;
+        Work::afterCurrent(this, [this, no = ++m_readNo] {
+            if (no != m_readNo)
+                return; // another list asked for meanwhile
+            m_reading = false;
+            const bool asked = std::exchange(m_popupAsked, false);
+            if (!refresh())
+                ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+            else if (m_reading)
+                m_popupAsked = asked;
+            else if (asked && !m_stale && hasFocus())
+                QComboBox::showPopup();
+        });
+        return true;
+    }
+    if (Work::mayReadApart(m_db)) {
+        QPointer<DataCombo> self(this);
+        bool started = false;
+        const auto take = [this](const failure::Result<Items>& items) {
+            m_reading = false;
+            if (!items.ok() && Work::stoppedResult(items.error())) {
+                m_stale = true;
+                m_popupAsked = false;
+                m_error.clear();
+                return true;
+            }
+            if (!items.ok()) {
+                m_error = items.error();
+                return false;
+            }
+            showItems(items.value().values, items.value().keys);
+            return true;
+        };
+        const std::optional<failure::Result<Items>> now = Work::read<Items>(
+            window(), RecordSource::notice(),
+            [path = m_db.path(), sql = m_sql, params = m_params](dao::WorkState& state) {
+                return dao::withWorkConnection<Items>(state, path, [&](dao::Database& db) { return readItems(db, sql, params); });
+            },
+            [self, take](const failure::Result<Items>& items) {
+                if (!self)
+                    return;
+                const bool asked = std::exchange(self->m_popupAsked, false);
+                if (!take(items))
+                    ui::MsgBox(self->m_error, ui::Buttons::OK, ui::Icon::Critical);
+                else if (asked && !self->m_stale && self->hasFocus())
+                    self->QComboBox::showPopup();
+            },
+            started);
+        if (started && now)
+            return take(*now);
+        if (started) {
+            m_reading = true;
             m_stale = true;
-            m_error.clear();
+            m_work = Work::current();
             return true;
         }
     }
+    const failure::Result<Items> items = readItems(m_db, m_sql, m_params);
+    if (!items.ok()) {
+        m_error = items.error();
+        return false;
+    }
+    showItems(items.value().values, items.value().keys);
+    return true;
+}
+
+void DataCombo::showItems(const QStringList& values, const QStringList& keys)
+{
     const QString text = currentText();
     // An item stays current by its key, not its text: two items may read alike.
     const QString key = currentIndex() >= 0 ? currentData().toString() : m_key;
@@ -170,7 +275,6 @@ bool DataCombo::refresh()
         setEditText(text);
     }
     m_error.clear();
-    return true;
 }
 
 } // namespace data

@@ -3,8 +3,11 @@
 #include "platform/dao/Database.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 namespace data {
+
+class Work;
 
 // The data-bound combo box: an editable box whose list is the first column of a read-only
 // statement (its row source), a second column giving each item's data (a key); the user picks a
@@ -27,8 +30,11 @@ public:
     // so a screen of criteria boxes opens without reading their lists.
     void setRowSourceOnFocus(const dao::Database& db, const QString& sql);
     // Reads the list again; the text in the box stays, and so does its item while it shows it. A
-    // read stopped with Esc changes nothing and is done again at the list's next use.
+    // read stopped with Esc changes nothing and is done again at the list's next use. A read that
+    // takes long goes on past the call (reading()): the items come once read, the list dropped
+    // down then if that was asked meanwhile; a failure then is shown in a message box.
     bool refresh();
+    bool reading() const { return m_reading; }
     // Shows text as the item whose key is key, also in a list not read yet: once read, that item
     // is the current one while the box still shows its text.
     void showKey(const QString& key, const QString& text);
@@ -50,6 +56,8 @@ private:
     void followTypedText(const QString& text);
     // Reads a list set to be read on focus that is not read yet.
     void readOnUse();
+    void showItems(const QStringList& values, const QStringList& keys);
+    void dropRead();
 
     dao::Database m_db;
     QString m_sql;
@@ -59,6 +67,10 @@ private:
     bool m_erasing = false; // the key being handled erases text
     QString m_key; // the key last shown by showKey
     QString m_error;
+    bool m_reading = false;
+    bool m_popupAsked = false;
+    int m_readNo = 0;
+    QPointer<Work> m_work;
 };
 
 } // namespace data

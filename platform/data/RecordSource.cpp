@@ -1,11 +1,12 @@
 #include "platform/data/RecordSource.h"
 
-#include "platform/data/LongRead.h"
+#include "platform/data/Work.h"
 #include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -20,43 +21,184 @@ bool RecordSource::fail(const QString& error)
     return false;
 }
 
-template <class Work>
-auto RecordSource::watched(const dao::Database& db, Work work)
+const QString& RecordSource::notice()
 {
-    m_stopped = false;
-    if (!m_shownOn)
-        return work();
-    LongRead read(db, m_shownOn);
-    auto result = work();
-    m_stopped = read.stopped();
-    return result;
+    static const QString text = QStringLiteral("SIRALANIYOR...  DURDURMAK İÇİN ESC");
+    return text;
 }
 
-bool RecordSource::openWatched(const dao::Database& db, const std::function<dao::Recordset()>& read)
+void RecordSource::setCounter(std::function<std::optional<int>()> known, std::function<std::optional<Counted>(dao::Database& on)> read)
+{
+    m_counter = known;
+    m_countRead = std::move(read);
+    m_rs.setCounter(std::move(known));
+}
+
+// A new read of the list, or rows given to it, replace a read that runs: it stops at once and
+// tells nothing.
+void RecordSource::dropRead()
+{
+    if (m_reading)
+        Work::stopAndWait(m_work);
+    m_reading = false;
+    ++m_readNo;
+}
+
+RecordSource::Taken RecordSource::taken(const dao::Recordset& rs)
+{
+    if (!rs.isOpen())
+        return failure::Failed{rs.lastError()};
+    return rs;
+}
+
+bool RecordSource::readsOff(const dao::Database& db) const
+{
+    return m_shownOn && Work::mayReadApart(db);
+}
+
+std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db, Read read, std::function<void(const Taken&)> late)
+{
+    m_stopped = false;
+    dropRead();
+    if (!readsOff(db)) {
+        dao::Database on = db;
+        return taken(read(on));
+    }
+    m_readOn = db;
+    if (Work::running()) {
+        // Another work runs: this read waits for its end rather than starting a second one.
+        m_reading = true;
+        m_work = nullptr;
+        Work::afterCurrent(this, [this, no = m_readNo, db, read, late] {
+            if (no != m_readNo)
+                return; // replaced meanwhile
+            if (const std::optional<Taken> now = runRead(db, read, late))
+                late(*now);
+        });
+        return std::nullopt;
+    }
+    QPointer<RecordSource> self(this);
+    bool started = false;
+    std::optional<Taken> now = Work::read<dao::Recordset>(
+        m_shownOn, notice(),
+        [path = db.path(), read](dao::WorkState& state) {
+            return dao::withWorkConnection<dao::Recordset>(state, path, [&](dao::Database& on) -> Taken {
+                dao::Recordset rs = read(on);
+                rs.setDatabase(dao::Database()); // the work's connection closes on its own thread
+                if (state.stopped())
+                    return Taken(failure::Failed{Work::stoppedText()});
+                return taken(rs);
+            });
+        },
+        [self, late = std::move(late)](const Taken& r) {
+            if (!self)
+                return;
+            self->m_reading = false;
+            if (!r.ok() && Work::stoppedResult(r.error()))
+                self->m_stopped = true;
+            else
+                late(self->onScreens(r));
+        },
+        started);
+    if (!started) {
+        dao::Database on = db;
+        return taken(read(on));
+    }
+    if (now && !now->ok() && Work::stoppedResult(now->error())) {
+        m_stopped = true;
+        return std::nullopt;
+    }
+    if (now)
+        return onScreens(*now);
+    m_reading = true;
+    m_work = Work::current();
+    return std::nullopt;
+}
+
+// A read's recordset, read on a work's connection, goes on with the screens' one.
+RecordSource::Taken RecordSource::onScreens(const Taken& read) const
+{
+    if (!read.ok())
+        return read;
+    dao::Recordset rs = read.value();
+    rs.setDatabase(m_readOn);
+    return rs;
+}
+
+dao::Recordset RecordSource::detachedCopy(int position) const
+{
+    dao::Recordset copy = m_rs.reader(position);
+    // The count the screen knows goes along; the copy's own is its COUNT statement.
+    std::optional<int> known;
+    if (m_counter && !m_rs.countKnown())
+        known = m_counter();
+    if (known)
+        copy.setCounter([known] { return known; });
+    return copy;
+}
+
+// Takes the rows a copy read further into the list.
+bool RecordSource::adopt(const Taken& read)
+{
+    if (!read.ok())
+        return false;
+    m_rs.takeRows(read.value());
+    return true;
+}
+
+bool RecordSource::opened(const Taken& read, bool again)
+{
+    if (!read.ok())
+        return fail(read.error()); // the list keeps what it had
+    // A list read again keeps its counter; another list counts itself.
+    if (!again) {
+        m_counter = {};
+        m_countRead = {};
+    }
+    dao::Recordset rs = read.value();
+    rs.setCounter(m_counter);
+    setRecordset(std::move(rs));
+    return true;
+}
+
+void RecordSource::openedLate(const Taken& read, bool again)
+{
+    emit Opened(storePending() && opened(read, again));
+}
+
+bool RecordSource::openWith(const dao::Database& db, Read read, bool again)
 {
     if (!storePending())
         return false;
-    dao::Recordset rs = watched(db, read);
-    if (!rs.isOpen())
-        return fail(m_stopped ? QString() : rs.lastError()); // the list keeps what it had
-    setRecordset(std::move(rs));
-    return true;
+    // Read off the screens' thread only for a screen that takes the rows when they come.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&RecordSource::Opened))) {
+        dropRead();
+        m_stopped = false;
+        dao::Database on = db;
+        return opened(taken(read(on)), again);
+    }
+    const std::optional<Taken> rs = runRead(db, std::move(read), [this, again](const Taken& late) { openedLate(late, again); });
+    if (!rs)
+        return fail(QString()); // stopped, or read on: the list as it was
+    return opened(*rs, again);
 }
 
 bool RecordSource::open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode, const dao::Params& params,
                         dao::Database::Reading reading)
 {
-    dao::Database conn = db;
-    return openWatched(db, [&] { return conn.openRecordset(sql, mode, params, reading); });
+    return openWith(db, [sql, mode, params, reading](dao::Database& on) { return on.openRecordset(sql, mode, params, reading); }, false);
 }
 
 bool RecordSource::open(const dao::Database& db, dao::QueryDef query, dao::Database::OpenMode mode, dao::Database::Reading reading)
 {
-    return openWatched(db, [&] { return query.openRecordset(mode, reading); });
+    return openWith(db, [query = query.on(dao::Database()), mode, reading](dao::Database& on) {
+        return query.on(on).openRecordset(mode, reading);
+    }, false);
 }
 
 void RecordSource::setRecordset(dao::Recordset rs)
 {
+    dropRead();
     m_rs = std::move(rs);
     m_error.clear();
     for (const Binding& b : m_bindings)
@@ -82,11 +224,11 @@ bool RecordSource::refresh()
 {
     if (!storePending())
         return false;
-    dao::Recordset again = m_rs;
-    if (!watched(m_rs.database(), [&] { return again.requery(); }))
-        return fail(m_stopped ? QString() : again.lastError());
-    setRecordset(std::move(again));
-    return true;
+    return openWith(m_rs.database(), [again = m_rs.reader()](dao::Database& on) mutable {
+        again.setDatabase(on);
+        again.requery();
+        return again;
+    }, true);
 }
 
 namespace {
@@ -132,12 +274,19 @@ bool RecordSource::canReadMore() const
 
 void RecordSource::readMore()
 {
-    if (!canReadMore())
+    if (!canReadMore() || m_reading)
         return;
-    watched(m_rs.database(), [this] { return m_rs.hasRow(m_shown + kMoreRows - 1); });
-    if (m_stopped)
-        return;
-    showUpTo(std::min(m_shown + kMoreRows, m_rs.knownRows()));
+    const auto more = [this](const Taken& read) {
+        if (adopt(read))
+            showUpTo(std::min(m_shown + kMoreRows, m_rs.knownRows()));
+    };
+    const std::optional<Taken> read = runRead(m_rs.database(), [copy = detachedCopy(m_shown + kMoreRows - 1), want = m_shown + kMoreRows - 1](dao::Database& on) mutable {
+        copy.setDatabase(on);
+        copy.hasRow(want);
+        return copy;
+    }, more);
+    if (read)
+        more(*read);
 }
 
 // The grid shows the list's rows up to count.
@@ -192,20 +341,73 @@ bool RecordSource::moveFirst()
     return true;
 }
 
+// A copy of the list read on on to its count (by the counter's read where there is one) and, when
+// last, to its last rows; tell is what goes with the count.
+dao::Recordset RecordSource::countedCopy(dao::Recordset copy, dao::Database& on, const CountRead& countRead, std::function<void()>& tell,
+                                         bool last)
+{
+    copy.setDatabase(on);
+    if (!copy.countKnown() && countRead) {
+        if (const std::optional<Counted> counted = countRead(on)) {
+            copy.setCounter([rows = counted->rows]() -> std::optional<int> { return rows; });
+            tell = counted->tell;
+        }
+    }
+    const int count = copy.recordCount();
+    if (last && count > 0)
+        copy.hasRow(count - 1);
+    return copy;
+}
+
+bool RecordSource::count(bool last, std::function<void()> then)
+{
+    auto tell = std::make_shared<std::function<void()>>();
+    const auto counted = [this, tell, then](const Taken& read) {
+        if (!adopt(read))
+            return false;
+        if (*tell)
+            (*tell)();
+        then();
+        return true;
+    };
+    const std::optional<Taken> read = runRead(
+        m_rs.database(),
+        [copy = detachedCopy(), countRead = m_countRead, tell, last](dao::Database& on) { return countedCopy(copy, on, countRead, *tell, last); },
+        [counted](const Taken& late) { counted(late); });
+    return read && counted(*read);
+}
+
+void RecordSource::countRows(std::function<void()> then)
+{
+    if (!onDemand() || m_rs.countKnown() || (m_counter && m_counter())) {
+        then();
+        return;
+    }
+    if (m_reading) {
+        // A read of the list runs, or waits for another work: the count after it.
+        Work::afterCurrent(this, [this, then = std::move(then)] { countRows(then); });
+        return;
+    }
+    count(false, std::move(then));
+}
+
 bool RecordSource::moveLast()
 {
     if (!storePending())
         return false;
+    if (m_reading)
+        return false; // a read of the list runs: this starts nothing
     // Counting and reading the last rows may take long: stopped, nothing moves.
-    const int last = watched(m_rs.database(), [this] {
+    const auto last = [this] {
         const int count = recordCount();
-        return count > 0 && rowExists(count - 1) ? count - 1 : -1;
-    });
-    if (m_stopped)
-        return false;
-    if (!place(last))
-        m_bof = m_eof = true;
-    return true;
+        if (!place(count > 0 && rowExists(count - 1) ? count - 1 : -1))
+            m_bof = m_eof = true;
+    };
+    if (!onDemand()) {
+        last();
+        return true;
+    }
+    return count(true, last);
 }
 
 bool RecordSource::moveNext()

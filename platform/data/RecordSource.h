@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/data/Convert.h"
+#include "platform/errors/Result.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,8 @@ class QLineEdit;
 class QPlainTextEdit;
 
 namespace data {
+
+class Work;
 
 // The record-source control of the card and list screens: holds one recordset, its current row and
 // edit state, binds the current row to controls and signals each change of the current row.
@@ -39,7 +42,19 @@ public:
     bool open(const dao::Database& db, const QString& sql, dao::Database::OpenMode mode = dao::Database::Dynaset,
               const dao::Params& params = {}, dao::Database::Reading reading = dao::Database::OnDemand);
     // Counts the rows of the list open now with counter (see dao::Recordset::setCounter).
-    void setCounter(std::function<std::optional<int>()> counter) { m_rs.setCounter(std::move(counter)); }
+    // The count of a list and what goes with it (a screen's totals, read in the same statement):
+    // tell runs on the screens' thread once the list has the count.
+    struct Counted {
+        int rows = 0;
+        std::function<void()> tell;
+    };
+    // known, asked on the screens' thread, gives a count known without a read; read counts on the
+    // connection it is given (a work's: it touches no screen), else the COUNT statement does.
+    using CountRead = std::function<std::optional<Counted>(dao::Database& on)>;
+    void setCounter(std::function<std::optional<int>()> known, CountRead read = {});
+    // Counts the rows of the list (off the screens' thread where its reads run so); then runs once
+    // the count is known: at once when it is, not after a stop.
+    void countRows(std::function<void()> then);
     // Opens a stored query the same way, its first rows read as the statement's are.
     bool open(const dao::Database& db, dao::QueryDef query, dao::Database::OpenMode mode = dao::Database::Snapshot,
               dao::Database::Reading reading = dao::Database::OnDemand);
@@ -49,11 +64,22 @@ public:
     bool refresh();
     const dao::Recordset& recordset() const { return m_rs; }
     bool isOpen() const { return m_rs.isOpen(); }
-    // Reads that may take long (opening a sorted list, its last rows, more rows) are shown on list
-    // and may be stopped there with Esc (see LongRead): stopped() then tells that the last of them
-    // was stopped, with no error, and the list and its current row are as they were.
+    // Reads that may take long of a list shown on list (its last rows, more rows, and its opening
+    // and re-reads where the screen hears Opened) run as a data::Work, on a connection of their
+    // own, over the list. One that ends within a moment ends within its call, as a read on the
+    // screens' connection does; a longer one leaves its call with the list as it was and reading()
+    // true: past a moment a notice stands over the list, Esc stops the read, and its rows are shown
+    // once read (an opening or a re-read then tells Opened). A new opening or re-read replaces a
+    // read that runs; a move to the end or more rows asked for meanwhile start nothing. Without a
+    // list, inside a transaction, or while another work runs, a read runs on the screens'
+    // connection.
     void setShownOn(QWidget* list) { m_shownOn = list; }
-    bool stopped() const { return m_stopped; }
+    // The last read was stopped with Esc, or goes on (reading()): no error, and the list and its
+    // current row are as they were.
+    bool stopped() const { return m_stopped || m_reading; }
+    bool reading() const { return m_reading; }
+    // What stands over a list whose read takes long.
+    static const QString& notice();
 
     // Position in the recordset of a row of the list.
     int recordsetPosition(int position) const;
@@ -125,6 +151,10 @@ signals:
     void RowChanged(int position);
     // The grid shows more rows of the list: from first to last (shownCount() is last + 1).
     void RowsShown(int first, int last);
+    // An opening or re-read that went on past its call (reading()) has ended: the list shows its
+    // rows (ok), or it failed (lastError(); the list as it was). Not told of a stopped read. Only
+    // a screen that hears it has its openings read off the screens' thread.
+    void Opened(bool ok);
 
 private:
     struct Binding {
@@ -147,9 +177,28 @@ private:
     void showUpTo(int count);
     void resetView();
     bool fail(const QString& error);
-    template <class Work>
-    auto watched(const dao::Database& db, Work work);
-    bool openWatched(const dao::Database& db, const std::function<dao::Recordset()>& read);
+    // A read of the list's rows on the connection it is given; what it gives back is taken on the
+    // screens' connection.
+    using Read = std::function<dao::Recordset(dao::Database& on)>;
+    using Taken = failure::Result<dao::Recordset>;
+    std::optional<Taken> runRead(const dao::Database& db, Read read, std::function<void(const Taken&)> late);
+    static Taken taken(const dao::Recordset& rs);
+    bool readsOff(const dao::Database& db) const;
+    void dropRead();
+    Taken onScreens(const Taken& read) const;
+    // A copy of the list to read on another connection (see Recordset::reader), its counter's
+    // count taken along.
+    dao::Recordset detachedCopy(int position = -1) const;
+    static dao::Recordset countedCopy(dao::Recordset copy, dao::Database& on, const CountRead& countRead, std::function<void()>& tell,
+                                      bool last);
+    // Counts the list, and reads its last rows when last; then runs once they are in.
+    bool count(bool last, std::function<void()> then);
+    // Takes a copy read further into the list (the same rows, more of them known).
+    bool adopt(const Taken& read);
+    // again: the list open now read again (its counter kept).
+    bool openWith(const dao::Database& db, Read read, bool again);
+    bool opened(const Taken& read, bool again);
+    void openedLate(const Taken& read, bool again);
 
     dao::Recordset m_rs;
     int m_shown = 0;
@@ -162,6 +211,12 @@ private:
     std::vector<Binding> m_bindings;
     QPointer<QWidget> m_shownOn;
     bool m_stopped = false;
+    bool m_reading = false;
+    QPointer<Work> m_work;
+    dao::Database m_readOn; // the screens' connection a read off their thread is for
+    std::function<std::optional<int>()> m_counter;
+    CountRead m_countRead;
+    int m_readNo = 0; // each read asked for, so that one waiting for another work knows it was replaced
 };
 
 } // namespace data

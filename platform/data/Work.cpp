@@ -1,6 +1,7 @@
 #include "platform/data/Work.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace data {
 
@@ -58,6 +61,15 @@ const QString& Work::stoppedText()
     return text;
 }
 
+void Work::afterCurrent(QObject* context, std::function<void()> then)
+{
+    if (!g_current) {
+        then();
+        return;
+    }
+    g_current->m_after.append({context, std::move(then)});
+}
+
 bool Work::running()
 {
     return g_current != nullptr;
@@ -103,6 +115,11 @@ void Work::begin(std::function<void()> run, std::function<void()> tell)
     m_poll->start();
     m_thread = std::thread([this, run = std::move(run)] {
         run();
+        {
+            const std::lock_guard<std::mutex> lock(m_endMutex);
+            m_jobEnded = true;
+        }
+        m_endSignal.notify_all();
         QMetaObject::invokeMethod(this, &Work::ended, Qt::QueuedConnection);
     });
 }
@@ -114,8 +131,23 @@ void Work::poll()
     emit progressed(done, total);
 }
 
+bool Work::endWithin(int ms)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_endMutex);
+        if (!m_endSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_jobEnded; }))
+            return false;
+    }
+    ended();
+    return true;
+}
+
 void Work::ended()
 {
+    // Told once: by endWithin, or by the call the job's thread queued.
+    if (m_told)
+        return;
+    m_told = true;
     m_thread.join();
     m_poll->stop();
     delete m_notice;
@@ -126,9 +158,13 @@ void Work::ended()
     // The window the work ran for has gone: nobody to tell.
     const bool tell = !m_hasOver || m_over;
     std::function<void()> told = std::move(m_tell);
+    const auto after = std::exchange(m_after, {});
     deleteLater();
     if (tell && told)
         told();
+    for (const auto& [context, then] : after)
+        if (context)
+            then();
 }
 
 void Work::stop()
@@ -161,6 +197,24 @@ void Work::stopAndWait()
         work->m_thread.join();
     g_current = nullptr;
     delete work;
+}
+
+void Work::stopAndWait(const Work* work)
+{
+    if (!work || work != g_current)
+        return;
+    // What waited for the work waits on at the next turn of the event loop, after a work begun
+    // in its place (it then waits for that one).
+    const auto after = std::exchange(g_current->m_after, {});
+    stopAndWait();
+    for (const auto& [context, then] : after)
+        if (context)
+            QTimer::singleShot(0, context, then);
+}
+
+bool Work::mayReadApart(const dao::Database& db)
+{
+    return db.isOpen() && !db.inTransaction() && !db.path().isEmpty() && QFileInfo::exists(db.path());
 }
 
 namespace {

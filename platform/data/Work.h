@@ -8,7 +8,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -55,7 +57,18 @@ public:
     // has ended, unless over has gone by then. False when a work runs already: nothing starts.
     template <class T>
     static bool start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done);
+    // A read for a list (a grid's rows, a box's items), started as start() does with no bar, and
+    // waited for a moment (endWithin(kQuickMs)): its result when it ended within the moment, as a
+    // read on the screens' thread would give it. Otherwise nothing: past a moment notice stands
+    // over over, and late is told the result once it ends. started is false (and nothing runs)
+    // when a work runs already.
+    static constexpr int kQuickMs = 40;
+    template <class T>
+    static std::optional<failure::Result<T>> read(QWidget* over, const QString& notice, Job<T> job, Done<T> late, bool& started);
 
+    // Runs then once the work that runs now has ended and told its end (at once when none runs),
+    // unless context has gone by then: what a list waits for rather than starting a second work.
+    static void afterCurrent(QObject* context, std::function<void()> then);
     // Whether a work runs now, and which.
     static bool running();
     static Work* current();
@@ -68,9 +81,18 @@ public:
     // Past a moment, text stands over the middle of over until the work ends (a list's read: the
     // work goes unnoticed when quick).
     void noticeOver(QWidget* over, const QString& text);
+    // Waits, the screens' thread held meanwhile, at most ms for the job to end; when it did, its end
+    // is told now, within this call, and the work is over. A quick work (a short list's read) is
+    // then done as if it had run on the screens' thread; a longer one goes on and tells later.
+    bool endWithin(int ms);
     // Stops the running work and waits for its thread to end, telling nothing: before the program
     // closes its databases.
     static void stopAndWait();
+    // The same for work only, when it is the one that runs (a list's read that a new one replaces).
+    static void stopAndWait(const Work* work);
+    // Whether a read for the screens may run on a connection of its own on db's file: the file
+    // exists, and db has no transaction open whose changes another connection would not see.
+    static bool mayReadApart(const dao::Database& db);
 
     // A stopped work's result: a failure with this text, which the screen shows not.
     static const QString& stoppedText();
@@ -106,6 +128,11 @@ private:
     QPointer<QLabel> m_notice;
     std::thread m_thread;
     std::function<void()> m_tell;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_after;
+    std::mutex m_endMutex;
+    std::condition_variable m_endSignal;
+    bool m_jobEnded = false; // guarded by m_endMutex
+    bool m_told = false;
 };
 
 template <class T>
@@ -128,6 +155,28 @@ bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
                 done(**result);
         });
     return true;
+}
+
+template <class T>
+std::optional<failure::Result<T>> Work::read(QWidget* over, const QString& notice, Job<T> job, Done<T> late, bool& started)
+{
+    auto now = std::make_shared<std::optional<failure::Result<T>>>();
+    auto inCall = std::make_shared<bool>(true);
+    started = start<T>(over, nullptr, std::move(job), [now, inCall, late = std::move(late)](const failure::Result<T>& r) {
+        if (*inCall)
+            now->emplace(r);
+        else if (late)
+            late(r);
+    });
+    if (!started)
+        return std::nullopt;
+    Work* work = current();
+    work->noticeOver(over, notice);
+    const bool quick = work->endWithin(kQuickMs);
+    *inCall = false;
+    if (!quick)
+        return std::nullopt;
+    return *now;
 }
 
 } // namespace data

@@ -1,6 +1,6 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
-#include "platform/data/LongRead.h"
+#include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
 #include "tests/support/UiHelpers.h"
@@ -13,10 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -145,10 +147,10 @@ TEST_F(ListReadingTest, GridShowsFirstRowsAndReadsMoreOnDemand)
     ASSERT_TRUE(model->canFetchMore({}));
     const int shown = model->rowCount();
     model->fetchMore({});
-    EXPECT_GT(model->rowCount(), shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > shown; }));
     EXPECT_EQ(model->index(shown, 0).data().toString(), expected[shown]);
 
-    ASSERT_TRUE(source.moveLast());
+    ASSERT_TRUE(testing_ui::moveToLast(&source));
     EXPECT_EQ(source.absolutePosition(), kRows - 1);
     EXPECT_EQ(model->rowCount(), kRows);
     EXPECT_FALSE(model->canFetchMore({}));
@@ -163,7 +165,7 @@ TEST_F(ListReadingTest, GridShowsFirstRowsAndReadsMoreOnDemand)
     ASSERT_TRUE(db.execute("INSERT INTO tblCari (CariKodu, Adi) VALUES ('ZZZ', 'SON')"));
     ASSERT_TRUE(source.refresh());
     EXPECT_EQ(source.recordCount(), kRows + 1);
-    ASSERT_TRUE(source.moveLast());
+    ASSERT_TRUE(testing_ui::moveToLast(&source));
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), QStringLiteral("ZZZ"));
     EXPECT_EQ(model->index(kRows, 0).data().toString(), QStringLiteral("ZZZ"));
 }
@@ -223,83 +225,179 @@ TEST_F(ListReadingTest, StepsAfterPaintRunOneAPassUntilDoneOrReplaced)
     EXPECT_EQ(replaced, stopped);
 }
 
-// A sort that takes long says so on the grid and lets the window paint while it runs; Esc stops it
-// at once, and the list, its order and its current row stay as they were.
-TEST_F(ListReadingTest, LongSortPaintsAndStopsOnEscape)
+namespace {
+
+// Ten million rows sorted by a key made for each: many seconds of work unless stopped.
+const QString kEndless = QStringLiteral("SELECT CariKodu, Adi FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                        "SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
+
+// Ticks of a timer on the screens' thread while a condition holds: they stop when the thread is held.
+struct Ticking {
+    explicit Ticking(std::function<bool()> whileThis) : during(std::move(whileThis))
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { ticks += during() ? 1 : 0; });
+        timer.start();
+    }
+    std::function<bool()> during;
+    QTimer timer;
+    int ticks = 0;
+};
+
+QLabel* notice(QWidget* over)
+{
+    return over->findChild<QLabel*>(QStringLiteral("lblLongRead"));
+}
+
+// A screen of a box above a grid of a list.
+struct BoxAndGrid {
+    explicit BoxAndGrid(const QList<data::GridColumn>& columns)
+    {
+        auto layout = new QVBoxLayout(&window);
+        box = new QLineEdit(&window);
+        grid = new data::DataGrid(&window);
+        layout->addWidget(box);
+        layout->addWidget(grid);
+        grid->setSource(&source);
+        grid->setColumns(columns);
+    }
+    data::RecordSource source;
+    QWidget window;
+    QLineEdit* box = nullptr;
+    data::DataGrid* grid = nullptr;
+};
+
+} // namespace
+
+// A list whose read takes long is read off the screens' thread: the call returns with the list as
+// it was, the screens' timers tick on, a notice says so past a moment, and Esc stops the read at
+// once, the list, its order and its current row staying as they were. A quick read says nothing.
+TEST_F(ListReadingTest, LongSortRunsOffTheScreensThreadAndStopsOnEscape)
 {
     data::RecordSource source;
     data::DataGrid grid;
     grid.setSource(&source);
     grid.setColumns({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
     grid.resize(400, 300);
-    ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered));
+    int opened = 0;
+    QObject::connect(&source, &data::RecordSource::Opened, [&] { ++opened; });
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    // A quick read ends within its call and shows no notice.
+    if (!source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered)) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened == 1; })); // a loaded machine: it came a moment later
+    }
+    opened = 0;
+    EXPECT_EQ(notice(&grid), nullptr);
     ASSERT_TRUE(source.moveTo(5));
     const int shownBefore = grid.gridModel()->rowCount();
 
-    // Each paint during the sort asks for another; the second presses Esc.
-    struct Painting : QObject {
-        data::DataGrid* grid;
-        int paints = 0;
-        QString notice;
-        QElapsedTimer sinceEscape;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            auto* label = grid->findChild<QLabel*>(QStringLiteral("lblLongRead"));
-            if (event->type() != QEvent::Paint || !label)
-                return false;
-            notice = label->isVisible() ? label->text() : QString();
-            if (++paints == 2) {
-                sinceEscape.start();
-                QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            }
-            grid->viewport()->update();
-            return false;
-        }
-    };
-
-    // Ten million rows sorted by a key made for each: many seconds of work unless stopped. Opened
-    // as a statement, and as a stored query.
-    const QString slow = QStringLiteral("SELECT CariKodu, Adi FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                        "SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
-    ASSERT_TRUE(db.queryDef(QStringLiteral("Genel")).setSql(slow));
+    ASSERT_TRUE(db.queryDef(QStringLiteral("Genel")).setSql(kEndless));
     const struct {
         const char* how;
         std::function<bool()> open;
     } openings[] = {
-        {"statement", [&] { return source.open(db, slow, dao::Database::Snapshot, {}, dao::Database::OnDemand); }},
+        {"statement", [&] { return source.open(db, kEndless, dao::Database::Snapshot, {}, dao::Database::OnDemand); }},
         {"stored query", [&] { return source.open(db, db.queryDef(QStringLiteral("Genel"))); }},
     };
     for (const auto& opening : openings) {
         SCOPED_TRACE(opening.how);
-        Painting painting;
-        painting.grid = &grid;
-        grid.viewport()->installEventFilter(&painting);
+        Ticking ticking([&] { return source.reading(); });
         EXPECT_FALSE(opening.open());
-        grid.viewport()->removeEventFilter(&painting);
-        ASSERT_TRUE(painting.sinceEscape.isValid()) << "painted " << painting.paints << " times";
-        EXPECT_LT(painting.sinceEscape.elapsed(), 300);
-        EXPECT_EQ(painting.notice, data::LongRead::notice());
+        EXPECT_TRUE(source.reading());
         EXPECT_TRUE(source.stopped());
         EXPECT_TRUE(source.lastError().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice(&grid) && notice(&grid)->isVisible() && ticking.ticks >= 3; }));
+        EXPECT_EQ(notice(&grid)->text(), data::RecordSource::notice());
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        ASSERT_TRUE(testing_ui::waitForWorkEnd(1000));
+        EXPECT_FALSE(source.reading());
+        EXPECT_TRUE(source.stopped());
+        EXPECT_TRUE(source.lastError().isEmpty());
+        EXPECT_EQ(opened, 0);
         EXPECT_EQ(source.recordset().sql(), sortedCodes);
         EXPECT_EQ(source.absolutePosition(), 5);
         EXPECT_EQ(grid.currentIndex().row(), 5);
         EXPECT_EQ(grid.gridModel()->rowCount(), shownBefore);
         EXPECT_EQ(grid.gridModel()->index(0, 0).data().toString(), expected.first());
-        EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("lblLongRead")), nullptr);
+        EXPECT_EQ(notice(&grid), nullptr);
     }
 
-    // The list reads on after the stop, and a quick read says nothing.
-    ASSERT_TRUE(source.moveLast());
-    EXPECT_FALSE(source.stopped());
+    // The list reads on after the stop.
+    ASSERT_TRUE(testing_ui::moveToLast(&source));
     EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
 }
 
-// A combo box whose list takes long to read says so over its screen and stops on Esc: the box keeps
-// what it had and shows no message and no list.
-TEST_F(ListReadingTest, LongComboListPaintsAndStopsOnEscape)
+// Keys typed into the screen while its list loads arrive in its boxes; the list's rows are shown
+// once read, and a new read asked for meanwhile (the criteria typed) replaces the one that runs.
+TEST_F(ListReadingTest, KeysTypedWhileAListLoadsArrive)
+{
+    BoxAndGrid screen({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    QWidget& window = screen.window;
+    QLineEdit* box = screen.box;
+    data::RecordSource& source = screen.source;
+    data::DataGrid* grid = screen.grid;
+    QList<bool> opened;
+    QObject::connect(&source, &data::RecordSource::Opened, [&](bool ok) { opened << ok; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->setFocus();
+
+    EXPECT_FALSE(source.open(db, kEndless, dao::Database::Snapshot));
+    ASSERT_TRUE(source.reading());
+    // A date typed as the dealer types it: each key waits in the queue until the screens take it.
+    for (const QChar c : QStringLiteral("01.02.2026"))
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->text() == QStringLiteral("01.02.2026"); }));
+    EXPECT_TRUE(source.reading());
+
+    // The typed criteria read the list again: the endless read stops and the new one's rows come.
+    const QString some = QStringLiteral("SELECT CariKodu, Adi FROM tblCari WHERE CariKodu LIKE 'K01%' ORDER BY CariKodu");
+    if (!source.open(db, some, dao::Database::Snapshot)) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }));
+    }
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    EXPECT_TRUE(opened.isEmpty() || opened == QList<bool>{true}) << "the replaced read tells nothing";
+    EXPECT_EQ(source.recordset().sql(), some);
+    EXPECT_EQ(grid->gridModel()->index(0, 0).data().toString(), QStringLiteral("K0100"));
+    EXPECT_EQ(box->text(), QStringLiteral("01.02.2026"));
+}
+
+// A list's read asked for while another work runs starts no second work: it waits for that one's
+// end and then runs (the move to the last row, a combo box's items); the screens go on meanwhile.
+TEST_F(ListReadingTest, AReadAskedForDuringAnotherWorkRunsAfterIt)
+{
+    BoxAndGrid screen({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    auto* combo = new data::DataCombo(&screen.window);
+    screen.window.layout()->addWidget(combo);
+    screen.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.window));
+    ASSERT_TRUE(screen.source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered));
+
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(data::Work::start<int>(
+        &screen.window, nullptr,
+        [&release](dao::WorkState&) -> failure::Result<int> {
+            release.wait(false);
+            return 1;
+        },
+        {}));
+    EXPECT_FALSE(screen.source.moveLast());
+    EXPECT_TRUE(screen.source.reading());
+    combo->setRowSource(db, QStringLiteral("SELECT CariKodu FROM tblCari ORDER BY CariKodu"));
+    EXPECT_TRUE(combo->reading());
+    EXPECT_EQ(screen.source.absolutePosition(), 0);
+    release = true;
+    release.notify_one();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.source.reading() && !combo->reading() && !data::Work::running(); }));
+    EXPECT_EQ(screen.source.absolutePosition(), kRows - 1);
+    EXPECT_EQ(screen.source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+    EXPECT_EQ(combo->count(), kRows);
+}
+
+// A combo box whose list takes long to read reads it off the screens' thread, says so over its
+// screen and stops on Esc: the box keeps what it had and shows no message and no list.
+TEST_F(ListReadingTest, LongComboListStopsOnEscape)
 {
     QWidget screen;
     screen.resize(400, 300);
@@ -309,37 +407,18 @@ TEST_F(ListReadingTest, LongComboListPaintsAndStopsOnEscape)
     const QString slow = QStringLiteral("SELECT DISTINCT hex(randomblob(8)) FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 "
                                         "UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY 1");
     box->setRowSourceOnFocus(db, slow);
-    struct Painting : QObject {
-        QWidget* screen = nullptr;
-        QString notice;
-        bool pressed = false;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            auto* label = screen->findChild<QLabel*>(QStringLiteral("lblLongRead"));
-            if (event->type() != QEvent::Paint || !label)
-                return false;
-            notice = label->text();
-            if (!pressed) {
-                pressed = true;
-                QCoreApplication::postEvent(screen, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            }
-            screen->update();
-            return false;
-        }
-    } painting;
-    painting.screen = &screen;
-    screen.installEventFilter(&painting);
-    QElapsedTimer t;
-    t.start();
+    Ticking ticking([&] { return box->reading(); });
     box->showPopup();
-    screen.removeEventFilter(&painting);
-    EXPECT_TRUE(painting.pressed);
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_EQ(painting.notice, data::LongRead::notice());
+    EXPECT_TRUE(box->reading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice(&screen) && ticking.ticks >= 3; }));
+    EXPECT_EQ(notice(&screen)->text(), data::RecordSource::notice());
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd(1000));
+    EXPECT_FALSE(box->reading());
     EXPECT_EQ(box->count(), 0);
     EXPECT_FALSE(box->view()->isVisible());
     EXPECT_TRUE(box->lastError().isEmpty());
-    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("lblLongRead")), nullptr);
+    EXPECT_EQ(notice(&screen), nullptr);
 }
 
 // A grid entered by Tab moves with the arrow keys at once: from the record source's row when it has
@@ -349,15 +428,11 @@ TEST_F(ListReadingTest, ArrowsMoveAsSoonAsTheGridHasTheFocus)
 {
     for (const bool current : {true, false}) {
         SCOPED_TRACE(current ? "the source's row current" : "no current cell");
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        auto box = new QLineEdit(&window);
-        data::RecordSource source;
-        auto grid = new data::DataGrid(&window);
-        layout->addWidget(box);
-        layout->addWidget(grid);
-        grid->setSource(&source);
-        grid->setColumns({{QStringLiteral("CariKodu"), {}, false}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+        BoxAndGrid screen({{QStringLiteral("CariKodu"), {}, false}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+        QWidget& window = screen.window;
+        QLineEdit* box = screen.box;
+        data::RecordSource& source = screen.source;
+        data::DataGrid* grid = screen.grid;
         ASSERT_TRUE(source.open(db, sortedCodes, dao::Database::Snapshot));
         if (!current)
             grid->setCurrentIndex({});

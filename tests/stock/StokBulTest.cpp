@@ -230,7 +230,7 @@ TEST_F(StokBulTest, SortedAndNarrowedListsAreReadPageByPage)
     f->datStok->moveTo(255);
     EXPECT_EQ(f->datStok->value("Adi").asString(), "Z250");
     EXPECT_EQ(f->datStok->value("Net").asDouble(), 3);
-    f->datStok->moveLast();
+    ASSERT_TRUE(testing_ui::moveToLast(f->datStok));
     EXPECT_EQ(f->datStok->value("Adi").asString(), "Z300");
 
     typeText(f->grStok, "z2");

@@ -237,7 +237,7 @@ TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
         if (c.sortColumn >= 0)
             emit ledger->grStok->HeadClick(c.sortColumn);
         ASSERT_LT(rowCount(ledger->grStok), 604);
-        ASSERT_TRUE(ledger->datDefter->moveLast());
+        ASSERT_TRUE(moveToLast(ledger->datDefter));
         EXPECT_EQ(ledger->stbBar->panelText(1), "TOPLAM GİRİŞ : 614,00");
         EXPECT_EQ(ledger->datDefter->absolutePosition(), 603);
         EXPECT_EQ(rowCount(ledger->grStok), 604);

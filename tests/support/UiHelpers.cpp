@@ -1,6 +1,7 @@
 #include "tests/support/UiHelpers.h"
 
 #include "platform/data/LongWork.h"
+#include "platform/data/RecordSource.h"
 #include "platform/data/Work.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
@@ -193,6 +194,13 @@ AgainDuringLongWork::~AgainDuringLongWork() = default;
 bool waitForWorkEnd(int ms)
 {
     return QTest::qWaitFor([] { return !data::Work::running(); }, ms);
+}
+
+bool moveToLast(data::RecordSource* source)
+{
+    if (source->moveLast())
+        return true;
+    return source->reading() && waitForWorkEnd() && !source->stopped() && !source->eof();
 }
 
 void clickToolbarButton(QWidget* screen, const QString& key)

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+namespace data {
+class RecordSource;
+}
+
 class QTimer;
 
 namespace testing_ui {
@@ -83,6 +87,9 @@ private:
 
 // Waits until no data::Work runs (the work a test started has told its end); false past ms.
 bool waitForWorkEnd(int ms = 10000);
+
+// Moves a list to its last row, waiting for a read of its last rows that goes on past the call.
+bool moveToLast(data::RecordSource* source);
 
 // Clicks the button of a screen's toolbar that carries key ("Kaydet"), waiting until the
 // screen's activation has built it; fails the test when it never appears.

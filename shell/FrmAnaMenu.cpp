@@ -4,7 +4,7 @@
 #include "shell/frmLogOut.h"
 
 #include "platform/dao/Dates.h"
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Mnemonics.h"
 #include "platform/ui/Pointer.h"
@@ -476,9 +476,8 @@ bool FrmAnaMenu::eventFilter(QObject* watched, QEvent* event)
 
 void FrmAnaMenu::closeEvent(QCloseEvent* event)
 {
-    // Long work (the exit's own maintenance, a login's mend, a year-end run) goes on: the question
-    // would come in its middle, and Yes would close the company under it.
-    if (data::LongWork::running()) {
+    // A close asked for again while the exit's maintenance runs is refused without the question.
+    if (m_closing) {
         event->ignore();
         return;
     }
@@ -488,6 +487,9 @@ void FrmAnaMenu::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A work still under way (a report, a year-end run) stops first, leaving what a stopped work
+    // leaves, so that nothing closes the company under it.
+    data::Work::stopAndWait();
     if (!strFirmaIniPath.isEmpty())
         WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::SonTarih, dao::formatDate(QDate::currentDate()));
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
@@ -495,7 +497,9 @@ void FrmAnaMenu::closeEvent(QCloseEvent* event)
     KeepRestoredGeometry();
     if (exitMaintenance) {
         const ScreensAtRest rest; // the screens left open start nothing on the closing company
+        m_closing = true;
         exitMaintenance();
+        m_closing = false;
     }
     event->accept();
     QCoreApplication::exit(0);

@@ -68,6 +68,7 @@ private:
     QRect RestoredGeometry() const;
     void KeepRestoredGeometry() const;
     void PaintBackground();
+    bool m_closing = false; // the exit's maintenance runs
     void ArrangeSideBySide();
     void ChooseBackground();
     void tmrSettings_Timer();

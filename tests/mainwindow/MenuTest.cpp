@@ -4,9 +4,11 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/frmHakkinda.h"
-#include "platform/data/LongWork.h"
+#include "platform/data/Work.h"
 
 #include <QAction>
+#include <atomic>
+#include <thread>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -219,28 +221,37 @@ TEST_F(MainWindowTest, ScreensLeftOpenStartNoWorkWhileTheProgramEnds)
     EXPECT_FALSE(fired);
 }
 
-// A close that comes while long work runs (the user's close box during a year-end run, or again
-// during the exit maintenance) is refused without the question; after the work it asks as ever.
-TEST_F(MainWindowTest, ClosingWaitsOutLongWork)
+// A close asked for again during the exit's maintenance is refused without the question; a close
+// while a work runs asks as ever, and Yes stops the work before the company closes.
+TEST_F(MainWindowTest, ClosingDuringWorkAsksAndStopsItFirst)
 {
+    std::atomic<bool> stopped{false};
+    ASSERT_TRUE(data::Work::start<bool>(
+        main, nullptr,
+        [&stopped](dao::WorkState& state) -> failure::Result<bool> {
+            while (!state.stopped())
+                std::this_thread::yield();
+            stopped = true;
+            return true;
+        },
+        {}));
     int maintenances = 0;
     main->exitMaintenance = [&] {
         ++maintenances;
-        data::LongWork work;
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(data::Work::running());
         main->close(); // the close box again while the company is closed
     };
-    {
-        data::LongWork work;
-        main->close();
-    }
+    queueAnswer(Answer::No);
+    main->close();
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(maintenances, 0);
-    EXPECT_EQ(ui::script::log().size(), 0);
+    EXPECT_TRUE(data::Work::running());
 
     queueAnswer(Answer::Yes);
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(maintenances, 1);
+    EXPECT_EQ(ui::script::log().size(), 2) << "the close during the maintenance asked nothing";
     EXPECT_EQ(lastShownText(), "Programdan çıkmak istediğinize eminmisiniz?");
 }
 

@@ -17,7 +17,6 @@
 #include "stockreports/frmBakanlikformu.h"
 #include "stockreports/frmIlacSatisKayitRaporu.h"
 #include "stockreports/frmMiadiGecenlerRapori.h"
-#include "platform/data/LongWork.h"
 #include "platform/data/Work.h"
 #include "platform/dao/StatementWatch.h"
 #include "stockreports/frmStokDefteri.h"
@@ -246,9 +245,9 @@ TEST_F(StockReportScreensTest, LedgerMovesToItsLastLineCountingWithItsTotals)
     }
 }
 
-// The totals read after the ledger is shown pass over every line: they run as long work, the windows
-// painting and Esc stopping them, and tick no watch of their caller meanwhile.
-TEST_F(StockReportScreensTest, LedgerTotalsRunAsLongWork)
+// The totals read after the ledger is shown pass over every line: they run as a work on a
+// connection of its own, and no statement of theirs runs on the screens' connection.
+TEST_F(StockReportScreensTest, LedgerTotalsRunAsWork)
 {
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
          "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat) SELECT ?, 'B2', 1, 10000 FROM n",
@@ -256,13 +255,13 @@ TEST_F(StockReportScreensTest, LedgerTotalsRunAsLongWork)
     auto ledger = Screens::get<frmStokDefteri>();
     ledger->Show();
     ASSERT_EQ(ledger->stbBar->panelText(3), "");
-    int outside = 0; // ticks of statements that run with no long work around them
+    int onScreensConnection = 0; // ticks of statements on the screens' connection
     dao::StatementWatch watch(db(), [&] {
-        outside += data::LongWork::running() ? 0 : 1;
+        ++onScreensConnection;
         return true;
     });
     EXPECT_EQ(ledgerTotals(ledger).first(), "TOPLAM GİRİŞ : 20.014,00");
-    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(onScreensConnection, 0);
 }
 
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)

@@ -1,6 +1,5 @@
 #include "tests/support/UiHelpers.h"
 
-#include "platform/data/LongWork.h"
 #include "platform/data/RecordSource.h"
 #include "platform/data/Work.h"
 #include "platform/ui/ColumnFit.h"
@@ -174,7 +173,7 @@ AgainDuringLongWork::AgainDuringLongWork(std::function<void()> again)
 
 void AgainDuringLongWork::askNow()
 {
-    if (m_asked || (!data::LongWork::running() && !data::Work::running()))
+    if (m_asked || !data::Work::running())
         return;
     m_watch->stop();
     m_asked = true;

@@ -11,6 +11,7 @@
 #include "platform/ui/DatePicker.h"
 #include "shell/Globals.h"
 #include "shell/mdlGenel.h"
+#include "Measure.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -52,11 +53,7 @@ bool openCashCompany()
     return dbAktifFirma.isOpen();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 double timeMs(const std::function<void()>& run)
 {

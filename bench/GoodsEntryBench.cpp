@@ -6,6 +6,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/ui/Screen.h"
 #include "shell/Globals.h"
+#include "Measure.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -62,11 +63,6 @@ bool openBusyCompany()
     return dbAktifFirma.isOpen();
 }
 
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Keys as the scanner types them, each to whatever has the focus on the screen.
 void typeKeys(frmMalHareket* f, const QString& keys)
@@ -119,7 +115,7 @@ static void BM_GoodsEntryScan(benchmark::State& state)
             break;
         }
     }
-    state.counters["scan_median_ms"] = medianMs(scans);
+    state.counters["scan_median_ms"] = bench::median(scans);
     state.counters["scan_max_ms"] = scans.empty() ? 0 : *std::max_element(scans.begin(), scans.end());
     bench::closeScreens();
     dbAktifFirma.close();
@@ -147,7 +143,7 @@ static void BM_GoodsEntryLoadAccount(benchmark::State& state)
             break;
         }
     }
-    state.counters["load_median_ms"] = medianMs(loads);
+    state.counters["load_median_ms"] = bench::median(loads);
     bench::closeScreens();
     dbAktifFirma.close();
 }

@@ -4,6 +4,7 @@
 #include "accounts/mdlCariDefter.h"
 #include "accounts/mdlCariRaporlari.h"
 #include "platform/dao/Database.h"
+#include "Measure.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,13 +31,7 @@ dao::Database& ledgerCompany()
 
 const QString kLedgerAccount = QString::fromLatin1(bench::BigAccount);
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "tests/support/TourData.h"
 #include "shell/mdlVeritabani.h"
 #include "yearend/frmFirmaAktarim.h"
+#include "Measure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,11 +127,7 @@ double msSince(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 double residentMb()
 {

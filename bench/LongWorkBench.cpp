@@ -19,6 +19,7 @@
 #include "stockreports/frmMiadiGecenlerRapori.h"
 #include "stockreports/frmStokDefteri.h"
 #include "stockreports/frmStokRaporu.h"
+#include "Measure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,11 +57,7 @@ double msSince(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 // Handles events until done() holds or ms (ten seconds) have passed.
 bool waitFor(const std::function<bool()>& done, qint64 ms = 10000)

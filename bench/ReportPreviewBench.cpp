@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+
+#include <initializer_list>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -249,19 +251,22 @@ void BM_ReportPreview_SalesRecordYear(benchmark::State& state)
 }
 BENCHMARK(BM_ReportPreview_SalesRecordYear)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The account reports, once each.
-const bool kAccountReportsRegistered = [] {
-    const std::pair<const char*, const char*> reports[] = {{"AccountMovementGeneral", "move0"}, {"AccountMovementDated", "move1"},
-                                                           {"AccountMovementItems", "move2"},   {"DuePayments", "due"},
-                                                           {"TrialBalance", "mizan"},           {"ChequeRegister", "cheques"},
-                                                           {"CashBook", "cash"},                {"BankLedger", "bank"}};
+// Registers a preview benchmark BM_ReportPreview_<name> for each report, run once.
+bool registerPreviews(std::initializer_list<std::pair<const char*, const char*>> reports)
+{
     for (const auto& [name, which] : reports)
         benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + name).c_str(),
                                      [which = which](benchmark::State& state) { runPreviewBench(state, which); })
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
     return true;
-}();
+}
+
+// The account reports, once each.
+const bool kAccountReportsRegistered = registerPreviews({{"AccountMovementGeneral", "move0"}, {"AccountMovementDated", "move1"},
+                                                         {"AccountMovementItems", "move2"},   {"DuePayments", "due"},
+                                                         {"TrialBalance", "mizan"},           {"ChequeRegister", "cheques"},
+                                                         {"CashBook", "cash"},                {"BankLedger", "bank"}});
 
 } // namespace
 
@@ -348,18 +353,10 @@ bool startStockReport(const QString& which)
     return false;
 }
 
-const bool kStockReportsRegistered = [] {
-    const std::pair<const char*, const char*> reports[] = {
-        {"OnHand", "stockmode0"},          {"Valuation", "stockmode1"}, {"StockMovement", "stockmode2"},
-        {"PriceList", "stockmode3"},       {"CostProfit", "stockcost"}, {"Expiry", "stockexpiry"},
-        {"StockCardList", "stockcards"}, {"WarehouseTransfers", "stocktransfers"},
-    };
-    for (const auto& [name, which] : reports)
-        benchmark::RegisterBenchmark((std::string("BM_ReportPreview_") + name).c_str(),
-                                     [which = which](benchmark::State& state) { runPreviewBench(state, which); })
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1);
-    return true;
-}();
+const bool kStockReportsRegistered = registerPreviews({
+    {"OnHand", "stockmode0"},          {"Valuation", "stockmode1"}, {"StockMovement", "stockmode2"},
+    {"PriceList", "stockmode3"},       {"CostProfit", "stockcost"}, {"Expiry", "stockexpiry"},
+    {"StockCardList", "stockcards"}, {"WarehouseTransfers", "stocktransfers"},
+});
 
 } // namespace

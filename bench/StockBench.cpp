@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "stock/frmStokBul.h"
 #include "stock/mdlStok.h"
+#include "Measure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,11 +32,6 @@ bool openLargeCompany()
     return dbAktifFirma.isOpen();
 }
 
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 
@@ -75,7 +71,7 @@ static void BM_StokBulKeystroke(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
         queries.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    const double keystroke = medianMs(keystrokes), query = medianMs(queries);
+    const double keystroke = bench::median(keystrokes), query = bench::median(queries);
     state.counters["keystroke_median_ms"] = keystroke;
     state.counters["like_query_median_ms"] = query;
     state.counters["ratio_to_like_query"] = query > 0 ? keystroke / query : 0;
@@ -119,9 +115,9 @@ static void BM_StokBulOpening(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
         queries.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    state.counters["opening_ms"] = medianMs(opening);
-    state.counters["ready_ms"] = medianMs(ready);
-    state.counters["list_query_ms"] = medianMs(queries);
+    state.counters["opening_ms"] = bench::median(opening);
+    state.counters["ready_ms"] = bench::median(ready);
+    state.counters["list_query_ms"] = bench::median(queries);
     dbAktifFirma.close();
 }
 BENCHMARK(BM_StokBulOpening)->Unit(benchmark::kMillisecond)->Iterations(5);

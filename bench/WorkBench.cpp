@@ -6,6 +6,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/KeyCodes.h"
 #include "stockreports/frmStokRaporu.h"
+#include "Measure.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,11 +35,7 @@ bool openCompany()
     return copy.open();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 bool anyPreview()
 {
@@ -56,43 +53,6 @@ void closePreviews()
     QCoreApplication::processEvents();
 }
 
-// The screens' thread's event loop, watched: a timer due every 5 ms, and the longest time between
-// two of its ticks.
-class Watch {
-public:
-    Watch()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_last = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    // Runs the event loop until done() holds (or 60 s); the ms it took.
-    double until(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return double(t.nsecsElapsed()) / 1e6;
-    }
-    double held() const { return double(std::max(m_longest, m_clock.elapsed() - m_last)); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 void pressEscape(QWidget* on)
 {
@@ -119,14 +79,14 @@ static void BM_Work_StockReport(benchmark::State& state)
     screen->bytRunMode = 0;
     screen->Show();
     QCoreApplication::processEvents();
-    Watch watch;
+    bench::LoopWatch watch;
     std::vector<double> whole, wholeHeld, stopped, stoppedHeld, escToEnd;
     for (auto _ : state) {
         closePreviews();
         watch.start();
         screen->SendKey(KeyF9);
         whole.push_back(watch.until([] { return !working(); }));
-        wholeHeld.push_back(watch.held());
+        wholeHeld.push_back(watch.heldMs());
         closePreviews();
 
         watch.start();
@@ -137,7 +97,7 @@ static void BM_Work_StockReport(benchmark::State& state)
         pressEscape(screen);
         escToEnd.push_back(watch.until([] { return !working() && !anyPreview(); }));
         stopped.push_back(double(t.elapsed()));
-        stoppedHeld.push_back(watch.held());
+        stoppedHeld.push_back(watch.heldMs());
     }
     closePreviews();
     state.counters["whole_work_ms"] = median(whole);
@@ -157,7 +117,7 @@ static void BM_Work_TrialBalance(benchmark::State& state)
         state.SkipWithError("no large company");
         return;
     }
-    Watch watch;
+    bench::LoopWatch watch;
     std::vector<double> whole, wholeHeld, escToEnd, escHeld;
     for (auto _ : state) {
         auto screen = Screens::get<frmCariMizan>();
@@ -168,7 +128,7 @@ static void BM_Work_TrialBalance(benchmark::State& state)
         watch.start();
         screen->SendKey(KeyF6);
         whole.push_back(watch.until([] { return !working(); }));
-        wholeHeld.push_back(watch.held());
+        wholeHeld.push_back(watch.heldMs());
 
         watch.start();
         screen->SendKey(KeyF6);
@@ -177,7 +137,7 @@ static void BM_Work_TrialBalance(benchmark::State& state)
         watch.until([&] { return t.elapsed() >= 100; });
         pressEscape(screen);
         escToEnd.push_back(watch.until([] { return !working(); }));
-        escHeld.push_back(watch.held());
+        escHeld.push_back(watch.heldMs());
         bench::closeScreens();
     }
     state.counters["whole_work_ms"] = median(whole);
@@ -197,14 +157,14 @@ static void BM_Work_DailyCashReport(benchmark::State& state)
     auto screen = Screens::get<frmGunlukKasaRaporu>();
     screen->Show();
     QCoreApplication::processEvents();
-    Watch watch;
+    bench::LoopWatch watch;
     std::vector<double> whole, held;
     for (auto _ : state) {
         closePreviews();
         watch.start();
         screen->cmdRapor->click();
         whole.push_back(watch.until([] { return !working() && anyPreview(); }));
-        held.push_back(watch.held());
+        held.push_back(watch.heldMs());
     }
     closePreviews();
     state.counters["work_ms"] = median(whole);

@@ -23,6 +23,7 @@
 #include "yearend/frmFirmaAktarim.h"
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
+#include "Measure.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,44 +83,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
-// The longest time between two turns of the screens' event loop, seen by a timer due every
-// millisecond.
-class Held {
-public:
-    Held()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stopMs()
-    {
-        m_timer.stop();
-        return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Handles events until done() holds or a minute has passed.
 bool handleUntil(const std::function<bool()>& done)
@@ -159,7 +124,7 @@ struct Figures {
 // that long after the start and times the rest.
 bool measure(Figures& figures, const std::function<void()>& start, QWidget* escWindow = nullptr, int escAfterMs = 0)
 {
-    Held held;
+    bench::LoopWatch held;
     held.start();
     start();
     if (escWindow) {
@@ -209,7 +174,7 @@ static void BM_WorkExitMaintenance(benchmark::State& state)
             state.SkipWithError("no large company");
             return;
         }
-        Held held;
+        bench::LoopWatch held;
         ui::script::queueModal([&](QWidget* w) {
             auto* screen = static_cast<frmLogOut*>(w);
             held.start();
@@ -536,7 +501,7 @@ static void BM_WorkListStockLedger(benchmark::State& state)
     Figures opening, last, sorted, stopped;
     for (auto _ : state) {
         auto* screen = Screens::get<frmStokDefteri>();
-        Held held;
+        bench::LoopWatch held;
         held.start();
         screen->Show();
         if (!handleUntil([&] { return !screen->stbBar->panelText(3).isEmpty() && workEnded(); })) {

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 using namespace stock_test;
 using namespace testing_ui;
@@ -222,24 +221,20 @@ TEST_F(DepoDefteriTest, SlowLedgerAndSortReadWithoutHoldingTheScreen)
 {
     ASSERT_TRUE(testing_engine::slowReads(db(), "tblStok"));
     auto l = Screens::get<frmDepoDefteri>();
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += l->datDefter->reading() ? 1 : 0; });
-    timer.start();
+    Ticking ticking([&] { return l->datDefter->reading(); });
     l->Show();
     QApplication::setActiveWindow(l);
     ASSERT_TRUE(QTest::qWaitFor([&] { return l->datDefter->reading(); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticking.ticks >= 3; }));
     EXPECT_TRUE(l->lblToplam->text().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !l->datDefter->reading(); }, 20000));
     EXPECT_EQ(ids(l), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(total(l), "16,50");
 
-    ticks = 0;
+    ticking.ticks = 0;
     emit l->grDepo->HeadClick(5); // MİKTAR
     ASSERT_TRUE(l->datDefter->reading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticking.ticks >= 3; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !l->datDefter->reading(); }, 20000));
     EXPECT_EQ(ids(l), (QStringList{"2", "3", "1"}));
     EXPECT_EQ(total(l), "16,50");

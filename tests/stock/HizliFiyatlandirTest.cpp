@@ -15,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <QTimer>
 
 using namespace stock_test;
 using namespace testing_ui;
@@ -99,16 +98,12 @@ TEST_F(HizliFiyatlandirTest, SlowListOpensWithoutHoldingTheScreen)
 {
     ASSERT_TRUE(testing_engine::slowReads(db(), "tblMalHareketAlt"));
     auto f = Screens::get<frmHizliFiyatlandir>();
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += f->datStok->reading() ? 1 : 0; });
-    timer.start();
+    Ticking ticking([&] { return f->datStok->reading(); });
     f->Show();
     QApplication::setActiveWindow(f);
     ASSERT_TRUE(f->datStok->reading());
     EXPECT_FALSE(f->datStok->isOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticking.ticks >= 3; }));
     typeText(f->txtBul, "A");
     EXPECT_EQ(f->txtBul->text(), "A");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->datStok->reading() && f->dbGrup->count() > 0; }, 20000));

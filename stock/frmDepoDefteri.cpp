@@ -104,6 +104,7 @@ frmDepoDefteri::frmDepoDefteri() : Screen(ScreenKind::MdiChild)
     layout->addWidget(total);
 
     connect(grDepo, &data::DataGrid::HeadClick, this, &frmDepoDefteri::grDepo_HeadClick);
+    connect(datDefter, &data::RecordSource::Opened, this, &frmDepoDefteri::LedgerRead);
     connect(grDepo, &data::DataGrid::DblClick, this, [this] {
         if (!Empty())
             OpenEntry(true);
@@ -186,21 +187,45 @@ QString frmDepoDefteri::LedgerSql() const
 
 void frmDepoDefteri::PrepareSQL()
 {
+    OpenLedger(QString());
+}
+
+// Opens the ledger under the criteria, in the order of entry or sorted by field; a long read goes
+// on past the call and ends in LedgerRead.
+void frmDepoDefteri::OpenLedger(const QString& sortField)
+{
     ui::Hourglass();
     strSQL = LedgerSql();
     if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(strSQL)) {
         ShowError(dbAktifFirma.lastError());
         return;
     }
-    if (!datDefter->open(dbAktifFirma, strSQL, dao::Database::Snapshot)) {
+    QStringList conditions = Conditions();
+    conditions << QStringLiteral("tblDepoIslem.IslemID>? AND tblDepoIslem.IslemID<=?");
+    m_readTotalOf = QStringLiteral("SELECT sum(tblDepoIslem.Miktar)") + QLatin1String(kLedgerFrom) + QStringLiteral(" WHERE ")
+        + conditions.join(QStringLiteral(" AND "));
+    QString sql = strSQL;
+    if (!sortField.isEmpty()) {
+        const QString collate = kTextColumns.contains(sortField) ? QStringLiteral(" collate TURKISH") : QString();
+        sql = QStringLiteral("Select * from (%1) order by %2%3").arg(strSQL, sortField, collate);
+    }
+    const bool opened = datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot);
+    if (!opened && datDefter->stopped()) {
+        ui::NormalPointer(); // stopped with Esc, or read on: the list as it was
+        return;
+    }
+    LedgerRead(opened);
+}
+
+// The ledger's rows are read (at once, or once a longer read has ended): its total follows.
+void frmDepoDefteri::LedgerRead(bool opened)
+{
+    if (!opened) {
         ShowError(datDefter->lastError());
         return;
     }
     lblToplam->clear();
-    QStringList conditions = Conditions();
-    conditions << QStringLiteral("tblDepoIslem.IslemID>? AND tblDepoIslem.IslemID<=?");
-    m_totalOf = QStringLiteral("SELECT sum(tblDepoIslem.Miktar)") + QLatin1String(kLedgerFrom) + QStringLiteral(" WHERE ")
-        + conditions.join(QStringLiteral(" AND "));
+    m_totalOf = m_readTotalOf;
     m_summedUpTo.reset();
     m_total = {};
     grDepo->stepsAfterPaint([this] { return SumNextStep(); });
@@ -236,12 +261,7 @@ void frmDepoDefteri::grDepo_HeadClick(int ColIndex)
 {
     if (Empty())
         return;
-    const QString field = grDepo->columnField(ColIndex);
-    PrepareSQL();
-    const QString collate = kTextColumns.contains(field) ? QStringLiteral(" collate TURKISH") : QString();
-    if (!datDefter->open(dbAktifFirma, QStringLiteral("Select * from (%1) order by %2%3").arg(strSQL, field, collate),
-                         dao::Database::Snapshot))
-        ShowError(datDefter->lastError());
+    OpenLedger(grDepo->columnField(ColIndex));
 }
 
 void frmDepoDefteri::Form_KeyDown(int& KeyCode, int Shift)

@@ -49,6 +49,8 @@ private:
     QString LedgerSql() const;
     QString BuildCriteria() const;
     void grDepo_HeadClick(int ColIndex);
+    void OpenLedger(const QString& sortField);
+    void LedgerRead(bool opened);
     void OpenEntry(bool correction);
     void DeleteTransfer();
     void PrintLedger();
@@ -57,6 +59,7 @@ private:
     bool SumNextStep();
 
     QString strSQL;
+    QString m_readTotalOf; // m_totalOf of the list being opened
     QString m_totalOf; // the sum of a range of transfer numbers under the list's criteria
     std::optional<qint64> m_summedUpTo;
     qint64 m_totalLast = 0;

@@ -84,6 +84,11 @@ frmHizliFiyatlandir::frmHizliFiyatlandir() : Screen(ScreenKind::MdiChild)
         });
     connect(txtBul, &QLineEdit::textChanged, this, [this] { ReadList(); });
     connect(grStok, &data::DataGrid::HeadClick, this, [this](int col) { ReadList(grStok->columnField(col)); });
+    // A long read of the list goes on past ReadList; its failure is shown once it has ended.
+    connect(datStok, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (!ok)
+            failure::show(datStok->lastError());
+    });
     connect(datStok, &data::RecordSource::Reposition, this, [this] {
         if (datStok->recordCount() > 0 && datStok->hasCurrent())
             lblRecords->setText(QStringLiteral("KAYIT : %1 / %2").arg(datStok->absolutePosition() + 1).arg(datStok->recordCount()));
@@ -143,7 +148,8 @@ void frmHizliFiyatlandir::ReadList(const QString& sortField)
     sql += QStringLiteral(" ORDER BY ") + sortField;
     if (sortField != QLatin1String("Adi"))
         sql += QStringLiteral(", Adi");
-    if (!datStok->open(dbAktifFirma, sql, dao::Database::Dynaset, params))
+    // Stopped with Esc, or read on (Opened follows): the list as it was.
+    if (!datStok->open(dbAktifFirma, sql, dao::Database::Dynaset, params) && !datStok->stopped())
         failure::show(datStok->lastError());
 }
 

@@ -231,18 +231,7 @@ namespace {
 const QString kEndless = QStringLiteral("SELECT CariKodu, Adi FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                                         "SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY hex(randomblob(8))");
 
-// Ticks of a timer on the screens' thread while a condition holds: they stop when the thread is held.
-struct Ticking {
-    explicit Ticking(std::function<bool()> whileThis) : during(std::move(whileThis))
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] { ticks += during() ? 1 : 0; });
-        timer.start();
-    }
-    std::function<bool()> during;
-    QTimer timer;
-    int ticks = 0;
-};
+using testing_ui::Ticking;
 
 QLabel* notice(QWidget* over)
 {

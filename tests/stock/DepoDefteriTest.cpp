@@ -10,6 +10,7 @@
 #include "stock/frmDepoDefteri.h"
 #include "stock/frmDepoTransfer.h"
 #include "stock/mdlStok.h"
+#include "tests/support/SlowRows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,10 +45,13 @@ protected:
         auto ledger = Screens::get<frmDepoDefteri>();
         ledger->Show();
         QApplication::setActiveWindow(ledger);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->datDefter->isOpen() && !ledger->datDefter->reading(); }));
         return ledger;
     }
+    // A column of the list once its read has ended.
     QStringList column(frmDepoDefteri* l, int c)
     {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return l->datDefter->isOpen() && !l->datDefter->reading(); }));
         return columnTexts(l->grDepo, c);
     }
     QStringList ids(frmDepoDefteri* l) { return column(l, 0); }
@@ -209,6 +213,32 @@ TEST_F(DepoDefteriTest, HeaderClickSortsAscendingAndKeepsFilters)
     EXPECT_EQ(total(l), "14,00");
     l->PrepareSQL();
     EXPECT_EQ(ids(l), (QStringList{"1", "3"}));
+}
+
+// On a large company the ledger and its sorts take long to read: the screen's thread goes on
+// meanwhile, and once the rows come the list and its total are there as after a quick read.
+TEST_F(DepoDefteriTest, SlowLedgerAndSortReadWithoutHoldingTheScreen)
+{
+    ASSERT_TRUE(testing_engine::slowReads(db(), "tblStok"));
+    auto l = Screens::get<frmDepoDefteri>();
+    Ticking ticking([&] { return l->datDefter->reading(); });
+    l->Show();
+    QApplication::setActiveWindow(l);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l->datDefter->reading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticking.ticks >= 3; }));
+    EXPECT_TRUE(l->lblToplam->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !l->datDefter->reading(); }, 20000));
+    EXPECT_EQ(ids(l), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(total(l), "16,50");
+
+    ticking.ticks = 0;
+    emit l->grDepo->HeadClick(5); // MİKTAR
+    ASSERT_TRUE(l->datDefter->reading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticking.ticks >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !l->datDefter->reading(); }, 20000));
+    EXPECT_EQ(ids(l), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(total(l), "16,50");
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 // A header click and the row commands on a long list neither count it nor read it to its end.

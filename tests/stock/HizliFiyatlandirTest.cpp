@@ -6,6 +6,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
 #include "stock/frmHizliFiyatlandir.h"
+#include "tests/support/SlowRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,12 +40,19 @@ protected:
         auto f = Screens::get<frmHizliFiyatlandir>();
         f->Show();
         QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->datStok->isOpen() && !f->datStok->reading(); }));
         return f;
+    }
+    // The rows of the list once its read has ended.
+    int rows(frmHizliFiyatlandir* f)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->datStok->reading(); }));
+        return f->datStok->recordCount();
     }
     QStringList column(frmHizliFiyatlandir* f, int col)
     {
         QStringList out;
-        for (int r = 0; r < f->datStok->recordCount(); ++r)
+        for (int r = 0; r < rows(f); ++r)
             out << cellText(f->grStok, r, col);
         return out;
     }
@@ -61,7 +69,7 @@ TEST_F(HizliFiyatlandirTest, FiltersAddUpAndNamesMatchFromTheStart)
     EXPECT_EQ(column(f, kNameColumn), (QStringList{"ALFA", "ASPİRİN", "BETA"}));
     EXPECT_EQ(column(f, kGroupColumn), (QStringList{"FUNGİSİT", "HERBİSİT", "FUNGİSİT"}));
     f->chkEldeki->click();
-    EXPECT_EQ(f->datStok->recordCount(), 4);
+    EXPECT_EQ(rows(f), 4);
 
     choose(f->dbFirma, "AGRO");
     EXPECT_EQ(column(f, kNameColumn), (QStringList{"ASPİRİN", "AZOT", "BETA"}));
@@ -71,16 +79,38 @@ TEST_F(HizliFiyatlandirTest, FiltersAddUpAndNamesMatchFromTheStart)
     EXPECT_EQ(column(f, kNameColumn), QStringList{"ASPİRİN"});
     // Emptying a box's text reads nothing until the next reading.
     f->dbGrup->setEditText("");
-    EXPECT_EQ(f->datStok->recordCount(), 1);
+    EXPECT_EQ(rows(f), 1);
     f->txtBul->clear();
-    EXPECT_EQ(f->datStok->recordCount(), 3);
+    EXPECT_EQ(rows(f), 3);
 
     f->dbGrup->setEditText("");
     f->txtBul->clear();
     choose(f->dbFirma, "O'NEIL");
     EXPECT_EQ(column(f, kNameColumn), QStringList{"ALFA"});
     typeText(f->txtBul, "%");
-    EXPECT_EQ(f->datStok->recordCount(), 0);
+    EXPECT_EQ(rows(f), 0);
+}
+
+// On a large company the list takes long to read: the screen opens at once, its thread goes on
+// while the rows are read, and once they come the list, its record label and the boxes' lists are
+// there as after a quick read, with no message. A letter typed meanwhile reads the list again.
+TEST_F(HizliFiyatlandirTest, SlowListOpensWithoutHoldingTheScreen)
+{
+    ASSERT_TRUE(testing_engine::slowReads(db(), "tblMalHareketAlt"));
+    auto f = Screens::get<frmHizliFiyatlandir>();
+    Ticking ticking([&] { return f->datStok->reading(); });
+    f->Show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(f->datStok->reading());
+    EXPECT_FALSE(f->datStok->isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticking.ticks >= 3; }));
+    typeText(f->txtBul, "A");
+    EXPECT_EQ(f->txtBul->text(), "A");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->datStok->reading() && f->dbGrup->count() > 0; }, 20000));
+    EXPECT_EQ(column(f, kNameColumn), (QStringList{"ALFA", "ASPİRİN"}));
+    EXPECT_EQ(f->lblRecords->text(), "KAYIT : 1 / 2");
+    EXPECT_GE(f->dbFirma->findText("AGRO"), 0);
+    EXPECT_TRUE(ui::script::log().isEmpty());
 }
 
 TEST_F(HizliFiyatlandirTest, HeaderClickSortsThenByName)

@@ -23,9 +23,10 @@ namespace {
 const QStringList kNames = {"CAN", "ÇINAR", "ılgaz", "IŞIK", "ilk", "İPEK", "oda", "ÖZTÜRK", "ŞİMŞEK", "ÜNAL", "ZİRAİ"};
 const char* const kCodes[] = {"T01", "T02", "T03", "T04", "T05", "T06", "T07", "T08", "T09", "T10", "T11"};
 
-// The quick price list's names, without the empty row for a new card.
+// The quick price list's names, without the empty row for a new card, once the list is read.
 QStringList priceNames(const frmHizliFiyatlandir* f)
 {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->datStok->reading(); }));
     return columnTexts(f->grStok, 2).mid(0, f->datStok->recordCount());
 }
 
@@ -56,6 +57,7 @@ protected:
         auto s = Screens::get<S>();
         s->Show();
         QApplication::setActiveWindow(s);
+        EXPECT_TRUE(waitForWorkEnd());
         return s;
     }
     // The warehouses: the names with the seeded MERKEZ DEPO in its place.
@@ -120,6 +122,7 @@ TEST_F(TurkishTextTest, TypedCriteriaMatchWhateverTheCase)
     };
     for (const Case& c : cases) {
         ledger->dbcListe[c.list]->setEditText(QString::fromUtf8(c.typed));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ledger->datDefter->reading(); }));
         EXPECT_EQ(columnTexts(ledger->grDepo, 0), c.rows) << c.typed;
         ledger->dbcListe[c.list]->setEditText("");
     }

@@ -17,4 +17,16 @@ inline bool slowRows(dao::Database& db, const QString& table, const QString& eve
                           .arg(steps));
 }
 
+// Makes every statement that reads table take a while, as a large company's list does: the table
+// goes under another name and a view of its rows in its place counts to steps once a statement.
+// Esc interrupts it as any statement.
+inline bool slowReads(dao::Database& db, const QString& table, int steps = 3000000)
+{
+    return db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_rows").arg(table))
+        && db.execute(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %1_rows WHERE (SELECT count(*) FROM (WITH RECURSIVE "
+                                     "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %2) SELECT x FROM c)) > 0")
+                          .arg(table)
+                          .arg(steps));
+}
+
 } // namespace testing_engine

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -15,8 +16,6 @@
 namespace data {
 class RecordSource;
 }
-
-class QTimer;
 
 namespace testing_ui {
 
@@ -83,6 +82,19 @@ private:
     std::unique_ptr<QTimer> m_watch;
     bool m_asked = false;
     bool m_started = false;
+};
+
+// Ticks of a timer on the screens' thread while a condition holds: they stop when the thread is held.
+struct Ticking {
+    explicit Ticking(std::function<bool()> whileThis) : during(std::move(whileThis))
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { ticks += during() ? 1 : 0; });
+        timer.start();
+    }
+    std::function<bool()> during;
+    QTimer timer;
+    int ticks = 0;
 };
 
 // Waits until no data::Work runs (the work a test started has told its end); false past ms.

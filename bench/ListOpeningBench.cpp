@@ -13,6 +13,7 @@
 #include "stock/frmDepoTanitimi.h"
 #include "stock/frmHizliFiyatlandir.h"
 #include "stockreports/frmAktifMaddeListesi.h"
+#include "Measure.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -55,11 +56,7 @@ bool openCompany()
     return filled;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 double msSince(const QElapsedTimer& t)
 {

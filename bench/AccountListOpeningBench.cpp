@@ -124,8 +124,13 @@ static void BM_ListOpening_AccountLedger(benchmark::State& state)
 }
 BENCHMARK(BM_ListOpening_AccountLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The bank book with no criteria (read when its window becomes active), then each header clicked.
-static void BM_ListOpening_BankBook(benchmark::State& state)
+namespace {
+
+// A register read when its window becomes active (with no criteria), then each header clicked;
+// between the two, measured runs what else the bench times of the screen opened.
+template <class S>
+void registerBench(benchmark::State& state, data::DataGrid* S::*grid, data::RecordSource* S::*source,
+                   const std::function<void(S*)>& measured = {})
 {
     if (!company().open()) {
         state.SkipWithError("no large company");
@@ -133,43 +138,41 @@ static void BM_ListOpening_BankBook(benchmark::State& state)
     }
     Timed open;
     for (auto _ : state) {
-        auto* f = Screens::get<frmBankaDefteri>();
-        timeRead(open, f->datDefter, [&] {
+        S* f = Screens::get<S>();
+        timeRead(open, f->*source, [&] {
             f->Show();
             QCoreApplication::processEvents(); // its activation reads
         });
-        state.counters["rows"] = f->datDefter->recordCount();
-        worstSort(state, f->grKasa, f->datDefter);
+        if (measured)
+            measured(f);
+        state.counters["rows"] = (f->*source)->recordCount();
+        worstSort(state, f->*grid, f->*source);
         bench::closeScreens();
     }
     report(state, "open", open);
+}
+
+} // namespace
+
+// The bank book with no criteria, then each header clicked.
+static void BM_ListOpening_BankBook(benchmark::State& state)
+{
+    registerBench<frmBankaDefteri>(state, &frmBankaDefteri::grKasa, &frmBankaDefteri::datDefter);
 }
 BENCHMARK(BM_ListOpening_BankBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The cheque and bond register from the menu (all documents), then each header clicked.
 static void BM_ListOpening_ChequeRegister(benchmark::State& state)
 {
-    if (!company().open()) {
-        state.SkipWithError("no large company");
-        return;
-    }
-    Timed open;
     std::vector<double> totals;
-    for (auto _ : state) {
-        auto* f = Screens::get<frmCekSenetIslemleri>();
-        timeRead(open, f->datCekSenet, [&] {
-            f->Show();
-            QCoreApplication::processEvents(); // its activation reads
-        });
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(ReadCekSenetToplami(dbAktifFirma, f->datCekSenet->recordset().sql()).ok());
-        totals.push_back(msSince(t));
-        state.counters["rows"] = f->datCekSenet->recordCount();
-        worstSort(state, f->grCekSenet, f->datCekSenet);
-        bench::closeScreens();
-    }
-    report(state, "open", open);
+    registerBench<frmCekSenetIslemleri>(state, &frmCekSenetIslemleri::grCekSenet, &frmCekSenetIslemleri::datCekSenet,
+                                        [&](frmCekSenetIslemleri* f) {
+                                            QElapsedTimer t;
+                                            t.start();
+                                            benchmark::DoNotOptimize(
+                                                ReadCekSenetToplami(dbAktifFirma, f->datCekSenet->recordset().sql()).ok());
+                                            totals.push_back(msSince(t));
+                                        });
     state.counters["totals_ms"] = median(totals);
 }
 BENCHMARK(BM_ListOpening_ChequeRegister)->Unit(benchmark::kMillisecond)->Iterations(3);

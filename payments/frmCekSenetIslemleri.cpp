@@ -317,7 +317,9 @@ void frmCekSenetIslemleri::ShowCurrent()
 void frmCekSenetIslemleri::grCekSenet_HeadClick(int ColIndex)
 {
     const QString field = grCekSenet->columnField(ColIndex);
-    PrepareSQL();
+    // The filters as read last keep their totals: only the order is read again.
+    if (ListSql() != strSQL)
+        PrepareSQL();
     const QString collate = kTextColumns.contains(field) ? QStringLiteral(" collate TURKISH") : QString();
     if (!datCekSenet->open(dbAktifFirma, QStringLiteral("Select * from (%1) order by %2%3").arg(strSQL, field, collate),
                            dao::Database::Snapshot)

@@ -1,4 +1,5 @@
 #include "LargeCompany.h"
+#include "Measure.h"
 
 #include "accounts/frmCariHesapDefteriGenel.h"
 #include "accounts/frmCariMizan.h"
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -34,12 +34,6 @@ bench::CompanyCopy& company()
 {
     static bench::CompanyCopy c(QStringLiteral("HESAPLAR"));
     return c;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double msSince(const QElapsedTimer& t)
@@ -78,9 +72,9 @@ void timeRead(Timed& into, data::RecordSource* source, const std::function<void(
 
 void report(benchmark::State& state, const std::string& name, const Timed& t)
 {
-    state.counters[name + "_held_ms"] = median(t.held);
-    state.counters[name + "_rows_ms"] = median(t.rows);
-    state.counters[name + "_list_ms"] = median(t.list);
+    state.counters[name + "_held_ms"] = bench::median(t.held);
+    state.counters[name + "_rows_ms"] = bench::median(t.rows);
+    state.counters[name + "_list_ms"] = bench::median(t.list);
 }
 
 // Each shown column's header clicked in turn: the slowest click's figures.
@@ -173,7 +167,7 @@ static void BM_ListOpening_ChequeRegister(benchmark::State& state)
                                                 ReadCekSenetToplami(dbAktifFirma, f->datCekSenet->recordset().sql()).ok());
                                             totals.push_back(msSince(t));
                                         });
-    state.counters["totals_ms"] = median(totals);
+    state.counters["totals_ms"] = bench::median(totals);
 }
 BENCHMARK(BM_ListOpening_ChequeRegister)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -176,6 +176,13 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
             EditDocument();
     });
     connect(datCekSenet, &data::RecordSource::Reposition, this, &frmCekSenetIslemleri::ShowCurrent);
+    // A read that went on past its call (a large company's sort) shows its rows once read.
+    connect(datCekSenet, &data::RecordSource::Opened, this, [this](bool ok) {
+        if (ok)
+            ShowCurrent();
+        else
+            ShowError(datCekSenet->lastError());
+    });
 }
 
 void frmCekSenetIslemleri::Form_Load()
@@ -262,7 +269,10 @@ void frmCekSenetIslemleri::PrepareSQL()
     lblVerilen->setText(dao::formatAmount(t.Verilen, strTutarFormat));
     lblNet->setText(dao::formatAmount(t.Net(), strTutarFormat));
     if (!datCekSenet->open(dbAktifFirma, strSQL, dao::Database::Snapshot)) {
-        ShowError(datCekSenet->lastError());
+        if (datCekSenet->stopped())
+            ui::NormalPointer(); // stopped with Esc, or read on: the list as it was
+        else
+            ShowError(datCekSenet->lastError());
         return;
     }
     ShowCurrent();
@@ -307,10 +317,13 @@ void frmCekSenetIslemleri::ShowCurrent()
 void frmCekSenetIslemleri::grCekSenet_HeadClick(int ColIndex)
 {
     const QString field = grCekSenet->columnField(ColIndex);
-    PrepareSQL();
+    // The filters as read last keep their totals: only the order is read again.
+    if (ListSql() != strSQL)
+        PrepareSQL();
     const QString collate = kTextColumns.contains(field) ? QStringLiteral(" collate TURKISH") : QString();
     if (!datCekSenet->open(dbAktifFirma, QStringLiteral("Select * from (%1) order by %2%3").arg(strSQL, field, collate),
-                           dao::Database::Snapshot))
+                           dao::Database::Snapshot)
+        && !datCekSenet->stopped())
         ShowError(datCekSenet->lastError());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/report/ReportControl.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
@@ -24,7 +25,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+
+#include <atomic>
 
 using namespace payments_test;
 using namespace testing_ui;
@@ -63,8 +67,14 @@ protected:
             }
         r = Screens::find<frmCekSenetIslemleri>();
         ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(waitForWorkEnd()); // the list's rows are in
     }
-    QStringList numbers() { return columnTexts(r->grCekSenet, 2); }
+    // The list's numbers once a read that goes on has ended.
+    QStringList numbers()
+    {
+        EXPECT_TRUE(waitForWorkEnd());
+        return columnTexts(r->grCekSenet, 2);
+    }
     void select(const QString& belgeNo)
     {
         const int row = int(numbers().indexOf(belgeNo));
@@ -104,6 +114,7 @@ TEST_F(CekSenetIslemleriTest, AStatusReportReadsItsListOnce)
         SCOPED_TRACE(menu);
         reads = 0;
         runMenu(menu);
+        EXPECT_TRUE(waitForWorkEnd());
         EXPECT_EQ(reads, 1);
     }
     EXPECT_EQ(numbers(), QStringList{"R-KARSI"});
@@ -187,6 +198,7 @@ TEST_F(CekSenetIslemleriTest, StatusChangeAsksAboutTheDocumentAndRefreshesTheLis
     pressKey(d, KeyF5);
     EXPECT_EQ(db().scalar("SELECT Durumu || ' ' || TahsilatTarihi FROM tblCariHareket WHERE BelgeNo = 'R-1000'").asString(),
               "TAHSİL EDİLDİ " + dao::isoDate(QDate::currentDate()));
+    ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(columnTexts(r->grCekSenet, 4).first(), "TAHSİL EDİLDİ") << "the register was rebuilt";
     EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmCekSenetSecenek>() == nullptr; }));
 
@@ -292,6 +304,36 @@ TEST_F(CekSenetIslemleriTest, EnterOpensTheDocumentForCorrectionAndHeaderClicksS
     EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA", "R-KARSI", "R-1000"}));
     r->optEvrak[0]->click();
     EXPECT_EQ(numbers(), (QStringList{"R-1000", "R-KARSI", "R-BANKADA"})) << "a filter change returns to the entry order";
+}
+
+// A sort whose read cannot run now (another work runs, as a large company's long read does) leaves
+// the screen going on with the list as it was; the sorted rows and the current row's status come
+// once the read has run.
+TEST_F(CekSenetIslemleriTest, ASortReadLateShowsItsRowsAndStatusOnceRead)
+{
+    runMenu("mnuCekSenetRapor_5");
+    ASSERT_EQ(numbers(), (QStringList{"R-1000", "G-400", "R-KARSI", "R-BANKADA"}));
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(data::Work::start<int>(
+        r, nullptr,
+        [&release](dao::WorkState&) -> failure::Result<int> {
+            release.wait(false);
+            return 1;
+        },
+        {}));
+    emit r->grCekSenet->HeadClick(6); // ALINAN
+    EXPECT_TRUE(r->datCekSenet->reading());
+    bool ticked = false;
+    QTimer::singleShot(0, r, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }));
+    EXPECT_EQ(columnTexts(r->grCekSenet, 2), (QStringList{"R-1000", "G-400", "R-KARSI", "R-BANKADA"}));
+    EXPECT_EQ(r->sbBar->panelText(1), "DURUMU : VADEDE");
+    release = true;
+    release.notify_one();
+    EXPECT_EQ(numbers(), (QStringList{"G-400", "R-BANKADA", "R-KARSI", "R-1000"}));
+    EXPECT_FALSE(r->datCekSenet->reading());
+    EXPECT_EQ(r->sbBar->panelText(1), "DURUMU : BANKAYA VERİLDİ");
+    EXPECT_EQ(r->lblNet->text(), "925,00");
 }
 
 TEST_F(CekSenetIslemleriTest, ReportCaptionNamesTheFilters)

@@ -1,4 +1,5 @@
 #include "LargeCompany.h"
+#include "ListTiming.h"
 #include "Measure.h"
 
 #include "accounts/frmCariHesapDefteriGenel.h"
@@ -36,10 +37,7 @@ bench::CompanyCopy& company()
     return c;
 }
 
-double msSince(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::msSince;
 
 struct Timed {
     std::vector<double> held, rows, list;
@@ -58,14 +56,9 @@ double listMs(const data::RecordSource* source)
 // step opens or re-reads source's list; held until it returns, rows until the list is read.
 void timeRead(Timed& into, data::RecordSource* source, const std::function<void()>& step)
 {
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    step();
-    into.held.push_back(msSince(t));
-    while ((!source->isOpen() || source->reading() || data::Work::running()) && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    into.rows.push_back(msSince(t));
+    const bench::ListRead read = bench::timeListRead(source, step);
+    into.held.push_back(read.held);
+    into.rows.push_back(read.rows);
     QCoreApplication::processEvents();
     into.list.push_back(listMs(source));
 }

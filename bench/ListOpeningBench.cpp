@@ -1,4 +1,5 @@
 #include "LargeCompany.h"
+#include "ListTiming.h"
 
 #include "accounts/frmCariYenidenFiyatlandir.h"
 #include "cashbank/frmBankaTanitimi.h"
@@ -58,10 +59,7 @@ bool openCompany()
 
 using bench::median;
 
-double msSince(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::msSince;
 
 struct Timed {
     std::vector<double> held, rows;
@@ -70,14 +68,9 @@ struct Timed {
 // step opens or re-reads source's list; held until it returns, rows until the list is read.
 void timeRead(Timed& into, data::RecordSource* source, const std::function<void()>& step)
 {
-    QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    step();
-    into.held.push_back(msSince(t));
-    while ((!source->isOpen() || source->reading() || data::Work::running()) && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    into.rows.push_back(msSince(t));
+    const bench::ListRead read = bench::timeListRead(source, step);
+    into.held.push_back(read.held);
+    into.rows.push_back(read.rows);
 }
 
 void report(benchmark::State& state, const std::string& name, const Timed& t)

@@ -674,8 +674,9 @@ CREATE INDEX ix_tblStok_Adi_Kayit ON tblStok (Adi);
 -- The cards by group and name, and each card's lines by serial number as the on-hand report shows
 -- it ("0" as nothing), then as stored (in Turkish order, then byte by byte, so that a serial number
 -- written in two cases shows as the first of them in byte order), with what it sums, for the
--- on-hand report:
-CREATE INDEX ix_tblStok_Grup_Adi ON tblStok (Grup, Adi);
+-- on-hand report. The cards' index holds only the cards with a name, so that only a statement
+-- that asks for those (the report) reads the cards through it:
+CREATE INDEX ix_tblStok_Grup_Adi ON tblStok (Grup, Adi) WHERE Adi <> '';
 CREATE INDEX ix_tblMalHareketAlt_SeriNo ON tblMalHareketAlt (StokID, (CASE WHEN SeriNo = '0' THEN '' ELSE SeriNo END) COLLATE TURKISH,
   SeriNo, SeriNo COLLATE BINARY, HareketID, Adet);
 -- The lines by their expiry date, for an expiry written as a day dd.mm.yyyy (the form the program

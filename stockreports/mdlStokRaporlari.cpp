@@ -340,7 +340,7 @@ QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
     const QString seri = seriGorunen(QStringLiteral("l"));
     const QString adet = asTenThousandths(QStringLiteral("IFNULL(l.Adet, 0)"));
     const QString another = QStringLiteral("EXISTS (SELECT 1 FROM tblStok AS o WHERE o.Grup IS tblStok.Grup AND o.Adi = tblStok.Adi "
-                                           "AND o.rowid <> tblStok.rowid)");
+                                           "AND o.Adi <> '' AND o.rowid <> tblStok.rowid)");
     const QString single = QStringLiteral(
         "SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, CASE WHEN l.SeriNo = '0' THEN '' ELSE l.SeriNo END AS mAciklama, "
         "SUM(CASE WHEN u.Cikis THEN 0 ELSE %1 END) AS tBorc, SUM(CASE WHEN u.Cikis THEN %1 ELSE 0 END) AS tAlacak, "

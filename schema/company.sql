@@ -671,6 +671,14 @@ INSERT INTO FieldProps (TableName, FieldName, Caption, DecimalPlaces) VALUES
 -- before the last row is read. The cards by name, ties by code or by the order they were entered:
 CREATE INDEX ix_tblStok_Adi_StokID ON tblStok (Adi, StokID);
 CREATE INDEX ix_tblStok_Adi_Kayit ON tblStok (Adi);
+-- The cards by group and name, and each card's lines by serial number as the on-hand report shows
+-- it ("0" as nothing), then as stored (in Turkish order, then byte by byte, so that a serial number
+-- written in two cases shows as the first of them in byte order), with what it sums, for the
+-- on-hand report. The cards' index holds only the cards with a name, so that only a statement
+-- that asks for those (the report) reads the cards through it:
+CREATE INDEX ix_tblStok_Grup_Adi ON tblStok (Grup, Adi) WHERE Adi <> '';
+CREATE INDEX ix_tblMalHareketAlt_SeriNo ON tblMalHareketAlt (StokID, (CASE WHEN SeriNo = '0' THEN '' ELSE SeriNo END) COLLATE TURKISH,
+  SeriNo, SeriNo COLLATE BINARY, HareketID, Adet);
 -- The lines by their expiry date, for an expiry written as a day dd.mm.yyyy (the form the program
 -- writes; the date as yyyy-mm-dd, as DateValue gives it), NULL for any other text; then by item and
 -- the expiry as written, so that the lines of one item and expiry come together.
@@ -685,4 +693,4 @@ CREATE INDEX ix_tblStoksuzHareketUst_Vade ON tblStoksuzHareketUst (Vade);
 CREATE INDEX ix_tblCariHareket_Vade ON tblCariHareket (Vade);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 7;
+PRAGMA user_version = 8;

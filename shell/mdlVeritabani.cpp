@@ -964,6 +964,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {5, matchTemplateAndStatements},
     {6, matchTemplate},
     {7, matchTemplate},
+    {8, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

@@ -274,12 +274,15 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
 
 // ---- Stock reports --------------------------------------------------------------------------
 
-QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
+namespace {
+
+// On hand summed per name, group and serial number, the groups in no particular order (mSeriNo:
+// the serial number as stored). The lines are summed per item and serial number first, compared
+// as stored, so that the Turkish comparison of the names runs over those sums and not over every
+// line. Over every card the lines are read in the order they are stored, each looking up its
+// document; a criterion on the cards reads their lines only.
+QString elimdekiGruplari(const QString& stokKosul, const QString& depoAdi)
 {
-    // The lines are summed per item and serial number first, compared as stored, so that the
-    // Turkish comparison of the names runs over those sums and not over every line. Over every
-    // card the lines are read in the order they are stored, each looking up its document; a
-    // criterion on the cards reads their lines only.
     const QString adet = asTenThousandths(QStringLiteral("IFNULL(tblMalHareketAlt.Adet, 0)"));
     QStringList lineConditions{QStringLiteral("+tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d%1)")
                                    .arg(depoAdi.isEmpty() ? QString() : QStringLiteral(" WHERE d.Adi = ") + dao::quote(depoAdi))};
@@ -305,10 +308,50 @@ QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
     // The "0" stored for a line without a serial number shows as nothing.
     return QStringLiteral("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, "
                           "CASE WHEN t.SeriNo = '0' THEN '' ELSE t.SeriNo END AS mAciklama, SUM(t.Borc) AS tBorc, "
-                          "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet "
+                          "SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet, t.SeriNo AS mSeriNo "
                           "FROM (%1%2) AS t INNER JOIN tblStok ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> ''")
                .arg(perLine, transfers)
         + andAlso(stokKosul) + QStringLiteral(" GROUP BY tblStok.Adi, tblStok.Grup, t.SeriNo");
+}
+
+// The serial number of a line as the on-hand report shows it ("0" as nothing), in the order of the
+// lines' index by item and serial number.
+QString seriGorunen(const QString& line)
+{
+    return QStringLiteral("(CASE WHEN %1.SeriNo = '0' THEN '' ELSE %1.SeriNo END) COLLATE TURKISH").arg(line);
+}
+
+} // namespace
+
+QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi)
+{
+    // The report's order: group, name, serial number as shown, then as stored (so that "" comes
+    // before "0", as the groups came before). mKart keeps the rows of one card together.
+    const QString order = QStringLiteral(" ORDER BY mIslem, mHesapAdi, mKart, mSira, mSeriNo");
+    const QString grouped = QStringLiteral("SELECT mHesapAdi, mIslem, mAciklama, tBorc, tAlacak, tNet, '' AS mKart, "
+                                           "mAciklama COLLATE TURKISH AS mSira, mSeriNo FROM (%1)");
+    if (!depoAdi.isEmpty())
+        return grouped.arg(elimdekiGruplari(stokKosul, depoAdi)) + order;
+    // Over every warehouse. A card alone in its name and group: its lines through the index by
+    // item and serial number, grouped as they come, the cards in the report's order, so that the
+    // rows come without a sort of every line. The names and groups of several cards (few) are
+    // summed together as before and merged in. The grouping's terms carry the collations of the
+    // order, so that the order is the grouping's own.
+    const QString seri = seriGorunen(QStringLiteral("l"));
+    const QString adet = asTenThousandths(QStringLiteral("IFNULL(l.Adet, 0)"));
+    const QString another = QStringLiteral("EXISTS (SELECT 1 FROM tblStok AS o WHERE o.Grup IS tblStok.Grup AND o.Adi = tblStok.Adi "
+                                           "AND o.Adi <> '' AND o.rowid <> tblStok.rowid)");
+    const QString single = QStringLiteral(
+        "SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, CASE WHEN l.SeriNo = '0' THEN '' ELSE l.SeriNo END AS mAciklama, "
+        "SUM(CASE WHEN u.Cikis THEN 0 ELSE %1 END) AS tBorc, SUM(CASE WHEN u.Cikis THEN %1 ELSE 0 END) AS tAlacak, "
+        "SUM(CASE WHEN u.Cikis THEN 0 ELSE %1 END) - SUM(CASE WHEN u.Cikis THEN %1 ELSE 0 END) AS tNet, "
+        "tblStok.rowid AS mKart, %2 AS mSira, l.SeriNo AS mSeriNo "
+        "FROM (tblStok INDEXED BY ix_tblStok_Grup_Adi CROSS JOIN tblMalHareketAlt AS l INDEXED BY ix_tblMalHareketAlt_SeriNo "
+        "ON l.StokID = tblStok.StokID) CROSS JOIN tblMalHareketUst AS u ON u.HareketID = l.HareketID "
+        "WHERE tblStok.Adi <> '' AND +u.DepoID IN (SELECT d.DepoID FROM tblDepo AS d) AND NOT %3%4 "
+        "GROUP BY tblStok.Grup COLLATE TURKISH, tblStok.Adi COLLATE TURKISH, tblStok.rowid COLLATE BINARY, %2, l.SeriNo COLLATE TURKISH")
+                               .arg(adet, seri, another, andAlso(stokKosul));
+    return single + QStringLiteral(" UNION ALL ") + grouped.arg(elimdekiGruplari(JoinConditions({stokKosul, another}), {})) + order;
 }
 
 QString DepoKosulu(const QString& depoAdi)

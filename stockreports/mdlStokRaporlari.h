@@ -78,7 +78,8 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField = {});
 // Mode 0: one row per stock name, group and serial number (mHesapAdi, mIslem, mAciklama) with the
 // quantities in (tBorc), out (tAlacak) and on hand (tNet) as ten-thousandths, over the lines of the
 // cards with a name that meet stokKosul (tblStok's columns), in the warehouses named depoAdi (any
-// warehouse when empty; one warehouse also counts its transfers in and out).
+// warehouse when empty; one warehouse also counts its transfers in and out). In the report's
+// order: group, name, serial number as shown, then as stored (mKart, mSira, mSeriNo order it).
 QString ElimdekiStoklarSql(const QString& stokKosul, const QString& depoAdi);
 // The lines of the documents of the warehouses with this name (tblMalHareketUst named as such).
 QString DepoKosulu(const QString& depoAdi);

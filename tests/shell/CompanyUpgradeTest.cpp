@@ -476,8 +476,8 @@ TEST_F(CompanyUpgradeTest, ASixthReleaseFileGetsTheStockReportsIndexesOverItsLin
 {
     dao::Database sixth = templateCopy("AL");
     ASSERT_TRUE(sixth.isOpen());
-    for (const char* sql : {"DROP INDEX ix_tblMalHareketAlt_Miadi", "DROP INDEX ix_tblStok_Adi_StokID", "DROP INDEX ix_tblStok_Adi_Kayit",
-                            "PRAGMA user_version = 6"})
+    for (const char* sql : {"DROP INDEX ix_tblMalHareketAlt_Miadi", "DROP INDEX ix_tblMalHareketAlt_SeriNo", "DROP INDEX ix_tblStok_Adi_StokID",
+                            "DROP INDEX ix_tblStok_Adi_Kayit", "DROP INDEX ix_tblStok_Grup_Adi", "PRAGMA user_version = 6"})
         ASSERT_TRUE(sixth.execute(sql)) << sql;
     goods_test::addCard(sixth, {"A1", "ALFA"});
     goods_test::addDocument(sixth, "1", false, {{"A1", 4, nullptr, nullptr, nullptr, "31.12.2026"}, {"A1", 2, nullptr, nullptr, nullptr, "2026-06-30"}});
@@ -496,7 +496,7 @@ TEST_F(CompanyUpgradeTest, ASixthReleaseFileGetsTheStockReportsIndexesOverItsLin
         rows << q.value("Miadi").asString() + " " + q.value("Net").asString();
     EXPECT_EQ(rows, QStringList({"2026-06-30 2", "31.12.2026 4"}));
     EXPECT_EQ(sixth.scalar("PRAGMA integrity_check").asString(), "ok");
-    for (const QString& sql : {StokDegerSql({}, {}, true, true), StokDegerSql({}, {}, false, false)})
+    for (const QString& sql : {StokDegerSql({}, {}, true, true), StokDegerSql({}, {}, false, false), ElimdekiStoklarSql({}, {})})
         EXPECT_TRUE(sixth.query(sql).isValid()) << sixth.lastError().toStdString();
 }
 

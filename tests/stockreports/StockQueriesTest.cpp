@@ -37,6 +37,8 @@ protected:
         }
         return out;
     }
+    // The on-hand report's printed columns, in its order.
+    QStringList onHand(const QString& sql) { return rows("SELECT mHesapAdi, mIslem, mAciklama, tBorc, tAlacak, tNet FROM (" + sql + ")"); }
 };
 
 TEST_F(StockQueriesTest, LedgerCriteriaDirectionAndDates)
@@ -271,9 +273,9 @@ TEST_F(StockQueriesTest, OnHandAndValuationHideOnlyWhatNeverMoved)
     EXPECT_EQ(rows(StokDegerSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "DELTA"}})), {}, true, true)).size(), 1);
 
     // On hand by name, group and serial number: the same rows, now summed straight from the lines;
-    // the "0" of a line without a serial number shows as nothing.
-    EXPECT_EQ(rows(ElimdekiStoklarSql({}, {}) + " ORDER BY mHesapAdi"),
-              QStringList({"ALFA|HERBİSİT||25000|0|25000", "BETA|||40000|40000|0", "DELTA|||10000|40000|-30000"}));
+    // the "0" of a line without a serial number shows as nothing. In the report's order (group, name).
+    EXPECT_EQ(onHand(ElimdekiStoklarSql({}, {})),
+              QStringList({"BETA|||40000|40000|0", "DELTA|||10000|40000|-30000", "ALFA|HERBİSİT||25000|0|25000"}));
 }
 
 TEST_F(StockQueriesTest, OnHandBySerialNumberGroupsAsTurkishTextAndLeavesTheWorkTable)
@@ -299,9 +301,9 @@ TEST_F(StockQueriesTest, OnHandBySerialNumberGroupsAsTurkishTextAndLeavesTheWork
     EXPECT_EQ(rows("SELECT mHesapAdi, mIslem, TrUpper(mAciklama) AS s, tBorc, tAlacak, tNet FROM (" + ElimdekiStoklarSql({}, {})
                    + ") ORDER BY mHesapAdi, s"),
               QStringList({"ALFA|HERBİSİT|Iİ|62500|0|62500", "ALFA|HERBİSİT|İİ|0|10000|-10000", "BETA|||40000|10000|30000"}));
-    EXPECT_EQ(rows(ElimdekiStoklarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "beta"}})), "ARAÇ")),
+    EXPECT_EQ(onHand(ElimdekiStoklarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "beta"}})), "ARAÇ")),
               QStringList({"BETA|||0|10000|-10000"}));
-    EXPECT_EQ(rows(ElimdekiStoklarSql({}, "YOK")), QStringList{});
+    EXPECT_EQ(onHand(ElimdekiStoklarSql({}, "YOK")), QStringList{});
     EXPECT_EQ(rows("SELECT mHesapAdi, Borc FROM tblCariDefter"), QStringList{"BAŞKA EKRANIN SATIRI|10000"});
 }
 
@@ -324,7 +326,7 @@ TEST_F(StockQueriesTest, WarehouseReportsCountTransfers)
         SCOPED_TRACE(c.depo.toStdString() + " " + c.stock.toStdString());
         const QString stokKosul = JoinConditions(EqualsConditions({{"tblStok.Adi", c.stock}}));
         EXPECT_EQ(rows("SELECT StokID, Net FROM (" + StokDegerSql(stokKosul, c.depo, true, true) + ")"), c.value);
-        EXPECT_EQ(rows(ElimdekiStoklarSql(stokKosul, c.depo)), c.onHand);
+        EXPECT_EQ(onHand(ElimdekiStoklarSql(stokKosul, c.depo)), c.onHand);
     }
 }
 

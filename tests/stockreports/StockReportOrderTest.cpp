@@ -84,6 +84,21 @@ QString maliyet(const MaliyetSabitleri& sabit)
         .arg(gider, toplam, rounded("(SatisOrtalama - Maaliyet) * SatisMiktari"), averages);
 }
 
+QString onHand()
+{
+    const QString adet = "CAST(ROUND(IFNULL(tblMalHareketAlt.Adet, 0) * 10000) AS INTEGER)";
+    const QString perLine = QString("SELECT tblMalHareketAlt.StokID AS StokID, tblMalHareketAlt.SeriNo AS SeriNo, "
+                                    "SUM(CASE WHEN tblMalHareketUst.Cikis THEN 0 ELSE %1 END) AS Borc, SUM(CASE WHEN tblMalHareketUst.Cikis THEN %1 ELSE 0 END) AS Alacak "
+                                    "FROM tblMalHareketAlt NOT INDEXED CROSS JOIN tblMalHareketUst ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID "
+                                    "WHERE +tblMalHareketUst.DepoID IN (SELECT d.DepoID FROM tblDepo AS d) "
+                                    "GROUP BY tblMalHareketAlt.StokID COLLATE BINARY, tblMalHareketAlt.SeriNo COLLATE BINARY")
+                                .arg(adet);
+    return QString("SELECT tblStok.Adi AS mHesapAdi, tblStok.Grup AS mIslem, CASE WHEN t.SeriNo = '0' THEN '' ELSE t.SeriNo END AS mAciklama, "
+                   "SUM(t.Borc) AS tBorc, SUM(t.Alacak) AS tAlacak, SUM(t.Borc) - SUM(t.Alacak) AS tNet FROM (%1) AS t INNER JOIN tblStok "
+                   "ON tblStok.StokID = t.StokID WHERE tblStok.Adi <> '' GROUP BY tblStok.Adi, tblStok.Grup, t.SeriNo")
+        .arg(perLine);
+}
+
 } // namespace before
 
 class StockReportOrderTest : public testing_engine::CompanyDatabaseTest {
@@ -113,6 +128,16 @@ protected:
                     "2026-03-05");
         addDocument(db, "1", true, {{"Z9", 1, nullptr, nullptr, nullptr, "31.12.2026", 6}, {"K7", 2, nullptr, nullptr, nullptr, "01.01.2025", 3}},
                     "2026-04-05");
+        // Serial numbers: none ("0" shows as nothing), missing, and ones that sort before "0".
+        exec("UPDATE tblMalHareketAlt SET SeriNo = CASE HareketAltID % 4 WHEN 0 THEN '0' WHEN 1 THEN 'Ş1' WHEN 2 THEN '#2' ELSE NULL END");
+        // For the on-hand report: cards of one name in one group, of one name in two groups, and in
+        // no group or an empty one; a card with lines without a serial number both ways ("0" and
+        // empty, which show alike), and with serial numbers that differ only in case.
+        exec("UPDATE tblStok SET Grup = CASE StokID WHEN 'Z9' THEN 'İLAÇ' WHEN 'A1' THEN 'İLAÇ' WHEN 'M5' THEN 'ilaç' WHEN 'B2' THEN 'ILAÇ' "
+             "WHEN 'K7' THEN '' WHEN 'Q1' THEN 'ılık' ELSE NULL END");
+        exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SeriNo) VALUES (1, 'D4', 1, 10000, ''), (2, 'D4', 2, 10000, '0'), "
+             "(1, 'D4', 4, 10000, 'ş1'), (2, 'D4', 0.5, 10000, 'Ş1'), (1, 'Z9', 3, 10000, ''), (2, 'A1', 1, 10000, '0'), (3, 'Q1', 2, 10000, ''), "
+             "(1, 'K7', 1, 10000, 'i1'), (2, 'K7', 2, 10000, 'İ1')");
         // A line whose document is gone and one whose code names no card.
         exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Miadi) VALUES (999, 'A1', 50, 10000, '31.12.2026'), "
              "(1, 'YOK', 5, 10000, '31.12.2026')");
@@ -205,6 +230,9 @@ TEST_F(StockReportOrderTest, ReportsGiveTheRowsTheyPrintedBeforeInTheirOrder)
         for (const bool valuation : {true, false})
             expectAsBefore(StokDegerSql({}, {}, elimdekiler, valuation), before::deger(elimdekiler, valuation), {2});
     expectAsBefore(StokHarekatSql({}, {}, {}), before::harekat(), {1});
+    // On hand by group, name and serial number as shown (its printed columns).
+    expectAsBefore("SELECT mHesapAdi, mIslem, mAciklama, tBorc, tAlacak, tNet FROM (" + ElimdekiStoklarSql({}, {}) + ")", before::onHand(),
+                   {1, 0, 2});
     exec("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 1234567, 1)");
     const auto sabit = ReadMaliyetSabitleri(db);
     ASSERT_TRUE(sabit.ok()) << sabit.error().toStdString();
@@ -220,6 +248,12 @@ TEST_F(StockReportOrderTest, StatementsReadTheirRowsInTheReportsOrder)
                                StokHarekatSql({}, {}, {}), StokHarekatSql(criterion, {2026, 1, 1}, {2026, 12, 31}),
                                MaliyetKarSql({}, sabit.value()), MaliyetKarSql(criterion, sabit.value())})
         EXPECT_FALSE(waitsForAll(plan(sql))) << plan(sql).toStdString() << "\n" << sql.toStdString();
+    // On hand: the names and groups of one card stream; those of several are summed whole (few).
+    for (const QString& criterion : {QString(), JoinConditions(EqualsConditions({{"tblStok.Firma", "FA1"}}))}) {
+        const QString steps = plan(ElimdekiStoklarSql(criterion, {}));
+        EXPECT_THAT(steps.toStdString(), ::testing::HasSubstr("SCAN tblStok USING INDEX ix_tblStok_Grup_Adi"));
+        EXPECT_FALSE(waitsForAll(steps.section("\nRIGHT", 0, 0))) << steps.toStdString();
+    }
     // The expiry report: the lines with a day's expiry come through the index by expiry, from the
     // bound on; only the others (read from the same index's empty dates) are sorted whole.
     for (const bool once : {true, false}) {

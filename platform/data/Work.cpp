@@ -176,7 +176,9 @@ void Work::noticeOver(QWidget* over, const QString& text)
 {
     QPointer<QWidget> list(over);
     QTimer::singleShot(kQuietMs, this, [this, list, text] {
-        if (list && !m_notice)
+        // A work that has told its end says nothing more (it may live on until the event loop it
+        // ended in turns again, a modal window's loop running meanwhile).
+        if (list && !m_notice && !m_told)
             m_notice = showNotice(list, text);
     });
 }

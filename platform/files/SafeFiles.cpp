@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -360,8 +362,10 @@ bool removeFolder(const QString& path)
         return errno == ENOENT;
     if (!S_ISDIR(st.st_mode))
         return ::unlink(name.constData()) == 0;
-    // Entries are taken as they are: a link to a folder is not gone into.
-    return QDir(path).removeRecursively();
+    // Entries are taken as they are: a link inside is removed itself, never gone into.
+    std::error_code failed;
+    std::filesystem::remove_all(std::filesystem::path(name.toStdString()), failed);
+    return !failed;
 }
 
 bool ownWorkFolder(const QString& path)

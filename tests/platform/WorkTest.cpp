@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -164,6 +166,37 @@ TEST_F(WorkTest, EscInAnotherScreenOfTheMainWindowIsThatScreens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(own->heardEscape);
     EXPECT_FALSE(data::Work::shows(*result));
+}
+
+// A quick read ended within its call says nothing afterwards, even when a modal window's loop
+// then runs before the loop the read was asked from turns again (a finder read at its opening).
+TEST_F(WorkTest, AQuickReadShowsNoNoticeWhileAModalLoopRuns)
+{
+    Window w;
+    bool noticed = false, done = false;
+    QTimer::singleShot(0, &w, [&] {
+        bool started = false;
+        const auto read = data::Work::read<int>(
+            &w, QStringLiteral("SIRALANIYOR"), [](dao::WorkState&) -> failure::Result<int> { return 1; }, {}, started);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(read.has_value());
+        // The modal loop: the quiet moment of the read passes within it.
+        QEventLoop modal;
+        QElapsedTimer since;
+        since.start();
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            noticed = w.findChild<QLabel*>(QStringLiteral("lblLongRead")) != nullptr;
+            if (noticed || since.elapsed() > 400)
+                modal.quit();
+        });
+        look.start();
+        modal.exec(QEventLoop::DialogExec);
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    EXPECT_FALSE(noticed);
 }
 
 // The result comes with its value or its failure's text, the bar shows the progress the work set,

@@ -269,21 +269,19 @@ std::vector<CariHareketKaynagi> CariHareketKaynaklari()
     // In the order of everyAccountSelects: the row number each is read by ("": the statement takes
     // the slice itself) and the table of its rows.
     static const char* const slicing[][3] = {
-        {"", "tblMalHareketUst", "tblMalHareketAlt"},
+        {"", "tblMalHareketUst", "tblMalHareketUst"},
         {"rowid", "tblCariHareket", "tblCariHareket"},
         {"rowid", "tblBankaHareket", "tblBankaHareket"},
         {"u.HareketID", "tblStoksuzHareketUst", "tblStoksuzHareketAlt"},
         {nullptr, nullptr, nullptr},
     };
     QStringList selects = everyAccountSelects();
-    // The goods lines are summed per document first, in the order of the line index that holds
-    // every column they read: a slice then hands on one row per document, not per line.
-    selects[0] = QStringLiteral("SELECT u.CariID, substr(u.Vade, 1, 10), CASE WHEN u.Cikis THEN d.t ELSE 0 END, "
-                                "CASE WHEN u.Cikis THEN 0 ELSE d.t END FROM (SELECT a.HareketID AS id, SUM(%1) AS t "
-                                "FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID "
-                                "WHERE %2 AND a.HareketID >= :pIlkSira AND a.HareketID < :pSonSira GROUP BY a.HareketID) AS d "
-                                "INNER JOIN tblMalHareketUst AS u ON u.HareketID = d.id")
-                     .arg(kGoodsLine, inRange(QStringLiteral("u.Tarih")));
+    // Each document's total as the file keeps it: one row per document, not per line.
+    selects[0] = QStringLiteral("SELECT u.CariID, substr(u.Vade, 1, 10), CASE WHEN u.Cikis THEN d.Toplam ELSE 0 END, "
+                                "CASE WHEN u.Cikis THEN 0 ELSE d.Toplam END FROM tblMalHareketToplam AS d "
+                                "INNER JOIN tblMalHareketUst AS u ON u.HareketID = d.HareketID "
+                                "WHERE %1 AND d.HareketID >= :pIlkSira AND d.HareketID < :pSonSira")
+                     .arg(inRange(QStringLiteral("u.Tarih")));
     std::vector<CariHareketKaynagi> out;
     for (qsizetype i = 0; i < selects.size(); ++i) {
         const auto& s = slicing[std::min<qsizetype>(i, qsizetype(std::size(slicing)) - 1)];

@@ -1,5 +1,7 @@
 #include "LargeCompany.h"
 
+#include "books/KeptFigures.h"
+
 #include "platform/dao/Database.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Schema.h"
@@ -55,6 +57,10 @@ failure::Result<> generateLargeCompany(const QString& templateSql, const QString
     auto accountId = [](int i) { return QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')); };
 
     dao::Transaction tx(db);
+    // The kept figures are made once from all the lines, not line by line.
+    const failure::Result<QStringList> triggers = SuspendKeptFigures(db);
+    if (!triggers.ok())
+        return failure::Failed{triggers.error()};
     bool ok = db.execute("DELETE FROM tblDepo WHERE DepoID > 1") && db.execute("DELETE FROM tblKasa WHERE KasaID > 1");
     for (int i = 2; ok && i <= 5; ++i)
         ok = db.execute("INSERT INTO tblDepo (DepoID, Adi) VALUES (?, ?)", {i, QStringLiteral("DEPO %1").arg(i)});
@@ -155,6 +161,11 @@ failure::Result<> generateLargeCompany(const QString& templateSql, const QString
         const bool in = r.bounded(2) == 0;
         ok = transfer.execute({dao::isoDate(day()), 1 + r.bounded(5), in ? money(3000) : QVariant(0), in ? QVariant(0) : money(3000),
                                QString::fromLatin1(BigAccount)});
+    }
+    if (ok) {
+        const failure::Result<> restored = RestoreKeptFigures(db, triggers.value());
+        if (!restored.ok())
+            return restored;
     }
     if (!ok || !tx.commit()) {
         QString error = db.lastError();

@@ -692,5 +692,115 @@ CREATE INDEX ix_tblMalHareketUst_Vade ON tblMalHareketUst (Vade);
 CREATE INDEX ix_tblStoksuzHareketUst_Vade ON tblStoksuzHareketUst (Vade);
 CREATE INDEX ix_tblCariHareket_Vade ON tblCariHareket (Vade);
 
+-- Figures the database keeps beside the goods lines, right through every write by the triggers
+-- below (so that the year-end and the balances need not read every line); a line counts once its
+-- document's header is there. Each document's lines and their total, as the balances sum it:
+CREATE TABLE tblMalHareketToplam (
+  HareketID INTEGER NOT NULL PRIMARY KEY,
+  Satir INTEGER NOT NULL DEFAULT 0,
+  Toplam INTEGER NOT NULL DEFAULT 0
+);
+-- Each stock card and batch over all its lines: how many, the quantity on hand in millionths (so
+-- that every sum is exact however it is reached), and the purchase lines' prices and their number.
+CREATE TABLE tblStokPartiToplam (
+  StokID TEXT(20) COLLATE TURKISH,
+  SarjNo TEXT(50) COLLATE TURKISH,
+  Satir INTEGER NOT NULL DEFAULT 0,
+  Miktar INTEGER NOT NULL DEFAULT 0,
+  AlisToplam INTEGER NOT NULL DEFAULT 0,
+  AlisSayisi INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX ix_tblStokPartiToplam ON tblStokPartiToplam (StokID, SarjNo);
+CREATE INDEX ix_tblStokPartiToplam_Bos ON tblStokPartiToplam (Satir) WHERE Satir = 0;
+-- A line's figures are added and taken away, a header's are made again from its lines.
+CREATE TRIGGER trMalHareketAlt_Ekle AFTER INSERT ON tblMalHareketAlt BEGIN
+  INSERT INTO tblStokPartiToplam (StokID, SarjNo) SELECT DISTINCT a.StokID, a.SarjNo FROM (SELECT NEW.StokID AS StokID, NEW.SarjNo AS SarjNo, NEW.Adet AS Adet, NEW.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = NEW.HareketID) AS a
+    WHERE NOT EXISTS (SELECT 1 FROM tblStokPartiToplam AS k WHERE k.StokID IS a.StokID AND k.SarjNo IS a.SarjNo);
+  UPDATE tblStokPartiToplam SET Satir = Satir + d.n, Miktar = Miktar + d.m, AlisToplam = AlisToplam + d.t, AlisSayisi = AlisSayisi + d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT NEW.StokID AS StokID, NEW.SarjNo AS SarjNo, NEW.Adet AS Adet, NEW.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = NEW.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  INSERT INTO tblMalHareketToplam (HareketID, Satir, Toplam) SELECT u.HareketID, 0, 0 FROM tblMalHareketUst AS u
+    WHERE u.HareketID = NEW.HareketID AND NOT EXISTS (SELECT 1 FROM tblMalHareketToplam WHERE HareketID = NEW.HareketID);
+  UPDATE tblMalHareketToplam SET Satir = Satir + 1, Toplam = Toplam + (SELECT CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER)
+    FROM tblMalHareketUst AS u, (SELECT NEW.Fiyat AS Fiyat, NEW.Kdv AS Kdv, NEW.KDVDahil AS KDVDahil, NEW.Adet AS Adet) AS a WHERE u.HareketID = NEW.HareketID) WHERE HareketID = NEW.HareketID;
+END;
+CREATE TRIGGER trMalHareketAlt_Sil AFTER DELETE ON tblMalHareketAlt BEGIN
+  UPDATE tblStokPartiToplam SET Satir = Satir - d.n, Miktar = Miktar - d.m, AlisToplam = AlisToplam - d.t, AlisSayisi = AlisSayisi - d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT OLD.StokID AS StokID, OLD.SarjNo AS SarjNo, OLD.Adet AS Adet, OLD.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = OLD.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  DELETE FROM tblStokPartiToplam WHERE Satir = 0;
+  UPDATE tblMalHareketToplam SET Satir = Satir - 1, Toplam = Toplam - (SELECT CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER)
+    FROM tblMalHareketUst AS u, (SELECT OLD.Fiyat AS Fiyat, OLD.Kdv AS Kdv, OLD.KDVDahil AS KDVDahil, OLD.Adet AS Adet) AS a WHERE u.HareketID = OLD.HareketID) WHERE HareketID = OLD.HareketID;
+  DELETE FROM tblMalHareketToplam WHERE HareketID = OLD.HareketID AND Satir = 0;
+END;
+CREATE TRIGGER trMalHareketAlt_Degistir AFTER UPDATE OF HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo ON tblMalHareketAlt BEGIN
+  UPDATE tblStokPartiToplam SET Satir = Satir - d.n, Miktar = Miktar - d.m, AlisToplam = AlisToplam - d.t, AlisSayisi = AlisSayisi - d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT OLD.StokID AS StokID, OLD.SarjNo AS SarjNo, OLD.Adet AS Adet, OLD.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = OLD.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  DELETE FROM tblStokPartiToplam WHERE Satir = 0;
+  UPDATE tblMalHareketToplam SET Satir = Satir - 1, Toplam = Toplam - (SELECT CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER)
+    FROM tblMalHareketUst AS u, (SELECT OLD.Fiyat AS Fiyat, OLD.Kdv AS Kdv, OLD.KDVDahil AS KDVDahil, OLD.Adet AS Adet) AS a WHERE u.HareketID = OLD.HareketID) WHERE HareketID = OLD.HareketID;
+  DELETE FROM tblMalHareketToplam WHERE HareketID = OLD.HareketID AND Satir = 0;
+  INSERT INTO tblStokPartiToplam (StokID, SarjNo) SELECT DISTINCT a.StokID, a.SarjNo FROM (SELECT NEW.StokID AS StokID, NEW.SarjNo AS SarjNo, NEW.Adet AS Adet, NEW.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = NEW.HareketID) AS a
+    WHERE NOT EXISTS (SELECT 1 FROM tblStokPartiToplam AS k WHERE k.StokID IS a.StokID AND k.SarjNo IS a.SarjNo);
+  UPDATE tblStokPartiToplam SET Satir = Satir + d.n, Miktar = Miktar + d.m, AlisToplam = AlisToplam + d.t, AlisSayisi = AlisSayisi + d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT NEW.StokID AS StokID, NEW.SarjNo AS SarjNo, NEW.Adet AS Adet, NEW.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = NEW.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  INSERT INTO tblMalHareketToplam (HareketID, Satir, Toplam) SELECT u.HareketID, 0, 0 FROM tblMalHareketUst AS u
+    WHERE u.HareketID = NEW.HareketID AND NOT EXISTS (SELECT 1 FROM tblMalHareketToplam WHERE HareketID = NEW.HareketID);
+  UPDATE tblMalHareketToplam SET Satir = Satir + 1, Toplam = Toplam + (SELECT CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER)
+    FROM tblMalHareketUst AS u, (SELECT NEW.Fiyat AS Fiyat, NEW.Kdv AS Kdv, NEW.KDVDahil AS KDVDahil, NEW.Adet AS Adet) AS a WHERE u.HareketID = NEW.HareketID) WHERE HareketID = NEW.HareketID;
+END;
+CREATE TRIGGER trMalHareketUst_Ekle AFTER INSERT ON tblMalHareketUst BEGIN
+  INSERT INTO tblStokPartiToplam (StokID, SarjNo) SELECT DISTINCT a.StokID, a.SarjNo FROM (SELECT StokID, SarjNo, Adet, Fiyat, NEW.Cikis AS c FROM tblMalHareketAlt WHERE HareketID = NEW.HareketID) AS a
+    WHERE NOT EXISTS (SELECT 1 FROM tblStokPartiToplam AS k WHERE k.StokID IS a.StokID AND k.SarjNo IS a.SarjNo);
+  UPDATE tblStokPartiToplam SET Satir = Satir + d.n, Miktar = Miktar + d.m, AlisToplam = AlisToplam + d.t, AlisSayisi = AlisSayisi + d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT StokID, SarjNo, Adet, Fiyat, NEW.Cikis AS c FROM tblMalHareketAlt WHERE HareketID = NEW.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  DELETE FROM tblMalHareketToplam WHERE HareketID = NEW.HareketID;
+  INSERT INTO tblMalHareketToplam (HareketID, Satir, Toplam) SELECT u.HareketID, COUNT(*), SUM(CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER))
+    FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.HareketID = NEW.HareketID GROUP BY u.HareketID;
+END;
+CREATE TRIGGER trMalHareketUst_Sil AFTER DELETE ON tblMalHareketUst BEGIN
+  UPDATE tblStokPartiToplam SET Satir = Satir - d.n, Miktar = Miktar - d.m, AlisToplam = AlisToplam - d.t, AlisSayisi = AlisSayisi - d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT StokID, SarjNo, Adet, Fiyat, OLD.Cikis AS c FROM tblMalHareketAlt WHERE HareketID = OLD.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  DELETE FROM tblStokPartiToplam WHERE Satir = 0;
+  DELETE FROM tblMalHareketToplam WHERE HareketID = OLD.HareketID;
+END;
+CREATE TRIGGER trMalHareketUst_Degistir AFTER UPDATE OF HareketID, Cikis, IskontoOrani ON tblMalHareketUst BEGIN
+  UPDATE tblStokPartiToplam SET Satir = Satir - d.n, Miktar = Miktar - d.m, AlisToplam = AlisToplam - d.t, AlisSayisi = AlisSayisi - d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT StokID, SarjNo, Adet, Fiyat, OLD.Cikis AS c FROM tblMalHareketAlt WHERE HareketID = OLD.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  DELETE FROM tblStokPartiToplam WHERE Satir = 0;
+  INSERT INTO tblStokPartiToplam (StokID, SarjNo) SELECT DISTINCT a.StokID, a.SarjNo FROM (SELECT StokID, SarjNo, Adet, Fiyat, NEW.Cikis AS c FROM tblMalHareketAlt WHERE HareketID = NEW.HareketID) AS a
+    WHERE NOT EXISTS (SELECT 1 FROM tblStokPartiToplam AS k WHERE k.StokID IS a.StokID AND k.SarjNo IS a.SarjNo);
+  UPDATE tblStokPartiToplam SET Satir = Satir + d.n, Miktar = Miktar + d.m, AlisToplam = AlisToplam + d.t, AlisSayisi = AlisSayisi + d.s
+    FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
+      IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
+      FROM (SELECT StokID, SarjNo, Adet, Fiyat, NEW.Cikis AS c FROM tblMalHareketAlt WHERE HareketID = NEW.HareketID) AS a GROUP BY a.StokID, a.SarjNo) AS d
+    WHERE tblStokPartiToplam.StokID IS d.StokID AND tblStokPartiToplam.SarjNo IS d.SarjNo;
+  DELETE FROM tblMalHareketToplam WHERE HareketID = OLD.HareketID;
+  INSERT INTO tblMalHareketToplam (HareketID, Satir, Toplam) SELECT u.HareketID, COUNT(*), SUM(CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER))
+    FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.HareketID = OLD.HareketID GROUP BY u.HareketID;
+  DELETE FROM tblMalHareketToplam WHERE HareketID = NEW.HareketID;
+  INSERT INTO tblMalHareketToplam (HareketID, Satir, Toplam) SELECT u.HareketID, COUNT(*), SUM(CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER))
+    FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.HareketID = NEW.HareketID GROUP BY u.HareketID;
+END;
+
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 8;
+PRAGMA user_version = 9;

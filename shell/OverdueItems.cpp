@@ -1,6 +1,5 @@
 #include "shell/OverdueItems.h"
 
-#include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
 
 namespace {
@@ -49,20 +48,17 @@ failure::Result<> collectMoneyRows(dao::Database& db, bool instalments, const da
 }
 
 // Goods documents on open account, not in instalments, due on another day than their date, with
-// the total of their lines above 0, summed in one grouped pass. A credit sale is money to receive,
-// a credit purchase money to pay.
+// the total of their lines above 0, as the file keeps it. A credit sale is money to receive, a
+// credit purchase money to pay.
 failure::Result<> collectGoodsDocuments(dao::Database& db, const dao::Params& range, std::vector<OverdueItem>& items)
 {
     dao::Query q = db.query(
-        QStringLiteral("SELECT u.Vade, c.Adi, u.Cikis, u.Aciklama, SUM(%2) AS Toplam FROM tblMalHareketUst u "
+        QStringLiteral("SELECT u.Vade, c.Adi, u.Cikis, u.Aciklama, d.Toplam FROM tblMalHareketUst u "
                        "INNER JOIN tblCari c ON u.CariID = c.CariID "
-                       "INNER JOIN tblMalHareketAlt a ON a.HareketID = u.HareketID "
+                       "INNER JOIN tblMalHareketToplam d ON d.HareketID = u.HareketID "
                        "WHERE u.OdemeTipi = 'AÇIK HESAP' AND IFNULL(u.Taksitli, 0) = 0 "
-                       "AND date(u.Tarih) <> date(u.Vade) AND %1 GROUP BY u.HareketID HAVING Toplam > 0 "
-                       "ORDER BY u.HareketID")
-            .arg(dueBetween(QStringLiteral("u.Vade")),
-                 GoodsLineTotalSql(QStringLiteral("a.Fiyat"), QStringLiteral("a.Kdv"), QStringLiteral("a.KDVDahil"),
-                                   QStringLiteral("u.IskontoOrani"), QStringLiteral("a.Adet"))),
+                       "AND date(u.Tarih) <> date(u.Vade) AND %1 AND d.Toplam > 0 ORDER BY u.HareketID")
+            .arg(dueBetween(QStringLiteral("u.Vade"))),
         range);
     if (!q.isValid())
         return failure::Failed{q.lastError()};

@@ -1,5 +1,7 @@
 #include "shell/mdlVeritabani.h"
 
+#include "books/KeptFigures.h"
+
 #include "platform/dao/Dates.h"
 #include "platform/dao/Integrity.h"
 #include "platform/dao/Schema.h"
@@ -758,7 +760,7 @@ failure::Result<QList<dao::SchemaEntry>> fileEntries(dao::Database& db)
 {
     QList<dao::SchemaEntry> entries;
     dao::Query q = db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', "
-                                           "'index') AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+                                           "'index', 'trigger') AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     if (!q.isValid())
         return failure::Failed{q.lastError()};
     while (q.next())
@@ -880,6 +882,16 @@ failure::Result<> matchTemplate(dao::Database& db, const QString& templatePath)
         if ((present && !db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(index.name)))) || !db.execute(index.sql))
             return failure::Failed{QStringLiteral("%1: %2").arg(index.name, db.lastError())};
     }
+    // The template's triggers last, once their tables are as the template has them.
+    for (const dao::SchemaEntry& trigger : model) {
+        if (trigger.type != QLatin1String("trigger"))
+            continue;
+        const dao::SchemaEntry* present = findEntry(now, trigger.type, trigger.name);
+        if (present && present->sql.simplified() == trigger.sql.simplified())
+            continue;
+        if ((present && !db.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedName(trigger.name)))) || !db.execute(trigger.sql))
+            return failure::Failed{QStringLiteral("%1: %2").arg(trigger.name, db.lastError())};
+    }
     return {};
 }
 
@@ -904,6 +916,14 @@ failure::Result<> matchTemplateAndStatements(dao::Database& db, const QString& t
     if (failure::Result<> matched = matchTemplate(db, templatePath); !matched.ok())
         return matched;
     return takeRewrittenQueryDefs(db, templatePath);
+}
+
+// Step 9: the template, then the figures its triggers keep, filled from the lines.
+failure::Result<> matchTemplateAndKeptFigures(dao::Database& db, const QString& templatePath)
+{
+    if (failure::Result<> matched = matchTemplate(db, templatePath); !matched.ok())
+        return matched;
+    return RebuildKeptFigures(db);
 }
 
 // A copy written by the database's copy holds the file's pages as they were; only the header's
@@ -965,6 +985,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {6, matchTemplate},
     {7, matchTemplate},
     {8, matchTemplate},
+    {9, matchTemplateAndKeptFigures},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

@@ -2,6 +2,7 @@
 
 #include "accounts/mdlCariBakiyeleri.h"
 #include "books/BatchStock.h"
+#include "books/KeptFigures.h"
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
@@ -94,14 +95,12 @@ failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const Q
 
 namespace {
 
-// The lists' batches before they meet the cards: one row per item and batch.
+// The batches whose figures the kept ones do not give: those with lines of documents dated on or
+// after the day of the transfer, as many lines read as the day is.
 const QString kDevirPartiTablosu = QStringLiteral("temp.tmpDevirIlacParti");
 
-// Virtual machine steps of the stock list's two statements, measured: the grouping pass per line
-// and per batch, the list's pass per batch and per card.
-constexpr qint64 kGruplamaSatirAdimi = 42;
-constexpr qint64 kGruplamaPartiAdimi = 21;
-constexpr qint64 kListePartiAdimi = 87;
+// Virtual machine steps of the stock list's statement, measured: per batch and per card.
+constexpr qint64 kListePartiAdimi = 60;
 constexpr qint64 kListeKartAdimi = 44;
 
 } // namespace
@@ -113,50 +112,52 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
         !kuruldu.ok())
         return kuruldu;
     if (!db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kDevirPartiTablosu))
-        || !db.execute(QStringLiteral("CREATE TABLE %1 (StokID COLLATE TURKISH, SarjNo COLLATE TURKISH, Adet, FiyatToplam, FiyatSayisi)")
-                           .arg(kDevirPartiTablosu)))
+        || !db.execute(QStringLiteral("CREATE TABLE %1 (StokID COLLATE TURKISH, SarjNo COLLATE TURKISH, Adet)").arg(kDevirPartiTablosu))
+        || !db.execute(QStringLiteral("CREATE INDEX %1_Anahtar ON %2 (StokID, SarjNo)")
+                           .arg(kDevirPartiTablosu, kDevirPartiTablosu.section(QLatin1Char('.'), 1))))
         return failure::Failed{db.lastError()};
-    // The bar's estimate: as many batches as lines until the grouping has told how many there are.
-    qint64 satirlar = 0, kartlar = 0;
+    qint64 partiler = 0, kartlar = 0;
     {
-        dao::Query n = db.query(QStringLiteral("SELECT (SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt), "
+        dao::Query n = db.query(QStringLiteral("SELECT (SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblStokPartiToplam), "
                                                "(SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblStok)"));
         if (n.next()) {
-            satirlar = n.integer(0);
+            partiler = n.integer(0);
             kartlar = n.integer(1);
         }
     }
     std::optional<dao::StepProgress> adimlar;
     if (ilerleme)
-        adimlar.emplace(db, (kGruplamaSatirAdimi + kGruplamaPartiAdimi + kListePartiAdimi) * satirlar + kListeKartAdimi * kartlar,
-                        ilerleme);
-    // One grouped pass over every line, in file order, by item and batch (the columns' Turkish
-    // comparison, as the cards are matched): the quantity on hand before the day, and the purchase
-    // prices, whose average per item takes every batch and date.
+        adimlar.emplace(db, kListePartiAdimi * partiler + kListeKartAdimi * kartlar, ilerleme);
+    const dao::Params gun = dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu));
+    // The batches with a line dated on or after the day (the lines that do not count for it) are
+    // summed again from all their lines; NULL for a batch without a line before the day.
     // A line without a batch number counts in a batch of its own.
     bool ok = db.execute(
         QStringLiteral(
-            "INSERT INTO %1 (StokID, SarjNo, Adet, FiyatToplam, FiyatSayisi) "
-            "SELECT a.StokID, a.SarjNo, %2, "
-            "  SUM(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END), "
-            "  COUNT(CASE WHEN NOT IFNULL(u.Cikis, 0) THEN a.Fiyat END) "
-            "%3 GROUP BY a.StokID, a.SarjNo")
-            .arg(kDevirPartiTablosu, BatchNetOfSql(kSatirGunden), BatchLinesSql(true)),
-        dao::Params().set(QStringLiteral("pGun"), dao::isoDate(devirGunu)));
-    if (ok && adimlar)
-        adimlar->reestimate(kListePartiAdimi * db.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM %1").arg(kDevirPartiTablosu)).asLong()
-                            + kListeKartAdimi * kartlar);
-    // Every card in list order with its batches on hand.
+            "INSERT INTO %1 (StokID, SarjNo, Adet) "
+            "SELECT a.StokID, a.SarjNo, SUM(CASE WHEN %2 THEN %3 END) "
+            "FROM (SELECT DISTINCT a.StokID AS StokID, a.SarjNo AS SarjNo FROM tblMalHareketUst AS u "
+            "  INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.Tarih >= :pGun) AS g "
+            "INNER JOIN tblMalHareketAlt AS a ON a.StokID IS g.StokID AND a.SarjNo IS g.SarjNo "
+            "INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID GROUP BY a.StokID, a.SarjNo")
+            .arg(kDevirPartiTablosu, kSatirGunden, KeptQuantitySql(QStringLiteral("u.Cikis"))),
+        gun);
+    // Every card in list order with its batches on hand (the kept figures, or those summed again),
+    // and the plain average of its purchase prices over every line.
     ok = ok
         && db.execute(QStringLiteral(
                           "INSERT INTO %1 (StokID, Adi, Ambalaji, Fiyat, Adet, SarjNo) "
-                          "WITH f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(FiyatToplam) / SUM(FiyatSayisi)) AS INTEGER) AS Fiyat FROM %2 "
-                          "  GROUP BY StokID HAVING SUM(FiyatSayisi) > 0) "
-                          "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), b.Adet, b.SarjNo FROM tblStok AS s "
-                          "LEFT JOIN (SELECT StokID, SarjNo, Adet FROM %2 WHERE Adet IS NOT NULL) AS b ON b.StokID = s.StokID "
+                          "WITH f AS (SELECT StokID, CAST(ROUND(1.0 * SUM(AlisToplam) / SUM(AlisSayisi)) AS INTEGER) AS Fiyat "
+                          "  FROM tblStokPartiToplam GROUP BY StokID HAVING SUM(AlisSayisi) > 0) "
+                          "SELECT s.StokID, s.Adi, s.Ambalaji, IFNULL(f.Fiyat, 0), "
+                          "  (CASE WHEN t.rowid IS NULL THEN k.Miktar ELSE t.Adet END) / %3, k.SarjNo FROM tblStok AS s "
+                          "LEFT JOIN tblStokPartiToplam AS k ON k.StokID = s.StokID AND NOT EXISTS "
+                          "  (SELECT 1 FROM %2 AS x WHERE x.StokID IS k.StokID AND x.SarjNo IS k.SarjNo AND x.Adet IS NULL) "
+                          "LEFT JOIN %2 AS t ON t.StokID IS k.StokID AND t.SarjNo IS k.SarjNo "
                           "LEFT JOIN f ON f.StokID = s.StokID "
-                          "ORDER BY s.Adi, s.StokID, b.SarjNo")
-                          .arg(kDevirIlacTablosu, kDevirPartiTablosu));
+                          "ORDER BY s.Adi, s.StokID, k.SarjNo")
+                          .arg(kDevirIlacTablosu, kDevirPartiTablosu)
+                          .arg(kKeptQuantityScale, 0, 'f', 1));
     QString error;
     if (!ok)
         error = adimlar && adimlar->stopped() ? kDevirListesiDurduruldu : db.lastError();

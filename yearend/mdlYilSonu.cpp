@@ -3,6 +3,7 @@
 #include "accounts/mdlCalculatings.h"
 #include "accounts/mdlCariBakiyeleri.h"
 #include "books/LineTotal.h"
+#include "books/KeptFigures.h"
 #include "books/NextNumber.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
@@ -218,6 +219,22 @@ public:
 
     // Everything the new company holds: its rows are dated on the day of the transfer.
     bool yeniToplamlar() { return toplamlar(m_hedef, m_istek.gun.addDays(1), yeni); }
+
+    // The kept figures' triggers rest while the new database is emptied and filled; the figures are
+    // then made afresh from its lines and the triggers put back.
+    bool tetikleriAl()
+    {
+        const failure::Result<QStringList> alinan = SuspendKeptFigures(m_hedef);
+        if (!alinan.ok())
+            return fail(alinan.error());
+        m_tetikler = alinan.value();
+        return true;
+    }
+    bool tetikleriKoy()
+    {
+        const failure::Result<> konan = RestoreKeptFigures(m_hedef, m_tetikler);
+        return konan.ok() || fail(konan.error());
+    }
 
 private:
     bool toplamlar(dao::Database& db, const QDate& gun, DevirToplamlari& t)
@@ -490,6 +507,7 @@ private:
     dao::Database& m_hedef;
     const DevirIstegi& m_istek;
     const DevirSecenekleri& m_s;
+    QStringList m_tetikler; // the kept figures' triggers while they rest
     int m_yuzde = 0; // the last told
 };
 
@@ -539,10 +557,11 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     {
         dao::Transaction tx(hedef);
         izle();
-        ok = devir.yuzde(5) && devir.bosalt() && devir.yuzde(10)
+        ok = devir.yuzde(5) && devir.tetikleriAl() && devir.bosalt() && devir.yuzde(10)
             && (!istek.aktar
                 || (devir.eskiToplamlar(10, 25) && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
-                    && devir.yeniCariToplami() && devir.stok() && devir.yeniToplamlar()));
+                    && devir.yeniCariToplami() && devir.stok()))
+            && devir.tetikleriKoy() && (!istek.aktar || devir.yeniToplamlar());
         birak(); // a stopped watch would stop the rollback too
         if (ok && !tx.commit()) {
             devir.error = hedef.lastError();

@@ -135,8 +135,8 @@ failure::Result<QList<SchemaEntry>> schemaEntries(const QString& dbFile)
     if (!db)
         return cannotOpen(dbFile);
     Stmt stmt = prepare(db.get(),
-                        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index') "
-                                       "AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+                        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('table', 'index', "
+                                       "'trigger') AND sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     if (!stmt)
         return failure::Failed{sqliteError(db.get())};
     int rc = SQLITE_ROW;

@@ -22,9 +22,9 @@ failure::Result<QVariant> firstValue(const QString& dbFile, const QString& sql);
 
 // One object of a database's schema: a table or an index with the statement that made it.
 struct SchemaEntry {
-    QString type;  // "table" or "index"
+    QString type;  // "table", "index" or "trigger"
     QString name;
-    QString table; // the table an index belongs to; the table's own name for a table
+    QString table; // the table an index or trigger belongs to; the table's own name for a table
     QString sql;
 };
 

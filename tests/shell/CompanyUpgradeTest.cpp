@@ -8,6 +8,7 @@
 #include "goods/mdlHareketKaydet.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/Schema.h"
+#include "books/KeptFigures.h"
 #include "shell/mdlVeritabani.h"
 #include "stockreports/mdlStokRaporlari.h"
 
@@ -498,6 +499,32 @@ TEST_F(CompanyUpgradeTest, ASixthReleaseFileGetsTheStockReportsIndexesOverItsLin
     EXPECT_EQ(sixth.scalar("PRAGMA integrity_check").asString(), "ok");
     for (const QString& sql : {StokDegerSql({}, {}, true, true), StokDegerSql({}, {}, false, false), ElimdekiStoklarSql({}, {})})
         EXPECT_TRUE(sixth.query(sql).isValid()) << sixth.lastError().toStdString();
+}
+
+
+// A file of the release before the kept figures: the upgrade makes their tables from its lines and
+// puts the triggers on, which keep them from then on.
+TEST_F(CompanyUpgradeTest, AnEighthReleaseFileGetsTheKeptFiguresOfItsLines)
+{
+    dao::Database eighth = templateCopy("KF");
+    ASSERT_TRUE(eighth.isOpen());
+    for (const char* sql : {"DROP TRIGGER trMalHareketAlt_Ekle", "DROP TRIGGER trMalHareketAlt_Sil", "DROP TRIGGER trMalHareketAlt_Degistir",
+                            "DROP TRIGGER trMalHareketUst_Ekle", "DROP TRIGGER trMalHareketUst_Sil", "DROP TRIGGER trMalHareketUst_Degistir",
+                            "DROP TABLE tblMalHareketToplam", "DROP TABLE tblStokPartiToplam", "PRAGMA user_version = 8"})
+        ASSERT_TRUE(eighth.execute(sql)) << sql;
+    goods_test::addCard(eighth, {"A1", "ALFA"});
+    goods_test::addDocument(eighth, "1", false, {{"A1", 4, nullptr, nullptr, nullptr, "31.12.2026"}, {"A1", 2.5, nullptr, nullptr, nullptr, "2026-06-30"}});
+    goods_test::addDocument(eighth, "2", true, {{"A1", 1}});
+
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(eighth, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 8);
+    EXPECT_EQ(eighth.scalar("SELECT COUNT(*) FROM tblMalHareketToplam").asLong(), 2);
+    EXPECT_GT(eighth.scalar("SELECT COUNT(*) FROM tblStokPartiToplam").asLong(), 0);
+    EXPECT_EQ(KeptFiguresDiffer(eighth).value(), QStringList());
+    goods_test::addDocument(eighth, "3", true, {{"A1", 2}});
+    EXPECT_EQ(eighth.scalar("SELECT COUNT(*) FROM tblMalHareketToplam").asLong(), 3);
+    EXPECT_EQ(KeptFiguresDiffer(eighth).value(), QStringList());
 }
 
 } // namespace

@@ -195,7 +195,7 @@ TEST_F(WarningsTest, LongFillPaintsAndEscClosesTheList)
 TEST_F(WarningsTest, FailingFillShowsOneMessageAndStops)
 {
     money("1", 1, false, kToday, "VADEDE", "100");
-    ASSERT_TRUE(db().execute("DROP TABLE tblMalHareketAlt"));
+    ASSERT_TRUE(db().execute("DROP TABLE tblMalHareketToplam"));
     queueAnswer(Answer::OK);
     auto f = open(true);
     ASSERT_FALSE(f.isNull());

@@ -37,6 +37,7 @@ void CompanyTest::TearDown()
 {
     // A work the test left running stops before its company goes.
     data::Work::stopAndWait();
+    testing_engine::expectKeptFiguresRight(dbAktifFirma);
     dbAktifFirma.close();
     dbAktifFirma = dao::Database();
     SetFirmaContext(QString(), QString());

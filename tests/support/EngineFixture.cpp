@@ -1,5 +1,6 @@
 #include "tests/support/EngineFixture.h"
 
+#include "books/KeptFigures.h"
 #include "platform/dao/Schema.h"
 
 #include <QFile>
@@ -63,8 +64,19 @@ void CompanyDatabaseTest::SetUp()
     exec(QStringLiteral("DELETE FROM tblCari"));
 }
 
+void expectKeptFiguresRight(dao::Database& db)
+{
+    if (!db.isOpen())
+        return;
+    const failure::Result<QStringList> differ = KeptFiguresDiffer(db);
+    if (differ.ok()) {
+        EXPECT_TRUE(differ.value().isEmpty()) << differ.value().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 void CompanyDatabaseTest::TearDown()
 {
+    expectKeptFiguresRight(db);
     db.close();
 }
 

@@ -12,6 +12,10 @@ namespace testing_engine {
 // each file is built once per test run and copied.
 QString makeDatabaseFromSchema(const QString& schemaFile, const QString& target);
 
+// Every test that leaves a company open checks the figures its file keeps against a full pass over
+// its lines (a file whose tables a test took apart is left alone).
+void expectKeptFiguresRight(dao::Database& db);
+
 // Writes the lock file at path as a program killed while holding it leaves it: it names a process
 // that is gone.
 void leaveDeadLock(const QString& path);

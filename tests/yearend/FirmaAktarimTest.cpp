@@ -1,6 +1,7 @@
 #include "tests/accounts/AccountData.h"
 #include "tests/support/CompanyFixture.h"
 #include "tests/support/SlowRows.h"
+#include "books/KeptFigures.h"
 #include "platform/data/Work.h"
 
 #include "platform/dao/Dates.h"
@@ -246,9 +247,17 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
 TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefusedUntilTheyAreFilledAgain)
 {
     fixture();
-    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
-                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-                             "SELECT 1, 'S1', 1, 100, 'L' || (i % 7) FROM n"));
+    // Batches enough for the fill to outlast a paint, written at once.
+    {
+        dao::Transaction tx(db());
+        const failure::Result<QStringList> triggers = SuspendKeptFigures(db());
+        ASSERT_TRUE(triggers.ok());
+        ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                                 "SELECT 1, 'S1', 1, 100, 'L' || i FROM n"));
+        ASSERT_TRUE(RestoreKeptFigures(db(), triggers.value()).ok());
+        ASSERT_TRUE(tx.commit());
+    }
     frmFirmaAktarim* f = open();
     struct EscOnPaint : QObject {
         QWidget* target = nullptr;
@@ -291,7 +300,7 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     ASSERT_TRUE(waitForWorkEnd());
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kListelerEksikMesaji);
     clickAndFill(f->chkChecks[frmFirmaAktarim::IlacBilgileri]);
-    EXPECT_EQ(rowCount(f->msIlacGrid), 9); // S1 in eight batches, S2
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + kDevirIlacTablosu).asLong(), 150002); // S1 in 150,001 batches, S2
     queuePath(QString()); // the file dialog comes: cancelled
     f->cmdCommand[0]->click();
     ASSERT_TRUE(waitForWorkEnd());

@@ -2,6 +2,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include "accounts/mdlCalculatings.h"
+#include "books/KeptFigures.h"
 #include "platform/dao/Dates.h"
 #include "platform/ini/IniFile.h"
 #include "accounts/mdlCariBakiyeleri.h"
@@ -277,7 +278,7 @@ TEST_F(YearEndTest, TheStockListFilledInPassesWithProgressHoldsTheRowsOfOneGroup
     // Enough lines for the passes to tell several times on the way.
     exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
-         "SELECT 1 + i % 5, CASE i % 2 WHEN 0 THEN 'S2' ELSE 'S5' END, i % 7, 1000 * (i % 11), 'L' || (i % 13) FROM n");
+         "SELECT 1 + i % 5, CASE i % 2 WHEN 0 THEN 'S2' ELSE 'S5' END, i % 7, 1000 * (i % 11), 'L' || (i % 1300) FROM n");
     const QString oneStatement = QStringLiteral(
         "WITH p AS (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, "
         "  SUM(CASE WHEN NOT (IFNULL(u.Tarih, '') < :pGun) THEN NULL WHEN IFNULL(u.Cikis, 0) THEN -IFNULL(a.Adet, 0) "
@@ -951,6 +952,10 @@ TEST_F(YearEndTest, TheNewCompanyHoldsWhatTheOldHeldBeforeTheDayOfTheTransfer)
     };
     EXPECT_EQ(stok(hedef, sonra), stok(db, kGun));
     EXPECT_EQ(count(hedef, "SELECT COUNT(DISTINCT DepoID) FROM tblMalHareketUst"), 1);
+    // The new file keeps its figures as its own lines give them, with the triggers on again.
+    EXPECT_GT(count(hedef, "SELECT COUNT(*) FROM tblStokPartiToplam"), 0);
+    EXPECT_EQ(KeptFiguresDiffer(hedef).value(), QStringList());
+    EXPECT_EQ(count(hedef, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
 
     // The success message's figures: the old company before the day and the new one, side by side.
     EXPECT_EQ(r.eski.cari, CalcCariBalance(db, "K1", kAcikBaslangic, once, false, false, kGun).value().Bakiye

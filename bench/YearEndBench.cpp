@@ -7,6 +7,7 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <QElapsedTimer>
+#include <array>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,8 +23,8 @@ double msSince(const QElapsedTimer& t)
 } // namespace
 
 // The year-end transfer of the large company as the screen runs it: both lists filled into their
-// work tables and their first pages read (every account's balance with interest in one pass, every
-// batch on hand with its average price in one grouped pass), then
+// work tables at once, each on a thread of its own, and their first pages read (every account's
+// balance with interest in one pass, every batch on hand from the kept figures), then
 // the new year's database made with every option on and every row chosen, and registered. Against
 // it, the single-account engine run per account, timed on a sample and counted for all accounts.
 static void yearEndTransfer(benchmark::State& state, const QString& company)
@@ -45,10 +46,16 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
         // The lists as the screen fills them: the work tables, then the first page of each read.
         QElapsedTimer t;
         t.start();
-        QString error = CariListesiHazirla(db, false, gun).error();
-        accountsMs = msSince(t);
-        if (error.isEmpty())
-            error = IlacListesiHazirla(db, gun).error();
+        QString error;
+        {
+            dao::WorkState state;
+            const std::array<QString, 2> errors =
+                DevirListeleriniDoldur(state, db.path(), dir.filePath(QStringLiteral("cari.db")), dir.filePath(QStringLiteral("ilac.db")), false, gun);
+            error = errors[0].isEmpty() ? errors[1] : errors[0];
+        }
+        for (const auto& [table, file] : {std::pair{kDevirCariTablosu, QStringLiteral("cari.db")}, std::pair{kDevirIlacTablosu, QStringLiteral("ilac.db")}})
+            if (error.isEmpty())
+                error = DevirListesiBagla(db, table, dir.filePath(file)).error();
         for (const QString& table : {kDevirCariTablosu, kDevirIlacTablosu}) {
             const dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY Sira").arg(table), dao::Database::Snapshot,
                                                        {}, dao::Database::OnDemandOrdered);
@@ -88,6 +95,13 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
         QFile::remove(compact);
         QFile::remove(sonuc.hedefYol);
         state.ResumeTiming();
+    }
+    // The account balances alone, as the account list sums them.
+    {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(CalcAllCariBalances(db, kAcikBaslangic, gun.addDays(-1), true, false, gun).ok());
+        accountsMs = msSince(t);
     }
     // The single-account run on a sample of accounts, counted for all of them.
     constexpr int kSample = 100;

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <QCheckBox>
 #include <QFile>
@@ -377,54 +379,87 @@ void frmFirmaAktarim::ListeDoldur(int Index, bool sweep)
         SiradakiDolum();
 }
 
-void frmFirmaAktarim::SiradakiDolum()
+bool frmFirmaAktarim::DolumHazirla(int Index)
 {
-    if (m_dolumlar.isEmpty())
-        return;
-    const auto [Index, sweep] = m_dolumlar.takeFirst();
     const bool cari = Index == CariHesapBilgileri;
-    const QString tablo = cari ? kDevirCariTablosu : kDevirIlacTablosu;
     (cari ? m_cari : m_ilac)->kapat();
-    DevirListesiniAyir(dbAktifFirma, tablo);
+    DevirListesiniAyir(dbAktifFirma, cari ? kDevirCariTablosu : kDevirIlacTablosu);
     files::removeFile(m_dosyalar[Index]);
     m_dosyalar[Index] = m_listeKlasoru.filePath(QStringLiteral("%1-%2.db").arg(cari ? QStringLiteral("cari") : QStringLiteral("ilac")).arg(++m_dolumNo));
     QFile bos(m_dosyalar[Index]);
     if (!m_listeKlasoru.isValid() || !bos.open(QIODevice::WriteOnly)) {
         failure::show(failure::fileText(m_dosyalar[Index], QStringLiteral("Liste için geçici dosya yazılamadı.")));
-        return SiradakiDolum();
+        return false;
     }
-    bos.close();
+    return true;
+}
+
+// Both lists asked for together (the options' sweep) fill at once, each on a thread of its own.
+void frmFirmaAktarim::SiradakiDolum()
+{
+    if (m_dolumlar.isEmpty())
+        return;
+    const auto [Index, sweep] = m_dolumlar.takeFirst();
+    if (!DolumHazirla(Index))
+        return SiradakiDolum();
+    std::optional<std::pair<int, bool>> ikinci;
+    if (!m_dolumlar.isEmpty() && m_dolumlar.first().first != Index && DolumHazirla(m_dolumlar.first().first))
+        ikinci = m_dolumlar.takeFirst();
     m_dolduruluyor = true;
     Wait(true);
     pbWait->repaint();
     cmdCommand[0]->setEnabled(false);
     prgAktarim->setValue(0);
     prgAktarim->show();
-    const bool started = data::Work::start<bool>(
-        this, prgAktarim,
-        [path = dbAktifFirma.path(), dosya = m_dosyalar[Index], tablo, cari, faiz = blnBilesikFaiz, gun = m_devirGunu](
-            dao::WorkState& state) {
-            return dao::withWorkConnection<bool>(state, path, [&](dao::Database& db) -> failure::Result<bool> {
-                if (const failure::Result<> bagli = DevirListesiBagla(db, tablo, dosya); !bagli.ok())
-                    return failure::Failed{bagli.error()};
-                const auto ilerleme = [&state](qint64 done, qint64 total) {
+    const auto tablo = [](int list) { return list == CariHesapBilgileri ? kDevirCariTablosu : kDevirIlacTablosu; };
+    bool started;
+    if (!ikinci) {
+        started = data::Work::start<bool>(
+            this, prgAktarim,
+            [path = dbAktifFirma.path(), dosya = m_dosyalar[Index], tablo = tablo(Index), faiz = blnBilesikFaiz, gun = m_devirGunu](
+                dao::WorkState& state) -> failure::Result<bool> {
+                const failure::Result<> r = DevirListesiDoldur(state, path, tablo, dosya, faiz, gun, [&state](qint64 done, qint64 total) {
                     state.setProgress(done, total);
                     return !state.stopped();
-                };
-                const failure::Result<> r =
-                    cari ? CariListesiHazirla(db, faiz, gun, ilerleme) : IlacListesiHazirla(db, gun, ilerleme);
-                DevirListesiniAyir(db, tablo);
+                });
                 if (!r.ok())
                     return failure::Failed{r.error()};
                 return true;
+            },
+            [this, Index, sweep](const failure::Result<bool>& r) { DolumBitti(Index, sweep, r); });
+    } else {
+        const auto [Index2, sweep2] = *ikinci;
+        const int cari = Index == CariHesapBilgileri ? Index : Index2;
+        const int ilac = Index == CariHesapBilgileri ? Index2 : Index;
+        started = data::Work::start<std::array<QString, 2>>(
+            this, prgAktarim,
+            [path = dbAktifFirma.path(), cariDosyasi = m_dosyalar[cari], ilacDosyasi = m_dosyalar[ilac], faiz = blnBilesikFaiz,
+             gun = m_devirGunu](dao::WorkState& state) -> failure::Result<std::array<QString, 2>> {
+                const std::array<QString, 2> hatalar = DevirListeleriniDoldur(state, path, cariDosyasi, ilacDosyasi, faiz, gun);
+                if (state.stopped())
+                    return failure::Failed{data::Work::stoppedText()};
+                return hatalar;
+            },
+            [this, Index, sweep, Index2, sweep2, cari](const failure::Result<std::array<QString, 2>>& r) {
+                const auto of = [&](int list) -> failure::Result<bool> {
+                    if (!r.ok())
+                        return failure::Failed{r.error()};
+                    const QString& hata = r.value()[list == cari ? 0 : 1];
+                    if (!hata.isEmpty())
+                        return failure::Failed{hata};
+                    return true;
+                };
+                DolumBitti(Index, sweep, of(Index), false);
+                DolumBitti(Index2, sweep2, of(Index2));
             });
-        },
-        [this, Index, sweep](const failure::Result<bool>& r) { DolumBitti(Index, sweep, r); });
+        if (!started)
+            DolumBitti(Index2, sweep2, failure::Failed{data::Work::stoppedText()}, false);
+    }
     if (!started)
         DolumBitti(Index, sweep, failure::Failed{data::Work::stoppedText()});
 }
 
-void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bool>& r)
+void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bool>& r, bool son)
 {
     const bool cari = Index == CariHesapBilgileri;
     DevirListeModeli* liste = cari ? m_cari : m_ilac;
@@ -463,12 +498,15 @@ void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bo
                 m_dolumlar.append({sonraki, taramada});
         }
     }
-    if (m_dolumlar.isEmpty()) {
+    // The fill's end once its last list is in (a stop stops both lists of a fill, told once).
+    if (son && m_dolumlar.isEmpty()) {
         Wait(false);
         cmdCommand[0]->setEnabled(true);
     }
     if (!error.isEmpty())
         failure::show(error);
+    if (!son)
+        return;
     if (bildir)
         DolumDurduMesaji();
     SiradakiDolum();

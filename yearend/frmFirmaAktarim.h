@@ -79,8 +79,10 @@ protected:
 private:
     // A list's fill, by the index of its main option; sweep: asked for by the options' sweep.
     void ListeDoldur(int Index, bool sweep);
+    bool DolumHazirla(int Index);
     void SiradakiDolum();
-    void DolumBitti(int Index, bool sweep, const failure::Result<bool>& r);
+    // son: the last list of its fill.
+    void DolumBitti(int Index, bool sweep, const failure::Result<bool>& r, bool son = true);
     void BosListe(int Index);
     void DolumDurduMesaji();
     void optOptions_Click(int Index);

@@ -8,7 +8,9 @@
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 
 namespace {
@@ -136,10 +138,11 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
         QStringLiteral(
             "INSERT INTO %1 (StokID, SarjNo, Adet) "
             "SELECT a.StokID, a.SarjNo, SUM(CASE WHEN %2 THEN %3 END) "
-            "FROM (SELECT DISTINCT a.StokID AS StokID, a.SarjNo AS SarjNo FROM tblMalHareketUst AS u "
-            "  INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.Tarih >= :pGun) AS g "
-            "INNER JOIN tblMalHareketAlt AS a ON a.StokID IS g.StokID AND a.SarjNo IS g.SarjNo "
-            "INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID GROUP BY a.StokID, a.SarjNo")
+            "FROM (SELECT DISTINCT a.StokID AS StokID, a.SarjNo AS SarjNo FROM tblMalHareketUst AS u INDEXED BY ix_tblMalHareketUst_Tarih "
+            "  CROSS JOIN tblMalHareketAlt AS a INDEXED BY ix_tblMalHareketAlt_HareketID ON a.HareketID = u.HareketID "
+            "  WHERE u.Tarih >= :pGun) AS g "
+            "CROSS JOIN tblMalHareketAlt AS a INDEXED BY ix_tblMalHareketAlt_StokID_SarjNo ON a.StokID IS g.StokID AND a.SarjNo IS g.SarjNo "
+            "CROSS JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID GROUP BY a.StokID, a.SarjNo")
             .arg(kDevirPartiTablosu, kSatirGunden, KeptQuantitySql(QStringLiteral("u.Cikis"))),
         gun);
     // Every card in list order with its batches on hand (the kept figures, or those summed again),
@@ -168,6 +171,41 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
     if (!ok)
         return failure::Failed{error};
     return {};
+}
+
+failure::Result<> DevirListesiDoldur(dao::WorkState& state, const QString& path, const QString& tablo, const QString& dosya,
+                                     bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme)
+{
+    return dao::withWorkConnection<void>(state, path, [&](dao::Database& db) -> failure::Result<> {
+        if (const failure::Result<> bagli = DevirListesiBagla(db, tablo, dosya); !bagli.ok())
+            return bagli;
+        const failure::Result<> r =
+            tablo == kDevirCariTablosu ? CariListesiHazirla(db, blnBilesik, devirGunu, ilerleme) : IlacListesiHazirla(db, devirGunu, ilerleme);
+        DevirListesiniAyir(db, tablo);
+        return r;
+    });
+}
+
+std::array<QString, 2> DevirListeleriniDoldur(dao::WorkState& state, const QString& path, const QString& cariDosyasi,
+                                              const QString& ilacDosyasi, bool blnBilesik, const QDate& devirGunu)
+{
+    // Each list's progress; the state is told the sum.
+    std::array<std::atomic<qint64>, 4> kac{};
+    const auto ilerleme = [&state, &kac](int list) {
+        return [&state, &kac, list](qint64 done, qint64 total) {
+            kac[2 * list] = done;
+            kac[2 * list + 1] = total;
+            state.setProgress(kac[0] + kac[2], kac[1] + kac[3]);
+            return !state.stopped();
+        };
+    };
+    std::array<QString, 2> hatalar;
+    std::thread cari([&] {
+        hatalar[0] = DevirListesiDoldur(state, path, kDevirCariTablosu, cariDosyasi, blnBilesik, devirGunu, ilerleme(0)).error();
+    });
+    hatalar[1] = DevirListesiDoldur(state, path, kDevirIlacTablosu, ilacDosyasi, blnBilesik, devirGunu, ilerleme(1)).error();
+    cari.join();
+    return hatalar;
 }
 
 failure::Result<> DevirListesiBagla(dao::Database& db, const QString& tablo, const QString& dosya)

@@ -3,11 +3,13 @@
 #include "accounts/mdlCariBakiyeleri.h"
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/WorkState.h"
 #include "platform/errors/Result.h"
 #include "yearend/mdlYilSonu.h"
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,16 @@ extern const QString kDevirListesiDurduruldu;
 // run no statement on db.
 failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme = {});
 failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, const Ilerleme& ilerleme = {});
+// A list's fill as a work runs it: on a connection of the work's own to the company file at path,
+// into the scratch file dosya (attached as tablo's database, and taken off again at the end).
+failure::Result<> DevirListesiDoldur(dao::WorkState& state, const QString& path, const QString& tablo, const QString& dosya,
+                                     bool blnBilesik, const QDate& devirGunu, const Ilerleme& ilerleme);
+// Both lists at once, the account list (into cariDosyasi) on a second thread: each on a connection
+// of its own, the state told their progress together. Each list's error ("" when filled); a stop
+// stops both.
+std::array<QString, 2> DevirListeleriniDoldur(dao::WorkState& state, const QString& path, const QString& cariDosyasi,
+                                              const QString& ilacDosyasi, bool blnBilesik, const QDate& devirGunu);
+
 // Attaches the scratch file dosya (an SQLite file, or an empty one) as the database of the work
 // table tablo (kDevirCariTablosu or kDevirIlacTablosu), the one attached before taken off; and
 // takes it off again.

@@ -103,6 +103,21 @@ protected:
             + " gününden önceki bilgileri aktarır; bu hareketler yeni firmaya aktarılmayacak, eski firmada kalacaktır. "
               "Aktarıma devam etmek istiyormusunuz?";
     }
+    // Batches enough for a stock list's fill to outlast a few paints, one line each in document 1,
+    // written at once: of item (an expression of the line's number i) or of 3,000 items.
+    void addBatches(const char* item = "'S' || (i % 3000)")
+    {
+        dao::Transaction tx(db());
+        const failure::Result<QStringList> triggers = SuspendKeptFigures(db());
+        ASSERT_TRUE(triggers.ok());
+        ASSERT_TRUE(db().execute(QStringLiteral("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
+                                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+                                                "SELECT 1, %1, 1, 100, 'L' || i FROM n")
+                                     .arg(QLatin1String(item))));
+        ASSERT_TRUE(RestoreKeptFigures(db(), triggers.value()).ok());
+        ASSERT_TRUE(tx.commit());
+    }
+
     void fixture()
     {
         using namespace account_test;
@@ -191,10 +206,9 @@ TEST_F(FirmaAktarimTest, TheInterestEntersTheBalancesOnlyWhileItsOptionIsTicked)
 TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndItsOptionOff)
 {
     ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (1, 'K1', 1, 0, '2025-01-01')"));
-    ASSERT_TRUE(db().execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'BİR')"));
-    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
-                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-                             "SELECT 1, 'S' || (i % 3000), 1, 100, 'L' || (i % 7) FROM n"));
+    ASSERT_TRUE(db().execute("INSERT INTO tblStok (StokID, Adi) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                             "SELECT 'S' || i, 'KART ' || i FROM n"));
+    addBatches();
     frmFirmaAktarim* f = open();
     QCheckBox* option = f->chkChecks[frmFirmaAktarim::IlacBilgileri];
     ASSERT_FALSE(option->isChecked());
@@ -239,25 +253,15 @@ TEST_F(FirmaAktarimTest, AStockListFillPaintsAndEscStopsItWithTheListEmptyAndIts
 
     clickAndFill(option);
     EXPECT_TRUE(option->isChecked());
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + kDevirIlacTablosu).asLong(), 7); // the card's seven batches
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + kDevirIlacTablosu).asLong(), 150000); // 3,000 cards of 50 batches
 }
 
-// Esc in the stock list's fill of the year-end options stops the whole fill: the account list is not
-// filled after it, the user is told, and the transfer is refused until both lists are filled again.
+// Esc in the year-end options' fill of both lists at once stops the whole fill: neither list is
+// filled, the user is told once, and the transfer is refused until both lists are filled again.
 TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefusedUntilTheyAreFilledAgain)
 {
     fixture();
-    // Batches enough for the fill to outlast a paint, written at once.
-    {
-        dao::Transaction tx(db());
-        const failure::Result<QStringList> triggers = SuspendKeptFigures(db());
-        ASSERT_TRUE(triggers.ok());
-        ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) "
-                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-                                 "SELECT 1, 'S1', 1, 100, 'L' || i FROM n"));
-        ASSERT_TRUE(RestoreKeptFigures(db(), triggers.value()).ok());
-        ASSERT_TRUE(tx.commit());
-    }
+    addBatches("'S1'");
     frmFirmaAktarim* f = open();
     struct EscOnPaint : QObject {
         QWidget* target = nullptr;
@@ -278,6 +282,7 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     f->prgAktarim->removeEventFilter(&esc);
     ASSERT_TRUE(esc.pressed);
     EXPECT_EQ(lastShownText(), frmFirmaAktarim::kDolumDurduMesaji);
+    EXPECT_EQ(ui::script::texts().count(frmFirmaAktarim::kDolumDurduMesaji), 1);
     for (int list : {frmFirmaAktarim::IlacBilgileri, frmFirmaAktarim::CariHesapBilgileri})
         EXPECT_FALSE(f->chkChecks[list]->isChecked()) << list;
     EXPECT_TRUE(f->chkChecks[frmFirmaAktarim::Kasa]->isChecked()); // the other options are ticked as always

@@ -4,8 +4,11 @@
 #include "platform/dao/Turkish.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -49,7 +52,7 @@ struct KodHash {
 
 failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
                                                           bool blnVadeFarki, bool blnBilesik, const QDate& today,
-                                                          const Ilerleme& ilerleme)
+                                                          const Ilerleme& ilerleme, int okuyucular)
 {
     CariBakiyeleriSonucu r;
     const QDate faizBitis = dtmBitis == kAcikBitis ? today : dtmBitis;
@@ -98,47 +101,119 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
         sources.push_back(std::move(s));
     }
 
-    dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
-    // The rows of every account, summed per account and day once all are read.
-    std::vector<Satir> satirlar;
-    satirlar.reserve(std::size_t(total));
-    std::unordered_map<std::string, qsizetype, KodHash, std::equal_to<>> perCode; // -1: no account
-    std::vector<std::string> gunler;                                              // the days' texts, by number
-    std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo;
-    qint64 done = 0;
-    for (const Slices& s : sources) {
+    // The slices in turn, taken by as many readers as asked for: the first on db, each other on a
+    // connection of its own to db's file. Each reader keeps its rows with its own numbers of the
+    // days; the rows of every reader are then put together under one numbering.
+    struct Dilim {
+        const Slices* source;
+        qint64 from, to, weight;
+    };
+    std::vector<Dilim> dilimler;
+    for (const Slices& s : sources)
         for (qint64 from = s.first; from < s.end; from += s.step) {
-            params.set(QStringLiteral("pIlkSira"), from).set(QStringLiteral("pSonSira"), std::min(s.end, from + s.step));
-            dao::Query q = db.cachedQuery(s.sql, params);
+            const qint64 to = std::min(s.end, from + s.step);
+            const qint64 weight = s.end > s.first ? s.weight * (to - from) / (s.end - s.first) : s.weight;
+            dilimler.push_back({&s, from, to, weight});
+        }
+    struct Okuyucu {
+        std::vector<Satir> satirlar;
+        std::unordered_map<std::string, qsizetype, KodHash, std::equal_to<>> perCode; // -1: no account
+        std::vector<std::string> gunler;                                              // the days' texts, by number
+        std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo;
+        QString error;
+    };
+    const int okuyucuSayisi = db.path().isEmpty() ? 1 : std::clamp(okuyucular, 1, int(std::max<std::size_t>(1, dilimler.size())));
+    std::vector<Okuyucu> okuyanlar(static_cast<std::size_t>(okuyucuSayisi));
+    for (Okuyucu& o : okuyanlar)
+        o.satirlar.reserve(std::size_t(total / okuyucuSayisi));
+    std::atomic<std::size_t> siradaki{0};
+    std::atomic<qint64> done{0};
+    std::atomic<bool> durdur{false};
+    std::mutex soyleme; // the progress is told by one reader at a time
+    const auto oku = [&](dao::Database& conn, Okuyucu& o) {
+        dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
+        for (std::size_t i; !durdur && (i = siradaki++) < dilimler.size();) {
+            const Dilim& d = dilimler[i];
+            params.set(QStringLiteral("pIlkSira"), d.from).set(QStringLiteral("pSonSira"), d.to);
+            dao::Query q = conn.cachedQuery(d.source->sql, params);
             while (q.next()) {
                 // The accounts of the codes as written, found once per spelling.
                 const QByteArrayView code = q.utf8(0);
                 const std::string_view key(code.data(), std::size_t(code.size()));
-                auto seen = perCode.find(key);
-                if (seen == perCode.end()) {
+                auto seen = o.perCode.find(key);
+                if (seen == o.perCode.end()) {
                     const auto it = hesapNo.constFind(dao::trKey(QString::fromUtf8(code)));
-                    seen = perCode.emplace(std::string(key), it == hesapNo.constEnd() ? -1 : qsizetype(*it)).first;
+                    seen = o.perCode.emplace(std::string(key), it == hesapNo.constEnd() ? -1 : qsizetype(*it)).first;
                 }
                 if (seen->second < 0)
                     continue; // rows of no account
                 const QByteArrayView gunText = q.utf8(1);
                 const std::string_view gun(gunText.data(), std::size_t(gunText.size()));
-                auto day = gunNo.find(gun);
-                if (day == gunNo.end()) {
-                    day = gunNo.emplace(std::string(gun), quint32(gunler.size())).first;
-                    gunler.emplace_back(gun);
+                auto day = o.gunNo.find(gun);
+                if (day == o.gunNo.end()) {
+                    day = o.gunNo.emplace(std::string(gun), quint32(o.gunler.size())).first;
+                    o.gunler.emplace_back(gun);
                 }
-                satirlar.push_back({quint32(seen->second), day->second, q.currency(2), q.currency(3), q.integer(4)});
+                o.satirlar.push_back({quint32(seen->second), day->second, q.currency(2), q.currency(3), q.integer(4)});
             }
-            if (!q.lastError().isEmpty())
-                return failure::Failed{q.lastError()};
-            const qint64 slice = s.end > s.first ? s.weight * (std::min(s.end, from + s.step) - s.first) / (s.end - s.first) : s.weight;
-            if (ilerleme && !ilerleme(done + slice, total)) {
-                r.durduruldu = true;
-                return r;
+            if (!q.lastError().isEmpty()) {
+                o.error = q.lastError();
+                durdur = true;
+                return;
+            }
+            const qint64 now = done += d.weight;
+            if (ilerleme) {
+                const std::lock_guard<std::mutex> lock(soyleme);
+                if (!durdur && !ilerleme(now, total))
+                    durdur = true;
             }
         }
-        done += s.weight;
+    };
+    {
+        std::vector<std::thread> threads;
+        for (int n = 1; n < okuyucuSayisi; ++n)
+            threads.emplace_back([&, n] {
+                dao::OpenError e;
+                dao::Database conn = dao::Database::open(db.path(), &e, dao::Database::NoCheck);
+                if (!conn.isOpen()) {
+                    okuyanlar[std::size_t(n)].error = e.message;
+                    durdur = true;
+                    return;
+                }
+                oku(conn, okuyanlar[std::size_t(n)]);
+            });
+        oku(db, okuyanlar[0]);
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (const Okuyucu& o : okuyanlar)
+        if (!o.error.isEmpty())
+            return failure::Failed{o.error};
+    if (durdur) {
+        r.durduruldu = true;
+        return r;
+    }
+    // Every reader's rows under one numbering of the days.
+    std::vector<Satir> satirlar = std::move(okuyanlar[0].satirlar);
+    std::vector<std::string> gunler = std::move(okuyanlar[0].gunler);
+    std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo = std::move(okuyanlar[0].gunNo);
+    for (std::size_t n = 1; n < okuyanlar.size(); ++n) {
+        Okuyucu& o = okuyanlar[n];
+        std::vector<quint32> numara(o.gunler.size());
+        for (std::size_t g = 0; g < o.gunler.size(); ++g) {
+            auto day = gunNo.find(o.gunler[g]);
+            if (day == gunNo.end()) {
+                day = gunNo.emplace(o.gunler[g], quint32(gunler.size())).first;
+                gunler.push_back(o.gunler[g]);
+            }
+            numara[g] = day->second;
+        }
+        satirlar.reserve(satirlar.size() + o.satirlar.size());
+        for (Satir& row : o.satirlar) {
+            row.gun = numara[row.gun];
+            satirlar.push_back(row);
+        }
+        o.satirlar = {};
     }
 
     // Each day's rank among the days' texts, for the order of the walk.

@@ -19,7 +19,11 @@ struct CariBakiyeleriSonucu {
 using Ilerleme = std::function<bool(qint64 done, qint64 total)>;
 
 // The movements are read source by source, each a slice of some ten thousand rows at a time;
-// ilerleme (optional) is told after each slice.
+// ilerleme (optional) is told after each slice. okuyucular readers take the slices side by side,
+// the first on db, the others each on a thread and connection of its own to db's file: only for a
+// connection that holds no change of its own uncommitted, which the others would not see. With
+// more than one, ilerleme is told from their threads, one at a time.
 failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, const QDate& dtmBaslangic, const QDate& dtmBitis,
                                                           bool blnVadeFarki, bool blnBilesik,
-                                                          const QDate& today = QDate::currentDate(), const Ilerleme& ilerleme = {});
+                                                          const QDate& today = QDate::currentDate(), const Ilerleme& ilerleme = {},
+                                                          int okuyucular = 1);

@@ -48,10 +48,18 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
         t.start();
         QString error;
         {
+            // The scratch files, made empty as the screen makes them.
+            for (const QString& file : {QStringLiteral("cari.db"), QStringLiteral("ilac.db")}) {
+                QFile scratch(dir.filePath(file));
+                if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    error = scratch.errorString();
+            }
             dao::WorkState state;
             const std::array<QString, 2> errors =
                 DevirListeleriniDoldur(state, db.path(), dir.filePath(QStringLiteral("cari.db")), dir.filePath(QStringLiteral("ilac.db")), false, gun);
-            error = errors[0].isEmpty() ? errors[1] : errors[0];
+            for (const QString& e : errors)
+                if (error.isEmpty())
+                    error = e;
         }
         for (const auto& [table, file] : {std::pair{kDevirCariTablosu, QStringLiteral("cari.db")}, std::pair{kDevirIlacTablosu, QStringLiteral("ilac.db")}})
             if (error.isEmpty())

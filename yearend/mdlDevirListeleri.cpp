@@ -8,6 +8,7 @@
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -69,8 +70,10 @@ failure::Result<> CariListesiHazirla(dao::Database& db, bool blnBilesik, const Q
             yenidenKur(db, kDevirCariTablosu, QStringLiteral("CariID TEXT, Adi TEXT, Yetkili TEXT, Bakiye INTEGER, VadeFarki INTEGER"));
         !kuruldu.ok())
         return kuruldu;
+    // The list's connection holds no change of its own: the movements are read side by side.
+    const int okuyucular = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     const failure::Result<CariBakiyeleriSonucu> balances =
-        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu, ilerleme);
+        CalcAllCariBalances(db, kAcikBaslangic, devirGunu.addDays(-1), true, blnBilesik, devirGunu, ilerleme, okuyucular);
     if (!balances.ok())
         return failure::Failed{balances.error()};
     const CariBakiyeleriSonucu& b = balances.value();

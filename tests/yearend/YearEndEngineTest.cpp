@@ -11,6 +11,7 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,28 @@ TEST_F(YearEndTest, EveryAccountsBalanceInOnePassEqualsTheSingleRun)
     const CariBakiyeleriSonucu part = CalcAllCariBalances(db, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun).value();
     for (const QString id : {"A1", "B2", "ç1"})
         EXPECT_EQ(part.bakiyeler.value(id).Bakiye, CalcCariBalance(db, id, {2025, 1, 10}, {2025, 3, 31}, true, false, bugun).value().Bakiye);
+
+    // Slices enough for several readers, side by side on connections of their own: the same
+    // balances as one reader gives; a stop told from any of them stops them all.
+    exec("INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Aciklama, KasaID, Cikis, Tipi) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+         "SELECT date('2024-01-01', '+' || (i % 500) || ' days'), CASE i % 3 WHEN 0 THEN 'A1' WHEN 1 THEN 'B2' ELSE 'ç1' END, "
+         "(i % 977) * 10000, date('2024-02-01', '+' || (i % 400) || ' days'), 'TAHSİLAT', 1, i % 2, i % 3 FROM n");
+    const CariBakiyeleriSonucu one = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, true, true, bugun).value();
+    const CariBakiyeleriSonucu four = CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, true, true, bugun, {}, 4).value();
+    ASSERT_EQ(four.bakiyeler.size(), one.bakiyeler.size());
+    for (const QString id : {"A1", "B2", "P1", "ç1"}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(four.bakiyeler.value(id).Bakiye, one.bakiyeler.value(id).Bakiye);
+        EXPECT_EQ(four.bakiyeler.value(id).VadeFarki, one.bakiyeler.value(id).VadeFarki);
+        EXPECT_EQ(four.bakiyeler.value(id).OdenenVadeFarki, one.bakiyeler.value(id).OdenenVadeFarki);
+    }
+    std::atomic<int> tells{0};
+    const CariBakiyeleriSonucu stopped =
+        CalcAllCariBalances(db, kAcikBaslangic, kAcikBitis, true, true, bugun, [&](qint64, qint64) { return ++tells < 2; }, 4).value();
+    EXPECT_TRUE(stopped.durduruldu);
+    EXPECT_TRUE(stopped.bakiyeler.isEmpty());
+    EXPECT_EQ(tells, 2);
 }
 
 // ---- selection lists ----

@@ -712,7 +712,8 @@ CREATE TABLE tblStokPartiToplam (
 );
 CREATE INDEX ix_tblStokPartiToplam ON tblStokPartiToplam (StokID, SarjNo);
 CREATE INDEX ix_tblStokPartiToplam_Bos ON tblStokPartiToplam (Satir) WHERE Satir = 0;
--- A line's figures are added and taken away, a header's are made again from its lines.
+-- A line's figures are added and taken away, a header's are made again from its lines; a write
+-- that changes nothing they count (a batch written in another case, say) leaves them.
 CREATE TRIGGER trMalHareketAlt_Ekle AFTER INSERT ON tblMalHareketAlt BEGIN
   INSERT INTO tblStokPartiToplam (StokID, SarjNo) SELECT DISTINCT a.StokID, a.SarjNo FROM (SELECT NEW.StokID AS StokID, NEW.SarjNo AS SarjNo, NEW.Adet AS Adet, NEW.Fiyat AS Fiyat, u.Cikis AS c FROM tblMalHareketUst AS u WHERE u.HareketID = NEW.HareketID) AS a
     WHERE NOT EXISTS (SELECT 1 FROM tblStokPartiToplam AS k WHERE k.StokID IS a.StokID AND k.SarjNo IS a.SarjNo);
@@ -737,7 +738,9 @@ CREATE TRIGGER trMalHareketAlt_Sil AFTER DELETE ON tblMalHareketAlt BEGIN
     FROM tblMalHareketUst AS u, (SELECT OLD.Fiyat AS Fiyat, OLD.Kdv AS Kdv, OLD.KDVDahil AS KDVDahil, OLD.Adet AS Adet) AS a WHERE u.HareketID = OLD.HareketID) WHERE HareketID = OLD.HareketID;
   DELETE FROM tblMalHareketToplam WHERE HareketID = OLD.HareketID AND Satir = 0;
 END;
-CREATE TRIGGER trMalHareketAlt_Degistir AFTER UPDATE OF HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo ON tblMalHareketAlt BEGIN
+CREATE TRIGGER trMalHareketAlt_Degistir AFTER UPDATE OF HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, SarjNo ON tblMalHareketAlt
+  WHEN OLD.HareketID IS NOT NEW.HareketID OR OLD.StokID IS NOT NEW.StokID OR OLD.SarjNo IS NOT NEW.SarjNo OR OLD.Adet IS NOT NEW.Adet
+    OR OLD.Fiyat IS NOT NEW.Fiyat OR OLD.Kdv IS NOT NEW.Kdv OR OLD.KDVDahil IS NOT NEW.KDVDahil BEGIN
   UPDATE tblStokPartiToplam SET Satir = Satir - d.n, Miktar = Miktar - d.m, AlisToplam = AlisToplam - d.t, AlisSayisi = AlisSayisi - d.s
     FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
       IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s
@@ -780,7 +783,8 @@ CREATE TRIGGER trMalHareketUst_Sil AFTER DELETE ON tblMalHareketUst BEGIN
   DELETE FROM tblStokPartiToplam WHERE Satir = 0;
   DELETE FROM tblMalHareketToplam WHERE HareketID = OLD.HareketID;
 END;
-CREATE TRIGGER trMalHareketUst_Degistir AFTER UPDATE OF HareketID, Cikis, IskontoOrani ON tblMalHareketUst BEGIN
+CREATE TRIGGER trMalHareketUst_Degistir AFTER UPDATE OF HareketID, Cikis, IskontoOrani ON tblMalHareketUst
+  WHEN OLD.HareketID IS NOT NEW.HareketID OR OLD.Cikis IS NOT NEW.Cikis OR OLD.IskontoOrani IS NOT NEW.IskontoOrani BEGIN
   UPDATE tblStokPartiToplam SET Satir = Satir - d.n, Miktar = Miktar - d.m, AlisToplam = AlisToplam - d.t, AlisSayisi = AlisSayisi - d.s
     FROM (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, COUNT(*) AS n, SUM(CAST(ROUND((CASE WHEN a.c THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)) AS m,
       IFNULL(SUM(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END), 0) AS t, COUNT(CASE WHEN NOT IFNULL(a.c, 0) THEN a.Fiyat END) AS s

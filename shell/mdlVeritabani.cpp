@@ -698,6 +698,16 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
         for (const auto& [name, sql] : setAside)
             if (!db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(name))))
                 return failure::Failed{db.lastError()};
+        // Many batch numbers written anew move many lines' kept figures: the triggers rest and the
+        // figures are made afresh once, in the same transaction.
+        const qint64 sarjsiz = db.scalar(QStringLiteral("SELECT COUNT(*) %1 AND (SarjNo IS NULL OR SarjNo = '')").arg(indexed)).asLong();
+        std::optional<QStringList> triggers;
+        if (sarjsiz > TidyStepLines) {
+            const failure::Result<QStringList> taken = SuspendKeptFigures(db);
+            if (!taken.ok())
+                return failure::Failed{taken.error()};
+            triggers = taken.value();
+        }
         // In steps over ranges of their numbers, each range read by its key, telling how far it is
         // between steps.
         std::sort(ids.begin(), ids.end());
@@ -718,6 +728,9 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
             if (progress)
                 progress(done, total);
         }
+        if (triggers)
+            if (const failure::Result<> restored = RestoreKeptFigures(db, *triggers); !restored.ok())
+                return restored;
     }
     const char* const statements[] = {
         // A name that is missing, not an empty one; a card or account in use stays.

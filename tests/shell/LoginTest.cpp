@@ -310,10 +310,14 @@ TEST_F(OpenCompanyTest, ManyLinesToMendAreMendedInStepsWithTheBarShowingHowFar)
 }
 
 // A mass mend tells that it has begun before it sets its indexes aside, which takes a while itself.
+// Its batch numbers written anew move the kept figures to the batch "0".
 TEST_F(OpenCompanyTest, AMassMendTellsItHasBegunBeforeItsIndexesGo)
 {
     ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                             "INSERT INTO tblMalHareketAlt (HareketID, StokID) SELECT i, 'S1' FROM n",
+                             "INSERT INTO tblMalHareketUst (HareketID, Cikis) SELECT i, i % 2 FROM n",
+                             {2 * TidyStepLines + 1}));
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet) SELECT i, 'S1', 1 FROM n",
                              {2 * TidyStepLines + 1}));
     QList<std::pair<qint64, qint64>> told;
     QStringList indexesAtFirst;
@@ -329,6 +333,9 @@ TEST_F(OpenCompanyTest, AMassMendTellsItHasBegunBeforeItsIndexesGo)
     EXPECT_EQ(told.first().first, 0);
     EXPECT_EQ(told.first().second, told.last().second);
     EXPECT_EQ(indexesAtFirst, QStringList{"ix_tblMalHareketAlt_Eksik"});
+    EXPECT_EQ(db().scalar("SELECT Satir || '|' || Miktar FROM tblStokPartiToplam WHERE SarjNo = '0'").asString(),
+              QStringLiteral("%1|-1000000").arg(2 * TidyStepLines + 1)); // one more sale than purchases
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").asInt(), 6);
 }
 
 // A mass mend that fails on its way leaves the file as it was: no line mended, every index there.

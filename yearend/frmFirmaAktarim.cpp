@@ -375,7 +375,8 @@ void frmFirmaAktarim::IlacListesiDoldur()
 void frmFirmaAktarim::ListeDoldur(int Index, bool sweep)
 {
     m_dolumlar.append({Index, sweep});
-    if (!m_dolduruluyor)
+    // The sweep's fills start together once it has ticked every option.
+    if (!m_dolduruluyor && !sweep)
         SiradakiDolum();
 }
 
@@ -584,14 +585,16 @@ void frmFirmaAktarim::LeaveCell(int row, int column)
 void frmFirmaAktarim::optOptions_Click(int Index)
 {
     ui::Hourglass();
-    // The lists' fills the sweep asks for run one after the other; Esc in one of them stops the
-    // sweep's others.
+    // The lists' fills the sweep asks for run together once every option is ticked; Esc in their
+    // fill stops them both.
     m_sweeping = true;
     for (int i = 0; i < 16; ++i)
         chkChecks[i]->setChecked(Index == 0);
     if (Index == 0)
         chkChecks[SatisFaturasi]->setChecked(false);
     m_sweeping = false;
+    if (!m_dolduruluyor)
+        SiradakiDolum();
     if (!m_dolduruluyor)
         ui::NormalPointer();
 }

@@ -692,5 +692,9 @@ CREATE INDEX ix_tblMalHareketUst_Vade ON tblMalHareketUst (Vade);
 CREATE INDEX ix_tblStoksuzHareketUst_Vade ON tblStoksuzHareketUst (Vade);
 CREATE INDEX ix_tblCariHareket_Vade ON tblCariHareket (Vade);
 
+-- The transfer report: the warehouses by name, each one's transfers out by date (and number).
+CREATE INDEX ix_tblDepo_Adi ON tblDepo (Adi);
+CREATE INDEX ix_tblDepoIslem_Kaynak ON tblDepoIslem (KaynakDepoID, Tarih);
+
 -- Schema version of the company file; the login brings files of earlier versions up to it.
 PRAGMA user_version = 8;

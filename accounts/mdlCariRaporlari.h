@@ -42,10 +42,11 @@ struct MizanSonucu {
     int Satir = 0;   // rows written
     dao::Currency Borc, Alacak, VadeFarki, Net;
     bool durduruldu = false; // stopped by its progress before anything was written
-    std::vector<MizanSatiri> Satirlar; // the rows written, in the order of their codes
+    std::vector<MizanSatiri> Satirlar; // the rows written, by name (Turkish order), ties by code
 };
 
-// One row per listed account into tblCariDefter (emptied first, in one transaction): name
+// One row per listed account into tblCariDefter (emptied first, in one transaction, in the order
+// the printout prints them: by name, ties by code): name
 // (mHesapAdi), address or " " (mIslem), code (mCariID), the engine's debit and credit totals over
 // the whole history, the interest up to today in the money column VadeFarki, the net balance
 // |debit - credit + interest| (Kdvsiz) and its side from its sign, "BORÇLU" or "ALACAKLI", none

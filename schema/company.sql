@@ -805,6 +805,9 @@ CREATE TRIGGER trMalHareketUst_Degistir AFTER UPDATE OF HareketID, Cikis, Iskont
   INSERT INTO tblMalHareketToplam (HareketID, Satir, Toplam) SELECT u.HareketID, COUNT(*), SUM(CAST(ROUND(IFNULL(a.Fiyat, 0) * 1.0 / (CASE WHEN IFNULL(a.KDVDahil, 0) THEN 1 + IFNULL(a.Kdv, 0) / 100.0 ELSE 1 END) * (100 - IFNULL(u.IskontoOrani, 0)) / 100.0 * (1 + IFNULL(a.Kdv, 0) / 100.0) * IFNULL(a.Adet, 0)) AS INTEGER))
     FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID WHERE u.HareketID = NEW.HareketID GROUP BY u.HareketID;
 END;
+-- The transfer report: the warehouses by name, each one's transfers out by date (and number).
+CREATE INDEX ix_tblDepo_Adi ON tblDepo (Adi);
+CREATE INDEX ix_tblDepoIslem_Kaynak ON tblDepoIslem (KaynakDepoID, Tarih);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 9;
+PRAGMA user_version = 10;

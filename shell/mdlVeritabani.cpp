@@ -999,6 +999,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {7, matchTemplate},
     {8, matchTemplate},
     {9, matchTemplateAndKeptFigures},
+    {10, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

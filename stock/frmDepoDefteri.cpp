@@ -17,6 +17,7 @@
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 #include "stock/frmDepoTransfer.h"
+#include "stock/mdlStok.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -347,9 +348,9 @@ QString frmDepoDefteri::BuildCriteria() const
 
 void frmDepoDefteri::PrintLedger()
 {
-    // The ledger's own statement goes into Genel again: another screen may have replaced it.
-    strSQL = LedgerSql();
-    const failure::Result<bool> run = RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
+    // The ledger's transfers go into Genel in the report's order: another screen may have replaced it.
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptDepoTransferRaporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}},
+                                                DepoTransferRaporuSql(Conditions().join(QStringLiteral(" AND "))));
     if (!run.ok())
         ShowError(run.error());
     ui::NormalPointer();

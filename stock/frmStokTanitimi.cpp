@@ -371,7 +371,7 @@ void frmStokTanitimi::Delete()
 
 void frmStokTanitimi::PrintList()
 {
-    const failure::Result<bool> run = RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, QString::fromLatin1(kCardList));
+    const failure::Result<bool> run = RunReport(QStringLiteral("rptStokGenel.rpt"), {{QStringLiteral("Criteria"), QString()}}, StokKartRaporuSql());
     if (!run.ok())
         ShowError(run.error());
     ui::NormalPointer();

@@ -90,6 +90,33 @@ QString StokListesiSql()
     return QStringLiteral("SELECT c.*, %1 FROM (%2) AS c").arg(StokMiktarSutunlari(QStringLiteral("c")), StokKartlariSql());
 }
 
+QString StokKartRaporuSql()
+{
+    // The cards with a name through the index by group and name (ties by row, the order of entry);
+    // those without one (few) sorted and merged in.
+    const QString cards = QStringLiteral("SELECT tblStok.*, tblStok.rowid AS mKart FROM tblStok");
+    return cards + QStringLiteral(" INDEXED BY ix_tblStok_Grup_Adi WHERE tblStok.Adi <> '' UNION ALL ") + cards
+        + QStringLiteral(" WHERE tblStok.Adi IS NULL OR tblStok.Adi = '' ORDER BY Grup, Adi, mKart");
+}
+
+QString DepoTransferRaporuSql(const QString& kosul)
+{
+    // A warehouse alone in its name: its transfers through the index by source and date, the
+    // warehouses in the order of their names. The transfers of warehouses that share a name are
+    // sorted together and merged in.
+    const QString select = QStringLiteral(
+        "SELECT tblDepoIslem.IslemID, tblDepoIslem.Tarih, tblStok.Adi AS Adi, tblDepo.Adi AS KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
+        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama, %1 AS mDepo FROM tblDepo%2 "
+        "CROSS JOIN tblDepoIslem INDEXED BY ix_tblDepoIslem_Kaynak ON tblDepoIslem.KaynakDepoID = tblDepo.DepoID "
+        "CROSS JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID "
+        "CROSS JOIN tblDepo AS tblDepo_1 ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID WHERE %3");
+    const QString shared = QStringLiteral("EXISTS (SELECT 1 FROM tblDepo AS o WHERE o.Adi IS tblDepo.Adi AND o.DepoID <> tblDepo.DepoID)");
+    const QString rest = kosul.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(kosul);
+    return select.arg(QStringLiteral("tblDepo.DepoID"), QStringLiteral(" INDEXED BY ix_tblDepo_Adi"), QStringLiteral("NOT ") + shared + rest)
+        + QStringLiteral(" UNION ALL ") + select.arg(QStringLiteral("0"), QString(), shared + rest)
+        + QStringLiteral(" ORDER BY KaynakDepo, mDepo, Tarih, IslemID");
+}
+
 failure::Result<dao::Currency> GetDepoNet(dao::Database& db, const QString& StokID, qint16 DepoID, qint32 HaricIslemID)
 {
     const dao::Recordset rs = GetDepoStock(db, StokID, DepoID, HaricIslemID);

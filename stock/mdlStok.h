@@ -38,6 +38,16 @@ QString StokListesiSql();
 QString StokKartlariSql();
 QString StokMiktarSutunlari(const QString& cards);
 
+// The stock card list's printout (rptStokGenel): every card with all its columns, in the order it
+// prints them, by group and name, cards that tie in the order they were entered.
+QString StokKartRaporuSql();
+
+// The transfer report (rptDepoTransferRaporu): the warehouse ledger's columns (IslemID, Tarih, Adi,
+// KaynakDepo, HedefDepo, Miktar, Aciklama) of the transfers that satisfy kosul (the ledger's
+// conditions on tblDepoIslem, tblStok, tblDepo the source and tblDepo_1 the target; empty for all),
+// in the order it prints them: by source warehouse name, then date and number.
+QString DepoTransferRaporuSql(const QString& kosul);
+
 // A warehouse transfer as typed: names as chosen in the lists, the quantity and date as read (nullopt
 // or an invalid date when the text did not convert). IslemID 0 stores a new transfer, any other
 // number corrects that transfer.

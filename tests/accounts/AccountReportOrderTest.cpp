@@ -1,10 +1,10 @@
 #include "tests/accounts/AccountData.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PrintedRows.h"
 
 #include "accounts/mdlCariRaporlari.h"
 #include "books/LineTotal.h"
 #include "platform/dao/Dates.h"
-#include "platform/report/ReportData.h"
 #include "platform/report/ReportDefinition.h"
 
 #include <functional>
@@ -151,25 +151,7 @@ protected:
     // the engine sorts what the statement gives.
     QStringList printed(const QString& reportFile, const QString& sql, bool shipped)
     {
-        failure::Result<report::ReportDefinition> def =
-            report::loadReportDefinition(QStringLiteral(VELMORA_SOURCE_DIR "/assets/Reports/") + reportFile);
-        EXPECT_TRUE(def.ok()) << def.error().toStdString();
-        report::ReportDefinition definition = def.value();
-        definition.source = {report::ReportSource::Sql, sql, shipped && definition.source.ordered};
-        report::ReportData data;
-        const failure::Result<> fetched = report::fetchReportData(db, definition, data);
-        EXPECT_TRUE(fetched.ok()) << fetched.error().toStdString();
-        QStringList out;
-        std::vector<QVariant> row;
-        for (qint64 i = 0; i < data.rows.size(); ++i) {
-            data.rows.row(i, row);
-            QStringList values;
-            for (const QVariant& v : row)
-                // A sum of reals may differ in its last bit with the order it was added in.
-                values << (v.isNull() ? QStringLiteral("∅") : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 12) : v.toString());
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return testing_ui::printedRows(db, reportFile, sql, shipped);
     }
 
     // What the old statements gave on a file without the indexes these reports read by.
@@ -288,6 +270,30 @@ TEST_F(AccountReportOrderTest, DueReportPrintsWhatTheWorkTableHeld)
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), now.size());
     }
     EXPECT_EQ(sortsOfWhole(VadeliRaporSql(k)), QStringList{});
+}
+
+// The trial balance is written into the work table in its printed order: both layouts print what
+// they printed when the table held the accounts in code order and the engine sorted them by name,
+// accounts of one name (in any case) in code order, one without a name with those of an empty one.
+TEST_F(AccountReportOrderTest, TrialBalancePrintsAsWhenSortedByName)
+{
+    addAccount(db, "B1", "ömer");
+    addAccount(db, "A9", "");
+    addAccount(db, "C0", "zeki");
+    addMoney(db, "B1", d(2, 1), 0, true, 40);
+    for (const MizanSecimi secim : {MizanSecimi::Hepsi, MizanSecimi::Borclular}) {
+        MizanKriteri k;
+        k.Bugun = d(6, 30);
+        k.Secim = secim;
+        k.SifirGizle = false;
+        ASSERT_TRUE(CalcMizan(db, k).ok());
+        for (const char* file : {"rptcarimizan.rpt", "rptcarimizanadressiz.rpt"}) {
+            SCOPED_TRACE(file);
+            const QStringList now = printed(file, {}, true);
+            EXPECT_EQ(now, printed(file, "SELECT * FROM tblCariDefter ORDER BY mCariID", false));
+            EXPECT_GT(now.size(), secim == MizanSecimi::Hepsi ? 8 : 3);
+        }
+    }
 }
 
 } // namespace

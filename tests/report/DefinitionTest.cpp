@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportOutput.h"
+#include "stock/mdlStok.h"
 
 #include <QRegularExpression>
 
@@ -93,6 +94,9 @@ CREATE TABLE tblDepo (DepoID INTEGER PRIMARY KEY AUTOINCREMENT, Adi TEXT(50), Ye
   Aciklama TEXT(255), Arac YESNO, DefaultDepo YESNO, Silindi YESNO);
 CREATE TABLE tblDepoIslem (IslemID INTEGER PRIMARY KEY AUTOINCREMENT, Tarih DATETIME, StokID TEXT(20),
   KaynakDepoID INTEGER, HedefDepoID INTEGER, Miktar DOUBLE, Aciklama TEXT(255));
+CREATE INDEX ix_tblStok_Grup_Adi ON tblStok (Grup, Adi) WHERE Adi <> '';
+CREATE INDEX ix_tblDepo_Adi ON tblDepo (Adi);
+CREATE INDEX ix_tblDepoIslem_Kaynak ON tblDepoIslem (KaynakDepoID, Tarih);
 INSERT INTO tblStok (StokID, Firma, Adi, Grup, Birimi, Kdv, Alis, Fiyat1, Fiyat2) VALUES
   ('8690001', 'AGRO', 'Zirve 250 EC', 'HERBİSİT', 'LİTRE', 18, 12345000, 15000000, 14500000),
   ('8690002', 'AGRO', 'Akar 5 WP', 'AKARİSİT', 'KİLO', 8, 500000, 650000, NULL),
@@ -123,7 +127,7 @@ INSERT INTO tblDepoIslem (Tarih, StokID, KaynakDepoID, HedefDepoID, Miktar, Acik
 
 TEST_F(ShippedReports, StockList)
 {
-    const QString text = run("rptStokGenel", "Select * from tblStok ", "");
+    const QString text = run("rptStokGenel", StokKartRaporuSql(), "");
     expectInOrder(text, {
         // Long captions take two lines, the empty criteria line is left out.
         "İLAÇ / STOK LİSTESİ\nSATIŞ  SATIŞ  SATIŞ  SATIŞ\n"
@@ -157,12 +161,8 @@ TEST_F(ShippedReports, WarehouseListKeepsTheScreensOrder)
 
 TEST_F(ShippedReports, TransferReportFromTheLedgerQuery)
 {
-    const QString ledger =
-        "SELECT tblDepoIslem.IslemID,tblDepoIslem.Tarih, tblStok.Adi, tblDepo.Adi as KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
-        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN "
-        "(tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) "
-        "ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID WHERE tblDepoIslem.Tarih<=dateValue('31.03.2026') ";
-    const QString text = run("rptDepoTransferRaporu", ledger, "31.03.2026 DEN ÖNCE ; ");
+    const QString text = run("rptDepoTransferRaporu", DepoTransferRaporuSql("tblDepoIslem.Tarih<=dateValue('31.03.2026')"),
+                             "31.03.2026 DEN ÖNCE ; ");
     expectInOrder(text, {
         "DEPO TRANSFER RAPORU",
         "31.03.2026 DEN ÖNCE ;",

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "stock/mdlStok.h"
 #include "stockreports/mdlStokRaporlari.h"
 
 #include "accounts/mdlCariRaporlari.h"
@@ -89,19 +90,15 @@ INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Kdv, KDVDahil, Sar
 
 TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
 {
-    const QString ledger =
-        "SELECT tblDepoIslem.IslemID,tblDepoIslem.Tarih, tblStok.Adi AS Adi, tblDepo.Adi as KaynakDepo, tblDepo_1.Adi AS HedefDepo, "
-        "tblDepoIslem.Miktar, tblDepoIslem.Aciklama AS Aciklama FROM tblDepo AS tblDepo_1 INNER JOIN (tblDepo INNER JOIN "
-        "(tblDepoIslem INNER JOIN tblStok ON tblDepoIslem.StokID = tblStok.StokID) ON tblDepo.DepoID = tblDepoIslem.KaynakDepoID) "
-        "ON tblDepo_1.DepoID = tblDepoIslem.HedefDepoID";
     const char* const ledgerRows =
         "INSERT INTO tblCariDefter (mTarih, mHesapAdi, mIslem, mAdet, Kdvsiz, mIskonto, KDV, Borc, Alacak, mTipi, mAciklama, Sno) VALUES "
         "('2026-03-05', NULL, 'NAKİT (kasa)', 0, 0, 0, 0, 0, 10000000, '1.913,58 (B)', NULL, 1), "
         "('2026-03-01', 'F1', 'Zirve 250 EC', 2, 12345678, 0, 18, 29135800, 0, '2.913,58 (B)', '01.04.2026', 0)";
+    // As the trial balance writes them, by name.
     const char* const trialRows =
         "INSERT INTO tblCariDefter (mCariID, mHesapAdi, mIslem, Borc, Alacak, VadeFarki, Kdvsiz, mAciklama) VALUES "
-        "('7', 'Çiftçi Ali', 'Köy yolu 3', 29135800, 10000000, 12345, 19148145, 'BORÇLU'), "
-        "('8', 'Bayi Veli', ' ', 0, 5000000, 0, 5000000, 'ALACAKLI')";
+        "('8', 'Bayi Veli', ' ', 0, 5000000, 0, 5000000, 'ALACAKLI'), "
+        "('7', 'Çiftçi Ali', 'Köy yolu 3', 29135800, 10000000, 12345, 19148145, 'BORÇLU')";
     const char* const dueRows =
         "INSERT INTO tblCariDefter (mTarih, mTipi, mHesapAdi, mIslem, Borc, Alacak) VALUES "
         "('2026-04-01', 'ÇARŞAMBA', 'Çiftçi AliVADELİ SATIŞ ÖDEME GÜNÜ', '', 0, 29135800), "
@@ -111,13 +108,13 @@ TEST_F(ShippedDefinitions, AmountsAndQuantitiesPrintAsAmounts)
     HareketRaporKriteri perItem;
     perItem.Rapor = HareketRaporu::Kalemli;
     const Case cases[] = {
-        {"rptStokGenel", "Select * from tblStok ",
+        {"rptStokGenel", StokKartRaporuSql(),
          {"TİPİ : AKARİSİT",
           "8690002 +Akar 5 WP +TARIM +KİLO +8 +7,50 +10,00 +0,00 +100.000,00\n",
           "TİPİ : HERBİSİT",
           "8690001 +Zirve 250 EC +AGRO +LİTRE +18 +1.234,57 +0,50 +15,00 +1.000,00 +0,00\n",
           "TOPLAM KAYIT SAYISI : 2"}},
-        {"rptDepoTransferRaporu", ledger,
+        {"rptDepoTransferRaporu", DepoTransferRaporuSql({}),
          {"KAYNAK DEPO : ARAÇ 1",
           "03.03.2026 +Zirve 250 EC +MERKEZ DEPO +1.234,57 +iade\n",
           "ARAÇ 1 TOPLAMI +1.234,57\n",

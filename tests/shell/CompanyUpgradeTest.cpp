@@ -527,4 +527,18 @@ TEST_F(CompanyUpgradeTest, AnEighthReleaseFileGetsTheKeptFiguresOfItsLines)
     EXPECT_EQ(KeptFiguresDiffer(eighth).value(), QStringList());
 }
 
+
+// A file of the release before the transfer report read its rows in printed order gets its indexes.
+TEST_F(CompanyUpgradeTest, ANinthReleaseFileGetsTheTransferReportsIndexes)
+{
+    dao::Database ninth = templateCopy("DT");
+    ASSERT_TRUE(ninth.isOpen());
+    for (const char* sql : {"DROP INDEX ix_tblDepo_Adi", "DROP INDEX ix_tblDepoIslem_Kaynak", "PRAGMA user_version = 9"})
+        ASSERT_TRUE(ninth.execute(sql)) << sql;
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(ninth, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 9);
+    EXPECT_EQ(ninth.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ix_tblDepo_Adi', 'ix_tblDepoIslem_Kaynak')").asLong(), 2);
+}
+
 } // namespace

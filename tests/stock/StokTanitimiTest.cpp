@@ -9,11 +9,17 @@
 #include "platform/ui/Pointer.h"
 #include "shell/Globals.h"
 #include "stock/frmStokTanitimi.h"
+#include "stock/mdlStok.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
+#include "shell/mdlGenel.h"
 #include "stockreports/frmStokDefteri.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -379,6 +385,25 @@ TEST_F(StokTanitimiTest, FinderHandsTheChosenCardBack)
     EXPECT_EQ(strKaynakForm, "frmStokTanitimi");
     EXPECT_EQ(box(card, 0)->text(), "C3");
     EXPECT_EQ(counter(card), "KAYIT : 3 / 3");
+}
+
+// F9 prints every card by type and name, its rows read in that order (a row out of it fails the run).
+TEST_F(StokTanitimiTest, F9PrintsTheCardsByTypeAndName)
+{
+    const QDir reports(programFolder() + "/Reports");
+    ASSERT_TRUE(reports.mkpath("."));
+    ASSERT_TRUE(QFile::copy(VELMORA_SOURCE_DIR "/assets/Reports/rptStokGenel.rpt", reports.filePath("rptStokGenel.rpt")));
+    addStock("Z9", "ZİRVE", {}, "İLAÇ");
+    addStock("A1", "çapa", {}, "ilaç");
+    addStock("B2", "CAM", {}, "İLAÇ");
+    addStock("C3", "", {}, "GÜBRE");
+    auto card = open(false);
+    pressKey(card, KeyF9);
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_TRUE(RptGenel().lastResult().ok()) << RptGenel().lastResult().message.toStdString();
+    EXPECT_EQ(dbAktifFirma.queryDef("Genel").sql(), StokKartRaporuSql());
+    if (RptGenel().lastPreview())
+        RptGenel().lastPreview()->close();
 }
 
 } // namespace

@@ -235,6 +235,10 @@ void frmWarnings::tmrInitalize_Timer()
             read->collected = CollectOverdueItems(work.db(), from, to, read->items);
             if (!read->collected.ok() && state.stopped())
                 return failure::Failed{data::Work::stoppedText()};
+            // Latest due date first; items of one day keep the order in which they were found.
+            if (read->collected.ok())
+                std::stable_sort(read->items.begin(), read->items.end(),
+                                 [](const OverdueItem& a, const OverdueItem& b) { return a.vade > b.vade; });
             return read;
         },
         [this](const failure::Result<std::shared_ptr<Read>>& read) {
@@ -263,8 +267,6 @@ void frmWarnings::Collected(const failure::Result<>& collected, std::vector<Over
         return;
     }
 
-    // Latest due date first; items of one day keep the order in which they were found.
-    std::stable_sort(items.begin(), items.end(), [](const OverdueItem& a, const OverdueItem& b) { return a.vade > b.vade; });
     dao::Currency odenecek, alinacak;
     for (const OverdueItem& item : items) {
         odenecek += item.odenecek;

@@ -886,24 +886,18 @@ failure::Result<> matchTemplate(dao::Database& db, const QString& templatePath)
     if (!afterTables.ok())
         return failure::Failed{afterTables.error()};
     const QList<dao::SchemaEntry>& now = afterTables.value();
-    for (const dao::SchemaEntry& index : model) {
-        if (index.type != QLatin1String("index"))
-            continue;
-        const dao::SchemaEntry* present = findEntry(now, index.type, index.name);
-        if (present && present->sql.simplified() == index.sql.simplified())
-            continue;
-        if ((present && !db.execute(QStringLiteral("DROP INDEX %1").arg(quotedName(index.name)))) || !db.execute(index.sql))
-            return failure::Failed{QStringLiteral("%1: %2").arg(index.name, db.lastError())};
-    }
-    // The template's triggers last, once their tables are as the template has them.
-    for (const dao::SchemaEntry& trigger : model) {
-        if (trigger.type != QLatin1String("trigger"))
-            continue;
-        const dao::SchemaEntry* present = findEntry(now, trigger.type, trigger.name);
-        if (present && present->sql.simplified() == trigger.sql.simplified())
-            continue;
-        if ((present && !db.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedName(trigger.name)))) || !db.execute(trigger.sql))
-            return failure::Failed{QStringLiteral("%1: %2").arg(trigger.name, db.lastError())};
+    // Then the template's triggers, once their tables are as the template has them.
+    for (const char* kind : {"index", "trigger"}) {
+        for (const dao::SchemaEntry& entry : model) {
+            if (entry.type != QLatin1String(kind))
+                continue;
+            const dao::SchemaEntry* present = findEntry(now, entry.type, entry.name);
+            if (present && present->sql.simplified() == entry.sql.simplified())
+                continue;
+            if ((present && !db.execute(QStringLiteral("DROP %1 %2").arg(QString::fromLatin1(kind).toUpper(), quotedName(entry.name))))
+                || !db.execute(entry.sql))
+                return failure::Failed{QStringLiteral("%1: %2").arg(entry.name, db.lastError())};
+        }
     }
     return {};
 }

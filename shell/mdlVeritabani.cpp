@@ -186,6 +186,21 @@ failure::Result<QString> stageRollingCopy(const CompanyFiles& f, const QString& 
     return staged;
 }
 
+// Gives the database file a second name beside the rolling copy (a copy where the file system
+// cannot); gives that name.
+failure::Result<QString> nameRollingCopy(const CompanyFiles& f)
+{
+    if (!files::makePrivateFolder(f.yedekPath))
+        return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
+    const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
+    files::removeFile(staged);
+    if (const failure::Result<> named = files::linkOrCopy(f.dbPath, staged); !named.ok()) {
+        files::removeFile(staged);
+        return failure::Failed{named.error()};
+    }
+    return staged;
+}
+
 failure::Result<> installRollingCopy(const CompanyFiles& f, const QString& staged)
 {
     failure::Result<> placed = files::replaceFile(staged, f.rollingCopyPath());
@@ -342,29 +357,32 @@ failure::Result<> ExitMaintenance(dao::Database& db, bool loginCompleted, const 
     db.close();
     const auto onTheClosedFile = [&] {
         bool checked = false;
-        QString staged; // the new rolling copy, written beside the previous one
-        // The compacted file is flushed to the disk and copied for the rolling copy while it is checked.
-        const auto flushAndStage = [&] {
-            std::thread flush([&] { files::syncFile(f.tempDbPath); });
-            if (loginCompleted) {
-                const failure::Result<QString> written = stageRollingCopy(f, f.tempDbPath);
-                staged = written.value();
-                notCopied = written.error();
-            }
-            flush.join();
-        };
+        QString staged; // the new rolling copy, beside the previous one
         QString checkError;
         bool compacted = false;
         QByteArray written;
         if (!f.dbPath.isEmpty()) {
-            const failure::Result<QByteArray> done = checkAndCompact(f, progress, &checked, flushAndStage);
+            // The compacted file is flushed to the disk while it is checked.
+            const failure::Result<QByteArray> done =
+                checkAndCompact(f, progress, &checked, [&] { files::syncFile(f.tempDbPath); });
             compacted = done.ok();
             checkError = done.error();
             written = done.value();
         }
-        if ((!compacted || !installCompaction(f, written, progress).ok()) && !staged.isEmpty()) {
-            files::removeFile(staged);
-            staged.clear();
+        if (compacted) {
+            // The database that passed its check, whose compaction is about to take its place, becomes
+            // the rolling copy: a second name for the file, kept once its first name goes to the
+            // compaction, so that no copy of it is written.
+            if (loginCompleted) {
+                const failure::Result<QString> named = nameRollingCopy(f);
+                staged = named.value();
+                notCopied = named.error();
+            }
+            if (!installCompaction(f, written, progress).ok() && !staged.isEmpty()) {
+                // Still the database's own file: the rolling copy is copied from it below.
+                files::removeFile(staged);
+                staged.clear();
+            }
         }
         // Checked in place, or replaced by its checked compaction: the next opening need not read it whole.
         if (checked)

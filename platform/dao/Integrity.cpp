@@ -12,6 +12,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
@@ -90,15 +94,100 @@ Cell cellOf(sqlite3_stmt* st, int i)
     }
 }
 
-// The hash of some cells of one row, in order.
+// A cell as one well-mixed word, worked out once per row however many indexes take the cell.
+quint64 hashOf(const Cell& c)
+{
+    return mix(c.value + quint64(uchar(c.tag)) * 0x9e3779b97f4a7c15ULL);
+}
+
+// The hash of some cells of one row, in order: each step a rotation and a multiplication, the
+// cells' own hashes being mixed already.
 class RowHash {
 public:
-    void add(const Cell& c) { m_h = mix(mix(m_h ^ quint64(uchar(c.tag))) ^ c.value); }
+    void add(quint64 cellHash)
+    {
+        m_h ^= cellHash;
+        m_h = ((m_h << 27) | (m_h >> 37)) * 0x9fb21c651e98df25ULL;
+    }
     quint64 value() const { return mix(m_h); }
 
 private:
     quint64 m_h = 0x9e3779b97f4a7c15ULL;
 };
+
+// The value of an index expression or a partial index's condition depends only on the columns it
+// reads: a scan of a big table asks for it once per distinct set of their values. The scan's column
+// is "CASE WHEN integrity_memo(?1, slot, columns...) THEN NULL ELSE (expression) END": the function
+// looks the columns' values up, and only a miss evaluates the expression, on the row itself.
+struct Memo {
+    std::unordered_map<std::string, Cell> cells;
+    std::string key; // the values of the row being read
+    bool hit = false;
+    Cell found{};
+    // Rows rarely sharing their values make the look-up dearer than the expression: it stops.
+    bool off = false;
+    int asked = 0;
+    int hits = 0;
+};
+struct Memos {
+    std::vector<Memo> expressions;
+};
+constexpr size_t kMemoEntries = 1 << 16; // per expression; past that, misses are evaluated and not kept
+constexpr int kMemoWindow = 8192;        // look-ups of which at least half must be found
+const char* const kMemoPointer = "integrity_memo";
+
+void appendBytes(std::string& key, const void* data, int n)
+{
+    const quint32 length = quint32(n);
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    if (n > 0)
+        key.append(static_cast<const char*>(data), size_t(n));
+}
+
+void memoLookUp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* memos = static_cast<Memos*>(sqlite3_value_pointer(argv[0], kMemoPointer));
+    const int slot = sqlite3_value_int(argv[1]);
+    if (!memos || slot < 0 || size_t(slot) >= memos->expressions.size()) {
+        sqlite3_result_error(ctx, "integrity_memo: no such slot", -1);
+        return;
+    }
+    Memo& m = memos->expressions[size_t(slot)];
+    m.hit = false;
+    if (m.off) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    // Each value by its storage class and its exact bytes.
+    m.key.clear();
+    for (int i = 2; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        m.key.push_back(char(type));
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            m.key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        } else if (type == SQLITE_FLOAT) {
+            const double v = sqlite3_value_double(argv[i]);
+            m.key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        } else if (type == SQLITE_TEXT) {
+            const unsigned char* p = sqlite3_value_text(argv[i]);
+            appendBytes(m.key, p, sqlite3_value_bytes(argv[i]));
+        } else if (type == SQLITE_BLOB) {
+            const void* p = sqlite3_value_blob(argv[i]);
+            appendBytes(m.key, p, sqlite3_value_bytes(argv[i]));
+        }
+    }
+    const auto at = m.cells.find(m.key);
+    m.hit = at != m.cells.end();
+    if (m.hit)
+        m.found = at->second;
+    m.hits += m.hit ? 1 : 0;
+    if (++m.asked == kMemoWindow) {
+        m.off = m.hits < kMemoWindow / 2;
+        m.asked = m.hits = 0;
+    }
+    sqlite3_result_int(ctx, m.hit ? 1 : 0);
+}
 
 QString quoteName(const QString& name)
 {
@@ -128,24 +217,40 @@ struct Statement {
 
 // Runs sql and adds each row into the digests: groups[g] are the result columns of digest g; when
 // (optional) the column that must be 1 for a row to count in digest g, -1 where every row counts.
+// memos (optional) is bound as ?1; memoSlot[c] is the slot of result column c, -1 for a column
+// read as it is.
 QString digestRows(sqlite3* db, const QString& sql, const std::vector<std::vector<int>>& groups, std::vector<Digest*> out,
-                   const std::vector<int>& when = {})
+                   const std::vector<int>& when = {}, Memos* memos = nullptr, const std::vector<int>& memoSlot = {})
 {
     Statement s(db, sql);
     if (!s.st)
         return errorOf(db);
+    if (memos && sqlite3_bind_pointer(s.st, 1, memos, kMemoPointer, nullptr) != SQLITE_OK)
+        return errorOf(db);
     // Each column is read once, also when several digests take it.
     std::vector<Cell> cells(size_t(sqlite3_column_count(s.st)));
+    std::vector<quint64> hashes(cells.size());
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
         for (size_t i = 0; i < cells.size(); ++i)
             cells[i] = cellOf(s.st, int(i));
+        for (size_t i = 0; memos && i < memoSlot.size() && i < cells.size(); ++i) {
+            if (memoSlot[i] < 0)
+                continue;
+            Memo& m = memos->expressions[size_t(memoSlot[i])];
+            if (m.hit)
+                cells[i] = m.found;
+            else if (!m.off && m.cells.size() < kMemoEntries)
+                m.cells.emplace(m.key, cells[i]);
+        }
+        for (size_t i = 0; i < cells.size(); ++i)
+            hashes[i] = hashOf(cells[i]);
         for (size_t g = 0; g < groups.size(); ++g) {
             if (g < when.size() && when[g] >= 0 && !(cells[size_t(when[g])].tag == 'i' && cells[size_t(when[g])].value == 1))
                 continue;
             RowHash h;
             for (int column : groups[g])
-                h.add(cells[size_t(column)]);
+                h.add(hashes[size_t(column)]);
             out[g]->count += 1;
             out[g]->sum += h.value();
         }
@@ -172,7 +277,7 @@ struct Index {
     QStringList collations;
     bool unique = false;
     QString where; // the condition of a partial index, "" for a whole one
-    Digest fromTable;
+    std::vector<Digest> fromTable; // one for each part of the table's scan
     Digest fromIndex;
 };
 
@@ -185,6 +290,9 @@ struct Table {
 };
 
 using Job = std::function<QString(sqlite3*)>;
+
+// The most parts of one table's scan.
+constexpr qint64 kMostParts = 16;
 
 // Runs the jobs, the first ones first, on up to workers threads, each with a connection of its own
 // to path (first is one of them, the others opened with options) prepared by setup; gives each
@@ -310,11 +418,53 @@ QString readSchema(Database& db, std::vector<Table>& tables)
     return {};
 }
 
-void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
+// The columns that expression, read in a scan of t, reads, when its value is worth keeping for the
+// rows that share their values: it calls a function (a plain comparison is quicker evaluated than
+// looked up) and reads only columns that are not keys of the table (never the rowid, which no two
+// rows share). Empty when it is not.
+std::optional<QStringList> memoColumns(Database& db, const Table& t, const QString& expression)
+{
+    struct Reads {
+        QStringList columns;
+        bool calls = false;
+    } reads;
+    sqlite3* handle = db.handle();
+    sqlite3_set_authorizer(handle, [](void* data, int action, const char*, const char* name, const char*, const char*) {
+        auto* r = static_cast<Reads*>(data);
+        if (action == SQLITE_READ && name)
+            r->columns << QString::fromUtf8(name);
+        else if (action == SQLITE_FUNCTION)
+            r->calls = true;
+        return SQLITE_OK;
+    }, &reads);
+    const bool prepared = Statement(handle, QStringLiteral("SELECT %1 FROM %2").arg(expression, quoteName(t.name))).st != nullptr;
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+    if (!prepared || !reads.calls)
+        return std::nullopt;
+    const QStringList fields = db.fieldNames(t.name);
+    QStringList keys;
+    for (Query pk = db.query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {t.name}); pk.next();)
+        keys << pk.value(0).asString();
+    QStringList columns;
+    for (const QString& c : std::as_const(reads.columns)) {
+        if (!fields.contains(c, Qt::CaseInsensitive) || keys.contains(c, Qt::CaseInsensitive))
+            return std::nullopt;
+        const QString quoted = quoteName(c);
+        if (!columns.contains(quoted))
+            columns << quoted;
+    }
+    return columns;
+}
+
+void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs, Database& planner, qint64 rowsPerPart)
 {
     const QString table = quoteName(t.name);
+    // What each job costs, roughly: rows times the values it reads.
+    const qint64 rows = std::clamp<qint64>(t.size, 0, qint64(1) << 40); // rowids far apart are no more rows
     if (t.byPragma) {
-        jobs.emplace_back(t.size, [table](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(table)); });
+        // Each row looked up in each index: dearer than a scan.
+        jobs.emplace_back(rows * 16 * qint64(t.indexes.size() + 1),
+                          [table](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(table)); });
         return;
     }
     if (t.indexes.empty())
@@ -322,7 +472,6 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
     // One scan of the table gives the expected content of every index.
     QStringList selected;
     std::vector<std::vector<int>> groups;
-    std::vector<Digest*> out;
     for (Index& ix : t.indexes) {
         std::vector<int> group;
         for (const QString& c : ix.columns) {
@@ -334,23 +483,57 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
             group.push_back(at);
         }
         groups.push_back(group);
-        out.push_back(&ix.fromTable);
     }
     const int rowid = int(selected.size());
     for (auto& g : groups)
         g.push_back(rowid);
     // A partial index's condition is one more column of the scan: the rows it holds count.
     std::vector<int> when;
-    QString conditions;
-    int next = rowid + 1;
+    QStringList results = selected;
+    results << t.rowid;
     for (const Index& ix : t.indexes) {
-        when.push_back(ix.where.isEmpty() ? -1 : next++);
+        when.push_back(ix.where.isEmpty() ? -1 : int(results.size()));
         if (!ix.where.isEmpty())
-            conditions += QStringLiteral(", CASE WHEN %1 THEN 1 ELSE 0 END").arg(ix.where);
+            results << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(ix.where);
     }
-    const QString scan =
-        QStringLiteral("SELECT %1, %2%3 FROM %4 NOT INDEXED").arg(selected.join(QLatin1String(", ")), t.rowid, conditions, table);
-    jobs.emplace_back(t.size, [scan, groups, out, when](sqlite3* db) { return digestRows(db, scan, groups, out, when); });
+    std::vector<int> memoSlot(size_t(results.size()), -1);
+    int memoCount = 0;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (i == rowid)
+            continue;
+        const std::optional<QStringList> read = memoColumns(planner, t, results[i]);
+        if (!read)
+            continue;
+        memoSlot[size_t(i)] = memoCount++;
+        results[i] = QStringLiteral("CASE WHEN integrity_memo(?1, %1%2) THEN NULL ELSE %3 END")
+                         .arg(memoSlot[size_t(i)])
+                         .arg(read->isEmpty() ? QString() : QStringLiteral(", ") + read->join(QLatin1String(", ")), results[i]);
+    }
+    // A big table is scanned in parts, by ranges of its rowids, on as many workers as are free;
+    // each part adds into digests of its own, summed at the end. The first and the last part
+    // are open-ended, so that every row falls in one part.
+    const qint64 parts = std::clamp<qint64>(rows / std::max<qint64>(rowsPerPart, 1) + 1, 1, kMostParts);
+    const qint64 step = rows / parts + 1;
+    for (Index& ix : t.indexes)
+        ix.fromTable.assign(size_t(parts), Digest{});
+    for (qint64 part = 0; part < parts; ++part) {
+        QStringList range;
+        if (part > 0)
+            range << QStringLiteral("%1 >= %2").arg(t.rowid).arg(part * step);
+        if (part + 1 < parts)
+            range << QStringLiteral("%1 < %2").arg(t.rowid).arg((part + 1) * step);
+        const QString scan = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED%3")
+                                 .arg(results.join(QLatin1String(", ")), table,
+                                      range.isEmpty() ? QString() : QStringLiteral(" WHERE ") + range.join(QLatin1String(" AND ")));
+        std::vector<Digest*> out;
+        for (Index& ix : t.indexes)
+            out.push_back(&ix.fromTable[size_t(part)]);
+        auto memos = std::make_shared<Memos>();
+        memos->expressions.resize(size_t(memoCount));
+        jobs.emplace_back(step * results.size(), [scan, groups, out, when, memos, memoSlot](sqlite3* db) {
+            return digestRows(db, scan, groups, out, when, memos->expressions.empty() ? nullptr : memos.get(), memoSlot);
+        });
+    }
 
     for (Index& ix : t.indexes) {
         QStringList columns, notNull, grouped;
@@ -367,7 +550,8 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
         const QString read =
             QStringLiteral("SELECT %1, %2 FROM %3 INDEXED BY %4%5").arg(columns.join(QLatin1String(", ")), t.rowid, table, index, partial);
         Digest* digest = &ix.fromIndex;
-        jobs.emplace_back(t.size, [read, group, digest](sqlite3* db) { return digestRows(db, read, {group}, {digest}); });
+        jobs.emplace_back(rows * (ix.columns.size() + 1),
+                          [read, group, digest](sqlite3* db) { return digestRows(db, read, {group}, {digest}); });
         if (!ix.unique)
             continue;
         if (!ix.where.isEmpty())
@@ -375,7 +559,7 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
         const QString twice = QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
                                   .arg(table, index, notNull.join(QLatin1String(" AND ")), grouped.join(QLatin1String(", ")));
         const QString name = ix.name;
-        jobs.emplace_back(t.size, [twice, name](sqlite3* db) {
+        jobs.emplace_back(rows * ix.columns.size(), [twice, name](sqlite3* db) {
             Statement s(db, twice);
             if (!s.st)
                 return errorOf(db);
@@ -389,7 +573,7 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs)
 
 } // namespace
 
-QString integrityCheck(const QString& path)
+QString integrityCheck(const QString& path, qint64 rowsPerPart)
 {
     // The scans read the tables and indexes in their order, which on a file compacted before is
     // the order of the file: a block at a time.
@@ -406,7 +590,7 @@ QString integrityCheck(const QString& path)
     jobs.emplace_back(std::numeric_limits<qint64>::max(),
                       [](sqlite3* db) { return pragmaFinding(db, QStringLiteral("PRAGMA quick_check(1)")); });
     for (Table& t : tables)
-        addJobs(t, jobs);
+        addJobs(t, jobs, planner, rowsPerPart);
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
     // Every worker reads through a connection of its own. Three end the check before the
@@ -416,7 +600,10 @@ QString integrityCheck(const QString& path)
     // too, so that a worker scanning the big tables of a file never compacted soon holds nearly all
     // of it, and every worker so.
     QString opening;
-    const std::vector<QString> findings = runJobs(path, planner, options, jobs, 3, {}, &opening);
+    const std::vector<QString> findings = runJobs(path, planner, options, jobs, 3, [](Database& c) {
+        sqlite3_create_function_v2(c.handle(), "integrity_memo", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, memoLookUp,
+                                   nullptr, nullptr, nullptr);
+    }, &opening);
     if (!opening.isEmpty())
         return opening;
     for (const QString& finding : findings)
@@ -426,9 +613,14 @@ QString integrityCheck(const QString& path)
         for (const Index& ix : t.indexes) {
             if (t.byPragma)
                 continue;
-            if (ix.fromTable.count != ix.fromIndex.count)
+            Digest fromTable;
+            for (const Digest& part : ix.fromTable) {
+                fromTable.count += part.count;
+                fromTable.sum += part.sum;
+            }
+            if (fromTable.count != ix.fromIndex.count)
                 return QStringLiteral("wrong # of entries in index %1").arg(ix.name);
-            if (!(ix.fromTable == ix.fromIndex))
+            if (!(fromTable == ix.fromIndex))
                 return QStringLiteral("index %1 does not match table %2").arg(ix.name, t.name);
         }
     }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <iostream>
 
+#include <sys/stat.h>
+
 namespace testing_ui {
 namespace {
 
@@ -134,9 +136,35 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
         QFile::remove(strFirmaPath + strFirmaID + ".ldb"); // could not be removed while read-only
         expectSoundDatabase(strDbPath, rows);
         expectSoundDatabase(rollingCopyPath(), c.rollingRefreshed ? rows : previous);
+        // A file of its own, which the next day's work leaves as it is.
+        struct stat database {}, copy {};
+        ASSERT_EQ(::stat(QFile::encodeName(strDbPath).constData(), &database), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(rollingCopyPath()).constData(), &copy), 0);
+        EXPECT_NE(database.st_ino, copy.st_ino);
         QDir(strTempDbPath).removeRecursively();
         ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     }
+}
+
+// The compacted file changed by another program before it takes the database's place stays
+// beside it; the rolling copy is then copied from the database, a file of its own.
+TEST_F(ExitMaintenanceTest, ARefusedCompactionLeavesTheRollingCopyAFileOfItsOwn)
+{
+    addStockRows(db(), 0, 50);
+    static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi, [](MaintenanceStep step) {
+        if (step != MaintenanceStep::Replacing)
+            return;
+        QFile temp(strTempDbPath);
+        ASSERT_TRUE(temp.open(QIODevice::Append));
+        temp.write("x");
+    }));
+    EXPECT_TRUE(QFile::exists(strTempDbPath));
+    expectSoundDatabase(rollingCopyPath(), 50);
+    ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
+    addStockRows(db(), 50, 10);
+    dbAktifFirma.close();
+    expectSoundDatabase(strDbPath, 60);
+    expectSoundDatabase(rollingCopyPath(), 50);
 }
 
 TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace dao;
 
@@ -14,8 +15,10 @@ namespace {
 
 // Plain and partial indexes and an index of an expression of the rowid (checked by scans), an
 // expression index of other columns (checked by the pragma), a
-// text primary key, numbers stored as integers in a real column, missing values, and long texts
-// that differ only in their last bytes.
+// text primary key, numbers stored as integers in a real column, missing values, a negative rowid,
+// and long texts that differ only in their last bytes. Indexes of expressions and a partial
+// condition that call functions, over rows that share their values (one number, text, real and
+// blob alike), and over rows that all differ.
 const char* const kSchema = R"(
 CREATE TABLE t (id INTEGER PRIMARY KEY, kod TEXT, ad TEXT, tutar REAL);
 CREATE INDEX ix_kod ON t (kod);
@@ -28,9 +31,20 @@ CREATE TABLE e (id INTEGER PRIMARY KEY, ad TEXT);
 CREATE INDEX ix_e ON e (lower(ad));
 CREATE TABLE u (id INTEGER PRIMARY KEY, ad TEXT, eski TEXT);
 CREATE INDEX ix_u ON u (ad);
+CREATE TABLE m (id INTEGER PRIMARY KEY, ad TEXT, grp INTEGER, v);
+CREATE INDEX ix_m ON m (lower(ad), (quote(v)), ad, grp, v);
+CREATE INDEX ix_m_grp ON m (grp, ad) WHERE lower(ad) <> 'b';
+CREATE TABLE w (id INTEGER PRIMARY KEY, ad TEXT);
+CREATE INDEX ix_w ON w (lower(ad), ad);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+  INSERT INTO m (ad, grp, v) SELECT CASE i % 4 WHEN 0 THEN 'A' WHEN 1 THEN 'a' WHEN 2 THEN 'B' ELSE 'b' END, i % 3,
+    CASE i % 5 WHEN 0 THEN 1 WHEN 1 THEN '1' WHEN 2 THEN 1.0 WHEN 3 THEN x'31' ELSE NULL END FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+  INSERT INTO w (ad) SELECT 'Ad ' || i FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
   INSERT INTO t (kod, ad, tutar) SELECT CASE WHEN i % 9 = 0 THEN NULL ELSE 'K' || (i % 50) END, 'Ad ' || i,
     CASE WHEN i % 2 = 0 THEN i % 7 ELSE i * 1.25 END FROM n;
+INSERT INTO t (id, kod, ad, tutar) VALUES (-7, 'K1', 'Eksi', 2);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
   INSERT INTO q (ad, tutar) SELECT 'Şeker ' || i, i % 10 FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
@@ -106,15 +120,30 @@ TEST_F(IntegrityTest, FindsWhatTheFullPragmaFinds)
         {"index of another expression of the rowid",
          [](const QString& p) { redefine(p, "ix_sifir", "CREATE INDEX ix_sifir ON t ((1 * id))"); }},
         {"damaged table page", [](const QString& p) { damageRootOf(p, "t"); }},
+        // Rows sharing the value of lower(ad) differ in grp.
+        {"expression of two columns, rows sharing one of them",
+         [](const QString& p) {
+             redefine(p, "ix_m",
+                      "CREATE INDEX ix_m ON m ((CASE WHEN grp = 2 THEN upper(ad) ELSE lower(ad) END), (quote(v)), ad, grp, v)");
+         }},
+        {"partial condition of two columns, rows sharing one of them",
+         [](const QString& p) { redefine(p, "ix_m_grp", "CREATE INDEX ix_m_grp ON m (grp, ad) WHERE lower(ad) <> 'b' OR grp = 1"); }},
+        {"expression differing in one of many rows that all differ",
+         [](const QString& p) {
+             redefine(p, "ix_w", "CREATE INDEX ix_w ON w ((CASE WHEN ad = 'Ad 9999' THEN upper(ad) ELSE lower(ad) END), ad)");
+         }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        const QString path = make();
-        c.make(path);
-        const QString found = integrityCheck(path);
-        const bool sound = QLatin1String(c.fault) == QLatin1String("none");
-        EXPECT_EQ(found == "ok", sound) << found.toStdString();
-        EXPECT_EQ(pragma(path) == "ok", sound);
+    // Each table scanned whole, and in parts of a few rows.
+    for (const qint64 rowsPerPart : {qint64(500000), qint64(64)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.fault) + ", parts of " + std::to_string(rowsPerPart) + " rows");
+            const QString path = make();
+            c.make(path);
+            const QString found = integrityCheck(path, rowsPerPart);
+            const bool sound = QLatin1String(c.fault) == QLatin1String("none");
+            EXPECT_EQ(found == "ok", sound) << found.toStdString();
+            EXPECT_EQ(pragma(path) == "ok", sound);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "platform/dao/Schema.h"
+#include "platform/files/SafeFiles.h"
 #include "accounts/mdlCariBakiyeleri.h"
 #include "yearend/mdlDevirListeleri.h"
 #include "yearend/mdlYilSonu.h"
@@ -50,9 +51,9 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
         {
             // The scratch files, made empty as the screen makes them.
             for (const QString& file : {QStringLiteral("cari.db"), QStringLiteral("ilac.db")}) {
-                QFile scratch(dir.filePath(file));
-                if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    error = scratch.errorString();
+                files::removeFile(dir.filePath(file));
+                if (error.isEmpty())
+                    error = files::createPrivateFile(dir.filePath(file)).error();
             }
             dao::WorkState state;
             const std::array<QString, 2> errors =

@@ -10,7 +10,9 @@ const QString kKeptTables = QStringLiteral("'tblMalHareketAlt', 'tblMalHareketUs
 
 QString KeptQuantitySql(const QString& cikis)
 {
-    return QStringLiteral("CAST(ROUND((CASE WHEN %1 THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * 1000000.0) AS INTEGER)").arg(cikis);
+    return QStringLiteral("CAST(ROUND((CASE WHEN %1 THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END) * %2) AS INTEGER)")
+        .arg(cikis)
+        .arg(kKeptQuantityScale, 0, 'f', 1);
 }
 
 QString DocumentTotalsSql()

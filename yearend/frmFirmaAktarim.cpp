@@ -27,7 +27,6 @@
 #include <optional>
 #include <utility>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -387,8 +386,7 @@ bool frmFirmaAktarim::DolumHazirla(int Index)
     DevirListesiniAyir(dbAktifFirma, cari ? kDevirCariTablosu : kDevirIlacTablosu);
     files::removeFile(m_dosyalar[Index]);
     m_dosyalar[Index] = m_listeKlasoru.filePath(QStringLiteral("%1-%2.db").arg(cari ? QStringLiteral("cari") : QStringLiteral("ilac")).arg(++m_dolumNo));
-    QFile bos(m_dosyalar[Index]);
-    if (!m_listeKlasoru.isValid() || !bos.open(QIODevice::WriteOnly)) {
+    if (!m_listeKlasoru.isValid() || !files::createPrivateFile(m_dosyalar[Index]).ok()) {
         failure::show(failure::fileText(m_dosyalar[Index], QStringLiteral("Liste için geçici dosya yazılamadı.")));
         return false;
     }

@@ -30,15 +30,9 @@ QString BatchFigureSql(BatchStockColumn figure)
     return {};
 }
 
-QString BatchNetOfSql(const QString& counted)
+QString BatchLinesSql()
 {
-    return QStringLiteral("SUM(CASE WHEN NOT (%1) THEN NULL WHEN u.Cikis THEN -IFNULL(a.Adet, 0) ELSE IFNULL(a.Adet, 0) END)").arg(counted);
-}
-
-QString BatchLinesSql(bool wholeTable)
-{
-    return QStringLiteral("FROM tblMalHareketAlt AS a%1 INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID")
-        .arg(wholeTable ? QStringLiteral(" NOT INDEXED") : QString());
+    return QStringLiteral("FROM tblMalHareketAlt AS a INNER JOIN tblMalHareketUst AS u ON u.HareketID = a.HareketID");
 }
 
 QString BatchStockSql(const QString& lines)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Stock per batch, summed from the goods lines again on every call (no quantity is stored).
+// Stock per batch, summed from the goods lines again on every call.
 
 // The figures of a batch, and the columns of the statements below by position: what was bought
 // (Giren) and sold (Cikan), the quantity left (Net) and the number of purchase lines (Alislar, 0
@@ -12,13 +12,9 @@ enum BatchStockColumn : int { BatchStokID, BatchSarjNo, BatchGiren, BatchCikan, 
 // One figure as an aggregate over the goods lines a and their headers u of BatchLinesSql, for a
 // statement that picks one batch's lines itself.
 QString BatchFigureSql(BatchStockColumn figure);
-// The quantity left (as BatchNet) over only the lines of a group that satisfy counted, a condition
-// on a and u, for a statement whose other figures take the group's other lines too; NULL for a
-// group without such a line. A line without a quantity counts as 0.
-QString BatchNetOfSql(const QString& counted);
 // The FROM clause of those lines: tblMalHareketAlt a with its header u; a line without a header
-// counts nowhere. wholeTable reads the lines in file order, for a statement over every line.
-QString BatchLinesSql(bool wholeTable = false);
+// counts nowhere.
+QString BatchLinesSql();
 
 // One grouped statement over the lines with a batch number that satisfy lines, a condition on a
 // and u: one row per item and batch (StokID, SarjNo, compared as their columns compare) with its

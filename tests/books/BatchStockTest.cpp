@@ -55,25 +55,4 @@ TEST_F(BatchStockTest, EachBatchOfEachItemOnce)
     }
 }
 
-// The quantity of some lines of each batch beside a figure of all its lines, as one grouped pass:
-// a batch none of whose lines counts has no quantity; lines without a batch number are a batch of
-// their own, a line without a quantity counts as 0. Either scan gives the same.
-TEST_F(BatchStockTest, QuantityOfSomeLinesBesideAllLines)
-{
-    exec("INSERT INTO tblMalHareketUst (HareketID, Cikis, Tarih) VALUES (1, 0, '2025-01-01'), (2, 1, '2025-02-01'), (3, NULL, NULL)");
-    exec("INSERT INTO tblMalHareketAlt (HareketID, StokID, SarjNo, Adet) VALUES "
-         "(1, 'K', 'A', 5), (2, 'K', 'A', 2), (2, 'K', 'B', 1), (3, 'K', NULL, 4), (1, 'K', NULL, NULL)");
-    for (bool wholeTable : {false, true}) {
-        dao::Query q = db.query(QStringLiteral("SELECT a.SarjNo, %1, %2 %3 GROUP BY a.StokID, a.SarjNo ORDER BY a.SarjNo")
-                                    .arg(BatchNetOfSql("IFNULL(u.Tarih, '') < '2025-02-01'"), BatchFigureSql(BatchNet),
-                                         BatchLinesSql(wholeTable)));
-        QStringList got;
-        while (q.next())
-            got << q.value(0).asString() + "|" + (q.isNull(1) ? QStringLiteral("-") : QString::number(q.value(1).asDouble())) + "|"
-                    + QString::number(q.value(2).asDouble());
-        EXPECT_TRUE(q.lastError().isEmpty()) << q.lastError().toStdString();
-        EXPECT_EQ(got, (QStringList{"|4|4", "A|5|3", "B|-|-1"})) << wholeTable;
-    }
-}
-
 } // namespace

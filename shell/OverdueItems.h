@@ -17,8 +17,15 @@ struct OverdueItem {
     dao::Currency alinacak;
 };
 
+namespace dao {
+class WorkState;
+}
+
 // The due items between two due dates (both included) of accounts that still exist: cheques and
 // bonds waiting at their due date, goods documents on open account with the total of their lines,
-// and card instalments, in that order, added to items. Fails when a query fails; items then holds
-// what was found before.
-failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, const QDate& last, std::vector<OverdueItem>& items);
+// and card instalments, added to items latest due date first; items of one day in that order, then
+// in the order of their rows. readers connections read side by side: db and, for each other, a
+// connection of its own to db's file, which hears state's stop when a state is given. Fails when a
+// query fails or the work is stopped; items then holds what was found before.
+failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, const QDate& last, std::vector<OverdueItem>& items,
+                                      int readers = 1, dao::WorkState* state = nullptr);

@@ -28,10 +28,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace {
 
 constexpr int kFillDelayMs = 400;
+const int kReaders = int(std::clamp(std::thread::hardware_concurrency(), 1u, 12u));
 
 QString weekdayName(const QDate& date)
 {
@@ -232,13 +234,10 @@ void frmWarnings::tmrInitalize_Timer()
             if (!work.isOpen())
                 return failure::Failed{work.openError()};
             auto read = std::make_shared<Read>();
-            read->collected = CollectOverdueItems(work.db(), from, to, read->items);
+            // Latest due date first, read side by side: a decade of a big dealer has many.
+            read->collected = CollectOverdueItems(work.db(), from, to, read->items, kReaders, &state);
             if (!read->collected.ok() && state.stopped())
                 return failure::Failed{data::Work::stoppedText()};
-            // Latest due date first; items of one day keep the order in which they were found.
-            if (read->collected.ok())
-                std::stable_sort(read->items.begin(), read->items.end(),
-                                 [](const OverdueItem& a, const OverdueItem& b) { return a.vade > b.vade; });
             return read;
         },
         [this](const failure::Result<std::shared_ptr<Read>>& read) {

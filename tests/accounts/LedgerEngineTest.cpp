@@ -389,8 +389,63 @@ TEST_F(LedgerEngineTest, DueReportAndOverdueListAgreeOnSalesAndPurchases)
     for (const OverdueItem& item : items)
         if (item.islem.contains("VADELİ"))
             overdue << item.islem + "|" + QString::number(item.odenecek.raw()) + "|" + QString::number(item.alinacak.raw());
-    EXPECT_EQ(overdue, (QStringList{"ALİ ÇİFTÇİ VADELİ SATIŞI ÖDEME GÜNÜ|0|2900000",
-                                    "ALİ ÇİFTÇİ VADELİ ALIŞI ÖDEME GÜNÜ|1000000|0"}));
+    // Latest due date first.
+    EXPECT_EQ(overdue, (QStringList{"ALİ ÇİFTÇİ VADELİ ALIŞI ÖDEME GÜNÜ|1000000|0",
+                                    "ALİ ÇİFTÇİ VADELİ SATIŞI ÖDEME GÜNÜ|0|2900000"}));
+}
+
+// The overdue list read by several readers, each a slice of the rows, holds what one query of
+// each kind joined to the accounts gives, in one order: latest due date first, then cheques and
+// bonds, documents and card instalments, then the order of the rows. Account codes match as the
+// collation compares them: "iz1" is the account "İZ1", "IZ1" is none.
+TEST_F(LedgerEngineTest, OverdueListReadSideBySideAsOneJoin)
+{
+    addAccount(db, "İZ1", "İZMİR BAYİ");
+    addAccount(db, "X9", "KAPANAN");
+    const QVariantList codes{"C1", "iz1", "IZ1", "X9", QVariant(), "c1"};
+    for (int i = 0; i < 60; ++i) {
+        const int tipi = i % 10 == 0 ? 1 : i % 10 == 5 ? 2 : 3;
+        exec("INSERT INTO tblCariHareket (Tarih, Vade, CariID, Miktar, Cikis, Tipi, Durumu, Aciklama) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {dao::isoDate(d(1, 1)), dao::isoDate(d(1, 1 + i % 4)), codes[i % codes.size()], (i + 1) * 10000, i % 3 == 0, tipi,
+              tipi == 3 || i % 20 != 15 ? QVariant("VADEDE") : QVariant("TAHSİL EDİLDİ"), QStringLiteral("satır %1").arg(i)});
+        if (i % 6 == 0)
+            addGoods(db, i % 12 ? "iz1" : "C1", d(1, 1), d(1, 2 + i % 3), i % 12 == 0, 0, {{1, double(i + 1), 0, false}});
+    }
+    exec("DELETE FROM tblCari WHERE CariID = 'X9'");
+
+    QStringList expected;
+    dao::Query q = db.query(
+        "SELECT date(x.Vade), x.k, c.Adi, x.Tipi, x.Cikis, x.Miktar, x.Aciklama FROM ("
+        "  SELECT Vade, 0 AS k, rowid AS r, CariID, Tipi, Cikis, Miktar, Aciklama FROM tblCariHareket "
+        "  WHERE Tipi IN (1, 2) AND Durumu = 'VADEDE' "
+        "  UNION ALL SELECT u.Vade, 1, u.rowid, u.CariID, 0, u.Cikis, t.Toplam, u.Aciklama FROM tblMalHareketUst u "
+        "  JOIN tblMalHareketToplam t ON t.HareketID = u.HareketID WHERE u.OdemeTipi = 'AÇIK HESAP' "
+        "  AND IFNULL(u.Taksitli, 0) = 0 AND date(u.Tarih) <> date(u.Vade) AND t.Toplam > 0 "
+        "  UNION ALL SELECT Vade, 2, rowid, CariID, Tipi, Cikis, Miktar, Aciklama FROM tblCariHareket WHERE Tipi = 3) x "
+        "JOIN tblCari c ON c.CariID = x.CariID WHERE date(x.Vade) BETWEEN '2025-01-01' AND '2025-12-31' "
+        "ORDER BY date(x.Vade) DESC, x.k, x.r");
+    while (q.next()) {
+        const bool cikis = q.value(4).asBool();
+        const QString adi = q.value(2).asString();
+        const QString islem = q.integer(1) == 0 ? adi + (q.integer(3) == 1 ? " ÇEK " : " SENET ") + (cikis ? "BORCU" : "ALACAĞI") + " ÖDEME GÜNÜ"
+                              : q.integer(1) == 1 ? adi + (cikis ? " VADELİ SATIŞI" : " VADELİ ALIŞI") + " ÖDEME GÜNÜ"
+                                                  : adi + " POS İŞLEMİ " + (cikis ? "HESABA GEÇTİ" : "HESAPTAN ÇEKİLECEK");
+        const bool pays = q.integer(1) == 1 ? !cikis : cikis;
+        expected << QStringList{q.value(0).asString(), islem, QString::number(pays ? q.integer(5) : 0),
+                                QString::number(pays ? 0 : q.integer(5)), q.value(6).asString()}
+                        .join('|');
+    }
+    ASSERT_GT(expected.size(), 40);
+    for (const int readers : {1, 4}) {
+        std::vector<OverdueItem> items;
+        ASSERT_TRUE(CollectOverdueItems(db, d(1, 1), d(12, 31), items, readers).ok());
+        QStringList listed;
+        for (const OverdueItem& item : items)
+            listed << QStringList{dao::isoDate(item.vade), item.islem, QString::number(item.odenecek.raw()),
+                                  QString::number(item.alinacak.raw()), item.aciklama}
+                          .join('|');
+        EXPECT_EQ(listed, expected) << readers << " readers";
+    }
 }
 
 // ---- Goods movement report ----

@@ -30,7 +30,7 @@ QString dueBetween(const QString& column)
 // of their numbers, so that the slices put together give the rows as one scan of the table would.
 QString slice(const QString& alias)
 {
-    return QStringLiteral(" AND %1.rowid >= :pIlkSira AND %1.rowid < :pSonSira").arg(alias);
+    return QStringLiteral(" AND %1.rowid BETWEEN :pIlkSira AND :pSonSira").arg(alias);
 }
 
 // Amount to pay when the dealer pays (Cikis), else to receive.
@@ -143,7 +143,7 @@ private:
 
 struct Slice {
     const Source* source;
-    qint64 from, to;
+    qint64 from, to; // the row numbers read, both included
     std::vector<OverdueItem> items; // in the order read
     QString error;
     bool done = false;
@@ -222,7 +222,8 @@ void readSlice(dao::Database& db, dao::Params params, Slice& s, Texts& texts)
 }
 
 // Rows a slice reads at most; a table gives at least one slice to each reader.
-constexpr qint64 kSliceRows = 50000;
+constexpr quint64 kSliceRows = 50000;
+constexpr quint64 kMostSlices = 256;
 
 } // namespace
 
@@ -246,13 +247,23 @@ failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, con
                                     .arg(source.table));
         if (!q.next())
             return failure::Failed{q.lastError()};
-        const qint64 low = q.integer(0), end = q.integer(1) + 1;
-        const qint64 count = std::max<qint64>(1, std::max<qint64>((end - low) / kSliceRows, std::min(readers, 64)));
-        const qint64 step = std::max<qint64>(1, (end - low + count - 1) / count);
-        if (end <= low)
-            slices.push_back({&source, low, low + 1, {}, {}, false});
-        for (qint64 from = low; from < end; from += step)
-            slices.push_back({&source, from, std::min(from + step, end), {}, {}, false});
+        const qint64 low = q.integer(0), high = q.integer(1);
+        if (high < low) {
+            slices.push_back({&source, 0, -1, {}, {}, false}); // an empty table
+            continue;
+        }
+        // Spans are counted without sign: the numbers may run from the most negative to the most positive.
+        const quint64 span = quint64(high) - quint64(low);
+        const quint64 count = std::min(std::clamp<quint64>(span / kSliceRows + 1, quint64(std::clamp(readers, 1, 64)), kMostSlices),
+                                       span + 1 == 0 ? kMostSlices : span + 1);
+        const quint64 step = span / count + 1;
+        for (quint64 offset = 0; offset <= span; offset += step) {
+            const qint64 from = qint64(quint64(low) + offset);
+            const qint64 to = span - offset < step ? high : qint64(quint64(from) + step - 1);
+            slices.push_back({&source, from, to, {}, {}, false});
+            if (to == high)
+                break;
+        }
     }
 
     // The slices in turn, taken by as many readers as asked for: the first on db, each other on

@@ -10,6 +10,7 @@
 #include "yearend/mdlDevirListeleri.h"
 
 #include <QElapsedTimer>
+#include <limits>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -412,6 +413,10 @@ TEST_F(LedgerEngineTest, OverdueListReadSideBySideAsOneJoin)
             addGoods(db, i % 12 ? "iz1" : "C1", d(1, 1), d(1, 2 + i % 3), i % 12 == 0, 0, {{1, double(i + 1), 0, false}});
     }
     exec("DELETE FROM tblCari WHERE CariID = 'X9'");
+    // Row numbers at both ends of their range.
+    for (const qint64 rowid : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+        exec("INSERT INTO tblCariHareket (rowid, Tarih, Vade, CariID, Miktar, Cikis, Tipi) VALUES (?, ?, ?, 'C1', 70000, 1, 3)",
+             {rowid, dao::isoDate(d(1, 1)), dao::isoDate(d(1, 3))});
 
     QStringList expected;
     dao::Query q = db.query(

@@ -2,13 +2,13 @@
 
 #include "platform/dao/Dates.h"
 #include "platform/dao/Turkish.h"
+#include "platform/dao/WorkState.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -61,11 +61,11 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
 
     // The accounts by their codes as the collation compares them, with their daily rates.
     std::vector<Hesap> hesaplar;
-    QHash<QString, std::size_t> hesapNo;
+    QHash<QString, qsizetype> hesapNo;
     {
         dao::Query q = db.query(QStringLiteral("SELECT CariID, GunlukFaiz, AylikFaiz FROM tblCari"));
         while (q.next()) {
-            hesapNo.insert(dao::trKey(q.value(0).asString()), hesaplar.size());
+            hesapNo.insert(dao::trKey(q.value(0).asString()), qsizetype(hesaplar.size()));
             hesaplar.push_back({q.value(0).asString(), GunlukFaizOrani(q.value(1).asDouble(), q.value(2).asDouble())});
         }
         if (!q.lastError().isEmpty())
@@ -116,79 +116,60 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
             dilimler.push_back({&s, from, to, weight});
         }
     struct Okuyucu {
+        explicit Okuyucu(const QHash<QString, qsizetype>& hesapNo) : hesap(hesapNo) {}
         std::vector<Satir> satirlar;
-        std::unordered_map<std::string, qsizetype, KodHash, std::equal_to<>> perCode; // -1: no account
-        std::vector<std::string> gunler;                                              // the days' texts, by number
+        dao::TrKeyLookup hesap; // the accounts of the codes as written, found once per spelling
+        std::vector<std::string> gunler; // the days' texts, by number
         std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo;
         QString error;
     };
-    const int okuyucuSayisi = db.path().isEmpty() ? 1 : std::clamp(okuyucular, 1, int(std::max<std::size_t>(1, dilimler.size())));
-    std::vector<Okuyucu> okuyanlar(static_cast<std::size_t>(okuyucuSayisi));
-    for (Okuyucu& o : okuyanlar)
-        o.satirlar.reserve(std::size_t(total / okuyucuSayisi));
-    std::atomic<std::size_t> siradaki{0};
+    const int okuyucuSayisi = dao::sideBySideReaders(db, okuyucular, dilimler.size());
+    std::vector<Okuyucu> okuyanlar;
+    okuyanlar.reserve(std::size_t(okuyucuSayisi));
+    for (int n = 0; n < okuyucuSayisi; ++n) {
+        okuyanlar.emplace_back(hesapNo);
+        okuyanlar.back().satirlar.reserve(std::size_t(total / okuyucuSayisi));
+    }
     std::atomic<qint64> done{0};
     std::atomic<bool> durdur{false};
     std::mutex soyleme; // the progress is told by one reader at a time
-    const auto oku = [&](dao::Database& conn, Okuyucu& o) {
+    const QString acilis = dao::readSideBySide(db, okuyucular, dilimler.size(), [&](dao::Database& conn, int okuyucu, std::size_t i) {
+        Okuyucu& o = okuyanlar[std::size_t(okuyucu)];
+        const Dilim& d = dilimler[i];
         dao::Params params = CariHareketleriParams(dtmBaslangic, dtmBitis, today);
-        for (std::size_t i; !durdur && (i = siradaki++) < dilimler.size();) {
-            const Dilim& d = dilimler[i];
-            params.set(QStringLiteral("pIlkSira"), d.from).set(QStringLiteral("pSonSira"), d.to);
-            dao::Query q = conn.cachedQuery(d.source->sql, params);
-            while (q.next()) {
-                // The accounts of the codes as written, found once per spelling.
-                const QByteArrayView code = q.utf8(0);
-                const std::string_view key(code.data(), std::size_t(code.size()));
-                auto seen = o.perCode.find(key);
-                if (seen == o.perCode.end()) {
-                    const auto it = hesapNo.constFind(dao::trKey(QString::fromUtf8(code)));
-                    seen = o.perCode.emplace(std::string(key), it == hesapNo.constEnd() ? -1 : qsizetype(*it)).first;
-                }
-                if (seen->second < 0)
-                    continue; // rows of no account
-                const QByteArrayView gunText = q.utf8(1);
-                const std::string_view gun(gunText.data(), std::size_t(gunText.size()));
-                auto day = o.gunNo.find(gun);
-                if (day == o.gunNo.end()) {
-                    day = o.gunNo.emplace(std::string(gun), quint32(o.gunler.size())).first;
-                    o.gunler.emplace_back(gun);
-                }
-                o.satirlar.push_back({quint32(seen->second), day->second, q.currency(2), q.currency(3), q.integer(4)});
+        params.set(QStringLiteral("pIlkSira"), d.from).set(QStringLiteral("pSonSira"), d.to);
+        dao::Query q = conn.cachedQuery(d.source->sql, params);
+        while (q.next()) {
+            const qsizetype hesap = o.hesap.find(q.utf8(0));
+            if (hesap < 0)
+                continue; // rows of no account
+            const QByteArrayView gunText = q.utf8(1);
+            const std::string_view gun(gunText.data(), std::size_t(gunText.size()));
+            auto day = o.gunNo.find(gun);
+            if (day == o.gunNo.end()) {
+                day = o.gunNo.emplace(std::string(gun), quint32(o.gunler.size())).first;
+                o.gunler.emplace_back(gun);
             }
-            if (!q.lastError().isEmpty()) {
-                o.error = q.lastError();
-                durdur = true;
-                return;
-            }
-            const qint64 now = done += d.weight;
-            if (ilerleme) {
-                const std::lock_guard<std::mutex> lock(soyleme);
-                if (!durdur && !ilerleme(now, total))
-                    durdur = true;
-            }
+            o.satirlar.push_back({quint32(hesap), day->second, q.currency(2), q.currency(3), q.integer(4)});
         }
-    };
-    {
-        std::vector<std::thread> threads;
-        for (int n = 1; n < okuyucuSayisi; ++n)
-            threads.emplace_back([&, n] {
-                dao::OpenError e;
-                dao::Database conn = dao::Database::open(db.path(), &e, dao::Database::NoCheck);
-                if (!conn.isOpen()) {
-                    okuyanlar[std::size_t(n)].error = e.message;
-                    durdur = true;
-                    return;
-                }
-                oku(conn, okuyanlar[std::size_t(n)]);
-            });
-        oku(db, okuyanlar[0]);
-        for (std::thread& t : threads)
-            t.join();
-    }
+        if (!q.lastError().isEmpty()) {
+            o.error = q.lastError();
+            durdur = true;
+            return false;
+        }
+        const qint64 now = done += d.weight;
+        if (ilerleme) {
+            const std::lock_guard<std::mutex> lock(soyleme);
+            if (!durdur && !ilerleme(now, total))
+                durdur = true;
+        }
+        return !durdur;
+    });
     for (const Okuyucu& o : okuyanlar)
         if (!o.error.isEmpty())
             return failure::Failed{o.error};
+    if (!acilis.isEmpty())
+        return failure::Failed{acilis};
     if (durdur) {
         r.durduruldu = true;
         return r;

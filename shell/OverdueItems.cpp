@@ -11,12 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <iterator>
 #include <limits>
-#include <optional>
-#include <thread>
-#include <unordered_map>
+#include <memory>
 
 namespace {
 
@@ -94,19 +91,10 @@ failure::Result<Accounts> readAccounts(dao::Database& db)
 // account, made once for each kind of row.
 class Texts {
 public:
-    explicit Texts(const Accounts& accounts) : m_accounts(accounts), m_texts(accounts.names.size()) {}
+    explicit Texts(const Accounts& accounts) : m_accounts(accounts), m_byCode(accounts.byKey), m_texts(accounts.names.size()) {}
 
     // The account of a code as written; -1 for none.
-    qsizetype account(QByteArrayView code)
-    {
-        const std::string_view key(code.data(), std::size_t(code.size()));
-        auto it = m_byCode.find(key);
-        if (it == m_byCode.end()) {
-            const auto found = m_accounts.byKey.constFind(dao::trKey(QString::fromUtf8(code)));
-            it = m_byCode.emplace(std::string(key), found == m_accounts.byKey.constEnd() ? -1 : *found).first;
-        }
-        return it->second;
-    }
+    qsizetype account(QByteArrayView code) { return m_byCode.find(code); }
 
     const QString& of(qsizetype account, Kind kind, qint64 tipi, bool cikis)
     {
@@ -132,12 +120,8 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     const Accounts& m_accounts;
-    std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>> m_byCode;
+    dao::TrKeyLookup m_byCode;
     std::vector<std::array<QString, 8>> m_texts;
 };
 
@@ -266,46 +250,19 @@ failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, con
         }
     }
 
-    // The slices in turn, taken by as many readers as asked for: the first on db, each other on
-    // a connection of its own to db's file (one that hears the work's stop, given a work).
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto readSlices = [&](dao::Database& conn) {
-        Texts texts(accounts.value());
-        for (std::size_t i; !failed && !(state && state->stopped()) && (i = next++) < slices.size();) {
-            readSlice(conn, range, slices[i], texts);
-            if (!slices[i].error.isEmpty())
-                failed = true;
-        }
-    };
-    const int connections = db.path().isEmpty() ? 1 : std::clamp(readers, 1, int(slices.size()));
-    std::vector<QString> opening(static_cast<std::size_t>(connections));
-    {
-        std::vector<std::thread> threads;
-        for (int n = 1; n < connections; ++n)
-            threads.emplace_back([&, n] {
-                std::optional<dao::WorkConnection> work;
-                dao::Database plain;
-                dao::Database* conn = &plain;
-                if (state) {
-                    work.emplace(*state, db.path());
-                    conn = &work->db();
-                    opening[std::size_t(n)] = work->openError();
-                } else {
-                    dao::OpenError e;
-                    plain = dao::Database::open(db.path(), &e, dao::Database::NoCheck);
-                    opening[std::size_t(n)] = e.message;
-                }
-                if (!conn->isOpen()) {
-                    failed = true;
-                    return;
-                }
-                readSlices(*conn);
-            });
-        readSlices(db);
-        for (std::thread& t : threads)
-            t.join();
-    }
+    // The slices in turn, taken by as many readers as asked for (a work's own connections, given a
+    // work). Each reader's texts are made and let go on its own thread, apart from the others' in memory.
+    std::vector<std::unique_ptr<Texts>> texts(std::size_t(dao::sideBySideReaders(db, readers, slices.size())));
+    const QString opening = dao::readSideBySide(
+        db, readers, slices.size(),
+        [&](dao::Database& conn, int reader, std::size_t i) {
+            std::unique_ptr<Texts>& own = texts[std::size_t(reader)];
+            if (!own)
+                own = std::make_unique<Texts>(accounts.value());
+            readSlice(conn, range, slices[i], *own);
+            return slices[i].error.isEmpty();
+        },
+        state, [&](int reader) { texts[std::size_t(reader)].reset(); });
 
     // The slices read before the first that failed or was left, in their order.
     std::vector<std::vector<OverdueItem>*> runs;
@@ -317,9 +274,8 @@ failure::Result<> CollectOverdueItems(dao::Database& db, const QDate& first, con
     for (const Slice& s : slices)
         if (error.isEmpty())
             error = s.error;
-    for (const QString& e : opening)
-        if (error.isEmpty())
-            error = e;
+    if (error.isEmpty())
+        error = opening;
     if (error.isEmpty() && read < slices.size())
         error = failure::database(SQLITE_INTERRUPT, QStringLiteral("interrupted"));
     std::vector<OverdueItem> found = byDueDate(runs);

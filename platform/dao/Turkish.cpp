@@ -4,6 +4,17 @@
 
 namespace dao {
 
+qsizetype TrKeyLookup::find(QByteArrayView utf8)
+{
+    const std::string_view written(utf8.data(), std::size_t(utf8.size()));
+    auto seen = m_seen.find(written);
+    if (seen == m_seen.end()) {
+        const auto found = m_byKey.constFind(trKey(QString::fromUtf8(utf8)));
+        seen = m_seen.emplace(std::string(written), found == m_byKey.constEnd() ? -1 : *found).first;
+    }
+    return seen->second;
+}
+
 QString trKey(const QString& text)
 {
     for (const QChar ch : text) {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace dao {
 
@@ -20,5 +26,22 @@ bool trStartsWith(const QString& text, const QString& prefix);
 int trCompareUtf8(const char* a, int lenA, const char* b, int lenB);
 // LIKE with % and _, case-insensitive the Turkish way; escape (if not null) quotes the next character.
 bool trLike(const QString& pattern, const QString& text, QChar escape = QChar());
+
+// Texts as written (UTF-8) matched against a table keyed by trKey, as a join on a TURKISH column
+// matches them, each spelling looked up once: for the codes of many rows. One per thread.
+class TrKeyLookup {
+public:
+    explicit TrKeyLookup(const QHash<QString, qsizetype>& byKey) : m_byKey(byKey) {}
+    // The value of utf8's key; -1 for none.
+    qsizetype find(QByteArrayView utf8);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const QHash<QString, qsizetype>& m_byKey;
+    std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>> m_seen;
+};
 
 } // namespace dao

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 namespace dao {
 
@@ -79,6 +81,56 @@ WorkConnection::~WorkConnection()
         m_db.d->stop = nullptr;
         StatementWatch::settle(*m_db.d);
     }
+}
+
+int sideBySideReaders(const Database& db, int readers, std::size_t slices)
+{
+    return db.path().isEmpty() ? 1 : std::clamp(readers, 1, int(std::max<std::size_t>(1, slices)));
+}
+
+QString readSideBySide(Database& db, int readers, std::size_t slices,
+                       const std::function<bool(Database& conn, int reader, std::size_t slice)>& read, WorkState* state,
+                       const std::function<void(int reader)>& done)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ended{false};
+    const auto take = [&](Database& conn, int reader) {
+        for (std::size_t i; !ended && !(state && state->stopped()) && (i = next++) < slices;)
+            if (!read(conn, reader, i))
+                ended = true;
+        if (done)
+            done(reader);
+    };
+    const int count = sideBySideReaders(db, readers, slices);
+    std::vector<QString> opening(static_cast<std::size_t>(count));
+    std::vector<std::thread> threads;
+    for (int n = 1; n < count; ++n)
+        threads.emplace_back([&, n] {
+            std::optional<WorkConnection> work;
+            Database plain;
+            Database* conn = &plain;
+            if (state) {
+                work.emplace(*state, db.path());
+                conn = &work->db();
+                opening[std::size_t(n)] = work->openError();
+            } else {
+                OpenError e;
+                plain = Database::open(db.path(), &e, Database::NoCheck);
+                opening[std::size_t(n)] = e.message;
+            }
+            if (!conn->isOpen()) {
+                ended = true;
+                return;
+            }
+            take(*conn, n);
+        });
+    take(db, 0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const QString& e : opening)
+        if (!e.isEmpty())
+            return e;
+    return {};
 }
 
 } // namespace dao

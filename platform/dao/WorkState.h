@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -74,5 +75,18 @@ failure::Result<T> withWorkConnection(WorkState& state, const QString& path, Rea
         return failure::Failed{work.openError()};
     return read(work.db());
 }
+
+// Reading in slices side by side, for a db that holds no change of its own uncommitted (which the
+// other connections would not see). How many readers take slices: readers, at most one per slice,
+// and one alone for a database without a file.
+int sideBySideReaders(const Database& db, int readers, std::size_t slices);
+// Runs read(conn, reader, slice) for every slice below slices, the slices taken in turn by
+// sideBySideReaders readers: db itself (reader 0) and, for each other, a connection of its own to
+// db's file on a thread of its own, one that hears state's stop when a state is given. A read that
+// gives false, or the state's stop, ends the taking of slices. done (optional) hears each reader's
+// end on its own thread. Gives why a reader's connection did not open, "" when every one did.
+QString readSideBySide(Database& db, int readers, std::size_t slices,
+                       const std::function<bool(Database& conn, int reader, std::size_t slice)>& read, WorkState* state = nullptr,
+                       const std::function<void(int reader)>& done = {});
 
 } // namespace dao

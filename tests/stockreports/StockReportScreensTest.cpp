@@ -391,6 +391,7 @@ TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
     expiry->SendKey(KeyF9);
     EXPECT_FALSE(expiry->RaporEnabled());
     expiry->SendKey(KeyF6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !expiry->datStok->reading(); }));
     EXPECT_EQ(rowCount(expiry->DBGrid1), 1); // "yok" and no expiry are left out
     EXPECT_TRUE(expiry->RaporEnabled());
     expiry->SendKey(KeyF9);
@@ -399,6 +400,7 @@ TEST_F(StockReportScreensTest, CostExpiryAndActiveSubstance)
     expiry->cmdOlcut->click();
     EXPECT_EQ(expiry->cmdOlcut->text(), "SONRA");
     expiry->SendKey(KeyF6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !expiry->datStok->reading(); }));
     EXPECT_EQ(rowCount(expiry->DBGrid1), 0);
     EXPECT_FALSE(expiry->RaporEnabled());
 
@@ -432,6 +434,8 @@ TEST_F(StockReportScreensTest, ExpirySearchReadsOnlyTheFirstRowsOfALongList)
     expiry->Show();
     expiry->mskTarih->setText("31.12.2040");
     expiry->SendKey(KeyF6);
+    // The read may end after its quick moment on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !expiry->datStok->reading(); }));
     EXPECT_TRUE(expiry->RaporEnabled());
     EXPECT_GT(rowCount(expiry->DBGrid1), 0);
     EXPECT_LT(expiry->datStok->recordset().knownRows(), 2000);

@@ -23,6 +23,7 @@ constexpr int kPollMs = 30;
 constexpr int kQuietMs = 150;
 
 Work* g_current = nullptr;
+int g_quickMs = Work::kQuickMs;
 
 } // namespace
 
@@ -68,6 +69,16 @@ void Work::afterCurrent(QObject* context, std::function<void()> then)
         return;
     }
     g_current->m_after.append({context, std::move(then)});
+}
+
+int Work::quickMs()
+{
+    return g_quickMs;
+}
+
+void Work::setQuickMs(int ms)
+{
+    g_quickMs = ms;
 }
 
 bool Work::running()

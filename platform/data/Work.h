@@ -58,11 +58,15 @@ public:
     template <class T>
     static bool start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done);
     // A read for a list (a grid's rows, a box's items), started as start() does with no bar, and
-    // waited for a moment (endWithin(kQuickMs)): its result when it ended within the moment, as a
+    // waited for a moment (endWithin(quickMs())): its result when it ended within the moment, as a
     // read on the screens' thread would give it. Otherwise nothing: past a moment notice stands
     // over over, and late is told the result once it ends. started is false (and nothing runs)
     // when a work runs already.
     static constexpr int kQuickMs = 40;
+    // The moment a list's read is waited for: kQuickMs, unless set otherwise (a busy machine's
+    // small lists read as at once with a longer one, every list late with 0).
+    static int quickMs();
+    static void setQuickMs(int ms);
     template <class T>
     static std::optional<failure::Result<T>> read(QWidget* over, const QString& notice, Job<T> job, Done<T> late, bool& started);
 
@@ -172,7 +176,7 @@ std::optional<failure::Result<T>> Work::read(QWidget* over, const QString& notic
         return std::nullopt;
     Work* work = current();
     work->noticeOver(over, notice);
-    const bool quick = work->endWithin(kQuickMs);
+    const bool quick = work->endWithin(quickMs());
     *inCall = false;
     if (!quick)
         return std::nullopt;

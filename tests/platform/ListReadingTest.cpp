@@ -31,6 +31,7 @@ QString sortedCodes = QStringLiteral("SELECT CariKodu, Adi FROM tblCari ORDER BY
 class ListReadingTest : public DaoFixture {
 protected:
     QStringList expected;
+    const testing_ui::ReadMoment programs{data::Work::kQuickMs}; // long reads go on past the call
 
     void SetUp() override
     {

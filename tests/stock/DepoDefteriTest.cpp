@@ -4,6 +4,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
@@ -219,6 +220,7 @@ TEST_F(DepoDefteriTest, HeaderClickSortsAscendingAndKeepsFilters)
 // meanwhile, and once the rows come the list and its total are there as after a quick read.
 TEST_F(DepoDefteriTest, SlowLedgerAndSortReadWithoutHoldingTheScreen)
 {
+    const ReadMoment programs(data::Work::kQuickMs);
     ASSERT_TRUE(testing_engine::slowReads(db(), "tblStok"));
     auto l = Screens::get<frmDepoDefteri>();
     Ticking ticking([&] { return l->datDefter->reading(); });

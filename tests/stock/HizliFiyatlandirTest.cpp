@@ -3,6 +3,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/FrmAnaMenu.h"
 #include "stock/frmHizliFiyatlandir.h"
@@ -96,6 +97,7 @@ TEST_F(HizliFiyatlandirTest, FiltersAddUpAndNamesMatchFromTheStart)
 // there as after a quick read, with no message. A letter typed meanwhile reads the list again.
 TEST_F(HizliFiyatlandirTest, SlowListOpensWithoutHoldingTheScreen)
 {
+    const ReadMoment programs(data::Work::kQuickMs);
     ASSERT_TRUE(testing_engine::slowReads(db(), "tblMalHareketAlt"));
     auto f = Screens::get<frmHizliFiyatlandir>();
     Ticking ticking([&] { return f->datStok->reading(); });

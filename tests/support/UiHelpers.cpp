@@ -190,6 +190,16 @@ void AgainDuringLongWork::askNow()
 
 AgainDuringLongWork::~AgainDuringLongWork() = default;
 
+ReadMoment::ReadMoment(int ms) : m_previous(data::Work::quickMs())
+{
+    data::Work::setQuickMs(ms);
+}
+
+ReadMoment::~ReadMoment()
+{
+    data::Work::setQuickMs(m_previous);
+}
+
 bool waitForWorkEnd(int ms)
 {
     return QTest::qWaitFor([] { return !data::Work::running(); }, ms);

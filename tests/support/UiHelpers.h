@@ -97,6 +97,22 @@ struct Ticking {
     int ticks = 0;
 };
 
+// The moment a list's read is waited for, in the suite: long enough for a small list on a busy
+// machine, so that its rows are there when the call returns.
+constexpr int kSuiteReadMomentMs = 5000;
+// Another moment for a scope: data::Work::kQuickMs (the program's) or 0 (every read late), for a
+// test of reads that go on past the call.
+class ReadMoment {
+public:
+    explicit ReadMoment(int ms);
+    ~ReadMoment();
+    ReadMoment(const ReadMoment&) = delete;
+    ReadMoment& operator=(const ReadMoment&) = delete;
+
+private:
+    int m_previous;
+};
+
 // Waits until no data::Work runs (the work a test started has told its end); false past ms.
 bool waitForWorkEnd(int ms = 10000);
 

@@ -88,7 +88,7 @@ void frmGunlukKasaRaporu::Form_QueryUnload(bool& Cancel)
 void frmGunlukKasaRaporu::cmdRapor_Click()
 {
     // The figures are gathered as a work; a second click meanwhile starts nothing.
-    if (data::Work::running())
+    if (data::Work::busy())
         return;
     m_running = true;
     ui::Hourglass();

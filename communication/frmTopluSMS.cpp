@@ -366,7 +366,7 @@ bool frmTopluSMS::AskGateway(std::function<QString(Gateway&)> request, std::func
 
 void frmTopluSMS::cmdLogin_Click()
 {
-    if (data::Work::running())
+    if (data::Work::busy())
         return;
     if (txtSMS_1->text().isEmpty()) {
         ui::MsgBox(QStringLiteral("Kullanıcı adını girmeniz gerekmektedir."), ui::Buttons::OK, ui::Icon::Exclamation);
@@ -483,7 +483,7 @@ void frmTopluSMS::TickAll(bool on)
 
 void frmTopluSMS::SendMessages()
 {
-    if (data::Work::running())
+    if (data::Work::busy())
         return;
     const bool genel = optRapor[0]->isChecked();
     const QString mesaj = txtSMS_0->toPlainText();

@@ -127,7 +127,7 @@ QString ReportFormula(const QString& name, const QString& value)
 failure::Result<bool> RunReport(const QString& reportFile, const ReportFormulas& formulas, const QString& genelSql)
 {
     // A report (or other work) under way reads what Genel says: asked again meanwhile, nothing starts.
-    if (data::Work::running())
+    if (data::Work::busy())
         return false;
     if (!genelSql.isEmpty() && !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(genelSql))
         return failure::Failed{dbAktifFirma.lastError()};

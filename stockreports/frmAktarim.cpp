@@ -106,7 +106,7 @@ void frmAktarim::SetBusy(bool busy)
 
 void frmAktarim::cmdOlustur_Click()
 {
-    if (data::Work::running())
+    if (data::Work::busy())
         return;
     if (ui::MsgBox(mskText[0]->text() + QStringLiteral(" - ") + mskText[1]->text()
                        + QStringLiteral(" tarihleri arası bilgilerin aktarım dosyasını hazırlamak istediğinize eminmisiniz?"),

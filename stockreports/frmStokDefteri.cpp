@@ -391,7 +391,7 @@ void frmStokDefteri::PrintLedger()
 {
     // While the totals (or another work) are under way, F9 starts nothing; totals stopped before
     // are read first, and the ledger prints once they are in.
-    if (data::Work::running() || !blnHazir)
+    if (data::Work::busy() || !blnHazir)
         return;
     if (!m_toplam) {
         m_printAfterTotals = StartTotals();

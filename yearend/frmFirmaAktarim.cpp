@@ -644,7 +644,7 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
         Unload();
         return;
     }
-    if (m_dolduruluyor || data::Work::running())
+    if (m_dolduruluyor || data::Work::busy())
         return;
     if (m_eksik[IlacBilgileri] || m_eksik[CariHesapBilgileri]) {
         ui::MsgBox(kListelerEksikMesaji, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Aktarım"));

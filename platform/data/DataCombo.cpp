@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <utility>
 
@@ -177,6 +178,19 @@ void DataCombo::dropRead()
     ++m_readNo;
 }
 
+// The list read after a work that ran meanwhile; the popup asked for then opens once it is in.
+void DataCombo::readAgain()
+{
+    m_reading = false;
+    const bool asked = std::exchange(m_popupAsked, false);
+    if (!refresh())
+        ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
+    else if (m_reading)
+        m_popupAsked = asked;
+    else if (asked && !m_stale && hasFocus())
+        QComboBox::showPopup();
+}
+
 bool DataCombo::refresh()
 {
     if (m_reading)
@@ -195,16 +209,8 @@ bool DataCombo::refresh()
         m_work = nullptr;
         m_stale = true;
         Work::afterCurrent(this, [this, no = ++m_readNo] {
-            if (no != m_readNo)
-                return; // another list asked for meanwhile
-            m_reading = false;
-            const bool asked = std::exchange(m_popupAsked, false);
-            if (!refresh())
-                ui::MsgBox(m_error, ui::Buttons::OK, ui::Icon::Critical);
-            else if (m_reading)
-                m_popupAsked = asked;
-            else if (asked && !m_stale && hasFocus())
-                QComboBox::showPopup();
+            if (no == m_readNo) // else another list asked for meanwhile
+                readAgain();
         });
         return true;
     }
@@ -234,6 +240,13 @@ bool DataCombo::refresh()
             [self, take](const failure::Result<Items>& items) {
                 if (!self)
                     return;
+                if (!items.ok() && Work::gaveWayResult(items.error())) {
+                    // Another work took its turn: the list is read once that has ended.
+                    self->m_work = nullptr;
+                    self->m_stale = true;
+                    QTimer::singleShot(0, self, [self] { self->readAgain(); });
+                    return;
+                }
                 const bool asked = std::exchange(self->m_popupAsked, false);
                 if (!take(items))
                     ui::MsgBox(self->m_error, ui::Buttons::OK, ui::Icon::Critical);

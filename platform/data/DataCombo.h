@@ -58,6 +58,7 @@ private:
     void readOnUse();
     void showItems(const QStringList& values, const QStringList& keys);
     void dropRead();
+    void readAgain();
 
     dao::Database m_db;
     QString m_sql;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -69,12 +70,7 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
         // Another work runs: this read waits for its end rather than starting a second one.
         m_reading = true;
         m_work = nullptr;
-        Work::afterCurrent(this, [this, no = m_readNo, db, read, late] {
-            if (no != m_readNo)
-                return; // replaced meanwhile
-            if (const std::optional<Taken> now = runRead(db, read, late))
-                late(*now);
-        });
+        Work::afterCurrent(this, readLater(db, read, late));
         return std::nullopt;
     }
     QPointer<RecordSource> self(this);
@@ -90,9 +86,15 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
                 return taken(rs);
             });
         },
-        [self, late = std::move(late)](const Taken& r) {
+        [self, db, read, late](const Taken& r) {
             if (!self)
                 return;
+            if (!r.ok() && Work::gaveWayResult(r.error())) {
+                // Another work took its turn: the list is read once that has ended, still reading meanwhile.
+                self->m_work = nullptr;
+                QTimer::singleShot(0, self, self->readLater(db, read, late));
+                return;
+            }
             self->m_reading = false;
             if (!r.ok() && Work::stoppedResult(r.error()))
                 self->m_stopped = true;
@@ -113,6 +115,16 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
     m_reading = true;
     m_work = Work::current();
     return std::nullopt;
+}
+
+std::function<void()> RecordSource::readLater(const dao::Database& db, Read read, std::function<void(const Taken&)> late)
+{
+    return [this, no = m_readNo, db, read = std::move(read), late = std::move(late)] {
+        if (no != m_readNo)
+            return; // replaced meanwhile
+        if (const std::optional<Taken> now = runRead(db, read, late))
+            late(*now);
+    };
 }
 
 // A read's recordset, read on a work's connection, goes on with the screens' one.

@@ -182,6 +182,8 @@ private:
     using Read = std::function<dao::Recordset(dao::Database& on)>;
     using Taken = failure::Result<dao::Recordset>;
     std::optional<Taken> runRead(const dao::Database& db, Read read, std::function<void(const Taken&)> late);
+    // The same read, run later (after another work), unless the list is read anew meanwhile.
+    std::function<void()> readLater(const dao::Database& db, Read read, std::function<void(const Taken&)> late);
     static Taken taken(const dao::Recordset& rs);
     bool readsOff(const dao::Database& db) const;
     void dropRead();

@@ -25,6 +25,14 @@ constexpr int kQuietMs = 150;
 Work* g_current = nullptr;
 int g_quickMs = Work::kQuickMs;
 
+template <class Waiting>
+void waitOnAtNextTurn(const Waiting& after)
+{
+    for (const auto& [context, then] : after)
+        if (context)
+            QTimer::singleShot(0, context, then);
+}
+
 } // namespace
 
 void showProgress(QProgressBar* bar, qint64 done, qint64 total)
@@ -62,6 +70,12 @@ const QString& Work::stoppedText()
     return text;
 }
 
+const QString& Work::gaveWayText()
+{
+    static const QString text = QStringLiteral("Başka bir işe yol verdi.");
+    return text;
+}
+
 void Work::afterCurrent(QObject* context, std::function<void()> then)
 {
     if (!g_current) {
@@ -86,6 +100,11 @@ bool Work::running()
     return g_current != nullptr;
 }
 
+bool Work::busy()
+{
+    return g_current && !g_current->m_list;
+}
+
 Work* Work::current()
 {
     return g_current;
@@ -93,7 +112,20 @@ Work* Work::current()
 
 bool Work::mayStart()
 {
+    if (g_current && g_current->m_list)
+        g_current->giveWay();
     return !g_current;
+}
+
+// The read stops and tells its end now; what waited for it waits on at the next turn of the event
+// loop, after the work begun in its place.
+void Work::giveWay()
+{
+    m_gaveWay = true;
+    const auto after = std::exchange(m_after, {});
+    stop();
+    ended();
+    waitOnAtNextTurn(after);
 }
 
 Work::Work(QWidget* over, QProgressBar* bar) : m_over(over), m_hasOver(over != nullptr), m_bar(bar)
@@ -220,9 +252,7 @@ void Work::stopAndWait(const Work* work)
     // in its place (it then waits for that one).
     const auto after = std::exchange(g_current->m_after, {});
     stopAndWait();
-    for (const auto& [context, then] : after)
-        if (context)
-            QTimer::singleShot(0, context, then);
+    waitOnAtNextTurn(after);
 }
 
 bool Work::mayReadApart(const dao::Database& db)

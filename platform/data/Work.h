@@ -31,8 +31,8 @@ QLabel* showNotice(QWidget* over, const QString& text);
 // (dao::WorkConnection), while the screens' thread goes on with its events. The screens' thread
 // shows how far the work is on a bar, hears Esc on the window the work runs for (or a stop button
 // that calls stop()), and receives the work's result as a failure::Result on the screens' thread.
-// One work runs at a time: a start asked for while one runs starts nothing. Every other key and
-// click goes to the screens as ever.
+// One work runs at a time: a start asked for while one runs starts nothing, but a list's read gives
+// way to it (the list is read again after it). Every other key and click goes to the screens as ever.
 //
 //   data::Work::start<Totals>(this, pbBar,
 //       [path = dbAktifFirma.path(), sql](dao::WorkState& state) { return ReadTotals(state, path, sql); },
@@ -54,7 +54,8 @@ public:
 
     // Starts job, over the window of over (Esc there stops it; null: only stop() does), the bar
     // (optional) showing the progress the job sets. done comes on the screens' thread once the job
-    // has ended, unless over has gone by then. False when a work runs already: nothing starts.
+    // has ended, unless over has gone by then. False when a work runs already: nothing starts. A
+    // list's read that runs stops for it, and its end is told as given way (gaveWayResult()).
     template <class T>
     static bool start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done);
     // A read for a list (a grid's rows, a box's items), started as start() does with no bar, and
@@ -75,6 +76,8 @@ public:
     static void afterCurrent(QObject* context, std::function<void()> then);
     // Whether a work runs now, and which.
     static bool running();
+    // Whether a work other than a list's read runs: a start asked for now would start nothing.
+    static bool busy();
     static Work* current();
     // Asks the work to stop (Esc or a stop button): its statement stops at once; it then ends as
     // stopped (see stoppedResult()).
@@ -101,6 +104,9 @@ public:
     // A stopped work's result: a failure with this text, which the screen shows not.
     static const QString& stoppedText();
     static bool stoppedResult(const QString& error) { return error == stoppedText(); }
+    // A list's read that stopped for another work: its list is read again once that has ended.
+    static const QString& gaveWayText();
+    static bool gaveWayResult(const QString& error) { return error == gaveWayText(); }
     template <class T>
     static bool shows(const failure::Result<T>& r)
     {
@@ -118,6 +124,7 @@ private:
     Work(QWidget* over, QProgressBar* bar);
     ~Work() override;
     static bool mayStart();
+    void giveWay();
     void begin(std::function<void()> run, std::function<void()> tell);
     void ended();
     void poll();
@@ -137,6 +144,8 @@ private:
     std::condition_variable m_endSignal;
     bool m_jobEnded = false; // guarded by m_endMutex
     bool m_told = false;
+    bool m_list = false; // a list's read, which gives way to any other work
+    bool m_gaveWay = false;
 };
 
 template <class T>
@@ -154,8 +163,12 @@ bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
                 r = failure::Failed{stoppedText()};
             result->emplace(std::move(r));
         },
-        [result, done = std::move(done)] {
-            if (done && *result)
+        [result, done = std::move(done), work] {
+            if (!done || !*result)
+                return;
+            if (work->m_gaveWay && !(*result)->ok())
+                done(failure::Failed{gaveWayText()});
+            else
                 done(**result);
         });
     return true;
@@ -164,6 +177,10 @@ bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
 template <class T>
 std::optional<failure::Result<T>> Work::read(QWidget* over, const QString& notice, Job<T> job, Done<T> late, bool& started)
 {
+    // A list's read waits for a work that runs (it does not make it give way).
+    started = false;
+    if (running())
+        return std::nullopt;
     auto now = std::make_shared<std::optional<failure::Result<T>>>();
     auto inCall = std::make_shared<bool>(true);
     started = start<T>(over, nullptr, std::move(job), [now, inCall, late = std::move(late)](const failure::Result<T>& r) {
@@ -175,6 +192,7 @@ std::optional<failure::Result<T>> Work::read(QWidget* over, const QString& notic
     if (!started)
         return std::nullopt;
     Work* work = current();
+    work->m_list = true;
     work->noticeOver(over, notice);
     const bool quick = work->endWithin(quickMs());
     *inCall = false;

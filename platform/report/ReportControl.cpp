@@ -105,7 +105,7 @@ ReportResult ReportControl::run()
         m_counter->stop();
         m_run.reset();
     }
-    ReportResult r = m_run || data::Work::running() ? failure(ReportResult::Stopped, {}) : start();
+    ReportResult r = m_run || data::Work::busy() ? failure(ReportResult::Stopped, {}) : start();
     if (!r.ok() && r.code != ReportResult::Stopped)
         reportMessage(r.message);
     if (!r.ok())

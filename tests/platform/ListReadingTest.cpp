@@ -3,6 +3,7 @@
 #include "platform/data/Work.h"
 #include "platform/data/RecordSource.h"
 #include "tests/dao/DaoFixture.h"
+#include "tests/support/SlowRows.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QAbstractItemView>
@@ -383,6 +384,54 @@ TEST_F(ListReadingTest, AReadAskedForDuringAnotherWorkRunsAfterIt)
     EXPECT_EQ(screen.source.absolutePosition(), kRows - 1);
     EXPECT_EQ(screen.source.value(QStringLiteral("CariKodu")).asString(), expected.last());
     EXPECT_EQ(combo->count(), kRows);
+}
+
+// A work asked for while a list is read starts at once: the read gives way, the list goes on
+// reading, and is read whole once the work has ended, with no message (a grid's list, a box's).
+TEST_F(ListReadingTest, AListsReadGivesWayToAWorkAskedForMeanwhile)
+{
+    BoxAndGrid screen({{QStringLiteral("CariKodu"), QStringLiteral("KODU")}, {QStringLiteral("Adi"), QStringLiteral("ADI")}});
+    auto* combo = new data::DataCombo(&screen.window);
+    screen.window.layout()->addWidget(combo);
+    QObject::connect(&screen.source, &data::RecordSource::Opened, [] {}); // a screen that takes late rows
+    screen.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.window));
+    const struct {
+        const char* list;
+        std::function<bool()> open;
+        std::function<bool()> reading;
+        std::function<bool()> whole;
+    } lists[] = {
+        {"grid", [&] { return screen.source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered); },
+         [&] { return screen.source.reading(); },
+         [&] { return !screen.source.stopped() && screen.source.recordCount() == kRows && screen.source.value(QStringLiteral("CariKodu")).asString() == expected.first(); }},
+        {"box", [&] { combo->setRowSource(db, QStringLiteral("SELECT CariKodu FROM tblCari ORDER BY CariKodu")); return !combo->reading(); },
+         [&] { return combo->reading(); }, [&] { return combo->count() == kRows && combo->itemText(0) == expected.first(); }},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.list);
+        // The accounts read as a large company's do, until the work has begun.
+        ASSERT_TRUE(testing_engine::slowReads(db, QStringLiteral("tblCari"), 30000000));
+        EXPECT_FALSE(list.open());
+        ASSERT_TRUE(list.reading());
+        std::atomic<bool> release{false};
+        int done = 0;
+        ASSERT_TRUE(data::Work::start<int>(
+            &screen.window, nullptr,
+            [&release](dao::WorkState&) -> failure::Result<int> {
+                release.wait(false);
+                return 7;
+            },
+            [&done](const failure::Result<int>& r) { done = r.ok() ? r.value() : -1; }));
+        EXPECT_TRUE(data::Work::busy());
+        EXPECT_TRUE(list.reading());
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP VIEW tblCari")) && db.execute(QStringLiteral("ALTER TABLE tblCari_rows RENAME TO tblCari")));
+        release = true;
+        release.notify_one();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done != 0 && !list.reading() && !data::Work::running(); }));
+        EXPECT_EQ(done, 7);
+        EXPECT_TRUE(list.whole());
+    }
 }
 
 // A combo box whose list takes long to read reads it off the screens' thread, says so over its

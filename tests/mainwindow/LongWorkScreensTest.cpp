@@ -39,9 +39,11 @@ void clickOn(QWidget* button)
 } // namespace
 
 // A second click or key while a screen's work runs starts nothing: the work holds the input off,
-// whether or not the button is enabled meanwhile; after the work the screen has done it once.
+// whether or not the button is enabled meanwhile; after the work the screen has done it once. The
+// screens' lists are read late, as on a large company: the first click starts the work all the same.
 TEST_F(LoggedInTest, WorkIsNotStartedAgainFromWithinItself)
 {
+    const ReadMoment late(0);
     ASSERT_TRUE(dbAktifFirma.execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ VELİ')"));
     const QDir reports(programFolder() + "/Reports");
     ASSERT_TRUE(reports.mkpath("."));

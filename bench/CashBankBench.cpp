@@ -48,7 +48,7 @@ bool openCashCompany()
     if (!ready)
         return false;
     SetAppPath(dir.path());
-    strDbPath = dir.filePath("CASH.mdb");
+    SetFirmaContext(QStringLiteral("CASH"), dir.path());
     dbAktifFirma = dao::Database::open(strDbPath);
     return dbAktifFirma.isOpen();
 }

@@ -1,19 +1,21 @@
 #include "shell/Globals.h"
 
+#include "platform/data/Work.h"
 #include "platform/ui/NumberBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-dao::Database dbAktifFirma;
+CompanySession aktifFirma;
+dao::Database& dbAktifFirma = aktifFirma.db;
 
-QString strFirmaID;
-QString strFirmaPath;
-QString strDbName;
-QString strDbPath;
-QString strTempDbPath;
-QString strFirmaIniPath;
-QString strYedekPath;
+const QString& strFirmaID = aktifFirma.files().code;
+const QString& strFirmaPath = aktifFirma.files().folder;
+const QString& strDbName = aktifFirma.files().dbName;
+const QString& strDbPath = aktifFirma.files().dbPath;
+const QString& strTempDbPath = aktifFirma.files().tempDbPath;
+const QString& strFirmaIniPath = aktifFirma.files().iniPath;
+const QString& strYedekPath = aktifFirma.files().yedekPath;
 
 QString strSirketAdi;
 QString strSirketAdres;
@@ -68,16 +70,16 @@ void SetAppPath(const QString& path)
     g_appPath = path;
 }
 
+void CompanySession::close()
+{
+    // Nothing of the company's runs on once it has closed.
+    data::Work::stopAndWait();
+    if (db.isOpen())
+        db.close();
+    m_files = {};
+}
+
 void SetFirmaContext(const QString& firmaId, const QString& firmaPath)
 {
-    QString folder = QDir::toNativeSeparators(firmaPath);
-    if (!folder.isEmpty() && !folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    strFirmaID = firmaId;
-    strFirmaPath = folder;
-    strDbName = firmaId + QStringLiteral(".mdb");
-    strDbPath = folder + strDbName;
-    strTempDbPath = folder + firmaId + QStringLiteral(".Temp.mdb");
-    strFirmaIniPath = folder + firmaId + QStringLiteral(".ini");
-    strYedekPath = folder + QStringLiteral("Yedek") + firmaId;
+    aktifFirma.setFiles(CompanyFiles::of(firmaId, firmaPath));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "shell/mdlVeritabani.h"
 
 #include <QDate>
 #include <QString>
@@ -9,14 +10,32 @@
 
 // Program-wide state of the shell, read and written by every subsystem.
 
-// Company context, set when a company is chosen in the registry.
-extern QString strFirmaID;      // company code
-extern QString strFirmaPath;    // company folder, ending in a separator
-extern QString strDbName;       // code + ".mdb"
-extern QString strDbPath;       // folder + database name
-extern QString strTempDbPath;   // folder + code + ".Temp.mdb"
-extern QString strFirmaIniPath; // folder + code + ".ini"
-extern QString strYedekPath;    // folder + "Yedek" + code
+// The company that is open: its files and its connection, which every screen, work, setting and
+// copy reads. Its files are set only when a company is opened (the login) and cleared when it
+// closes; the company selection keeps its own list and never moves them.
+class CompanySession {
+public:
+    const CompanyFiles& files() const { return m_files; }
+    void setFiles(const CompanyFiles& files) { m_files = files; }
+    // Stops the company's work, waits for it, closes the connection and forgets the files.
+    void close();
+
+    dao::Database db;
+
+private:
+    CompanyFiles m_files;
+};
+
+extern CompanySession aktifFirma;
+
+// The open company's files (aktifFirma.files()), read-only.
+extern const QString& strFirmaID;
+extern const QString& strFirmaPath;
+extern const QString& strDbName;
+extern const QString& strDbPath;
+extern const QString& strTempDbPath;
+extern const QString& strFirmaIniPath;
+extern const QString& strYedekPath;
 
 // Own-company record (tblSirketim), loaded at login; a missing value is "".
 extern QString strSirketAdi;
@@ -63,11 +82,10 @@ extern dao::Currency curVadeFarki;
 extern dao::Currency curOdenenVadeFarki;
 extern dao::Currency curBakiye;
 
-// The one open connection to the company database, opened after the login.
-extern dao::Database dbAktifFirma;
+// The one open connection to the company database, opened after the login (aktifFirma.db).
+extern dao::Database& dbAktifFirma;
 
-// Sets the company context from a registry row: the code and the company folder (a separator is
-// added when missing).
+// Sets the open company's files from a registry row: the code and the company folder.
 void SetFirmaContext(const QString& firmaId, const QString& firmaPath);
 
 // The program folder: the folder of the running executable, unless set otherwise (tests).

@@ -136,6 +136,7 @@ void frmFirmaSec::lsFirma_Click()
     m_restorable = false;
     m_sifre.clear();
     m_folder.clear();
+    m_secili = {};
     QListWidgetItem* item = lsFirma->currentItem();
     cmdCommands[1]->setEnabled(item != nullptr);
     if (!item)
@@ -157,10 +158,11 @@ void frmFirmaSec::lsFirma_Click()
         lblPath->setText(QStringLiteral("Bu firmanın veritabanı yolu belirtilmemiş"));
         return;
     }
-    SetFirmaContext(code, m_folder);
-    if (!QFile::exists(strDbPath)) {
+    m_secili = CompanyFiles::of(code, m_folder);
+    const QString& dbPath = m_secili.dbPath;
+    if (!QFile::exists(dbPath)) {
         m_dbMissing = true;
-        m_restorable = RollingCopyIsWhole(strDbPath).ok();
+        m_restorable = RollingCopyIsWhole(dbPath).ok();
         lblPath->setText(QStringLiteral("Gösterilen konumda veritabanı bulunamadı.")
                          + (m_restorable ? restoreHint() : QString()));
         return;
@@ -168,7 +170,7 @@ void frmFirmaSec::lsFirma_Click()
     {
         // Only proves that the file is a company database.
         dao::OpenError e;
-        dao::Database db = dao::Database::open(strDbPath, &e);
+        dao::Database db = dao::Database::open(dbPath, &e);
         if (e.kind == dao::OpenError::Locked) {
             lblPath->setText(QStringLiteral("Firma veritabanı başka bir program tarafından kullanılıyor."));
             return;
@@ -186,14 +188,14 @@ void frmFirmaSec::lsFirma_Click()
         }
         if (!ok) {
             // The rolling copy may take its place; without a whole one the dealer is told what to do.
-            m_restorable = RollingCopyIsWhole(strDbPath).ok();
+            m_restorable = RollingCopyIsWhole(dbPath).ok();
             if (m_restorable)
                 lblPath->setText(invalid + restoreHint());
             else
                 lblPath->setText(failure::withDetail(
                     invalid + QStringLiteral(" Sağlam bir son yedeği de yok: veritabanının sağlam bir kopyasını %1 "
                                              "olarak koyup firmayı yeniden seçiniz.")
-                                  .arg(strDbPath),
+                                  .arg(dbPath),
                     detailOf(finding)));
             return;
         }
@@ -202,7 +204,7 @@ void frmFirmaSec::lsFirma_Click()
     // window stays on the screen.
     const int room = lsFirma->minimumWidth() + cmdCommands[0]->sizeHint().width();
     const QString shown = lblPath->fontMetrics().elidedText(name, Qt::ElideRight, room);
-    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : shown) + QStringLiteral(" - ") + strDbPath);
+    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : shown) + QStringLiteral(" - ") + dbPath);
     m_valid = true;
 }
 
@@ -248,6 +250,7 @@ void frmFirmaSec::ChooseCompany()
     blnUnloadMode = true;
     frmLogin* login = Screens::get<frmLogin>();
     login->Sifre = m_sifre;
+    login->Firma = m_secili;
     login->blnCanUnload = false;
     login->ShowModal();
     if (blnGirisYapildi) {
@@ -271,7 +274,7 @@ void frmFirmaSec::OfferRollingCopy()
                    ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    if (const failure::Result<QString> restored = RestoreRollingCopy(strDbPath); !restored.ok()) {
+    if (const failure::Result<QString> restored = RestoreRollingCopy(m_secili.dbPath); !restored.ok()) {
         ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + restored.error(), ui::Buttons::OK, ui::Icon::Critical);
         return;
     }

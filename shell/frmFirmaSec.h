@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/ui/Screen.h"
+#include "shell/Globals.h"
 
 #include <array>
 
@@ -9,8 +10,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// Company selection "Aktif Firma Seçimi": lists the registered companies, sets the company context
-// of the selected one and hands a valid choice to the login.
+// Company selection "Aktif Firma Seçimi": lists the registered companies and hands a valid choice to
+// the login, which opens it; the open company's files are never moved from here.
 class frmFirmaSec : public Screen {
     Q_OBJECT
 
@@ -48,6 +49,7 @@ private:
     dao::Database m_registry;
     QString m_sifre;     // stored password of the selected row
     QString m_folder;    // folder of the selected row
+    CompanyFiles m_secili; // files of the selected row
     bool m_valid = false;
     bool m_dbMissing = false;
     bool m_restorable = false; // missing or damaged, with a whole rolling copy

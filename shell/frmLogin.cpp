@@ -124,13 +124,17 @@ void frmLogin::CheckPassword()
         // A password of an older registry is stored as a hash from now on; the login goes on either way.
         dao::Database registry = dao::Database::open(RegistryPath());
         if (registry.isOpen())
-            static_cast<void>(WriteCompanyPassword(registry, strFirmaID, typed));
+            static_cast<void>(WriteCompanyPassword(registry, Firma.code, typed));
     }
     // The opening and the screens it shows tell a full company folder once.
     auto oneBox = std::make_shared<OneIniFailureBox>();
     m_opening = true;
     const QPointer<frmLogin> self(this);
+    // The company is the open one from here; a failed opening leaves none.
+    aktifFirma.setFiles(Firma);
     OpenActiveCompany(pbBar, [self, oneBox](bool opened) {
+        if (!opened)
+            aktifFirma.close();
         if (!self)
             return;
         self->m_opening = false;

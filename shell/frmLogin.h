@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Screen.h"
+#include "shell/Globals.h"
 
 #include <array>
 
@@ -20,6 +21,8 @@ public:
 
     // The chosen company's password in stored form; set by the company selection.
     QString Sifre;
+    // The chosen company, opened once the password is right; set by the company selection.
+    CompanyFiles Firma;
     // False: closing the screen ends the program.
     bool blnCanUnload = false;
 

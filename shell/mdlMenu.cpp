@@ -355,7 +355,6 @@ bool CloseActiveCompany()
     for (Screen* s : Screens::all())
         if (!s->Unload())
             return false;
-    if (dbAktifFirma.isOpen())
-        dbAktifFirma.close();
+    aktifFirma.close();
     return true;
 }

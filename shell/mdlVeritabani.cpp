@@ -28,10 +28,30 @@ CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
     if (path.isEmpty())
         return;
     const QFileInfo file(path);
-    const QDir folder = file.absoluteDir();
+    const QDir dir = file.absoluteDir();
+    code = file.completeBaseName();
+    folder = QDir::toNativeSeparators(dir.path()) + QDir::separator();
     dbName = file.fileName();
-    tempDbPath = folder.filePath(file.completeBaseName() + QStringLiteral(".Temp.mdb"));
-    yedekPath = folder.filePath(QStringLiteral("Yedek") + file.completeBaseName());
+    iniPath = dir.filePath(code + QStringLiteral(".ini"));
+    tempDbPath = dir.filePath(code + QStringLiteral(".Temp.mdb"));
+    yedekPath = dir.filePath(QStringLiteral("Yedek") + code);
+}
+
+CompanyFiles CompanyFiles::of(const QString& code, const QString& folder)
+{
+    if (code.isEmpty() && folder.isEmpty())
+        return {};
+    QString dir = QDir::toNativeSeparators(folder);
+    if (!dir.isEmpty() && !dir.endsWith(QDir::separator()))
+        dir += QDir::separator();
+    CompanyFiles f(dir + code + QStringLiteral(".mdb"));
+    f.code = code;
+    f.folder = dir;
+    f.dbPath = dir + f.dbName;
+    f.tempDbPath = dir + code + QStringLiteral(".Temp.mdb");
+    f.iniPath = dir + code + QStringLiteral(".ini");
+    f.yedekPath = dir + QStringLiteral("Yedek") + code;
+    return f;
 }
 
 QString CompanyFiles::rollingCopyPath() const

@@ -19,9 +19,15 @@
 
 // The files beside a company database <folder>/<code>.mdb.
 struct CompanyFiles {
+    CompanyFiles() = default;
     explicit CompanyFiles(const QString& dbPath);
+    // A registered company's files, from its code and folder (a separator is added when missing).
+    static CompanyFiles of(const QString& code, const QString& folder);
+    QString code;       // <code>
+    QString folder;     // <folder>, ending in a separator
     QString dbPath;     // the database
     QString dbName;     // <code>.mdb
+    QString iniPath;    // <folder>/<code>.ini, the company's settings
     QString tempDbPath; // <folder>/<code>.Temp.mdb, the company's own scratch file (no company
                         // code holds a dot, so it is no other company's database)
     QString yedekPath;  // <folder>/Yedek<code>, the backup folder

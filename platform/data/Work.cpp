@@ -199,7 +199,7 @@ void Work::ended()
     g_current = nullptr;
     poll();
     // The window the work ran for has gone: nobody to tell.
-    const bool tell = !m_hasOver || m_over;
+    const bool tell = (!m_hasOver || m_over) && !m_forgotten;
     std::function<void()> told = std::move(m_tell);
     const auto after = std::exchange(m_after, {});
     deleteLater();
@@ -255,11 +255,6 @@ void Work::stopAndWait(const Work* work)
     waitOnAtNextTurn(after);
 }
 
-bool Work::mayReadApart(const dao::Database& db)
-{
-    return db.isOpen() && !db.inTransaction() && !db.path().isEmpty() && QFileInfo::exists(db.path());
-}
-
 namespace {
 
 // The screen a widget belongs to: its child window inside the main window, else its own window.
@@ -272,6 +267,21 @@ const QWidget* screenOf(const QWidget* widget)
 }
 
 } // namespace
+
+void Work::windowClosed(const QWidget* window)
+{
+    Work* work = g_current;
+    if (!work || !work->m_over || !window || screenOf(work->m_over) != screenOf(window))
+        return;
+    work->m_forgotten = true;
+    work->stop();
+}
+
+bool Work::mayReadApart(const dao::Database& db)
+{
+    return db.isOpen() && !db.inTransaction() && !db.path().isEmpty() && QFileInfo::exists(db.path());
+}
+
 
 // Esc pressed in the screen the work runs for: taken by the work, before any shortcut or screen
 // hears it. Other keys, and Esc in the other screens, go on to the screens.

@@ -97,6 +97,9 @@ public:
     static void stopAndWait();
     // The same for work only, when it is the one that runs (a list's read that a new one replaces).
     static void stopAndWait(const Work* work);
+    // A screen closed: the work that runs for it stops, and its end is told to nobody (the screen
+    // may live on, hidden, until a modal loop returns).
+    static void windowClosed(const QWidget* window);
     // Whether a read for the screens may run on a connection of its own on db's file: the file
     // exists, and db has no transaction open whose changes another connection would not see.
     static bool mayReadApart(const dao::Database& db);
@@ -146,6 +149,7 @@ private:
     bool m_told = false;
     bool m_list = false; // a list's read, which gives way to any other work
     bool m_gaveWay = false;
+    bool m_forgotten = false; // its window closed: nobody to tell
 };
 
 template <class T>

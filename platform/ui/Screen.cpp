@@ -1,5 +1,7 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/data/Work.h"
+
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateBox.h"
@@ -480,6 +482,7 @@ void Screen::closeEvent(QCloseEvent* event)
     }
     if (m_loaded)
         Form_Unload();
+    data::Work::windowClosed(this);
     m_closed = true;
     Screens::remove(this);
     event->accept();

@@ -33,11 +33,11 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        strFirmaIniPath = folder.file("F01.ini");
+        SetFirmaContext("F01", folder.path());
     }
     void TearDown() override
     {
-        strFirmaIniPath.clear();
+        SetFirmaContext(QString(), QString());
         UiTest::TearDown();
     }
     TempProgramFolder folder;
@@ -54,7 +54,7 @@ TEST_F(SettingsFileTest, MissingFileSectionKeyOrValueReadsEmpty)
         EXPECT_EQ(ReadFirmaIni(c.section, c.key), "") << c.section << "/" << c.key;
     EXPECT_EQ(ReadFirmaIni("Parametre", "MainPicture"), "/x/1.jpg");
 
-    strFirmaIniPath.clear(); // no company chosen yet
+    SetFirmaContext(QString(), QString()); // no company chosen yet
     EXPECT_EQ(ReadFirmaIni("Parametre", "MainPicture"), "");
 }
 
@@ -113,7 +113,7 @@ TEST_F(SettingsFileTest, FailedWriteShowsTheMessageOncePerKeyAndCreatesNothing)
 {
     // A company folder that no longer exists: its parent is a regular file.
     setContents(folder.file("dosya"), "x");
-    strFirmaIniPath = folder.file("dosya/F01.ini");
+    SetFirmaContext("F01", folder.file("dosya"));
     queueAnswer(Answer::OK);
     queueAnswer(Answer::OK);
 

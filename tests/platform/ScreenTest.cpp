@@ -3,6 +3,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/data/DataCombo.h"
+#include "platform/data/Work.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/UiHelpers.h"
 
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <set>
+#include <thread>
 
 using namespace testing_ui;
 
@@ -925,3 +927,29 @@ TEST_F(ScreenTest, AControlDisabledForAWhileTakesTheFocusBack)
     frame->setEnabled(true);
     EXPECT_TRUE(QTest::qWaitFor([option] { return option->hasFocus(); }, 5000));
 }
+
+namespace {
+
+// A screen closed while its work runs hears nothing of the work's end, though it lives on until
+// the event loop deletes it (or a modal loop returns).
+TEST_F(ScreenTest, AClosedScreenHearsNothingOfItsWork)
+{
+    auto* s = new ProbeScreen;
+    s->Show();
+    const QPointer<ProbeScreen> alive(s);
+    bool told = false;
+    ASSERT_TRUE(data::Work::start<bool>(
+        s->txtFields[0], nullptr,
+        [](dao::WorkState& state) -> failure::Result<bool> {
+            while (!state.stopped())
+                std::this_thread::yield();
+            return true;
+        },
+        [&told](const failure::Result<bool>&) { told = true; }));
+    ASSERT_TRUE(s->Unload());
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(data::Work::current() && data::Work::current()->endWithin(5000));
+    EXPECT_FALSE(told);
+}
+
+} // namespace

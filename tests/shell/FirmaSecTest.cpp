@@ -2,7 +2,12 @@
 #include "tests/backup/BackupFixture.h"
 #include "tests/support/FullDisk.h"
 
+#include "platform/data/Work.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
+#include "shell/MdlAcilis.h"
 #include "shell/frmFirmaSec.h"
+#include "shell/mdlGenel.h"
 #include "shell/mdlMenu.h"
 
 #include <QApplication>
@@ -16,8 +21,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -101,9 +108,8 @@ TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
         EXPECT_EQ(f->lblPath->text(), c.line) << c.code;
         EXPECT_TRUE(f->cmdCommands[1]->isEnabled());
     }
-    // Browsing alone sets the company context; a row without a folder leaves it as it was.
-    EXPECT_EQ(strFirmaID, "BOZUK");
-    EXPECT_EQ(strDbPath, folder + "BOZUK.mdb");
+    // Browsing leaves the open company's files as they are.
+    EXPECT_EQ(strFirmaID, FirmaID);
 
     // Only a valid entry goes on to the login.
     f->SendKey(KeyEnter);
@@ -254,6 +260,7 @@ TEST_F(FirmaSecTest, ADamagedRegistryIsToldInTurkish)
 TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
 {
     dbAktifFirma.close();
+    const CompanyFiles test = aktifFirma.files(); // closing the company forgets them
     QDir().mkpath(strYedekPath);
     const QString copy = strYedekPath + "/" + strDbName;
     ASSERT_TRUE(QFile::copy(strDbPath, copy));
@@ -278,9 +285,9 @@ TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
     const QString hint = " Son yedeğini geri yüklemek için \"Firma Seç\" düğmesine basınız.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(strDbPath);
+        QFile::remove(test.dbPath);
         if (!c.content.isEmpty()) {
-            QFile f(strDbPath);
+            QFile f(test.dbPath);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
@@ -293,7 +300,7 @@ TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
         f->SendKey(KeyEnter);
         EXPECT_TRUE(lastShownText().startsWith(QString::fromUtf8(c.question))) << lastShownText().toStdString();
         EXPECT_EQ(ui::script::log().size(), shown + 1);
-        EXPECT_EQ(QFileInfo(strDbPath).size(), c.content.size());
+        EXPECT_EQ(QFileInfo(test.dbPath).size(), c.content.size());
         EXPECT_FALSE(blnGirisYapildi);
 
         queueAnswer(Answer::Yes);
@@ -301,7 +308,7 @@ TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
         f->SendKey(KeyEnter);
         EXPECT_TRUE(blnGirisYapildi);
         EXPECT_EQ(Screens::find<frmFirmaSec>(), nullptr);
-        const QString kept = strFirmaPath + "TEST_hasarli.mdb";
+        const QString kept = test.folder + "TEST_hasarli.mdb";
         if (c.content.isEmpty()) {
             EXPECT_FALSE(QFile::exists(kept));
         } else {
@@ -501,6 +508,118 @@ TEST_F(FirmaSecTest, FailedOpeningLeadsBackToTheSelection)
     EXPECT_FALSE(f->blnUnloadMode);
     EXPECT_EQ(f->lblPath->text(), "Gösterilen konumda veritabanı bulunamadı.");
     EXPECT_EQ(ends, 0);
+}
+
+} // namespace
+
+namespace {
+
+class ThreeCompaniesTest : public FirmaSecTest {
+protected:
+    void SetUp() override
+    {
+        FirmaSecTest::SetUp();
+        if (RptGenel().lastPreview())
+            RptGenel().lastPreview()->close();
+        const QDir reports(programFolder() + "/Reports");
+        ASSERT_TRUE(reports.mkpath("."));
+        QFile::copy(VELMORA_SOURCE_DIR "/assets/Reports/rptDepoGenel.rpt", reports.filePath("rptDepoGenel.rpt"));
+        dbAktifFirma.close();
+        // Each company a copy of the first, with a warehouse of its own name.
+        for (const char* code : {"TARIM27", "BUYUK"}) {
+            const QString folder = programFile(code) + "/";
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::copy(strDbPath, folder + code + ".mdb"));
+            dao::Database db = dao::Database::open(folder + code + ".mdb");
+            ASSERT_TRUE(db.execute("INSERT INTO tblDepo (Adi) VALUES (?)", {QStringLiteral("DEPO %1").arg(code)}));
+            addCompany(code, folder);
+        }
+        first = aktifFirma.files();
+    }
+    void TearDown() override
+    {
+        if (RptGenel().lastPreview())
+            RptGenel().lastPreview()->close();
+        FirmaSecTest::TearDown();
+    }
+    CompanyFiles first;
+};
+
+// The list of the selection moves (its refill puts it on its first row) while and after the third
+// company is opened: the open company, its files, its settings and its reports stay the third's.
+TEST_F(ThreeCompaniesTest, TheChosenCompanyIsTheOneEveryReportSettingAndCopyReads)
+{
+    const QString third = programFile("BUYUK") + "/BUYUK.mdb";
+    frmFirmaSec* f = open();
+    ASSERT_EQ(listed(f), (QStringList{"TEST", "TARIM27", "BUYUK"}));
+    pressKey(f->lsFirma, KeyDown);
+    pressKey(f->lsFirma, KeyDown);
+    queueModal([f](QWidget* w) {
+        f->lsFirma->setCurrentRow(0);
+        auto login = static_cast<frmLogin*>(w);
+        login->txtPassword->setFocus();
+        pressKey(login->txtPassword, KeyEnter);
+    });
+    f->SendKey(KeyEnter);
+    ASSERT_TRUE(blnGirisYapildi);
+    EXPECT_EQ(QFileInfo(dbAktifFirma.path()).canonicalFilePath(), QFileInfo(third).canonicalFilePath());
+    EXPECT_EQ(strFirmaID, "BUYUK");
+    EXPECT_EQ(strDbPath, third);
+    EXPECT_EQ(strFirmaIniPath, programFile("BUYUK") + "/BUYUK.ini");
+    EXPECT_EQ(strYedekPath, programFile("BUYUK") + "/YedekBUYUK");
+    EXPECT_EQ(strTempDbPath, programFile("BUYUK") + "/BUYUK.Temp.mdb");
+
+    // A setting goes to the third's file; the first's is left as it was.
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray firstIni = contents(first.iniPath);
+    WriteFirmaIni("Sayac", "SonTarih", "26.12.2026");
+    EXPECT_EQ(ReadFirmaIni("Sayac", "SonTarih"), "26.12.2026");
+    EXPECT_TRUE(contents(strFirmaIniPath).contains("26.12.2026"));
+    EXPECT_EQ(contents(first.iniPath), firstIni);
+
+    // A report reads the third's file.
+    ASSERT_TRUE(RunReport("rptDepoGenel.rpt", {}, "SELECT * FROM tblDepo").value());
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    EXPECT_EQ(RptGenel().dataFile(), third);
+    QStringList printed;
+    const report::ReportDocument& doc = RptGenel().lastDocument();
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const report::PageText& t : doc.page(i).texts)
+            printed << t.text;
+    EXPECT_TRUE(printed.contains("DEPO BUYUK")) << printed.join('|').toStdString();
+    EXPECT_FALSE(printed.contains("DEPO TARIM27"));
+
+    // Closing the company forgets its files: nothing writes into it afterwards.
+    ASSERT_TRUE(CloseActiveCompany());
+    EXPECT_TRUE(strDbPath.isEmpty());
+    EXPECT_TRUE(strFirmaIniPath.isEmpty());
+    blnGirisYapildi = false;
+}
+
+// A company switch stops the company's work and waits for it; nobody hears its end.
+TEST_F(FirmaSecTest, ClosingTheCompanyStopsItsWorkAndWaitsForIt)
+{
+    auto screen = std::make_unique<QWidget>();
+    std::atomic<bool> ended = false;
+    bool told = false;
+    ASSERT_TRUE(data::Work::start<bool>(
+        screen.get(), nullptr,
+        [path = dbAktifFirma.path(), &ended](dao::WorkState& state) -> failure::Result<bool> {
+            while (!state.stopped())
+                std::this_thread::yield();
+            ended = true;
+            return true;
+        },
+        [&told](const failure::Result<bool>&) { told = true; }));
+    ASSERT_TRUE(CloseActiveCompany());
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(data::Work::running());
+    EXPECT_FALSE(dbAktifFirma.isOpen());
+    testing_ui::runEventLoopOnce();
+    EXPECT_FALSE(told);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ protected:
     {
         frmLogin* login = Screens::get<frmLogin>();
         login->Sifre = sifre;
+        login->Firma = aktifFirma.files();
         login->blnCanUnload = false;
         login->Show();
         login->txtPassword->setFocus();

@@ -134,11 +134,11 @@ TEST_F(ParametersTest, UnwritableFileShowsOneMessageAndSwitchesFollowFile)
     box(f, 0)->setChecked(true);
     box(f, 3)->setChecked(true);
     box(f, 4)->setChecked(true);
-    const QString path = strFirmaIniPath;
-    strFirmaIniPath = programFolder() + "/SILINMIS/TEST.ini"; // the company folder is gone
+    const CompanyFiles files = aktifFirma.files();
+    SetFirmaContext("TEST", programFolder() + "/SILINMIS"); // the company folder is gone
     queueAnswer(Answer::OK);
     pressKey(f, KeyF5);
-    strFirmaIniPath = path;
+    aktifFirma.setFiles(files);
     const QStringList shown = shownTexts();
     EXPECT_EQ(std::count_if(shown.cbegin(), shown.cend(),
                             [](const QString& t) { return t.startsWith("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor."); }),

@@ -1,5 +1,7 @@
 #include "shell/frmFirmaSec.h"
 
+#include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Failure.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -96,6 +99,9 @@ void frmFirmaSec::Form_Load()
 
 void frmFirmaSec::Form_Activate()
 {
+    // Back from the login that opened the company: the screen goes, nothing is read again.
+    if (blnUnloadMode)
+        return;
     OpenRegistry();
     FillList();
 }
@@ -112,6 +118,7 @@ void frmFirmaSec::OpenRegistry()
 void frmFirmaSec::FillList()
 {
     m_valid = false;
+    const QString selected = lsFirma->currentItem() ? lsFirma->currentItem()->text() : QString();
     const QSignalBlocker block(lsFirma);
     lsFirma->clear();
     if (m_registry.isOpen()) {
@@ -120,7 +127,9 @@ void frmFirmaSec::FillList()
             lsFirma->addItem(q.value(0).asString());
     }
     if (lsFirma->count() > 0) {
-        lsFirma->setCurrentRow(0);
+        // The row the dealer had selected stays selected.
+        const QList<QListWidgetItem*> same = lsFirma->findItems(selected, Qt::MatchExactly);
+        lsFirma->setCurrentRow(same.isEmpty() ? 0 : lsFirma->row(same.first()));
         lsFirma_Click();
     } else {
         if (m_registry.isOpen())
@@ -137,6 +146,8 @@ void frmFirmaSec::lsFirma_Click()
     m_sifre.clear();
     m_folder.clear();
     m_secili = {};
+    m_checking = false;
+    m_chooseWhenChecked = false;
     QListWidgetItem* item = lsFirma->currentItem();
     cmdCommands[1]->setEnabled(item != nullptr);
     if (!item)
@@ -167,45 +178,86 @@ void frmFirmaSec::lsFirma_Click()
                          + (m_restorable ? restoreHint() : QString()));
         return;
     }
-    {
-        // Only proves that the file is a company database.
-        dao::OpenError e;
-        dao::Database db = dao::Database::open(dbPath, &e);
-        if (e.kind == dao::OpenError::Locked) {
-            lblPath->setText(QStringLiteral("Firma veritabanı başka bir program tarafından kullanılıyor."));
+    // The file's check, off the screens' thread: a quick one is told at once, a longer one once it ends.
+    auto shown = [self = QPointer<frmFirmaSec>(this), code, name](const failure::Result<Probe>& probe) {
+        QListWidgetItem* now = self ? self->lsFirma->currentItem() : nullptr;
+        if (!now || now->text() != code || self->m_secili.code != code)
+            return; // another row was selected meanwhile
+        if (!probe.ok() && data::Work::stoppedResult(probe.error())) {
+            self->m_checking = self->m_chooseWhenChecked = false;
             return;
         }
-        dao::Query probe = db.query(QStringLiteral("SELECT * FROM tblCari WHERE Adi IS NOT NULL"));
-        const bool ok = db.isOpen() && probe.isValid() && (probe.next(), probe.lastError().isEmpty());
-        const QString finding = db.isOpen() ? (probe.lastError().isEmpty() ? db.lastError() : probe.lastError()) : e.message;
-        // A file that could not be locked or read (in use, a full disk, no permission) is not damaged:
-        // it gets its own sentence and is never offered the rolling copy.
-        const bool damaged = db.isOpen() ? !failure::tellsOutsideCause(finding) : e.kind == dao::OpenError::Damaged;
-        db.close();
-        if (!ok && !damaged) {
-            lblPath->setText(finding);
+        if (!probe.ok() && data::Work::gaveWayResult(probe.error())) {
+            // Another work took its turn: the row is read once that has ended.
+            data::Work::afterCurrent(self, [self] { self->lsFirma_Click(); });
             return;
         }
-        if (!ok) {
-            // The rolling copy may take its place; without a whole one the dealer is told what to do.
-            m_restorable = RollingCopyIsWhole(dbPath).ok();
-            if (m_restorable)
-                lblPath->setText(invalid + restoreHint());
-            else
-                lblPath->setText(failure::withDetail(
-                    invalid + QStringLiteral(" Sağlam bir son yedeği de yok: veritabanının sağlam bir kopyasını %1 "
-                                             "olarak koyup firmayı yeniden seçiniz.")
-                                  .arg(dbPath),
-                    detailOf(finding)));
-            return;
-        }
+        self->ShowProbe(name, probe.ok() ? probe.value() : Probe{false, false, false, probe.error()});
+    };
+    bool started = false;
+    const std::optional<failure::Result<Probe>> now = data::Work::read<Probe>(
+        lsFirma, data::RecordSource::notice(),
+        [dbPath](dao::WorkState&) -> failure::Result<Probe> { return ProbeCompany(dbPath); }, shown, started);
+    if (now) {
+        shown(*now);
+        return;
     }
-    // A name from the registry gets no more than the width of the list and the buttons, so that the
-    // window stays on the screen.
-    const int room = lsFirma->minimumWidth() + cmdCommands[0]->sizeHint().width();
-    const QString shown = lblPath->fontMetrics().elidedText(name, Qt::ElideRight, room);
-    lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : shown) + QStringLiteral(" - ") + dbPath);
-    m_valid = true;
+    m_checking = true;
+    // Another work runs: the row is checked once it has ended.
+    if (!started)
+        data::Work::afterCurrent(this, [self = QPointer<frmFirmaSec>(this), code] {
+            QListWidgetItem* item = self ? self->lsFirma->currentItem() : nullptr;
+            if (item && item->text() == code)
+                self->lsFirma_Click();
+        });
+}
+
+frmFirmaSec::Probe frmFirmaSec::ProbeCompany(const QString& dbPath)
+{
+    // Only proves that the file is a company database.
+    dao::OpenError e;
+    dao::Database db = dao::Database::open(dbPath, &e);
+    if (e.kind == dao::OpenError::Locked)
+        return {true, false, false, QStringLiteral("Firma veritabanı başka bir program tarafından kullanılıyor.")};
+    dao::Query probe = db.query(QStringLiteral("SELECT * FROM tblCari WHERE Adi IS NOT NULL"));
+    const bool ok = db.isOpen() && probe.isValid() && (probe.next(), probe.lastError().isEmpty());
+    const QString finding = db.isOpen() ? (probe.lastError().isEmpty() ? db.lastError() : probe.lastError()) : e.message;
+    // A file that could not be locked or read (in use, a full disk, no permission) is not damaged:
+    // it gets its own sentence and is never offered the rolling copy.
+    const bool damaged = db.isOpen() ? !failure::tellsOutsideCause(finding) : e.kind == dao::OpenError::Damaged;
+    return {false, ok, damaged, finding};
+}
+
+void frmFirmaSec::ShowProbe(const QString& name, const Probe& probe)
+{
+    m_checking = false;
+    const QString& dbPath = m_secili.dbPath;
+    const QString invalid = QStringLiteral("Firma veritabanını geçersiz veya bozulmuş.");
+    if (probe.locked || (!probe.ok && !probe.damaged)) {
+        lblPath->setText(probe.finding);
+    } else if (!probe.ok) {
+        // The rolling copy may take its place; without a whole one the dealer is told what to do.
+        m_restorable = RollingCopyIsWhole(dbPath).ok();
+        if (m_restorable)
+            lblPath->setText(invalid + restoreHint());
+        else
+            lblPath->setText(failure::withDetail(
+                invalid + QStringLiteral(" Sağlam bir son yedeği de yok: veritabanının sağlam bir kopyasını %1 "
+                                         "olarak koyup firmayı yeniden seçiniz.")
+                              .arg(dbPath),
+                detailOf(probe.finding)));
+    } else {
+        // A name from the registry gets no more than the width of the list and the buttons, so that the
+        // window stays on the screen.
+        const int room = lsFirma->minimumWidth() + cmdCommands[0]->sizeHint().width();
+        const QString shown = lblPath->fontMetrics().elidedText(name, Qt::ElideRight, room);
+        lblPath->setText((name.isEmpty() ? QStringLiteral("ADSIZ FİRMA") : shown) + QStringLiteral(" - ") + dbPath);
+        m_valid = true;
+    }
+    if (m_chooseWhenChecked) {
+        m_chooseWhenChecked = false;
+        ChooseChecked();
+    }
 }
 
 void frmFirmaSec::Form_KeyDown(int& KeyCode, int Shift)
@@ -243,6 +295,14 @@ void frmFirmaSec::ChooseCompany()
 {
     // Checked again: a company in use when it was selected may be free by now, and the other way round.
     lsFirma_Click();
+    if (m_checking)
+        m_chooseWhenChecked = true; // chosen once its check has ended
+    else
+        ChooseChecked();
+}
+
+void frmFirmaSec::ChooseChecked()
+{
     if (!m_valid && m_restorable)
         OfferRollingCopy();
     if (!m_valid)

@@ -42,6 +42,17 @@ private:
     void FillList();
     void lsFirma_Click();
     void ChooseCompany();
+    // The choice once the selected row's check has ended.
+    void ChooseChecked();
+    // What the check of a company file found.
+    struct Probe {
+        bool locked = false;  // another program holds it
+        bool ok = false;      // a company database that can be read
+        bool damaged = false; // not ok, and not for a cause outside the file
+        QString finding;
+    };
+    static Probe ProbeCompany(const QString& dbPath);
+    void ShowProbe(const QString& name, const Probe& probe);
     void DeleteCompany();
     // Asks whether the rolling copy is to take the place of the missing or damaged database.
     void OfferRollingCopy();
@@ -53,6 +64,8 @@ private:
     bool m_valid = false;
     bool m_dbMissing = false;
     bool m_restorable = false; // missing or damaged, with a whole rolling copy
+    bool m_checking = false;   // the selected row's check runs
+    bool m_chooseWhenChecked = false;
 
     // Hidden companies are listed; kept for the whole run.
     static bool s_gizliler;

@@ -623,3 +623,29 @@ TEST_F(FirmaSecTest, ClosingTheCompanyStopsItsWorkAndWaitsForIt)
 }
 
 } // namespace
+
+namespace {
+
+// The selected company's file is checked off the screens' thread: with every read late, the row's
+// line comes once the check has ended, and Enter pressed meanwhile goes on to the login then.
+TEST_F(FirmaSecTest, TheSelectedFileIsCheckedApartAndEnterWaitsForIt)
+{
+    dbAktifFirma.close();
+    const ReadMoment late(0);
+    frmFirmaSec* f = open();
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_EQ(f->lblPath->text(), "TEST FİRMASI - " + strDbPath);
+    bool loginShown = false;
+    queueModal([&loginShown](QWidget* w) {
+        loginShown = true;
+        static_cast<frmLogin*>(w)->txtPassword->setFocus();
+        pressKey(static_cast<frmLogin*>(w)->txtPassword, KeyEnter);
+    });
+    f->SendKey(KeyEnter);
+    ASSERT_TRUE(waitForWorkEnd());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blnGirisYapildi; }, 10000));
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(strFirmaID, FirmaID);
+}
+
+} // namespace

@@ -128,7 +128,9 @@ TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
     EXPECT_EQ(column(f, 4), QStringList({"10,00", "0,00", "250,50", "0,00", "59,00", "0,00"}));
     EXPECT_EQ(column(f, 5), QStringList({"0,00", "100,00", "0,00", "212,40", "0,00", "33,33"}));
     EXPECT_EQ(cellText(f->lswWarnings, 1, 3), "ÇEK NO 5  BANKA");
-    EXPECT_EQ(cellText(f->lswWarnings, 0, 1), QLocale(QLocale::Turkish).dayName(kToday.dayOfWeek()).toUpper());
+    // In Turkish capitals: "CUMARTESİ", not "CUMARTESI".
+    const QLocale turkish(QLocale::Turkish);
+    EXPECT_EQ(cellText(f->lswWarnings, 0, 1), turkish.toUpper(turkish.dayName(kToday.dayOfWeek())));
     EXPECT_EQ(f->lblOdenecek->text(), "319,50");
     EXPECT_EQ(f->lblAlinacak->text(), "345,73");
 

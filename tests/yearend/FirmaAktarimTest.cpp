@@ -459,7 +459,6 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
     const auto items = sec->lsFirma->findItems("YIL2026", Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     sec->lsFirma->setCurrentItem(items.first());
-    EXPECT_EQ(strDbPath, QDir::toNativeSeparators(path));
     const QLabel* info = sec->findChild<QLabel*>("lblPath");
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->text().endsWith(QDir::toNativeSeparators(path))) << info->text().toStdString();

@@ -353,7 +353,7 @@ bool frmTopluSMS::AskGateway(std::function<QString(Gateway&)> request, std::func
             const GatewayStop stop(setStop, state);
             const QString answer = request(*gateway);
             if (state.stopped())
-                return failure::Failed{data::Work::stoppedText()};
+                return data::Work::stopped();
             return answer;
         },
         [answered = std::move(answered)](const failure::Result<QString>& answer) {
@@ -568,7 +568,7 @@ void frmTopluSMS::SendMessages()
                 state.setProgress(i + 1, total);
             }
             if (state.stopped())
-                return failure::Failed{data::Work::stoppedText()};
+                return data::Work::stopped();
             // Stopped once the messages went, the send's outcome is not known: "-1" says so.
             const GatewayStop stop(setStop, state);
             return gateway->sendsms(user, password, originator, dao::formatDate(today));

@@ -237,7 +237,7 @@ void frmWarnings::tmrInitalize_Timer()
             // Latest due date first, read side by side: a decade of a big dealer has many.
             read->collected = CollectOverdueItems(work.db(), from, to, read->items, kReaders, &state);
             if (!read->collected.ok() && state.stopped())
-                return failure::Failed{data::Work::stoppedText()};
+                return data::Work::stopped();
             return read;
         },
         [this](const failure::Result<std::shared_ptr<Read>>& read) {

@@ -436,13 +436,13 @@ void frmFirmaAktarim::SiradakiDolum()
              gun = m_devirGunu](dao::WorkState& state) -> failure::Result<std::array<QString, 2>> {
                 const std::array<QString, 2> hatalar = DevirListeleriniDoldur(state, path, cariDosyasi, ilacDosyasi, faiz, gun);
                 if (state.stopped())
-                    return failure::Failed{data::Work::stoppedText()};
+                    return data::Work::stopped();
                 return hatalar;
             },
             [this, Index, sweep, Index2, sweep2, cari](const failure::Result<std::array<QString, 2>>& r) {
                 const auto of = [&](int list) -> failure::Result<bool> {
                     if (!r.ok())
-                        return failure::Failed{r.error()};
+                        return failure::Failed{r.error(), r.ended()};
                     const QString& hata = r.value()[list == cari ? 0 : 1];
                     if (!hata.isEmpty())
                         return failure::Failed{hata};
@@ -452,10 +452,10 @@ void frmFirmaAktarim::SiradakiDolum()
                 DolumBitti(Index2, sweep2, of(Index2));
             });
         if (!started)
-            DolumBitti(Index2, sweep2, failure::Failed{data::Work::stoppedText()}, false);
+            DolumBitti(Index2, sweep2, data::Work::stopped(), false);
     }
     if (!started)
-        DolumBitti(Index, sweep, failure::Failed{data::Work::stoppedText()});
+        DolumBitti(Index, sweep, data::Work::stopped());
 }
 
 void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bool>& r, bool son)
@@ -465,7 +465,7 @@ void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bo
     QTableView* grid = cari ? msCariGrid : msIlacGrid;
     m_dolduruluyor = false;
     prgAktarim->hide();
-    const bool durdu = !r.ok() && data::Work::stoppedResult(r.error());
+    const bool durdu = r.ended() == failure::Ended::stopped;
     QString error = durdu ? QString() : r.error();
     if (durdu) {
         BosListe(Index);

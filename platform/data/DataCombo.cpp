@@ -219,7 +219,7 @@ bool DataCombo::refresh()
         bool started = false;
         const auto take = [this](const failure::Result<Items>& items) {
             m_reading = false;
-            if (!items.ok() && Work::stoppedResult(items.error())) {
+            if (items.ended() == failure::Ended::stopped) {
                 m_stale = true;
                 m_popupAsked = false;
                 m_error.clear();
@@ -240,7 +240,7 @@ bool DataCombo::refresh()
             [self, take](const failure::Result<Items>& items) {
                 if (!self)
                     return;
-                if (!items.ok() && Work::gaveWayResult(items.error())) {
+                if (items.ended() == failure::Ended::gaveWay) {
                     // Another work took its turn: the list is read once that has ended.
                     self->m_work = nullptr;
                     self->m_stale = true;

@@ -82,21 +82,21 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
                 dao::Recordset rs = read(on);
                 rs.setDatabase(dao::Database()); // the work's connection closes on its own thread
                 if (state.stopped())
-                    return Taken(failure::Failed{Work::stoppedText()});
+                    return Taken(Work::stopped());
                 return taken(rs);
             });
         },
         [self, db, read, late](const Taken& r) {
             if (!self)
                 return;
-            if (!r.ok() && Work::gaveWayResult(r.error())) {
+            if (r.ended() == failure::Ended::gaveWay) {
                 // Another work took its turn: the list is read once that has ended, still reading meanwhile.
                 self->m_work = nullptr;
                 QTimer::singleShot(0, self, self->readLater(db, read, late));
                 return;
             }
             self->m_reading = false;
-            if (!r.ok() && Work::stoppedResult(r.error()))
+            if (r.ended() == failure::Ended::stopped)
                 self->m_stopped = true;
             else
                 late(self->onScreens(r));
@@ -106,7 +106,7 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
         dao::Database on = db;
         return taken(read(on));
     }
-    if (now && !now->ok() && Work::stoppedResult(now->error())) {
+    if (now && now->ended() == failure::Ended::stopped) {
         m_stopped = true;
         return std::nullopt;
     }

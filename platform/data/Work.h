@@ -38,7 +38,8 @@ QLabel* showNotice(QWidget* over, const QString& text);
 //       [path = dbAktifFirma.path(), sql](dao::WorkState& state) { return ReadTotals(state, path, sql); },
 //       [this](const failure::Result<Totals>& r) { if (data::Work::shows(r)) failure::show(r.error()); else if (r.ok()) Show(r.value()); });
 //
-// A stopped work's result is a failure that says so (stoppedResult()), which the screen does not show.
+// The result's ended() tells how the work ended: done, failed, stopped (Esc, stop()) or, for a
+// list's read, gave way to another work. Only a failure is shown (shows()).
 //
 // The job takes only copies (a path, texts, numbers): it must not touch a screen, the screens'
 // connection or anything else the screens' thread uses. Once the window goes, the work stops and
@@ -55,7 +56,7 @@ public:
     // Starts job, over the window of over (Esc there stops it; null: only stop() does), the bar
     // (optional) showing the progress the job sets. done comes on the screens' thread once the job
     // has ended, unless over has gone by then. False when a work runs already: nothing starts. A
-    // list's read that runs stops for it, and its end is told as given way (gaveWayResult()).
+    // list's read that runs stops for it, and its end is told as given way (failure::Ended::gaveWay).
     template <class T>
     static bool start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done);
     // A read for a list (a grid's rows, a box's items), started as start() does with no bar, and
@@ -80,7 +81,7 @@ public:
     static bool busy();
     static Work* current();
     // Asks the work to stop (Esc or a stop button): its statement stops at once; it then ends as
-    // stopped (see stoppedResult()).
+    // stopped (failure::Ended::stopped).
     void stop();
     bool stopRequested() const { return m_state.stopped(); }
     // Another window to hear Esc in (the preview the work opens); its going stops nothing.
@@ -104,16 +105,18 @@ public:
     // exists, and db has no transaction open whose changes another connection would not see.
     static bool mayReadApart(const dao::Database& db);
 
-    // A stopped work's result: a failure with this text, which the screen shows not.
+    // A stopped work's end (what a job returns when it sees the stop), which the screen shows not;
+    // its text is stoppedText().
+    static failure::Failed stopped() { return failure::Failed{stoppedText(), failure::Ended::stopped}; }
     static const QString& stoppedText();
-    static bool stoppedResult(const QString& error) { return error == stoppedText(); }
-    // A list's read that stopped for another work: its list is read again once that has ended.
+    // The text of a list's read that stopped for another work (failure::Ended::gaveWay): its list
+    // is read again once that has ended.
     static const QString& gaveWayText();
-    static bool gaveWayResult(const QString& error) { return error == gaveWayText(); }
+    // Whether the result is a failure to show: not done, and neither stopped nor given way.
     template <class T>
     static bool shows(const failure::Result<T>& r)
     {
-        return !r.ok() && !stoppedResult(r.error());
+        return r.ended() == failure::Ended::failed;
     }
 
 signals:
@@ -164,14 +167,14 @@ bool Work::start(QWidget* over, QProgressBar* bar, Job<T> job, Done<T> done)
             failure::Result<T> r = job(*state);
             // Stopped: nothing to show, whatever the statement said of its interruption.
             if (!r.ok() && state->stopped())
-                r = failure::Failed{stoppedText()};
+                r = stopped();
             result->emplace(std::move(r));
         },
         [result, done = std::move(done), work] {
             if (!done || !*result)
                 return;
             if (work->m_gaveWay && !(*result)->ok())
-                done(failure::Failed{gaveWayText()});
+                done(failure::Failed{gaveWayText(), failure::Ended::gaveWay});
             else
                 done(**result);
         });

@@ -73,9 +73,12 @@ QStringList PointMetrics::wrap(const QString& text, double width, int most) cons
     return lines;
 }
 
+// Each thread keeps its own: a font's metrics fill caches of their own as they measure, so one
+// object is never measured with from two threads (a report's printout on its work while a preview
+// lays out on the screens' thread). Qt's font engines are cached per thread as well.
 const PointMetrics& pointMetrics(const QString& family, double size, bool bold)
 {
-    static std::map<std::tuple<QString, int, bool>, std::unique_ptr<PointMetrics>> cache;
+    thread_local std::map<std::tuple<QString, int, bool>, std::unique_ptr<PointMetrics>> cache;
     auto& slot = cache[{family, int(size * 100 + 0.5), bold}];
     if (!slot)
         slot = std::make_unique<PointMetrics>(family, size, bold);

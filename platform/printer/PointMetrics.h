@@ -23,7 +23,7 @@ private:
     QFontMetricsF m_fm;
 };
 
-// Cached per family, size and weight.
+// Cached per family, size and weight, on each thread apart (the object is for this thread only).
 const PointMetrics& pointMetrics(const QString& family, double size, bool bold);
 
 } // namespace printer

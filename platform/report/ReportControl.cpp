@@ -228,7 +228,7 @@ ReportResult ReportControl::start()
                     return run->failed(run->missingField ? ReportResult::FieldMissing : ReportResult::DataSourceFailed, fetched.error());
             }
             if (!run->waitCounted(state))
-                return failure::Failed{data::Work::stoppedText()};
+                return data::Work::stopped();
             switch (run->destination) {
             case Destination::File: {
                 if (printFile.trimmed().isEmpty())
@@ -240,7 +240,7 @@ ReportResult ReportControl::start()
                 if (!written.ok())
                     return run->failed(ReportResult::OutputFailed, written.error());
                 if (!written.value())
-                    return failure::Failed{data::Work::stoppedText()};
+                    return data::Work::stopped();
                 break;
             }
             case Destination::Printer: {
@@ -319,7 +319,7 @@ void ReportControl::finish(const failure::Result<>& outcome)
         run->doc = {};
         run->data.reset();
         releaseMemory();
-        const bool stopped = data::Work::stoppedResult(outcome.error());
+        const bool stopped = outcome.ended() == failure::Ended::stopped;
         m_lastResult = failure(stopped ? ReportResult::Stopped : run->failedAs, stopped ? QString() : outcome.error());
         if (m_lastResult.code != ReportResult::Stopped)
             reportMessage(m_lastResult.message);

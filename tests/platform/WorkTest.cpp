@@ -256,6 +256,16 @@ TEST_F(WorkTest, DeliversValueFailureAndProgress)
     asked.notify_one();
     ASSERT_TRUE(QTest::qWaitFor([&] { return late.has_value(); }, 5000));
     EXPECT_FALSE(data::Work::shows(*late));
+    EXPECT_EQ(late->ended(), failure::Ended::stopped);
+
+    // A failure is told by how the work ended, not by its words: one that reads as a stop is shown.
+    std::optional<failure::Result<>> alike;
+    ASSERT_TRUE(data::Work::start<void>(
+        &w, nullptr, [](dao::WorkState&) -> failure::Result<> { return failure::Failed{data::Work::stoppedText()}; },
+        [&](const failure::Result<>& r) { alike = r; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alike.has_value(); }, 5000));
+    EXPECT_EQ(alike->ended(), failure::Ended::failed);
+    EXPECT_TRUE(data::Work::shows(*alike));
 }
 
 // The window the work runs for closes: the work stops, and its end is told to nobody.

@@ -1,4 +1,5 @@
 #include "platform/printer/CharPrinter.h"
+#include "platform/printer/PointMetrics.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using printer::CharPrinter;
 using printer::PrintedItem;
@@ -87,6 +90,23 @@ TEST(CharPrinter, FontSizesAndWidths)
         EXPECT_NEAR(p.textWidth("ABCDEFGHIJ"), 10 * c.columnsPerCharacter, 0.01) << "bold keeps the pitch";
         p.setBold(false);
     }
+}
+
+// A work's printout measures on its own thread while the screens lay out a preview: the metrics a
+// thread measures with are never another thread's, and they measure the same.
+TEST(CharPrinter, EachThreadMeasuresWithMetricsOfItsOwn)
+{
+    const printer::PointMetrics& here = printer::pointMetrics(CharPrinter::fontFamily(), 10, true);
+    EXPECT_EQ(&here, &printer::pointMetrics(CharPrinter::fontFamily(), 10, true)) << "kept for the next measure";
+    bool shared = true;
+    double width = 0;
+    std::thread([&] {
+        const printer::PointMetrics& there = printer::pointMetrics(CharPrinter::fontFamily(), 10, true);
+        shared = &there == &here;
+        width = there.width(QStringLiteral("ÇİĞNENMİŞ"));
+    }).join();
+    EXPECT_FALSE(shared);
+    EXPECT_DOUBLE_EQ(width, here.width(QStringLiteral("ÇİĞNENMİŞ")));
 }
 
 TEST(CharPrinter, PageWidthInColumns)

@@ -183,11 +183,11 @@ void frmFirmaSec::lsFirma_Click()
         QListWidgetItem* now = self ? self->lsFirma->currentItem() : nullptr;
         if (!now || now->text() != code || self->m_secili.code != code)
             return; // another row was selected meanwhile
-        if (!probe.ok() && data::Work::stoppedResult(probe.error())) {
+        if (probe.ended() == failure::Ended::stopped) {
             self->m_checking = self->m_chooseWhenChecked = false;
             return;
         }
-        if (!probe.ok() && data::Work::gaveWayResult(probe.error())) {
+        if (probe.ended() == failure::Ended::gaveWay) {
             // Another work took its turn: the row is read once that has ended.
             data::Work::afterCurrent(self, [self] { self->lsFirma_Click(); });
             return;

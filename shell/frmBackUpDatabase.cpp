@@ -10,6 +10,7 @@
 #include "platform/data/Work.h"
 #include "platform/errors/Failure.h"
 #include "platform/errors/Show.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -245,6 +246,8 @@ void frmBackUpDatabase::BackUp()
             }
             if (self)
                 self->WriteArchive();
+            else
+                files::removeFile(CompanyFiles(dbAktifFirma.path()).snapshotPath);
         });
     if (!started) {
         closed.reset();
@@ -282,15 +285,28 @@ void frmBackUpDatabase::WriteArchive()
     ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
     // Where the start-up looks for the leftovers of a backup that was cut off.
     static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
+    // The bar moves with the bytes packed; Esc stops the packing and leaves no archive.
+    pbBar->setValue(0);
     data::Work::start<ArchiveResult>(
-        this, nullptr,
-        [path = dbAktifFirma.path(), archivePath](dao::WorkState&) -> failure::Result<ArchiveResult> {
+        this, pbBar,
+        [path = dbAktifFirma.path(), archivePath](dao::WorkState& state) -> failure::Result<ArchiveResult> {
             dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
-            return WriteBackupArchive(db, archivePath);
+            return WriteBackupArchive(db, archivePath, &state);
         },
         [this](const failure::Result<ArchiveResult>& written) {
-            if (!written.ok())
+            if (!written.ok()) {
+                if (data::Work::shows(written)) {
+                    ShowStatus(QString());
+                    failure::show(written.error());
+                    return;
+                }
+                // Stopped: nothing was written; the dealer may start it again.
+                ShowStatus(QString());
+                pbBar->setValue(0);
+                cmdBul->setEnabled(true);
+                lvbButtons[0]->setEnabled(!txtPath->text().isEmpty());
                 return;
+            }
             const ArchiveResult& result = written.value();
             if (result.code == archive::ZipOk) {
                 ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -32,6 +33,7 @@ CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
     dbName = file.fileName();
     tempDbPath = folder.filePath(file.completeBaseName() + QStringLiteral(".Temp.mdb"));
     yedekPath = folder.filePath(QStringLiteral("Yedek") + file.completeBaseName());
+    snapshotPath = folder.filePath(file.completeBaseName() + QStringLiteral(".Arsiv.mdb"));
 }
 
 QString CompanyFiles::rollingCopyPath() const
@@ -314,6 +316,10 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath)
     if (!QFileInfo::exists(f.tempDbPath))
         remove(tempJournal);
     remove(dbPath + QStringLiteral(".tmp"));
+    // A backup's snapshot is the program's own, for as long as its backup runs.
+    if (!dao::lockHeld(f.snapshotPath))
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral(".part"), QStringLiteral(".part-journal")})
+            remove(f.snapshotPath + suffix);
     // A journal that SQLite never applies (cut off before its header was written) only confuses.
     if (QFile journal(dbPath + QStringLiteral("-journal")); journal.open(QIODevice::ReadOnly)
         && journal.read(8) != QByteArray::fromHex("d9d505f920a163d7")) {
@@ -463,6 +469,7 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
 {
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
+    files::removeFile(CompanyFiles(db.path()).snapshotPath);
     const failure::Result<> prepared = CompactCompanyDatabase(db, progress);
     if (prepared.ok())
         report(progress, MaintenanceStep::Finished);
@@ -471,22 +478,108 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
         return prepared;
     if (!reopened)
         return failure::Failed{failure::databaseClosed()};
+    // Taken while the company is still closed to the screens: the compacted file as it was made.
+    return MakeBackupSnapshot(db);
+}
+
+failure::Result<> MakeBackupSnapshot(dao::Database& db)
+{
+    const CompanyFiles f(db.path());
+    files::removeFile(f.snapshotPath);
+    // The backup interface copies every page on one read transaction.
+    if (failure::Result<> copied = db.copyTo(f.snapshotPath); !copied.ok()) {
+        files::removeFile(f.snapshotPath);
+        return copied;
+    }
+    // A copy of a file in write-ahead-log mode is marked so; the archive holds a file of the rollback
+    // journal, as a closed company is.
+    dao::OpenError e;
+    dao::Database copy = dao::Database::open(f.snapshotPath, &e, dao::Database::NoCheck);
+    const bool plain = copy.isOpen()
+        && (copy.scalar(QStringLiteral("PRAGMA journal_mode")).asString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
+            || copy.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).asString().compare(QLatin1String("delete"),
+                                                                                            Qt::CaseInsensitive) == 0);
+    const QString why = copy.isOpen() ? copy.lastError() : e.message;
+    copy.close();
+    if (!plain) {
+        files::removeFile(f.snapshotPath);
+        return failure::Failed{why.isEmpty() ? f.snapshotPath : why};
+    }
     return {};
 }
 
-ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
+namespace {
+
+std::mutex& archiveWatchMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+ArchiveWatch& archiveWatch()
+{
+    static ArchiveWatch watch;
+    return watch;
+}
+
+} // namespace
+
+void SetArchiveWatch(ArchiveWatch watch)
+{
+    const std::lock_guard<std::mutex> guard(archiveWatchMutex());
+    archiveWatch() = std::move(watch);
+}
+
+failure::Result<ArchiveResult> WriteBackupArchive(dao::Database& db, const QString& archivePath, dao::WorkState* state)
 {
     const CompanyFiles f(db.path());
     RemoveBackupLeftovers(archivePath);
+    ArchiveWatch watch;
+    {
+        const std::lock_guard<std::mutex> guard(archiveWatchMutex());
+        watch = archiveWatch();
+    }
+    const auto stopped = [state] { return state && state->stopped(); };
+    if (!QFileInfo(f.snapshotPath).isFile())
+        return failure::Failed{QStringLiteral("%1 bulunamadı.").arg(QDir::toNativeSeparators(f.snapshotPath))};
+    if (watch)
+        watch(f.snapshotPath, 0, QFileInfo(f.snapshotPath).size());
+    // The snapshot is checked while it is packed; both only read it.
+    QString finding;
+    std::thread check([&] { finding = dao::integrityCheck(f.snapshotPath, 500000, stopped); });
+    bool checkJoined = false;
+    const auto checkEnded = [&] {
+        if (!checkJoined)
+            check.join();
+        checkJoined = true;
+        return finding == QLatin1String("ok");
+    };
     ArchiveResult result;
     {
         archive::ZipCompressor zip;
         zip.ArchiveFile = archivePath;
         zip.CompressOption = 0;
-        zip.AddFile(f.dbPath);
+        zip.AddFile(f.snapshotPath, f.dbName);
+        zip.Progress = [&](qint64 done, qint64 total) {
+            if (watch)
+                watch(f.snapshotPath, done, total);
+            if (state)
+                state->setProgress(done, total);
+            if (stopped())
+                return false;
+            // Every byte read: the archive takes its name only once the check has passed.
+            return done < total || checkEnded();
+        };
         result.code = zip.Compress() & 0xff;
         result.errorText = zip.ErrorText();
     }
+    checkEnded();
+    files::removeFile(f.snapshotPath);
+    if (stopped())
+        return failure::Failed{QStringLiteral("Yedekleme durduruldu.")};
+    if (finding != QLatin1String("ok"))
+        return failure::Failed{failure::withDetail(
+            QStringLiteral("Yedeklenen veritabanı denetimden geçmedi; yedek dosyası yazılmadı."), finding)};
     if (result.code == archive::ZipOk)
         files::removeFile(f.tempDbPath);
     return result;

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QThread>
 
@@ -385,25 +386,41 @@ void RestoreDatabase()
     };
     ui::Hourglass();
     auto closed = std::make_shared<CompanyClosed>(nullptr);
+    // The bar stands in the main window's status bar, where Esc stops the unpacking and the check.
+    FrmAnaMenu* main = FrmAnaMenu::existing();
+    QPointer<QProgressBar> bar;
+    if (main && main->Bar) {
+        bar = new QProgressBar(main->Bar);
+        bar->setObjectName(QStringLiteral("pbGeriYukleme"));
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(200);
+        main->Bar->addPermanentWidget(bar);
+    }
     const bool started = data::Work::start<std::shared_ptr<Restore>>(
-        nullptr, nullptr,
+        main, bar,
         [path = closed->path, archive, extract = QDir(AppPath()).filePath(QStringLiteral("Extract")),
-         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState&) -> failure::Result<std::shared_ptr<Restore>> {
+         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState& state) -> failure::Result<std::shared_ptr<Restore>> {
             auto out = std::make_shared<Restore>();
             dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
-            out->restore = RestoreDatabase(db, archive, extract);
+            out->restore = RestoreDatabase(db, archive, extract, &state);
+            if (state.stopped())
+                return failure::Failed{out->restore.error()};
             // A backup of an earlier release is brought to the current schema at once, as a login would.
             if (out->restore.ok() && out->restore.value().kind == RestoreResult::Restored)
                 out->upgraded = UpgradeCompanyDatabase(db, empty);
             return out;
         },
-        [closed](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
+        [closed, bar](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
             ReopenCompanyDatabase(dbAktifFirma);
             closed.reset();
+            delete bar;
             if (done.ok())
                 Restored(done.value()->restore, done.value()->upgraded);
+            else
+                ui::NormalPointer(); // stopped: the company as it was
         });
     if (!started) {
+        delete bar;
         ReopenCompanyDatabase(dbAktifFirma);
         closed.reset();
         ui::NormalPointer();

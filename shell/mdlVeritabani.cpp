@@ -56,7 +56,7 @@ enum class CheckDepth { Full, Quick };
 
 // Full: the whole integrity check. Quick: the structure of each table and index, without matching
 // indexes to rows; enough for a file just written from a database that passed the full check.
-failure::Result<> checkFile(const QString& path, CheckDepth depth)
+failure::Result<> checkFile(const QString& path, CheckDepth depth, const std::function<bool()>& stopped = {})
 {
     dao::OpenError e;
     dao::Database db = dao::Database::open(path, &e, dao::Database::NoCheck);
@@ -66,7 +66,7 @@ failure::Result<> checkFile(const QString& path, CheckDepth depth)
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
-    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path) : dao::quickCheck(path);
+    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path, 500000, stopped) : dao::quickCheck(path);
     if (result != QLatin1String("ok"))
         return failure::Failed{result.isEmpty() ? db.lastError()
                                                 : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result))};
@@ -662,8 +662,11 @@ QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath)
     return QDir(extractRoot).filePath(QFileInfo(dbPath).completeBaseName());
 }
 
-failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot)
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot,
+                                               dao::WorkState* state)
 {
+    const auto stopped = [state] { return state && state->stopped(); };
+    const QString stoppedText = QStringLiteral("Geri yükleme durduruldu.");
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
         return failure::Failed{failure::databaseClosed()};
@@ -683,9 +686,19 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     zip.TargetFolder = extractFolder;
     zip.OverwriteFiles = true;
     zip.ExtractOption = 0;
+    // The unpacking is the first half of the bar, the check most of the rest.
+    zip.Progress = [&](qint64 done, qint64 total) {
+        if (state)
+            state->setProgress(done, 2 * total);
+        return !stopped();
+    };
     RestoreResult result;
     result.code = zip.ExtractAll(QString(), QString());
     result.errorText = zip.ErrorText();
+    if (stopped()) {
+        ReopenCompanyDatabase(db);
+        return failure::Failed{stoppedText};
+    }
     if (result.code < 0 || result.code > 255) {
         ReopenCompanyDatabase(db);
         return failure::Failed{failure::withDetail(QStringLiteral("Yedek dosyası açılamadı."), result.errorText)};
@@ -696,10 +709,17 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
         result.code = archive::ZipDamagedArchive;
         result.errorText = QStringLiteral("%1 içinde firma veritabanı yok.").arg(archivePath);
     } else if (result.code == archive::ZipOk) {
-        if (const failure::Result<> sound = CheckCompanyDatabase(restored); !sound.ok()) {
+        const failure::Result<> sound = checkFile(restored, CheckDepth::Full, stopped);
+        if (stopped()) {
+            ReopenCompanyDatabase(db);
+            return failure::Failed{stoppedText};
+        }
+        if (!sound.ok()) {
             result.code = archive::ZipDamagedArchive;
             result.errorText = sound.error();
         }
+        if (state)
+            state->setProgress(9, 10);
     }
     if (result.code != archive::ZipOk) {
         ReopenCompanyDatabase(db);

@@ -165,8 +165,11 @@ QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath);
 // Replaces the database of db with the first database file that the archive leaves directly in
 // the company's own folder of extractRoot (its leftover database files removed first), once it has passed the check. db is
 // open again afterwards, on the restored file or on the one it had. Anything else that goes wrong
-// fails, with why where it is known; the database is then as it was.
-failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot);
+// fails, with why where it is known; the database is then as it was. state (optional) is told how
+// far the unpacking and the check are, and stops them: the restore then fails and the database
+// stays as it was (once the restored file starts to take its place, it goes on to its end).
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot,
+                                               dao::WorkState* state = nullptr);
 
 // The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
 // serial number gets its default; an account with neither name nor contact and a stock card

@@ -277,6 +277,12 @@ int ZipExtractor::ExtractAll(const QString& mask, const QString& password)
         m_error = QStringLiteral("%1 oluşturulamıyor.").arg(TargetFolder);
         return ZipWriteProtected;
     }
+    qint64 total = 0, done = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive.za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            total += qint64(st.size);
+    }
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString& name = names[int(i)];
@@ -303,9 +309,19 @@ int ZipExtractor::ExtractAll(const QString& mask, const QString& password)
         files::ReplacingFile out(path);
         failure::Result<> written = out.open();
         zip_int64_t n = 0;
-        while (written.ok() && (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+        bool stopped = false;
+        while (written.ok() && !stopped && (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
             if (out.device().write(buffer.constData(), n) != n)
                 written = failure::Failed{QStringLiteral("%1: %2").arg(path, out.device().errorString())};
+            done += n;
+            stopped = Progress && !Progress(done, total);
+        }
+        if (stopped) {
+            zip_fclose(entry);
+            out.cancel();
+            m_error = QStringLiteral("%1: durduruldu").arg(ArchiveFile);
+            return ZipStopped;
+        }
         if (written.ok() && n < 0) {
             m_error = QStringLiteral("%1: %2").arg(name, errorText(zip_file_get_error(entry)));
             const int result = readResult(zip_file_get_error(entry));

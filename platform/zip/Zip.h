@@ -51,6 +51,9 @@ public:
     QString TargetFolder;     // created when missing
     bool OverwriteFiles = false;
     int ExtractOption = 0;    // 0: keep the archive's folders
+    // Told the bytes unpacked so far of all the entries hold, a block at a time; false stops the
+    // unpacking (ZipStopped), the file being written removed.
+    std::function<bool(qint64 done, qint64 total)> Progress;
 
     // Unpacks every entry into TargetFolder. The two texts (a file mask and a password) are taken
     // for compatibility and must be empty. An archive with an absolute or ".." entry name is

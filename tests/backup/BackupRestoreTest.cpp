@@ -2,6 +2,7 @@
 
 #include "shell/frmBackUpDatabase.h"
 #include "shell/frmSirketim.h"
+#include "platform/dao/WorkState.h"
 #include "platform/data/Work.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/zip/Zip.h"
@@ -560,6 +561,22 @@ TEST_F(BackupRestoreTest, AnArchiveWhoseDatabaseFailsItsCheckIsNoBackup)
     EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
     ASSERT_TRUE(dbAktifFirma.isOpen());
     expectSoundDatabase(strDbPath, 500);
+}
+
+// A restore stopped while it unpacks leaves the company's database in place and open, and no
+// unpacked file.
+TEST_F(BackupRestoreTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
+{
+    backUp(target.path());
+    addStockRows(db(), 1000, 7);
+    dao::WorkState state;
+    state.stop();
+    const QString extract = QDir(programFolder()).filePath("Extract");
+    EXPECT_FALSE(RestoreDatabase(dbAktifFirma, target.filePath("TALNIXTEST.zip"), extract, &state).ok());
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 507);
+    EXPECT_EQ(db().scalar("PRAGMA integrity_check").asString(), "ok");
+    EXPECT_EQ(QDir(extract + "/TEST").entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(BackupRestoreTest, NoOrCancelChangesNothing)

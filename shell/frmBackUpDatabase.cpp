@@ -10,6 +10,7 @@
 #include "platform/data/Work.h"
 #include "platform/errors/Failure.h"
 #include "platform/errors/Show.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QThread>
 
@@ -245,6 +247,8 @@ void frmBackUpDatabase::BackUp()
             }
             if (self)
                 self->WriteArchive();
+            else
+                files::removeFile(CompanyFiles(dbAktifFirma.path()).snapshotPath);
         });
     if (!started) {
         closed.reset();
@@ -282,15 +286,28 @@ void frmBackUpDatabase::WriteArchive()
     ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
     // Where the start-up looks for the leftovers of a backup that was cut off.
     static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
+    // The bar moves with the bytes packed; Esc stops the packing and leaves no archive.
+    pbBar->setValue(0);
     data::Work::start<ArchiveResult>(
-        this, nullptr,
-        [path = dbAktifFirma.path(), archivePath](dao::WorkState&) -> failure::Result<ArchiveResult> {
+        this, pbBar,
+        [path = dbAktifFirma.path(), archivePath](dao::WorkState& state) -> failure::Result<ArchiveResult> {
             dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
-            return WriteBackupArchive(db, archivePath);
+            return WriteBackupArchive(db, archivePath, &state);
         },
         [this](const failure::Result<ArchiveResult>& written) {
-            if (!written.ok())
+            if (!written.ok()) {
+                if (data::Work::shows(written)) {
+                    ShowStatus(QString());
+                    failure::show(written.error());
+                    return;
+                }
+                // Stopped: nothing was written; the dealer may start it again.
+                ShowStatus(QString());
+                pbBar->setValue(0);
+                cmdBul->setEnabled(true);
+                lvbButtons[0]->setEnabled(!txtPath->text().isEmpty());
                 return;
+            }
             const ArchiveResult& result = written.value();
             if (result.code == archive::ZipOk) {
                 ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
@@ -369,25 +386,41 @@ void RestoreDatabase()
     };
     ui::Hourglass();
     auto closed = std::make_shared<CompanyClosed>(nullptr);
+    // The bar stands in the main window's status bar, where Esc stops the unpacking and the check.
+    FrmAnaMenu* main = FrmAnaMenu::existing();
+    QPointer<QProgressBar> bar;
+    if (main && main->Bar) {
+        bar = new QProgressBar(main->Bar);
+        bar->setObjectName(QStringLiteral("pbGeriYukleme"));
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(200);
+        main->Bar->addPermanentWidget(bar);
+    }
     const bool started = data::Work::start<std::shared_ptr<Restore>>(
-        nullptr, nullptr,
+        main, bar,
         [path = closed->path, archive, extract = QDir(AppPath()).filePath(QStringLiteral("Extract")),
-         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState&) -> failure::Result<std::shared_ptr<Restore>> {
+         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState& state) -> failure::Result<std::shared_ptr<Restore>> {
             auto out = std::make_shared<Restore>();
             dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
-            out->restore = RestoreDatabase(db, archive, extract);
+            out->restore = RestoreDatabase(db, archive, extract, &state);
+            if (state.stopped())
+                return failure::Failed{out->restore.error()};
             // A backup of an earlier release is brought to the current schema at once, as a login would.
             if (out->restore.ok() && out->restore.value().kind == RestoreResult::Restored)
                 out->upgraded = UpgradeCompanyDatabase(db, empty);
             return out;
         },
-        [closed](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
+        [closed, bar](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
             ReopenCompanyDatabase(dbAktifFirma);
             closed.reset();
+            delete bar;
             if (done.ok())
                 Restored(done.value()->restore, done.value()->upgraded);
+            else
+                ui::NormalPointer(); // stopped: the company as it was
         });
     if (!started) {
+        delete bar;
         ReopenCompanyDatabase(dbAktifFirma);
         closed.reset();
         ui::NormalPointer();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -35,6 +36,7 @@ CompanyFiles::CompanyFiles(const QString& path) : dbPath(path)
     iniPath = dir.filePath(code + QStringLiteral(".ini"));
     tempDbPath = dir.filePath(code + QStringLiteral(".Temp.mdb"));
     yedekPath = dir.filePath(QStringLiteral("Yedek") + code);
+    snapshotPath = dir.filePath(code + QStringLiteral(".Arsiv.mdb"));
 }
 
 CompanyFiles CompanyFiles::of(const QString& code, const QString& folder)
@@ -51,6 +53,7 @@ CompanyFiles CompanyFiles::of(const QString& code, const QString& folder)
     f.tempDbPath = dir + code + QStringLiteral(".Temp.mdb");
     f.iniPath = dir + code + QStringLiteral(".ini");
     f.yedekPath = dir + QStringLiteral("Yedek") + code;
+    f.snapshotPath = dir + code + QStringLiteral(".Arsiv.mdb");
     return f;
 }
 
@@ -74,7 +77,7 @@ enum class CheckDepth { Full, Quick };
 
 // Full: the whole integrity check. Quick: the structure of each table and index, without matching
 // indexes to rows; enough for a file just written from a database that passed the full check.
-failure::Result<> checkFile(const QString& path, CheckDepth depth)
+failure::Result<> checkFile(const QString& path, CheckDepth depth, const std::function<bool()>& stopped = {})
 {
     dao::OpenError e;
     dao::Database db = dao::Database::open(path, &e, dao::Database::NoCheck);
@@ -84,7 +87,7 @@ failure::Result<> checkFile(const QString& path, CheckDepth depth)
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
-    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path) : dao::quickCheck(path);
+    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path, 500000, stopped) : dao::quickCheck(path);
     if (result != QLatin1String("ok"))
         return failure::Failed{result.isEmpty() ? db.lastError()
                                                 : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result))};
@@ -334,6 +337,10 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath)
     if (!QFileInfo::exists(f.tempDbPath))
         remove(tempJournal);
     remove(dbPath + QStringLiteral(".tmp"));
+    // A backup's snapshot is the program's own, for as long as its backup runs.
+    if (!dao::lockHeld(f.snapshotPath))
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral(".part"), QStringLiteral(".part-journal")})
+            remove(f.snapshotPath + suffix);
     // A journal that SQLite never applies (cut off before its header was written) only confuses.
     if (QFile journal(dbPath + QStringLiteral("-journal")); journal.open(QIODevice::ReadOnly)
         && journal.read(8) != QByteArray::fromHex("d9d505f920a163d7")) {
@@ -483,6 +490,7 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
 {
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
+    files::removeFile(CompanyFiles(db.path()).snapshotPath);
     const failure::Result<> prepared = CompactCompanyDatabase(db, progress);
     if (prepared.ok())
         report(progress, MaintenanceStep::Finished);
@@ -491,22 +499,108 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
         return prepared;
     if (!reopened)
         return failure::Failed{failure::databaseClosed()};
+    // Taken while the company is still closed to the screens: the compacted file as it was made.
+    return MakeBackupSnapshot(db);
+}
+
+failure::Result<> MakeBackupSnapshot(dao::Database& db)
+{
+    const CompanyFiles f(db.path());
+    files::removeFile(f.snapshotPath);
+    // The backup interface copies every page on one read transaction.
+    if (failure::Result<> copied = db.copyTo(f.snapshotPath); !copied.ok()) {
+        files::removeFile(f.snapshotPath);
+        return copied;
+    }
+    // A copy of a file in write-ahead-log mode is marked so; the archive holds a file of the rollback
+    // journal, as a closed company is.
+    dao::OpenError e;
+    dao::Database copy = dao::Database::open(f.snapshotPath, &e, dao::Database::NoCheck);
+    const bool plain = copy.isOpen()
+        && (copy.scalar(QStringLiteral("PRAGMA journal_mode")).asString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
+            || copy.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).asString().compare(QLatin1String("delete"),
+                                                                                            Qt::CaseInsensitive) == 0);
+    const QString why = copy.isOpen() ? copy.lastError() : e.message;
+    copy.close();
+    if (!plain) {
+        files::removeFile(f.snapshotPath);
+        return failure::Failed{why.isEmpty() ? f.snapshotPath : why};
+    }
     return {};
 }
 
-ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
+namespace {
+
+std::mutex& archiveWatchMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+ArchiveWatch& archiveWatch()
+{
+    static ArchiveWatch watch;
+    return watch;
+}
+
+} // namespace
+
+void SetArchiveWatch(ArchiveWatch watch)
+{
+    const std::lock_guard<std::mutex> guard(archiveWatchMutex());
+    archiveWatch() = std::move(watch);
+}
+
+failure::Result<ArchiveResult> WriteBackupArchive(dao::Database& db, const QString& archivePath, dao::WorkState* state)
 {
     const CompanyFiles f(db.path());
     RemoveBackupLeftovers(archivePath);
+    ArchiveWatch watch;
+    {
+        const std::lock_guard<std::mutex> guard(archiveWatchMutex());
+        watch = archiveWatch();
+    }
+    const auto stopped = [state] { return state && state->stopped(); };
+    if (!QFileInfo(f.snapshotPath).isFile())
+        return failure::Failed{QStringLiteral("%1 bulunamadı.").arg(QDir::toNativeSeparators(f.snapshotPath))};
+    if (watch)
+        watch(f.snapshotPath, 0, QFileInfo(f.snapshotPath).size());
+    // The snapshot is checked while it is packed; both only read it.
+    QString finding;
+    std::thread check([&] { finding = dao::integrityCheck(f.snapshotPath, 500000, stopped); });
+    bool checkJoined = false;
+    const auto checkEnded = [&] {
+        if (!checkJoined)
+            check.join();
+        checkJoined = true;
+        return finding == QLatin1String("ok");
+    };
     ArchiveResult result;
     {
         archive::ZipCompressor zip;
         zip.ArchiveFile = archivePath;
         zip.CompressOption = 0;
-        zip.AddFile(f.dbPath);
+        zip.AddFile(f.snapshotPath, f.dbName);
+        zip.Progress = [&](qint64 done, qint64 total) {
+            if (watch)
+                watch(f.snapshotPath, done, total);
+            if (state)
+                state->setProgress(done, total);
+            if (stopped())
+                return false;
+            // Every byte read: the archive takes its name only once the check has passed.
+            return done < total || checkEnded();
+        };
         result.code = zip.Compress() & 0xff;
         result.errorText = zip.ErrorText();
     }
+    checkEnded();
+    files::removeFile(f.snapshotPath);
+    if (stopped())
+        return failure::Failed{QStringLiteral("Yedekleme durduruldu.")};
+    if (finding != QLatin1String("ok"))
+        return failure::Failed{failure::withDetail(
+            QStringLiteral("Yedeklenen veritabanı denetimden geçmedi; yedek dosyası yazılmadı."), finding)};
     if (result.code == archive::ZipOk)
         files::removeFile(f.tempDbPath);
     return result;
@@ -589,8 +683,11 @@ QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath)
     return QDir(extractRoot).filePath(QFileInfo(dbPath).completeBaseName());
 }
 
-failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot)
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot,
+                                               dao::WorkState* state)
 {
+    const auto stopped = [state] { return state && state->stopped(); };
+    const QString stoppedText = QStringLiteral("Geri yükleme durduruldu.");
     const CompanyFiles f(db.path());
     if (f.dbPath.isEmpty())
         return failure::Failed{failure::databaseClosed()};
@@ -610,9 +707,19 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     zip.TargetFolder = extractFolder;
     zip.OverwriteFiles = true;
     zip.ExtractOption = 0;
+    // The unpacking is the first half of the bar, the check most of the rest.
+    zip.Progress = [&](qint64 done, qint64 total) {
+        if (state)
+            state->setProgress(done, 2 * total);
+        return !stopped();
+    };
     RestoreResult result;
     result.code = zip.ExtractAll(QString(), QString());
     result.errorText = zip.ErrorText();
+    if (stopped()) {
+        ReopenCompanyDatabase(db);
+        return failure::Failed{stoppedText};
+    }
     if (result.code < 0 || result.code > 255) {
         ReopenCompanyDatabase(db);
         return failure::Failed{failure::withDetail(QStringLiteral("Yedek dosyası açılamadı."), result.errorText)};
@@ -623,10 +730,17 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
         result.code = archive::ZipDamagedArchive;
         result.errorText = QStringLiteral("%1 içinde firma veritabanı yok.").arg(archivePath);
     } else if (result.code == archive::ZipOk) {
-        if (const failure::Result<> sound = CheckCompanyDatabase(restored); !sound.ok()) {
+        const failure::Result<> sound = checkFile(restored, CheckDepth::Full, stopped);
+        if (stopped()) {
+            ReopenCompanyDatabase(db);
+            return failure::Failed{stoppedText};
+        }
+        if (!sound.ok()) {
             result.code = archive::ZipDamagedArchive;
             result.errorText = sound.error();
         }
+        if (state)
+            state->setProgress(9, 10);
     }
     if (result.code != archive::ZipOk) {
         ReopenCompanyDatabase(db);

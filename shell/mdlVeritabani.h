@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "platform/dao/WorkState.h"
 #include "platform/errors/Result.h"
 
 #include <QString>
@@ -31,6 +32,7 @@ struct CompanyFiles {
     QString tempDbPath; // <folder>/<code>.Temp.mdb, the company's own scratch file (no company
                         // code holds a dot, so it is no other company's database)
     QString yedekPath;  // <folder>/Yedek<code>, the backup folder
+    QString snapshotPath; // <folder>/<code>.Arsiv.mdb, the copy a backup archive is packed from
     QString rollingCopyPath() const;
 };
 
@@ -72,7 +74,7 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath);
 
 // Removes what the program's own interrupted work on the company database at dbPath left: a
 // scratch file cut off while it was written (a whole one, the database set aside by a restore, stays),
-// its journal and lock; the database staged beside it (<code>.mdb.tmp); in the backup folder the
+// its journal and lock; a backup's snapshot and its journal; the database staged beside it (<code>.mdb.tmp); in the backup folder the
 // rolling copy being written and an upgrade copy being written (*.mdb.part and their journals). To
 // be run while the caller holds the company's lock, so that nobody else works on these files.
 // Gives the names removed.
@@ -118,9 +120,14 @@ private:
 };
 
 // The backup's preparation: closes db, checks and compacts it (Repairing to Replacing, then
-// Finished before it is opened again) and reopens it. Fails when it could not be prepared, with why
-// where the compaction tells it; db is then opened again as it was, where that is possible.
+// Finished before it is opened again), reopens it and takes its snapshot (MakeBackupSnapshot) while
+// nothing else has it open. Fails when it could not be prepared, with why where the compaction or
+// the copy tells it; db is then opened again as it was, where that is possible.
 failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {});
+
+// Writes the snapshot of the open db that its archive is packed from (CompanyFiles::snapshotPath),
+// through SQLite on one read transaction, as a file of the rollback journal; an earlier one goes first.
+failure::Result<> MakeBackupSnapshot(dao::Database& db);
 
 // What the zip component said.
 struct ArchiveResult {
@@ -128,9 +135,19 @@ struct ArchiveResult {
     QString errorText; // the component's description of a failure
 };
 
-// Packs the database file of db (open, prepared) into archivePath; on success its scratch
-// file is removed. The leftovers of an interrupted backup to the same archive go first.
-ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath);
+// Packs the snapshot of db (MakeBackupSnapshot) into archivePath under the database's own name,
+// while the snapshot passes the full integrity check beside it: the archive takes its name only
+// once the check has passed. state (optional) is told the bytes packed of all and stops it (the
+// check too): nothing is written then. Fails when stopped or when the snapshot is missing or fails
+// its check (the archive not written, an earlier one of that name left as it was); otherwise gives
+// what the component said. On success the scratch file is removed; the snapshot goes in every case.
+// The leftovers of an interrupted backup to the same archive go first.
+failure::Result<ArchiveResult> WriteBackupArchive(dao::Database& db, const QString& archivePath, dao::WorkState* state = nullptr);
+
+// Called on the packing's thread as the archive's bytes are packed (done of total, the snapshot's
+// path), before each block is handed on; for tests that act while an archive is written.
+using ArchiveWatch = std::function<void(const QString& snapshot, qint64 done, qint64 total)>;
+void SetArchiveWatch(ArchiveWatch watch);
 
 // Removes what an interrupted zip backup left beside archivePath: the zip component's scratch
 // files, named as it names them (the archive's name, a dot and six letters or digits). Every
@@ -154,8 +171,11 @@ QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath);
 // Replaces the database of db with the first database file that the archive leaves directly in
 // the company's own folder of extractRoot (its leftover database files removed first), once it has passed the check. db is
 // open again afterwards, on the restored file or on the one it had. Anything else that goes wrong
-// fails, with why where it is known; the database is then as it was.
-failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot);
+// fails, with why where it is known; the database is then as it was. state (optional) is told how
+// far the unpacking and the check are, and stops them: the restore then fails and the database
+// stays as it was (once the restored file starts to take its place, it goes on to its end).
+failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot,
+                                               dao::WorkState* state = nullptr);
 
 // The clean-up of incomplete rows at every login: a movement line without a pest, dates, batch or
 // serial number gets its default; an account with neither name nor contact and a stock card

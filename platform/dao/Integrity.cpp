@@ -291,6 +291,12 @@ struct Table {
 
 using Job = std::function<QString(sqlite3*)>;
 
+// A statement's progress handler that ends it once its check is asked to stop.
+int askStopped(void* stopped)
+{
+    return (*static_cast<const std::function<bool()>*>(stopped))() ? 1 : 0;
+}
+
 // The most parts of one table's scan.
 constexpr qint64 kMostParts = 16;
 
@@ -573,7 +579,7 @@ void addJobs(Table& t, std::vector<std::pair<qint64, Job>>& jobs, Database& plan
 
 } // namespace
 
-QString integrityCheck(const QString& path, qint64 rowsPerPart)
+QString integrityCheck(const QString& path, qint64 rowsPerPart, const std::function<bool()>& stopped)
 {
     // The scans read the tables and indexes in their order, which on a file compacted before is
     // the order of the file: a block at a time.
@@ -600,9 +606,11 @@ QString integrityCheck(const QString& path, qint64 rowsPerPart)
     // too, so that a worker scanning the big tables of a file never compacted soon holds nearly all
     // of it, and every worker so.
     QString opening;
-    const std::vector<QString> findings = runJobs(path, planner, options, jobs, 3, [](Database& c) {
+    const std::vector<QString> findings = runJobs(path, planner, options, jobs, 3, [&stopped](Database& c) {
         sqlite3_create_function_v2(c.handle(), "integrity_memo", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, memoLookUp,
                                    nullptr, nullptr, nullptr);
+        if (stopped)
+            sqlite3_progress_handler(c.handle(), 4000, askStopped, const_cast<std::function<bool()>*>(&stopped));
     }, &opening);
     if (!opening.isEmpty())
         return opening;

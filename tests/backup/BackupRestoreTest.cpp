@@ -2,6 +2,7 @@
 
 #include "shell/frmBackUpDatabase.h"
 #include "shell/frmSirketim.h"
+#include "platform/dao/WorkState.h"
 #include "platform/data/Work.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/zip/Zip.h"
@@ -12,12 +13,18 @@
 #include "tests/support/FullDisk.h"
 
 #include <QLockFile>
+#include <QTest>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <iostream>
 
 #include <sys/stat.h>
@@ -430,6 +437,146 @@ TEST_F(BackupRestoreTest, OnlyASoundCompanyDatabaseIsRestored)
         expectNothingLost(520);
     }
     EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("TEST.mdb")));
+}
+
+// Holds the packing of the archive once half of it is packed, until released; what the test does
+// meanwhile (a save, Esc) meets a backup that is writing its archive.
+class ArchiveHold {
+public:
+    explicit ArchiveHold(std::function<void(const QString& snapshot)> atHalf = {}) : m_atHalf(std::move(atHalf))
+    {
+        SetArchiveWatch([this](const QString& snapshot, qint64 done, qint64 total) {
+            if (done * 2 < total || m_reached.exchange(true))
+                return;
+            if (m_atHalf)
+                m_atHalf(snapshot);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_go.wait(lock, [this] { return m_released; });
+        });
+    }
+    ~ArchiveHold()
+    {
+        release();
+        SetArchiveWatch({});
+    }
+    bool reached() { return QTest::qWaitFor([this] { return m_reached.load(); }, 60000); }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_go.notify_all();
+    }
+
+private:
+    std::function<void(const QString&)> m_atHalf;
+    std::atomic<bool> m_reached{false};
+    std::mutex m_mutex;
+    std::condition_variable m_go;
+    bool m_released = false;
+};
+
+// Starts the backup screen's backup into folder, not waiting for its end.
+frmBackUpDatabase* startBackUp(const QString& folder)
+{
+    auto* screen = Screens::get<frmBackUpDatabase>();
+    screen->Show();
+    queuePath(folder);
+    screen->cmdBul->click();
+    pressKey(screen, KeyEnter);
+    return screen;
+}
+
+// A save on the company file while half the archive is packed does not reach the archive: its
+// database is the one the backup prepared, whole; the bar moves with the bytes meanwhile.
+TEST_F(BackupRestoreTest, ASaveWhileTheArchiveIsWrittenLeavesASoundArchive)
+{
+    std::atomic<bool> saved{false};
+    ArchiveHold hold([&saved](const QString&) {
+        // The dealer's save, on a connection of its own: every row rewritten, many added.
+        dao::Database other = dao::Database::open(strDbPath);
+        saved = other.execute("UPDATE tblStok SET Adi = Adi || ' ' || hex(randomblob(150))")
+            && other.execute("INSERT INTO tblStok (StokID, Adi) SELECT 'T' || StokID, hex(randomblob(200)) FROM tblStok");
+    });
+    frmBackUpDatabase* screen = startBackUp(target.path());
+    ASSERT_TRUE(hold.reached());
+    EXPECT_TRUE(QTest::qWaitFor([screen] {
+        return screen->pbBar->value() > screen->pbBar->minimum() && screen->pbBar->value() < screen->pbBar->maximum();
+    }, 5000)) << screen->pbBar->value() << " of " << screen->pbBar->maximum();
+    hold.release();
+    ASSERT_TRUE(waitForWorkEnd(60000));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(screen->lblStatus->text(), "TEST.mdb dosyası yedeklendi.") << shownTexts().join("|").toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 1000);
+    EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
+
+    archive::ZipExtractor zip;
+    zip.ArchiveFile = target.filePath("TALNIXTEST.zip");
+    zip.TargetFolder = target.filePath("acilan");
+    ASSERT_EQ(zip.ExtractAll(), archive::ZipOk) << zip.ErrorText().toStdString();
+    EXPECT_EQ(zip.ExtractedFiles(), QStringList{target.filePath("acilan/TEST.mdb")});
+    expectSoundDatabase(target.filePath("acilan/TEST.mdb"), 500);
+}
+
+// Esc while the archive is packed stops the backup: no archive and no part of one, an earlier
+// archive of the name as it was, no snapshot; the company open as ever.
+TEST_F(BackupRestoreTest, EscWhileTheArchiveIsWrittenLeavesNoArchive)
+{
+    const QString earlier = target.filePath("TALNIXTEST.zip");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ESKI YEDEK");
+    }
+    ArchiveHold hold;
+    frmBackUpDatabase* screen = startBackUp(target.path());
+    ASSERT_TRUE(hold.reached());
+    pressKey(screen, KeyEscape);
+    hold.release();
+    ASSERT_TRUE(waitForWorkEnd(60000));
+    EXPECT_EQ(Screens::find<frmBackUpDatabase>(), screen); // Esc went to the work, not to the screen
+    EXPECT_NE(screen->lblStatus->text(), "TEST.mdb dosyası yedeklendi.");
+    EXPECT_EQ(shownTexts(), QStringList{"Yedek almak istediğiniz directoy'i seçiniz.."}); // the folder's, no box
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TALNIXTEST.zip"});
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ESKI YEDEK");
+    EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+}
+
+// A snapshot that fails its check is told, and called no backup: no archive is written.
+TEST_F(BackupRestoreTest, AnArchiveWhoseDatabaseFailsItsCheckIsNoBackup)
+{
+    SetArchiveWatch([](const QString& snapshot, qint64 done, qint64) {
+        if (done == 0)
+            damageStockTable(snapshot);
+    });
+    frmBackUpDatabase* screen = backUp(target.path(), true);
+    SetArchiveWatch({});
+    EXPECT_TRUE(lastShownText().startsWith("Yedeklenen veritabanı denetimden geçmedi; yedek dosyası yazılmadı. ("))
+        << lastShownText().toStdString();
+    EXPECT_NE(screen->lblStatus->text(), "TEST.mdb dosyası yedeklendi.");
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    expectSoundDatabase(strDbPath, 500);
+}
+
+// A restore stopped while it unpacks leaves the company's database in place and open, and no
+// unpacked file.
+TEST_F(BackupRestoreTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
+{
+    backUp(target.path());
+    addStockRows(db(), 1000, 7);
+    dao::WorkState state;
+    state.stop();
+    const QString extract = QDir(programFolder()).filePath("Extract");
+    EXPECT_FALSE(RestoreDatabase(dbAktifFirma, target.filePath("TALNIXTEST.zip"), extract, &state).ok());
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 507);
+    EXPECT_EQ(db().scalar("PRAGMA integrity_check").asString(), "ok");
+    EXPECT_EQ(QDir(extract + "/TEST").entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(BackupRestoreTest, NoOrCancelChangesNothing)

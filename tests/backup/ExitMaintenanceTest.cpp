@@ -58,7 +58,8 @@ TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
     ASSERT_TRUE(small.isOpen());
     addStockRows(small, 0, 9);
     const QString archive = QDir(programFolder()).filePath("TALNIXKUCUK.zip");
-    ASSERT_EQ(WriteBackupArchive(small, archive).code, 0);
+    ASSERT_TRUE(MakeBackupSnapshot(small).ok());
+    ASSERT_EQ(WriteBackupArchive(small, archive).value().code, 0);
     ASSERT_TRUE(small.execute("DELETE FROM tblStok WHERE StokID > 'S000004'"));
 
     // The small company opens while the big one's exit is writing its compaction.

@@ -19,12 +19,15 @@
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
@@ -127,7 +130,10 @@ frmCariMizan::frmCariMizan() : Screen(ScreenKind::MdiChild)
     grDefter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < int(std::size(kWidths)); ++i)
         grDefter->setColumnWidth(i, kWidths[i] / 15);
-    connect(grDefter, &data::DataGrid::HeadClick, this, [this](int col) { ShowRows(grDefter->columnField(col)); });
+    connect(grDefter, &data::DataGrid::HeadClick, this, [this](int col) {
+        if (WriteRows())
+            ShowRows(grDefter->columnField(col));
+    });
     auto gridBox = new QGroupBox(QStringLiteral("CARİ HESAP MIZANI"), this);
     auto gridLayout = new QVBoxLayout(gridBox);
     gridLayout->addWidget(grDefter);
@@ -156,6 +162,14 @@ frmCariMizan::frmCariMizan() : Screen(ScreenKind::MdiChild)
     tmrStarter->setSingleShot(true);
     tmrStarter->setInterval(300);
     connect(tmrStarter, &QTimer::timeout, this, [this] { SendKey(KeyF6); });
+    // Another screen may fill the shared work table once the focus has left this one; back here,
+    // the table takes this screen's rows again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || (now != this && !isAncestorOf(now)))
+            m_tableHolds = false;
+        else if (m_computed && !m_tableHolds && isVisible())
+            PutRows();
+    });
 }
 
 void frmCariMizan::Form_Load()
@@ -177,6 +191,8 @@ void frmCariMizan::Form_Activate()
 {
     LocalToolBar();
     PrepareLocalToolbar(Toolbar);
+    if (m_computed && !m_tableHolds)
+        PutRows();
     ui::NormalPointer();
 }
 
@@ -242,7 +258,13 @@ void frmCariMizan::ShowMizan(const failure::Result<MizanSonucu>& run)
     pbBar->setMaximum(r.Secilen);
     pbBar->setValue(r.Secilen);
     m_rows = r.Satirlar;
-    ShowRows(QStringLiteral("mHesapAdi"));
+    m_computed = true;
+    m_tableHolds = false;
+    m_order = QStringLiteral("mHesapAdi");
+    // Come while the dealer is at another screen, the rows wait for the return here: that screen's
+    // rows stand in the work table.
+    if (DealerIsHere())
+        PutRows();
     if (r.Satir > 0) {
         sbToplam->setPanelText(1, QStringLiteral("TOPLAM %1 KAYIT BULUNDU").arg(r.Satir));
         lblToplam[0]->setText(dao::formatAmount(r.Borc, strTutarFormat));
@@ -253,9 +275,37 @@ void frmCariMizan::ShowMizan(const failure::Result<MizanSonucu>& run)
     ui::NormalPointer();
 }
 
+bool frmCariMizan::DealerIsHere() const
+{
+    if (const QWidget* focused = QApplication::focusWidget())
+        return focused == this || isAncestorOf(focused);
+    if (const QMdiArea* area = Screens::mdiArea(); area && parentWidget() && area->isAncestorOf(parentWidget()))
+        return area->activeSubWindow() == parentWidget();
+    return isActiveWindow();
+}
+
+bool frmCariMizan::WriteRows()
+{
+    if (m_tableHolds)
+        return true;
+    if (const failure::Result<> rows = WriteMizanSatirlari(dbAktifFirma, m_rows); !rows.ok()) {
+        failure::show(rows.error());
+        return false;
+    }
+    m_tableHolds = true;
+    return true;
+}
+
+void frmCariMizan::PutRows()
+{
+    if (WriteRows())
+        ShowRows(m_order);
+}
+
 void frmCariMizan::ShowRows(const QString& orderField)
 {
     const QString field = kSortable.contains(orderField) ? orderField : QStringLiteral("mHesapAdi");
+    m_order = field;
     if (!datCariDefter->open(dbAktifFirma, QStringLiteral("SELECT * FROM tblCariDefter ORDER BY %1").arg(field), dao::Database::Snapshot))
         failure::show(datCariDefter->lastError());
 }
@@ -281,10 +331,9 @@ QString frmCariMizan::MizanCriteria() const
 void frmCariMizan::PrintMizan()
 {
     // Another screen may have filled the work table since (the account ledger does).
-    if (const failure::Result<> rows = WriteMizanSatirlari(dbAktifFirma, m_rows); !rows.ok()) {
-        failure::show(rows.error());
+    m_tableHolds = false;
+    if (!WriteRows())
         return;
-    }
     const failure::Result<bool> run =
         RunReport(chkAdressiz->isChecked() ? QStringLiteral("rptcarimizanadressiz.rpt") : QStringLiteral("rptcarimizan.rpt"),
                   {{QStringLiteral("Criteria"), MizanCriteria()}});

@@ -67,7 +67,20 @@ protected:
 private:
     void ShowMizan(const failure::Result<MizanSonucu>& run);
     void ShowRows(const QString& orderField);
+    // Whether the dealer is at this screen: the focus is on it, or nowhere while it is the active one.
+    bool DealerIsHere() const;
+    // The rows of the last computation into the shared work table, unless it holds them still;
+    // false when the write failed (shown).
+    bool WriteRows();
+    // Puts the last computation's rows into the work table and the grid, where the table may have
+    // been filled by another screen since.
+    void PutRows();
 
-    // The rows the grid shows, written back into the shared work table before they are printed.
+    // The rows of the last computation. The work's computation hands them here; the work table
+    // takes them on this screen, while the dealer is at it (another screen's rows may stand in it).
     std::vector<MizanSatiri> m_rows;
+    bool m_computed = false;
+    // The work table holds m_rows, and the focus has not left the screen since it was written.
+    bool m_tableHolds = false;
+    QString m_order = QStringLiteral("mHesapAdi");
 };

@@ -109,12 +109,10 @@ failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k,
         r.VadeFarki += row.faiz;
         r.Net += shown;
     }
-    // In the printout's order, so that it reads the work table as it stands: by name in Turkish
-    // order, accounts of one name in the order of their codes.
+    // In the printout's order, so that it reads the work table as WriteMizanSatirlari leaves it: by
+    // name in Turkish order, accounts of one name in the order of their codes.
     std::stable_sort(r.Satirlar.begin(), r.Satirlar.end(),
                      [](const MizanSatiri& a, const MizanSatiri& b) { return dao::trCompare(a.Adi, b.Adi) < 0; });
-    if (const failure::Result<> written = WriteMizanSatirlari(db, r.Satirlar); !written.ok())
-        return fail(written.error());
     return r;
 }
 

@@ -38,26 +38,28 @@ struct MizanSatiri {
 };
 
 struct MizanSonucu {
-    int Secilen = 0; // accounts that match the criteria; 0 leaves tblCariDefter as it was
-    int Satir = 0;   // rows written
+    int Secilen = 0; // accounts that match the criteria
+    int Satir = 0;   // rows listed
     dao::Currency Borc, Alacak, VadeFarki, Net;
-    bool durduruldu = false; // stopped by its progress before anything was written
-    std::vector<MizanSatiri> Satirlar; // the rows written, by name (Turkish order), ties by code
+    bool durduruldu = false; // stopped by its progress
+    std::vector<MizanSatiri> Satirlar; // the rows listed, by name (Turkish order), ties by code
 };
 
-// One row per listed account into tblCariDefter (emptied first, in one transaction, in the order
-// the printout prints them: by name, ties by code): name
-// (mHesapAdi), address or " " (mIslem), code (mCariID), the engine's debit and credit totals over
-// the whole history, the interest up to today in the money column VadeFarki, the net balance
-// |debit - credit + interest| (Kdvsiz) and its side from its sign, "BORÇLU" or "ALACAKLI", none
-// for a zero net (mAciklama). Every figure comes from one grouped pass over the movement tables, the same rows and
-// walk as CalcCariBalance. Debtors have a net above zero, creditors below. ilerleme (optional) is told
-// how far the pass over the movements is, in selected accounts; when it stops it, tblCariDefter
-// stays as it was. Fails with the database's message.
+// The trial balance's rows, one per listed account, in the order the printout prints them (by
+// name, ties by code): name, address or " ", code, the engine's debit and credit totals over the
+// whole history, the interest up to today (VadeFarki), the net balance |debit - credit + interest|
+// and its side from its sign, "BORÇLU" or "ALACAKLI", none for a zero net. Every figure comes from
+// one grouped pass over the movement tables, the same rows and walk as CalcCariBalance. Debtors
+// have a net above zero, creditors below. Reads only: the rows go into the shared work table
+// tblCariDefter by WriteMizanSatirlari, on the screen that shows them (a work may run this while
+// another screen's rows stand in the table). ilerleme (optional) is told how far the pass over the
+// movements is, in selected accounts, and may stop it. Fails with the database's message.
 failure::Result<MizanSonucu> CalcMizan(dao::Database& db, const MizanKriteri& k, const Ilerleme& ilerleme = {});
 
-// Puts the rows of a computed trial balance back into tblCariDefter (emptied first, in one
-// transaction), as CalcMizan wrote them: the work table is shared, and its printout reads it.
+// Puts the rows of a computed trial balance into tblCariDefter (emptied first, in one
+// transaction), in their order: name (mHesapAdi), address (mIslem), code (mCariID), Borc, Alacak,
+// VadeFarki, the net (Kdvsiz) and the side (mAciklama). The work table is shared; the trial
+// balance's grid and printout read it.
 failure::Result<> WriteMizanSatirlari(dao::Database& db, const std::vector<MizanSatiri>& satirlar);
 
 // ---- Due payments and collections -------------------------------------------------------------

@@ -215,14 +215,10 @@ void frmKasaIslemleri::SuckDatas()
         return;
     }
     const KasaDefteriFiltre& f = filtre.value();
+    // Kept for the printout, which writes it into Genel: a criterion changed writes nothing.
     m_genelSql = QStringLiteral("Select * from ") + KasaDefteriSource(dbAktifFirma) + f.clause + sortClause();
-    dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
-    if (!genel.setSql(m_genelSql)) {
-        ShowError(dbAktifFirma.lastError());
-        return;
-    }
     m_okunan = {f, k.IlkTarih};
-    if (!datKasa->open(dbAktifFirma, genel)) {
+    if (!datKasa->open(dbAktifFirma, m_genelSql, dao::Database::Snapshot)) {
         if (datKasa->stopped())
             ui::NormalPointer(); // stopped with Esc, or read on (LinesRead follows): the list as it was
         else

@@ -292,13 +292,10 @@ void frmMalHareketBul::SearchMovements(const QString& sortField)
         ShowError(search.error());
         return;
     }
-    const QString& sql = search.value();
-    if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(sql)) {
-        ShowError(dbAktifFirma.lastError());
-        return;
-    }
+    // The statement is kept here, for the report; a key typed writes nothing to the database.
+    m_searchSql = search.value();
     // Stopped with Esc, the list stays as it was; a read that goes on shows its rows once read.
-    if (!datHareketUst->open(dbAktifFirma, dbAktifFirma.queryDef(QStringLiteral("Genel"))) && !datHareketUst->stopped()) {
+    if (!datHareketUst->open(dbAktifFirma, m_searchSql, dao::Database::Snapshot) && !datHareketUst->stopped()) {
         ShowError(datHareketUst->lastError());
         return;
     }
@@ -413,8 +410,9 @@ QString frmMalHareketBul::Criteria() const
 
 void frmMalHareketBul::PrintList()
 {
-    // The report reads Genel as this screen last wrote it.
-    if (const failure::Result<bool> run = RunReport(QStringLiteral("rptEskiCariHareketlerRaporu.rpt"), {{QStringLiteral("Criteria"), Criteria()}});
+    // The report runs the last search's statement, with its order.
+    if (const failure::Result<bool> run =
+            RunReport(QStringLiteral("rptEskiCariHareketlerRaporu.rpt"), {{QStringLiteral("Criteria"), Criteria()}}, m_searchSql);
         !run.ok())
         ShowError(run.error());
     ui::NormalPointer();

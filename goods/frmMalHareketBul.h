@@ -58,4 +58,5 @@ private:
     void ShowError(const QString& description);
 
     bool m_loading = false;
+    QString m_searchSql; // the last search's statement, which the report runs
 };

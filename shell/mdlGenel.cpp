@@ -133,6 +133,9 @@ failure::Result<bool> RunReport(const QString& reportFile, const ReportFormulas&
         return failure::Failed{dbAktifFirma.lastError()};
     report::ReportControl& rpt = RptGenel();
     ResetReport();
+    // The report's work reads the statement as given, not the stored query another screen may
+    // write meanwhile.
+    rpt.setQuerySql(genelSql);
     int slot = 0;
     for (const auto& [name, value] : formulas)
         rpt.setFormula(slot++, ReportFormula(name, value));

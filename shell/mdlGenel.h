@@ -45,8 +45,9 @@ void ResetReport();
 QString ReportFormula(const QString& name, const QString& value);
 
 // Runs a report the way every report screen does: the statement into the stored query Genel (when
-// given), ResetReport, the formulas from slot 0, the company database as data file, the report file
-// from the program's Reports folder, run. A failing Genel write gives its failure; a failing report
+// given) and to the report as text (its work reads that, see ReportControl::setQuerySql),
+// ResetReport, the formulas from slot 0, the company database as data file, the report file from
+// the program's Reports folder, run. A failing Genel write gives its failure; a failing report
 // has shown its message and gives false. The run goes on as a work once started (true); while
 // another work runs nothing starts (false).
 using ReportFormulas = std::vector<std::pair<QString, QString>>;

@@ -84,6 +84,7 @@ void ReportControl::reset()
     for (QString& f : m_formulas)
         f.clear();
     m_windowState = PreviewState::Maximized;
+    m_querySql.clear();
 }
 
 bool ReportControl::parseFormula(const QString& text, QString& name, QString& value)
@@ -208,6 +209,11 @@ ReportResult ReportControl::start()
 
     auto run = std::make_shared<Run>();
     run->def = std::move(loaded).value();
+    // The statement goes to the work as text.
+    if (run->def.source.kind == ReportSource::Query && !m_querySql.trimmed().isEmpty()) {
+        run->def.source.kind = ReportSource::Sql;
+        run->def.source.text = m_querySql;
+    }
     run->destination = m_destination;
     LayoutOptions options = m_options;
     options.printDate = m_printDate.isValid() ? m_printDate : QDate::currentDate();

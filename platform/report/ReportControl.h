@@ -45,6 +45,11 @@ public:
     // The database the report reads (the open company database's file).
     void setDataFile(const QString& path) { m_dataFile = path; }
     QString dataFile() const { return m_dataFile; }
+    // The statement a report that reads a stored query runs in its place, given as text: the run
+    // reads what its screen asked for, whatever the stored query holds by the time the rows are
+    // read. Empty (as after reset()): the stored query's own text.
+    void setQuerySql(const QString& sql) { m_querySql = sql; }
+    QString querySql() const { return m_querySql; }
 
     void setDestination(Destination d) { m_destination = d; }
     Destination destination() const { return m_destination; }
@@ -61,7 +66,8 @@ public:
     // Print date in the page footers; an invalid date means today.
     void setPrintDate(const QDate& date) { m_printDate = date; }
 
-    // The report reset: destination back to Window, slots 0 to 50 emptied, preview state Maximized.
+    // The report reset: destination back to Window, slots 0 to 50 emptied, preview state Maximized,
+    // no statement given (querySql).
     void reset();
     // Runs the report. What fails before any row is read (a formula, the report file, its
     // definition, no data file) is shown in a message box here and returned; nothing is output
@@ -95,6 +101,7 @@ private:
 
     QString m_reportFile;
     QString m_dataFile;
+    QString m_querySql;
     QString m_printFile;
     QString m_windowTitle;
     std::array<QString, FormulaSlots> m_formulas;

@@ -286,7 +286,9 @@ TEST_F(AccountReportOrderTest, TrialBalancePrintsAsWhenSortedByName)
         k.Bugun = d(6, 30);
         k.Secim = secim;
         k.SifirGizle = false;
-        ASSERT_TRUE(CalcMizan(db, k).ok());
+        const failure::Result<MizanSonucu> computed = CalcMizan(db, k);
+        ASSERT_TRUE(computed.ok());
+        ASSERT_TRUE(WriteMizanSatirlari(db, computed.value().Satirlar).ok());
         for (const char* file : {"rptcarimizan.rpt", "rptcarimizanadressiz.rpt"}) {
             SCOPED_TRACE(file);
             const QStringList now = printed(file, {}, true);

@@ -85,6 +85,18 @@ protected:
     {
         return CalcCariBalance(db, code, kAcikBaslangic, kAcikBitis, interest, false, kToday);
     }
+    // The trial balance as its screen has it: computed without touching the shared work table
+    // (another screen's rows may stand in it meanwhile), then written there.
+    failure::Result<MizanSonucu> mizan(const MizanKriteri& k)
+    {
+        const QStringList before = rows("*");
+        failure::Result<MizanSonucu> r = CalcMizan(db, k);
+        EXPECT_EQ(rows("*"), before) << "the computation wrote the work table";
+        if (r.ok() && r.value().Secilen > 0) {
+            EXPECT_TRUE(WriteMizanSatirlari(db, r.value().Satirlar).ok());
+        }
+        return r;
+    }
     QStringList rows(const QString& columns)
     {
         QStringList out;
@@ -263,9 +275,9 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
         k.VadeFarki = interest;
         k.Secim = MizanSecimi::Hepsi;
         k.SifirGizle = false;
-        const failure::Result<MizanSonucu> mizan = CalcMizan(db, k);
-        ASSERT_TRUE(mizan.ok()) << mizan.error().toStdString();
-        const MizanSonucu& m = mizan.value();
+        const failure::Result<MizanSonucu> computed = mizan(k);
+        ASSERT_TRUE(computed.ok()) << computed.error().toStdString();
+        const MizanSonucu& m = computed.value();
         EXPECT_EQ(m.Secilen, 5);
         EXPECT_EQ(m.Satir, 5);
         for (const char* code : {"C1", "P1", "A1", "Z1", "E1"}) {
@@ -288,13 +300,13 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
     MizanKriteri k;
     k.Bugun = kToday;
     k.Secim = MizanSecimi::Alacaklilar;
-    ASSERT_TRUE(CalcMizan(db, k).ok());
+    ASSERT_TRUE(mizan(k).ok());
     EXPECT_EQ(rows("mCariID, Kdvsiz, mAciklama, VadeFarki"), (QStringList{"A1|400000|ALACAKLI|100000", "C1|11860000|ALACAKLI|240000", "P1|79000000|ALACAKLI|0"}));
     k.Secim = MizanSecimi::Borclular;
-    ASSERT_TRUE(CalcMizan(db, k).ok());
+    ASSERT_TRUE(mizan(k).ok());
     EXPECT_EQ(rows("mCariID, mAciklama"), QStringList{"E1|BORÇLU"}); // E1 owes its interest
     k.Secim = MizanSecimi::Hepsi;
-    ASSERT_TRUE(CalcMizan(db, k).ok());
+    ASSERT_TRUE(mizan(k).ok());
     EXPECT_EQ(rows("mCariID").size(), 4); // the zero balance hidden
     EXPECT_EQ(rows("mIslem").first(), " ");  // no address
 
@@ -302,10 +314,10 @@ TEST_F(LedgerEngineTest, TrialBalanceEqualsTheEnginePerAccount)
     exec("UPDATE tblCari SET Grup = 'ANKARA' WHERE CariID = 'C1'");
     exec("UPDATE tblCari SET Grup = 'ANTALYA' WHERE CariID = 'E1'");
     k.Liste[0] = "an";
-    MizanSonucu m = CalcMizan(db, k).value();
+    MizanSonucu m = mizan(k).value();
     EXPECT_EQ(m.Secilen, 2);
     k.HesapTipi = "KOMİSYONCU";
-    m = CalcMizan(db, k).value();
+    m = mizan(k).value();
     EXPECT_EQ(m.Secilen, 0);
     EXPECT_EQ(rows("mCariID"), (QStringList{"C1", "E1"}));
 }
@@ -610,17 +622,17 @@ TEST_F(OneBalanceTest, EveryBalanceIsTheLedgersClosingFigure)
         k.VadeFarki = interest;
         k.Secim = MizanSecimi::Hepsi;
         k.SifirGizle = false;
-        ASSERT_TRUE(CalcMizan(db, k).ok());
-        QHash<QString, Currency> mizan;
+        ASSERT_TRUE(mizan(k).ok());
+        QHash<QString, Currency> listed;
         dao::Query q = db.query("SELECT mCariID, Kdvsiz, mAciklama FROM tblCariDefter");
         while (q.next())
-            mizan.insert(q.value(0).asString(), q.value(2).asString() == "ALACAKLI" ? -q.value(1).asCurrency() : q.value(1).asCurrency());
+            listed.insert(q.value(0).asString(), q.value(2).asString() == "ALACAKLI" ? -q.value(1).asCurrency() : q.value(1).asCurrency());
         for (const QString& code : codes) {
             SCOPED_TRACE(code.toStdString());
             const Currency ledgerFigure = closing(code, {}, interest);
             EXPECT_EQ(engine(code, interest).value().Bakiye, ledgerFigure);
             EXPECT_EQ(all.bakiyeler.value(code).Bakiye, ledgerFigure);
-            EXPECT_EQ(mizan.value(code), ledgerFigure);
+            EXPECT_EQ(listed.value(code), ledgerFigure);
         }
     }
 }

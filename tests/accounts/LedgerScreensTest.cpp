@@ -11,6 +11,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/DatePicker.h"
@@ -338,6 +339,29 @@ TEST_F(LedgerScreensTest, TrialBalancePrintsItsOwnRowsAfterTheLedgerFilledTheWor
     EXPECT_EQ(text.count("ALİ ÇİFTÇİ"), 2) << text.toStdString();
     EXPECT_TRUE(text.contains("TOPLAM 2 HESAP")) << text.toStdString();
     EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
+}
+
+// The trial balance computes as a work: opened over the ledger and left at once, its rows come while
+// the ledger is the dealer's screen. The ledger's F9 prints the ledger's own account; the trial
+// balance's rows go into the work table when the dealer is back at it.
+TEST_F(LedgerScreensTest, ATrialBalanceComputedBehindTheLedgerLeavesTheLedgersRows)
+{
+    auto l = ledger("C1");
+    auto m = Screens::get<frmCariMizan>();
+    m->Show();
+    ASSERT_TRUE(m->tmrStarter->isActive()) << "its work starts after the opening";
+    l = ledger({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->tmrStarter->isActive() && !data::Work::running(); }, 5000));
+    EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(DISTINCT mCariID) FROM tblCariDefter").asString(), "C1");
+    pressKey(l, KeyF9);
+    const QString text = reportText();
+    EXPECT_TRUE(text.contains("ZİRVE")) << text.toStdString();
+    EXPECT_FALSE(text.contains("TOPLAM 2 HESAP")) << text.toStdString();
+
+    m->Show();
+    QApplication::setActiveWindow(m);
+    EXPECT_EQ(columnTexts(m->grDefter, 0), (QStringList{"ALİ ÇİFTÇİ", "ALİ ÇİFTÇİ"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblCariDefter WHERE mIslemTipi IS NULL").asInt(), 2);
 }
 
 // A computation asked for before the opening one has come makes that one needless: it does not

@@ -477,7 +477,9 @@ TEST_F(CashBankScreensTest, CashLedgerTotalsDeleteAndOpen)
     EXPECT_EQ(figure(ledger->lblOdeme), "120,00");
     EXPECT_EQ(figure(ledger->lblDevreden), "1.000,00");
     EXPECT_EQ(figure(ledger->lblToplam), "1.380,00");
+    ASSERT_TRUE(db().queryDef("Genel").setSql("SELECT 1")); // another screen's
     ledger->optKriter[0]->click();
+    EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT 1") << "a criterion writes no stored query";
     EXPECT_EQ(columnTexts(ledger->grKasa, 2), QStringList{"KİRA"});
     EXPECT_EQ(figure(ledger->lblTahsilat), "0,00");
     EXPECT_EQ(figure(ledger->lblDevreden), "1.000,00");

@@ -15,6 +15,7 @@
 #include "platform/data/RecordSource.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/KeyCodes.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -740,6 +742,34 @@ TEST_F(MalHareketBulTest, PrintingALongListDoesNotCountItFirst)
     EXPECT_FALSE(b->datHareketUst->recordset().countKnown()) << "F9 counted the list";
     ASSERT_TRUE(waitForWorkEnd());
     EXPECT_TRUE(RptGenel().reportFileName().endsWith("rptEskiCariHareketlerRaporu.rpt"));
+    if (RptGenel().lastPreview())
+        RptGenel().lastPreview()->close();
+}
+
+// The search is this screen's own: typing a date writes no stored query, and F9 prints the list
+// the keys gave, whatever another screen left in Genel.
+TEST_F(MalHareketBulTest, TypingADateWritesNoStoredQueryAndThePrintoutIsTheList)
+{
+    const QDir reports(programFolder() + "/Reports");
+    ASSERT_TRUE(reports.mkpath("."));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/assets/Reports/rptEskiCariHareketlerRaporu.rpt"),
+                            reports.filePath("rptEskiCariHareketlerRaporu.rpt")));
+    const int today = rowCount(b->grCari);
+    const QString other = "SELECT * FROM tblMalHareketUst WHERE 0";
+    ASSERT_TRUE(db().queryDef("Genel").setSql(other));
+    QDateEdit* first = b->dtTarih[0]->dateEdit();
+    first->setFocus();
+    first->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(first, "01012026");
+    ASSERT_TRUE(waitForWorkEnd());
+    ASSERT_EQ(b->dtTarih[0]->date(), QDate(2026, 1, 1));
+    EXPECT_GT(rowCount(b->grCari), today) << "the fixture's documents of January listed";
+    EXPECT_EQ(db().queryDef("Genel").sql(), other);
+    ASSERT_TRUE(db().queryDef("Genel").setSql(other)); // another screen's, written since
+    b->SendKey(KeyF9);
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_EQ(RptGenel().lastResult().code, report::ReportResult::Ok) << RptGenel().lastResult().message.toStdString();
+    EXPECT_TRUE(report::reportText(RptGenel().lastDocument()).contains("AYŞE YILMAZ"));
     if (RptGenel().lastPreview())
         RptGenel().lastPreview()->close();
 }

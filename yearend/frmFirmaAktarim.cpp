@@ -777,6 +777,7 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
                 return !state.stopped();
             };
             istek.durduruldu = [&state] { return state.stopped(); };
+            istek.durum = &state;
             dao::WorkConnection kaynak(state, path);
             if (!kaynak.isOpen()) {
                 DevirSonucu r;

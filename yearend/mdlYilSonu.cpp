@@ -532,6 +532,10 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
         return basarisiz(e.message);
+    // The work's stop interrupts a statement on the new database at once, as on the open company.
+    std::optional<dao::WorkConnection> hedefDurum;
+    if (istek.durum)
+        hedefDurum.emplace(*istek.durum, hedef);
     // A failed run removes the file, so it keeps no journal (one in memory would hold every page
     // the emptying frees); the file is flushed once complete.
     hedef.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
@@ -579,13 +583,14 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     files::removeFile(compact);
     izle();
     ok = files::createPrivateFile(compact).ok() && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
-    durdu = hedefIzi && hedefIzi->stopped();
+    durdu = (hedefIzi && hedefIzi->stopped()) || (istek.durum && istek.durum->stopped());
     birak();
     if (!ok) {
         const QString why = durdu ? devir.error : hedef.lastError();
         files::removeFile(compact);
         return basarisiz(why);
     }
+    hedefDurum.reset();
     hedef.close();
     if (const failure::Result<> placed = files::replaceFile(compact, staged); !placed.ok()) {
         files::removeFile(compact);

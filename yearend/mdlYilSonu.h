@@ -2,6 +2,7 @@
 
 #include "platform/dao/Currency.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/WorkState.h"
 #include "platform/errors/Result.h"
 
 #include <QDate>
@@ -63,6 +64,8 @@ struct DevirIstegi {
     // Whether the run was stopped from outside (its statements interrupted): a run that failed so
     // says that it was stopped.
     std::function<bool()> durduruldu;
+    // The work the run goes on (optional): the new database's statements hear its stop too.
+    dao::WorkState* durum = nullptr;
 };
 
 // What a company holds at the start of a day, every account, cash box, bank account and stock card

@@ -14,6 +14,7 @@ namespace dao {
 
 // The state shared by every copy of a Database.
 class StatementWatch;
+class WorkState;
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -38,6 +39,8 @@ struct Connection {
     // The stop of the work the connection belongs to, if any (see WorkConnection): once set, every
     // statement on it stops at its next progress check.
     const std::atomic<bool>* stop = nullptr;
+    // That work's state: the connections a reader side by side opens beside this one hear it too.
+    WorkState* work = nullptr;
     ~Connection();
     void close();
 };

@@ -68,6 +68,7 @@ void WorkConnection::attach()
     // The progress handler looks at the stop a few thousand steps apart: a statement begun after
     // the interrupt has gone by stops there.
     m_db.d->stop = &m_state.m_stop;
+    m_db.d->work = &m_state;
     StatementWatch::settle(*m_db.d);
     m_state.attach(m_handle);
 }
@@ -79,8 +80,14 @@ WorkConnection::~WorkConnection()
     m_state.detach(m_handle);
     if (m_db.d && m_db.d->db == m_handle) {
         m_db.d->stop = nullptr;
+        m_db.d->work = nullptr;
         StatementWatch::settle(*m_db.d);
     }
+}
+
+WorkState* WorkConnection::stateOf(const Database& db)
+{
+    return db.d ? db.d->work : nullptr;
 }
 
 int sideBySideReaders(const Database& db, int readers, std::size_t slices)
@@ -92,6 +99,8 @@ QString readSideBySide(Database& db, int readers, std::size_t slices,
                        const std::function<bool(Database& conn, int reader, std::size_t slice)>& read, WorkState* state,
                        const std::function<void(int reader)>& done)
 {
+    if (!state)
+        state = WorkConnection::stateOf(db);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ended{false};
     const auto take = [&](Database& conn, int reader) {

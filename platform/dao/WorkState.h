@@ -54,6 +54,8 @@ public:
 
     bool isOpen() const { return m_db.isOpen(); }
     Database& db() { return m_db; }
+    // The state of the work whose connection db is, null when it is none.
+    static WorkState* stateOf(const Database& db);
     // Why the connection did not open ("" when it is open).
     const QString& openError() const { return m_openError; }
 
@@ -83,7 +85,8 @@ int sideBySideReaders(const Database& db, int readers, std::size_t slices);
 // Runs read(conn, reader, slice) for every slice below slices, the slices taken in turn by
 // sideBySideReaders readers: db itself (reader 0) and, for each other, a connection of its own to
 // db's file on a thread of its own, one that hears state's stop when a state is given. A read that
-// gives false, or the state's stop, ends the taking of slices. done (optional) hears each reader's
+// gives false, or the state's stop, ends the taking of slices. With no state given, a db that is a
+// work's connection gives its work's state. done (optional) hears each reader's
 // end on its own thread. Gives why a reader's connection did not open, "" when every one did.
 QString readSideBySide(Database& db, int readers, std::size_t slices,
                        const std::function<bool(Database& conn, int reader, std::size_t slice)>& read, WorkState* state = nullptr,

@@ -233,7 +233,7 @@ bool DataCombo::refresh()
             return true;
         };
         const std::optional<failure::Result<Items>> now = Work::read<Items>(
-            window(), RecordSource::notice(),
+            screenWidgetOf(this), RecordSource::notice(),
             [path = m_db.path(), sql = m_sql, params = m_params](dao::WorkState& state) {
                 return dao::withWorkConnection<Items>(state, path, [&](dao::Database& db) { return readItems(db, sql, params); });
             },

@@ -1,9 +1,11 @@
 #include "platform/data/Work.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTimer>
@@ -255,9 +257,6 @@ void Work::stopAndWait(const Work* work)
     waitOnAtNextTurn(after);
 }
 
-namespace {
-
-// The screen a widget belongs to: its child window inside the main window, else its own window.
 const QWidget* screenOf(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget())
@@ -266,7 +265,13 @@ const QWidget* screenOf(const QWidget* widget)
     return nullptr;
 }
 
-} // namespace
+QWidget* screenWidgetOf(QWidget* widget)
+{
+    auto* screen = const_cast<QWidget*>(screenOf(widget));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen); sub && sub->widget())
+        return sub->widget();
+    return screen;
+}
 
 void Work::windowClosed(const QWidget* window)
 {
@@ -290,6 +295,11 @@ bool Work::escapeFor(QObject* watched) const
     if (!watched->isWidgetType())
         return false;
     const QWidget* screen = screenOf(static_cast<QWidget*>(watched));
+    // A window with no focus (the screen's focused control disabled for the work) hears the keys
+    // for its active child window.
+    if (screen == watched && !QApplication::focusWidget())
+        if (const auto* area = screen->findChild<QMdiArea*>(); area && area->activeSubWindow())
+            screen = area->activeSubWindow();
     if (m_over && screen == screenOf(m_over))
         return true;
     return std::any_of(m_also.begin(), m_also.end(), [screen](const QPointer<QWidget>& w) { return w && screen == screenOf(w); });

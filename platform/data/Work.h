@@ -27,6 +27,11 @@ void showProgress(QProgressBar* bar, qint64 done, qint64 total);
 // A notice standing over the middle of over, as long as it lives (what a long read says).
 QLabel* showNotice(QWidget* over, const QString& text);
 
+// The screen a widget belongs to: its child window inside the main window, else its own window.
+const QWidget* screenOf(const QWidget* widget);
+// The widget of that screen: a child window's own widget, else the window.
+QWidget* screenWidgetOf(QWidget* widget);
+
 // Long work, the one way: the work runs on a thread of its own, on connections of its own
 // (dao::WorkConnection), while the screens' thread goes on with its events. The screens' thread
 // shows how far the work is on a bar, hears Esc on the window the work runs for (or a stop button

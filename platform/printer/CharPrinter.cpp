@@ -353,13 +353,13 @@ bool CharPrinter::printPage(const QPageSize& paper, QPageLayout::Orientation ori
 }
 
 bool CharPrinter::printSheets(const QPageSize& paper, QPageLayout::Orientation orientation, int pages,
-                              const SheetDrawer& draw)
+                              const SheetDrawer& draw, const std::function<bool()>& goOn)
 {
-    return ownDocument(paper, orientation, pages, true, draw);
+    return ownDocument(paper, orientation, pages, true, draw, goOn);
 }
 
 bool CharPrinter::ownDocument(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, bool wholeSheet,
-                              const SheetDrawer& draw)
+                              const SheetDrawer& draw, const std::function<bool()>& goOn)
 {
     if (m_inDocument)
         endDocument();
@@ -380,6 +380,15 @@ bool CharPrinter::ownDocument(const QPageSize& paper, QPageLayout::Orientation o
             m_device->painter.save();
             draw(m_device->painter, i);
             m_device->painter.restore();
+            if (goOn && !goOn()) {
+                // Stopped: the job is dropped and its file removed, as a failed one.
+                m_device->finish(false);
+                m_device.reset();
+                m_inDocument = false;
+                m_paper = gridPaper;
+                m_orientation = gridOrientation;
+                return false;
+            }
         }
         if (!m_error.isEmpty()) {
             m_device->finish(false);

@@ -122,9 +122,12 @@ public:
     bool printPage(const QPageSize& paper, QPageLayout::Orientation orientation, const PageDrawer& draw);
     // A document of pages of its own drawn on the whole sheet, without margins: draw paints page
     // index (from 0) with the painter's origin at the sheet's top-left corner. Recording keeps one
-    // item "[sayfa]" per page. False when it failed (lastError tells why).
+    // item "[sayfa]" per page. False when it failed (lastError tells why). goOn (optional), asked
+    // after each page, stops the document when false: the printer job is dropped, no file is left,
+    // and the call gives false with no lastError.
     using SheetDrawer = std::function<void(QPainter& painter, int page)>;
-    bool printSheets(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, const SheetDrawer& draw);
+    bool printSheets(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, const SheetDrawer& draw,
+                     const std::function<bool()>& goOn = {});
     QString lastError() const { return m_error; }
 
     const std::vector<PrintedItem>& recorded() const { return m_recorded; }
@@ -136,7 +139,7 @@ private:
     void startDocument();
     bool begin(bool wholeSheet = false);
     bool ownDocument(const QPageSize& paper, QPageLayout::Orientation orientation, int pages, bool wholeSheet,
-                     const SheetDrawer& draw);
+                     const SheetDrawer& draw, const std::function<bool()>& goOn = {});
     void draw(double column, const QString& text);
     QStringList fitLines(const QString& text, double width, int lines, double* size) const;
     QSizeF printableSize() const; // in points

@@ -250,11 +250,12 @@ ReportResult ReportControl::start()
                 break;
             }
             case Destination::Printer: {
-                // A print under way runs to its end.
                 const failure::Result<> printed = printWhereChosen(run->doc, [&state](int done, int count) {
                     state.setProgress(done, count);
-                    return true;
+                    return !state.stopped();
                 });
+                if (printed.ended() == failure::Ended::stopped)
+                    return data::Work::stopped();
                 if (!printed.ok())
                     return run->failed(ReportResult::OutputFailed, printed.error());
                 break;

@@ -1,5 +1,6 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/data/Work.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/printer/CharPrinter.h"
 
@@ -104,13 +105,16 @@ failure::Result<> printWhereChosen(const ReportDocument& doc, const PageProgress
 {
     printer::CharPrinter& out = printer::defaultPrinter();
     const int count = doc.pageCount();
-    const bool ok = out.printSheets(QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    count, [&](QPainter& painter, int page) {
-                                        paintPage(painter, doc.page(page));
-                                        // A print under way is not stopped halfway: only the bar is told.
-                                        if (progress)
-                                            progress(page + 1, count);
-                                    });
+    bool goOn = true;
+    const bool ok = out.printSheets(
+        QPageSize(QPageSize::A4), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, count,
+        [&](QPainter& painter, int page) {
+            paintPage(painter, doc.page(page));
+            goOn = !progress || progress(page + 1, count);
+        },
+        [&goOn] { return goOn; });
+    if (!goOn)
+        return data::Work::stopped();
     if (!ok)
         return failure::Failed{QStringLiteral("Rapor yazdırılamadı: %1").arg(out.lastError())};
     return {};

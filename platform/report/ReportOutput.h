@@ -24,7 +24,8 @@ failure::Result<bool> renderReport(const ReportDocument& doc, QPagedPaintDevice&
 failure::Result<bool> writePdf(const ReportDocument& doc, const QString& path, const PageProgress& progress = {});
 // Sends the report where every printout of the program goes (printer::defaultPrinter(), as chosen
 // under "Yazıcı Ayarları"): the chosen printer, or the chosen PDF file under its first free name.
-// A print under way is not stopped: progress is only told.
+// progress giving false stops it between pages: the printer job is dropped, no file is left, and
+// the end is stopped (failure::Ended::stopped).
 failure::Result<> printWhereChosen(const ReportDocument& doc, const PageProgress& progress = {});
 // One page as a picture at the given resolution (the preview).
 QImage renderPageImage(const ReportDocument& doc, int page, double dpi);

@@ -184,16 +184,16 @@ bool ReportPreview::saveAsPdf(const QString& path)
 
 bool ReportPreview::print()
 {
-    // A print under way runs to its end: Esc does not stop it.
+    // Esc here stops the print between pages: nothing goes to the printer, no file is left.
     const bool started = data::Work::start<void>(
         this, m_progress,
         [doc = m_doc](dao::WorkState& state) {
             return printWhereChosen(doc, [&state](int done, int count) {
                 state.setProgress(done, count);
-                return true;
+                return !state.stopped();
             });
         },
-        [this](const failure::Result<>& printed) { outputEnded(printed.error()); });
+        [this](const failure::Result<>& printed) { outputEnded(data::Work::shows(printed) ? printed.error() : QString()); });
     if (started)
         m_progress->show();
     return started;

@@ -13,6 +13,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
 #include <QStringList>
 #include <QTimer>
 #include <QTest>
@@ -458,6 +461,35 @@ TEST_F(ListReadingTest, LongComboListStopsOnEscape)
     EXPECT_FALSE(box->view()->isVisible());
     EXPECT_TRUE(box->lastError().isEmpty());
     EXPECT_EQ(notice(&screen), nullptr);
+}
+
+// A box inside a screen of the main window reads for that screen: Esc there stops the read and
+// leaves the screen open (Esc would otherwise close it).
+TEST_F(ListReadingTest, LateComboReadInAChildScreenStopsOnEscapeThere)
+{
+    QMdiArea main;
+    main.resize(600, 400);
+    auto* screen = new QWidget;
+    auto* box = new data::DataCombo(screen);
+    QMdiSubWindow* sub = main.addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), screen, [sub] { sub->close(); });
+    close->setContext(Qt::WidgetWithChildrenShortcut);
+    main.show();
+    sub->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    box->setFocus();
+    const QString slow = QStringLiteral("SELECT DISTINCT hex(randomblob(8)) FROM tblCari, (WITH RECURSIVE n(i) AS (SELECT 1 "
+                                        "UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n) ORDER BY 1");
+    box->setRowSourceOnFocus(db, slow);
+    box->showPopup();
+    ASSERT_TRUE(box->reading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice(screen) != nullptr; }));
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd(1000));
+    EXPECT_FALSE(box->reading());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_TRUE(box->lastError().isEmpty());
 }
 
 // A grid entered by Tab moves with the arrow keys at once: from the record source's row when it has

@@ -168,6 +168,38 @@ TEST_F(WorkTest, EscInAnotherScreenOfTheMainWindowIsThatScreens)
     EXPECT_FALSE(data::Work::shows(*result));
 }
 
+// A screen that disables its focused control for its work leaves no focus in the main window: Esc,
+// which then goes to the main window, is still the active screen's and stops its work.
+TEST_F(WorkTest, EscWithNoFocusLeftStopsTheActiveScreensWork)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* own = new Window;
+    area->addSubWindow(own)->show();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(own->parentWidget()));
+    own->box->setFocus();
+    std::optional<failure::Result<qint64>> result;
+    ASSERT_TRUE(data::Work::start<qint64>(
+        own, own->bar,
+        [path = path](dao::WorkState& state) -> failure::Result<qint64> {
+            dao::WorkConnection work(state, path);
+            dao::Query q = work.db().query(kEndless);
+            while (q.next()) {
+            }
+            return failure::Failed{q.lastError()};
+        },
+        [&](const failure::Result<qint64>& r) { result = r; }));
+    own->box->setEnabled(false);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &main, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 1000));
+    EXPECT_EQ(result->ended(), failure::Ended::stopped);
+}
+
 // A quick read ended within its call says nothing afterwards, even when a modal window's loop
 // then runs before the loop the read was asked from turns again (a finder read at its opening).
 TEST_F(WorkTest, AQuickReadShowsNoNoticeWhileAModalLoopRuns)

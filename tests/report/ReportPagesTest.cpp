@@ -1,12 +1,14 @@
 #include "ReportFixture.h"
 
 #include "platform/data/Work.h"
+#include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWidget>
 
 using namespace report;
 
@@ -313,6 +316,33 @@ TEST_F(ReportPages, ARunDroppedUnheardLeavesTheControlFree)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<ReportPreview*>(w))
             w->close();
+}
+
+// A print to a chosen PDF file asked to stop (Esc in the screen or the preview) ends before its
+// next page: it says stopped, and neither the file nor its part written is left.
+TEST_F(ReportPages, AStoppedPrintEndsBeforeItsNextPageAndLeavesNoFile)
+{
+    makeRows(2000);
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(writeDefinition("rptKayit", Plain));
+    rpt.setWindowState(PreviewState::Normal);
+    ASSERT_TRUE(ended(rpt.run()).ok());
+    ASSERT_GT(rpt.lastDocument().pageCount(), 3);
+    printer::CharPrinter& out = printer::defaultPrinter();
+    out.setOutput(printer::CharPrinter::Output::PdfFile, dir.filePath("rapor.pdf"));
+    int told = 0;
+    const failure::Result<> printed = printWhereChosen(rpt.lastDocument(), [&](int done, int) {
+        told = done;
+        return done < 2;
+    });
+    EXPECT_EQ(printed.ended(), failure::Ended::stopped);
+    EXPECT_EQ(told, 2) << "no page after the stop";
+    EXPECT_TRUE(QDir(dir.path()).entryList({"rapor*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(out.lastFile().isEmpty());
+    out.setOutput(printer::CharPrinter::Output::DefaultPrinter);
+    if (rpt.lastPreview())
+        rpt.lastPreview()->close();
 }
 
 // A closed preview lets its rows and pages go: the control keeps none of them.

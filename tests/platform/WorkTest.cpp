@@ -76,7 +76,23 @@ private:
     qint64 m_last = 0;
 };
 
-class WorkTest : public DaoFixture {};
+class WorkTest : public DaoFixture {
+protected:
+    // Starts the endless count over window, its result put in result once it ends.
+    bool startEndless(Window* window, std::optional<failure::Result<qint64>>& result)
+    {
+        return data::Work::start<qint64>(
+            window, window->bar,
+            [path = path](dao::WorkState& state) -> failure::Result<qint64> {
+                dao::WorkConnection work(state, path);
+                dao::Query q = work.db().query(kEndless);
+                while (q.next()) {
+                }
+                return failure::Failed{q.lastError()};
+            },
+            [&result](const failure::Result<qint64>& r) { result = r; });
+    }
+};
 
 // A work reading the company file on a connection of its own: the screens' connection stays open
 // meanwhile, the screens' thread goes on handling events, keys reach the screen, a second start
@@ -143,16 +159,7 @@ TEST_F(WorkTest, EscInAnotherScreenOfTheMainWindowIsThatScreens)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     std::optional<failure::Result<qint64>> result;
-    ASSERT_TRUE(data::Work::start<qint64>(
-        own, own->bar,
-        [path = path](dao::WorkState& state) -> failure::Result<qint64> {
-            dao::WorkConnection work(state, path);
-            dao::Query q = work.db().query(kEndless);
-            while (q.next()) {
-            }
-            return failure::Failed{q.lastError()};
-        },
-        [&](const failure::Result<qint64>& r) { result = r; }));
+    ASSERT_TRUE(startEndless(own, result));
 
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
     other->box->setFocus();
@@ -183,16 +190,7 @@ TEST_F(WorkTest, EscWithNoFocusLeftStopsTheActiveScreensWork)
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(own->parentWidget()));
     own->box->setFocus();
     std::optional<failure::Result<qint64>> result;
-    ASSERT_TRUE(data::Work::start<qint64>(
-        own, own->bar,
-        [path = path](dao::WorkState& state) -> failure::Result<qint64> {
-            dao::WorkConnection work(state, path);
-            dao::Query q = work.db().query(kEndless);
-            while (q.next()) {
-            }
-            return failure::Failed{q.lastError()};
-        },
-        [&](const failure::Result<qint64>& r) { result = r; }));
+    ASSERT_TRUE(startEndless(own, result));
     own->box->setEnabled(false);
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &main, Qt::Key_Escape);

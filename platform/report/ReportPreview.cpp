@@ -184,6 +184,19 @@ bool ReportPreview::saveAsPdf(const QString& path)
 
 bool ReportPreview::print()
 {
+    // Asked for while the pages are counted: it prints once the work that runs (the run counting
+    // them) has ended.
+    if (!m_doc.complete()) {
+        if (!data::Work::running())
+            return false;
+        if (!std::exchange(m_printWhenCounted, true))
+            data::Work::afterCurrent(this, [this] {
+                m_printWhenCounted = false;
+                if (isVisible())
+                    print();
+            });
+        return true;
+    }
     // A print under way runs to its end: Esc does not stop it.
     const bool started = data::Work::start<void>(
         this, m_progress,

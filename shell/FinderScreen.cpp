@@ -7,6 +7,7 @@
 #include "platform/errors/Show.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeptKeys.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
@@ -68,6 +69,8 @@ FinderScreen::FinderScreen(const QString& title, const QString& gridName, const 
         } else {
             m_countAfterPaint = false;
             ShowError(source->lastError());
+            if (m_keys)
+                m_keys->take();
         }
     });
     grid->verticalHeader()->hide();
@@ -108,6 +111,9 @@ void FinderScreen::LocalToolBar()
 
 void FinderScreen::Form_Load()
 {
+    // The keys typed from the opener's key on (a code at a scanner's speed) are the finder's: kept
+    // until it has opened and while its list is read, then typed here in their order.
+    m_keys = new ui::KeptKeys(this, [this] { return m_opened && !source->reading(); });
     CenterForm(this, 2);
     stBar->setPanelText(2, QStringLiteral("ARAMA KRİTERİ YOK"));
     SetColumnCaptions(); // before the list shows, so that the search column is named at once
@@ -173,6 +179,8 @@ void FinderScreen::tmrFormInitalize_Timer()
     ShowRecordLabel();
     Opened();
     ui::NormalPointer();
+    m_opened = true;
+    m_keys->take();
 }
 
 bool FinderScreen::IsTextField(int field) const
@@ -289,6 +297,8 @@ void FinderScreen::ReadList()
     m_readColumn = column;
     if (!OpenList(sql, params)) {
         m_countAfterPaint = source->reading(); // a read that goes on ends in ListRead
+        if (!source->reading() && m_keys)
+            m_keys->take();
         return;
     }
     ListRead();
@@ -313,6 +323,8 @@ void FinderScreen::ListRead()
         });
     });
     ui::NormalPointer();
+    if (m_keys)
+        m_keys->take();
 }
 
 void FinderScreen::HeadClick(int ColIndex)

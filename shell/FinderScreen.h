@@ -17,8 +17,9 @@ class RecordSource;
 struct GridColumn;
 } // namespace data
 namespace ui {
+class KeptKeys;
 class PanelBar;
-}
+} // namespace ui
 
 // What the stock finder and the account finder share: the search typed key by key on the current
 // column, the filters on a cell's value (F7), show all (F10) and the header sort, each run as the
@@ -127,5 +128,7 @@ private:
     std::optional<Condition> m_search;
     bool m_countAfterPaint = false; // the record label waits for the list's paint and count
     int m_readColumn = 0;            // the grid's column when the list was asked for
+    bool m_opened = false;           // the one-shot completion of the opening has run
+    ui::KeptKeys* m_keys = nullptr;  // keys typed before the finder can take them
     void ListRead();
 };

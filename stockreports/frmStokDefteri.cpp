@@ -276,8 +276,11 @@ bool frmStokDefteri::StartTotals()
                 return;
             }
             const bool print = std::exchange(m_printAfterTotals, false);
-            if (m_toplam)
+            if (m_toplam) { // read meanwhile with the count
+                if (print)
+                    PrintLedger();
                 return;
+            }
             if (toplam.ok()) {
                 m_toplam = toplam.value();
                 ShowTotals();
@@ -389,10 +392,22 @@ QString frmStokDefteri::KriterBasligi() const
 
 void frmStokDefteri::PrintLedger()
 {
-    // While the totals (or another work) are under way, F9 starts nothing; totals stopped before
-    // are read first, and the ledger prints once they are in.
-    if (data::Work::busy() || !blnHazir)
+    // Totals under way, or stopped before and read now: the ledger prints once they are in.
+    // Another work under way: it prints once that has ended.
+    if (!blnHazir)
         return;
+    if (m_totalsWork && data::Work::current() == m_totalsWork) {
+        m_printAfterTotals = true;
+        return;
+    }
+    if (data::Work::busy()) {
+        if (!std::exchange(m_printAfterWork, true))
+            data::Work::afterCurrent(this, [this] {
+                m_printAfterWork = false;
+                PrintLedger();
+            });
+        return;
+    }
     if (!m_toplam) {
         m_printAfterTotals = StartTotals();
         return;

@@ -84,6 +84,7 @@ private:
     bool m_loading = false;
     bool m_freshlyLoaded = false;
     bool m_printAfterTotals = false;
+    bool m_printAfterWork = false; // F9 waits for another work's end
     QPointer<data::Work> m_totalsWork;
     // The read asked for last (DefterSorgula), taken once its lines are in.
     struct {

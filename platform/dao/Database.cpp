@@ -461,6 +461,8 @@ qint64 Query::integer(int i) const
 
 bool Query::isNull(int i) const { return !live() || sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
 
+bool Query::isText(int i) const { return live() && sqlite3_column_type(m_stmt, i) == SQLITE_TEXT; }
+
 Value Query::value(const QString& name) const
 {
     for (int i = 0; i < columnCount(); ++i)

@@ -127,6 +127,8 @@ public:
     Currency currency(int i) const;
     qint64 integer(int i) const;
     bool isNull(int i) const;
+    // Whether the column's value is a text (not a number, a blob or NULL).
+    bool isText(int i) const;
 
 private:
     friend class Database;

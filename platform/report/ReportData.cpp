@@ -316,7 +316,8 @@ bool ReportRows::append(const std::vector<QVariant>& values)
             put<double>(chunk->bytes, v.toDouble());
             break;
         case QMetaType::QString: {
-            const QByteArray u = v.toString().toUtf8();
+            QByteArray u = v.toString().toUtf8();
+            u.truncate(keptBytes(u));
             chunk->bytes.push_back(Text);
             put<quint32>(chunk->bytes, quint32(u.size()));
             chunk->bytes.append(u.constData(), size_t(u.size()));
@@ -341,6 +342,24 @@ bool ReportRows::append(const std::vector<QVariant>& values)
         }
     }
     return m_bytes <= m_mostBytes;
+}
+
+qsizetype ReportRows::keptBytes(QByteArrayView utf8)
+{
+    // Every character takes a byte at least: a text of no more bytes is kept whole.
+    if (utf8.size() <= CellChars)
+        return utf8.size();
+    qsizetype at = 0, chars = 0;
+    while (at < utf8.size()) {
+        const auto lead = quint8(utf8[at]);
+        const qsizetype bytes = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const qsizetype units = bytes == 4 ? 2 : 1; // a character past the first plane is two in a QString
+        if (chars + units > CellChars)
+            break;
+        chars += units;
+        at = std::min(at + bytes, utf8.size());
+    }
+    return at;
 }
 
 void ReportRows::finish(std::vector<quint32> order)
@@ -421,8 +440,14 @@ failure::Result<> fetchReportData(dao::Database& db, const ReportDefinition& def
     bool held = true;
     while (held && !out.rows.stopRequested() && q.next()) {
         row.clear();
-        for (int c : columns)
-            row.push_back(q.value(c).variant());
+        // A text is taken only as far as the rows keep it: a long one is not read whole.
+        for (int c : columns) {
+            const QByteArrayView text = q.isText(c) ? q.utf8(c) : QByteArrayView();
+            if (text.size() > ReportRows::CellChars)
+                row.push_back(QString::fromUtf8(text.first(ReportRows::keptBytes(text))));
+            else
+                row.push_back(q.value(c).variant());
+        }
         if (!keys.empty()) {
             if (!previous.empty() && !inOrder(keys, previous, row))
                 return failure::Failed{QStringLiteral("Rapor verisi raporun sırasıyla gelmedi (%1, %2. satır).")

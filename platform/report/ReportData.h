@@ -48,6 +48,11 @@ public:
     // stops there.
     bool append(const std::vector<QVariant>& values);
     static constexpr qint64 MostBytes = qint64(2048) << 20;
+    // The characters of a text kept per value: more than a page's widest box shows in the least
+    // type; the rest of a longer text is left out.
+    static constexpr qsizetype CellChars = qsizetype(1) << 17;
+    // The first CellChars characters of text in UTF-8, never half a character: its length in bytes.
+    static qsizetype keptBytes(QByteArrayView utf8);
     static constexpr qint64 ResidentBytes = qint64(48) << 20;
     void setResidentBytes(qint64 bytes) { m_residentMost = bytes; }
     // Packed rows held in memory now (the scratch file's excluded).

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -28,6 +29,42 @@ const printer::PointMetrics& metrics(double size, bool bold)
     return printer::pointMetrics(reportFontFamily(), size, bold);
 }
 
+std::atomic<qint64> g_measured{0};
+
+// Every text the layout measures goes through these two: they count its characters.
+double measuredWidth(const QString& text, double size, bool bold)
+{
+    g_measured.fetch_add(text.size(), std::memory_order_relaxed);
+    return metrics(size, bold).width(text);
+}
+
+QStringList measuredWrap(const QString& text, double width, double size, bool bold)
+{
+    g_measured.fetch_add(text.size(), std::memory_order_relaxed);
+    return metrics(size, bold).wrap(text, width);
+}
+
+// The narrowest advance of a letter, per point of type (bold letters are no narrower).
+double narrowestPerPoint()
+{
+    static const double narrowest = [] {
+        constexpr double size = 100;
+        double least = size;
+        for (char16_t c = 0x21; c < 0x180; ++c)
+            if (QChar(c).isPrint())
+                if (const double w = measuredWidth(QString(QChar(c)), size, false); w > 0)
+                    least = std::min(least, w);
+        return least / size;
+    }();
+    return narrowest;
+}
+
+// The most characters a line width wide holds in the type: more surely do not fit on it.
+qsizetype mostOnLine(double width, double size)
+{
+    return qsizetype(std::max(0.0, width) / (narrowestPerPoint() * size) * 1.1) + 1;
+}
+
 // The least type a field is brought down to, as a share of its own size, in steps of a twentieth,
 // and never below the least type that reads on paper (a field of a smaller own type keeps its own).
 constexpr double SmallestShare = 0.75;
@@ -41,19 +78,22 @@ double leastType(double size)
 
 QStringList wrapLines(const QString& text, double width, double size, bool bold)
 {
-    return metrics(size, bold).wrap(text, width);
+    return measuredWrap(text, width, size, bold);
 }
 
 } // namespace
 
 FittedText fitText(const QString& text, double width, double size, bool bold, bool breakFirst)
 {
-    if (text.isEmpty() || metrics(size, bold).width(text) <= width)
+    if (text.isEmpty() || (text.size() <= mostOnLine(width, size) && measuredWidth(text, size, bold) <= width))
         return {text.isEmpty() ? QStringList() : QStringList{text}, size};
     // Returns whether the text goes into at most that many lines in the type, broken at blanks
-    // only: a word wider than the width does not fit.
+    // only: a word wider than the width does not fit (nor does a text of more letters than the
+    // lines could hold, which is not measured).
     FittedText fitted;
     auto tryFit = [&](int most, double type) {
+        if (text.size() > most * mostOnLine(width, type))
+            return false;
         QStringList lines = wrapLines(text, width, type, bold);
         if (lines.size() > most || lines.join(QLatin1Char(' ')).simplified() != text.simplified())
             return false;
@@ -130,9 +170,8 @@ class QuickWidth {
 public:
     explicit QuickWidth(double size)
     {
-        const printer::PointMetrics& m = metrics(size, false);
         for (int c = 0; c < Letters; ++c)
-            m_advance[size_t(c)] = m.width(QString(QChar(c)));
+            m_advance[size_t(c)] = measuredWidth(QString(QChar(c)), size, false);
     }
 
     bool surelyOneLine(const QString& text, double room) const { return letters(text) <= room * 1.15; }
@@ -321,6 +360,8 @@ private:
     FittedText captionFit(const QString& caption, double width) const
     {
         auto w = [this](const QString& t) { return textWidth(t, m_def.fontSize, true); };
+        if (caption.size() > 2 * mostOnLine(width, m_def.fontSize))
+            return fit(width + 2 * Padding, caption, m_def.fontSize, true);
         if (w(caption) <= width)
             return {{caption}, m_def.fontSize};
         QStringList best;
@@ -350,10 +391,24 @@ private:
     // Whether what is laid out now is kept: only on the page asked for.
     bool keeping() const { return m_page && m_state.page == m_keep; }
 
-    // A field's text fitted to a box w wide (its padding inside).
-    static FittedText fit(double w, const QString& t, double size, bool bold)
+    // A field's text fitted to a box w wide (its padding inside), cut first to what the box can show.
+    FittedText fit(double w, const QString& t, double size, bool bold) const
     {
-        return fitText(t, w - 2 * Padding, size, bold);
+        return fitText(shownPart(t, w, size), w - 2 * Padding, size, bold);
+    }
+
+    // The part of a text a box w wide can show at most, on as many lines as a page holds in the
+    // least type: the rest is never printed, and is not measured.
+    QString shownPart(const QString& t, double w, double size) const
+    {
+        const double least = leastType(size);
+        const qsizetype lines = qsizetype((m_footerTop - Margin) / lineHeight(least, false)) + 1;
+        qsizetype most = lines * mostOnLine(w - 2 * Padding, least);
+        if (t.size() <= most)
+            return t;
+        if (t[most - 1].isHighSurrogate())
+            --most;
+        return t.left(most);
     }
 
     // The height a field needs in a box h high, meant for one line in its type.
@@ -463,7 +518,7 @@ private:
             if (placeholders && allEmpty)
                 continue;
             for (size_t k = 0; k < widths.size(); ++k)
-                widths[k] = std::max(widths[k], textWidth(line.texts[int(k)], h.size, h.bold) + 2 * Padding);
+                widths[k] = std::max(widths[k], textWidth(shownPart(line.texts[int(k)], m_width, h.size), h.size, h.bold) + 2 * Padding);
             shown.push_back(line);
         }
         double total = 0;
@@ -701,7 +756,12 @@ QString reportFontFamily()
 
 double textWidth(const QString& text, double size, bool bold)
 {
-    return metrics(size, bold).width(text);
+    return measuredWidth(text, size, bold);
+}
+
+qint64 charactersMeasured()
+{
+    return g_measured.load(std::memory_order_relaxed);
 }
 
 double textHeight(double size, bool bold)

@@ -68,6 +68,8 @@ QString reportFontFamily();
 double textWidth(const QString& text, double size, bool bold);
 double textHeight(double size, bool bold);
 double textAscent(double size, bool bold);
+// The characters of the texts the layout has measured so far, in every report: a figure of its work.
+qint64 charactersMeasured();
 
 // A field's text as it is printed: whole, in its own type when it fits the width, else in a smaller
 // type (down to three quarters of it, and not below 6.5 points) on one line, else on two lines, else in the least type on as

@@ -184,6 +184,19 @@ bool ReportPreview::saveAsPdf(const QString& path)
 
 bool ReportPreview::print()
 {
+    // Asked for while the pages are counted: it prints once the work that runs (the run counting
+    // them) has ended.
+    if (!m_doc.complete()) {
+        if (!data::Work::running())
+            return false;
+        if (!std::exchange(m_printWhenCounted, true))
+            data::Work::afterCurrent(this, [this] {
+                m_printWhenCounted = false;
+                if (isVisible())
+                    print();
+            });
+        return true;
+    }
     // Esc here stops the print between pages: nothing goes to the printer, no file is left.
     const bool started = data::Work::start<void>(
         this, m_progress,

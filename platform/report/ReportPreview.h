@@ -37,7 +37,8 @@ public:
     // Both run as a data::Work (the bar moves, the window answers) and show the engine's message
     // if it fails; false when another work runs, and nothing starts.
     bool saveAsPdf(const QString& path);
-    // To the printer or PDF file chosen under "Yazıcı Ayarları", as every printout of the program.
+    // To the printer or PDF file chosen under "Yazıcı Ayarları", as every printout of the program;
+    // asked for while the pages are counted, once they are.
     bool print();
 
 public slots:
@@ -60,6 +61,7 @@ private:
     QLabel* m_pageLabel = nullptr;
     QProgressBar* m_progress = nullptr;
     bool m_firstShown = false;
+    bool m_printWhenCounted = false;
     QLabel* m_image = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QScrollArea* m_scroll = nullptr;

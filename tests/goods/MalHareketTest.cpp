@@ -10,7 +10,9 @@
 #include "platform/ui/NumberBox.h"
 #include "shell/FrmUyarilar.h"
 #include "shell/Globals.h"
+#include "shell/MdlAcilis.h"
 #include "stock/frmStokBul.h"
+#include "tests/support/StockFinder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -375,6 +377,7 @@ TEST_F(MalHareketTest, ScrollingCommitsTheEditorAndARowWithoutItemStaysEmpty)
 
 TEST_F(MalHareketTest, UnknownCodeOpensTheFinderByItselfAndKeysTypedMeanwhileReachIt)
 {
+    WriteFirmaIni("Parametre", "StokListeSutun", "2"); // the dealer searches by name
     open();
     type("1234\r");
     EXPECT_EQ(cell(1, colKod), "");
@@ -441,6 +444,7 @@ TEST_F(MalHareketTest, F2HandsTheChosenCardToTheCurrentRow)
         auto finder = qobject_cast<frmStokBul*>(w);
         ASSERT_NE(finder, nullptr);
         EXPECT_EQ(finder->intGridSatir, 1);
+        ASSERT_TRUE(waitUntilOpened(finder)); // keys typed before wait for the opening
         ASSERT_TRUE(QTest::qWaitFor([&] { return columnTexts(finder->grStok, 0).contains("8690003"); }, 20000));
         finder->grStok->setCurrentIndex(finder->grStok->model()->index(columnTexts(finder->grStok, 0).indexOf("8690003"), 0));
         pressKey(finder->grStok, KeyEnter);

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace report;
 
 namespace {
@@ -237,6 +239,30 @@ TEST_F(ReportPages, RowsPastTheResidentBoundReadBackFromTheScratchFile)
     }
 }
 
+// One value of three million characters lays out every page measuring no more of it than its
+// box can show; the rows keep no more of it than a page's widest box shows.
+TEST_F(ReportPages, ALongValueIsCutToWhatItsBoxShowsBeforeItIsMeasured)
+{
+    makeRows(3);
+    setGenel("SELECT KayitID, Kod, Grup, CASE KayitID WHEN 2 THEN substr(replace(hex(zeroblob(600000)), '00', 'Çiftçi ağa '), "
+             "1, 3000000) ELSE Aciklama END AS Aciklama, Tutar FROM tblKayit");
+    const failure::Result<ReportDefinition> loaded = loadReportDefinition(writeDefinition("rptKayit", Plain));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    auto data = std::make_shared<ReportData>();
+    ASSERT_TRUE(fetchReportData(db, loaded.value(), *data).ok());
+    EXPECT_EQ(data->rows.value(1, data->fieldIndex("Aciklama")).toString().size(), ReportRows::CellChars);
+    const qint64 before = charactersMeasured();
+    const ReportDocument doc = layoutReport(loaded.value(), data, {}, {});
+    std::vector<ReportPage> pages;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        pages.push_back(doc.page(i));
+    EXPECT_LT(charactersMeasured() - before, 100000);
+    const bool shown = std::any_of(pages.begin(), pages.end(), [](const ReportPage& p) {
+        return std::any_of(p.texts.begin(), p.texts.end(), [](const PageText& t) { return t.text.startsWith("Çiftçi ağa Çiftçi ağa"); });
+    });
+    EXPECT_TRUE(shown) << "the value's beginning is printed";
+}
+
 // The preview opens while the pages are counted, with its bar, and shows the first page at once;
 // the count comes into the page bar and the footer once it is known.
 TEST_F(ReportPages, PreviewShowsThePageFirstAndTheCountWhenKnown)
@@ -389,4 +415,32 @@ TEST(ReportRowsTest, FirstRowsArePublishedSoonAndEveryRowReadsBack)
         ASSERT_EQ(row[0].toLongLong(), 8999 - i);
         ASSERT_EQ(row[1].toString(), QString("satır %1").arg(8999 - i));
     }
+}
+
+// A text is kept up to CellChars characters, counted as letters and not as bytes: a Turkish
+// sentence that fits stays whole, a longer one loses only its end, never half a character.
+TEST(ReportRowsTest, TextsAreKeptWholeUpToTheirBoundInCharacters)
+{
+    using report::ReportRows;
+    QString sentence;
+    while (sentence.size() < ReportRows::CellChars)
+        sentence += QStringLiteral("Şükrü ığdırlı çiftçiye güzel öğüt verdi. ");
+    sentence.truncate(ReportRows::CellChars);
+    const QString emoji = QStringLiteral("\U0001F33E");
+    const struct {
+        const char* name;
+        QString text;
+        QString kept;
+    } cases[] = {
+        {"fits", sentence, sentence},
+        {"a letter more", sentence + QStringLiteral("Ş"), sentence},
+        {"a pair across the bound", sentence.left(ReportRows::CellChars - 1) + emoji, sentence.left(ReportRows::CellChars - 1)},
+    };
+    ReportRows rows;
+    rows.start(false);
+    for (const auto& c : cases)
+        ASSERT_TRUE(rows.append({QVariant(c.text)}));
+    rows.finish();
+    for (qint64 i = 0; i < qint64(std::size(cases)); ++i)
+        EXPECT_EQ(rows.value(i, 0).toString(), cases[i].kept) << cases[i].name;
 }

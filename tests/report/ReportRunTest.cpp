@@ -4,6 +4,7 @@
 #include "platform/printer/CharPrinter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/support/SlowRows.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QApplication>
@@ -389,6 +390,29 @@ TEST_F(ReportRun, PreviewPrintsWhereChosenByKeys)
     const QString text = pdfText(dir.filePath("rapor-4.pdf"));
     EXPECT_TRUE(text.contains("SATIŞ LİSTESİ")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString("Sayfa 1 / %1").arg(preview->pageCount())));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    out.setOutput(printer::CharPrinter::Output::DefaultPrinter);
+    preview->close();
+}
+
+// Ctrl+P pressed while the preview still counts its pages is heard: the report prints once they
+// are counted, whole.
+TEST_F(ReportRun, PreviewPrintsWhatWasAskedForWhileItCounted)
+{
+    ASSERT_TRUE(testing_engine::slowReads(db, "tblSatis"));
+    printer::CharPrinter& out = printer::defaultPrinter();
+    const QString chosen = dir.filePath("rapor.pdf");
+    out.setOutput(printer::CharPrinter::Output::PdfFile, chosen);
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(reportFile);
+    ASSERT_TRUE(rpt.run().ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }));
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_FALSE(preview->document().complete()) << "the rows are still read";
+    QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && out.lastFile() == chosen; }, 20000));
+    EXPECT_TRUE(pdfText(chosen).contains("Sayfa 1 / 1"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     out.setOutput(printer::CharPrinter::Output::DefaultPrinter);
     preview->close();

@@ -25,6 +25,7 @@
 #include "stock/frmDepoTransfer.h"
 #include "stock/frmHizliFiyatlandir.h"
 #include "stock/frmStokBul.h"
+#include "tests/support/StockFinder.h"
 #include "stock/frmStokTanitimi.h"
 
 #include <QApplication>
@@ -64,7 +65,14 @@ const ScreenFields kScreens[] = {
       "txtFields_6", "txtFields_7", "txtFields_3", "txtFields_1", "txtFields_4", "txtFields_8", // İLAÇ/STOK GENEL
       "txtFields_16", "txtFields_9", "dbcListe_3", "txtFields_18", "txtFields_15", "txtFields_14", "txtFields_13",
       "dbcListe_2", "txtFields_11", "txtFields_12"}}, // İLAÇ/STOK DETAY
-    {"frmStokBul", [] { return show<frmStokBul>(); }, false, {"chkSifir", "grStok"}},
+    {"frmStokBul",
+     [] {
+         Screen* s = show<frmStokBul>();
+         // Keys typed before the finder has opened wait for it.
+         EXPECT_TRUE(testing_ui::waitUntilOpened(static_cast<frmStokBul*>(s)));
+         return s;
+     },
+     false, {"chkSifir", "grStok"}},
     {"frmHizliFiyatlandir", [] { return show<frmHizliFiyatlandir>(); }, false,
      {"dbFirma", "dbGrup", "chkEldeki", "grStok", "txtBul"}},
     {"frmDepoTanitimi",

@@ -24,6 +24,7 @@
 #include "stockreports/frmStokRaporu.h"
 #include "tests/goods/GoodsData.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/SlowRows.h"
 #include "tests/support/StockFinder.h"
 #include "tests/support/UiHelpers.h"
 
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -39,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 using namespace testing_ui;
@@ -264,6 +267,19 @@ TEST_F(StockReportScreensTest, LedgerTotalsRunAsWork)
     EXPECT_EQ(onScreensConnection, 0);
 }
 
+// F9 pressed while the ledger's totals are read is heard: the preview opens once they are in.
+TEST_F(StockReportScreensTest, LedgerF9DuringItsTotalsOpensThePreview)
+{
+    ASSERT_TRUE(testing_engine::slowReads(db(), "tblMalHareketAlt"));
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return data::Work::busy(); })) << "the totals are read";
+    ASSERT_EQ(ledger->stbBar->panelText(3), "");
+    ledger->SendKey(KeyF9);
+    EXPECT_TRUE(QTest::qWaitFor([] { return RptGenel().lastPreview() != nullptr; }, 30000));
+    EXPECT_EQ(ledger->stbBar->panelText(3), "NET BAKİYE : 7,00");
+}
+
 TEST_F(StockReportScreensTest, StockCardF12OpensTheLedgerOnItsItem)
 {
     ASSERT_TRUE(HasStockLedger());
@@ -290,6 +306,30 @@ TEST_F(StockReportScreensTest, StockFinderHandsItsChoiceToTheLedger)
     EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
     EXPECT_EQ(ledger->dbcListe[0]->currentText(), "B2");
     EXPECT_EQ(columnTexts(ledger->grStok, 1), QStringList({"BETA", "BETA"}));
+}
+
+// A code scanned right after F2, its keys in the same batch as F2, is the finder's whole: it is
+// searched on the code column and Enter hands its item to the ledger.
+TEST_F(StockReportScreensTest, StockFinderTakesACodeScannedRightAfterF2)
+{
+    addCard(db(), {"8690001234567", "DELTA"});
+    addCard(db(), {"8690009", "EPSİLON"});
+    auto ledger = Screens::get<frmStokDefteri>();
+    ledger->Show();
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    QWindow* window = ledger->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto post = [window](int key, const QString& text) {
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    };
+    post(Qt::Key_F2, {});
+    for (QChar c : QStringLiteral("8690001234567"))
+        post(c.unicode(), QString(c));
+    post(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->dbcListe[0]->currentText() == "8690001234567"; }))
+        << ledger->dbcListe[0]->currentText().toStdString();
+    EXPECT_EQ(Screens::find<frmStokBul>(), nullptr);
 }
 
 TEST_F(StockReportScreensTest, SalesRecordListsOfficialSalesAndPrints)

@@ -299,7 +299,8 @@ void RemoveInterruptedLeftovers()
     else if (!dbAktifFirma.path().isEmpty())
         for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
             if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
-                files::removeFile(path + QStringLiteral("-journal"));
+                for (const char* log : {"-journal", "-wal", "-shm"})
+                    files::removeFile(path + QLatin1String(log));
     RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
     files::removeScratchFiles(strFirmaIniPath);
     files::removeScratchFiles(ProgramIniPath());

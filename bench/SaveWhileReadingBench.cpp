@@ -24,6 +24,7 @@ void BM_SaveWhileALongReportReads(benchmark::State& state)
         return;
     }
     dao::Database db = dao::Database::open(path);
+    db.readAndWriteSideBySide();
     dao::WorkState work;
     dao::WorkConnection reader(work, path);
     GoodsDocumentInput d;

@@ -315,6 +315,9 @@ void openActiveCompany(const Runner& run, const std::function<void(bool)>& done)
     auto oneBox = std::make_shared<OneIniFailureBox>();
     blnGirisYapildi = false;
     const auto finish = [oneBox, done](Step failed) {
+        // A file of this release, brought to it: works read it from now on while the screens write.
+        if (!failed)
+            dbAktifFirma.readAndWriteSideBySide();
         if (!failed)
             failed = loadOwnCompany();
         if (!failed)

@@ -361,7 +361,10 @@ dao::Database HoldCompanyLock(dao::Database& db)
 
 bool ReopenCompanyDatabase(dao::Database& db)
 {
-    return db.reopen();
+    if (!db.reopen())
+        return false;
+    db.readAndWriteSideBySide();
+    return true;
 }
 
 bool GatherStatistics(dao::Database& db)
@@ -503,6 +506,9 @@ ArchiveResult WriteBackupArchive(dao::Database& db, const QString& archivePath)
 {
     const CompanyFiles f(db.path());
     RemoveBackupLeftovers(archivePath);
+    // The file packed by its bytes holds every change its log holds.
+    if (db.isOpen())
+        db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     ArchiveResult result;
     {
         archive::ZipCompressor zip;
@@ -1058,6 +1064,8 @@ failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const 
         return r;
     const CompanyFiles f(db.path());
     bool copied = false;
+    // The file compared by its bytes with a copy holds every change its log holds.
+    db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     r.copyPath = upgradeCopyPath(f, r.fromVersion, &copied);
     // For the bar the copy is half of the work; the steps and the statistics share the other half.
     const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;

@@ -243,34 +243,39 @@ QString textOf(sqlite3* db, const char* sql)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0)));
 }
 
-// A file is read and written side by side where its folder shares memory: readers see the file as
-// it was when their statement began and a writer never waits for them (write-ahead log). The first
-// connection of the program on a file takes in the log that a killed program left, before anyone
-// copies the file. Elsewhere (a network folder) the file keeps the rollback journal, and one that
-// comes there in the write-ahead mode is turned back, its log read without shared memory.
-void chooseJournal(Connection* conn, bool first)
+// A file opened side by side is read and written so where its folder shares memory: readers see the
+// file as it was when their statement began and a writer never waits for them (write-ahead log).
+// The first connection of the program on a file in that mode takes in the log that a killed program
+// left, before anyone copies the file. Elsewhere (a network folder) a file keeps the rollback
+// journal, and one that comes there in the write-ahead mode is turned back, its log read without
+// shared memory.
+void chooseJournal(Connection* conn, bool first, bool sideBySide)
 {
     sqlite3* db = conn->db;
     const QString wal = conn->path + QStringLiteral("-wal");
-    if (sharesMemory(conn->path)) {
-        // The switch is written through the rollback journal; the log is made at the next read.
-        if (textOf(db, "PRAGMA main.journal_mode = WAL") != QLatin1String("wal")
-            || textOf(db, "SELECT count(*) FROM sqlite_master").isEmpty())
+    if (!sharesMemory(conn->path)) {
+        if (!first)
             return;
-        if (first && QFileInfo(wal).size() > 0)
-            run(db, "PRAGMA main.wal_checkpoint(TRUNCATE)");
-        // Made with the database's own mode; the program's files are its user's alone.
-        files::makePrivate(wal);
-        files::makePrivate(conn->path + QStringLiteral("-shm"));
+        // Read with the file's lock held alone, the log's index kept in this connection's memory.
+        run(db, "PRAGMA main.locking_mode = EXCLUSIVE");
+        if (!textOf(db, "SELECT count(*) FROM sqlite_master").isEmpty()
+            && textOf(db, "PRAGMA main.journal_mode") == QLatin1String("wal"))
+            run(db, "PRAGMA main.journal_mode = DELETE");
+        run(db, "PRAGMA main.locking_mode = NORMAL");
+        textOf(db, "SELECT count(*) FROM sqlite_master"); // gives the exclusive lock up
         return;
     }
-    if (!first || textOf(db, "SELECT count(*) FROM sqlite_master").isEmpty()
+    // The switch is written through the rollback journal; the log is made at the next read.
+    if (sideBySide)
+        textOf(db, "PRAGMA main.journal_mode = WAL");
+    if (textOf(db, "SELECT count(*) FROM sqlite_master").isEmpty()
         || textOf(db, "PRAGMA main.journal_mode") != QLatin1String("wal"))
         return;
-    run(db, "PRAGMA main.locking_mode = EXCLUSIVE");
-    run(db, "PRAGMA main.journal_mode = DELETE");
-    run(db, "PRAGMA main.locking_mode = NORMAL");
-    textOf(db, "SELECT count(*) FROM sqlite_master"); // gives the exclusive lock up
+    if (first && QFileInfo(wal).size() > 0)
+        run(db, "PRAGMA main.wal_checkpoint(TRUNCATE)");
+    // Made with the database's own mode; the program's files are its user's alone.
+    files::makePrivate(wal);
+    files::makePrivate(conn->path + QStringLiteral("-shm"));
 }
 
 // Opens path on conn, which is closed.
@@ -349,7 +354,7 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     }
     // The compaction's reader takes the file as it finds it.
     if (!(options & Database::InOrder))
-        chooseJournal(conn, first);
+        chooseJournal(conn, first, false);
     return true;
 }
 
@@ -387,6 +392,14 @@ bool Database::reopen(const QString& path, OpenError* error, int options)
 }
 
 bool Database::isOpen() const { return d && d->db; }
+
+bool Database::readAndWriteSideBySide()
+{
+    if (!isOpen())
+        return false;
+    chooseJournal(d.get(), false, true);
+    return textOf(d->db, "PRAGMA main.journal_mode") == QLatin1String("wal");
+}
 
 void Database::close()
 {

@@ -153,6 +153,7 @@ public:
 
     // InOrder: the file and the files it attaches are read a block ahead and written in runs of
     // pages, for a connection that reads or writes whole files in order (a compaction).
+    // An opening keeps the file in the mode it has (see readAndWriteSideBySide).
     enum Option { NoOptions = 0, NoCheck = 1, InOrder = 2 };
     // Never creates a missing file. On failure the result is closed and error tells why.
     static Database open(const QString& path, OpenError* error = nullptr, int options = NoOptions);
@@ -164,6 +165,10 @@ public:
 
     bool isOpen() const;
     void close();
+    // Puts the open file in write-ahead mode where its folder shares memory (a company once it has
+    // opened), so that works read it while the screens write: it stays so, and every connection on
+    // it then reads and writes so. Whether the file is in that mode now.
+    bool readAndWriteSideBySide();
     // Opens the file again on this same connection, closing it first when it is open: every copy
     // of this object (record sets, stored queries, the screens' references) works on the reopened
     // file. Statements and transactions begun before are over. False (and closed) on failure.

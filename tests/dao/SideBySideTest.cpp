@@ -16,10 +16,20 @@ using namespace dao;
 
 namespace {
 
+// The screens' connection opens the file as a company's opening does.
+class SideBySideTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        ASSERT_TRUE(db.readAndWriteSideBySide());
+    }
+};
+
 // A report's statement on a work's connection holds its read open between rows; a save on the
 // screens' connection meanwhile is stored at once, and the read goes on with the rows as they were
 // when it began.
-TEST_F(DaoFixture, ASaveIsStoredWhileAWorkReadsMidStatement)
+TEST_F(SideBySideTest, ASaveIsStoredWhileAWorkReadsMidStatement)
 {
     const qint64 before = db.scalar("SELECT COUNT(*) FROM tblCari").asLong();
     WorkState state;
@@ -44,7 +54,7 @@ TEST_F(DaoFixture, ASaveIsStoredWhileAWorkReadsMidStatement)
 
 // While the program has the file open its log lies beside it; once the last connection has closed
 // the file is one file again, holding every change.
-TEST_F(DaoFixture, AFileClosedByItsLastConnectionIsOneFile)
+TEST_F(SideBySideTest, AFileClosedByItsLastConnectionIsOneFile)
 {
     const QString wal = path + "-wal", shm = path + "-shm";
     Database second = Database::open(path, nullptr, Database::NoCheck);
@@ -71,7 +81,7 @@ TEST_F(DaoFixture, AFileClosedByItsLastConnectionIsOneFile)
 
 // A work whose write waits for another connection's transaction ends as soon as it is stopped,
 // without waiting for the lock.
-TEST_F(DaoFixture, AWorkWaitingForALockEndsWhenStopped)
+TEST_F(SideBySideTest, AWorkWaitingForALockEndsWhenStopped)
 {
     Database holder = Database::open(path, nullptr, Database::NoCheck);
     ASSERT_TRUE(holder.isOpen());

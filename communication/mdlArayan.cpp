@@ -126,7 +126,7 @@ failure::Result<> CallerSikistir(const QString& path)
         return done.ok();
     };
     if (!step(dao::compactDatabase(path, compacted)) || dao::checkDatabaseFile(compacted).kind != dao::OpenError::None
-        || !files::syncFile(compacted) || !step(files::replaceFile(compacted, path))) {
+        || !files::syncFile(compacted) || dao::hasLeftoverLog(path) || !step(files::replaceFile(compacted, path))) {
         files::removeFile(compacted);
         return failure::Failed{why};
     }

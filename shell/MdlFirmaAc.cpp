@@ -299,7 +299,8 @@ void RemoveInterruptedLeftovers()
     else if (!dbAktifFirma.path().isEmpty())
         for (const QString& name : extract.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden))
             if (const QString path = extract.filePath(name); !dao::lockHeld(path) && files::removeFile(path))
-                files::removeFile(path + QStringLiteral("-journal"));
+                for (const char* log : {"-journal", "-wal", "-shm"})
+                    files::removeFile(path + QLatin1String(log));
     RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
     files::removeScratchFiles(strFirmaIniPath);
     files::removeScratchFiles(ProgramIniPath());
@@ -314,6 +315,9 @@ void openActiveCompany(const Runner& run, const std::function<void(bool)>& done)
     auto oneBox = std::make_shared<OneIniFailureBox>();
     blnGirisYapildi = false;
     const auto finish = [oneBox, done](Step failed) {
+        // A file of this release, brought to it: works read it from now on while the screens write.
+        if (!failed)
+            dbAktifFirma.readAndWriteSideBySide();
         if (!failed)
             failed = loadOwnCompany();
         if (!failed)

@@ -118,11 +118,11 @@ failure::Result<> replaceWithOwn(const QString& source, const QByteArray& writte
     return files::replaceFile(source, target);
 }
 
-// SQLite applies a leftover journal to the file that has the database's name: a file may only be
-// renamed over a database that has none.
+// SQLite applies a leftover journal or log to the file that has the database's name: a file may only
+// be renamed over a database that has none.
 bool hasJournal(const QString& dbPath)
 {
-    return QFileInfo::exists(dbPath + QStringLiteral("-journal"));
+    return dao::hasLeftoverLog(dbPath);
 }
 
 // Checks the closed database and compacts it into its scratch file at the same time (both only read it).
@@ -200,6 +200,9 @@ failure::Result<QString> stageRollingCopy(const CompanyFiles& f, const QString& 
         return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
     const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
     files::removeFile(staged);
+    // The closed file's log, when a killed program left one, goes into it first.
+    if (hasJournal(source))
+        dao::Database::open(source, nullptr, dao::Database::NoCheck).close();
     if (const failure::Result<> copied = files::copyFile(source, staged); !copied.ok())
         return failure::Failed{copied.error()};
     if (QFileInfo(staged).size() != QFileInfo(source).size() || dao::checkDatabaseFile(staged).kind != dao::OpenError::None) {
@@ -254,6 +257,16 @@ failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenancePro
 failure::Result<> RefreshRollingCopy(dao::Database& db)
 {
     const CompanyFiles f(db.path());
+    // An open file is copied as its connections see it, log and all.
+    if (db.isOpen()) {
+        if (!files::makePrivateFolder(f.yedekPath))
+            return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
+        const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
+        files::removeFile(staged);
+        if (const failure::Result<> copied = db.copyTo(staged); !copied.ok())
+            return copied;
+        return installRollingCopy(f, staged);
+    }
     const failure::Result<QString> staged = stageRollingCopy(f, f.dbPath);
     if (!staged.ok())
         return failure::Failed{staged.error()};
@@ -277,7 +290,9 @@ QString setAsidePath(const CompanyFiles& f)
     const QString base = db.completeBaseName() + QStringLiteral("_hasarli");
     const QDir folder = db.absoluteDir();
     QString path = folder.filePath(base + QStringLiteral(".mdb"));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral("-journal")); ++n)
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral("-journal"))
+                    || QFileInfo::exists(path + QStringLiteral("-wal"));
+         ++n)
         path = folder.filePath(QStringLiteral("%1-%2.mdb").arg(base).arg(n));
     return path;
 }
@@ -296,17 +311,22 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath)
     if (const failure::Result<> copied = files::copyFile(f.rollingCopyPath(), incoming); !copied.ok())
         return failure::Failed{copied.error()};
     const QByteArray written = identityOf(incoming);
-    // The damaged file keeps its name until the copy takes it; its journal goes with it, so that it is
-    // never applied to the copy.
+    // The damaged file keeps its name until the copy takes it; its journal or log goes with it, so that
+    // it is never applied to the copy.
     const QString journal = dbPath + QStringLiteral("-journal");
+    const QString wal = dbPath + QStringLiteral("-wal");
     QString keptAs;
-    if (QFileInfo::exists(dbPath) || QFileInfo::exists(journal)) {
+    if (QFileInfo::exists(dbPath) || QFileInfo::exists(journal) || QFileInfo::exists(wal)) {
         const QString aside = setAsidePath(f);
         failure::Result<> setAside;
         if (QFileInfo::exists(dbPath))
             setAside = files::linkOrCopy(dbPath, aside);
         if (setAside.ok() && QFileInfo::exists(journal))
             setAside = files::replaceFile(journal, aside + QStringLiteral("-journal"));
+        if (setAside.ok() && QFileInfo::exists(wal))
+            setAside = files::replaceFile(wal, aside + QStringLiteral("-wal"));
+        // The log's index is made again from the log by whoever opens the file next.
+        files::removeFile(dbPath + QStringLiteral("-shm"));
         if (!setAside.ok()) {
             files::removeFile(incoming);
             return failure::Failed{setAside.error()};
@@ -334,8 +354,10 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath)
     if (!dao::lockHeld(f.tempDbPath) && QFileInfo::exists(f.tempDbPath)
         && (QFileInfo::exists(tempJournal) || dao::checkDatabaseFile(f.tempDbPath).kind != dao::OpenError::None))
         remove(f.tempDbPath);
-    if (!QFileInfo::exists(f.tempDbPath))
-        remove(tempJournal);
+    // A log is only ever removed with its file, and never while the file is open.
+    if (!QFileInfo::exists(f.tempDbPath) && !dao::lockHeld(f.tempDbPath))
+        for (const QString& log : {tempJournal, f.tempDbPath + QStringLiteral("-wal"), f.tempDbPath + QStringLiteral("-shm")})
+            remove(log);
     remove(dbPath + QStringLiteral(".tmp"));
     // A backup's snapshot is the program's own, for as long as its backup runs.
     if (!dao::lockHeld(f.snapshotPath))
@@ -350,7 +372,8 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath)
     remove(f.rollingCopyPath() + QStringLiteral(".tmp"));
     const QDir backups(f.yedekPath);
     if (!f.yedekPath.isEmpty() && backups.exists())
-        for (const QString& name : backups.entryList({QStringLiteral("*.mdb.part"), QStringLiteral("*.mdb.part-journal")},
+        for (const QString& name : backups.entryList({QStringLiteral("*.mdb.part"), QStringLiteral("*.mdb.part-journal"),
+                                                      QStringLiteral("*.mdb.part-wal"), QStringLiteral("*.mdb.part-shm")},
                                                      QDir::Files | QDir::Hidden | QDir::CaseSensitive))
             remove(backups.filePath(name));
     return removed;
@@ -358,12 +381,17 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath)
 
 dao::Database HoldCompanyLock(dao::Database& db)
 {
-    return db.isOpen() ? dao::Database::open(db.path(), nullptr, dao::Database::NoCheck) : dao::Database();
+    // Only the lock: a connection of its own would keep the file's log open past the closing of
+    // the others, beside a file that takes the database's name meanwhile.
+    return db.isOpen() ? dao::Database::holdLock(db.path()) : dao::Database();
 }
 
 bool ReopenCompanyDatabase(dao::Database& db)
 {
-    return db.reopen();
+    if (!db.reopen())
+        return false;
+    db.readAndWriteSideBySide();
+    return true;
 }
 
 bool GatherStatistics(dao::Database& db)
@@ -628,7 +656,9 @@ QString firstExtractedDatabase(const archive::ZipExtractor& zip, const QString& 
 bool clearDatabaseFiles(const QString& folder)
 {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name : dir.entryList({QStringLiteral("*.mdb"), QStringLiteral("*.mdb-journal"), QStringLiteral("*.mdb-wal"),
+                                              QStringLiteral("*.mdb-shm")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
         if (!files::removeFile(dir.filePath(name)))
             return false;
     return dir.entryList({QStringLiteral("*.mdb")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
@@ -1165,6 +1195,8 @@ failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const 
         return r;
     const CompanyFiles f(db.path());
     bool copied = false;
+    // The file compared by its bytes with a copy holds every change its log holds.
+    db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     r.copyPath = upgradeCopyPath(f, r.fromVersion, &copied);
     // For the bar the copy is half of the work; the steps and the statistics share the other half.
     const qint64 steps = CompanySchemaVersion - r.fromVersion + 1;

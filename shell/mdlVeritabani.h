@@ -80,9 +80,9 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath);
 // Gives the names removed.
 QStringList RemoveCompanyLeftovers(const QString& dbPath);
 
-// A second connection to the open database db: while it lives, the database's lock file stays in
-// place, also while db is closed and opened again, so a crash in between never leaves a
-// half-written lock file behind. Closed when db is not open.
+// The lock of the open database db, held without a connection of its own: while it lives, the
+// database's lock file stays in place, also while db is closed and opened again, so a crash in
+// between never leaves a half-written lock file behind. Holds nothing when db is not open.
 dao::Database HoldCompanyLock(dao::Database& db);
 
 // Opens db again on its file, in place.

@@ -667,6 +667,7 @@ QStringList YilSonuArtiklariniSil(const QString& folder)
     QStringList adlar; // "<name>.mdb" of every transfer that left something
     for (const QString& file : dir.entryList({QStringLiteral("*.mdb.tmp"), QStringLiteral("*.mdb.tmp.part"),
                                               QStringLiteral("*.mdb.tmp-journal"), QStringLiteral("*.mdb.tmp.part-journal"),
+                                              QStringLiteral("*.mdb.tmp-wal"), QStringLiteral("*.mdb.tmp-shm"),
                                               QStringLiteral("*.mdb.ldb")},
                                              QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
         const QString ad = file.left(file.indexOf(QLatin1String(".mdb.")) + 4);
@@ -685,7 +686,8 @@ QStringList YilSonuArtiklariniSil(const QString& folder)
         if (kilitVardi)
             silinen << ad + QStringLiteral(".ldb");
         for (const QString& file : {ad + QStringLiteral(".tmp"), ad + QStringLiteral(".tmp.part"),
-                                    ad + QStringLiteral(".tmp-journal"), ad + QStringLiteral(".tmp.part-journal")}) {
+                                    ad + QStringLiteral(".tmp-journal"), ad + QStringLiteral(".tmp.part-journal"),
+                                    ad + QStringLiteral(".tmp-wal"), ad + QStringLiteral(".tmp-shm")}) {
             if (dir.exists(file) && files::removeFile(dir.filePath(file)))
                 silinen << file;
         }

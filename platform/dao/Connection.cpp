@@ -18,9 +18,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace dao {
 
@@ -104,9 +106,13 @@ Connection::~Connection()
 void Connection::close()
 {
     if (db) {
+        bool last = true;
         {
             const QMutexLocker guard(&registryMutex());
             openConnections().remove(this);
+            for (const Connection* other : std::as_const(openConnections()))
+                if (other->path == path)
+                    last = false;
         }
         // Statements still held elsewhere would keep the closed connection, its locks and its
         // transaction alive; they end here, and their holders see the new generation.
@@ -114,6 +120,17 @@ void Connection::close()
             sqlite3_finalize(st);
         cached.clear();
         watch = nullptr;
+        stop = nullptr;
+        // A file at rest is one file: the last connection of the program on it writes the log into
+        // it and empties it, and SQLite's closing removes the log and its index. Not on a file that
+        // another has taken the name of meanwhile (the log beside the name is that one's).
+        int moved = 0;
+        if (last && QFileInfo::exists(path + QStringLiteral("-wal"))
+            && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "PRAGMA main.wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        }
         sqlite3_close_v2(db);
         db = nullptr;
         ++generation;
@@ -167,7 +184,99 @@ bool lockLive(const QString& path)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+bool sharesMemory(const QString& path)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<quint32>(fs.f_type)) {
+    case 0x6969u: // NFS
+    case 0x517Bu: // SMB
+    case 0xFF534D42u: // CIFS
+    case 0xFE534D42u: // SMB2
+    case 0x564Cu: // NCP
+    case 0x5346414Fu: // AFS
+    case 0x6B414653u: // kAFS
+    case 0x73757245u: // Coda
+    case 0x01021997u: // 9P (a virtual machine's shared folder)
+    case 0x00C36400u: // Ceph
+    case 0x47504653u: // GPFS
+    case 0x01161970u: // GFS2
+    case 0x19830326u: // BeeGFS
+        return false;
+    default:
+        return true;
+    }
+}
+
 namespace {
+
+// Waits for a lock in steps of 10 ms, looking at the work's stop between them: a stopped work gives
+// up at once (its statement fails, and the work ends as stopped), and every wait ends after 2 s.
+int waitForLock(void* data, int count)
+{
+    using namespace std::chrono;
+    constexpr auto kStep = milliseconds(10);
+    constexpr auto kLongest = milliseconds(2000);
+    auto* conn = static_cast<Connection*>(data);
+    const auto now = steady_clock::now();
+    if (count == 0)
+        conn->busySince = now;
+    const auto stopped = [conn] { return conn->stop && conn->stop->load(); };
+    if (stopped() || now - conn->busySince >= kLongest)
+        return 0;
+    std::this_thread::sleep_for(kStep);
+    return stopped() ? 0 : 1;
+}
+
+bool run(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// What the first row of sql gives as text ("" when nothing).
+QString textOf(sqlite3* db, const char* sql)
+{
+    Stmt st;
+    if (sqlite3_prepare_v2(db, sql, -1, &st.st, nullptr) != SQLITE_OK || sqlite3_step(st.st) != SQLITE_ROW)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0)));
+}
+
+// A file opened side by side is read and written so where its folder shares memory: readers see the
+// file as it was when their statement began and a writer never waits for them (write-ahead log).
+// The first connection of the program on a file in that mode takes in the log that a killed program
+// left, before anyone copies the file. Elsewhere (a network folder) a file keeps the rollback
+// journal, and one that comes there in the write-ahead mode is turned back, its log read without
+// shared memory.
+void chooseJournal(Connection* conn, bool first, bool sideBySide)
+{
+    sqlite3* db = conn->db;
+    const QString wal = conn->path + QStringLiteral("-wal");
+    if (!sharesMemory(conn->path)) {
+        if (!first)
+            return;
+        // Read with the file's lock held alone, the log's index kept in this connection's memory.
+        run(db, "PRAGMA main.locking_mode = EXCLUSIVE");
+        if (!textOf(db, "SELECT count(*) FROM sqlite_master").isEmpty()
+            && textOf(db, "PRAGMA main.journal_mode") == QLatin1String("wal"))
+            run(db, "PRAGMA main.journal_mode = DELETE");
+        run(db, "PRAGMA main.locking_mode = NORMAL");
+        textOf(db, "SELECT count(*) FROM sqlite_master"); // gives the exclusive lock up
+        return;
+    }
+    // The switch is written through the rollback journal; the log is made at the next read.
+    if (sideBySide)
+        textOf(db, "PRAGMA main.journal_mode = WAL");
+    if (textOf(db, "SELECT count(*) FROM sqlite_master").isEmpty()
+        || textOf(db, "PRAGMA main.journal_mode") != QLatin1String("wal"))
+        return;
+    if (first && QFileInfo(wal).size() > 0)
+        run(db, "PRAGMA main.wal_checkpoint(TRUNCATE)");
+    // Made with the database's own mode; the program's files are its user's alone.
+    files::makePrivate(wal);
+    files::makePrivate(conn->path + QStringLiteral("-shm"));
+}
 
 // Opens path on conn, which is closed.
 bool openConnection(Connection* conn, const QString& path, OpenError& e, int options)
@@ -212,11 +321,15 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
         conn->close();
         return false;
     }
+    bool first = true;
     {
         const QMutexLocker guard(&registryMutex());
+        for (const Connection* other : std::as_const(openConnections()))
+            if (other->path == conn->path)
+                first = false;
         openConnections().insert(conn);
     }
-    sqlite3_busy_timeout(conn->db, 2000);
+    sqlite3_busy_handler(conn->db, waitForLock, conn);
     sqlite3_extended_result_codes(conn->db, 1);
     registerSqlFunctions(conn->db);
     // A file that passed the check and was not written since is not read whole again.
@@ -239,10 +352,21 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
             return false;
         }
     }
+    // The compaction's reader takes the file as it finds it.
+    if (!(options & Database::InOrder))
+        chooseJournal(conn, first, false);
     return true;
 }
 
 } // namespace
+
+Database Database::holdLock(const QString& path)
+{
+    auto conn = std::make_shared<Connection>();
+    conn->path = QFileInfo(path).absoluteFilePath();
+    conn->lock = acquireLock(conn->path);
+    return Database(conn);
+}
 
 Database Database::open(const QString& path, OpenError* error, int options)
 {
@@ -268,6 +392,14 @@ bool Database::reopen(const QString& path, OpenError* error, int options)
 }
 
 bool Database::isOpen() const { return d && d->db; }
+
+bool Database::readAndWriteSideBySide()
+{
+    if (!isOpen())
+        return false;
+    chooseJournal(d.get(), false, true);
+    return textOf(d->db, "PRAGMA main.journal_mode") == QLatin1String("wal");
+}
 
 void Database::close()
 {

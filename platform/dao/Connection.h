@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class QLockFile;
@@ -41,6 +42,8 @@ struct Connection {
     const std::atomic<bool>* stop = nullptr;
     // That work's state: the connections a reader side by side opens beside this one hear it too.
     WorkState* work = nullptr;
+    // When the wait for a lock that goes on now began (see the busy handler).
+    std::chrono::steady_clock::time_point busySince;
     ~Connection();
     void close();
 };
@@ -53,6 +56,10 @@ void configureSqlite();
 // The name of the VFS of Database::InOrder (registered at the first call): the operating system's
 // files, read a block ahead and written in runs of pages, with fewer calls into the system.
 const char* sequentialVfs();
+
+// Whether the file system that holds path lets the programs that map one file share its memory, as
+// the write-ahead log's index needs: not a network folder (NFS, SMB/CIFS and the like).
+bool sharesMemory(const QString& path);
 
 // The connection's last failure for the dealer (a Turkish sentence, SQLite's text in brackets).
 QString sqliteError(sqlite3* db);

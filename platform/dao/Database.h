@@ -155,12 +155,22 @@ public:
 
     // InOrder: the file and the files it attaches are read a block ahead and written in runs of
     // pages, for a connection that reads or writes whole files in order (a compaction).
+    // An opening keeps the file in the mode it has (see readAndWriteSideBySide).
     enum Option { NoOptions = 0, NoCheck = 1, InOrder = 2 };
     // Never creates a missing file. On failure the result is closed and error tells why.
     static Database open(const QString& path, OpenError* error = nullptr, int options = NoOptions);
+    // Holds the lock of the file at path as an open connection does, without opening the file: a
+    // closed object that names the file and keeps other programs out while this one works on the
+    // file or replaces it. No connection of it holds the file's log open meanwhile. Holds nothing
+    // when another program holds the lock.
+    static Database holdLock(const QString& path);
 
     bool isOpen() const;
     void close();
+    // Puts the open file in write-ahead mode where its folder shares memory (a company once it has
+    // opened), so that works read it while the screens write: it stays so, and every connection on
+    // it then reads and writes so. Whether the file is in that mode now.
+    bool readAndWriteSideBySide();
     // Opens the file again on this same connection, closing it first when it is open: every copy
     // of this object (record sets, stored queries, the screens' references) works on the reopened
     // file. Statements and transactions begun before are over. False (and closed) on failure.
@@ -424,6 +434,9 @@ bool lockLive(const QString& path);
 
 // File-level operations on closed databases.
 OpenError checkDatabaseFile(const QString& path);
+// A rollback journal or a write-ahead log with frames beside path: SQLite would apply it to any
+// file that takes path's name, so no file may be put there meanwhile.
+bool hasLeftoverLog(const QString& path);
 // Notes that the closed database at path has just passed its check (the structure check that
 // opening runs, or more): until the file is written, replaced or left with a journal, opening it
 // skips the check. The note, a small file beside the database, records what the file system and

@@ -48,12 +48,19 @@ OpenError checkDatabaseFile(const QString& path)
     const quint32 pageCount = qFromBigEndian<quint32>(header.constData() + 28);
     const quint32 changeCounter = qFromBigEndian<quint32>(header.constData() + 24);
     const quint32 validFor = qFromBigEndian<quint32>(header.constData() + 92);
-    if (pageSize < 512 || size < pageSize || size % pageSize != 0
-        || (pageCount != 0 && changeCounter == validFor && qint64(pageCount) * pageSize > size)) {
+    // A log with frames completes a file whose copying-in was cut off (SQLite takes it in).
+    const bool logged = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    if (pageSize < 512 || size < pageSize || (size % pageSize != 0 && !logged)
+        || (pageCount != 0 && changeCounter == validFor && qint64(pageCount) * pageSize > size && !logged)) {
         e.kind = OpenError::Damaged;
         e.message = failure::database(SQLITE_CORRUPT, QStringLiteral("%1: file is cut off").arg(path));
     }
     return e;
+}
+
+bool hasLeftoverLog(const QString& path)
+{
+    return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
 namespace {
@@ -218,6 +225,10 @@ failure::Result<> repairDatabase(const QString& path)
     if (checkDatabaseFile(rebuilt).kind != OpenError::None || !Database::open(rebuilt, &e).isOpen()) {
         QFile::remove(rebuilt);
         return failure::Failed{e.message};
+    }
+    if (hasLeftoverLog(path)) {
+        QFile::remove(rebuilt);
+        return failure::Failed{QStringLiteral("%1-wal").arg(path)};
     }
     return files::replaceFile(rebuilt, path);
 }

@@ -24,10 +24,18 @@ Db openReadOnly(const QString& dbFile)
 {
     sqlite3* db = nullptr;
     configureSqlite();
-    const int rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Opened for writing where it may be, its statements kept to reading: a file in write-ahead mode
+    // read by a connection that cannot write would leave its log and index behind at its closing.
+    int rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
     Db handle(db);
     if (rc != SQLITE_OK)
         return nullptr;
+    sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     registerSqlFunctions(db);
     return handle;
 }

@@ -157,6 +157,34 @@ int xDeviceCharacteristics(sqlite3_file* p)
     return os(f)->xDeviceCharacteristics(f->os);
 }
 
+// The write-ahead log's shared memory is the operating system's, as it is: the index must be the
+// one every connection on the file maps. A lock taken or given up on it forgets what was read
+// ahead (the log's writer may have moved the file on).
+int xShmMap(sqlite3_file* p, int region, int size, int extend, void volatile** out)
+{
+    File* f = fileOf(p);
+    return os(f)->xShmMap(f->os, region, size, extend, out);
+}
+
+int xShmLock(sqlite3_file* p, int offset, int n, int flags)
+{
+    File* f = fileOf(p);
+    const int rc = settle(f);
+    return rc != SQLITE_OK ? rc : os(f)->xShmLock(f->os, offset, n, flags);
+}
+
+void xShmBarrier(sqlite3_file* p)
+{
+    File* f = fileOf(p);
+    os(f)->xShmBarrier(f->os);
+}
+
+int xShmUnmap(sqlite3_file* p, int deleteFlag)
+{
+    File* f = fileOf(p);
+    return os(f)->xShmUnmap(f->os, deleteFlag);
+}
+
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* p, int flags, int* outFlags)
 {
     File* f = fileOf(p);
@@ -193,7 +221,8 @@ const char* sequentialVfs()
         g_vfs.xOpen = xOpen;
         g_vfs.pNext = nullptr;
         g_methods = {};
-        g_methods.iVersion = 1; // no shared memory, no mapping: no write-ahead log, reads through xRead
+        // Shared memory for the write-ahead log, no mapping of the file: reads go through xRead.
+        g_methods.iVersion = 2;
         g_methods.xClose = xClose;
         g_methods.xRead = xRead;
         g_methods.xWrite = xWrite;
@@ -206,6 +235,10 @@ const char* sequentialVfs()
         g_methods.xFileControl = xFileControl;
         g_methods.xSectorSize = xSectorSize;
         g_methods.xDeviceCharacteristics = xDeviceCharacteristics;
+        g_methods.xShmMap = xShmMap;
+        g_methods.xShmLock = xShmLock;
+        g_methods.xShmBarrier = xShmBarrier;
+        g_methods.xShmUnmap = xShmUnmap;
         sqlite3_vfs_register(&g_vfs, 0);
         return g_vfs.zName;
     }();

@@ -30,6 +30,8 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableGathersStatisticsAndR
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("left over from an earlier run");
     leftover.close();
+    // The file's size with every change written into it.
+    ASSERT_TRUE(db().execute("PRAGMA wal_checkpoint(TRUNCATE)"));
     const qint64 before = QFileInfo(strDbPath).size();
 
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));

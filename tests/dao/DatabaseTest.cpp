@@ -684,6 +684,7 @@ TEST_F(DaoFixture, LockFilesNotesAndShippedFilesAreTheUsersAlone)
     dao::Database second = dao::Database::open(copy);
     ASSERT_TRUE(second.isOpen());
     EXPECT_EQ(modeOf(dir.filePath("Kopya.ldb")), 0600);
+    second.close();
     dao::noteChecked(copy);
     EXPECT_EQ(modeOf(copy + "-denetim"), 0600);
 

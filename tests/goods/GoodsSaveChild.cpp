@@ -36,6 +36,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error.message));
         return 3;
     }
+    db.readAndWriteSideBySide(); // as the program has its company
     if (middle) {
         sqlite3_create_function(db.handle(), "pause_here", 0, SQLITE_UTF8, nullptr, pauseHere, nullptr, nullptr);
         db.execute(QStringLiteral("CREATE TEMP TRIGGER pause_mid AFTER INSERT ON tblMalHareketAlt"

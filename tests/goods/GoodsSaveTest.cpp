@@ -410,6 +410,9 @@ TEST_F(GoodsSaveTest, ProposalsAndDefaults)
 
 // --- A save killed outright -------------------------------------------------------------------------
 
+#include "shell/mdlVeritabani.h"
+
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -433,9 +436,11 @@ protected:
         ::kill(pid_t(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(30000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        logLeft = QFileInfo(path + "-wal").size();
         dao::OpenError error;
         ASSERT_TRUE(db.reopen(path, &error)) << error.message.toStdString();
     }
+    qint64 logLeft = 0; // the size of the log the killed child left
 };
 
 TEST_F(GoodsSaveKillTest, KilledInTheMiddleOfASaveNothingIsStored)
@@ -450,6 +455,14 @@ TEST_F(GoodsSaveKillTest, KilledInTheMiddleOfASaveNothingIsStored)
 TEST_F(GoodsSaveKillTest, KilledAfterASaveTheWholeDocumentStays)
 {
     killChildAt("after");
+    // The save lived in the log alone; the opening took it into the file, which the rolling copy
+    // then holds with it.
+    EXPECT_GT(logLeft, 0);
+    EXPECT_EQ(QFileInfo(db.path() + "-wal").size(), 0);
+    ASSERT_TRUE(RefreshRollingCopy(db).ok());
+    dao::Database copy = dao::Database::open(CompanyFiles(db.path()).rollingCopyPath());
+    ASSERT_TRUE(copy.isOpen());
+    EXPECT_EQ(copy.scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3").asLong(), 20);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketUst"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblMalHareketAlt WHERE HareketID = 3"), 20);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblCariHareket c JOIN tblMalHareketUst u ON u.PesinatID = c.HareketID"

@@ -597,6 +597,8 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInItsTargetFolder)
     const auto companyFiles = [&company] {
         QStringList files = company.entryList(QDir::Files | QDir::Hidden, QDir::Name);
         files.removeAll("TEST.ldb"); // held while the company is open
+        files.removeAll("TEST.mdb-wal"); // its log and the log's index, while it is open
+        files.removeAll("TEST.mdb-shm");
         files.removeAll("TEST.ini"); // where the run notes its folder
         return files.join(' ').toStdString();
     };

@@ -115,7 +115,10 @@ failure::Result<> replaceWithOwn(const QString& source, const QByteArray& writte
     if (written.isEmpty() || identityOf(source) != written)
         return failure::Failed{QStringLiteral("%1 başka bir işlem tarafından değiştirildi; %2 yerinde bırakıldı.")
                                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target))};
-    return files::replaceFile(source, target);
+    failure::Result<> placed = files::replaceFile(source, target);
+    if (placed.ok())
+        dao::dropEmptyLog(target);
+    return placed;
 }
 
 // SQLite applies a leftover journal or log to the file that has the database's name: a file may only
@@ -539,20 +542,6 @@ failure::Result<> MakeBackupSnapshot(dao::Database& db)
     if (failure::Result<> copied = db.copyTo(f.snapshotPath); !copied.ok()) {
         files::removeFile(f.snapshotPath);
         return copied;
-    }
-    // A copy of a file in write-ahead-log mode is marked so; the archive holds a file of the rollback
-    // journal, as a closed company is.
-    dao::OpenError e;
-    dao::Database copy = dao::Database::open(f.snapshotPath, &e, dao::Database::NoCheck);
-    const bool plain = copy.isOpen()
-        && (copy.scalar(QStringLiteral("PRAGMA journal_mode")).asString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
-            || copy.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).asString().compare(QLatin1String("delete"),
-                                                                                            Qt::CaseInsensitive) == 0);
-    const QString why = copy.isOpen() ? copy.lastError() : e.message;
-    copy.close();
-    if (!plain) {
-        files::removeFile(f.snapshotPath);
-        return failure::Failed{why.isEmpty() ? f.snapshotPath : why};
     }
     return {};
 }

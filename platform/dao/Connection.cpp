@@ -111,7 +111,7 @@ void Connection::close()
             const QMutexLocker guard(&registryMutex());
             openConnections().remove(this);
             for (const Connection* other : std::as_const(openConnections()))
-                if (other->path == path)
+                if (other->db && other->path == path)
                     last = false;
         }
         // Statements still held elsewhere would keep the closed connection, its locks and its
@@ -139,6 +139,7 @@ void Connection::close()
         beginError.clear();
     }
     const QMutexLocker guard(&registryMutex());
+    openConnections().remove(this);
     lock.reset();
 }
 
@@ -325,7 +326,7 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
     {
         const QMutexLocker guard(&registryMutex());
         for (const Connection* other : std::as_const(openConnections()))
-            if (other->path == conn->path)
+            if (other->db && other->path == conn->path)
                 first = false;
         openConnections().insert(conn);
     }
@@ -365,6 +366,9 @@ Database Database::holdLock(const QString& path)
     auto conn = std::make_shared<Connection>();
     conn->path = QFileInfo(path).absoluteFilePath();
     conn->lock = acquireLock(conn->path);
+    // Closed with the others at the end, so that its lock file goes.
+    const QMutexLocker guard(&registryMutex());
+    openConnections().insert(conn.get());
     return Database(conn);
 }
 

@@ -437,6 +437,10 @@ OpenError checkDatabaseFile(const QString& path);
 // A rollback journal or a write-ahead log with frames beside path: SQLite would apply it to any
 // file that takes path's name, so no file may be put there meanwhile.
 bool hasLeftoverLog(const QString& path);
+// Removes the empty log and its index left beside path by connections on the file that another
+// took the place of (they leave them, as the file they had open has moved): a database just put in
+// place is one file.
+void dropEmptyLog(const QString& path);
 // Notes that the closed database at path has just passed its check (the structure check that
 // opening runs, or more): until the file is written, replaced or left with a journal, opening it
 // skips the check. The note, a small file beside the database, records what the file system and

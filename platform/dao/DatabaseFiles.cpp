@@ -63,6 +63,15 @@ bool hasLeftoverLog(const QString& path)
     return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
+void dropEmptyLog(const QString& path)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    if (!QFileInfo::exists(wal) || QFileInfo(wal).size() > 0)
+        return;
+    QFile::remove(wal);
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
 namespace {
 
 QString checkedNotePath(const QString& path)
@@ -149,6 +158,9 @@ failure::Result<> Database::copyTo(const QString& target, const std::function<bo
         ok = goOn && rc == SQLITE_DONE;
         if (sqlite3_backup_finish(b) != SQLITE_OK)
             ok = false;
+        // A copy of a file in write-ahead logging is marked so; a copy is one file, as a closed
+        // company is, in the rollback journal.
+        ok = ok && sqlite3_exec(out, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     QString error;
     if (!ok)
@@ -230,7 +242,10 @@ failure::Result<> repairDatabase(const QString& path)
         QFile::remove(rebuilt);
         return failure::Failed{QStringLiteral("%1-wal").arg(path)};
     }
-    return files::replaceFile(rebuilt, path);
+    failure::Result<> placed = files::replaceFile(rebuilt, path);
+    if (placed.ok())
+        dropEmptyLog(path);
+    return placed;
 }
 
 } // namespace dao

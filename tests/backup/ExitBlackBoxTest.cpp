@@ -99,6 +99,14 @@ TEST_F(ExitBlackBoxTest, EveryConfirmedExitRefreshesTheRollingCopy)
         copy.close();
         EXPECT_FALSE(QFile::exists(firmalar + QStringLiteral("/") + kCode + QStringLiteral(".ldb")));
         EXPECT_FALSE(QFile::exists(firmalar + QStringLiteral("/") + kCode + QStringLiteral(".Temp.mdb")));
+        // A company at rest is one file, in the rollback journal; its rolling copy is one file too.
+        for (const char* beside : {"-wal", "-shm", "-journal"}) {
+            EXPECT_FALSE(QFile::exists(database + QLatin1String(beside))) << beside;
+            EXPECT_FALSE(QFile::exists(rolling + QLatin1String(beside))) << beside;
+        }
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(20).mid(18, 2), QByteArray("\x01\x01", 2));
         EXPECT_FALSE(QFile::exists(prog + QStringLiteral("/Firma.ldb")));
     }
 }

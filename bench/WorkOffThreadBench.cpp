@@ -8,6 +8,13 @@
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Script.h"
 #include "communication/frmTopluSMS.h"
+#include "goods/frmMalHareketBul.h"
+#include "payments/frmCekSenetIslemleri.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/DatePicker.h"
+#include "shell/mdlGenel.h"
+#include "stock/frmStokBul.h"
 #include "platform/ui/KeyCodes.h"
 #include "shell/Globals.h"
 #include "shell/IniKeys.h"
@@ -550,3 +557,85 @@ static void BM_WorkListExpirySearch(benchmark::State& state)
         state.counters["esc_ms"] = median(stopped.esc);
 }
 BENCHMARK(BM_WorkListExpirySearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Three screens' openings, each until it is whole, the longest the screens' thread goes without an
+// event: the register of every cheque and bond with its totals (cheques_held_ms); the stock finder
+// until its record label is in (finder_held_ms), and a letter typed into it until its list is read
+// again (key_held_ms, two letters typed at once, as a fast hand does, the finder left as a dealer
+// keeps it: on the name column, zero stock hidden); and the old documents' finder over every date, F9 until its preview shows
+// page 1 (old_f9_held_ms, old_f9_first_page_ms).
+static void BM_WorkScreensHeld(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    Figures cheques, finder, key, oldF9;
+    std::vector<double> firstPage;
+    for (auto _ : state) {
+        {
+            bench::LoopWatch held;
+            held.start();
+            auto* screen = Screens::get<frmCekSenetIslemleri>();
+            screen->Show();
+            if (!handleUntil([&] { return !screen->lblNet->text().isEmpty() && workEnded(); })) {
+                state.SkipWithError("the register's totals did not come");
+                return;
+            }
+            cheques.held.push_back(held.stopMs());
+            bench::closeScreens();
+        }
+        {
+            WriteFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::IsSifirsiz, QStringLiteral("True"));
+            WriteFirmaIni(FirmaIni::Parametre::Section, FirmaIni::Parametre::StokListeSutun, QStringLiteral("2"));
+            bench::LoopWatch held;
+            held.start();
+            auto* screen = Screens::get<frmStokBul>();
+            screen->Show();
+            if (!handleUntil([&] { return screen->lblRecords->text().startsWith(QStringLiteral("KAYIT")) && workEnded(); })) {
+                state.SkipWithError("the finder's count did not come");
+                return;
+            }
+            finder.held.push_back(held.stopMs());
+            measure(key, [&] {
+                screen->SendKey('A');
+                screen->SendKey('L');
+            });
+            bench::closeScreens();
+        }
+        {
+            auto* screen = Screens::get<frmMalHareketBul>();
+            screen->Show();
+            screen->dtTarih[0]->setDate(QDate(2020, 1, 1));
+            emit screen->dtTarih[0]->Click();
+            handleUntil(workEnded);
+            bench::LoopWatch held;
+            held.start();
+            QElapsedTimer t;
+            t.start();
+            screen->SendKey(KeyF9);
+            const auto pageOne = [] {
+                report::ReportPreview* p = RptGenel().lastPreview();
+                const QLabel* label = p ? p->findChild<QLabel*>(QStringLiteral("lblPage")) : nullptr;
+                return label && label->text().startsWith(QStringLiteral("Sayfa 1 /"));
+            };
+            if (!handleUntil(pageOne)) {
+                state.SkipWithError("no page 1");
+                return;
+            }
+            firstPage.push_back(double(t.nsecsElapsed()) / 1e6);
+            oldF9.held.push_back(held.stopMs());
+            if (report::ReportPreview* p = RptGenel().lastPreview())
+                p->close();
+            data::Work::stopAndWait();
+            bench::closeScreens();
+        }
+    }
+    state.counters["cheques_held_ms"] = median(cheques.held);
+    state.counters["finder_held_ms"] = median(finder.held);
+    state.counters["key_held_ms"] = median(key.held);
+    state.counters["old_f9_held_ms"] = median(oldF9.held);
+    state.counters["old_f9_first_page_ms"] = median(firstPage);
+}
+BENCHMARK(BM_WorkScreensHeld)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,6 +11,8 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
+#include "platform/dao/WorkState.h"
 #include "platform/errors/Show.h"
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/ColumnFit.h"
@@ -179,7 +181,7 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
     // A read that went on past its call (a large company's sort) shows its rows once read.
     connect(datCekSenet, &data::RecordSource::Opened, this, [this](bool ok) {
         if (ok)
-            ShowCurrent();
+            ListRead();
         else
             ShowError(datCekSenet->lastError());
     });
@@ -188,9 +190,10 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
 void frmCekSenetIslemleri::Form_Load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Read at their first use.
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker block(dbcListe[i]);
-        dbcListe[i]->setRowSource(dbAktifFirma, QString::fromUtf8(kFilters[i].listSql));
+        dbcListe[i]->setRowSourceOnFocus(dbAktifFirma, QString::fromUtf8(kFilters[i].listSql));
         dbcListe[i]->setEditText({});
     }
     for (ui::DatePicker* date : dtTarih) {
@@ -228,7 +231,8 @@ void frmCekSenetIslemleri::ShowError(const QString& description)
 
 bool frmCekSenetIslemleri::Empty() const
 {
-    return datCekSenet->recordCount() == 0;
+    // Whether the list has a first row: no count of all of them.
+    return !datCekSenet->recordset().hasRow(0);
 }
 
 QString frmCekSenetIslemleri::ListSql() const
@@ -255,28 +259,63 @@ void frmCekSenetIslemleri::PrepareSQL()
     ui::Hourglass();
     ++m_reads;
     strSQL = ListSql();
-    if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(strSQL)) {
-        ShowError(dbAktifFirma.lastError());
-        return;
-    }
-    const failure::Result<CekSenetToplami> totals = ReadCekSenetToplami(dbAktifFirma, strSQL);
-    if (!totals.ok()) {
-        ShowError(totals.error());
-        return;
-    }
-    const CekSenetToplami& t = totals.value();
-    lblAlinan->setText(dao::formatAmount(t.Alinan, strTutarFormat));
-    lblVerilen->setText(dao::formatAmount(t.Verilen, strTutarFormat));
-    lblNet->setText(dao::formatAmount(t.Net(), strTutarFormat));
+    // Totals still being read are of the list as it was.
+    data::Work::stopAndWait(m_totalsWork);
+    for (QLabel* figure : {lblAlinan, lblVerilen, lblNet})
+        figure->clear();
     if (!datCekSenet->open(dbAktifFirma, strSQL, dao::Database::Snapshot)) {
         if (datCekSenet->stopped())
-            ui::NormalPointer(); // stopped with Esc, or read on: the list as it was
+            ui::NormalPointer(); // stopped with Esc, or read on (ListRead follows): the list as it was
         else
             ShowError(datCekSenet->lastError());
         return;
     }
-    ShowCurrent();
+    ListRead();
     ui::NormalPointer();
+}
+
+// The list is read (at once, or once a longer read has ended): its totals follow.
+void frmCekSenetIslemleri::ListRead()
+{
+    ReadTotals();
+    ShowCurrent();
+}
+
+// The totals of the list read last, as a work on a connection of their own (after a work that
+// runs now): the list answers meanwhile, and Esc stops them.
+void frmCekSenetIslemleri::ReadTotals()
+{
+    data::Work::stopAndWait(m_totalsWork);
+    if (data::Work::running()) {
+        data::Work::afterCurrent(this, [this, sql = strSQL] {
+            if (sql == strSQL)
+                ReadTotals();
+        });
+        return;
+    }
+    const bool started = data::Work::start<CekSenetToplami>(
+        this, nullptr,
+        [path = dbAktifFirma.path(), sql = strSQL](dao::WorkState& state) {
+            return dao::withWorkConnection<CekSenetToplami>(state, path,
+                                                            [&](dao::Database& db) { return ReadCekSenetToplami(db, sql); });
+        },
+        [this, sql = strSQL](const failure::Result<CekSenetToplami>& totals) {
+            if (sql != strSQL)
+                return; // the list was read anew: its own totals follow
+            if (totals.ok())
+                ShowTotals(totals.value());
+            else if (data::Work::shows(totals))
+                ShowError(totals.error());
+        });
+    if (started)
+        m_totalsWork = data::Work::current();
+}
+
+void frmCekSenetIslemleri::ShowTotals(const CekSenetToplami& t)
+{
+    lblAlinan->setText(dao::formatAmount(t.Alinan, strTutarFormat));
+    lblVerilen->setText(dao::formatAmount(t.Verilen, strTutarFormat));
+    lblNet->setText(dao::formatAmount(t.Net(), strTutarFormat));
 }
 
 void frmCekSenetIslemleri::SelectStatus(int n)
@@ -430,6 +469,11 @@ QString frmCekSenetIslemleri::PrepareCriteria() const
 
 void frmCekSenetIslemleri::PrintReport()
 {
+    // Asked for while the totals are read: printed once they are in.
+    if (m_totalsWork && m_totalsWork == data::Work::current()) {
+        data::Work::afterCurrent(this, [this] { PrintReport(); });
+        return;
+    }
     // The register's statement as its last rebuild left it.
     const failure::Result<bool> run = RunReport(QStringLiteral("rptCekSenetGenel.rpt"), {{QStringLiteral("Criteria"), PrepareCriteria()}}, ListSql());
     if (!run.ok())

@@ -2,13 +2,17 @@
 
 #include "platform/ui/Screen.h"
 
+#include <QPointer>
+
 #include <array>
 
+struct CekSenetToplami;
 class QComboBox;
 class QRadioButton;
 class QToolBar;
 
 namespace data {
+class Work;
 class DataCombo;
 class DataGrid;
 class RecordSource;
@@ -26,7 +30,7 @@ class frmCekSenetIslemleri : public Screen {
 public:
     frmCekSenetIslemleri();
 
-    // Rebuilds the list from the filters: the statement into Genel, the totals and the grid.
+    // Rebuilds the list from the filters: the grid, then its totals.
     void PrepareSQL();
     // Selects entry n (0 to 4) of the status list and rebuilds the list.
     void SelectStatus(int n);
@@ -60,6 +64,9 @@ protected:
 private:
     QString ListSql() const;
     QString PrepareCriteria() const;
+    void ListRead();
+    void ReadTotals();
+    void ShowTotals(const CekSenetToplami& t);
     void grCekSenet_HeadClick(int ColIndex);
     void ShowCurrent();
     void EditDocument();
@@ -72,4 +79,5 @@ private:
 
     QString strSQL;
     int m_reads = 0; // the lists read so far
+    QPointer<data::Work> m_totalsWork;
 };

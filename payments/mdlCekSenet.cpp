@@ -77,7 +77,7 @@ QString CekSenetToplamSql(const QString& listSql)
 {
     // The sums need no order: without the list's own, no sort of every document runs for them.
     const QString rows = listSql.endsWith(kListeSirasi) ? listSql.chopped(kListeSirasi.size()) : listSql;
-    return QStringLiteral("SELECT IFNULL(SUM(Alinan), 0), IFNULL(SUM(Verilen), 0) FROM (%1)").arg(rows);
+    return QStringLiteral("SELECT IFNULL(SUM(Alinan), 0), IFNULL(SUM(Verilen), 0), COUNT(*) FROM (%1)").arg(rows);
 }
 
 failure::Result<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql)
@@ -85,7 +85,7 @@ failure::Result<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QS
     dao::Query q = db.query(CekSenetToplamSql(listSql));
     if (!q.isValid() || !q.next())
         return failure::Failed{q.lastError()};
-    return CekSenetToplami{q.value(0).asCurrency(), q.value(1).asCurrency()};
+    return CekSenetToplami{q.value(0).asCurrency(), q.value(1).asCurrency(), q.value(2).asInt()};
 }
 
 DurumSonucu ChangeEvrakDurumu(dao::Database& db, qint32 HareketID, const QString& durum, const QDate& bugun)

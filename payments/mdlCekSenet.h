@@ -33,11 +33,12 @@ QString CekSenetSql(const CekSenetFiltresi& f);
 struct CekSenetToplami {
     dao::Currency Alinan;
     dao::Currency Verilen;
+    int Satir = 0; // the documents of the list
     dao::Currency Net() const { return Alinan - Verilen; }
 };
 // The statement of the totals of a list of CekSenetSql.
 QString CekSenetToplamSql(const QString& listSql);
-// The totals of a list statement.
+// The totals of a list statement, with its count.
 failure::Result<CekSenetToplami> ReadCekSenetToplami(dao::Database& db, const QString& listSql);
 
 struct DurumSonucu {

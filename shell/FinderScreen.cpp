@@ -340,7 +340,8 @@ void FinderScreen::HeadClick(int ColIndex)
 void FinderScreen::Form_KeyDown(int& KeyCode, int Shift)
 {
     Load(); // an opener may call this before showing the finder
-    const bool rows = source->recordCount() > 0;
+    // Whether the list has a first row: a key counts nothing.
+    const bool rows = source->recordset().hasRow(0);
     if (KeyCode == KeyEnter) {
         Choose();
     } else if (KeyCode == KeyF7) {
@@ -377,7 +378,7 @@ void FinderScreen::Form_KeyDown(int& KeyCode, int Shift)
 
 void FinderScreen::Choose()
 {
-    if (source->recordCount() == 0 || !source->hasCurrent())
+    if (!source->hasCurrent())
         return;
     WriteFirmaIni(FirmaIni::Parametre::Section, m_columnKey, QString::number(grid->Col()));
     const std::function<void()> handBack = HandBack();

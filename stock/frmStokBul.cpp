@@ -110,19 +110,6 @@ QString frmStokBul::ListCondition() const
     return chkSifir->isChecked() ? QStringLiteral("Net > 0") : QString();
 }
 
-// The statement is kept as the stored query Genel, and read through it.
-bool frmStokBul::OpenList(const QString& sql, const dao::Params& params)
-{
-    dao::QueryDef genel = dbAktifFirma.queryDef(QStringLiteral("Genel"));
-    if (genel.sql() != sql && !genel.setSql(sql)) {
-        ShowError(dbAktifFirma.lastError());
-        return false;
-    }
-    for (auto it = params.named().constBegin(); it != params.named().constEnd(); ++it)
-        genel.setParameter(it.key(), it.value());
-    return ListOpened(datStok->open(dbAktifFirma, genel));
-}
-
 bool frmStokBul::Sortable(const QString& field) const
 {
     return field != QLatin1String("Giren") && field != QLatin1String("Cikan") && field != QLatin1String("Net");

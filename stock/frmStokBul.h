@@ -31,7 +31,6 @@ public:
 protected:
     ListSql List() const override;
     QString ListCondition() const override;
-    bool OpenList(const QString& sql, const dao::Params& params) override;
     std::function<void()> HandBack() override;
     bool DeleteRow() override;
     void OpenLedger() override;

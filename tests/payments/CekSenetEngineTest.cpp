@@ -105,9 +105,11 @@ TEST_F(CekSenetEngineTest, FiltersNarrowTheRegisterAndBanksFollowTheDirection)
     EXPECT_EQ(t.value().Alinan, Currency::fromDouble(1500));
     EXPECT_EQ(t.value().Verilen, Currency::fromDouble(400));
     EXPECT_EQ(t.value().Net(), Currency::fromDouble(1100));
+    EXPECT_EQ(t.value().Satir, int(list({}).size()));
     const failure::Result<CekSenetToplami> none = ReadCekSenetToplami(db, CekSenetSql(shortStatus));
     ASSERT_TRUE(none.ok()) << none.error().toStdString();
     EXPECT_EQ(none.value().Net(), Currency());
+    EXPECT_EQ(none.value().Satir, 0);
 }
 
 // The totals read the documents of the list without sorting them, whatever the filter, and the

@@ -7,6 +7,7 @@
 #include "payments/frmCekSenetSecenek.h"
 #include "payments/frmOdemeTahsilatKayit.h"
 #include "platform/dao/Dates.h"
+#include "platform/dao/StatementWatch.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -118,6 +119,24 @@ TEST_F(CekSenetIslemleriTest, AStatusReportReadsItsListOnce)
         EXPECT_EQ(reads, 1);
     }
     EXPECT_EQ(numbers(), QStringList{"R-KARSI"});
+}
+
+// The totals pass over every document of the list: the register opens and reads them with no
+// statement on the screens' connection.
+TEST_F(CekSenetIslemleriTest, OpeningReadsNothingOnTheScreensConnection)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                             "INSERT INTO tblCariHareket (Tarih, CariID, Miktar, Vade, Durumu, BelgeNo, Cikis, Tipi) "
+                             "SELECT '2026-03-01', 'C2', ?, '2026-06-01', 'VADEDE', 'X' || i, 0, 1 FROM n",
+                             {QVariant::fromValue(dao::Currency::fromDouble(1))}));
+    int onScreensConnection = 0; // ticks of statements on the screens' connection
+    dao::StatementWatch watch(db(), [&] {
+        ++onScreensConnection;
+        return true;
+    });
+    runMenu("mnuCekSenetRapor_5");
+    EXPECT_EQ(r->lblAlinan->text(), "21.325,00");
+    EXPECT_EQ(onScreensConnection, 0);
 }
 
 TEST_F(CekSenetIslemleriTest, ListShowsBanksByDirectionTotalsAndTheCurrentRowsStatus)
@@ -344,7 +363,8 @@ TEST_F(CekSenetIslemleriTest, ReportCaptionNamesTheFilters)
     r->dtTarih[2]->setChecked(true);
     emit r->dtTarih[2]->Click();
     r->optEvrak[0]->click();
-    pressKey(r->grCekSenet, KeyF9);
+    pressKey(r->grCekSenet, KeyF9); // while the totals are read: printed once they are in
+    EXPECT_TRUE(waitForWorkEnd());
     EXPECT_EQ(RptGenel().formula(0), "Criteria=\"HESAP ADI : ALİ ÇİFTÇİ ; 01.05.2026 DEN SONRAKİ VADELİ ; ÇEKLER ;"
                                      "EVRAK DURUMU : VADEDEKİLER ; \"");
     EXPECT_TRUE(db().queryDef("Genel").sql().contains("c.Adi = 'ali çiftçi'"));

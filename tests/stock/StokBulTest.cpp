@@ -1,6 +1,7 @@
 #include "tests/stock/StockFixture.h"
 #include "tests/support/StockFinder.h"
 
+#include "platform/dao/StatementWatch.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
@@ -263,6 +264,24 @@ TEST_F(StokBulTest, TheRecordCountWaitsForThePaint)
     EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 0 / 0"; }));
     pressQtKey(f->grStok, Qt::Key_Backspace);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 1 / 100"; }));
+}
+
+// Keys typed at once read nothing on the screens' connection: the list is read, and counted
+// after its paint, on a connection of their own.
+TEST_F(StokBulTest, KeysReadNothingOnTheScreensConnection)
+{
+    ASSERT_TRUE(db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                             "INSERT INTO tblStok (StokID, Adi) SELECT 'Z' || i, 'Z' || i FROM n"));
+    auto f = open();
+    f->grStok->setCol(kNameColumn);
+    int onScreensConnection = 0; // ticks of statements on the screens' connection
+    dao::StatementWatch watch(db(), [&] {
+        ++onScreensConnection;
+        return true;
+    });
+    typeText(f->grStok, "z1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->lblRecords->text() == "KAYIT : 1 / 11111"; }));
+    EXPECT_EQ(onScreensConnection, 0);
 }
 
 TEST_F(StokBulTest, ZeroStockIsHiddenAndTheChoiceRemembered)

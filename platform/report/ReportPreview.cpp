@@ -167,6 +167,18 @@ void ReportPreview::refresh()
 
 bool ReportPreview::saveAsPdf(const QString& path)
 {
+    // Asked for while the pages are counted: it is written once the run counting them has ended.
+    if (!m_doc.complete()) {
+        if (!data::Work::running())
+            return false;
+        if (std::exchange(m_pdfWhenCounted, path).isEmpty())
+            data::Work::afterCurrent(this, [this] {
+                const QString asked = std::exchange(m_pdfWhenCounted, QString());
+                if (isVisible())
+                    saveAsPdf(asked);
+            });
+        return true;
+    }
     // The file is written on a thread of its own; Esc here stops it and leaves no file.
     const bool started = data::Work::start<bool>(
         this, m_progress,

@@ -62,6 +62,7 @@ private:
     QProgressBar* m_progress = nullptr;
     bool m_firstShown = false;
     bool m_printWhenCounted = false;
+    QString m_pdfWhenCounted; // the file asked for meanwhile
     QLabel* m_image = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QScrollArea* m_scroll = nullptr;

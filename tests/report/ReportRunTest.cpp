@@ -418,4 +418,22 @@ TEST_F(ReportRun, PreviewPrintsWhatWasAskedForWhileItCounted)
     preview->close();
 }
 
+TEST_F(ReportRun, PreviewSavesThePdfAskedForWhileItCounted)
+{
+    ASSERT_TRUE(testing_engine::slowReads(db, "tblSatis"));
+    const QString asked = dir.filePath("kayit.pdf");
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(reportFile);
+    ASSERT_TRUE(rpt.run().ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }));
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_FALSE(preview->document().complete()) << "the rows are still read";
+    EXPECT_TRUE(preview->saveAsPdf(asked));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && QFile::exists(asked); }, 20000));
+    EXPECT_TRUE(pdfText(asked).contains("Sayfa 1 / 1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    preview->close();
+}
+
 } // namespace

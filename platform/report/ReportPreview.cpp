@@ -167,8 +167,9 @@ void ReportPreview::refresh()
 
 bool ReportPreview::saveAsPdf(const QString& path)
 {
-    // Asked for while the pages are counted: it is written once the run counting them has ended.
-    if (!m_doc.complete()) {
+    // Asked for while the pages are counted, or while another work ends: it is written once the
+    // work that runs has ended.
+    if (!m_doc.complete() || data::Work::busy()) {
         if (!data::Work::running())
             return false;
         if (std::exchange(m_pdfWhenCounted, path).isEmpty())
@@ -196,9 +197,9 @@ bool ReportPreview::saveAsPdf(const QString& path)
 
 bool ReportPreview::print()
 {
-    // Asked for while the pages are counted: it prints once the work that runs (the run counting
-    // them) has ended.
-    if (!m_doc.complete()) {
+    // Asked for while the pages are counted (or while another work ends): it prints once the work
+    // that runs (the run counting them) has ended.
+    if (!m_doc.complete() || data::Work::busy()) {
         if (!data::Work::running())
             return false;
         if (!std::exchange(m_printWhenCounted, true))

@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -413,6 +415,39 @@ TEST_F(ReportRun, PreviewPrintsWhatWasAskedForWhileItCounted)
     QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && out.lastFile() == chosen; }, 20000));
     EXPECT_TRUE(pdfText(chosen).contains("Sayfa 1 / 1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    out.setOutput(printer::CharPrinter::Output::DefaultPrinter);
+    preview->close();
+}
+
+// Yazdır and a PDF asked for while another work is ending (its job done, its end not yet told)
+// are done once it has ended, not refused.
+TEST_F(ReportRun, PreviewOutputAskedForWhileAnotherWorkRunsIsDoneAfterIt)
+{
+    printer::CharPrinter& out = printer::defaultPrinter();
+    const QString chosen = dir.filePath("rapor.pdf");
+    const QString asked = dir.filePath("kayit.pdf");
+    out.setOutput(printer::CharPrinter::Output::PdfFile, chosen);
+    rpt.reset();
+    rpt.setDataFile(dataFile);
+    rpt.setReportFileName(reportFile);
+    ASSERT_TRUE(rpt.run().ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && rpt.lastPreview() != nullptr; }));
+    QPointer<ReportPreview> preview = rpt.lastPreview();
+    ASSERT_TRUE(preview->document().complete());
+    std::atomic<bool> release = false;
+    ASSERT_TRUE(data::Work::start<bool>(
+        nullptr, nullptr,
+        [&release](dao::WorkState&) -> failure::Result<bool> {
+            while (!release)
+                std::this_thread::yield();
+            return true;
+        },
+        {}));
+    EXPECT_TRUE(preview->print());
+    EXPECT_TRUE(preview->saveAsPdf(asked));
+    release = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(asked) && out.lastFile() == chosen && !data::Work::running(); }, 20000));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     out.setOutput(printer::CharPrinter::Output::DefaultPrinter);
     preview->close();

@@ -21,11 +21,11 @@ static void BM_BackupArchive(benchmark::State& state)
     const QString folder = dir.filePath(QStringLiteral("BIG"));
     QDir().mkpath(folder);
     SetFirmaContext(QStringLiteral("BIG"), folder);
-    if (!QFile::copy(bench::largeCompanyPath(), strDbPath)) {
+    if (!QFile::copy(bench::largeCompanyPath(), aktifFirma.files().dbPath)) {
         state.SkipWithError("cannot copy the large company");
         return;
     }
-    dao::Database db = dao::Database::open(strDbPath, nullptr, dao::Database::NoCheck);
+    dao::Database db = dao::Database::open(aktifFirma.files().dbPath, nullptr, dao::Database::NoCheck);
     const QString archive = dir.filePath(QStringLiteral("TALNIXBIG.zip"));
     double snapshotMs = 0, stopMs = 0;
     for (auto _ : state) {
@@ -58,7 +58,7 @@ static void BM_BackupArchive(benchmark::State& state)
         SetArchiveWatch({});
         state.ResumeTiming();
     }
-    state.counters["database_mb"] = double(QFileInfo(strDbPath).size()) / (1 << 20);
+    state.counters["database_mb"] = double(QFileInfo(aktifFirma.files().dbPath).size()) / (1 << 20);
     state.counters["archive_mb"] = double(QFileInfo(archive).size()) / (1 << 20);
     state.counters["snapshot_ms"] = snapshotMs / double(state.iterations());
     state.counters["stop_to_end_ms"] = stopMs / double(state.iterations());

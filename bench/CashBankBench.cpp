@@ -49,7 +49,7 @@ bool openCashCompany()
         return false;
     SetAppPath(dir.path());
     SetFirmaContext(QStringLiteral("CASH"), dir.path());
-    dbAktifFirma = dao::Database::open(strDbPath);
+    dbAktifFirma = dao::Database::open(aktifFirma.files().dbPath);
     return dbAktifFirma.isOpen();
 }
 

@@ -23,7 +23,7 @@ static void exitMaintenance(benchmark::State& state, const QString& company)
     const QString folder = dir.filePath(QStringLiteral("BIG"));
     QDir().mkpath(folder);
     SetFirmaContext(QStringLiteral("BIG"), folder);
-    if (!QFile::copy(company, strDbPath)) {
+    if (!QFile::copy(company, aktifFirma.files().dbPath)) {
         state.SkipWithError("cannot copy the large company");
         return;
     }
@@ -38,7 +38,7 @@ static void exitMaintenance(benchmark::State& state, const QString& company)
     std::vector<std::vector<double>> partMs(parts.size());
     for (auto _ : state) {
         state.PauseTiming();
-        dbAktifFirma = dao::Database::open(strDbPath);
+        dbAktifFirma = dao::Database::open(aktifFirma.files().dbPath);
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -55,14 +55,14 @@ static void exitMaintenance(benchmark::State& state, const QString& company)
         state.PauseTiming();
         QFile::remove(plainCopy);
         t.start();
-        QFile::copy(strDbPath, plainCopy);
+        QFile::copy(aktifFirma.files().dbPath, plainCopy);
         const qint64 copyNs = t.nsecsElapsed();
         copyMs += double(copyNs) / 1e6;
         if (copyNs > 0)
             ratios.push_back(double(maintenanceNs) / double(copyNs));
         state.ResumeTiming();
     }
-    state.counters["database_mb"] = double(QFileInfo(strDbPath).size()) / (1 << 20);
+    state.counters["database_mb"] = double(QFileInfo(aktifFirma.files().dbPath).size()) / (1 << 20);
     state.counters["plain_copy_ms"] = copyMs / double(state.iterations());
     std::sort(ratios.begin(), ratios.end());
     state.counters["ratio_to_copy"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];

@@ -232,8 +232,8 @@ bool CompanyCopy::open()
     SetFirmaContext(m_code, folder);
     strTutarFormat = QStringLiteral("##,##0.00");
     // Another copy may be the active company: this one becomes it.
-    if (!dbAktifFirma.isOpen() || QFileInfo(dbAktifFirma.path()) != QFileInfo(strDbPath))
-        dbAktifFirma = dao::Database::open(strDbPath);
+    if (!dbAktifFirma.isOpen() || QFileInfo(dbAktifFirma.path()) != QFileInfo(aktifFirma.files().dbPath))
+        dbAktifFirma = dao::Database::open(aktifFirma.files().dbPath);
     return dbAktifFirma.isOpen();
 }
 

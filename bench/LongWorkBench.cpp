@@ -162,7 +162,7 @@ static void BM_StockReport(benchmark::State& state)
     screen->bytRunMode = 0;
     screen->Show();
     QCoreApplication::processEvents();
-    const qint64 sizeBefore = QFileInfo(strDbPath).size();
+    const qint64 sizeBefore = QFileInfo(aktifFirma.files().dbPath).size();
     std::vector<double> runs;
     for (auto _ : state) {
         closePreviews();
@@ -179,7 +179,7 @@ static void BM_StockReport(benchmark::State& state)
     }
     closePreviews();
     state.counters["report_median_ms"] = median(runs);
-    state.counters["file_growth_mb"] = double(QFileInfo(strDbPath).size() - sizeBefore) / (1 << 20);
+    state.counters["file_growth_mb"] = double(QFileInfo(aktifFirma.files().dbPath).size() - sizeBefore) / (1 << 20);
     bench::closeScreens();
 }
 BENCHMARK(BM_StockReport)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -296,7 +296,7 @@ static void login(benchmark::State& state, bench::CompanyCopy& copy)
     state.counters["unchecked_login_median_ms"] = median(unchecked);
     state.counters["login_median_ms"] = median(runs);
     state.counters["company_open_median_ms"] = median(opening);
-    state.counters["still_noted_checked"] = dao::checkedSinceWritten(strDbPath) ? 1 : 0;
+    state.counters["still_noted_checked"] = dao::checkedSinceWritten(aktifFirma.files().dbPath) ? 1 : 0;
     state.counters["peak_rss_mb"] = bench::peakRssMb();
     bench::closeScreens();
 }

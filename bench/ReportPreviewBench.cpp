@@ -289,7 +289,7 @@ int runPreview()
     SetAppPath(QStringLiteral(VELMORA_BENCH_DIR "/../program"));
     SetFirmaContext(code, folder);
     strTutarFormat = QStringLiteral("##,##0.00");
-    dbAktifFirma = dao::Database::open(strDbPath);
+    dbAktifFirma = dao::Database::open(aktifFirma.files().dbPath);
     if (!dbAktifFirma.isOpen())
         return 2;
     // VELMORA_BENCH_KEEP_PDF: one preview, its PDF kept there (to compare the text of two builds).

@@ -75,7 +75,7 @@ public:
         bench::CompanyCopy& copy = m_scale == bench::Scale::Large ? large : ten;
         if (!copy.open())
             return false;
-        if (dbAktifFirma.path() != strDbPath) {
+        if (dbAktifFirma.path() != aktifFirma.files().dbPath) {
             dbAktifFirma.close();
             return copy.open();
         }

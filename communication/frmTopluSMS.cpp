@@ -257,7 +257,7 @@ QAction* frmTopluSMS::SmsGonderButton() const
 
 QString frmTopluSMS::PasswordKey() const
 {
-    return QStringLiteral("SMS/") + strFirmaID + QStringLiteral("/PassWord");
+    return QStringLiteral("SMS/") + aktifFirma.files().code + QStringLiteral("/PassWord");
 }
 
 QString frmTopluSMS::UserNameWithSuffix() const

@@ -490,7 +490,7 @@ void FrmAnaMenu::closeEvent(QCloseEvent* event)
     // A work still under way (a report, a year-end run) stops first, leaving what a stopped work
     // leaves, so that nothing closes the company under it.
     data::Work::stopAndWait();
-    if (!strFirmaIniPath.isEmpty())
+    if (!aktifFirma.files().iniPath.isEmpty())
         WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::SonTarih, dao::formatDate(QDate::currentDate()));
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));

@@ -9,13 +9,6 @@
 CompanySession aktifFirma;
 dao::Database& dbAktifFirma = aktifFirma.db;
 
-const QString& strFirmaID = aktifFirma.files().code;
-const QString& strFirmaPath = aktifFirma.files().folder;
-const QString& strDbName = aktifFirma.files().dbName;
-const QString& strDbPath = aktifFirma.files().dbPath;
-const QString& strTempDbPath = aktifFirma.files().tempDbPath;
-const QString& strFirmaIniPath = aktifFirma.files().iniPath;
-const QString& strYedekPath = aktifFirma.files().yedekPath;
 
 QString strSirketAdi;
 QString strSirketAdres;

@@ -28,14 +28,6 @@ private:
 
 extern CompanySession aktifFirma;
 
-// The open company's files (aktifFirma.files()), read-only.
-extern const QString& strFirmaID;
-extern const QString& strFirmaPath;
-extern const QString& strDbName;
-extern const QString& strDbPath;
-extern const QString& strTempDbPath;
-extern const QString& strFirmaIniPath;
-extern const QString& strYedekPath;
 
 // Own-company record (tblSirketim), loaded at login; a missing value is "".
 extern QString strSirketAdi;

@@ -3,7 +3,7 @@
 // Sections and keys of the two settings files. All values are text; a missing key and an empty
 // value mean the same: the default given here, which each reader applies.
 
-// Company settings file (strFirmaIniPath).
+// Company settings file (aktifFirma.files().iniPath).
 namespace FirmaIni {
 
 // General settings.

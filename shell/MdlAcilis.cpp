@@ -47,17 +47,17 @@ QString ProgramIniPath()
 
 QString ReadFirmaIni(const QString& section, const QString& key)
 {
-    return ini::read(strFirmaIniPath, section, key);
+    return ini::read(aktifFirma.files().iniPath, section, key);
 }
 
 void WriteFirmaIni(const QString& section, const QString& key, const QString& value)
 {
-    writeIni(strFirmaIniPath, {ini::Entry{section, key, value}});
+    writeIni(aktifFirma.files().iniPath, {ini::Entry{section, key, value}});
 }
 
 bool WriteFirmaIni(const QList<ini::Entry>& entries)
 {
-    return writeIni(strFirmaIniPath, entries);
+    return writeIni(aktifFirma.files().iniPath, entries);
 }
 
 QString ReadProgramIni(const QString& section, const QString& key)

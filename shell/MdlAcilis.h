@@ -5,7 +5,7 @@
 #include <QString>
 
 // Settings files. Each call takes the file's path anew and keeps no state.
-// Company file: strFirmaIniPath. Program file: talnix.ini in the program folder (also read by Update).
+// Company file: aktifFirma.files().iniPath. Program file: talnix.ini in the program folder (also read by Update).
 // A read gives at most 254 characters and "" for a missing file, section, key or value.
 // A failed write shows "Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor." and returns;
 // the caller goes on either way.

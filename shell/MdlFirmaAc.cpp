@@ -116,7 +116,7 @@ Runner onWork(QProgressBar* bar)
 // one is checked first on a connection of its own, with the bar; a small one by the opening itself.
 void openDatabase(const Runner& run, const Then& then)
 {
-    const QString path = strDbPath;
+    const QString path = aktifFirma.files().dbPath;
     const auto reopen = [path, then](int options) {
         dao::OpenError e;
         then(dbAktifFirma.reopen(path, &e, options) ? Step() : failureOf(e));
@@ -144,7 +144,7 @@ void openDatabase(const Runner& run, const Then& then)
 // lines are tidied. Both on a connection of their own, telling how far they are.
 Check upgradeAndTidy()
 {
-    return [path = strDbPath, empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState& state) -> Step {
+    return [path = aktifFirma.files().dbPath, empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState& state) -> Step {
         dao::WorkConnection work(state, path);
         if (!work.isOpen())
             return other(work.openError());
@@ -278,7 +278,7 @@ void reportFailure(const OpenFailure& failure)
                    ui::Icon::Critical, QStringLiteral("Veritabanı Geri Yükleme"), ui::DefaultNo)
         != ui::Answer::Yes)
         return;
-    if (const failure::Result<QString> restored = RestoreRollingCopy(strDbPath); !restored.ok())
+    if (const failure::Result<QString> restored = RestoreRollingCopy(aktifFirma.files().dbPath); !restored.ok())
         ui::MsgBox(QStringLiteral("Yedek geri yüklenemedi. ") + restored.error());
 }
 
@@ -302,7 +302,7 @@ void RemoveInterruptedLeftovers()
                 for (const char* log : {"-journal", "-wal", "-shm"})
                     files::removeFile(path + QLatin1String(log));
     RemoveBackupLeftovers(ReadFirmaIni(FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv));
-    files::removeScratchFiles(strFirmaIniPath);
+    files::removeScratchFiles(aktifFirma.files().iniPath);
     files::removeScratchFiles(ProgramIniPath());
 }
 

@@ -155,7 +155,7 @@ frmBackUpDatabase::frmBackUpDatabase() : Screen(ScreenKind::MdiChild)
 
 QString frmBackUpDatabase::BackupArchivePath(const QString& folder)
 {
-    const QString name = QStringLiteral("TALNIX") + strFirmaID + QStringLiteral(".zip");
+    const QString name = QStringLiteral("TALNIX") + aktifFirma.files().code + QStringLiteral(".zip");
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder + name;
     return folder + QDir::separator() + name;
@@ -201,7 +201,7 @@ void frmBackUpDatabase::BackUp()
     if (data::Work::running())
         return;
     pbBar->setMaximum(100);
-    ShowStatus(strDbName + QStringLiteral(" Onarılıyor.."));
+    ShowStatus(aktifFirma.files().dbName + QStringLiteral(" Onarılıyor.."));
     auto closed = std::make_shared<CompanyClosed>(this);
     // The step reached, for the bar and the status: the bar stands at a fraction of its length
     // after each, a moment apart so that each can be seen.
@@ -261,7 +261,7 @@ void frmBackUpDatabase::BackUp()
             pbBar->setValue(pbBar->maximum() / 2);
             break;
         case MaintenanceStep::Compacting:
-            ShowStatus(strDbName + QStringLiteral(" dosyası küçültülüyor.."));
+            ShowStatus(aktifFirma.files().dbName + QStringLiteral(" dosyası küçültülüyor.."));
             break;
         case MaintenanceStep::Compacted:
             pbBar->setValue(pbBar->maximum() / 5);
@@ -283,9 +283,9 @@ void frmBackUpDatabase::WriteArchive()
     cmdBul->setEnabled(false);
     lvbButtons[0]->setEnabled(false);
     const QString archivePath = BackupArchivePath(txtPath->text());
-    ShowStatus(strDbName + QStringLiteral(" dosyası yedekleniyor..."));
+    ShowStatus(aktifFirma.files().dbName + QStringLiteral(" dosyası yedekleniyor..."));
     // Where the start-up looks for the leftovers of a backup that was cut off.
-    static_cast<void>(ini::write(strFirmaIniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
+    static_cast<void>(ini::write(aktifFirma.files().iniPath, FirmaIni::Yedek::Section, FirmaIni::Yedek::SonArsiv, archivePath));
     // The bar moves with the bytes packed; Esc stops the packing and leaves no archive.
     pbBar->setValue(0);
     data::Work::start<ArchiveResult>(
@@ -310,7 +310,7 @@ void frmBackUpDatabase::WriteArchive()
             }
             const ArchiveResult& result = written.value();
             if (result.code == archive::ZipOk) {
-                ShowStatus(strDbName + QStringLiteral(" dosyası yedeklendi."));
+                ShowStatus(aktifFirma.files().dbName + QStringLiteral(" dosyası yedeklendi."));
                 return;
             }
             // A cause the system names (a full disk) gets its sentence, the component's text in brackets.

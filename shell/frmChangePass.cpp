@@ -86,7 +86,7 @@ void frmChangePass::cmbOK_Click()
         refuse(QStringLiteral("Girdiğiniz yeni şifre ve şifre tekrarı birbiri ile uyuşmuyor. Lütfen yeniden deneyiniz."));
         return;
     }
-    dao::Query row = m_registry.query(QStringLiteral("SELECT Sifre FROM tblFirma WHERE FirmaID = ?"), {strFirmaID});
+    dao::Query row = m_registry.query(QStringLiteral("SELECT Sifre FROM tblFirma WHERE FirmaID = ?"), {aktifFirma.files().code});
     if (!row.isValid()) {
         failure(row.lastError());
         return;
@@ -103,7 +103,7 @@ void frmChangePass::cmbOK_Click()
                    ui::Icon::Question)
         != ui::Answer::Yes)
         return;
-    if (const failure::Result<> written = WriteCompanyPassword(m_registry, strFirmaID, txtFields[1]->text()); !written.ok()) {
+    if (const failure::Result<> written = WriteCompanyPassword(m_registry, aktifFirma.files().code, txtFields[1]->text()); !written.ok()) {
         failure(written.error());
         return;
     }

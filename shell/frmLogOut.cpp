@@ -86,7 +86,7 @@ void frmLogOut::Timer1_Timer()
     // The maintenance runs on a thread of its own, on a connection of its own, while this window
     // paints the step reached and how far the compaction has written. The screens' connection
     // closes first; the lock of the company stays held meanwhile.
-    auto meter = std::make_shared<MaintenanceMeter>(strDbPath);
+    auto meter = std::make_shared<MaintenanceMeter>(aktifFirma.files().dbPath);
     auto lock = std::make_shared<dao::Database>(HoldCompanyLock(dbAktifFirma));
     const bool wasOpen = dbAktifFirma.isOpen();
     const QString path = dbAktifFirma.path();

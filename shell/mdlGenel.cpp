@@ -139,7 +139,7 @@ failure::Result<bool> RunReport(const QString& reportFile, const ReportFormulas&
     int slot = 0;
     for (const auto& [name, value] : formulas)
         rpt.setFormula(slot++, ReportFormula(name, value));
-    rpt.setDataFile(strDbPath);
+    rpt.setDataFile(aktifFirma.files().dbPath);
     rpt.setReportFileName(AppPath() + QStringLiteral("/Reports/") + reportFile);
     rpt.setMoneyFormat(strTutarFormat);
     return rpt.run().ok();

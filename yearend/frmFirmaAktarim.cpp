@@ -717,7 +717,7 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     istek.sirketYetkili = strSirketYetkili;
 
     // Every question is answered before anything is written.
-    if (AyniVeritabani(strDbPath, path)) {
+    if (AyniVeritabani(aktifFirma.files().dbPath, path)) {
         ui::MsgBox(kAyniVeritabaniMesaji, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Veritabanı Seçimi"));
         return;
     }

@@ -63,7 +63,7 @@ inline void damageStockTable(const QString& path)
 
 inline QString rollingCopyPath()
 {
-    return QDir(strYedekPath).filePath(strDbName);
+    return QDir(aktifFirma.files().yedekPath).filePath(aktifFirma.files().dbName);
 }
 
 // A folder nobody may change, not even root, for as long as the guard lives. Unsupported file

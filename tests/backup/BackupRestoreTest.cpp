@@ -103,14 +103,14 @@ TEST_F(BackupRestoreTest, ArchiveIsNamedAfterTheCompanyInTheChosenFolder)
 TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
 {
     const QString ids = db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString();
-    QFile leftover(strTempDbPath);
+    QFile leftover(aktifFirma.files().tempDbPath);
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
     frmBackUpDatabase* screen = backUp(target.path());
 
     const QString archivePath = target.filePath("TALNIXTEST.zip");
     ASSERT_TRUE(QFile::exists(archivePath)) << shownTexts().join("|").toStdString();
-    EXPECT_FALSE(QFile::exists(strTempDbPath));
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().tempDbPath));
     EXPECT_FALSE(screen->lvbButtons[0]->isEnabled());
     EXPECT_FALSE(screen->cmdBul->isEnabled());
     ASSERT_TRUE(dbAktifFirma.isOpen());
@@ -123,7 +123,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     EXPECT_EQ(lastShownText(), "TEST.mdb kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi.");
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
-    expectSoundDatabase(strTempDbPath, 307);
+    expectSoundDatabase(aktifFirma.files().tempDbPath, 307);
     EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST/TEST.mdb")));
 }
 
@@ -133,10 +133,10 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
 {
     const auto modeOf = [](const QString& path) { return int(QFileInfo(path).permissions()); };
     const mode_t previous = ::umask(0);
-    ASSERT_TRUE(QDir(strYedekPath).removeRecursively());
-    ASSERT_TRUE(QFile::setPermissions(strDbPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+    ASSERT_TRUE(QDir(aktifFirma.files().yedekPath).removeRecursively());
+    ASSERT_TRUE(QFile::setPermissions(aktifFirma.files().dbPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                      | QFile::ReadUser | QFile::WriteUser));
-    const int companyMode = modeOf(strDbPath);
+    const int companyMode = modeOf(aktifFirma.files().dbPath);
     backUp(target.path());
     const QString archivePath = target.filePath("TALNIXTEST.zip");
     ASSERT_TRUE(QFile::exists(archivePath)) << shownTexts().join("|").toStdString();
@@ -148,9 +148,9 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
     const int folder = file | int(QFile::ExeOwner | QFile::ExeUser);
     EXPECT_EQ(modeOf(archivePath), file);
     EXPECT_EQ(modeOf(rollingCopyPath()), file);
-    EXPECT_EQ(modeOf(strYedekPath), folder);
+    EXPECT_EQ(modeOf(aktifFirma.files().yedekPath), folder);
     EXPECT_EQ(modeOf(QDir(programFolder()).filePath("Extract")), folder);
-    EXPECT_EQ(modeOf(strDbPath), companyMode);
+    EXPECT_EQ(modeOf(aktifFirma.files().dbPath), companyMode);
 }
 
 // A backup of the first release comes back with the current schema, its copy taken first.
@@ -174,7 +174,7 @@ TEST_F(BackupRestoreTest, ABackupOfTheFirstReleaseIsUpgradedOnItsRestore)
     EXPECT_EQ(db().scalar("PRAGMA user_version").asInt(), CompanySchemaVersion);
     EXPECT_TRUE(db().fieldNames("tblMalHareketUst").contains("PesinatID"));
     EXPECT_EQ(db().scalar("SELECT Adi FROM tblStok WHERE StokID = 's1'").asString(), "ESKİ");
-    EXPECT_TRUE(QFile::exists(strYedekPath + "/TEST_surum0.mdb"));
+    EXPECT_TRUE(QFile::exists(aktifFirma.files().yedekPath + "/TEST_surum0.mdb"));
 }
 
 // The database is closed and opened again under open screens: what they hold keeps working.
@@ -202,7 +202,7 @@ TEST_F(BackupRestoreTest, AnOpenScreenSavesAfterABackupAndAfterARestore)
 
 TEST_F(BackupRestoreTest, AFailedPreparationKeepsTheDatabaseAndEndsTheProgram)
 {
-    QDir().mkpath(QDir(strTempDbPath).filePath("sub"));
+    QDir().mkpath(QDir(aktifFirma.files().tempDbPath).filePath("sub"));
     backUp(target.path(), true);
     EXPECT_EQ(shownTexts().value(1), kPreparationFailed);
     EXPECT_EQ(quits, 1);
@@ -277,7 +277,7 @@ TEST_F(BackupRestoreTest, ARestoreIntoAFullCompanyFolderIsToldAsSuch)
     archive::ZipCompressor zip;
     zip.ArchiveFile = target.filePath("GERI.zip");
     dbAktifFirma.close();
-    const QString own = strDbPath;
+    const QString own = aktifFirma.files().dbPath;
     ASSERT_EQ(zip.AddFile(own), archive::ZipOk);
     ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
     {
@@ -323,7 +323,7 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
 
     place(leftovers);
     // A settings write killed before its rename leaves its scratch file beside the settings file.
-    const QString iniScratch = strFirmaIniPath + ".Qx7pLm", iniKept = strFirmaIniPath + ".yedek";
+    const QString iniScratch = aktifFirma.files().iniPath + ".Qx7pLm", iniKept = aktifFirma.files().iniPath + ".yedek";
     for (const QString& path : {iniScratch, iniKept}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -332,7 +332,7 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
     {
         // While another window has the company open (its backup and settings write running), a login
         // here leaves their files alone.
-        QLockFile other(strFirmaPath + "TEST.ldb");
+        QLockFile other(aktifFirma.files().folder + "TEST.ldb");
         ASSERT_TRUE(other.tryLock(0));
         queueAnswer(Answer::OK);
         EXPECT_FALSE(OpenActiveCompany());
@@ -352,7 +352,7 @@ TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupGoAtTheNextBackupAndStart)
 TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
 {
     dbAktifFirma.close();
-    QDir().mkpath(strYedekPath);
+    QDir().mkpath(aktifFirma.files().yedekPath);
     const QString extract = QDir(AppPath()).filePath("Extract");
     QDir().mkpath(extract + "/TEST");
     QDir().mkpath(extract + "/KUCUK");
@@ -361,32 +361,32 @@ TEST_F(BackupRestoreTest, LeftoversOfKilledMaintenanceGoAtTheNextStart)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     };
-    QFile db(strDbPath);
+    QFile db(aktifFirma.files().dbPath);
     ASSERT_TRUE(db.open(QIODevice::ReadOnly));
     const QByteArray whole = db.readAll();
     db.close();
-    const QStringList leftovers = {strFirmaPath + "TEST.mdb.tmp", strYedekPath + "/TEST.mdb.tmp",
-                                   strYedekPath + "/TEST_surum5.mdb.part", strYedekPath + "/TEST_surum5.mdb.part-journal",
+    const QStringList leftovers = {aktifFirma.files().folder + "TEST.mdb.tmp", aktifFirma.files().yedekPath + "/TEST.mdb.tmp",
+                                   aktifFirma.files().yedekPath + "/TEST_surum5.mdb.part", aktifFirma.files().yedekPath + "/TEST_surum5.mdb.part-journal",
                                    extract + "/TEST/TEST.mdb", extract + "/TEST/TEST.mdb-journal"};
     // Another company's restore unpacks into its own folder, which this company's opening leaves alone.
-    const QStringList kept = {strYedekPath + "/TEST_surum5.mdb", strYedekPath + "/TEST.mdb", strFirmaPath + "notlar.tmp",
+    const QStringList kept = {aktifFirma.files().yedekPath + "/TEST_surum5.mdb", aktifFirma.files().yedekPath + "/TEST.mdb", aktifFirma.files().folder + "notlar.tmp",
                               extract + "/KUCUK/KUCUK.mdb", extract + "/KUCUK.mdb"};
     for (const QString& path : leftovers + kept)
         write(path, whole.left(whole.size() / 3));
     for (bool cut : {true, false}) {
         SCOPED_TRACE(cut ? "cut scratch file" : "whole scratch file");
-        write(strTempDbPath, cut ? whole.left(whole.size() / 2) : whole);
-        write(strTempDbPath + "-journal", {});
+        write(aktifFirma.files().tempDbPath, cut ? whole.left(whole.size() / 2) : whole);
+        write(aktifFirma.files().tempDbPath + "-journal", {});
         if (!cut)
-            QFile::remove(strTempDbPath + "-journal");
-        testing_engine::leaveDeadLock(strFirmaPath + "TEST.Temp.ldb");
+            QFile::remove(aktifFirma.files().tempDbPath + "-journal");
+        testing_engine::leaveDeadLock(aktifFirma.files().folder + "TEST.Temp.ldb");
         ASSERT_TRUE(OpenActiveCompany());
         dbAktifFirma.close();
-        for (const QString& path : leftovers + QStringList{strTempDbPath + "-journal", strFirmaPath + "TEST.Temp.ldb"})
+        for (const QString& path : leftovers + QStringList{aktifFirma.files().tempDbPath + "-journal", aktifFirma.files().folder + "TEST.Temp.ldb"})
             EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
         for (const QString& path : kept)
             EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-        EXPECT_EQ(QFile::exists(strTempDbPath), !cut);
+        EXPECT_EQ(QFile::exists(aktifFirma.files().tempDbPath), !cut);
     }
 }
 
@@ -493,7 +493,7 @@ TEST_F(BackupRestoreTest, ASaveWhileTheArchiveIsWrittenLeavesASoundArchive)
     std::atomic<bool> saved{false};
     ArchiveHold hold([&saved](const QString&) {
         // The dealer's save, on a connection of its own: every row rewritten, many added.
-        dao::Database other = dao::Database::open(strDbPath);
+        dao::Database other = dao::Database::open(aktifFirma.files().dbPath);
         saved = other.execute("UPDATE tblStok SET Adi = Adi || ' ' || hex(randomblob(150))")
             && other.execute("INSERT INTO tblStok (StokID, Adi) SELECT 'T' || StokID, hex(randomblob(200)) FROM tblStok");
     });
@@ -507,7 +507,7 @@ TEST_F(BackupRestoreTest, ASaveWhileTheArchiveIsWrittenLeavesASoundArchive)
     ASSERT_TRUE(saved);
     EXPECT_EQ(screen->lblStatus->text(), "TEST.mdb dosyası yedeklendi.") << shownTexts().join("|").toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 1000);
-    EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
+    EXPECT_FALSE(QFile::exists(CompanyFiles(aktifFirma.files().dbPath).snapshotPath));
 
     archive::ZipExtractor zip;
     zip.ArchiveFile = target.filePath("TALNIXTEST.zip");
@@ -540,7 +540,7 @@ TEST_F(BackupRestoreTest, EscWhileTheArchiveIsWrittenLeavesNoArchive)
     QFile f(earlier);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "ESKI YEDEK");
-    EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
+    EXPECT_FALSE(QFile::exists(CompanyFiles(aktifFirma.files().dbPath).snapshotPath));
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
 }
@@ -558,9 +558,9 @@ TEST_F(BackupRestoreTest, AnArchiveWhoseDatabaseFailsItsCheckIsNoBackup)
         << lastShownText().toStdString();
     EXPECT_NE(screen->lblStatus->text(), "TEST.mdb dosyası yedeklendi.");
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
-    EXPECT_FALSE(QFile::exists(CompanyFiles(strDbPath).snapshotPath));
+    EXPECT_FALSE(QFile::exists(CompanyFiles(aktifFirma.files().dbPath).snapshotPath));
     ASSERT_TRUE(dbAktifFirma.isOpen());
-    expectSoundDatabase(strDbPath, 500);
+    expectSoundDatabase(aktifFirma.files().dbPath, 500);
 }
 
 // A restore stopped while it unpacks leaves the company's database in place and open, and no

@@ -36,7 +36,7 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
     for (const Kill& kill : kills) {
         SCOPED_TRACE(testing::Message() << "step " << kill.step << ", delay " << kill.delayMs);
         QProcess child;
-        child.start(EXIT_MAINTENANCE_CHILD, {strFirmaPath, strFirmaID, QString::number(added), QString::number(kill.step)});
+        child.start(EXIT_MAINTENANCE_CHILD, {aktifFirma.files().folder, aktifFirma.files().code, QString::number(added), QString::number(kill.step)});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray out;
         while (!out.contains("committed\n") && child.waitForReadyRead(10000))
@@ -52,7 +52,7 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         }
 
-        expectSoundDatabase(strDbPath, rows);
+        expectSoundDatabase(aktifFirma.files().dbPath, rows);
         const int copy = stockRows(rollingCopyPath());
         EXPECT_TRUE(copy == rollingRows || copy == rows) << copy;
         expectSoundDatabase(rollingCopyPath(), copy);
@@ -61,13 +61,13 @@ TEST_F(ExitCrashTest, KilledAnywhereTheBooksSurvive)
         // The next start leaves no scratch file of the killed exit: a whole scratch file at most.
         ASSERT_TRUE(OpenActiveCompany());
         dbAktifFirma.close();
-        QStringList left = QDir(strFirmaPath).entryList(QDir::Files | QDir::Hidden, QDir::Name)
-                           + QDir(strYedekPath).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList left = QDir(aktifFirma.files().folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                           + QDir(aktifFirma.files().yedekPath).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         left.removeAll("TEST.mdb");
         left.removeAll("TEST.mdb-denetim");
         left.removeAll("TEST.ini");
         if (left.removeAll("TEST.Temp.mdb") > 0) {
-            const failure::Result<> sound = CheckCompanyDatabase(strTempDbPath);
+            const failure::Result<> sound = CheckCompanyDatabase(aktifFirma.files().tempDbPath);
             EXPECT_TRUE(sound.ok()) << sound.error().toStdString();
         }
         EXPECT_EQ(left, QStringList()) << left.join(' ').toStdString();

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetFirmaContext(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[1]));
-    dbAktifFirma = dao::Database::open(strDbPath);
+    dbAktifFirma = dao::Database::open(aktifFirma.files().dbPath);
     if (!dbAktifFirma.isOpen())
         return 3;
     const int first = dbAktifFirma.scalar("SELECT COUNT(*) FROM tblStok").asInt();

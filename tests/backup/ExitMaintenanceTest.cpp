@@ -25,25 +25,25 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableGathersStatisticsAndR
     addStockRows(db(), 0, 300);
     ASSERT_TRUE(db().execute("INSERT INTO tblCariDefter (mCariID) VALUES ('C1')"));
     db().execute("DELETE FROM tblStok WHERE StokID > 'S000199'");
-    QFile::remove(strYedekPath);
-    QFile leftover(strTempDbPath);
+    QFile::remove(aktifFirma.files().yedekPath);
+    QFile leftover(aktifFirma.files().tempDbPath);
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("left over from an earlier run");
     leftover.close();
     // The file's size with every change written into it.
     ASSERT_TRUE(db().execute("PRAGMA wal_checkpoint(TRUNCATE)"));
-    const qint64 before = QFileInfo(strDbPath).size();
+    const qint64 before = QFileInfo(aktifFirma.files().dbPath).size();
 
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
 
     EXPECT_FALSE(dbAktifFirma.isOpen());
-    EXPECT_FALSE(QFile::exists(strTempDbPath));
-    expectSoundDatabase(strDbPath, 200);
-    EXPECT_LT(QFileInfo(strDbPath).size(), before);
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().tempDbPath));
+    expectSoundDatabase(aktifFirma.files().dbPath, 200);
+    EXPECT_LT(QFileInfo(aktifFirma.files().dbPath).size(), before);
     expectSoundDatabase(rollingCopyPath(), 200);
-    EXPECT_EQ(dao::Database::open(strDbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
+    EXPECT_EQ(dao::Database::open(aktifFirma.files().dbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
     // The planner's statistics of the rows left, in the file and in its copy.
-    for (const QString& file : {strDbPath, rollingCopyPath()})
+    for (const QString& file : {aktifFirma.files().dbPath, rollingCopyPath()})
         EXPECT_EQ(dao::Database::open(file).scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_tblStok_Adi'").asString().section(' ', 0, 0),
                   "200")
             << file.toStdString();
@@ -54,7 +54,7 @@ TEST_F(ExitMaintenanceTest, ExitCompactsEmptiesTheWorkTableGathersStatisticsAndR
 TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
 {
     addStockRows(db(), 0, 300);
-    const QString smallPath = strFirmaPath + "KUCUK.mdb";
+    const QString smallPath = aktifFirma.files().folder + "KUCUK.mdb";
     makeDatabaseFromSchema("company.sql", smallPath);
     dao::Database small = dao::Database::open(smallPath);
     ASSERT_TRUE(small.isOpen());
@@ -65,7 +65,7 @@ TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
     ASSERT_TRUE(small.execute("DELETE FROM tblStok WHERE StokID > 'S000004'"));
 
     // The small company opens while the big one's exit is writing its compaction.
-    const QString bigScratch = strTempDbPath;
+    const QString bigScratch = aktifFirma.files().tempDbPath;
     ASSERT_TRUE(QFile(bigScratch).open(QIODevice::WriteOnly));
     EXPECT_EQ(RemoveCompanyLeftovers(smallPath), QStringList());
     EXPECT_TRUE(QFile::exists(bigScratch));
@@ -79,10 +79,10 @@ TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
     ASSERT_TRUE(restored.ok()) << restored.error().toStdString();
     EXPECT_EQ(restored.value().kind, RestoreResult::Restored);
     small.close();
-    expectSoundDatabase(strDbPath, 300);
+    expectSoundDatabase(aktifFirma.files().dbPath, 300);
     expectSoundDatabase(rollingCopyPath(), 300);
     expectSoundDatabase(smallPath, 9);
-    expectSoundDatabase(strFirmaPath + "KUCUK.Temp.mdb", 5); // its previous database
+    expectSoundDatabase(aktifFirma.files().folder + "KUCUK.Temp.mdb", 5); // its previous database
     EXPECT_FALSE(QFile::exists(bigScratch));
 
     // What the small company's restore unpacked is its own: the big company's opening leaves it.
@@ -98,8 +98,8 @@ TEST_F(ExitMaintenanceTest, WithoutACompletedLoginTheRollingCopyIsLeftAlone)
     addStockRows(db(), 0, 10);
     blnGirisYapildi = false;
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
-    expectSoundDatabase(strDbPath, 10);
-    EXPECT_TRUE(QFileInfo(strYedekPath).isDir());
+    expectSoundDatabase(aktifFirma.files().dbPath, 10);
+    EXPECT_TRUE(QFileInfo(aktifFirma.files().yedekPath).isDir());
     EXPECT_FALSE(QFile::exists(rollingCopyPath()));
 }
 
@@ -114,11 +114,11 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
     };
     const Case cases[] = {
         {"compaction fails", [] {
-             QDir().mkpath(QDir(strTempDbPath).filePath("sub"));
+             QDir().mkpath(QDir(aktifFirma.files().tempDbPath).filePath("sub"));
              return nullptr;
          }, true},
-        {"rolling copy fails", [] { return std::make_unique<ReadOnlyFolder>(strYedekPath); }, false},
-        {"company folder read-only", [] { return std::make_unique<ReadOnlyFolder>(strFirmaPath); }, true},
+        {"rolling copy fails", [] { return std::make_unique<ReadOnlyFolder>(aktifFirma.files().yedekPath); }, false},
+        {"company folder read-only", [] { return std::make_unique<ReadOnlyFolder>(aktifFirma.files().folder); }, true},
     };
     int rows = 0;
     for (const Case& c : cases) {
@@ -136,15 +136,15 @@ TEST_F(ExitMaintenanceTest, AFailingStepLosesNothing)
             }
             static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
         }
-        QFile::remove(strFirmaPath + strFirmaID + ".ldb"); // could not be removed while read-only
-        expectSoundDatabase(strDbPath, rows);
+        QFile::remove(aktifFirma.files().folder + aktifFirma.files().code + ".ldb"); // could not be removed while read-only
+        expectSoundDatabase(aktifFirma.files().dbPath, rows);
         expectSoundDatabase(rollingCopyPath(), c.rollingRefreshed ? rows : previous);
         // A file of its own, which the next day's work leaves as it is.
         struct stat database {}, copy {};
-        ASSERT_EQ(::stat(QFile::encodeName(strDbPath).constData(), &database), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(aktifFirma.files().dbPath).constData(), &database), 0);
         ASSERT_EQ(::stat(QFile::encodeName(rollingCopyPath()).constData(), &copy), 0);
         EXPECT_NE(database.st_ino, copy.st_ino);
-        QDir(strTempDbPath).removeRecursively();
+        QDir(aktifFirma.files().tempDbPath).removeRecursively();
         ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     }
 }
@@ -157,16 +157,16 @@ TEST_F(ExitMaintenanceTest, ARefusedCompactionLeavesTheRollingCopyAFileOfItsOwn)
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi, [](MaintenanceStep step) {
         if (step != MaintenanceStep::Replacing)
             return;
-        QFile temp(strTempDbPath);
+        QFile temp(aktifFirma.files().tempDbPath);
         ASSERT_TRUE(temp.open(QIODevice::Append));
         temp.write("x");
     }));
-    EXPECT_TRUE(QFile::exists(strTempDbPath));
+    EXPECT_TRUE(QFile::exists(aktifFirma.files().tempDbPath));
     expectSoundDatabase(rollingCopyPath(), 50);
     ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     addStockRows(db(), 50, 10);
     dbAktifFirma.close();
-    expectSoundDatabase(strDbPath, 60);
+    expectSoundDatabase(aktifFirma.files().dbPath, 60);
     expectSoundDatabase(rollingCopyPath(), 50);
 }
 
@@ -174,31 +174,31 @@ TEST_F(ExitMaintenanceTest, ADamagedDatabaseIsNeitherReplacedNorCopied)
 {
     addStockRows(db(), 0, 2000);
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
-    EXPECT_TRUE(dao::checkedSinceWritten(strDbPath)) << "the exit's check spares the next opening its own";
-    damageStockTable(strDbPath);
-    EXPECT_FALSE(dao::checkedSinceWritten(strDbPath));
+    EXPECT_TRUE(dao::checkedSinceWritten(aktifFirma.files().dbPath)) << "the exit's check spares the next opening its own";
+    damageStockTable(aktifFirma.files().dbPath);
+    EXPECT_FALSE(dao::checkedSinceWritten(aktifFirma.files().dbPath));
     dao::OpenError opening;
-    EXPECT_FALSE(dao::Database::open(strDbPath, &opening).isOpen()) << "a file changed since is checked at opening";
+    EXPECT_FALSE(dao::Database::open(aktifFirma.files().dbPath, &opening).isOpen()) << "a file changed since is checked at opening";
     EXPECT_EQ(opening.kind, dao::OpenError::Damaged);
     const QByteArray damaged = [] {
-        QFile f(strDbPath);
+        QFile f(aktifFirma.files().dbPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
 
     // The check's English finding comes after the Turkish sentence, in brackets.
-    const failure::Result<> check = CheckCompanyDatabase(strDbPath);
+    const failure::Result<> check = CheckCompanyDatabase(aktifFirma.files().dbPath);
     const QString why = check.error();
     EXPECT_FALSE(check.ok());
-    EXPECT_TRUE(why.startsWith("Veritabanı dosyası bozuk. Veritabanını onarınız ya da yedekten geri yükleyiniz. (" + strDbPath + ": "))
+    EXPECT_TRUE(why.startsWith("Veritabanı dosyası bozuk. Veritabanını onarınız ya da yedekten geri yükleyiniz. (" + aktifFirma.files().dbPath + ": "))
         << why.toStdString();
 
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
 
-    QFile after(strDbPath);
+    QFile after(aktifFirma.files().dbPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), damaged);
-    EXPECT_FALSE(dao::checkedSinceWritten(strDbPath));
-    EXPECT_FALSE(QFile::exists(strTempDbPath));
+    EXPECT_FALSE(dao::checkedSinceWritten(aktifFirma.files().dbPath));
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().tempDbPath));
     expectSoundDatabase(rollingCopyPath(), 2000);
 }
 
@@ -219,7 +219,7 @@ qint64 statusBytes(const char* field)
 TEST_F(ExitMaintenanceTest, TheMaintenanceHoldsTheDatabaseInMemoryAtMostOnce)
 {
     addStockRows(db(), 0, 150000);
-    const qint64 fileBytes = QFileInfo(strDbPath).size();
+    const qint64 fileBytes = QFileInfo(aktifFirma.files().dbPath).size();
     QFile clear("/proc/self/clear_refs");
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         GTEST_SKIP() << "the peak of resident memory cannot be reset here";
@@ -228,7 +228,7 @@ TEST_F(ExitMaintenanceTest, TheMaintenanceHoldsTheDatabaseInMemoryAtMostOnce)
 
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
 
-    expectSoundDatabase(strDbPath, 150000);
+    expectSoundDatabase(aktifFirma.files().dbPath, 150000);
     const qint64 grown = statusBytes("VmHWM:") - before;
     EXPECT_LT(grown, fileBytes * 3 / 2) << grown / 1024 << " KB grown for a file of " << fileBytes / 1024 << " KB";
 }
@@ -265,7 +265,7 @@ TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
 {
     addStockRows(db(), 0, 5);
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi)); // yesterday's copy
-    const QString own = strDbPath;
+    const QString own = aktifFirma.files().dbPath;
     testing_disk::FullDisk disk("size=4m", false);
     if (!disk.mounted())
         GTEST_SKIP() << "no right to mount a small file system here";
@@ -273,7 +273,7 @@ TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
     QDir().mkpath(disk.path() + "/YedekTEST");
     ASSERT_TRUE(QFile::copy(own, disk.path() + "/YedekTEST/TEST.mdb"));
     SetFirmaContext("TEST", disk.path() + "/");
-    ASSERT_TRUE(dbAktifFirma.reopen(strDbPath));
+    ASSERT_TRUE(dbAktifFirma.reopen(aktifFirma.files().dbPath));
     addStockRows(db(), 5, 5);
     disk.fill();
     queueModal([&](QWidget*) { EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000)); });
@@ -282,7 +282,7 @@ TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(lastShownText(), "Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası bir "
                                "önceki çıkıştan kalmadır, diskte yer açınız.");
-    expectSoundDatabase(strDbPath, 10);
+    expectSoundDatabase(aktifFirma.files().dbPath, 10);
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 
@@ -297,7 +297,7 @@ TEST_F(ExitMaintenanceTest, TheMaintenanceRunsWhenTheClosingScreenIsHiddenBefore
     ShowLogOut();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(dbAktifFirma.isOpen());
-    EXPECT_FALSE(QFile::exists(strFirmaPath + strFirmaID + ".ldb"));
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().folder + aktifFirma.files().code + ".ldb"));
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 
@@ -315,7 +315,7 @@ TEST_F(ExitMaintenanceTest, TheClosingWindowGoesOnWhileTheMaintenanceRuns)
     ShowLogOut();
     EXPECT_TRUE(answered) << "the window waited for the maintenance";
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(dao::Database::open(strDbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
+    EXPECT_EQ(dao::Database::open(aktifFirma.files().dbPath).scalar("SELECT COUNT(*) FROM tblCariDefter").asInt(), 0);
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 

@@ -127,7 +127,7 @@ TEST_F(TopluSmsTest, LoginShowsCreditAndKeepsThePasswordOnlyInProtectedStorage)
     EXPECT_EQ(store.values.value(kPasswordKey), "gizli");
     EXPECT_EQ(ReadFirmaIni("Parametre", "AutoSMSParolaHatirla"), "True");
     EXPECT_EQ(ReadFirmaIni("Parametre", "UserName"), "bayi");
-    QFile ini(strFirmaIniPath);
+    QFile ini(aktifFirma.files().iniPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.readAll().contains("gizli"));
     ini.close();

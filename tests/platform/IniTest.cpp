@@ -48,7 +48,7 @@ protected:
 TEST_F(SettingsFileTest, MissingFileSectionKeyOrValueReadsEmpty)
 {
     EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), ""); // no file yet
-    setContents(strFirmaIniPath, "[Parametre]\nKusurat=\nMainPicture=/x/1.jpg\n");
+    setContents(aktifFirma.files().iniPath, "[Parametre]\nKusurat=\nMainPicture=/x/1.jpg\n");
     struct Case { const char* section; const char* key; };
     for (const Case& c : {Case{"Parametre", "Kusurat"}, Case{"Parametre", "Yok"}, Case{"Sayac", "Sayac"}})
         EXPECT_EQ(ReadFirmaIni(c.section, c.key), "") << c.section << "/" << c.key;
@@ -63,7 +63,7 @@ TEST_F(SettingsFileTest, LongValueIsCutTo254Characters)
     const QString value = QString(299, u'ş') + "X";
     WriteFirmaIni("Parametre", "MakbuzAciklama", value);
     EXPECT_EQ(ReadFirmaIni("Parametre", "MakbuzAciklama"), value.left(254));
-    EXPECT_TRUE(contents(strFirmaIniPath).contains(value.toUtf8())); // the file keeps it whole
+    EXPECT_TRUE(contents(aktifFirma.files().iniPath).contains(value.toUtf8())); // the file keeps it whole
 }
 
 TEST_F(SettingsFileTest, NamesMatchWithoutRegardToCase)
@@ -73,14 +73,14 @@ TEST_F(SettingsFileTest, NamesMatchWithoutRegardToCase)
 
     WriteFirmaIni("SAYAC", "BASLAMA", "11:00:00"); // replaces, does not add a second key
     EXPECT_EQ(ReadFirmaIni("Sayac", "Baslama"), "11:00:00");
-    EXPECT_EQ(contents(strFirmaIniPath), "[Sayac]\nBaslama=11:00:00\n");
+    EXPECT_EQ(contents(aktifFirma.files().iniPath), "[Sayac]\nBaslama=11:00:00\n");
 }
 
 TEST_F(SettingsFileTest, EmptyValueKeepsTheKey)
 {
     WriteFirmaIni("Parametre", "UserName", "ali");
     WriteFirmaIni("Parametre", "UserName", "");
-    EXPECT_EQ(contents(strFirmaIniPath), "[Parametre]\nUserName=\n");
+    EXPECT_EQ(contents(aktifFirma.files().iniPath), "[Parametre]\nUserName=\n");
     EXPECT_EQ(ReadFirmaIni("Parametre", "UserName"), "");
 }
 
@@ -89,13 +89,13 @@ TEST_F(SettingsFileTest, WriteAddsToTheRightSectionAndKeepsEveryOtherLine)
     // Windows line ends, a comment, and a value in the old 8-bit code page that must survive untouched.
     const QByteArray before = "; notlar\r\n[Parametre]\r\nKusurat=3\r\n\r\n[Sayac]\r\nSayac=7\r\nIlk Tarih=01.02.2024\r\n"
                               "[frmMalHareket]\r\nNot=\xde\xfe\r\n";
-    setContents(strFirmaIniPath, before);
+    setContents(aktifFirma.files().iniPath, before);
 
     WriteFirmaIni("Parametre", "BilesikFaiz", "True");
     WriteFirmaIni("Sayac", "Sayac", "8");
     WriteFirmaIni("SellPrintings", "PrintKind", "2");
 
-    EXPECT_EQ(contents(strFirmaIniPath),
+    EXPECT_EQ(contents(aktifFirma.files().iniPath),
               "; notlar\r\n[Parametre]\r\nKusurat=3\r\nBilesikFaiz=True\r\n\r\n[Sayac]\r\nSayac=8\r\n"
               "Ilk Tarih=01.02.2024\r\n[frmMalHareket]\r\nNot=\xde\xfe\r\n[SellPrintings]\r\nPrintKind=2\r\n");
     EXPECT_EQ(ReadFirmaIni("Parametre", "Kusurat"), "3");
@@ -136,8 +136,8 @@ TEST_F(SettingsFileTest, WriteOverAFolderFailsAndLeavesItAlone)
     QDir(folder.path()).mkdir("F01.ini");
     queueAnswer(Answer::OK);
     WriteFirmaIni("Parametre", "Kusurat", "2");
-    EXPECT_TRUE(lastShownText().startsWith(kWriteFailed + " (" + strFirmaIniPath)) << lastShownText().toStdString();
-    EXPECT_TRUE(QFileInfo(strFirmaIniPath).isDir());
+    EXPECT_TRUE(lastShownText().startsWith(kWriteFailed + " (" + aktifFirma.files().iniPath)) << lastShownText().toStdString();
+    EXPECT_TRUE(QFileInfo(aktifFirma.files().iniPath).isDir());
 }
 
 // A write that fails half-way leaves each settings file byte for byte as it was, leaves no scratch
@@ -148,7 +148,7 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesEachSettingsFileAsItWas)
     const QString value(4000, u'x');
     struct File { const char* name; QString path; std::function<void()> write; };
     const File settings[] = {
-        {"company", strFirmaIniPath, [&] { WriteFirmaIni("Parametre", "MakbuzAciklama", value); }},
+        {"company", aktifFirma.files().iniPath, [&] { WriteFirmaIni("Parametre", "MakbuzAciklama", value); }},
         {"program", ProgramIniPath(), [&] { WriteProgramIni("Parametre", "Revision", value); }},
     };
     for (const File& file : settings) {

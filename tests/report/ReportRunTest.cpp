@@ -59,6 +59,17 @@ INSERT INTO tblSatis (Tarih, Adi, Grup, Tutar, Miktar) VALUES
         pdf = dir.filePath("out.pdf");
     }
 
+    // Runs the sales report to its preview window; null when it did not open.
+    QPointer<ReportPreview> runToPreview()
+    {
+        rpt.reset();
+        rpt.setDataFile(dataFile);
+        rpt.setReportFileName(reportFile);
+        if (!rpt.run().ok() || !QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }))
+            return nullptr;
+        return rpt.lastPreview();
+    }
+
     QString reportFile;
     QString pdf;
 };
@@ -405,12 +416,8 @@ TEST_F(ReportRun, PreviewPrintsWhatWasAskedForWhileItCounted)
     printer::CharPrinter& out = printer::defaultPrinter();
     const QString chosen = dir.filePath("rapor.pdf");
     out.setOutput(printer::CharPrinter::Output::PdfFile, chosen);
-    rpt.reset();
-    rpt.setDataFile(dataFile);
-    rpt.setReportFileName(reportFile);
-    ASSERT_TRUE(rpt.run().ok());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }));
-    QPointer<ReportPreview> preview = rpt.lastPreview();
+    QPointer<ReportPreview> preview = runToPreview();
+    ASSERT_TRUE(preview);
     ASSERT_FALSE(preview->document().complete()) << "the rows are still read";
     QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && out.lastFile() == chosen; }, 20000));
@@ -428,12 +435,9 @@ TEST_F(ReportRun, PreviewOutputAskedForWhileAnotherWorkRunsIsDoneAfterIt)
     const QString chosen = dir.filePath("rapor.pdf");
     const QString asked = dir.filePath("kayit.pdf");
     out.setOutput(printer::CharPrinter::Output::PdfFile, chosen);
-    rpt.reset();
-    rpt.setDataFile(dataFile);
-    rpt.setReportFileName(reportFile);
-    ASSERT_TRUE(rpt.run().ok());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && rpt.lastPreview() != nullptr; }));
-    QPointer<ReportPreview> preview = rpt.lastPreview();
+    QPointer<ReportPreview> preview = runToPreview();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !data::Work::running(); }));
     ASSERT_TRUE(preview->document().complete());
     std::atomic<bool> release = false;
     ASSERT_TRUE(data::Work::start<bool>(
@@ -457,12 +461,8 @@ TEST_F(ReportRun, PreviewSavesThePdfAskedForWhileItCounted)
 {
     ASSERT_TRUE(testing_engine::slowReads(db, "tblSatis"));
     const QString asked = dir.filePath("kayit.pdf");
-    rpt.reset();
-    rpt.setDataFile(dataFile);
-    rpt.setReportFileName(reportFile);
-    ASSERT_TRUE(rpt.run().ok());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rpt.lastPreview() != nullptr; }));
-    QPointer<ReportPreview> preview = rpt.lastPreview();
+    QPointer<ReportPreview> preview = runToPreview();
+    ASSERT_TRUE(preview);
     ASSERT_FALSE(preview->document().complete()) << "the rows are still read";
     EXPECT_TRUE(preview->saveAsPdf(asked));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && QFile::exists(asked); }, 20000));

@@ -197,14 +197,14 @@ TEST_F(FirmaIslemleriTest, SavingChecksInOrder)
 TEST_F(FirmaIslemleriTest, FileRegisteredUnderAnotherCodeIsNeverOverwritten)
 {
     // DIGER.mdb is another name of the registered TEST database.
-    ASSERT_TRUE(QFile::link(strDbPath, folder + "DIGER.mdb"));
+    ASSERT_TRUE(QFile::link(aktifFirma.files().dbPath, folder + "DIGER.mdb"));
     ASSERT_TRUE(dbAktifFirma.execute("INSERT INTO tblCari (CariID, Adi) VALUES ('C1', 'ALİ')"));
     choose(folder + "DIGER.mdb", {Answer::No});
     fill("DİĞER");
     queueAnswer(Answer::OK);
     screen->cmbButtons_Click(0);
     EXPECT_EQ(lastShownText(), "Bu dosya başka bir firma koduyla kayıtlıdır. Lütfen başka bir dosya seçiniz.");
-    EXPECT_EQ(accounts(strDbPath), QStringList{"C1"});
+    EXPECT_EQ(accounts(aktifFirma.files().dbPath), QStringList{"C1"});
     EXPECT_TRUE(rowPath("DIGER").isEmpty());
     EXPECT_EQ(ends, 0);
 }

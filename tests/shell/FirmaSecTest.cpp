@@ -91,7 +91,7 @@ TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
 
     frmFirmaSec* f = open();
     ASSERT_EQ(listed(f), (QStringList{"TEST", "YOLSUZ", "EKSIK", "BOZUK"}));
-    EXPECT_EQ(f->lblPath->text(), "TEST FİRMASI - " + strDbPath); // the first entry is selected at once
+    EXPECT_EQ(f->lblPath->text(), "TEST FİRMASI - " + aktifFirma.files().dbPath); // the first entry is selected at once
 
     const struct {
         const char* code;
@@ -109,7 +109,7 @@ TEST_F(FirmaSecTest, InformationLineTellsWhetherTheCompanyCanBeUsed)
         EXPECT_TRUE(f->cmdCommands[1]->isEnabled());
     }
     // Browsing leaves the open company's files as they are.
-    EXPECT_EQ(strFirmaID, FirmaID);
+    EXPECT_EQ(aktifFirma.files().code, FirmaID);
 
     // Only a valid entry goes on to the login.
     f->SendKey(KeyEnter);
@@ -123,7 +123,7 @@ TEST_F(FirmaSecTest, AnOverlongNameIsElidedAndTheWindowStaysOnTheScreen)
 {
     registry("UPDATE tblFirma SET Adi = ? WHERE FirmaID = ?", {QString(8000, QChar(u'Ş')), FirmaID});
     frmFirmaSec* f = open();
-    EXPECT_TRUE(f->lblPath->text().endsWith(QStringLiteral("… - ") + strDbPath)) << f->lblPath->text().size();
+    EXPECT_TRUE(f->lblPath->text().endsWith(QStringLiteral("… - ") + aktifFirma.files().dbPath)) << f->lblPath->text().size();
     EXPECT_LT(f->lblPath->text().size(), 200);
     EXPECT_LE(f->frameGeometry().width(), f->screen()->availableGeometry().width());
 }
@@ -142,7 +142,7 @@ TEST_F(FirmaSecTest, CtrlGTogglesTheHiddenCompanies)
     f->cmdCommands_Click(1);
     EXPECT_TRUE(ui::script::log().isEmpty());
 
-    addCompany("GIZLI", strFirmaPath, true);
+    addCompany("GIZLI", aktifFirma.files().folder, true);
     f->SendKey('G', CtrlMask);
     f->SendKey('G', CtrlMask);
     EXPECT_EQ(listed(f), QStringList{"GIZLI"});
@@ -153,7 +153,7 @@ TEST_F(FirmaSecTest, CtrlGTogglesTheHiddenCompanies)
 TEST_F(FirmaSecTest, DeleteAsksTwiceThenAboutTheFileAndHonoursTheLockFile)
 {
     frmFirmaSec* f = open();
-    const QString file = strDbPath;
+    const QString file = aktifFirma.files().dbPath;
 
     queueAnswer(Answer::No); // first confirmation refused
     f->cmdCommands_Click(1);
@@ -207,7 +207,7 @@ TEST_F(FirmaSecTest, EnterThroughTheDeleteQuestionsDeletesNothing)
 {
     dbAktifFirma.close();
     frmFirmaSec* f = open();
-    const QString file = strDbPath;
+    const QString file = aktifFirma.files().dbPath;
     for (int round = 0; round < 3; ++round) {
         queueEnter();
         f->cmdCommands_Click(1);
@@ -261,11 +261,11 @@ TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
 {
     dbAktifFirma.close();
     const CompanyFiles test = aktifFirma.files(); // closing the company forgets them
-    QDir().mkpath(strYedekPath);
-    const QString copy = strYedekPath + "/" + strDbName;
-    ASSERT_TRUE(QFile::copy(strDbPath, copy));
+    QDir().mkpath(aktifFirma.files().yedekPath);
+    const QString copy = aktifFirma.files().yedekPath + "/" + aktifFirma.files().dbName;
+    ASSERT_TRUE(QFile::copy(aktifFirma.files().dbPath, copy));
     const QByteArray whole = [] {
-        QFile f(strDbPath);
+        QFile f(aktifFirma.files().dbPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_GT(whole.size(), 4 * 4096);
@@ -328,20 +328,20 @@ TEST_F(FirmaSecTest, ADamagedCompanyComesBackFromItsRollingCopy)
 TEST_F(FirmaSecTest, ADamagedCompanyWithoutAWholeCopySaysWhatToDo)
 {
     dbAktifFirma.close();
-    QFile f(strDbPath);
+    QFile f(aktifFirma.files().dbPath);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.resize(f.size() / 2);
     f.close();
     for (bool copyThere : {false, true}) {
         if (copyThere) { // a rolling copy that is cut off too
-            QDir().mkpath(strYedekPath);
-            ASSERT_TRUE(QFile::copy(strDbPath, strYedekPath + "/" + strDbName));
+            QDir().mkpath(aktifFirma.files().yedekPath);
+            ASSERT_TRUE(QFile::copy(aktifFirma.files().dbPath, aktifFirma.files().yedekPath + "/" + aktifFirma.files().dbName));
         }
         frmFirmaSec* s = open();
         select(s, "TEST");
         EXPECT_EQ(s->lblPath->text(), "Firma veritabanını geçersiz veya bozulmuş. Sağlam bir son yedeği de yok: "
-                                      "veritabanının sağlam bir kopyasını " + strDbPath
-                                          + " olarak koyup firmayı yeniden seçiniz. (" + strDbPath + ": file is cut off)");
+                                      "veritabanının sağlam bir kopyasını " + aktifFirma.files().dbPath
+                                          + " olarak koyup firmayı yeniden seçiniz. (" + aktifFirma.files().dbPath + ": file is cut off)");
         s->SendKey(KeyEnter);
         EXPECT_TRUE(ui::script::log().isEmpty());
         EXPECT_FALSE(blnGirisYapildi);
@@ -351,7 +351,7 @@ TEST_F(FirmaSecTest, ADamagedCompanyWithoutAWholeCopySaysWhatToDo)
 TEST_F(FirmaSecTest, ACompanyInUseSaysSoAndOpensOnceItIsFree)
 {
     dbAktifFirma.close();
-    QLockFile other(QFileInfo(strDbPath).absoluteDir().filePath("TEST.ldb"));
+    QLockFile other(QFileInfo(aktifFirma.files().dbPath).absoluteDir().filePath("TEST.ldb"));
     ASSERT_TRUE(other.tryLock(0));
     frmFirmaSec* f = open();
     EXPECT_EQ(f->lblPath->text(), "Firma veritabanı başka bir program tarafından kullanılıyor.");
@@ -373,8 +373,8 @@ TEST_F(FirmaSecTest, ACompanyThatCannotBeLockedOrReadIsNotCalledDamaged)
 {
     dbAktifFirma.close();
     testing_disk::FullDisk full("size=2m", false);
-    const QString companies = strFirmaPath; // the context follows the selection
-    const auto placeCompany = [source = strDbPath](const QString& code, const QString& folder) {
+    const QString companies = aktifFirma.files().folder; // the context follows the selection
+    const auto placeCompany = [source = aktifFirma.files().dbPath](const QString& code, const QString& folder) {
         QDir().mkpath(folder + "Yedek" + code);
         ASSERT_TRUE(QFile::copy(source, folder + code + ".mdb"));
         ASSERT_TRUE(QFile::copy(source, folder + "Yedek" + code + "/" + code + ".mdb"));
@@ -494,7 +494,7 @@ TEST_F(FirmaSecTest, FailedOpeningLeadsBackToTheSelection)
     frmFirmaSec* f = open();
     dbAktifFirma.close();
     queueModal([](QWidget* w) {
-        QFile::remove(strDbPath); // gone after it was chosen
+        QFile::remove(aktifFirma.files().dbPath); // gone after it was chosen
         auto login = static_cast<frmLogin*>(w);
         login->txtPassword->setFocus();
         pressKey(login->txtPassword, KeyEnter);
@@ -529,7 +529,7 @@ protected:
         for (const char* code : {"TARIM27", "BUYUK"}) {
             const QString folder = programFile(code) + "/";
             ASSERT_TRUE(QDir().mkpath(folder));
-            ASSERT_TRUE(QFile::copy(strDbPath, folder + code + ".mdb"));
+            ASSERT_TRUE(QFile::copy(aktifFirma.files().dbPath, folder + code + ".mdb"));
             dao::Database db = dao::Database::open(folder + code + ".mdb");
             ASSERT_TRUE(db.execute("INSERT INTO tblDepo (Adi) VALUES (?)", {QStringLiteral("DEPO %1").arg(code)}));
             addCompany(code, folder);
@@ -563,11 +563,11 @@ TEST_F(ThreeCompaniesTest, TheChosenCompanyIsTheOneEveryReportSettingAndCopyRead
     f->SendKey(KeyEnter);
     ASSERT_TRUE(blnGirisYapildi);
     EXPECT_EQ(QFileInfo(dbAktifFirma.path()).canonicalFilePath(), QFileInfo(third).canonicalFilePath());
-    EXPECT_EQ(strFirmaID, "BUYUK");
-    EXPECT_EQ(strDbPath, third);
-    EXPECT_EQ(strFirmaIniPath, programFile("BUYUK") + "/BUYUK.ini");
-    EXPECT_EQ(strYedekPath, programFile("BUYUK") + "/YedekBUYUK");
-    EXPECT_EQ(strTempDbPath, programFile("BUYUK") + "/BUYUK.Temp.mdb");
+    EXPECT_EQ(aktifFirma.files().code, "BUYUK");
+    EXPECT_EQ(aktifFirma.files().dbPath, third);
+    EXPECT_EQ(aktifFirma.files().iniPath, programFile("BUYUK") + "/BUYUK.ini");
+    EXPECT_EQ(aktifFirma.files().yedekPath, programFile("BUYUK") + "/YedekBUYUK");
+    EXPECT_EQ(aktifFirma.files().tempDbPath, programFile("BUYUK") + "/BUYUK.Temp.mdb");
 
     // A setting goes to the third's file; the first's is left as it was.
     const auto contents = [](const QString& path) {
@@ -577,7 +577,7 @@ TEST_F(ThreeCompaniesTest, TheChosenCompanyIsTheOneEveryReportSettingAndCopyRead
     const QByteArray firstIni = contents(first.iniPath);
     WriteFirmaIni("Sayac", "SonTarih", "26.12.2026");
     EXPECT_EQ(ReadFirmaIni("Sayac", "SonTarih"), "26.12.2026");
-    EXPECT_TRUE(contents(strFirmaIniPath).contains("26.12.2026"));
+    EXPECT_TRUE(contents(aktifFirma.files().iniPath).contains("26.12.2026"));
     EXPECT_EQ(contents(first.iniPath), firstIni);
 
     // A report reads the third's file.
@@ -594,8 +594,8 @@ TEST_F(ThreeCompaniesTest, TheChosenCompanyIsTheOneEveryReportSettingAndCopyRead
 
     // Closing the company forgets its files: nothing writes into it afterwards.
     ASSERT_TRUE(CloseActiveCompany());
-    EXPECT_TRUE(strDbPath.isEmpty());
-    EXPECT_TRUE(strFirmaIniPath.isEmpty());
+    EXPECT_TRUE(aktifFirma.files().dbPath.isEmpty());
+    EXPECT_TRUE(aktifFirma.files().iniPath.isEmpty());
     blnGirisYapildi = false;
 }
 
@@ -634,7 +634,7 @@ TEST_F(FirmaSecTest, TheSelectedFileIsCheckedApartAndEnterWaitsForIt)
     const ReadMoment late(0);
     frmFirmaSec* f = open();
     ASSERT_TRUE(waitForWorkEnd());
-    EXPECT_EQ(f->lblPath->text(), "TEST FİRMASI - " + strDbPath);
+    EXPECT_EQ(f->lblPath->text(), "TEST FİRMASI - " + aktifFirma.files().dbPath);
     bool loginShown = false;
     queueModal([&loginShown](QWidget* w) {
         loginShown = true;
@@ -645,7 +645,7 @@ TEST_F(FirmaSecTest, TheSelectedFileIsCheckedApartAndEnterWaitsForIt)
     ASSERT_TRUE(waitForWorkEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] { return blnGirisYapildi; }, 10000));
     EXPECT_TRUE(loginShown);
-    EXPECT_EQ(strFirmaID, FirmaID);
+    EXPECT_EQ(aktifFirma.files().code, FirmaID);
 }
 
 } // namespace

@@ -146,10 +146,10 @@ TEST_F(LoginTest, ExtractLinkedElsewhereLosesNothingThere)
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
     const QString stranger = QDir(outside.path()).filePath("BASKA.mdb");
-    ASSERT_TRUE(QFile::copy(strDbPath, stranger));
+    ASSERT_TRUE(QFile::copy(aktifFirma.files().dbPath, stranger));
     const QString extract = programFile("Extract");
-    for (const QString& link : {extract, extract + "/" + strFirmaID})
-        for (const QString& target : {outside.path(), QFileInfo(strDbPath).absolutePath()}) {
+    for (const QString& link : {extract, extract + "/" + aktifFirma.files().code})
+        for (const QString& target : {outside.path(), QFileInfo(aktifFirma.files().dbPath).absolutePath()}) {
             SCOPED_TRACE(link.toStdString());
             QFile::remove(link);
             QFile::remove(extract);
@@ -158,7 +158,7 @@ TEST_F(LoginTest, ExtractLinkedElsewhereLosesNothingThere)
             ASSERT_TRUE(QFile::link(target, link)) << target.toStdString();
             EXPECT_TRUE(enter(open(""), "", false)) << shownTexts().join("|").toStdString();
             EXPECT_TRUE(QFile::exists(stranger));
-            EXPECT_TRUE(QFile::exists(strDbPath)) << target.toStdString();
+            EXPECT_TRUE(QFile::exists(aktifFirma.files().dbPath)) << target.toStdString();
             EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link goes, as a link";
             dbAktifFirma.close();
         }
@@ -181,7 +181,7 @@ class OpenCompanyTest : public ShellTest {
 protected:
     void ini(const char* section, const char* key, const QString& value)
     {
-        ASSERT_TRUE(ini::write(strFirmaIniPath, section, key, value).ok());
+        ASSERT_TRUE(ini::write(aktifFirma.files().iniPath, section, key, value).ok());
     }
 };
 
@@ -352,7 +352,7 @@ TEST_F(OpenCompanyTest, AFailingMassMendLeavesTheLinesAndTheirIndexes)
     queueAnswer(Answer::OK);
     EXPECT_FALSE(OpenActiveCompany());
     EXPECT_TRUE(lastShownText().contains("bozuk satır")) << lastShownText().toStdString();
-    dao::Database file = dao::Database::open(strDbPath);
+    dao::Database file = dao::Database::open(aktifFirma.files().dbPath);
     EXPECT_EQ(file.scalar("SELECT group_concat(name, ',') FROM sqlite_master").asString(), schemaBefore);
     EXPECT_EQ(file.scalar("SELECT COUNT(*) FROM tblMalHareketAlt WHERE SarjNo IS NULL").asInt(), 3 * TidyStepLines);
 }
@@ -373,13 +373,13 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
 {
     const auto firstRelease = [this](const QString& extra) {
         dbAktifFirma.close();
-        QFile::remove(strDbPath);
-        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, strDbPath);
+        QFile::remove(aktifFirma.files().dbPath);
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, aktifFirma.files().dbPath);
         ASSERT_TRUE(made.ok()) << made.error().toStdString();
-        dao::Database old = dao::Database::open(strDbPath);
+        dao::Database old = dao::Database::open(aktifFirma.files().dbPath);
         ASSERT_TRUE(old.executeScript(extra)) << old.lastError().toStdString();
     };
-    const QString copy = strYedekPath + "/TEST_surum0.mdb";
+    const QString copy = aktifFirma.files().yedekPath + "/TEST_surum0.mdb";
 
     firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ'), ('ALİ', 'İKİNCİ')");
     queueAnswer(Answer::OK);
@@ -389,8 +389,8 @@ TEST_F(OpenCompanyTest, AFileOfTheFirstReleaseIsUpgradedAtLogin)
         << lastShownText().toStdString();
     EXPECT_FALSE(blnGirisYapildi);
     EXPECT_FALSE(dbAktifFirma.isOpen());
-    EXPECT_EQ(dao::firstValue(strDbPath, "PRAGMA user_version").value().toInt(), 0);
-    EXPECT_EQ(dao::firstValue(strDbPath, "SELECT COUNT(*) FROM tblStok").value().toInt(), 2);
+    EXPECT_EQ(dao::firstValue(aktifFirma.files().dbPath, "PRAGMA user_version").value().toInt(), 0);
+    EXPECT_EQ(dao::firstValue(aktifFirma.files().dbPath, "SELECT COUNT(*) FROM tblStok").value().toInt(), 2);
 
     ui::script::reset();
     firstRelease("INSERT INTO tblStok (StokID, Adi) VALUES ('ali', 'BİRİNCİ')");
@@ -422,7 +422,7 @@ TEST_F(OpenCompanyTest, AFileOfALaterReleaseIsRefusedAndLeftUntouched)
     ASSERT_TRUE(db().execute(QStringLiteral("PRAGMA user_version = %1").arg(CompanySchemaVersion + 1)));
     dbAktifFirma.close();
     const auto bytes = [] {
-        QFile f(strDbPath);
+        QFile f(aktifFirma.files().dbPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = bytes();
@@ -438,7 +438,7 @@ TEST_F(OpenCompanyTest, AFileOfALaterReleaseIsRefusedAndLeftUntouched)
     EXPECT_FALSE(blnGirisYapildi);
     EXPECT_FALSE(dbAktifFirma.isOpen());
     EXPECT_EQ(bytes(), before);
-    EXPECT_TRUE(QDir(strYedekPath).entryList({"TEST_surum*"}).isEmpty());
+    EXPECT_TRUE(QDir(aktifFirma.files().yedekPath).entryList({"TEST_surum*"}).isEmpty());
 
     static_cast<void>(ExitMaintenance(dbAktifFirma, false));
     EXPECT_EQ(bytes(), before);
@@ -452,33 +452,33 @@ TEST_F(OpenCompanyTest, UnreadableSwitchStopsTheOpeningAndClosesTheCompany)
     EXPECT_TRUE(lastShownText().startsWith("Beklenmeyen bir durum oluştu. Durum tanımı : \n"));
     EXPECT_FALSE(blnGirisYapildi);
     EXPECT_FALSE(dbAktifFirma.isOpen());
-    EXPECT_FALSE(QFile::exists(strFirmaPath + "TEST.ldb"));
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().folder + "TEST.ldb"));
 }
 
 TEST_F(OpenCompanyTest, MissingDatabaseIsRestoredFromTheRollingCopy)
 {
     db().close();
-    QDir().mkpath(strYedekPath);
-    makeDatabaseFromSchema("company.sql", strYedekPath + "/" + strDbName);
-    ASSERT_TRUE(QFile::remove(strDbPath));
+    QDir().mkpath(aktifFirma.files().yedekPath);
+    makeDatabaseFromSchema("company.sql", aktifFirma.files().yedekPath + "/" + aktifFirma.files().dbName);
+    ASSERT_TRUE(QFile::remove(aktifFirma.files().dbPath));
 
     queueAnswer(Answer::No);
     EXPECT_FALSE(OpenActiveCompany());
     EXPECT_TRUE(lastShownText().startsWith("Veritabanınız bulunamıyor."));
-    EXPECT_FALSE(QFile::exists(strDbPath)); // opening never creates the file
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().dbPath)); // opening never creates the file
 
     queueAnswer(Answer::Yes);
     EXPECT_FALSE(OpenActiveCompany());
-    EXPECT_TRUE(QFile::exists(strDbPath));
+    EXPECT_TRUE(QFile::exists(aktifFirma.files().dbPath));
     EXPECT_TRUE(OpenActiveCompany()); // opened at the next login
 }
 
 TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
 {
     db().close();
-    QDir().mkpath(strYedekPath);
-    makeDatabaseFromSchema("company.sql", strYedekPath + "/" + strDbName);
-    QFile f(strDbPath);
+    QDir().mkpath(aktifFirma.files().yedekPath);
+    makeDatabaseFromSchema("company.sql", aktifFirma.files().yedekPath + "/" + aktifFirma.files().dbName);
+    QFile f(aktifFirma.files().dbPath);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(8192, 'z'));
     f.close();
@@ -487,11 +487,11 @@ TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
     EXPECT_FALSE(OpenActiveCompany());
     EXPECT_TRUE(lastShownText().startsWith("Veritabanınız hasar görmüş ve açılamıyor. En son yedeğe alınmış halini geri "
                                            "yüklemek istermisiniz ?"));
-    EXPECT_EQ(QFileInfo(strDbPath).size(), 8192);
+    EXPECT_EQ(QFileInfo(aktifFirma.files().dbPath).size(), 8192);
 
     queueAnswer(Answer::Yes);
     EXPECT_FALSE(OpenActiveCompany());
-    EXPECT_EQ(QFileInfo(strFirmaPath + "TEST_hasarli.mdb").size(), 8192); // kept beside it, not overwritten
+    EXPECT_EQ(QFileInfo(aktifFirma.files().folder + "TEST_hasarli.mdb").size(), 8192); // kept beside it, not overwritten
     EXPECT_TRUE(OpenActiveCompany());
 }
 
@@ -499,7 +499,7 @@ TEST_F(OpenCompanyTest, DamagedDatabaseIsKeptOnNoAndReplacedOnYes)
 TEST_F(OpenCompanyTest, AFullCompanyFolderIsToldOnce)
 {
     db().close();
-    const QString own = strDbPath;
+    const QString own = aktifFirma.files().dbPath;
     for (bool roomForTheLock : {false, true}) {
         SCOPED_TRACE(roomForTheLock ? "room for the lock" : "no room at all");
         testing_disk::FullDisk disk("size=4m", false);
@@ -531,19 +531,19 @@ TEST_F(OpenCompanyTest, ALargeUncheckedFileIsCheckedWithTheBarShown)
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "sound");
         db().close();
-        QFile::remove(strDbPath);
-        makeDatabaseFromSchema("company.sql", strDbPath);
+        QFile::remove(aktifFirma.files().dbPath);
+        makeDatabaseFromSchema("company.sql", aktifFirma.files().dbPath);
         {
-            dao::Database file = dao::Database::open(strDbPath);
+            dao::Database file = dao::Database::open(aktifFirma.files().dbPath);
             ASSERT_TRUE(file.executeScript("CREATE TABLE tmpDolgu (b); INSERT INTO tmpDolgu WITH RECURSIVE n(i) AS "
                                            "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
                                            "SELECT randomblob(4000) FROM n;"));
         }
-        ASSERT_GT(QFileInfo(strDbPath).size(), 9 << 20);
-        ASSERT_FALSE(dao::checkedSinceWritten(strDbPath));
+        ASSERT_GT(QFileInfo(aktifFirma.files().dbPath).size(), 9 << 20);
+        ASSERT_FALSE(dao::checkedSinceWritten(aktifFirma.files().dbPath));
         if (damaged) {
             // Garbage over the pages near the middle of the file: its header stays sound.
-            QFile f(strDbPath);
+            QFile f(aktifFirma.files().dbPath);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             f.seek(f.size() / 2);
             f.write(QByteArray(64 * 1024, 'z'));

@@ -34,7 +34,7 @@ TEST_F(StartupTest, MainShowsTheSplashAndThenTheCompanySelection)
         EXPECT_EQ(Screens::find<frmSplash98>(), nullptr);
         EXPECT_TRUE(FrmAnaMenu::instance()->isVisible());
         ASSERT_EQ(sec->lsFirma->count(), 1);
-        EXPECT_EQ(sec->lblPath->text(), "TEST FİRMASI - " + strDbPath);
+        EXPECT_EQ(sec->lblPath->text(), "TEST FİRMASI - " + aktifFirma.files().dbPath);
         sec->SendKey(KeyEscape);
     });
 

@@ -58,7 +58,7 @@ TEST_F(StartupLoginTest, StartChooseLoginAndSwitchCompany)
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(dbAktifFirma.isOpen());
-    EXPECT_EQ(strFirmaID, FirmaID);
+    EXPECT_EQ(aktifFirma.files().code, FirmaID);
     EXPECT_TRUE(main->menuItem("mnuStokTanitimi")->isEnabled());
     EXPECT_TRUE(main->menuItem("mnuAktifFirmaDegistir")->isEnabled());
     EXPECT_EQ(ends, 0);

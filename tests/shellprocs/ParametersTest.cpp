@@ -35,7 +35,7 @@ const Switch kSwitches[] = {
 
 bool fileHolds(const char* line)
 {
-    QFile file(strFirmaIniPath);
+    QFile file(aktifFirma.files().iniPath);
     return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QString::fromUtf8(line));
 }
 

@@ -115,7 +115,7 @@ TEST_F(ReportTest, NextReportStartsWithEmptySlotsAndFixedOutput)
     EXPECT_TRUE(rpt.formula(50).isEmpty());
     EXPECT_EQ(rpt.destination(), report::Destination::Window);
     EXPECT_EQ(rpt.windowState(), report::PreviewState::Maximized);
-    EXPECT_EQ(rpt.dataFile(), strDbPath);
+    EXPECT_EQ(rpt.dataFile(), aktifFirma.files().dbPath);
     EXPECT_EQ(rpt.reportFileName(), programFolder() + "/Reports/rptDepoGenel.rpt");
     EXPECT_EQ(db().queryDef("Genel").sql(), "SELECT * FROM tblDepo");
     EXPECT_TRUE(rpt.lastDocument().pageCount() >= 1);

@@ -26,7 +26,7 @@ void CompanyTest::SetUp()
     }
     SetFirmaContext(FirmaID, folder);
     dao::OpenError e;
-    dbAktifFirma = dao::Database::open(strDbPath, &e);
+    dbAktifFirma = dao::Database::open(aktifFirma.files().dbPath, &e);
     ASSERT_TRUE(dbAktifFirma.isOpen()) << e.message.toStdString();
     if (!templateAccounts) {
         ASSERT_TRUE(dbAktifFirma.execute("DELETE FROM tblCari")) << dbAktifFirma.lastError().toStdString();

@@ -397,7 +397,7 @@ TEST_F(FirmaAktarimTest, CancellingTheDialogOrTheConfirmationChangesNothing)
 TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnNo)
 {
     frmFirmaAktarim* f = open();
-    queuePath(strDbPath.toLower());
+    queuePath(aktifFirma.files().dbPath.toLower());
     queueAnswer(Answer::Yes);
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();
@@ -593,7 +593,7 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInItsTargetFolder)
     fixture();
     const QString path = target("YIL2026");
     const QDir folder = QFileInfo(path).absoluteDir();
-    const QDir company(strFirmaPath);
+    const QDir company(aktifFirma.files().folder);
     const auto companyFiles = [&company] {
         QStringList files = company.entryList(QDir::Files | QDir::Hidden, QDir::Name);
         files.removeAll("TEST.ldb"); // held while the company is open
@@ -611,7 +611,7 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInItsTargetFolder)
         SCOPED_TRACE(testing::Message() << "die at " << k.dieAt << ", killed at " << k.killedAt);
         dbAktifFirma.close();
         QProcess child;
-        QStringList args{strDbPath, path, QString::number(k.dieAt)};
+        QStringList args{aktifFirma.files().dbPath, path, QString::number(k.dieAt)};
         if (k.killedAt >= 0)
             args << QString::number(k.killedAt); // the run waits there for the kill
         child.start(YEAREND_RUN_CHILD, args);

@@ -445,15 +445,21 @@ QString MaliyetKarSql(const QString& kosul, const MaliyetSabitleri& sabit)
     const QString toplam = QString::number(sabit.toplamHacim.raw());
     const QString alis = rounded(QStringLiteral("%1 * 1.0 / %2").arg(aT, nonZero(aQ)));
     const QString masraf = rounded(QStringLiteral("%1 * 1.0 / %2 * %3").arg(H, nonZero(toplam), gider));
-    const QString maliyet = rounded(QStringLiteral("%1 * 1.0 / %2 + %3 * 1.0 / %4 * %5 / %6")
-                                        .arg(aT, nonZero(aQ), H, nonZero(toplam), gider, nonZero(sQ)));
-    const QString satis = rounded(QStringLiteral("%1 * 1.0 / %2").arg(sT, nonZero(sQ)));
+    const QString maliyetTam = QStringLiteral("(%1 * 1.0 / %2 + %3 * 1.0 / %4 * %5 / %6)")
+                                   .arg(aT, nonZero(aQ), H, nonZero(toplam), gider, nonZero(sQ));
+    const QString satisTam = QStringLiteral("(%1 * 1.0 / %2)").arg(sT, nonZero(sQ));
+    const QString satis = rounded(satisTam);
     const QString miktar = QStringLiteral("IFNULL(%1, 0)").arg(sQ);
+    // The unit profit and the total from the exact averages, each rounded once as it is shown: the
+    // total is the sales less their share of purchases and of the cost pool.
+    const QString kar = rounded(QStringLiteral("%1 - %2").arg(satisTam, maliyetTam));
+    const QString toplamKar = rounded(QStringLiteral("(%1 - %2 * 1.0 * %3 / %4) * %5 / %6 - %7 * 1.0 * %5 / %8")
+                                          .arg(sT, H, gider, nonZero(toplam), miktar, nonZero(sQ), aT, nonZero(aQ)));
     return QStringLiteral("SELECT %1 AS Gider, tblStok.Adi AS StokAdi, %2 AS AlisOrtalama, %3 AS Hacim, %4 AS ToplamHacim, "
-                          "%5 AS Masraf, %6 AS Maaliyet, %7 AS SatisOrtalama, CASE WHEN %7 = 0 THEN 0 ELSE %7 - %6 END AS Kar, "
-                          "%8 AS SatisMiktari, CASE WHEN %7 = 0 THEN 0 ELSE %9 END AS ToplamKar FROM ")
-               .arg(gider, alis, rounded(H), toplam, masraf, maliyet, satis, miktar,
-                    rounded(QStringLiteral("(%1 - %2) * %3").arg(satis, maliyet, miktar)))
+                          "%5 AS Masraf, %6 AS Maaliyet, %7 AS SatisOrtalama, CASE WHEN %7 = 0 THEN 0 ELSE %8 END AS Kar, "
+                          "%9 AS SatisMiktari, CASE WHEN %7 = 0 THEN 0 ELSE %10 END AS ToplamKar FROM ")
+               .arg(gider, alis, rounded(H), toplam, masraf, rounded(maliyetTam), satis, kar)
+               .arg(miktar, toplamKar)
         + QString::fromLatin1(kCardsWithLines) + where(kosul) + QStringLiteral(" GROUP BY tblStok.Adi ORDER BY tblStok.Adi");
 }
 

@@ -359,4 +359,20 @@ TEST_F(StockQueriesTest, CostAndProfitShareTheCostPoolByVolume)
     EXPECT_EQ(rows(MaliyetKarSql(JoinConditions(EqualsConditions({{"tblStok.Adi", "BETA"}})), sabit.value())).size(), 1);
 }
 
+TEST_F(StockQueriesTest, CostAndProfitAreWorkedOutFromTheExactAveragesAndRoundedOnceAsShown)
+{
+    // ALFA alone, worked by hand: bought 100 at 3 and 200 at 3,50 (1.000 for 300, 3,3333...), sold 300
+    // at 5 and 400 at 6,01 (3.904 for 700, 5,5771428...), a cost pool of 1.000 all its own.
+    // Unit cost 1.000 / 300 + 1.000 / 700 = 4,7619047..., unit profit 0,8152380...; total profit
+    // 3.904 - 700 x 1.000 / 300 - 1.000 = 570,6667 (the rounded averages would give 0,8152 x 700 = 570,64).
+    addDocument(db, "1", false, {{"A1", 100, nullptr, nullptr, nullptr, nullptr, 3}, {"A1", 200, nullptr, nullptr, nullptr, nullptr, 3.5}});
+    addDocument(db, "1", true, {{"A1", 300, nullptr, nullptr, nullptr, nullptr, 5}, {"A1", 400, nullptr, nullptr, nullptr, nullptr, 6.01}});
+    exec("INSERT INTO tblKasaIslem (KasaID, Tarih, Islem, Gelir, Gider, Maliyet) VALUES (1, '2026-01-01', 'NAKLİYE', 0, 10000000, 1)");
+    const auto sabit = ReadMaliyetSabitleri(db);
+    ASSERT_TRUE(sabit.ok()) << sabit.error().toStdString();
+    // Gider|StokAdi|AlisOrtalama|Hacim|ToplamHacim|Masraf|Maaliyet|SatisOrtalama|Kar|SatisMiktari|ToplamKar
+    EXPECT_EQ(rows(MaliyetKarSql({}, sabit.value())),
+              QStringList{"10000000|ALFA|33333|49040000|49040000|10000000|47619|55771|8152|700|5706667"});
+}
+
 } // namespace

@@ -72,16 +72,17 @@ QString maliyet(const MaliyetSabitleri& sabit)
                                  "IFNULL(SUM(tblMalHareketAlt.Adet * tblMalHareketAlt.Fiyat), 0) AS H FROM %3 GROUP BY tblStok.Adi")
                              .arg(purchase, sale, lines);
     const QString gider = QString::number(sabit.gider.raw()), toplam = QString::number(sabit.toplamHacim.raw());
+    const QString maliyet = QString("(aT * 1.0 / %1 + H * 1.0 / %2 * %3 / %4)").arg(nonZero("aQ"), nonZero(toplam), gider, nonZero("sQ"));
+    const QString satis = QString("(sT * 1.0 / %1)").arg(nonZero("sQ"));
     const QString averages = QString("SELECT StokAdi, %1 AS AlisOrtalama, %2 AS Hacim, %3 AS Masraf, %4 AS Maaliyet, %5 AS SatisOrtalama, "
-                                     "IFNULL(sQ, 0) AS SatisMiktari FROM (%6)")
+                                     "IFNULL(sQ, 0) AS SatisMiktari, %6 - %7 AS KarTam FROM (%8)")
                                  .arg(rounded(QString("aT * 1.0 / %1").arg(nonZero("aQ"))), rounded("H"),
-                                      rounded(QString("H * 1.0 / %1 * %2").arg(nonZero(toplam), gider)),
-                                      rounded(QString("aT * 1.0 / %1 + H * 1.0 / %2 * %3 / %4").arg(nonZero("aQ"), nonZero(toplam), gider, nonZero("sQ"))),
-                                      rounded(QString("sT * 1.0 / %1").arg(nonZero("sQ"))), sums);
+                                      rounded(QString("H * 1.0 / %1 * %2").arg(nonZero(toplam), gider)), rounded(maliyet), rounded(satis),
+                                      satis, maliyet, sums);
     return QString("SELECT %1 AS Gider, StokAdi, AlisOrtalama, Hacim, %2 AS ToplamHacim, Masraf, Maaliyet, SatisOrtalama, "
-                   "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE SatisOrtalama - Maaliyet END AS Kar, SatisMiktari, "
-                   "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE %3 END AS ToplamKar FROM (%4)")
-        .arg(gider, toplam, rounded("(SatisOrtalama - Maaliyet) * SatisMiktari"), averages);
+                   "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE %3 END AS Kar, SatisMiktari, "
+                   "CASE WHEN SatisOrtalama = 0 THEN 0 ELSE %4 END AS ToplamKar FROM (%5)")
+        .arg(gider, toplam, rounded("KarTam"), rounded("KarTam * SatisMiktari"), averages);
 }
 
 QString onHand()

@@ -42,6 +42,16 @@ constexpr qint64 kToplamSatirAdimi = 16;
 constexpr double kIlkSatirPayi = 0.4;
 constexpr qint64 kIlkSatirAdimi = 20;
 
+// Card instalments dated before the day of the transfer (or undated) that reach or leave the bank
+// on that day or later: the new company holds them, with their vouchers, once the bank balances
+// are carried.
+const QString kTasinanKartTaksiti =
+    QStringLiteral("(Tipi = 3 AND TahsilatTarihi >= :pGun AND IFNULL(Tarih, '') < :pGun)");
+bool kartTaksitleriTasinir(const DevirSecenekleri& s)
+{
+    return s.banka && s.bankaBakiye;
+}
+
 QVariant money(dao::Currency c)
 {
     return QVariant::fromValue(c);
@@ -168,6 +178,23 @@ public:
         return true;
     }
 
+    // The card instalments still to settle on the day, with their vouchers, whole: they reach (or
+    // leave) the voucher's bank account in the new company on their own day. Runs after the
+    // account step, which empties the money movements.
+    bool kartTaksitleri()
+    {
+        if (!kartTaksitleriTasinir(m_s))
+            return true;
+        const dao::Params gun = dao::Params().set(QStringLiteral("pGun"), dao::isoDate(m_istek.gun));
+        return run(QStringLiteral("INSERT OR IGNORE INTO main.tblPos (%1) SELECT %1 FROM kaynak.tblPos WHERE PosID IN "
+                                  "(SELECT PosID FROM kaynak.tblCariHareket WHERE %2)")
+                       .arg(quotedColumns(m_hedef.fieldNames(QStringLiteral("tblPos"))), kTasinanKartTaksiti),
+                   gun)
+            && run(QStringLiteral("INSERT OR IGNORE INTO main.tblCariHareket (%1) SELECT %1 FROM kaynak.tblCariHareket WHERE %2")
+                       .arg(quotedColumns(m_hedef.fieldNames(QStringLiteral("tblCariHareket"))), kTasinanKartTaksiti),
+                   gun);
+    }
+
     bool stok()
     {
         if (!m_s.stok)
@@ -217,8 +244,22 @@ public:
         return true;
     }
 
-    // Everything the new company holds: its rows are dated on the day of the transfer.
-    bool yeniToplamlar() { return toplamlar(m_hedef, m_istek.gun.addDays(1), yeni); }
+    // Everything the new company holds: its rows are dated on the day of the transfer. The card
+    // instalments it carried that settle on that day are the day's money, not money before it.
+    bool yeniToplamlar()
+    {
+        if (!toplamlar(m_hedef, m_istek.gun.addDays(1), yeni))
+            return false;
+        dao::Query q = m_hedef.query(
+            QStringLiteral("SELECT IFNULL(SUM(CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END), 0) "
+                           "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
+                           "WHERE h.Tipi = 3 AND h.TahsilatTarihi <> '' AND h.TahsilatTarihi < :pErtesi"),
+            dao::Params().set(QStringLiteral("pErtesi"), dao::isoDate(m_istek.gun.addDays(1))));
+        if (!q.next())
+            return fail(q.lastError());
+        yeni.banka -= dao::Currency::fromRaw(q.integer(0));
+        return true;
+    }
 
     // The kept figures' triggers rest while the new database is emptied and filled; the figures are
     // then made afresh from its lines and the triggers put back.
@@ -389,22 +430,55 @@ private:
                            "OdemeTipi) VALUES (?, ?, ?, ?, ?, 'DEVREDEN BAKİYE', ?, ?, 'AÇIK HESAP')"));
         dao::Statement alt = m_hedef.prepare(
             QStringLiteral("INSERT INTO tblStoksuzHareketAlt (HareketID, Adi, Adet, Fiyat) VALUES (?, 'DEVREDEN BAKİYE', 1, ?)"));
+        const std::optional<QHash<QString, dao::Currency>> kartlar = kartEtkileri();
+        if (!kartlar)
+            return false;
         const QString gun = dao::isoDate(m_istek.gun);
         int n = 0;
         for (const DevirCariSatiri& r : m_istek.cariler) {
             if (++n % kOlayAraligi == 0 && !adim(DevirAdimi::Cari, false, double(n) / double(m_istek.cariler.size())))
                 return false;
-            if (!r.secili || r.CariID.isEmpty() || r.Tutar.isZero())
+            if (r.CariID.isEmpty())
                 continue;
+            // The account's card instalments still to settle come over as they are; the opening
+            // takes the rest of the balance carried (of none for a row not chosen).
+            const dao::Currency bakiye =
+                (r.secili ? (r.Borclu ? r.Tutar : -r.Tutar) : dao::Currency()) - kartlar->value(dao::trKey(r.CariID));
+            if (bakiye.isZero())
+                continue;
+            const dao::Currency tutar = bakiye < dao::Currency() ? -bakiye : bakiye;
             const failure::Result<qint32> no = YeniHareketNo(m_hedef, false);
             if (!no.ok())
                 return fail(no.error());
-            if (!ust.execute({no.value(), r.CariID, *kasaId, gun, gun, money(r.Tutar), r.Borclu}))
+            if (!ust.execute({no.value(), r.CariID, *kasaId, gun, gun, money(tutar), bakiye > dao::Currency()}))
                 return fail(ust.lastError());
-            if (!alt.execute({no.value(), money(r.Tutar)}))
+            if (!alt.execute({no.value(), money(tutar)}))
                 return fail(alt.lastError());
         }
         return true;
+    }
+
+    // What the card instalments the new company carries add to each account's balance there (debit
+    // minus credit, as the balance counts them), by the account's key.
+    std::optional<QHash<QString, dao::Currency>> kartEtkileri()
+    {
+        QHash<QString, dao::Currency> etkiler;
+        if (!kartTaksitleriTasinir(m_s))
+            return etkiler;
+        dao::Query q = m_kaynak.query(
+            QStringLiteral("SELECT CariID, SUM(CASE WHEN Cikis THEN 1 ELSE -1 END * (IFNULL(Miktar, 0) + IFNULL(Iskonto, 0))) "
+                           "FROM tblCariHareket WHERE %1 AND Tarih >= :pBaslangic GROUP BY CariID")
+                .arg(kTasinanKartTaksiti),
+            dao::Params()
+                .set(QStringLiteral("pGun"), dao::isoDate(m_istek.gun))
+                .set(QStringLiteral("pBaslangic"), dao::isoDate(kAcikBaslangic)));
+        while (q.next())
+            etkiler[dao::trKey(q.value(0).asString())] += dao::Currency::fromRaw(q.integer(1));
+        if (!q.lastError().isEmpty()) {
+            fail(q.lastError());
+            return std::nullopt;
+        }
+        return etkiler;
     }
 
     // The first line of each item, and of each item and batch, in the open company: the first line
@@ -564,7 +638,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
         ok = devir.yuzde(5) && devir.tetikleriAl() && devir.bosalt() && devir.yuzde(10)
             && (!istek.aktar
                 || (devir.eskiToplamlar(10, 25) && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
-                    && devir.yeniCariToplami() && devir.stok()))
+                    && devir.kartTaksitleri() && devir.yeniCariToplami() && devir.stok()))
             && devir.tetikleriKoy() && (!istek.aktar || devir.yeniToplamlar());
         birak(); // a stopped watch would stop the rollback too
         if (ok && !tx.commit()) {
@@ -635,21 +709,24 @@ failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database&
     const bool banka = s.banka && s.bankaBakiye;
     const bool stok = s.stok && s.stokMiktar;
     // A payment counts on its day for the account and on its collection day for the cash box or bank.
+    // The card instalments the new company carries are not left behind.
+    const QString kartlar = kartTaksitleriTasinir(s) ? QStringLiteral(" AND NOT IFNULL(%1, 0)").arg(kTasinanKartTaksiti) : QString();
     const struct {
         const char* tur;
-        const char* sayim;
+        QString sayim;
         bool aktarilir;
     } turler[] = {
-        {"mal hareketi", "SELECT COUNT(*) FROM tblMalHareketUst WHERE Tarih >= :pGun", cari || stok},
-        {"stoksuz hareket", "SELECT COUNT(*) FROM tblStoksuzHareketUst WHERE Tarih >= :pGun", cari},
+        {"mal hareketi", QStringLiteral("SELECT COUNT(*) FROM tblMalHareketUst WHERE Tarih >= :pGun"), cari || stok},
+        {"stoksuz hareket", QStringLiteral("SELECT COUNT(*) FROM tblStoksuzHareketUst WHERE Tarih >= :pGun"), cari},
         {"ödeme/tahsilat hareketi",
-         "SELECT COUNT(*) FROM tblCariHareket WHERE Tarih >= :pGun OR TahsilatTarihi >= :pGun", cari || kasa || banka},
-        {"kasa işlemi", "SELECT COUNT(*) FROM tblKasaIslem WHERE Tarih >= :pGun", kasa},
-        {"banka hareketi", "SELECT COUNT(*) FROM tblBankaHareket WHERE Tarih >= :pGun", cari || kasa || banka},
+         QStringLiteral("SELECT COUNT(*) FROM tblCariHareket WHERE (Tarih >= :pGun OR TahsilatTarihi >= :pGun)") + kartlar,
+         cari || kasa || banka},
+        {"kasa işlemi", QStringLiteral("SELECT COUNT(*) FROM tblKasaIslem WHERE Tarih >= :pGun"), kasa},
+        {"banka hareketi", QStringLiteral("SELECT COUNT(*) FROM tblBankaHareket WHERE Tarih >= :pGun"), cari || kasa || banka},
     };
     QStringList sayimlar;
     for (const auto& t : turler)
-        sayimlar << (t.aktarilir ? QStringLiteral("(%1)").arg(QLatin1String(t.sayim)) : QStringLiteral("0"));
+        sayimlar << (t.aktarilir ? QStringLiteral("(%1)").arg(t.sayim) : QStringLiteral("0"));
     std::vector<DevirDisiHareket> sonuc;
     dao::Query q = db.query(QStringLiteral("SELECT ") + sayimlar.join(QStringLiteral(", ")),
                             dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));

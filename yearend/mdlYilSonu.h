@@ -15,7 +15,9 @@
 // filled with what is carried over, in one transaction; the file takes its place and the company
 // is registered only once all of it has succeeded. Every carry-over (accounts, cash, bank, stock)
 // takes what the open company held at the start of the day of the transfer: the movements dated
-// before that day. The new company's opening rows are dated on that day.
+// before that day. The new company's opening rows are dated on that day. Card instalments dated
+// before the day that reach the bank on it or later come over whole, with their vouchers, when the
+// bank balances are carried: the accounts' openings leave out what they count there.
 
 // The carry-over steps, in the order they run.
 enum class DevirAdimi { Kasa, Depo, Banka, Cari, Stok };
@@ -108,7 +110,7 @@ bool AyniVeritabani(const QString& kaynakYol, const QString& hedefYol);
 failure::Result<qint32> YeniHareketNo(dao::Database& db, bool malHareketi);
 
 // Movements of one kind that the open company holds on or after the day of the transfer: no
-// carry-over takes them, they stay in the old company.
+// carry-over takes them, they stay in the old company (the card instalments carried whole aside).
 struct DevirDisiHareket {
     QString tur;    // the kind as the question names it: "mal hareketi", "kasa işlemi", ...
     qint64 adet = 0;

@@ -797,6 +797,95 @@ TEST_F(YearEndTest, ChosenAccountsOpenWithTheirBalancesAsStocklessDocuments)
     }
 }
 
+// Card instalments dated before the day that reach (or leave) the bank on it or later come over
+// with their vouchers and settle into the new company's bank on their own day; the accounts keep
+// their balances and the left-behind count no longer names them.
+TEST_F(YearEndTest, CardInstalmentsStillToSettleReachTheNewCompanysBankOnTheirDay)
+{
+    using namespace account_test;
+    kasa(1, "MERKEZ", true);
+    exec("INSERT INTO tblBanka (BankaID, Adi, Pos) VALUES (7, 'VADESİZ', 0), (8, 'POS', 1)");
+    addAccount(db, "K1", "AYŞE");
+    addAccount(db, "K2", "BEKİR");
+    addStockless(db, "K1", {2025, 11, 1}, {}, true, 1, 1000);
+    addStockless(db, "K2", {2025, 11, 1}, {}, false, 1, 500);
+    auto fis = [&](const QString& cari, const QDate& tarih) {
+        exec("INSERT INTO tblPos (Tarih, CariID, Tutar, KartNo, HesapTarihi, BankaID, KesintiMiktari, TaksitAdedi) "
+             "VALUES (?, ?, 0, '4111', ?, 8, 0, 1)",
+             {dao::isoDate(tarih), cari, dao::isoDate(tarih.addDays(5))});
+        return db.lastInsertId();
+    };
+    auto taksit = [&](qint64 pos, const QString& cari, const QDate& tarih, bool cikis, double miktar, double iskonto,
+                      const QDate& gelis) {
+        exec("INSERT INTO tblCariHareket (Tarih, CariID, Tipi, Cikis, Miktar, Iskonto, Vade, TahsilatTarihi, KasaID, PosID, BelgeNo) "
+             "VALUES (?, ?, 3, ?, ?, ?, ?, ?, 1, ?, '4111')",
+             {dao::isoDate(tarih), cari, cikis, money(miktar), money(iskonto), dao::isoDate(gelis), dao::isoDate(gelis), pos});
+    };
+    // K1 pays 900 in three instalments: one already at the bank, one on the day, one after it.
+    const qint64 k1 = fis("K1", {2025, 12, 20});
+    taksit(k1, "K1", {2025, 12, 20}, false, 300, 1.5, {2025, 12, 25});
+    taksit(k1, "K1", {2025, 12, 20}, false, 300, 1.5, kGun);
+    taksit(k1, "K1", {2025, 12, 20}, false, 300, 1.5, {2026, 1, 20});
+    // The dealer pays K2 by card, leaving the bank after the day; a voucher of the day itself is
+    // the new year's and stays behind.
+    const qint64 k2 = fis("K2", {2025, 12, 28});
+    taksit(k2, "K2", {2025, 12, 28}, true, 200, 0, {2026, 1, 28});
+    const qint64 gunun = fis("K1", kGun);
+    taksit(gunun, "K1", kGun, false, 50, 0, {2026, 1, 31});
+
+    DevirSecenekleri hepsi;
+    hepsi.kasa = hepsi.banka = hepsi.bankaBakiye = hepsi.cari = hepsi.cariBakiye = true;
+    DevirSecenekleri bankasiz = hepsi;
+    bankasiz.bankaBakiye = false;
+    for (const auto& [s, kalan] : {std::pair{hepsi, qint64(1)}, std::pair{bankasiz, qint64(4)}}) {
+        const std::vector<DevirDisiHareket> sayim = DevirGunuVeSonrasi(db, kGun, s).value();
+        ASSERT_EQ(sayim.size(), 1u);
+        EXPECT_EQ(sayim[0].tur, "ödeme/tahsilat hareketi");
+        EXPECT_EQ(sayim[0].adet, kalan);
+    }
+
+    const auto liste = CariListesiOku(db, false, kGun);
+    DevirIstegi i = istek();
+    DevirSecenekleri& o = i.secenekler;
+    o = hepsi;
+    o.kasaTemizle = o.bankaTemizle = o.cariTemizle = true;
+    for (const DevirCariBilgisi& s : liste.value())
+        i.cariler.push_back({true, s.CariID, s.Bakiye < Currency() ? -s.Bakiye : s.Bakiye, s.Bakiye > Currency()});
+    const DevirSonucu r = devret(i);
+    ASSERT_EQ(r.kind, DevirSonucu::Aktarildi) << r.message.toStdString();
+
+    QStringList tasinan;
+    dao::Query q = hedef.query("SELECT h.CariID, h.Tarih, h.Cikis, h.Miktar, h.Iskonto, h.Vade, h.TahsilatTarihi, h.BelgeNo, "
+                               "p.Tarih, p.HesapTarihi, p.BankaID, p.KartNo FROM tblCariHareket h JOIN tblPos p ON p.PosID = h.PosID "
+                               "ORDER BY h.TahsilatTarihi");
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.columnCount(); ++c)
+            row << q.value(c).asString();
+        tasinan << row.join('|');
+    }
+    EXPECT_EQ(tasinan, QStringList({"K1|2025-12-20|0|3000000|15000|2025-12-31|2025-12-31|4111|2025-12-20|2025-12-25|8|4111",
+                                    "K1|2025-12-20|0|3000000|15000|2026-01-20|2026-01-20|4111|2025-12-20|2025-12-25|8|4111",
+                                    "K2|2025-12-28|1|2000000|0|2026-01-28|2026-01-28|4111|2025-12-28|2026-01-02|8|4111"}));
+    EXPECT_EQ(count(hedef, "tblPos"), 2);
+
+    // The bank of the new year moves as the old one would have, day by day, up to the day the
+    // voucher left behind settles.
+    for (const QDate& d : {QDate(2026, 1, 1), QDate(2026, 1, 20), QDate(2026, 1, 21), QDate(2026, 1, 28), QDate(2026, 1, 29)}) {
+        SCOPED_TRACE(dao::isoDate(d).toStdString());
+        EXPECT_EQ(CalcBankaBalance(hedef, d, 8).value(), CalcBankaBalance(db, d, 8).value());
+        EXPECT_EQ(CalcBankaBalance(hedef, d, 0).value(), CalcBankaBalance(db, d, 0).value());
+    }
+    // Each account starts the new year at its balance before the day.
+    for (const DevirCariBilgisi& s : liste.value()) {
+        SCOPED_TRACE(s.CariID.toStdString());
+        EXPECT_NE(s.Bakiye, Currency());
+        EXPECT_EQ(CalcCariBalance(hedef, s.CariID, kAcikBaslangic, kAcikBitis, false, false, kGun).value().Bakiye, s.Bakiye);
+    }
+    EXPECT_EQ(r.yeni.cari, r.eski.cari);
+    EXPECT_EQ(r.yeni.banka, r.eski.banka);
+}
+
 TEST_F(YearEndTest, WithoutACashBoxBalancesAndQuantitiesAreSkippedAndListed)
 {
     using namespace account_test;

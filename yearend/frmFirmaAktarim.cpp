@@ -854,9 +854,12 @@ void frmFirmaAktarim::Aktarildi(const DevirIstegi& istek, const DevirSonucu& r)
     if (s.banka && s.bankaBakiye)
         satir(QStringLiteral("BANKA"), dao::formatAmount(r.eski.banka, strTutarFormat),
               dao::formatAmount(r.yeni.banka, strTutarFormat));
-    if (s.stok && s.stokMiktar)
+    if (s.stok && s.stokMiktar) {
         satir(QStringLiteral("STOK MİKTARI"), dao::formatNumber(r.eski.stok, strTutarFormat),
               dao::formatNumber(r.yeni.stok, strTutarFormat));
+        if (r.eski.stokEksi != 0)
+            toplamlar << QStringLiteral("AKTARILMAYAN EKSİ STOK : ") + dao::formatNumber(r.eski.stokEksi, strTutarFormat);
+    }
     if (!toplamlar.isEmpty())
         message += QStringLiteral("\n\n") + dao::formatDate(istek.gun) + QStringLiteral(" ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\n")
             + toplamlar.join(QLatin1Char('\n'));

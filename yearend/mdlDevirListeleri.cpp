@@ -293,14 +293,22 @@ failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db,
     return satirlar;
 }
 
-failure::Result<double> StokToplami(dao::Database& db, const QDate& gun)
+failure::Result<StokToplamlari> StokToplami(dao::Database& db, const QDate& gun)
 {
+    // Each batch in millionths, as the stock list sums it; a line without a batch number counts in
+    // a batch of its own.
     dao::Query q = db.query(
-        QStringLiteral("SELECT %1 %2 WHERE %3 AND a.StokID IN (SELECT StokID FROM tblStok)")
-            .arg(BatchFigureSql(BatchNet), BatchLinesSql(), kSatirGunden),
+        QStringLiteral("SELECT TOTAL(CASE WHEN n > 0 THEN n END) / %4, TOTAL(CASE WHEN n < 0 THEN n END) / %4 FROM "
+                       "(SELECT SUM(%1) AS n %2 WHERE %3 AND a.StokID IN (SELECT StokID FROM tblStok) GROUP BY a.StokID, a.SarjNo)")
+            .arg(KeptQuantitySql(QStringLiteral("u.Cikis")), BatchLinesSql(), kSatirGunden)
+            .arg(kKeptQuantityScale, 0, 'f', 1),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
-    const double toplam = q.next() ? q.value(0).asDouble() : 0;
+    StokToplamlari t;
+    if (q.next()) {
+        t.eldeki = q.value(0).asDouble();
+        t.eksi = q.value(1).asDouble();
+    }
     if (!q.lastError().isEmpty())
         return failure::Failed{q.lastError()};
-    return toplam;
+    return t;
 }

@@ -90,6 +90,12 @@ struct DevirIlacBilgisi {
 // such lines. The average price is taken over every purchase line.
 failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db, const QDate& devirGunu);
 
-// The stock on hand of every stock card together at the start of the day, over every warehouse.
-failure::Result<double> StokToplami(dao::Database& db, const QDate& gun);
+// The stock on hand of every stock card together at the start of the day, over every warehouse,
+// batch by batch: the batches above zero (those the stock list can carry) and, apart, the batches
+// below zero (sold beyond what came in).
+struct StokToplamlari {
+    double eldeki = 0;
+    double eksi = 0;
+};
+failure::Result<StokToplamlari> StokToplami(dao::Database& db, const QDate& gun);
 

@@ -288,10 +288,11 @@ private:
         if (!banka.ok())
             return fail(banka.error());
         t.banka = banka.value();
-        const failure::Result<double> stok = StokToplami(db, gun);
+        const failure::Result<StokToplamlari> stok = StokToplami(db, gun);
         if (!stok.ok())
             return fail(stok.error());
-        t.stok = stok.value();
+        t.stok = stok.value().eldeki;
+        t.stokEksi = stok.value().eksi;
         return true;
     }
 

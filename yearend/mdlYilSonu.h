@@ -76,7 +76,8 @@ struct DevirToplamlari {
     dao::Currency cari;  // the accounts' balances, debit minus credit
     dao::Currency kasa;  // cash
     dao::Currency banka; // money at the banks
-    double stok = 0;     // stock on hand
+    double stok = 0;     // stock on hand: the batches above zero
+    double stokEksi = 0; // the batches below zero (sold beyond what came in), which nothing carries
 };
 
 struct DevirSonucu {

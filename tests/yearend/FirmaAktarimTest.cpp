@@ -425,6 +425,9 @@ TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnN
 TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpensFromTheCompanySelection)
 {
     const QString path = target("YIL2026");
+    // A batch sold beyond what came in: the stock compares the batches on hand, and the box names it apart.
+    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Cikis, Tarih) VALUES (3, 'K1', 1, 1, '2025-01-02')"));
+    ASSERT_TRUE(db().execute("INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, SarjNo) VALUES (3, 'S2', 4, 0, 'B')"));
     frmFirmaAktarim* f = yearEndInto(path);
     queueAnswer(Answer::Yes); // today's movements stay behind
     queueAnswer(Answer::OK);
@@ -438,7 +441,7 @@ TEST_F(FirmaAktarimTest, AYearEndRunCarriesEverythingRegistersTheCompanyAndItOpe
                            "Seçili kayıtlar başarıyla aktarıldı.\n\n" + dao::formatDate(QDate::currentDate())
                                + " ÖNCESİ : ESKİ FİRMA / YENİ FİRMA\n"
                                  "CARİ HESAPLAR : -5,00 / -5,00\nKASA : 300,00 / 300,00\nBANKA : 0,00 / 0,00\n"
-                                 "STOK MİKTARI : 2,50 / 2,50"}));
+                                 "STOK MİKTARI : 2,50 / 2,50\nAKTARILMAYAN EKSİ STOK : -4,00"}));
     EXPECT_EQ(ui::script::log().last().icon, ui::Icon::Information);
     EXPECT_TRUE(QTest::qWaitFor([] { return Screens::find<frmFirmaAktarim>() == nullptr; }));
     EXPECT_EQ(registered("YIL2026"), 1);

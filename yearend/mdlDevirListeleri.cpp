@@ -295,12 +295,17 @@ failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db,
 
 failure::Result<StokToplamlari> StokToplami(dao::Database& db, const QDate& gun)
 {
-    // Each batch in millionths, as the stock list sums it; a line without a batch number counts in
-    // a batch of its own.
+    // Each batch in millionths, as the stock list sums it: its kept figure less its lines of
+    // documents dated on or after the day. A line without a batch number counts in a batch of its own.
     dao::Query q = db.query(
-        QStringLiteral("SELECT TOTAL(CASE WHEN n > 0 THEN n END) / %4, TOTAL(CASE WHEN n < 0 THEN n END) / %4 FROM "
-                       "(SELECT SUM(%1) AS n %2 WHERE %3 AND a.StokID IN (SELECT StokID FROM tblStok) GROUP BY a.StokID, a.SarjNo)")
-            .arg(KeptQuantitySql(QStringLiteral("u.Cikis")), BatchLinesSql(), kSatirGunden)
+        QStringLiteral("SELECT TOTAL(CASE WHEN n > 0 THEN n END) / %2, TOTAL(CASE WHEN n < 0 THEN n END) / %2 FROM "
+                       "(SELECT k.Miktar - IFNULL(s.Miktar, 0) AS n FROM tblStokPartiToplam AS k LEFT JOIN "
+                       "  (SELECT a.StokID AS StokID, a.SarjNo AS SarjNo, SUM(%1) AS Miktar "
+                       "   FROM tblMalHareketUst AS u INDEXED BY ix_tblMalHareketUst_Tarih "
+                       "   CROSS JOIN tblMalHareketAlt AS a INDEXED BY ix_tblMalHareketAlt_HareketID ON a.HareketID = u.HareketID "
+                       "   WHERE u.Tarih >= :pGun GROUP BY a.StokID, a.SarjNo) AS s ON s.StokID IS k.StokID AND s.SarjNo IS k.SarjNo "
+                       " WHERE k.StokID IN (SELECT StokID FROM tblStok))")
+            .arg(KeptQuantitySql(QStringLiteral("u.Cikis")))
             .arg(kKeptQuantityScale, 0, 'f', 1),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
     StokToplamlari t;

@@ -34,6 +34,8 @@ struct CompanyFiles {
     QString yedekPath;  // <folder>/Yedek<code>, the backup folder
     QString snapshotPath; // <folder>/<code>.Arsiv.mdb, the copy a backup archive is packed from
     QString rollingCopyPath() const;
+    // <folder>/<code>.Liste-XXXXXX, the folders of the screens' scratch lists (XXXXXX for QTemporaryDir).
+    QString listsFolderTemplate() const;
 };
 
 // The points the maintenance passes, in order, for the screen that shows its progress.
@@ -76,6 +78,7 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath);
 // scratch file cut off while it was written (a whole one, the database set aside by a restore, stays),
 // its journal and lock; a backup's snapshot and its journal; the database staged beside it (<code>.mdb.tmp); in the backup folder the
 // rolling copy being written and an upgrade copy being written (*.mdb.part and their journals). To
+// the screens' scratch list folders; to
 // be run while the caller holds the company's lock, so that nobody else works on these files.
 // Gives the names removed.
 QStringList RemoveCompanyLeftovers(const QString& dbPath);

@@ -125,7 +125,7 @@ void noteChecked(const QString& path)
     if (state.isEmpty())
         return;
     QFile f;
-    if (files::openNewPrivateFile(f, note).ok() && f.write(state) != state.size()) {
+    if (files::openNewPrivateFile(f, note).ok() && (f.write(state) != state.size() || !f.flush())) {
         f.close();
         files::removeFile(note);
     }

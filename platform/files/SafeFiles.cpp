@@ -348,7 +348,7 @@ void removeScratchFiles(const QString& target)
     const QFileInfo fi(target);
     const QDir folder = fi.absoluteDir();
     const QRegularExpression scratch(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(fi.fileName())));
+        QStringLiteral("^%1(\\.[A-Za-z0-9]{6}){1,2}$").arg(QRegularExpression::escape(fi.fileName())));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (scratch.match(name).hasMatch())
             removeFile(folder.filePath(name));

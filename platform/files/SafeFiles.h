@@ -92,7 +92,8 @@ failure::Result<> linkOrCopy(const QString& source, const QString& target);
 
 // Removes what interrupted replacements of target left beside it: the scratch files that the
 // zip component and the settings writer name after it (target's name, a dot, six letters or
-// digits). Every other file stays.
+// digits; twice for the zip component's own file beside the archive being written). Every other
+// file stays.
 void removeScratchFiles(const QString& target);
 
 // Removes a file; true when it is gone (also when it never existed). A link is removed as a link.

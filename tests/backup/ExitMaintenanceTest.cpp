@@ -302,7 +302,7 @@ TEST_F(ExitMaintenanceTest, ABackupFolderLinkedElsewhereLeavesThatFolderAsItWas)
             QDir(yedek).removeRecursively();
             ASSERT_TRUE(QFile::link(outside, yedek));
         }
-        RemoveCompanyLeftovers(aktifFirma.files().dbPath);
+        ASSERT_TRUE(OpenActiveCompany()); // the next login
         EXPECT_EQ(contents(), before);
         if (beforeTheExit) {
             EXPECT_FALSE(QFileInfo(yedek).isSymLink());

@@ -155,6 +155,18 @@ TEST_F(ZipTest, AnArchiveReplacesALinkAtItsNameAndKeepsOnlyARegularFilesMode)
     ::umask(previous);
 }
 
+// A backup killed while it wrote its archive leaves the archive being written beside its name, and
+// the zip component's own file beside that: the next start removes both and nothing else.
+TEST_F(ZipTest, WhatAKilledBackupLeftBesideItsArchiveIsRemoved)
+{
+    const QStringList left{"TALNIXABC.zip.a1B2c3", "TALNIXABC.zip.a1B2c3.d4E5f6"};
+    const QStringList kept{"TALNIXABC.zip", "TALNIXABC.zip.a1B2c3.d4E5f6.g7", "TALNIXABC.zip.eski"};
+    for (const QString& name : left + kept)
+        writeFile(path(name), "x");
+    RemoveBackupLeftovers(path("TALNIXABC.zip"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"TALNIXABC.zip*"}, QDir::Files, QDir::Name), kept);
+}
+
 TEST_F(ZipTest, AnArchiveThatCannotBeWrittenIsAFailureWithItsText)
 {
     writeFile(path("ABC.mdb"), "veri");

@@ -490,11 +490,15 @@ void FrmAnaMenu::closeEvent(QCloseEvent* event)
     // A work still under way (a report, a year-end run) stops first, leaving what a stopped work
     // leaves, so that nothing closes the company under it.
     data::Work::stopAndWait();
+    // One fault, one box: the closing screen tells a failed write with what its maintenance found.
+    const IniFailureHeld held;
     if (!aktifFirma.files().iniPath.isEmpty())
         WriteFirmaIni(FirmaIni::Sayac::Section, FirmaIni::Sayac::SonTarih, dao::formatDate(QDate::currentDate()));
     WriteProgramIni(ProgramIni::Parametre::Section, ProgramIni::Parametre::Revision,
                     QString::number(CurrentVersion().revision));
     KeepRestoredGeometry();
+    if (!exitMaintenance && !HeldIniFailure().isEmpty())
+        ui::MsgBox(HeldIniFailure(), ui::Buttons::OK, ui::Icon::None);
     if (exitMaintenance) {
         const ScreensAtRest rest; // the screens left open start nothing on the closing company
         m_closing = true;

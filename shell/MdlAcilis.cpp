@@ -11,6 +11,8 @@ namespace {
 
 int g_oneBoxDepth = 0;   // OneIniFailureBox guards alive
 bool g_failureTold = false; // a failure was told while they live
+int g_heldDepth = 0;        // IniFailureHeld guards alive
+QString g_held;             // the first failure's box text while they live
 
 bool writeIni(const QString& path, const QList<ini::Entry>& entries)
 {
@@ -21,9 +23,15 @@ bool writeIni(const QString& path, const QList<ini::Entry>& entries)
     // The failure's own sentence (a full disk, no permission) after the general one.
     const QString general = QStringLiteral("Beklenmeyen bir hata oluştu. İni dosyasına yazılamıyor.");
     const QString told = failure::fileText(error, general);
+    const QString box = told.startsWith(general) ? told : general + QLatin1Char(' ') + told;
+    if (g_heldDepth > 0) {
+        if (g_held.isEmpty())
+            g_held = box;
+        return false;
+    }
     if (g_oneBoxDepth > 0 && std::exchange(g_failureTold, true))
         return false;
-    ui::MsgBox(told.startsWith(general) ? told : general + QLatin1Char(' ') + told, ui::Buttons::OK, ui::Icon::None);
+    ui::MsgBox(box, ui::Buttons::OK, ui::Icon::None);
     return false;
 }
 
@@ -38,6 +46,22 @@ OneIniFailureBox::OneIniFailureBox()
 OneIniFailureBox::~OneIniFailureBox()
 {
     --g_oneBoxDepth;
+}
+
+IniFailureHeld::IniFailureHeld()
+{
+    if (g_heldDepth++ == 0)
+        g_held.clear();
+}
+
+IniFailureHeld::~IniFailureHeld()
+{
+    --g_heldDepth;
+}
+
+QString HeldIniFailure()
+{
+    return g_held;
 }
 
 QString ProgramIniPath()

@@ -28,5 +28,16 @@ public:
     OneIniFailureBox& operator=(const OneIniFailureBox&) = delete;
 };
 
+// While one lives (they nest), a failed write shows nothing: the first failure's box text is kept
+// for the one box that tells how a piece of work ended (the exit), which reads it with HeldIniFailure().
+class IniFailureHeld {
+public:
+    IniFailureHeld();
+    ~IniFailureHeld();
+    IniFailureHeld(const IniFailureHeld&) = delete;
+    IniFailureHeld& operator=(const IniFailureHeld&) = delete;
+};
+QString HeldIniFailure();
+
 // Full path of the program settings file.
 QString ProgramIniPath();

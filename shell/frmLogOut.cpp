@@ -2,6 +2,7 @@
 
 #include "shell/FrmAnaMenu.h"
 #include "shell/Globals.h"
+#include "shell/MdlAcilis.h"
 #include "shell/MdlAcilisMain.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlVeritabani.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -147,10 +149,15 @@ void frmLogOut::Finished(const QString& notCopied)
     ui::NormalPointer();
     m_done = true;
     // The dealer must not believe that a copy of today exists; the program ends either way.
-    if (failure::tellsDiskFull(notCopied))
+    // A settings write that failed before is told too, unless it is the same full disk.
+    const bool diskFull = failure::tellsDiskFull(notCopied);
+    if (diskFull)
         ui::MsgBox(QStringLiteral("Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası "
                                   "bir önceki çıkıştan kalmadır, diskte yer açınız."),
                    ui::Buttons::OK, ui::Icon::Exclamation);
+    const QString iniFailure = HeldIniFailure();
+    if (!iniFailure.isEmpty() && !(diskFull && iniFailure.contains(failure::file(ENOSPC, {}, {}))))
+        ui::MsgBox(iniFailure, ui::Buttons::OK, ui::Icon::None);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* main = qobject_cast<FrmAnaMenu*>(w))
             main->showMinimized();

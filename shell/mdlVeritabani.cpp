@@ -62,6 +62,11 @@ QString CompanyFiles::rollingCopyPath() const
     return yedekPath.isEmpty() ? QString() : QDir(yedekPath).filePath(dbName);
 }
 
+QString CompanyFiles::listsFolderTemplate() const
+{
+    return code.isEmpty() ? QString() : folder + code + QStringLiteral(".Liste-XXXXXX");
+}
+
 namespace {
 
 // The table that marks a file as a company database.
@@ -128,6 +133,13 @@ bool hasJournal(const QString& dbPath)
     return dao::hasLeftoverLog(dbPath);
 }
 
+// Removes the scratch file with the journal and log that its writing left (the company's lock held).
+void removeScratch(const CompanyFiles& f)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        files::removeFile(f.tempDbPath + suffix);
+}
+
 // Checks the closed database and compacts it into its scratch file at the same time (both only read it).
 // The compacted file gets its own check as soon as it is written, while the database's check may
 // still go on; besideItsCheck (optional) runs at the same time, on a thread of its own. True when
@@ -141,7 +153,7 @@ failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const Mainten
     // Held open, so that the lock file keeps other programs out until the replacement is done.
     dao::OpenError e;
     dao::Database held = dao::Database::open(f.dbPath, &e, dao::Database::NoCheck);
-    files::removeFile(f.tempDbPath);
+    removeScratch(f);
     if (!held.isOpen())
         return failure::Failed{e.message};
     // A file of a later release is not rewritten by this one.
@@ -170,12 +182,12 @@ failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const Mainten
     report(progress, MaintenanceStep::Checked);
     compaction.join();
     if (!sound.ok()) {
-        files::removeFile(f.tempDbPath);
+        removeScratch(f);
         return failure::Failed{sound.error()};
     }
     report(progress, MaintenanceStep::Compacting);
     if (!compacted.ok()) {
-        files::removeFile(f.tempDbPath);
+        removeScratch(f);
         return failure::Failed{compacted.error()};
     }
     report(progress, MaintenanceStep::Compacted);
@@ -186,20 +198,20 @@ failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const Mainten
 failure::Result<> installCompaction(const CompanyFiles& f, const QByteArray& written, const MaintenanceProgress& progress)
 {
     if (hasJournal(f.dbPath)) {
-        files::removeFile(f.tempDbPath);
+        removeScratch(f);
         return failure::Failed{QStringLiteral("%1-journal").arg(f.dbPath)};
     }
     report(progress, MaintenanceStep::Replacing);
     failure::Result<> placed = replaceWithOwn(f.tempDbPath, written, f.dbPath);
     if (!placed.ok() && identityOf(f.tempDbPath) == written)
-        files::removeFile(f.tempDbPath);
+        removeScratch(f);
     return placed;
 }
 
 // Writes a copy of source beside the rolling copy; gives its path.
 failure::Result<QString> stageRollingCopy(const CompanyFiles& f, const QString& source)
 {
-    if (!files::makePrivateFolder(f.yedekPath))
+    if (!files::ownWorkFolder(f.yedekPath))
         return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
     const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
     files::removeFile(staged);
@@ -219,7 +231,7 @@ failure::Result<QString> stageRollingCopy(const CompanyFiles& f, const QString& 
 // cannot); gives that name.
 failure::Result<QString> nameRollingCopy(const CompanyFiles& f)
 {
-    if (!files::makePrivateFolder(f.yedekPath))
+    if (!files::ownWorkFolder(f.yedekPath))
         return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
     const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
     files::removeFile(staged);
@@ -262,7 +274,7 @@ failure::Result<> RefreshRollingCopy(dao::Database& db)
     const CompanyFiles f(db.path());
     // An open file is copied as its connections see it, log and all.
     if (db.isOpen()) {
-        if (!files::makePrivateFolder(f.yedekPath))
+        if (!files::ownWorkFolder(f.yedekPath))
             return failure::Failed{QStringLiteral("%1 oluşturulamıyor.").arg(f.yedekPath)};
         const QString staged = f.rollingCopyPath() + QStringLiteral(".tmp");
         files::removeFile(staged);
@@ -372,9 +384,18 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath)
         journal.close();
         remove(journal.fileName());
     }
+    // A list folder of a screen that was killed (never a link's target: a link is removed as a link).
+    const QDir companyFolder(f.folder);
+    for (const QString& name : companyFolder.entryList({f.code + QStringLiteral(".Liste-??????")},
+                                                       QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive))
+        if (files::removeFolder(companyFolder.filePath(name)))
+            removed << name;
+    // A backup folder that is a link is not the program's: nothing is removed through it.
+    if (f.yedekPath.isEmpty() || files::isLink(f.yedekPath))
+        return removed;
     remove(f.rollingCopyPath() + QStringLiteral(".tmp"));
     const QDir backups(f.yedekPath);
-    if (!f.yedekPath.isEmpty() && backups.exists())
+    if (backups.exists())
         for (const QString& name : backups.entryList({QStringLiteral("*.mdb.part"), QStringLiteral("*.mdb.part-journal"),
                                                       QStringLiteral("*.mdb.part-wal"), QStringLiteral("*.mdb.part-shm")},
                                                      QDir::Files | QDir::Hidden | QDir::CaseSensitive))
@@ -447,7 +468,7 @@ failure::Result<> ExitMaintenance(dao::Database& db, bool loginCompleted, const 
             dao::noteChecked(f.dbPath);
         report(progress, MaintenanceStep::BackingUp);
         if (!f.yedekPath.isEmpty())
-            files::makePrivateFolder(f.yedekPath);
+            files::ownWorkFolder(f.yedekPath);
         if (loginCompleted && checked) {
             if (staged.isEmpty()) {
                 const failure::Result<QString> written = stageRollingCopy(f, f.dbPath);
@@ -722,6 +743,11 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
         ReopenCompanyDatabase(db);
         return failure::Failed{QStringLiteral("%1 klasörü hazırlanamadı.").arg(QDir::toNativeSeparators(extractFolder))};
     }
+    // What was unpacked goes once the restore has ended, whichever way.
+    struct Unpacked {
+        QString folder;
+        ~Unpacked() { clearDatabaseFiles(folder); }
+    } const unpacked{extractFolder};
     zip.ArchiveFile = archivePath;
     zip.TargetFolder = extractFolder;
     zip.OverwriteFiles = true;
@@ -1205,7 +1231,7 @@ failure::Result<CompanyUpgrade> UpgradeCompanyDatabase(dao::Database& db, const 
     }
     if (!copied) {
         const failure::Result<> copy =
-            files::makePrivateFolder(f.yedekPath)
+            files::ownWorkFolder(f.yedekPath)
                 ? db.copyTo(r.copyPath, progress ? std::function<bool(qint64, qint64)>(copying) : nullptr)
                 : failure::Failed{QStringLiteral("%1 klasörü açılamadı.").arg(QDir::toNativeSeparators(f.yedekPath))};
         if (!copy.ok())

@@ -34,6 +34,8 @@ struct CompanyFiles {
     QString yedekPath;  // <folder>/Yedek<code>, the backup folder
     QString snapshotPath; // <folder>/<code>.Arsiv.mdb, the copy a backup archive is packed from
     QString rollingCopyPath() const;
+    // <folder>/<code>.Liste-XXXXXX, the folders of the screens' scratch lists (XXXXXX for QTemporaryDir).
+    QString listsFolderTemplate() const;
 };
 
 // The points the maintenance passes, in order, for the screen that shows its progress.
@@ -75,7 +77,8 @@ failure::Result<QString> RestoreRollingCopy(const QString& dbPath);
 // Removes what the program's own interrupted work on the company database at dbPath left: a
 // scratch file cut off while it was written (a whole one, the database set aside by a restore, stays),
 // its journal and lock; a backup's snapshot and its journal; the database staged beside it (<code>.mdb.tmp); in the backup folder the
-// rolling copy being written and an upgrade copy being written (*.mdb.part and their journals). To
+// rolling copy being written and an upgrade copy being written (*.mdb.part and their journals),
+// never through a backup folder that is a link; the screens' scratch list folders. To
 // be run while the caller holds the company's lock, so that nobody else works on these files.
 // Gives the names removed.
 QStringList RemoveCompanyLeftovers(const QString& dbPath);
@@ -174,6 +177,7 @@ QString CompanyExtractFolder(const QString& extractRoot, const QString& dbPath);
 // fails, with why where it is known; the database is then as it was. state (optional) is told how
 // far the unpacking and the check are, and stops them: the restore then fails and the database
 // stays as it was (once the restored file starts to take its place, it goes on to its end).
+// What was unpacked is removed when the restore ends, whichever way.
 failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString& archivePath, const QString& extractRoot,
                                                dao::WorkState* state = nullptr);
 

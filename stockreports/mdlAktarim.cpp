@@ -137,9 +137,10 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
         return fail(bayi.lastError().isEmpty() ? s("Şirket bilgileri bulunamadı.") : bayi.lastError());
 
     const QString folder = QDir(programFolder).filePath(QString::fromLatin1(AktarimKlasoru));
-    // The folder and the file are the dealer's alone, whatever the file-creation mask.
+    // The folder and the file are the dealer's alone, whatever the file-creation mask and whatever
+    // an older build left; a link in the folder's place is replaced by a folder of its own.
     errno = 0;
-    if (!files::makePrivateFolder(folder)) {
+    if (!files::ownPrivateFolder(folder)) {
         const int made = errno ? errno : ENOTDIR;
         return fail(failure::file(made, QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(made))),
                                   s("\"%1\" klasörü oluşturulamadı. Program klasörüne yazma izni olduğunu ve bu adda bir dosya "
@@ -151,7 +152,7 @@ AktarimResult WriteAktarimDosyasi(dao::Database& db, const QString& programFolde
     const QString notWritten = s("Aktarım dosyası yazılamadı. Diskte yer ve klasöre yazma izni olduğunu denetleyip "
                                  "yeniden deneyiniz.");
     // Written beside the old file and renamed over its name: never through a link left in its place.
-    files::ReplacingFile out(result.path);
+    files::ReplacingFile out(result.path, files::ReplacingFile::Private);
     if (const failure::Result<> opened = out.open(); !opened.ok())
         return fail(failure::fileText(opened.error(), notWritten));
     QFile& file = out.device();

@@ -23,10 +23,13 @@
 #include <QApplication>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -373,10 +376,19 @@ void frmFirmaAktarim::IlacListesiDoldur()
 // runs follow it in turn.
 void frmFirmaAktarim::ListeDoldur(int Index, bool sweep)
 {
+    // The fills asked for from here on tell a scratch file that cannot be written once.
+    if (!m_dolduruluyor && m_dolumlar.isEmpty())
+        m_listeHatasiSoylendi = false;
     m_dolumlar.append({Index, sweep});
     // The sweep's fills start together once it has ticked every option.
     if (!m_dolduruluyor && !sweep)
         SiradakiDolum();
+}
+
+void frmFirmaAktarim::ListeYazilamadi(const QString& detail)
+{
+    if (!std::exchange(m_listeHatasiSoylendi, true))
+        failure::show(failure::withDetail(QStringLiteral("Liste için geçici dosya yazılamadı."), detail));
 }
 
 bool frmFirmaAktarim::DolumHazirla(int Index)
@@ -385,9 +397,16 @@ bool frmFirmaAktarim::DolumHazirla(int Index)
     (cari ? m_cari : m_ilac)->kapat();
     DevirListesiniAyir(dbAktifFirma, cari ? kDevirCariTablosu : kDevirIlacTablosu);
     files::removeFile(m_dosyalar[Index]);
-    m_dosyalar[Index] = m_listeKlasoru.filePath(QStringLiteral("%1-%2.db").arg(cari ? QStringLiteral("cari") : QStringLiteral("ilac")).arg(++m_dolumNo));
-    if (!m_listeKlasoru.isValid() || !files::createPrivateFile(m_dosyalar[Index]).ok()) {
-        failure::show(failure::fileText(m_dosyalar[Index], QStringLiteral("Liste için geçici dosya yazılamadı.")));
+    if (!m_listeKlasoru || !m_listeKlasoru->isValid())
+        m_listeKlasoru = std::make_unique<QTemporaryDir>(aktifFirma.files().listsFolderTemplate());
+    m_dosyalar[Index] = m_listeKlasoru->filePath(QStringLiteral("%1-%2.db").arg(cari ? QStringLiteral("cari") : QStringLiteral("ilac")).arg(++m_dolumNo));
+    QFile bos;
+    const failure::Result<> made =
+        m_listeKlasoru->isValid() ? files::openNewPrivateFile(bos, m_dosyalar[Index])
+                                  : failure::Failed{QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(aktifFirma.files().listsFolderTemplate()),
+                                                                                 m_listeKlasoru->errorString())};
+    if (!made.ok()) {
+        ListeYazilamadi(made.error());
         return false;
     }
     return true;
@@ -502,7 +521,11 @@ void frmFirmaAktarim::DolumBitti(int Index, bool sweep, const failure::Result<bo
         Wait(false);
         cmdCommand[0]->setEnabled(true);
     }
-    if (!error.isEmpty())
+    // A full disk under a list's scratch file is the list's own failure.
+    if (failure::tellsDiskFull(error))
+        ListeYazilamadi(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_dosyalar[Index]),
+                                                     QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    else if (!error.isEmpty())
         failure::show(error);
     if (!son)
         return;
@@ -657,6 +680,13 @@ void frmFirmaAktarim::cmdCommand_Click(int Index)
     const QString path = ui::GetSaveFileName(this, dialog);
     if (path.isEmpty())
         return;
+    // A file that another copy of the program has open is refused before anything is asked.
+    if (const QString target = DevirHedefYolu(path);
+        !AyniVeritabani(aktifFirma.files().dbPath, target) && QFileInfo::exists(target) && dao::lockHeld(target)) {
+        ui::MsgBox(QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(QDir::toNativeSeparators(target)),
+                   ui::Buttons::OK, ui::Icon::None);
+        return;
+    }
     if (ui::MsgBox(QStringLiteral("Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?"), ui::Buttons::YesNo,
                    ui::Icon::Question, QStringLiteral("Aktarım Onay"))
         == ui::Answer::No)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <array>
+#include <memory>
 
 struct DevirIstegi;
 struct DevirSonucu;
@@ -80,6 +81,7 @@ private:
     // A list's fill, by the index of its main option; sweep: asked for by the options' sweep.
     void ListeDoldur(int Index, bool sweep);
     bool DolumHazirla(int Index);
+    void ListeYazilamadi(const QString& detail);
     void SiradakiDolum();
     // son: the last list of its fill.
     void DolumBitti(int Index, bool sweep, const failure::Result<bool>& r, bool son = true);
@@ -106,8 +108,10 @@ private:
     QList<std::pair<int, bool>> m_dolumlar;
     bool m_dolduruluyor = false;
     bool m_aktariliyor = false; // a run reads the lists: their marks and amounts stay as they are
-    // The lists' scratch files, by the index of their main option, in a folder of the screen's own.
-    QTemporaryDir m_listeKlasoru;
+    // The lists' scratch files, by the index of their main option, in a folder of the screen's own
+    // beside the company (the login removes one that a killed program left).
+    std::unique_ptr<QTemporaryDir> m_listeKlasoru;
+    bool m_listeHatasiSoylendi = false; // the fills asked for together told a scratch file not written
     QString m_dosyalar[2];
     int m_dolumNo = 0;
     DevirListeModeli* m_cari = nullptr; // the lists, read on demand from their work tables

@@ -308,6 +308,16 @@ bool openConnection(Connection* conn, const QString& path, OpenError& e, int opt
         return false;
     }
     if (!conn->lock) {
+        // A lock file that cannot be read names no holder: nothing tells that a program runs.
+        if (QFile held(lockPathFor(conn->path)); !held.open(QIODevice::ReadOnly) && held.exists()) {
+            e.kind = OpenError::Other;
+            e.message = failure::withDetail(
+                QStringLiteral("Veritabanının kilit dosyası okunamadığı için firmayı kullanan bir program olup olmadığı "
+                               "anlaşılamıyor. Kilit dosyası başka bir kullanıcıya ait olabilir; firmayı kullanan bir program "
+                               "yoksa kilit dosyasını siliniz ya da sahibini ve izinlerini denetleyiniz."),
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(held.fileName()), held.errorString()));
+            return false;
+        }
         e.kind = OpenError::Locked;
         e.message = QStringLiteral("%1 başka bir program tarafından kullanılıyor.").arg(path);
         return false;

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,8 +31,14 @@ OpenError checkDatabaseFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         e.kind = OpenError::Other;
-        e.message = failure::fileText(QStringLiteral("%1: %2").arg(path, f.errorString()),
-                                      QStringLiteral("Veritabanı dosyası okunamadı."));
+        const QString detail = QStringLiteral("%1: %2").arg(path, f.errorString());
+        const int errnum = failure::errnoOfText(detail);
+        // Not a matter of writing: the file cannot even be read, another user's most often.
+        e.message = errnum == EACCES || errnum == EPERM
+            ? failure::withDetail(QStringLiteral("Veritabanı dosyası okunamadı: dosyayı okuma izni yok. Dosya başka bir kullanıcıya "
+                                                 "ait olabilir; dosyanın sahibini ve izinlerini denetleyiniz."),
+                                  detail)
+            : failure::fileText(detail, QStringLiteral("Veritabanı dosyası okunamadı."));
         return e;
     }
     const QByteArray header = f.read(100);
@@ -118,7 +125,7 @@ void noteChecked(const QString& path)
     if (state.isEmpty())
         return;
     QFile f;
-    if (files::openNewPrivateFile(f, note).ok() && f.write(state) != state.size()) {
+    if (files::openNewPrivateFile(f, note).ok() && (f.write(state) != state.size() || !f.flush())) {
         f.close();
         files::removeFile(note);
     }

@@ -102,7 +102,7 @@ failure::Result<> createPrivateFile(const QString& path)
     return {};
 }
 
-ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target)) {}
+ReplacingFile::ReplacingFile(QString target, Mode mode) : m_target(std::move(target)), m_mode(mode) {}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -136,7 +136,8 @@ failure::Result<> ReplacingFile::commit()
         reason = errno ? reasonFor(m_target) : QStringLiteral("%1: %2").arg(m_target, m_file.errorString());
     m_file.close();
     if (reason.isEmpty()) {
-        keepMode(m_temp, m_target);
+        if (m_mode == KeepMode)
+            keepMode(m_temp, m_target);
         if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
             reason = reasonFor(m_target);
     }
@@ -180,18 +181,32 @@ bool makePrivate(const QString& path)
     return ok;
 }
 
-bool makePrivateFolder(const QString& path)
+namespace {
+
+// The folders above may be reached through links (a company folder on another disk).
+bool makeFolders(const QString& folder)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (QFileInfo(folder).isDir())
         return true;
     const QString parent = QFileInfo(folder).absolutePath();
-    if (parent != folder && !makePrivateFolder(parent))
+    if (parent != folder && !makeFolders(parent))
         return false;
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), PrivateFolderMode) != 0)
         return errno == EEXIST && QFileInfo(folder).isDir();
     return ::chmod(name.constData(), PrivateFolderMode) == 0;
+}
+
+} // namespace
+
+bool makePrivateFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (isLink(folder)) {
+        errno = ELOOP;
+        return false;
+    }
+    return makeFolders(folder) && !isLink(folder);
 }
 
 void keepMode(const QString& source, const QString& target)
@@ -333,7 +348,7 @@ void removeScratchFiles(const QString& target)
     const QFileInfo fi(target);
     const QDir folder = fi.absoluteDir();
     const QRegularExpression scratch(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(fi.fileName())));
+        QStringLiteral("^%1(\\.[A-Za-z0-9]{6}){1,2}$").arg(QRegularExpression::escape(fi.fileName())));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (scratch.match(name).hasMatch())
             removeFile(folder.filePath(name));
@@ -373,6 +388,20 @@ bool ownWorkFolder(const QString& path)
     if (isLink(path) && !removeFile(path))
         return false;
     return makePrivateFolder(path) && !isLink(path) && QFileInfo(path).isDir();
+}
+
+bool ownPrivateFolder(const QString& path)
+{
+    if (!ownWorkFolder(path))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)
+        && ((st.st_mode & 07777) == PrivateFolderMode || ::fchmod(fd, PrivateFolderMode) == 0);
+    ::close(fd);
+    return ok;
 }
 
 } // namespace files

@@ -38,7 +38,9 @@ failure::Result<> openNewPrivateFile(QFile& file, const QString& path);
 // sentence.
 class ReplacingFile {
 public:
-    explicit ReplacingFile(QString target);
+    // Private: the new file stays its owner's alone whatever the mode of the file it replaces.
+    enum Mode { KeepMode, Private };
+    explicit ReplacingFile(QString target, Mode mode = KeepMode);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -52,6 +54,7 @@ private:
     QString m_target;
     QString m_temp;
     QFile m_file;
+    Mode m_mode;
 };
 
 // Writes data as the whole content of path through a ReplacingFile.
@@ -61,6 +64,7 @@ failure::Result<> writeWhole(const QString& path, const QByteArray& data);
 bool makePrivate(const QString& path);
 
 // Creates the missing folders of path for their owner only; folders that exist keep their mode.
+// False when path is a link (errno ELOOP): nothing is made or used through it.
 bool makePrivateFolder(const QString& path);
 
 // Gives source the mode of target when target is a regular file (before source takes its place).
@@ -88,7 +92,8 @@ failure::Result<> linkOrCopy(const QString& source, const QString& target);
 
 // Removes what interrupted replacements of target left beside it: the scratch files that the
 // zip component and the settings writer name after it (target's name, a dot, six letters or
-// digits). Every other file stays.
+// digits; twice for the zip component's own file beside the archive being written). Every other
+// file stays.
 void removeScratchFiles(const QString& target);
 
 // Removes a file; true when it is gone (also when it never existed). A link is removed as a link.
@@ -101,6 +106,9 @@ bool removeFolder(const QString& path);
 // The program's own work folder at path, made for its owner only when missing. A link in its place
 // is removed first, so that the work never reaches another folder; false when no folder could be made.
 bool ownWorkFolder(const QString& path);
+
+// As ownWorkFolder, and a folder that was there becomes its owner's alone too.
+bool ownPrivateFolder(const QString& path);
 
 // True when path is a link (also one that points nowhere).
 bool isLink(const QString& path);

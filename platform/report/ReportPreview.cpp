@@ -239,6 +239,7 @@ void ReportPreview::saveWithDialog()
     dialog.fileName = m_doc.title + QStringLiteral(".pdf");
     dialog.filter = QStringLiteral("PDF Dosyası (*.pdf)|*.pdf");
     dialog.defaultExt = QStringLiteral("pdf");
+    dialog.confirmOverwrite = true;
     const QString path = ui::GetSaveFileName(this, dialog);
     if (!path.isEmpty())
         saveAsPdf(path);

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,7 +337,16 @@ QString GetOpenFileName(QWidget* parent, const FileDialog& dialog)
 
 QString GetSaveFileName(QWidget* parent, const FileDialog& dialog)
 {
-    return runFileDialog(parent, dialog, true);
+    for (;;) {
+        const QString path = runFileDialog(parent, dialog, true);
+        const QFileInfo chosen(path);
+        if (path.isEmpty() || !dialog.confirmOverwrite || !(chosen.exists() || chosen.isSymLink()))
+            return path;
+        if (MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" isimli dosya zaten var. Üzerine kaydedeyim mi?"), Buttons::YesNo,
+                   Icon::Question, titleOr(dialog.title), DefaultNo)
+            == Answer::Yes)
+            return path;
+    }
 }
 
 QString GetFolder(QWidget* parent, const QString& title, const QString& startDir)

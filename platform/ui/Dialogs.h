@@ -60,12 +60,14 @@ struct FileDialog {
     QString filter;     // pairs of description and pattern split by "|": "Jpg Dosyası (*.jpg)|*.jpg"
     QString defaultExt; // added to a typed name without an extension: "jpg"
     QString fileName;   // proposed file name
+    bool confirmOverwrite = false; // the save dialog asks before an existing file is replaced
 };
 
 // File and folder dialogs switch Caps Lock off while they are open: paths are case-sensitive.
 // The chosen file's full path, or "" when cancelled.
 QString GetOpenFileName(QWidget* parent, const FileDialog& dialog);
-// Does not ask before replacing an existing file: the callers ask their own question.
+// Asks before replacing an existing file only with confirmOverwrite (No shows the dialog again);
+// the other callers ask their own question.
 QString GetSaveFileName(QWidget* parent, const FileDialog& dialog);
 // The chosen folder's full path, or "" when cancelled.
 QString GetFolder(QWidget* parent, const QString& title, const QString& startDir = {});

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace archive {
@@ -192,10 +195,27 @@ int ZipCompressor::Compress()
         total += std::max<qint64>(0, QFileInfo(e.path).size());
     bool stopped = false;
     std::vector<std::unique_ptr<FileSource>> sources;
+    // The archive holds the books: it is written as a new file of its user's alone beside its name
+    // and renamed over it once complete, so a link at the name is replaced, never followed; a
+    // regular archive that is replaced keeps its mode.
+    QByteArray staged = QFile::encodeName(ArchiveFile) + ".XXXXXX";
+    const int fd = ::mkostemp(staged.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int errnum = errno;
+        m_error = QStringLiteral("%1: %2").arg(ArchiveFile, QString::fromLocal8Bit(std::strerror(errnum)));
+        return errnum == EROFS || errnum == EACCES || errnum == EPERM ? ZipWriteProtected : ZipFailed;
+    }
+    ::close(fd);
+    struct StagedRemover {
+        QByteArray path;
+        ~StagedRemover()
+        {
+            if (!path.isEmpty())
+                ::unlink(path.constData());
+        }
+    } stagedFile{staged};
     ArchiveCloser archive;
-    // An archive the program makes holds the books: its user's alone. One that is replaced keeps its mode.
-    const bool made = !QFileInfo::exists(ArchiveFile);
-    archive.za = zip_open(QFile::encodeName(ArchiveFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    archive.za = zip_open(staged.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive.za) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -231,10 +251,11 @@ int ZipCompressor::Compress()
         return writeResult(zip_get_error(archive.za));
     }
     archive.za = nullptr;
-    if (made && !QFile::setPermissions(ArchiveFile, QFile::ReadOwner | QFile::WriteOwner)) {
-        m_error = QStringLiteral("%1: cannot set its mode").arg(ArchiveFile);
-        return ZipWriteProtected;
+    if (const failure::Result<> placed = files::replaceFile(QFile::decodeName(staged), ArchiveFile); !placed.ok()) {
+        m_error = placed.error();
+        return ZipFailed;
     }
+    stagedFile.path.clear();
     return ZipOk;
 }
 

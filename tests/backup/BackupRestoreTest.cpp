@@ -124,7 +124,8 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("SELECT group_concat(StokID) FROM (SELECT StokID FROM tblStok ORDER BY StokID)").asString(), ids);
     expectSoundDatabase(aktifFirma.files().tempDbPath, 307);
-    EXPECT_TRUE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST/TEST.mdb")));
+    // What was unpacked is gone with the restore.
+    EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST/TEST.mdb")));
 }
 
 // The archive, the rolling copy, the folders and the restored database are the user's alone,

@@ -3,6 +3,7 @@
 #include "tests/support/SlowRows.h"
 
 #include "platform/data/Work.h"
+#include "shell/FrmAnaMenu.h"
 #include "shell/MdlFirmaAc.h"
 #include "shell/frmLogOut.h"
 
@@ -85,9 +86,10 @@ TEST_F(ExitMaintenanceTest, TwoCompaniesOfOneFolderKeepTheirOwnData)
     expectSoundDatabase(aktifFirma.files().folder + "KUCUK.Temp.mdb", 5); // its previous database
     EXPECT_FALSE(QFile::exists(bigScratch));
 
-    // What the small company's restore unpacked is its own: the big company's opening leaves it.
+    // What the small company's restore unpacks is its own: the big company's opening leaves it.
     const QString unpacked = QDir(programFolder()).filePath("Extract/KUCUK/KUCUK.mdb");
-    EXPECT_TRUE(QFile::exists(unpacked));
+    EXPECT_FALSE(QFile::exists(unpacked));
+    ASSERT_TRUE(QFile::copy(smallPath, unpacked));
     ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
     RemoveInterruptedLeftovers();
     EXPECT_TRUE(QFile::exists(unpacked));
@@ -260,8 +262,59 @@ TEST_F(ExitMaintenanceTest, TheClosingScreenRunsTheMaintenanceAndEndsTheProgram)
     expectSoundDatabase(rollingCopyPath(), 5);
 }
 
-// An exit on a full disk makes no rolling copy and says so; the program still ends.
-TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
+// A backup folder that is a link to another folder: neither the exit nor the next login's clean-up
+// writes or removes anything there.
+TEST_F(ExitMaintenanceTest, ABackupFolderLinkedElsewhereLeavesThatFolderAsItWas)
+{
+    addStockRows(db(), 0, 5);
+    const QString yedek = aktifFirma.files().yedekPath;
+    const QString outside = aktifFirma.files().folder + "baska";
+    const auto contents = [&] {
+        QStringList seen;
+        const QDir d(outside);
+        for (const QString& name : d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            QFile f(d.filePath(name));
+            seen << name + "=" + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString("?"))
+                        + "@" + QString::number(int(QFileInfo(f).permissions()), 16);
+        }
+        return seen;
+    };
+    for (const bool beforeTheExit : {true, false}) {
+        SCOPED_TRACE(beforeTheExit ? "linked before the exit" : "linked before the login");
+        if (!dbAktifFirma.isOpen()) {
+            ASSERT_TRUE(ReopenCompanyDatabase(dbAktifFirma));
+        }
+        QDir(yedek).removeRecursively();
+        QFile::remove(yedek);
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        for (const char* name : {"TEST.mdb", "TEST.mdb.tmp", "ESKI.mdb.part", "ESKI.mdb.part-journal"}) {
+            QFile f(outside + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name);
+        }
+        const QStringList before = contents();
+        if (beforeTheExit) {
+            ASSERT_TRUE(QFile::link(outside, yedek));
+        }
+        static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi));
+        if (!beforeTheExit) {
+            QDir(yedek).removeRecursively();
+            ASSERT_TRUE(QFile::link(outside, yedek));
+        }
+        ASSERT_TRUE(OpenActiveCompany()); // the next login
+        EXPECT_EQ(contents(), before);
+        if (beforeTheExit) {
+            EXPECT_FALSE(QFileInfo(yedek).isSymLink());
+            expectSoundDatabase(rollingCopyPath(), 5);
+        }
+    }
+    QFile::remove(yedek);
+}
+
+// An exit on a full disk makes no rolling copy and says so in one box, the settings it could not
+// write included, and leaves nothing beside the company; the program still ends.
+TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysOnceThatNoCopyWasMadeAndLeavesNothing)
 {
     addStockRows(db(), 0, 5);
     static_cast<void>(ExitMaintenance(dbAktifFirma, blnGirisYapildi)); // yesterday's copy
@@ -276,12 +329,19 @@ TEST_F(ExitMaintenanceTest, AnExitOnAFullDiskSaysThatNoCopyWasMade)
     ASSERT_TRUE(dbAktifFirma.reopen(aktifFirma.files().dbPath));
     addStockRows(db(), 5, 5);
     disk.fill();
+    FrmAnaMenu* main = FrmAnaMenu::instance();
+    main->show();
+    queueAnswer(Answer::Yes); // the exit's question
     queueModal([&](QWidget*) { EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 20000)); });
     queueAnswer(Answer::OK);
-    ShowLogOut();
+    main->close();
+    FrmAnaMenu::destroy();
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(lastShownText(), "Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası bir "
-                               "önceki çıkıştan kalmadır, diskte yer açınız.");
+    EXPECT_EQ(shownTexts(), (QStringList{"Programdan çıkmak istediğinize eminmisiniz?", "frmLogOut",
+                                         "Diskte yer kalmadığı için veritabanınızın yedek kopyası alınamadı; son yedek kopyası "
+                                         "bir önceki çıkıştan kalmadır, diskte yer açınız."}));
+    for (const char* leftover : {"TEST.Temp.mdb", "TEST.Temp.mdb-journal", "TEST.mdb-denetim", "TEST.mdb.tmp", "YedekTEST/TEST.mdb.tmp"})
+        EXPECT_FALSE(QFileInfo::exists(disk.path() + "/" + leftover)) << leftover;
     expectSoundDatabase(aktifFirma.files().dbPath, 10);
     expectSoundDatabase(rollingCopyPath(), 5);
 }

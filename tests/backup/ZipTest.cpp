@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testing_ui::writeArchive;
@@ -113,6 +115,56 @@ TEST_F(ZipTest, BadArchivesAreRefusedBeforeAnythingIsWritten)
     }
     EXPECT_FALSE(QFile::exists(path("out/escaped.txt")));
     EXPECT_FALSE(QFile::exists(path("out/x/ok.txt")));
+}
+
+// An archive is its user's alone: a link at its name is replaced by the archive and what it pointed
+// to stays as it was; a regular archive that is replaced keeps its mode.
+TEST_F(ZipTest, AnArchiveReplacesALinkAtItsNameAndKeepsOnlyARegularFilesMode)
+{
+    writeFile(path("ABC.mdb"), "veri");
+    const auto modeOf = [](const QString& p) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const mode_t previous = ::umask(0);
+    struct Case {
+        const char* at;
+        bool link;
+        int mode, expected;
+    };
+    for (const Case& c : {Case{"a link to a file readable by all", true, 0644, 0600}, Case{"a link to a file open to all", true, 0666, 0600},
+                          Case{"an archive readable by all", false, 0644, 0644}}) {
+        SCOPED_TRACE(c.at);
+        const QString archivePath = path("TALNIXABC.zip"), other = path("baska.zip");
+        QFile::remove(archivePath);
+        QFile::remove(other);
+        writeFile(c.link ? other : archivePath, "eski");
+        ::chmod(QFile::encodeName(c.link ? other : archivePath).constData(), mode_t(c.mode));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(other, archivePath));
+        }
+        ASSERT_EQ(compress(archivePath, {path("ABC.mdb")}), 0);
+        EXPECT_FALSE(QFileInfo(archivePath).isSymLink());
+        EXPECT_EQ(modeOf(archivePath), c.expected);
+        if (c.link) {
+            EXPECT_EQ(readFile(other), "eski");
+            EXPECT_EQ(modeOf(other), c.mode);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList({"TALNIXABC.zip.*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+    ::umask(previous);
+}
+
+// A backup killed while it wrote its archive leaves the archive being written beside its name, and
+// the zip component's own file beside that: the next start removes both and nothing else.
+TEST_F(ZipTest, WhatAKilledBackupLeftBesideItsArchiveIsRemoved)
+{
+    const QStringList left{"TALNIXABC.zip.a1B2c3", "TALNIXABC.zip.a1B2c3.d4E5f6"};
+    const QStringList kept{"TALNIXABC.zip", "TALNIXABC.zip.a1B2c3.d4E5f6.g7", "TALNIXABC.zip.eski"};
+    for (const QString& name : left + kept)
+        writeFile(path(name), "x");
+    RemoveBackupLeftovers(path("TALNIXABC.zip"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"TALNIXABC.zip*"}, QDir::Files, QDir::Name), kept);
 }
 
 TEST_F(ZipTest, AnArchiveThatCannotBeWrittenIsAFailureWithItsText)

@@ -1,6 +1,7 @@
 #include "tests/dao/DaoFixture.h"
 
 #include "platform/dao/StatementWatch.h"
+#include "tests/support/ModesHold.h"
 
 #include <memory>
 
@@ -60,6 +61,36 @@ TEST_F(DaoFixture, ClosingAllDatabasesRemovesTheirLockFiles)
     EXPECT_FALSE(db.isOpen());
     EXPECT_FALSE(second.isOpen());
     EXPECT_FALSE(QFile::exists(dir.filePath("Test.ldb")));
+}
+
+// Another user's company file or lock file that cannot be read is told as such, with what to do:
+// neither a missing right to write nor a program that uses the company.
+TEST_F(DaoFixture, AFileThatCannotBeReadIsToldAsUnreadable)
+{
+    struct Case {
+        const char* file;
+        const char* told;
+    };
+    for (const Case& c : {Case{"Test.mdb", "Veritabanı dosyası okunamadı: dosyayı okuma izni yok."},
+                          Case{"Test.ldb", "Veritabanının kilit dosyası okunamadığı için"}}) {
+        SCOPED_TRACE(c.file);
+        db.close();
+        const QString file = dir.filePath(c.file);
+        if (!QFile::exists(file)) {
+            QFile lock(file);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write("1\nFendra\nbaska\n");
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, {}));
+        OpenError e;
+        {
+            const testing_disk::ModesHold anotherUser;
+            EXPECT_FALSE(Database::open(path, &e).isOpen());
+        }
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(e.message.startsWith(QString::fromUtf8(c.told))) << e.message.toStdString();
+        QFile::remove(dir.filePath("Test.ldb"));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/UiHelpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -467,6 +468,43 @@ TEST_F(ReportRun, PreviewSavesThePdfAskedForWhileItCounted)
     EXPECT_TRUE(preview->saveAsPdf(asked));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && QFile::exists(asked); }, 20000));
     EXPECT_TRUE(pdfText(asked).contains("Sayfa 1 / 1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    preview->close();
+}
+
+// PDF Olarak Kaydet on a file that is there asks first: No leaves it and shows the dialog again,
+// Evet writes over it.
+TEST_F(ReportRun, PdfOverAnExistingFileIsWrittenOnlyOnYes)
+{
+    const QString there = dir.filePath("eski.pdf"), other = dir.filePath("yeni.pdf");
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ESKI");
+    }
+    QPointer<ReportPreview> preview = runToPreview();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    auto* save = preview->findChild<QToolButton*>("cmdPdf");
+    const auto contentOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ui::script::queuePath(there);
+    ui::script::queueAnswer(ui::Answer::No);
+    ui::script::queuePath(other);
+    save->click();
+    ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    const QString asked = QDir::toNativeSeparators(there) + " isimli dosya zaten var. Üzerine kaydedeyim mi?";
+    EXPECT_EQ(ui::script::texts(), (QStringList{"PDF Olarak Kaydet", asked, "PDF Olarak Kaydet"}));
+    EXPECT_EQ(contentOf(there), "ESKI");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pdfText(other).contains("Sayfa 1 / 1"); }, 20000));
+
+    ui::script::queuePath(there);
+    ui::script::queueAnswer(ui::Answer::Yes);
+    save->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !data::Work::running() && pdfText(there).contains("Sayfa 1 / 1"); }, 20000));
+    EXPECT_EQ(ui::script::pending(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     preview->close();
 }

@@ -229,6 +229,60 @@ TEST_F(AktarimTest, TheFileIsTheDealersAloneAndNeverWrittenThroughALink)
     EXPECT_TRUE(content().startsWith("01"));
 }
 
+// What an older build or another user left in the folder's place: the run writes into a folder of
+// the dealer's alone, its file too, and what a link pointed to stays as it was.
+TEST_F(AktarimTest, AFolderLeftOpenOrALinkInItsPlaceBecomesTheDealersAlone)
+{
+    addAccount(db, "1", "ALİ");
+    official("1", true, {{"X", 1}}, "2026-03-10");
+    const auto modeOf = [](const QString& p) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const QString outside = dir.filePath("baska");
+    const QString kept = outside + "/Aktarim Dosyasi.txt";
+    const QString transfer = folder() + "/Ilce Tarim";
+    struct Case {
+        const char* left;
+        bool link;
+        int folderMode, fileMode;
+    };
+    for (const Case& c : {Case{"a link to another folder", true, 0755, 0644}, Case{"a folder open to all", false, 0777, 0666},
+                          Case{"a folder readable by all", false, 0755, 0644}}) {
+        SCOPED_TRACE(c.left);
+        QDir(transfer).removeRecursively();
+        QFile::remove(transfer);
+        QDir(outside).removeRecursively();
+        QDir().mkpath(folder());
+        QDir().mkpath(outside);
+        const QString planted = c.link ? kept : file();
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(outside, transfer));
+        }
+        else
+            ASSERT_TRUE(QDir().mkpath(transfer));
+        {
+            QFile f(planted);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("SAHTE");
+        }
+        ::chmod(QFile::encodeName(c.link ? outside : transfer).constData(), mode_t(c.folderMode));
+        ::chmod(QFile::encodeName(planted).constData(), mode_t(c.fileMode));
+
+        ASSERT_EQ(run().kind, AktarimResult::Written);
+        EXPECT_FALSE(QFileInfo(transfer).isSymLink());
+        EXPECT_EQ(modeOf(transfer), 0700);
+        EXPECT_EQ(modeOf(file()), 0600);
+        EXPECT_TRUE(content().startsWith("01"));
+        if (c.link) {
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "SAHTE");
+            EXPECT_EQ(modeOf(outside), 0755);
+        }
+    }
+}
+
 TEST_F(AktarimTest, AFolderThatCannotBeMadeIsToldWithTheSystemsReason)
 {
     addAccount(db, "1", "ALİ");

@@ -1,5 +1,6 @@
 #include "tests/accounts/AccountData.h"
 #include "tests/support/CompanyFixture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/SlowRows.h"
 #include "books/KeptFigures.h"
 #include "platform/data/Work.h"
@@ -313,6 +314,30 @@ TEST_F(FirmaAktarimTest, EscInTheYearEndFillStopsBothListsAndTheTransferIsRefuse
     EXPECT_TRUE(ui::script::unexpected().isEmpty());
 }
 
+// Lists that cannot be written for a full disk under the company say so in the program's own
+// sentence, once for both.
+TEST_F(FirmaAktarimTest, ListsOnAFullDiskSayOnceThatTheirScratchFileCouldNotBeWritten)
+{
+    fixture();
+    testing_disk::FullDisk disk("size=4m", false);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    ASSERT_TRUE(db().execute("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::copy(dbAktifFirma.path(), disk.path() + "/TEST.mdb"));
+    SetFirmaContext("TEST", disk.path() + "/");
+    ASSERT_TRUE(dbAktifFirma.reopen(aktifFirma.files().dbPath));
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    frmFirmaAktarim* f = open();
+    disk.fill();
+    queueAnswer(Answer::OK);
+    clickAndFill(f->optOptions[0]);
+    const QStringList told = ui::script::texts();
+    EXPECT_EQ(told.filter("Liste için geçici dosya yazılamadı.").size(), 1) << told.join("|").toStdString();
+    EXPECT_EQ(told.size(), 1) << told.join("|").toStdString();
+    f->Unload();
+    dbAktifFirma.close();
+}
+
 TEST_F(FirmaAktarimTest, SpaceFlipsTheMarkAndDigitsTypedIntoTheStockListAreShownAsAmounts)
 {
     fixture();
@@ -392,6 +417,24 @@ TEST_F(FirmaAktarimTest, CancellingTheDialogOrTheConfirmationChangesNothing)
     EXPECT_EQ(lastShownText(), "Bu seçeneklerle bilgilerin aktarılmasını istiyormusunuz?");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(f->isVisible());
+}
+
+// A target that another copy of the program has open is refused before any question.
+TEST_F(FirmaAktarimTest, ATargetInUseIsRefusedBeforeAnyQuestion)
+{
+    frmFirmaAktarim* f = open();
+    const QString path = target("ACIK");
+    ASSERT_TRUE(db().execute("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::copy(dbAktifFirma.path(), path));
+    dao::Database other = dao::Database::open(path);
+    ASSERT_TRUE(other.isOpen());
+    queuePath(path);
+    queueAnswer(Answer::OK);
+    f->cmdCommand[0]->click();
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_EQ(ui::script::texts(), (QStringList{"Bilgi aktarılacak Firmanın dosyasını ve yolunu belirleyiniz.",
+                                                QDir::toNativeSeparators(path) + " başka bir program tarafından kullanılıyor."}));
+    EXPECT_EQ(ui::script::pending(), 0);
 }
 
 TEST_F(FirmaAktarimTest, TheOpenCompanysOwnFileIsRefusedAndAnExistingFileKeptOnNo)
@@ -580,12 +623,20 @@ TEST_F(FirmaAktarimTest, TheNextStartRemovesWhatAKilledRunLeftInTheCompanyFolder
         f.write(QByteArray(62 * 1024, 'x'));
     }
     testing_engine::leaveDeadLock(folder.filePath("Y2027.mdb.ldb"));
-    const QStringList kept = folder.entryList(QDir::Files).filter(QRegularExpression("^(?!Y2027)"));
+    // The lists' folder of a screen killed while it filled them, and another company's.
+    for (const char* list : {"TEST.Liste-a1B2c3/cari-1.db", "DIGER.Liste-a1B2c3/cari-1.db"}) {
+        ASSERT_TRUE(folder.mkpath(QFileInfo(list).path()));
+        QFile f(folder.filePath(list));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(62 * 1024, 'x'));
+    }
+    const QStringList kept = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
+                                 .filter(QRegularExpression("^(?!Y2027|TEST\\.Liste)"));
 
     ASSERT_TRUE(OpenActiveCompany());
     for (const QString& name : kept)
         EXPECT_TRUE(folder.exists(name)) << name.toStdString();
-    for (const char* name : {"Y2027.mdb.tmp", "Y2027.mdb.tmp.part", "Y2027.mdb.ldb"})
+    for (const char* name : {"Y2027.mdb.tmp", "Y2027.mdb.tmp.part", "Y2027.mdb.ldb", "TEST.Liste-a1B2c3"})
         EXPECT_FALSE(folder.exists(name)) << name;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/ColumnFit.h"
@@ -813,6 +814,32 @@ bool frmBakanlikformu::PrintForm()
                    ui::Buttons::YesNo, ui::Icon::Information)
         != ui::Answer::Yes)
         return false;
+    return PrintPages();
+}
+
+// Every row of the lists read, as the screen lists them, so that the pages hold them all: false
+// while a read goes on, and the printout follows once it has ended.
+bool frmBakanlikformu::ListsReadWhole()
+{
+    for (data::RecordSource* source : {datGiris, datCikis, datUrun}) {
+        while (source->canReadMore() && !source->reading()) {
+            const int shown = source->shownCount();
+            source->readMore();
+            if (source->shownCount() == shown && !source->reading())
+                break; // the read failed: the rows read are printed
+        }
+        if (source->reading())
+            return false;
+    }
+    return true;
+}
+
+bool frmBakanlikformu::PrintPages()
+{
+    if (!ListsReadWhole()) {
+        data::Work::afterCurrent(this, [this] { PrintPages(); });
+        return false;
+    }
     // Where every printout goes ("Yazıcı Ayarları"), on landscape pages of a job of its own: the
     // paper of the printed documents stays as it was.
     printer::CharPrinter& out = printer::defaultPrinter();

@@ -36,6 +36,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct Filter {
@@ -316,6 +319,15 @@ void frmCekSenetIslemleri::ShowTotals(const CekSenetToplami& t)
     lblAlinan->setText(dao::formatAmount(t.Alinan, strTutarFormat));
     lblVerilen->setText(dao::formatAmount(t.Verilen, strTutarFormat));
     lblNet->setText(dao::formatAmount(t.Net(), strTutarFormat));
+    // A total stands whole under its column: the column is at least as wide as its figures.
+    const QList<std::pair<int, QList<QLabel*>>> figures = {{6, {lblAlinan}}, {7, {lblVerilen, lblNet}}};
+    for (const auto& [column, labels] : figures) {
+        int widest = 0;
+        for (const QLabel* figure : labels)
+            widest = std::max(widest, figure->sizeHint().width());
+        if (grCekSenet->columnWidth(column) < widest)
+            grCekSenet->setColumnWidth(column, widest);
+    }
 }
 
 void frmCekSenetIslemleri::SelectStatus(int n)

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -177,6 +178,20 @@ TEST_F(CekSenetIslemleriTest, TheAccountNameGivesWayLast)
     const QModelIndex cell = r->grCekSenet->model()->index(row, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(r->grCekSenet, cell); }, 3000))
         << r->grCekSenet->columnWidth(1) << " px in " << r->grCekSenet->viewport()->width();
+}
+
+// Totals of millions under their columns at 1024 × 768: every digit shows.
+TEST_F(CekSenetIslemleriTest, TotalsShowWhole)
+{
+    add("C1", 1, false, 1612156.36, "VADEDE", 1, "R-1");
+    add("C2", 1, true, 2345678.91, "VADEDE", 1, "G-2");
+    runMenu("mnuCekSenetRapor_5");
+    r->window()->resize(1024, 768);
+    for (const QLabel* figure : {r->lblAlinan, r->lblVerilen, r->lblNet}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->text().isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return figure->contentsRect().width() >= figure->fontMetrics().horizontalAdvance(figure->text()); }, 3000))
+            << figure->text().toStdString() << ": " << figure->contentsRect().width() << " px";
+    }
 }
 
 TEST_F(CekSenetIslemleriTest, DeleteAsksAndShiftF4DoesNothing)

@@ -695,7 +695,8 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
 }
 
 // More purchase lines than a list reads at its opening, names of every length (rows of one line
-// and of several): every line the screen lists is on a page, once, in readable type.
+// and of several), a dealer's long names in the boxes: every line the screen lists is on a page,
+// once, and the boxes print in readable type.
 TEST_F(StockReportScreensTest, ControlFormPrintsEveryLineTheScreenLists)
 {
     addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE TOHUM VE ZİRAİ ALETLER SAN. TİC. LTD. ŞTİ.");
@@ -709,6 +710,9 @@ TEST_F(StockReportScreensTest, ControlFormPrintsEveryLineTheScreenLists)
         addDocument(db(), "T100", false, {{QString("86901234000%1").arg(i % 3).toUtf8().constData(), 10.0 + i, batches.last().toUtf8().constData()}},
                     QString("2026-12-%1").arg(1 + i % 28, 2, 10, QChar('0')));
     }
+    exec("UPDATE tblSirketim SET SirketAdi = 'GÜNEŞ TARIM ÜRÜNLERİ ZİRAİ İLAÇ GÜBRE TOHUM FİDE VE SULAMA MALZEMELERİ BAYİLİĞİ LTD. ŞTİ.', "
+         "Yetkili = 'MEHMET ALİ KARADENİZLİOĞLU', Adres = 'ATATÜRK MAH. İSTASYON CAD. NO:145/B KAT 2 DAİRE 5 ALAŞEHİR MANİSA', "
+         "VergiDairesi = 'ALAŞEHİR VERGİ DAİRESİ MÜDÜRLÜĞÜ'");
     auto form = Screens::get<frmBakanlikformu>();
     form->Show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 69; }, 5000));
@@ -719,12 +723,19 @@ TEST_F(StockReportScreensTest, ControlFormPrintsEveryLineTheScreenLists)
     form->SendKey(KeyF9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pdf); }, 10000));
     QStringList printed;
-    for (const PdfWord& w : pdfWords(pdf)) {
+    for (const PdfWord& w : pdfWords(pdf))
         printed << w.text;
-        EXPECT_GE(w.height, 6.5) << w.text.toStdString();
-    }
     for (const QString& batch : batches)
         EXPECT_EQ(printed.count(batch), 1) << batch.toStdString();
+    QStringList boxWords;
+    for (const QLineEdit* box : form->picClient->findChildren<QLineEdit*>())
+        if (box->isVisibleTo(form->picClient))
+            boxWords << box->text().simplified().split(' ', Qt::SkipEmptyParts);
+    // A box's words in 6.5 points at least: their boxes take ascent and descent, 7.4 points.
+    for (const PdfWord& w : pdfWords(pdf))
+        if (boxWords.contains(w.text)) {
+            EXPECT_GE(w.height, 7.4) << w.text.toStdString();
+        }
 }
 
 // The lists take the room the panels leave: one above the other, each with every column in view,

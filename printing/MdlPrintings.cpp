@@ -217,10 +217,14 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 
         headings();
         int row = firstLine;
-        for (const PrintLine& line : fis.rstSatirlar) {
+        for (size_t i = 0; i < fis.rstSatirlar.size(); ++i) {
+            const PrintLine& line = fis.rstSatirlar[i];
             // The name ends a blank before the quantity's field.
             const int lineRows = fieldRows(p, 5, line.Adi, q - 1);
-            if (paged && row + lineRows > sheetRows && row > firstLine) {
+            // The last line goes with the totals where they follow on a sheet of their own.
+            const bool last = i + 1 == fis.rstSatirlar.size();
+            const int end = row + lineRows + (last ? closingRows - rise(row + lineRows) : 0);
+            if (paged && end > sheetRows && row > firstLine) {
                 nextSheet();
                 row = firstLine;
             }

@@ -264,6 +264,26 @@ TEST_F(PrintoutTest, ANoteWhoseLinesFitIsOneSheet)
     }
 }
 
+// Lines that fill the first sheet but leave the totals no room: the last line goes on to the
+// second sheet with them, so that no sheet holds totals under an empty table.
+TEST_F(PrintoutTest, TheTotalsNeverStandUnderAnEmptyTable)
+{
+    strMakbuzAciklama = QStringLiteral("Malları eksiksiz teslim aldım.");
+    for (int lines : {11, 14, 16}) {
+        SCOPED_TRACE(lines);
+        printer().clearRecording();
+        TeslimFisiBilgisi fis = sale();
+        fis.rstSatirlar.clear();
+        for (int i = 1; i <= lines; ++i)
+            fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
+        PrintTeslimFisi(fis);
+        const std::vector<PrintedItem> second = itemsOn(recorded(), 0, 2);
+        ASSERT_EQ(rowsOf(second, "Toplam  : ").size(), 1);
+        EXPECT_EQ(rowsOf(second, QStringLiteral("İLAÇ %1").arg(lines)).size(), 1);
+        EXPECT_TRUE(rowsOf(itemsOn(recorded(), 0, 1), QStringLiteral("İLAÇ %1").arg(lines)).isEmpty());
+    }
+}
+
 // Twenty lines on the half sheet: the sheet holds rows 0 to 29, so lines 18 to 20 go to a second
 // sheet under the repeated headings, and the totals follow them there.
 TEST_F(PrintoutTest, LinesBeyondTheSheetContinueOnTheNext)

@@ -146,8 +146,9 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
     grCekSenet = ui::makeControl<data::DataGrid>(listFrame, QStringLiteral("grCekSenet"));
     grCekSenet->setSource(datCekSenet);
     grCekSenet->setColumns(kColumns);
-    // The account's name gives way last.
-    ui::ColumnFit::of(grCekSenet)->setSubjectColumns({1});
+    // The account's name, the document's number, its state and its bank are never cut: they give
+    // way last, down to two lines.
+    ui::ColumnFit::of(grCekSenet)->setSubjectColumns({1, 2, 4, 8});
     auto listLayout = new QVBoxLayout(listFrame);
     listLayout->addWidget(grCekSenet);
 

@@ -110,7 +110,7 @@ QString frmVadeliOdemeTahsilatlar::Criteria() const
             text += QString::fromUtf8(kCheckTags[i]) + QStringLiteral(" ; ");
     for (int i = 0; i < 3; ++i)
         if (optOptions[i]->isChecked())
-            text += QStringLiteral("Tipi : ") + QString::fromUtf8(kOptions[i]) + QStringLiteral(" ; ");
+            text += QStringLiteral("Tipi : ") + QString::fromUtf8(kOptions[i]).remove(QLatin1Char('&')) + QStringLiteral(" ; ");
     text += QStringLiteral("TARİH : ") + dao::formatDate(dtTarih[0]->date()) + QStringLiteral(" - ") + dao::formatDate(dtTarih[1]->date())
         + QStringLiteral(" ;");
     return text;

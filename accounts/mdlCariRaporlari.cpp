@@ -157,7 +157,7 @@ QStringList vadeliKaynaklari()
         // Open-account goods documents with a due date of their own, one row per line: a sale
         // (Cikis) is money to receive, a purchase money to pay.
         QStringLiteral("SELECT u.CariID AS CariID, u.Vade AS Vade, %1 AS Gun, "
-                       "c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
+                       "c.Adi || ' ' || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
                        "u.Aciklama AS Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %2 END AS Odenecek, "
                        "CASE WHEN u.Cikis THEN %2 ELSE 0 END AS Alinacak, 1 AS Tipi, 1 AS Kaynak, "
                        "u.HareketID AS S1, a.Adet AS S2, a.Fiyat AS S3, a.Kdv AS S4, a.KDVDahil AS S5, a.HareketAltID AS S6 "
@@ -167,7 +167,7 @@ QStringList vadeliKaynaklari()
             .arg(u, goodsTotal),
         // Open-account stockless documents likewise.
         QStringLiteral("SELECT u.CariID AS CariID, u.Vade AS Vade, %1 AS Gun, "
-                       "c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
+                       "c.Adi || ' ' || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ' AS Islem, "
                        "u.Aciklama AS Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END AS Odenecek, "
                        "CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END AS Alinacak, 1 AS Tipi, 2 AS Kaynak, "
                        "u.HareketID AS S1, NULL AS S2, NULL AS S3, NULL AS S4, NULL AS S5, NULL AS S6 "

@@ -36,6 +36,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct Filter {
@@ -143,8 +146,9 @@ frmCekSenetIslemleri::frmCekSenetIslemleri() : Screen(ScreenKind::MdiChild)
     grCekSenet = ui::makeControl<data::DataGrid>(listFrame, QStringLiteral("grCekSenet"));
     grCekSenet->setSource(datCekSenet);
     grCekSenet->setColumns(kColumns);
-    // The account's name gives way last.
-    ui::ColumnFit::of(grCekSenet)->setSubjectColumns({1});
+    // The account's name, the document's number, its state and its bank are never cut: they give
+    // way last, down to two lines.
+    ui::ColumnFit::of(grCekSenet)->setSubjectColumns({1, 2, 4, 8});
     auto listLayout = new QVBoxLayout(listFrame);
     listLayout->addWidget(grCekSenet);
 
@@ -316,6 +320,15 @@ void frmCekSenetIslemleri::ShowTotals(const CekSenetToplami& t)
     lblAlinan->setText(dao::formatAmount(t.Alinan, strTutarFormat));
     lblVerilen->setText(dao::formatAmount(t.Verilen, strTutarFormat));
     lblNet->setText(dao::formatAmount(t.Net(), strTutarFormat));
+    // A total stands whole under its column: the column is at least as wide as its figures.
+    const QList<std::pair<int, QList<QLabel*>>> figures = {{6, {lblAlinan}}, {7, {lblVerilen, lblNet}}};
+    for (const auto& [column, labels] : figures) {
+        int widest = 0;
+        for (const QLabel* figure : labels)
+            widest = std::max(widest, figure->sizeHint().width());
+        if (grCekSenet->columnWidth(column) < widest)
+            grCekSenet->setColumnWidth(column, widest);
+    }
 }
 
 void frmCekSenetIslemleri::SelectStatus(int n)

@@ -78,16 +78,29 @@ bool paperHolds(const CharPrinter& p, int minimum)
     return false;
 }
 
-// Footer text of the note cut into chunks of width characters; a length that is an exact multiple
-// ends in an empty chunk.
+// Footer text of the note on rows of at most width characters, broken at blanks; a word longer
+// than a row is the one thing cut.
 QStringList footerChunks(const QString& text, int width)
 {
     QStringList chunks;
-    if (text.isEmpty() || width <= 0)
+    if (width <= 0)
         return chunks;
-    const int count = int(text.size()) / width + 1;
-    for (int i = 0; i < count; ++i)
-        chunks << text.mid(qsizetype(i) * width, width);
+    QString row;
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!row.isEmpty() && row.size() + 1 + word.size() <= width) {
+            row += QLatin1Char(' ') + word;
+            continue;
+        }
+        if (!row.isEmpty())
+            chunks << row;
+        while (word.size() > width) {
+            chunks << word.left(width);
+            word.remove(0, width);
+        }
+        row = word;
+    }
+    if (!row.isEmpty())
+        chunks << row;
     return chunks;
 }
 
@@ -156,11 +169,14 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
         const int sheetRows = rowsOnSheet(p);
         // A sheet too short for the headings and the closing block gets no page breaks.
         const bool paged = firstLine + closingRows <= sheetRows;
-        // Where the lines leave too little room, the blank rows above the footer (one stays under
-        // the closing rule) and between the footer and the signatures give way, so that a short
-        // note is one sheet: by as many rows as the closing block starting at a row lacks.
+        // Where the lines leave too little room, the blank rows of the closing block give way, so
+        // that a note whose lines fit is one sheet: by as many rows as the closing block starting
+        // at a row lacks. First those above the footer (one stays under the closing rule) and
+        // between the footer and the signatures, then the one above the totals, then the one left
+        // under the closing rule.
         const int footerRise = 3;
-        const int mostRise = footerRise + std::max(0, 3 - int(footer.size()));
+        const int blanksRise = footerRise + std::max(0, 3 - int(footer.size()));
+        const int mostRise = blanksRise + 2;
         const auto rise = [&](int r) { return std::clamp(r + closingRows - sheetRows, 0, mostRise); };
 
         auto headings = [&] {
@@ -201,10 +217,14 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 
         headings();
         int row = firstLine;
-        for (const PrintLine& line : fis.rstSatirlar) {
+        for (size_t i = 0; i < fis.rstSatirlar.size(); ++i) {
+            const PrintLine& line = fis.rstSatirlar[i];
             // The name ends a blank before the quantity's field.
             const int lineRows = fieldRows(p, 5, line.Adi, q - 1);
-            if (paged && row + lineRows > sheetRows && row > firstLine) {
+            // The last line goes with the totals where they follow on a sheet of their own.
+            const bool last = i + 1 == fis.rstSatirlar.size();
+            const int end = row + lineRows + (last ? closingRows - rise(row + lineRows) : 0);
+            if (paged && end > sheetRows && row > firstLine) {
                 nextSheet();
                 row = firstLine;
             }
@@ -225,21 +245,25 @@ void PrintTeslimFisi(const TeslimFisiBilgisi& fis)
 
         const int r = row;
         const int up = paged ? rise(r) : 0;
+        // Rows the totals (and all below them) move up, and the footer and the signatures besides.
+        const int totalsUp = up > blanksRise ? 1 : 0;
+        const int footerUp = std::min(up, footerRise) + totalsUp + (up > blanksRise + 1 ? 1 : 0);
+        const int t0 = r - totalsUp;
         p.setFontSize(9);
         p.setBold(true);
         at(p, 5, r, CharPrinter::rule(W + 3));
-        p.setPosition(W - 26, r + 2);
+        p.setPosition(W - 26, t0 + 2);
         captionAndAmount(p, QStringLiteral("İskonto : "), fis.curIskonto, 15);
-        p.setPosition(W - 26, r + 3);
+        p.setPosition(W - 26, t0 + 3);
         captionAndAmount(p, QStringLiteral("Kdv     : "), fis.curKdv, 15);
-        p.setPosition(W - 26, r + 4);
+        p.setPosition(W - 26, t0 + 4);
         captionAndAmount(p, QStringLiteral("Toplam  : "), fis.curGenelToplam, 15);
-        field(p, 5, r + 4, yalniz, W - 27);
-        at(p, 5, r + 5 + wordRows, CharPrinter::rule(W + 3));
+        field(p, 5, t0 + 4, yalniz, W - 27);
+        at(p, 5, t0 + 5 + wordRows, CharPrinter::rule(W + 3));
         p.setPosition(10, r + signatures - up);
         p.print({{QStringLiteral("TESLİM EDEN")}, {CharPrinter::blanks(W - 42)}, {QStringLiteral("TESLİM ALAN")}});
         for (int i = 1; i <= footer.size(); ++i)
-            at(p, 3, r + 9 + wordRows + i - std::min(up, footerRise), footer[i - 1]);
+            at(p, 3, r + 9 + wordRows + i - footerUp, footer[i - 1]);
         if (!ended(p, fis.yer))
             return; // the next copies would fail alike
     }

@@ -3,6 +3,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/data/Work.h"
 #include "platform/errors/Show.h"
 #include "platform/printer/CharPrinter.h"
 #include "platform/ui/ColumnFit.h"
@@ -157,13 +158,7 @@ qreal largestType(const std::function<bool(qreal)>& fits, qreal least)
 }
 
 // The least scale of a font that prints it in points at least, the form drawn at paper times its
-// size on the screen.
-qreal leastScale(const QFont& font, qreal points, qreal paper)
-{
-    return std::min(1.0, points / (font.pointSizeF() * paper));
-}
-
-// The same where the type is drawn in whole pixels of the screen (dots per inch), rounded.
+// size on the screen and its type in whole pixels of the screen (dots per inch), rounded.
 qreal leastScaleInPixels(const QFont& font, qreal points, qreal paper, qreal dpi)
 {
     const qreal pixels = std::ceil(points / paper * dpi / 72 - 0.01);
@@ -411,7 +406,7 @@ private:
 // beginning, in a smaller type where the whole value does not fit in the box otherwise, down to
 // the least readable one (paper as for PaperList); a value still too long goes on to a second
 // line in the box, broken at a blank, in the largest type that holds two lines; one longer yet
-// ends at the blank before the box's end, so that no word is cut.
+// takes as many lines in the least type, its box (and its row) growing to hold them.
 class PaperBoxes {
 public:
     PaperBoxes(QWidget* form, qreal paper)
@@ -422,7 +417,7 @@ public:
             m_boxes.push_back({box, box->font(), box->cursorPosition()});
             const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 6;
             const QFont font = box->font();
-            const qreal least = leastScale(font, kBoxPoints, paper);
+            const qreal least = leastScaleInPixels(font, kBoxPoints, paper, box->logicalDpiY());
             const qreal scale = largestType([&](qreal s) { return QFontMetrics(scaled(font, s)).horizontalAdvance(box->text()) <= room; },
                                             least);
             if (scale < 1.0)
@@ -446,6 +441,11 @@ public:
         for (const QPointer<QLineEdit>& box : m_hidden)
             if (box)
                 box->show();
+        for (const Height& kept : m_heights)
+            if (kept.box) {
+                kept.box->setMinimumHeight(kept.least);
+                kept.box->setMaximumHeight(kept.most);
+            }
     }
     PaperBoxes(const PaperBoxes&) = delete;
     PaperBoxes& operator=(const PaperBoxes&) = delete;
@@ -455,11 +455,24 @@ private:
     // lines take the box's whole height, its frame's too.
     class Lines : public QWidget {
     public:
-        Lines(QLineEdit* box, const QString& text, const QFont& font) : QWidget(box->parentWidget()), m_text(text)
+        Lines(QLineEdit* box, const QString& text, const QFont& font) : QWidget(box->parentWidget()), m_box(box), m_text(text)
         {
             setFont(font);
             setPalette(box->palette());
-            setGeometry(box->geometry().adjusted(0, -1, 0, 1));
+            follow();
+            box->installEventFilter(this);
+        }
+        ~Lines() override
+        {
+            if (m_box)
+                m_box->removeEventFilter(this);
+        }
+        // The box moves and grows as the form is laid out again: the lines with it.
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_box && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+                follow();
+            return false;
         }
 
     protected:
@@ -474,6 +487,9 @@ private:
         }
 
     private:
+        void follow() { setGeometry(m_box->geometry().adjusted(0, -1, 0, 1)); }
+
+        QPointer<QLineEdit> m_box;
         QString m_text;
     };
 
@@ -484,13 +500,15 @@ private:
             return QFontMetrics(f).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height() <= height;
         };
         // The largest readable type that holds the value on the lines the height takes; where none
-        // does, the least, with the words that fit.
+        // does, the least, the box as high as its lines take (its row grows).
         QString text = box->text().simplified();
         QFont font = box->font();
         while (font.pointSizeF() - kTypeStep >= leastPoints && !heldBy(font, text))
             font.setPointSizeF(font.pointSizeF() - kTypeStep);
-        while (!heldBy(font, text) && text.contains(QLatin1Char(' ')))
-            text.truncate(text.lastIndexOf(QLatin1Char(' ')));
+        if (!heldBy(font, text)) {
+            m_heights.push_back({box, box->minimumHeight(), box->maximumHeight()});
+            box->setFixedHeight(QFontMetrics(font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height());
+        }
         auto* lines = new Lines(box, text, font);
         lines->show();
         m_lines.push_back(lines);
@@ -510,6 +528,12 @@ private:
     std::vector<Kept> m_boxes;
     std::vector<QPointer<QWidget>> m_lines;
     std::vector<QPointer<QLineEdit>> m_hidden;
+    struct Height {
+        QPointer<QLineEdit> box;
+        int least;
+        int most;
+    };
+    std::vector<Height> m_heights;
 };
 
 } // namespace
@@ -813,6 +837,32 @@ bool frmBakanlikformu::PrintForm()
                    ui::Buttons::YesNo, ui::Icon::Information)
         != ui::Answer::Yes)
         return false;
+    return PrintPages();
+}
+
+// Every row of the lists read, as the screen lists them, so that the pages hold them all: false
+// while a read goes on, and the printout follows once it has ended.
+bool frmBakanlikformu::ListsReadWhole()
+{
+    for (data::RecordSource* source : {datGiris, datCikis, datUrun}) {
+        while (source->canReadMore() && !source->reading()) {
+            const int shown = source->shownCount();
+            source->readMore();
+            if (source->shownCount() == shown && !source->reading())
+                break; // the read failed: the rows read are printed
+        }
+        if (source->reading())
+            return false;
+    }
+    return true;
+}
+
+bool frmBakanlikformu::PrintPages()
+{
+    if (!ListsReadWhole()) {
+        data::Work::afterCurrent(this, [this] { PrintPages(); });
+        return false;
+    }
     // Where every printout goes ("Yazıcı Ayarları"), on landscape pages of a job of its own: the
     // paper of the printed documents stays as it was.
     printer::CharPrinter& out = printer::defaultPrinter();

@@ -32,7 +32,7 @@ public:
     void LoadGirisler();
     // Prints the client area on one landscape page of its own print job, on the printer or PDF file
     // of "Yazıcı Ayarları": every column and value of the lists and every value of the panels whole;
-    // false when it failed.
+    // false when it failed, or when it prints once a read of its lists has ended.
     bool PrintForm();
     void LocalToolBar() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;
@@ -67,6 +67,8 @@ private:
     void ShowTab(int index);
     void ShowError(const QString& description);
     void ArrangeLists(bool paper = false);
+    bool ListsReadWhole();
+    bool PrintPages();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QScrollArea* m_scroll = nullptr;

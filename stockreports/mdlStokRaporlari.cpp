@@ -268,6 +268,10 @@ QString IlacSatisKayitSql(const QString& kosul, const QString& sortField)
             sql += QStringLiteral(" ORDER BY DateValue(tblMalHareketAlt.%1), tblMalHareketAlt.%1").arg(sortField);
         else
             sql += QStringLiteral(" ORDER BY ") + sortField;
+    } else {
+        // By card, each card's lines as the index of the lines by card holds them.
+        sql += QStringLiteral(" ORDER BY tblMalHareketAlt.StokID, tblMalHareketAlt.HareketID, tblMalHareketAlt.Adet, "
+                              "tblMalHareketAlt.HareketAltID");
     }
     return sql;
 }

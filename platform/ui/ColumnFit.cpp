@@ -246,8 +246,10 @@ void ColumnFit::measureShownRows()
         first = 0;
     int last = m_view->indexAt(QPoint(1, height - 1)).row();
     if (last < 0) {
+        // Rows that end above the viewport's bottom are all in view.
+        const QRect lastRow = m_view->visualRect(m_model->index(m_model->rowCount() - 1, 0, m_view->rootIndex()));
         const int rowHeight = std::max(1, m_view->sizeHintForRow(first));
-        last = first + height / rowHeight + 1;
+        last = lastRow.isValid() && lastRow.bottom() < height ? m_model->rowCount() - 1 : first + height / rowHeight + 1;
     }
     last = std::min(last, m_model->rowCount() - 1);
     if (first >= m_measuredFirst && last <= m_measuredLast)

@@ -90,14 +90,14 @@ QString oldVadeliIslemlerSql()
                "UNION ALL "
                // Open-account goods documents with a due date of their own, one row per line: a sale
                // (Cikis) is money to receive, a purchase money to pay.
-               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
+               "SELECT u.CariID, u.Vade, %2, c.Adi || ' ' || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
                "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE %3 END, CASE WHEN u.Cikis THEN %3 ELSE 0 END, 1 "
                "FROM tblMalHareketUst AS u INNER JOIN tblMalHareketAlt AS a ON a.HareketID = u.HareketID "
                "INNER JOIN tblCari AS c ON c.CariID = u.CariID "
                "WHERE u.OdemeTipi = 'AÇIK HESAP' AND %3 > 0 AND date(u.Tarih) <> date(u.Vade) "
                "UNION ALL "
                // Open-account stockless documents likewise.
-               "SELECT u.CariID, u.Vade, %2, c.Adi || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
+               "SELECT u.CariID, u.Vade, %2, c.Adi || ' ' || CASE WHEN u.Cikis THEN 'VADELİ SATIŞ' ELSE 'VADELİ ALIŞ' END || ' ÖDEME GÜNÜ', "
                "u.Aciklama, CASE WHEN u.Cikis THEN 0 ELSE u.Tutar END, CASE WHEN u.Cikis THEN u.Tutar ELSE 0 END, 1 "
                "FROM tblStoksuzHareketUst AS u INNER JOIN tblCari AS c ON c.CariID = u.CariID "
                "WHERE u.OdemeTipi = 'AÇIK HESAP' AND u.Tutar > 0 AND date(u.Tarih) <> date(u.Vade) "

@@ -338,10 +338,10 @@ TEST_F(LedgerEngineTest, DueItemsKeepEveryRowWithTheLineTotal)
     due.sort();
     EXPECT_EQ(due,
               (QStringList{"2025-02-05|ÇARŞAMBA|ALİ ÇİFTÇİ ÇEK ALACAĞI ÖDEME GÜNÜ|0|500000",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|1062000",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|1062000",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|2360000",
-                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|1062000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|1062000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|2360000",
+                           "2025-02-10|PAZARTESİ|ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
 
     struct Case {
         const char* name;
@@ -385,9 +385,9 @@ TEST_F(LedgerEngineTest, DueReportAndOverdueListAgreeOnSalesAndPurchases)
     ASSERT_TRUE(FillVadeliIslemler(db, k).ok());
     QStringList due = rows("mHesapAdi, Borc, Alacak");
     due.sort();
-    EXPECT_EQ(due, (QStringList{"ALİ ÇİFTÇİVADELİ ALIŞ ÖDEME GÜNÜ|1000000|0", "ALİ ÇİFTÇİVADELİ ALIŞ ÖDEME GÜNÜ|2000000|0",
-                                "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|2360000", "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|3000000",
-                                "ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
+    EXPECT_EQ(due, (QStringList{"ALİ ÇİFTÇİ VADELİ ALIŞ ÖDEME GÜNÜ|1000000|0", "ALİ ÇİFTÇİ VADELİ ALIŞ ÖDEME GÜNÜ|2000000|0",
+                                "ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|2360000", "ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|3000000",
+                                "ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ|0|540000"}));
     k.Secim = 0; // "&ÖDENCEKLER"
     ASSERT_TRUE(FillVadeliIslemler(db, k).ok());
     EXPECT_EQ(rows("mHesapAdi").filter("SATIŞ"), QStringList{});

@@ -417,9 +417,9 @@ TEST_F(LedgerScreensTest, MovementAndDueReportsRunTheirDefinitions)
     pressKey(v, KeyF9);
     EXPECT_TRUE(db().queryDef("Genel").sql().contains("ÖDEME GÜNÜ"));
     const QString today = kToday.toString("dd.MM.yyyy");
-    EXPECT_EQ(formula("Criteria"), "ÇEK,SENETLER ; VADELİ İŞLEMLER ; POS İŞLEMLERİ ; TAKSİTLİ İŞLEMLER ; Tipi : &HEPSİ ; TARİH : "
+    EXPECT_EQ(formula("Criteria"), "ÇEK,SENETLER ; VADELİ İŞLEMLER ; POS İŞLEMLERİ ; TAKSİTLİ İŞLEMLER ; Tipi : HEPSİ ; TARİH : "
                                        + kToday.addDays(-10).toString("dd.MM.yyyy") + " - " + today + " ;");
-    EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİVADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
+    EXPECT_TRUE(reportText().contains("ALİ ÇİFTÇİ VADELİ SATIŞ ÖDEME GÜNÜ")) << reportText().toStdString();
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(mHesapAdi) FROM tblCariDefter").asString(), "BAŞKA EKRANIN SATIRI");
 }
 

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -177,6 +178,60 @@ TEST_F(CekSenetIslemleriTest, TheAccountNameGivesWayLast)
     const QModelIndex cell = r->grCekSenet->model()->index(row, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(r->grCekSenet, cell); }, 3000))
         << r->grCekSenet->columnWidth(1) << " px in " << r->grCekSenet->viewport()->width();
+}
+
+// A long name on every row of a list shorter than the view: each row is as high as the name's
+// two lines, the last one too.
+TEST_F(CekSenetIslemleriTest, EveryRowOfALongNameIsTwoLinesHigh)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC. LTD. ŞTİ.");
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ?", {name}));
+    runMenu("mnuCekSenetRapor_5");
+    r->window()->resize(1024, 768);
+    const QAbstractItemModel* model = r->grCekSenet->model();
+    ASSERT_GE(model->rowCount(), 3);
+    const auto whole = [&] {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (!ui::ColumnFit::isShownWhole(r->grCekSenet, model->index(row, 1)))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 3000));
+}
+
+// A dealer's full-length names, numbers and states at 1280 × 1024: the name, the number, the
+// state and the bank each show whole, on two lines where they must.
+TEST_F(CekSenetIslemleriTest, NumberStateAndBankShowWholeBesideTheName)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC. LTD. ŞTİ.");
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ? WHERE CariID = 'C1'", {name}));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE tblBankalar SET Adi = 'ALTERNATİFBANK A.Ş. KÜÇÜKÇEKMECE ŞUBESİ' WHERE Adi = 'AKBANK'")));
+    ASSERT_TRUE(db().execute("UPDATE tblCariHareket SET BelgeNo = 'ÇEK NO ' || BelgeNo"));
+    runMenu("mnuCekSenetRapor_5");
+    r->window()->resize(1280, 1024);
+    const QAbstractItemModel* model = r->grCekSenet->model();
+    const auto whole = [&] {
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column : {1, 2, 4, 8})
+                if (!ui::ColumnFit::isShownWhole(r->grCekSenet, model->index(row, column)))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 3000));
+}
+
+// Totals of millions under their columns at 1024 × 768: every digit shows.
+TEST_F(CekSenetIslemleriTest, TotalsShowWhole)
+{
+    add("C1", 1, false, 1612156.36, "VADEDE", 1, "R-1");
+    add("C2", 1, true, 2345678.91, "VADEDE", 1, "G-2");
+    runMenu("mnuCekSenetRapor_5");
+    r->window()->resize(1024, 768);
+    for (const QLabel* figure : {r->lblAlinan, r->lblVerilen, r->lblNet}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->text().isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return figure->contentsRect().width() >= figure->fontMetrics().horizontalAdvance(figure->text()); }, 3000))
+            << figure->text().toStdString() << ": " << figure->contentsRect().width() << " px";
+    }
 }
 
 TEST_F(CekSenetIslemleriTest, DeleteAsksAndShiftF4DoesNothing)

@@ -217,6 +217,73 @@ TEST_F(PrintoutTest, AShortNoteIsOneSheet)
     }
 }
 
+// Notes of dealers' long names whose lines leave the closing block too little room: the blank rows
+// of the block give way and the note is one sheet; the footer is broken at its blanks.
+TEST_F(PrintoutTest, ANoteWhoseLinesFitIsOneSheet)
+{
+    const QString longName = QStringLiteral("GÜÇLÜKORUMA 250 EW SİSTEMİK VE KORUYUCU FUNGİSİT 1 LT PLASTİK ŞİŞE"); // two rows
+    const QString oneRow = QStringLiteral("Malları eksiksiz teslim aldım.");
+    const QString twoRows = QStringLiteral("Teslim alınan mallar fiş tarihinden itibaren on beş gün içinde iade edilmezse "
+                                           "fiş tarihinden SONRA HESABA İŞLENİR, vadesinde ödenmeyen tutara vade farkı uygulanır.");
+    struct Case {
+        int lines, longNames;
+        const QString& footer;
+    };
+    const Case cases[] = {{5, 5, oneRow}, {6, 4, oneRow}, {8, 0, twoRows}, {7, 2, twoRows}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 lines, %2 long").arg(c.lines).arg(c.longNames).toStdString());
+        strMakbuzAciklama = c.footer;
+        printer().clearRecording();
+        TeslimFisiBilgisi fis = sale();
+        fis.rstSatirlar.clear();
+        for (int i = 1; i <= c.lines; ++i)
+            fis.rstSatirlar.push_back({i <= c.longNames ? longName : QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
+        PrintTeslimFisi(fis);
+        ASSERT_EQ(printer().documentsEnded(), 1);
+        QStringList footer;
+        for (const PrintedItem& it : recorded()) {
+            EXPECT_EQ(it.page, 1) << it.text.toStdString();
+            EXPECT_LT(it.row, 30) << it.text.toStdString() << " below the sheet";
+            if (it.column == 3)
+                footer << it.text;
+        }
+        EXPECT_EQ(footer.join(' '), c.footer) << "broken at blanks";
+        const std::vector<PrintedItem> page = itemsOn(recorded(), 0, 1);
+        const QList<double> rules = rowsOf(page, CharPrinter::rule(98));
+        const QList<double> total = rowsOf(page, "Toplam  : ");
+        const QList<double> signatures = rowsOf(page, "TESLİM EDEN");
+        ASSERT_EQ(rules.size(), 3);
+        ASSERT_EQ(total.size(), 1);
+        ASSERT_EQ(signatures.size(), 1);
+        const QList<double> first = rowsOf(page, footer.first());
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_GT(total[0], rules[1]);
+        EXPECT_GT(rules[2], total[0]);
+        EXPECT_GT(first[0], rules[2]);
+        EXPECT_GT(signatures[0], first[0] + footer.size() - 1);
+    }
+}
+
+// Lines that fill the first sheet but leave the totals no room: the last line goes on to the
+// second sheet with them, so that no sheet holds totals under an empty table.
+TEST_F(PrintoutTest, TheTotalsNeverStandUnderAnEmptyTable)
+{
+    strMakbuzAciklama = QStringLiteral("Malları eksiksiz teslim aldım.");
+    for (int lines : {11, 14, 16}) {
+        SCOPED_TRACE(lines);
+        printer().clearRecording();
+        TeslimFisiBilgisi fis = sale();
+        fis.rstSatirlar.clear();
+        for (int i = 1; i <= lines; ++i)
+            fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
+        PrintTeslimFisi(fis);
+        const std::vector<PrintedItem> second = itemsOn(recorded(), 0, 2);
+        ASSERT_EQ(rowsOf(second, "Toplam  : ").size(), 1);
+        EXPECT_EQ(rowsOf(second, QStringLiteral("İLAÇ %1").arg(lines)).size(), 1);
+        EXPECT_TRUE(rowsOf(itemsOn(recorded(), 0, 1), QStringLiteral("İLAÇ %1").arg(lines)).isEmpty());
+    }
+}
+
 // Twenty lines on the half sheet: the sheet holds rows 0 to 29, so lines 18 to 20 go to a second
 // sheet under the repeated headings, and the totals follow them there.
 TEST_F(PrintoutTest, LinesBeyondTheSheetContinueOnTheNext)

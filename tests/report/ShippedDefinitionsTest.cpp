@@ -327,6 +327,30 @@ TEST_F(ShippedDefinitions, LongValuesPrintWholeAndNoFieldOverlapsAnother)
     }
 }
 
+// A dealer's batch numbers have no blank to break at: the official sales record prints each whole
+// beside long names.
+TEST_F(ShippedDefinitions, SalesRecordPrintsBatchNumbersWhole)
+{
+    ASSERT_TRUE(db.executeScript(R"(
+UPDATE tblCari SET Adi = 'ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL KARADENİZLİOĞLU' WHERE CariID = '7';
+UPDATE tblStok SET Adi = 'GÜÇLÜKORUMA 250 EW SİSTEMİK VE KORUYUCU FUNGİSİT 1 LT ŞİŞE' WHERE StokID = '8690001';
+DELETE FROM tblMalHareketAlt;
+DELETE FROM tblMalHareketUst;
+INSERT INTO tblMalHareketUst (HareketID, CariID, DepoID, Tarih, Cikis, Resmi, Urun, Donum) VALUES
+  (1, '7', 1, '2026-03-05', 1, 1, 'ÇEKİRDEKSİZ SULTANİ ÜZÜM', '1.250');
+INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, Zararli, SarjNo, ImalTarihi, Miadi) VALUES
+  (1, '8690001', 1250.5, 20000, 'YAPRAK BİTİ VE KIRMIZI ÖRÜMCEK', 'ŞRJ-2026-0001-ABC', '15.11.2025', '15.11.2027'),
+  (1, '8690002', 2, 20000, 'SÜNE', 'LOT2026111700017', '15.11.2025', '15.11.2027');
+)")) << db.lastError().toStdString();
+    setGenel(IlacSatisKayitSql({}));
+    const QString pdf = dir.filePath("satiskayit.pdf");
+    ASSERT_TRUE(runReport(VELMORA_SOURCE_DIR "/assets/Reports/rptilacsatiskayitraporu.rpt", {"Criteria=\"\""}, pdf).ok());
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    expectNoOverlap(words);
+    for (const char* batch : {"ŞRJ-2026-0001-ABC", "LOT2026111700017"})
+        EXPECT_TRUE(wordOf(words, QString::fromUtf8(batch))) << batch;
+}
+
 // The daily cash report's captions, colons and amounts each stand in a column of their own.
 TEST_F(ShippedDefinitions, DailyCashReportStandsInColumns)
 {

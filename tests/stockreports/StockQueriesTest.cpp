@@ -231,6 +231,24 @@ TEST_F(StockQueriesTest, SalesRecordListsOfficialSalesAndSortsExpiryByDate)
               "2026-01-10|ALİ|PAMUK|BETA|12|2||||garbage");
 }
 
+// Unsorted, the record comes by card whatever way the criteria let the lines be read (through
+// the cards of a group here, kept in the order they were made).
+TEST_F(StockQueriesTest, SalesRecordComesByCard)
+{
+    addCard(db, {"A0", "SIFIR"});
+    exec("UPDATE tblStok SET Grup = 'HERBİSİT' WHERE StokID = 'A0'");
+    const int a = addDocument(db, "1", true, {{"A1", 1}, {"A0", 2}});
+    const int b = addDocument(db, "1", true, {{"A0", 3}, {"A1", 4}});
+    exec("UPDATE tblMalHareketUst SET Resmi = 1 WHERE HareketID IN (?, ?)", {a, b});
+    for (const QString& kosul : {QString(), JoinConditions(EqualsConditions({{"tblStok.Grup", "HERBİSİT"}}))}) {
+        SCOPED_TRACE(kosul.toStdString());
+        QStringList lines;
+        for (const QString& row : rows(IlacSatisKayitSql(kosul)))
+            lines << row.section('|', 4, 4) + ' ' + row.section('|', 6, 6);
+        EXPECT_EQ(lines, QStringList({"SIFIR 2", "SIFIR 3", "ALFA 1", "ALFA 4"}));
+    }
+}
+
 TEST_F(StockQueriesTest, ExpirySkipsTextsThatAreNoDates)
 {
     addDocument(db, "1", false, {{"A1", 10, nullptr, nullptr, nullptr, "31.12.2026"}, {"B2", 5, nullptr, nullptr, nullptr, "yok"},

@@ -694,6 +694,50 @@ TEST_F(StockReportScreensTest, ControlFormPrintsItsListsInAReadableTypeOverPages
     EXPECT_EQ(printer::defaultPrinter().orientation(), QPageLayout::Portrait);
 }
 
+// More purchase lines than a list reads at its opening, names of every length (rows of one line
+// and of several), a dealer's long names in the boxes: every line the screen lists is on a page,
+// once, and the boxes print in readable type.
+TEST_F(StockReportScreensTest, ControlFormPrintsEveryLineTheScreenLists)
+{
+    addAccount(db(), "T100", "ÖZBEKLER TOPTAN TARIM İLAÇLARI GÜBRE TOHUM VE ZİRAİ ALETLER SAN. TİC. LTD. ŞTİ.");
+    const char* const names[] = {"ZEON", "KARATE ZEON 5 CS İNSEKTİSİT 1 LT PLASTİK ŞİŞE",
+                                 "GÜÇLÜKORUMA 250 EW SİSTEMİK VE KORUYUCU FUNGİSİT 1 LT ŞİŞE 12 ADET KOLİ İÇİNDE ÜRETİCİ AMBALAJI"};
+    for (int k = 0; k < 3; ++k)
+        addCard(db(), {QString("86901234000%1").arg(k).toUtf8().constData(), names[k]});
+    QStringList batches;
+    for (int i = 1; i <= 67; ++i) {
+        batches << QString("LOT2026%1").arg(i, 4, 10, QChar('0'));
+        addDocument(db(), "T100", false, {{QString("86901234000%1").arg(i % 3).toUtf8().constData(), 10.0 + i, batches.last().toUtf8().constData()}},
+                    QString("2026-12-%1").arg(1 + i % 28, 2, 10, QChar('0')));
+    }
+    exec("UPDATE tblSirketim SET SirketAdi = 'GÜNEŞ TARIM ÜRÜNLERİ ZİRAİ İLAÇ GÜBRE TOHUM FİDE VE SULAMA MALZEMELERİ BAYİLİĞİ LTD. ŞTİ.', "
+         "Yetkili = 'MEHMET ALİ KARADENİZLİOĞLU', Adres = 'ATATÜRK MAH. İSTASYON CAD. NO:145/B KAT 2 DAİRE 5 ALAŞEHİR MANİSA', "
+         "VergiDairesi = 'ALAŞEHİR VERGİ DAİRESİ MÜDÜRLÜĞÜ'");
+    auto form = Screens::get<frmBakanlikformu>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datGiris->recordCount() == 69; }, 5000));
+
+    const QString pdf = programFolder() + "/form.pdf";
+    printer::defaultPrinter().setOutput(printer::CharPrinter::Output::PdfFile, pdf);
+    queueAnswer(Answer::Yes);
+    form->SendKey(KeyF9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pdf); }, 10000));
+    QStringList printed;
+    for (const PdfWord& w : pdfWords(pdf))
+        printed << w.text;
+    for (const QString& batch : batches)
+        EXPECT_EQ(printed.count(batch), 1) << batch.toStdString();
+    QStringList boxWords;
+    for (const QLineEdit* box : form->picClient->findChildren<QLineEdit*>())
+        if (box->isVisibleTo(form->picClient))
+            boxWords << box->text().simplified().split(' ', Qt::SkipEmptyParts);
+    // A box's words in 6.5 points at least: their boxes take ascent and descent, 7.4 points.
+    for (const PdfWord& w : pdfWords(pdf))
+        if (boxWords.contains(w.text)) {
+            EXPECT_GE(w.height, 7.4) << w.text.toStdString();
+        }
+}
+
 // The lists take the room the panels leave: one above the other, each with every column in view,
 // where the height holds five rows of each; side by side on a low screen.
 TEST_F(StockReportScreensTest, ControlFormListsUseTheFreeRoom)

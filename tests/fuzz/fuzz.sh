@@ -9,6 +9,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # Bounds of every run: a second an input, 2 GB in all, 1 GB in one allocation.
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1024)
+# New inputs stay small, whatever size a kept one has (a kept one is run whole first).
+grow=(-max_len=4096)
 # Short allocation stacks: most of a reader's time under the sanitizers goes to recording them.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:malloc_context_size=8}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -28,7 +30,7 @@ check)
   # shellcheck disable=SC2046
   "$bin" "${limits[@]}" $(options_for "$folder" "$name") -runs=0 "$folder/corpus/$name"
   # shellcheck disable=SC2046
-  "$bin" "${limits[@]}" $(options_for "$folder" "$name") -seed=1 -runs=2000 -max_total_time=5 \
+  "$bin" "${limits[@]}" $(options_for "$folder" "$name") "${grow[@]}" -seed=1 -runs=2000 -max_total_time=5 \
     -artifact_prefix="$work/found/" "$work/new" "$folder/corpus/$name"
   ;;
 run)
@@ -42,7 +44,7 @@ run)
     mkdir -p "$work/new" "$work/found"
     log="$work/run.log"
     # shellcheck disable=SC2046
-    if ! "$bin" "${limits[@]}" $(options_for "$here" "$name") -max_total_time="$seconds" -print_final_stats=1 \
+    if ! "$bin" "${limits[@]}" $(options_for "$here" "$name") "${grow[@]}" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$work/found/" "$work/new" "$here/corpus/$name" >"$log" 2>&1; then
       failed=1
       echo "$name: FAILED (log: $log)"

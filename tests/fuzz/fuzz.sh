@@ -11,8 +11,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1024)
 # New inputs stay small, whatever size a kept one has (a kept one is run whole first).
 grow=(-max_len=4096)
-# Short allocation stacks: most of a reader's time under the sanitizers goes to recording them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:malloc_context_size=8}"
+# Short allocation stacks: most of a reader's time under the sanitizers goes to recording them. A
+# smaller quarantine of freed memory: with the default one a run's memory grows by some hundred
+# megabytes a minute, past the bound within minutes.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:malloc_context_size=8:quarantine_size_mb=32}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export QT_QPA_PLATFORM=offscreen
 # The readers write their input to files (and some flush them to the disk): memory is quicker.

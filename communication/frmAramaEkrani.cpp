@@ -33,7 +33,6 @@ namespace {
 const char* const kKomutlar[] = {"ATZ", "AT+GCI=B5", "AT+VCID=1"};
 constexpr int kProbeWaitMs = 2000;   // a modem answers "ATZ" well within this
 constexpr int kKomutWaitMs = 10000;  // for each command of the caller identification test
-constexpr qsizetype kSatirSiniri = 4096;
 
 enum Column { ColSaat, ColTelefon, ColKodu, ColAdi, ColGrubu, ColAdresi };
 
@@ -209,7 +208,7 @@ void frmAramaEkrani::COM1_Error(int error)
     m_bekleme->stop();
     m_asama = Asama::PortKayip;
     blnModemBulundu = false;
-    m_satir.clear();
+    m_satirlar.temizle();
     // The port is closed once its own handler has returned.
     QTimer::singleShot(0, this, [this] {
         if (m_asama != Asama::PortKayip)
@@ -305,7 +304,7 @@ void frmAramaEkrani::CIDTestBitti(bool ok)
 {
     m_bekleme->stop();
     m_asama = Asama::Dinleme;
-    m_satir.clear();
+    m_satirlar.temizle();
     if (ok) {
         shpStatus->setPixmap(QPixmap(programFile(QStringLiteral("ModemOK.ico"))));
         tmrStatusColor->stop();
@@ -350,24 +349,16 @@ void frmAramaEkrani::COM1_OnComm()
 // Whole lines of the modem's data: a caller-ID line shows and logs the caller, "RING" rings.
 void frmAramaEkrani::SeriOlay(const QString& data)
 {
-    m_satir += data;
-    qsizetype end;
-    while ((end = m_satir.indexOf(QLatin1Char('\n'))) >= 0) {
-        const QString line = m_satir.left(end + 1);
-        m_satir.remove(0, end + 1);
-        if (line.contains(QLatin1String(arayan::kNumaraIsareti))) {
-            const QString number = GetCallerNumber(line, QString::fromLatin1(arayan::kNumaraIsareti));
-            if (!number.isEmpty()) {
-                strArayanNumara = number;
-                lblPhoneNumber->setText(arayan::NumaraDeseni(number));
-                ArayanBul(number);
-            }
+    for (const QString& line : m_satirlar.ekle(data)) {
+        const arayan::ModemSatiri satir = arayan::SatirOku(line);
+        if (!satir.numara.isEmpty()) {
+            strArayanNumara = satir.numara;
+            lblPhoneNumber->setText(arayan::NumaraDeseni(satir.numara));
+            ArayanBul(satir.numara);
         }
-        if (line.contains(QLatin1String("RING")))
+        if (satir.zil)
             Ring();
     }
-    if (m_satir.size() > kSatirSiniri)
-        m_satir = m_satir.right(kSatirSiniri);
 }
 
 void frmAramaEkrani::Ring()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communication/mdlArayan.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Screen.h"
 
@@ -78,7 +79,7 @@ private:
     int m_komut = 0;
     QDate m_listeGunu;    // the first day of the calls in the list
     QString m_toplanan;   // answers collected for the probe or the command under test
-    QString m_satir;      // data of a line not yet complete
+    arayan::ModemSatirlari m_satirlar; // the modem's data, cut into lines
     QTimer* m_bekleme = nullptr; // the time allowed for an answer
     bool m_kapaniyor = false;    // closed: no port is probed any more
 };

@@ -20,6 +20,27 @@ QString GetCallerNumber(const QString& data, const QString& marker)
     return end > from ? data.mid(from, end - from) : QString();
 }
 
+QStringList ModemSatirlari::ekle(const QString& data)
+{
+    m_kalan += data;
+    QStringList lines;
+    qsizetype from = 0, end;
+    while ((end = m_kalan.indexOf(QLatin1Char('\n'), from)) >= 0) {
+        lines << m_kalan.mid(from, end + 1 - from);
+        from = end + 1;
+    }
+    m_kalan.remove(0, from);
+    if (m_kalan.size() > SatirSiniri)
+        m_kalan = m_kalan.right(SatirSiniri);
+    return lines;
+}
+
+ModemSatiri SatirOku(const QString& line)
+{
+    const QString marker = QString::fromLatin1(kNumaraIsareti);
+    return {line.contains(marker) ? GetCallerNumber(line, marker) : QString(), line.contains(QLatin1String("RING"))};
+}
+
 namespace {
 
 bool allDigits(const QString& text)

@@ -22,6 +22,27 @@ inline constexpr char kBilinmeyenAdres[] = "BİLİNMEYEN ADRES";
 // line feed; "" when no line break follows the marker, or the marker is missing.
 QString GetCallerNumber(const QString& data, const QString& marker);
 
+// The modem's data cut into whole lines, each with its "\n"; what follows the last line break waits
+// for the next data, its last SatirSiniri characters at most.
+class ModemSatirlari {
+public:
+    static constexpr qsizetype SatirSiniri = 4096;
+    QStringList ekle(const QString& data);
+    void temizle() { m_kalan.clear(); }
+    qsizetype bekleyen() const { return m_kalan.size(); }
+
+private:
+    QString m_kalan;
+};
+
+// What one line of the modem says: the caller's number of a caller-ID line ("" when it has none)
+// and whether the line rings.
+struct ModemSatiri {
+    QString numara;
+    bool zil = false;
+};
+ModemSatiri SatirOku(const QString& line);
+
 // The number in the pattern "(###) ### ## ##": its digits fill the pattern from the right and
 // leading zeros go; a text that is not all digits is shown unchanged.
 QString NumaraDeseni(const QString& number);

@@ -2,7 +2,8 @@
 # Installs every Debian package the build, the tests and the benchmarks need; skips what is present.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
+  clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-multimedia-dev qt6-serialport-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev

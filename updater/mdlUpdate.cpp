@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -115,6 +116,7 @@ QList<Package> ParseListing(const QByteArray& names, int installedRevision)
 {
     static const QRegularExpression packageName(QStringLiteral("^([0-9]+)\\.zip$"));
     QList<Package> packages;
+    QSet<int> listed; // a listing of a megabyte holds some hundred thousand names
     for (QByteArray line : names.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -125,10 +127,10 @@ QList<Package> ParseListing(const QByteArray& names, int installedRevision)
             continue;
         bool number = false;
         const int revision = match.captured(1).toInt(&number);
-        const bool listed = std::any_of(packages.cbegin(), packages.cend(),
-                                        [&](const Package& p) { return p.revision == revision; });
-        if (number && revision > installedRevision && !listed)
+        if (number && revision > installedRevision && !listed.contains(revision)) {
+            listed.insert(revision);
             packages.append({revision, fileName});
+        }
     }
     std::stable_sort(packages.begin(), packages.end(),
                      [](const Package& a, const Package& b) { return a.revision < b.revision; });

@@ -382,7 +382,7 @@ frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
         Bar->setPanelText(1, QStringLiteral("UYGUN SONUÇ BULUNAMADI"));
         WaitThen([this, row, col] {
             m_finderColumn = col;
-            OpenStockFinder(row, false, {});
+            OpenStockFinder(row, false, {}, ReadLine(row).StokID);
         });
         return Lookup::NoHit;
     }
@@ -501,11 +501,12 @@ void frmMalHareket::ForwardHeldKeys()
     }
 }
 
-void frmMalHareket::OpenStockFinder(int row, bool modal, const QString& search)
+void frmMalHareket::OpenStockFinder(int row, bool modal, const QString& search, const QString& lineCard)
 {
     strKaynakForm = QStringLiteral("frmMalHareket");
     frmStokBul* finder = Screens::get<frmStokBul>();
     finder->intGridSatir = qint16(row);
+    finder->OpenOnKey(lineCard);
     if (!search.isEmpty()) {
         finder->txtKriter->setText(search);
         finder->SendKey(KeySearch);

@@ -5,6 +5,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NumberBox.h"
@@ -453,6 +454,24 @@ TEST_F(MalHareketTest, F2HandsTheChosenCardToTheCurrentRow)
     EXPECT_EQ(cell(1, colKod), "8690003");
     EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
     EXPECT_EQ(cell(1, colFiyat), "120,00") << "the price filled in for the earlier item gives way to the chosen card's";
+}
+
+// A name no card has, typed over a line, opens the finder on the line's own card: Enter there, a
+// dealer's reflex, keeps the line's item.
+TEST_F(MalHareketTest, ANameOfNoCardOverALineOpensTheFinderOnTheLinesCard)
+{
+    open();
+    type("8690003\r");
+    go(1, colAdi);
+    type("YOK BÖYLE\r");
+    EXPECT_EQ(panel(1), "UYGUN SONUÇ BULUNAMADI");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Screens::find<frmStokBul>() && Screens::find<frmStokBul>()->isVisible(); }, 20000));
+    frmStokBul* finder = Screens::find<frmStokBul>();
+    ASSERT_TRUE(waitUntilOpened(finder));
+    EXPECT_EQ(finder->datStok->value("StokID").asString(), "8690003");
+    pressKey(finder->grStok, KeyEnter);
+    EXPECT_EQ(cell(1, colKod), "8690003");
+    EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
 }
 
 TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)

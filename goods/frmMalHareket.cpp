@@ -13,6 +13,7 @@
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
@@ -135,6 +136,7 @@ frmMalHareket::frmMalHareket()
 
     m_lines = new LineEntry(this, m_model, kColumns, *this);
     Grid = m_lines->grid();
+    ui::ColumnFit::of(Grid)->setSubjectColumns({colAdi - 1}); // a line's item, told apart by name
 
     // The floating editors live over the grid's cells, hidden until the user types there.
     QPalette focus;

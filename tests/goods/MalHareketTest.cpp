@@ -6,6 +6,7 @@
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NumberBox.h"
@@ -537,6 +538,10 @@ TEST_F(MalHareketTest, ALineWithItsLotAndDatesFitsASmallScreen)
     // The names give up width: neither grid needs sideways scrolling.
     EXPECT_EQ(f->Grid->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(f->dbStok->horizontalScrollBar()->maximum(), 0);
+    // The scanned line's item is read whole.
+    const QModelIndex item = f->Grid->model()->index(0, colAdi - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->Grid, item); }, 3000))
+        << f->Grid->columnWidth(colAdi - 1) << " px in " << f->Grid->viewport()->width();
 }
 
 TEST_F(MalHareketTest, F1FindsTheAccountAndLoadsIt)

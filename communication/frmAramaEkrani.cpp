@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPixmap>
@@ -27,6 +28,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -96,14 +98,13 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
     txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtStatus->setMaximumHeight(140);
 
-    auto number = new QHBoxLayout;
-    number->addWidget(Label1);
-    number->addWidget(lblPhoneNumber, 1);
-    number->addWidget(shpStatus);
+    m_numara = new QGridLayout;
+    m_numara->setColumnStretch(1, 1);
+    NumarayiYerlestir(false);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
     layout->addWidget(ToolBar);
-    layout->addLayout(number);
+    layout->addLayout(m_numara);
     layout->addWidget(lswMonitor, 1);
     layout->addWidget(txtStatus);
 
@@ -133,6 +134,58 @@ frmAramaEkrani::frmAramaEkrani() : Screen(ScreenKind::TopLevel)
 }
 
 frmAramaEkrani::~frmAramaEkrani() = default;
+
+// The number stands beside its caption while both fit the window's width, and under it otherwise,
+// so that a caller's number is read whole in its large type.
+void frmAramaEkrani::NumarayiYerlestir(bool alta)
+{
+    if (m_numaraAltta == alta && m_numara->count() > 0)
+        return;
+    m_numaraAltta = alta;
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(lblPhoneNumber), static_cast<QWidget*>(shpStatus)})
+        m_numara->removeWidget(w);
+    if (alta) {
+        m_numara->addWidget(Label1, 0, 0, 1, 2);
+        m_numara->addWidget(lblPhoneNumber, 1, 0, 1, 2);
+        m_numara->addWidget(shpStatus, 0, 2, 2, 1);
+    } else {
+        m_numara->addWidget(Label1, 0, 0);
+        m_numara->addWidget(lblPhoneNumber, 0, 1);
+        m_numara->addWidget(shpStatus, 0, 2);
+    }
+}
+
+void frmAramaEkrani::NumaraGenisligi()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const int spacing = std::max(m_numara->horizontalSpacing(), 0);
+    const int beside = Label1->sizeHint().width() + spacing
+        + lblPhoneNumber->fontMetrics().horizontalAdvance(lblPhoneNumber->text()) + 2 * lblPhoneNumber->margin()
+        + spacing + shpStatus->width();
+    NumarayiYerlestir(beside > room);
+}
+
+void frmAramaEkrani::resizeEvent(QResizeEvent* event)
+{
+    Screen::resizeEvent(event);
+    NumaraGenisligi();
+}
+
+// A window that opens maximised stays so: the window system's restore (a double-click on its
+// title) puts it back.
+void frmAramaEkrani::changeEvent(QEvent* event)
+{
+    Screen::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto change = static_cast<QWindowStateChangeEvent*>(event);
+    if (change->oldState().testFlag(Qt::WindowMaximized) && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                setWindowState(windowState() | Qt::WindowMaximized);
+        });
+}
 
 QString frmAramaEkrani::GetCallerNumber(const QString& strData, const QString& strAranan)
 {
@@ -354,6 +407,7 @@ void frmAramaEkrani::SeriOlay(const QString& data)
         if (!satir.numara.isEmpty()) {
             strArayanNumara = satir.numara;
             lblPhoneNumber->setText(arayan::NumaraDeseni(satir.numara));
+            NumaraGenisligi();
             ArayanBul(satir.numara);
         }
         if (satir.zil)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+class QGridLayout;
 class QPlainTextEdit;
 class QSerialPort;
 class QTimer;
@@ -55,8 +56,12 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void NumarayiYerlestir(bool alta);
+    void NumaraGenisligi();
     void DurumYaz(const QString& text);
     void tmrStarter_Timer();
     void ModemAra(int port);
@@ -73,6 +78,8 @@ private:
     void COM1_Error(int error);
 
     dao::Database dbCaller;
+    QGridLayout* m_numara = nullptr;
+    bool m_numaraAltta = false; // the number under its caption, the window too narrow for both on a line
     Asama m_asama = Asama::Baslangic;
     QStringList m_devices;
     int m_port = 0;

@@ -13,6 +13,7 @@
 #include "platform/ui/ColumnFooter.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
@@ -135,6 +136,7 @@ frmMalHareket::frmMalHareket()
 
     m_lines = new LineEntry(this, m_model, kColumns, *this);
     Grid = m_lines->grid();
+    ui::ColumnFit::of(Grid)->setSubjectColumns({colAdi - 1}); // a line's item, told apart by name
 
     // The floating editors live over the grid's cells, hidden until the user types there.
     QPalette focus;
@@ -382,7 +384,7 @@ frmMalHareket::Lookup frmMalHareket::LookupStockLine(int row, int col)
         Bar->setPanelText(1, QStringLiteral("UYGUN SONUÇ BULUNAMADI"));
         WaitThen([this, row, col] {
             m_finderColumn = col;
-            OpenStockFinder(row, false, {});
+            OpenStockFinder(row, false, {}, ReadLine(row).StokID);
         });
         return Lookup::NoHit;
     }
@@ -501,11 +503,12 @@ void frmMalHareket::ForwardHeldKeys()
     }
 }
 
-void frmMalHareket::OpenStockFinder(int row, bool modal, const QString& search)
+void frmMalHareket::OpenStockFinder(int row, bool modal, const QString& search, const QString& lineCard)
 {
     strKaynakForm = QStringLiteral("frmMalHareket");
     frmStokBul* finder = Screens::get<frmStokBul>();
     finder->intGridSatir = qint16(row);
+    finder->OpenOnKey(lineCard);
     if (!search.isEmpty()) {
         finder->txtKriter->setText(search);
         finder->SendKey(KeySearch);

@@ -111,7 +111,8 @@ private:
     // Empties the code (colKod) or the name of the line.
     void ClearCodeOrName(int row, int col);
     QString FiyatGrubu() const;
-    void OpenStockFinder(int row, bool modal, const QString& search);
+    // lineCard: the line's own card, the one the list opens on.
+    void OpenStockFinder(int row, bool modal, const QString& search, const QString& lineCard = {});
     void WaitThen(std::function<void()> then);
     void ForwardHeldKeys();
     void HandOver();

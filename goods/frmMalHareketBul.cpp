@@ -24,9 +24,11 @@
 #include "stock/frmStokBul.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolBar>
@@ -113,7 +115,18 @@ frmMalHareketBul::frmMalHareketBul() : Screen(ScreenKind::MdiChild)
         // Three columns of criteria: they stay within a 1024-pixel screen.
         grid->addWidget(new QLabel(QString::fromUtf8(dates[i]), search), i, 4);
         grid->addWidget(dtTarih[i], i, 5);
-        connect(dtTarih[i], &ui::DatePicker::Click, this, [this] { SearchMovements(QString::fromLatin1(kDateOrder)); });
+        connect(dtTarih[i], &ui::DatePicker::Click, this, [this] {
+            // A digit typed into the box waits for the whole date.
+            if (m_dateTyping)
+                m_datePending = true;
+            else
+                SearchMovements(QString::fromLatin1(kDateOrder));
+        });
+        dtTarih[i]->dateEdit()->installEventFilter(this);
+        connect(dtTarih[i]->dateEdit(), &QDateEdit::editingFinished, this, [this] {
+            if (std::exchange(m_datePending, false))
+                SearchMovements(QString::fromLatin1(kDateOrder));
+        });
     }
     // The document dates are always set.
     for (int i = 0; i < 2; ++i) {
@@ -126,10 +139,14 @@ frmMalHareketBul::frmMalHareketBul() : Screen(ScreenKind::MdiChild)
     grCari->setSource(datHareketUst);
     // A search whose read went on past its call.
     connect(datHareketUst, &data::RecordSource::Opened, this, [this](bool ok) {
-        if (!ok)
+        if (ok)
+            m_shown = m_reading;
+        else
             ShowError(datHareketUst->lastError());
         ui::NormalPointer();
     });
+    // Stopped, the list stays as it was: so do the criteria it was read by.
+    connect(datHareketUst, &data::RecordSource::ReadStopped, this, [this] { PutBack(m_shown); });
     grCari->setColumns(kColumns);
     // The account's name gives way last.
     ui::ColumnFit::of(grCari)->setSubjectColumns({0});
@@ -295,11 +312,74 @@ void frmMalHareketBul::SearchMovements(const QString& sortField)
     // The statement is kept here, for the report; a key typed writes nothing to the database.
     m_searchSql = search.value();
     // Stopped with Esc, the list stays as it was; a read that goes on shows its rows once read.
-    if (!datHareketUst->open(dbAktifFirma, m_searchSql, dao::Database::Snapshot) && !datHareketUst->stopped()) {
+    m_reading = CriteriaTyped();
+    if (datHareketUst->open(dbAktifFirma, m_searchSql, dao::Database::Snapshot)) {
+        m_shown = m_reading;
+    } else if (!datHareketUst->stopped()) {
         ShowError(datHareketUst->lastError());
         return;
+    } else if (!datHareketUst->reading()) {
+        PutBack(m_shown);
     }
     ui::NormalPointer();
+}
+
+frmMalHareketBul::ListCriteria frmMalHareketBul::CriteriaTyped() const
+{
+    ListCriteria c;
+    for (int i = 0; i < 6; ++i)
+        c.lists[std::size_t(i)] = dbcListe[std::size_t(i)]->currentText();
+    for (int i = 0; i < 2; ++i)
+        c.numbers[std::size_t(i)] = txtFields[std::size_t(i)]->text();
+    for (int i = 0; i < 3; ++i)
+        if (optOptions[std::size_t(i)]->isChecked())
+            c.option = i;
+    for (int i = 0; i < 4; ++i) {
+        c.dates[std::size_t(i)] = dtTarih[std::size_t(i)]->date();
+        c.dated[std::size_t(i)] = dtTarih[std::size_t(i)]->isChecked();
+    }
+    return c;
+}
+
+void frmMalHareketBul::PutBack(const ListCriteria& c)
+{
+    const bool loading = std::exchange(m_loading, true); // no search meanwhile
+    for (int i = 0; i < 6; ++i)
+        if (dbcListe[std::size_t(i)]->currentText() != c.lists[std::size_t(i)])
+            dbcListe[std::size_t(i)]->setEditText(c.lists[std::size_t(i)]);
+    for (int i = 0; i < 2; ++i)
+        if (txtFields[std::size_t(i)]->text() != c.numbers[std::size_t(i)])
+            txtFields[std::size_t(i)]->setText(c.numbers[std::size_t(i)]);
+    optOptions[std::size_t(c.option)]->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        dtTarih[std::size_t(i)]->setDate(c.dates[std::size_t(i)]);
+        dtTarih[std::size_t(i)]->setChecked(c.dated[std::size_t(i)]);
+    }
+    m_datePending = false;
+    m_loading = loading;
+}
+
+// A digit typed into a date box changes one part of the date: the list is read once the year is
+// typed whole, or when the box is left.
+bool frmMalHareketBul::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        for (int i = 0; i < 4; ++i) {
+            if (watched != dtTarih[std::size_t(i)]->dateEdit())
+                continue;
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            const bool digit = text.size() == 1 && text.at(0).isDigit();
+            if (event->type() == QEvent::KeyPress) {
+                m_dateTyping = digit;
+                const bool intoYear = dtTarih[std::size_t(i)]->dateEdit()->currentSection() == QDateTimeEdit::YearSection;
+                m_yearDigits = digit && intoYear ? m_yearDigits + 1 : 0;
+            } else if (digit && m_datePending && m_yearDigits == 4) {
+                m_datePending = false;
+                SearchMovements(QString::fromLatin1(kDateOrder));
+            }
+        }
+    }
+    return Screen::eventFilter(watched, event);
 }
 
 void frmMalHareketBul::grCari_HeadClick(int ColIndex)

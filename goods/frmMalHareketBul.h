@@ -3,6 +3,8 @@
 #include "platform/errors/Result.h"
 #include "platform/ui/Screen.h"
 
+#include <QDate>
+
 #include <array>
 
 class QLineEdit;
@@ -57,6 +59,23 @@ private:
     bool Empty() const;
     void ShowError(const QString& description);
 
+    // The criteria a list was read by: the list shown keeps its own, and a stopped read puts them back.
+    struct ListCriteria {
+        std::array<QString, 6> lists;
+        std::array<QString, 2> numbers;
+        int option = 2;
+        std::array<QDate, 4> dates;
+        std::array<bool, 4> dated{};
+    };
+    ListCriteria CriteriaTyped() const;
+    void PutBack(const ListCriteria& c);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     bool m_loading = false;
     QString m_searchSql; // the last search's statement, which the report runs
+    ListCriteria m_shown;   // of the list on the screen
+    ListCriteria m_reading; // of the list being read
+    bool m_dateTyping = false; // a digit typed into a date box is being taken
+    bool m_datePending = false; // a date typed, read once it is whole or the box is left
+    int m_yearDigits = 0;       // digits typed into the year one after another
 };

@@ -178,6 +178,8 @@ void FinderScreen::tmrFormInitalize_Timer()
     ShowSearchColumn();
     ShowRecordLabel();
     Opened();
+    if (!source->reading())
+        m_openOnKey.clear(); // placed by the list's read
     ui::NormalPointer();
     m_opened = true;
     m_keys->take();
@@ -304,6 +306,16 @@ void FinderScreen::ReadList()
     ListRead();
 }
 
+void FinderScreen::OpenOnKey(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    if (m_opened && !source->reading())
+        source->findFirst(m_keyField, key);
+    else
+        m_openOnKey = key;
+}
+
 // The list is read (at once, or once a longer read has ended).
 void FinderScreen::ListRead()
 {
@@ -315,6 +327,11 @@ void FinderScreen::ListRead()
         return n.isNull() ? std::nullopt : std::optional<data::RecordSource::Counted>({n.asInt(), {}});
     });
     grid->setCol(m_readColumn);
+    if (!m_openOnKey.isEmpty()) {
+        source->findFirst(m_keyField, m_openOnKey);
+        if (m_opened)
+            m_openOnKey.clear();
+    }
     // The count takes a pass over the list: after its first paint, off the screens' thread.
     grid->afterPaint([this] {
         source->countRows([this] {

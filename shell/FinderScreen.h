@@ -34,6 +34,9 @@ public:
     void Form_KeyPress(int& KeyAscii) override;
     void LocalToolBar() override;
 
+    // The row the list opens on: the one whose key field holds key (a goods line's own card).
+    void OpenOnKey(const QString& key);
+
     QLineEdit* txtKriter = nullptr; // the typed search text (hidden)
     data::DataGrid* grid = nullptr;
     data::RecordSource* source = nullptr;
@@ -122,6 +125,7 @@ private:
 
     QString m_columnKey;
     QString m_keyField;
+    QString m_openOnKey;
     QString m_captionTable;
     QString m_sortField;
     std::vector<Condition> m_filters;

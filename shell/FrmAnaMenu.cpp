@@ -112,9 +112,8 @@ void FollowFrontScreen()
             AddPanel(main->Bar, key, key, true);
     }
     const QString header = screen->Label31->text().isEmpty() ? screen->windowTitle() : screen->Label31->text();
-    // A maximised child whose own title differs adds it behind: " - [its title]".
     const QString title = QStringLiteral("Velmora - [") + header + QStringLiteral("]");
-    if (!main->windowTitle().startsWith(title))
+    if (main->windowTitle() != title)
         main->setWindowTitle(title);
 }
 

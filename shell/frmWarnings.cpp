@@ -20,8 +20,10 @@
 #include <QAbstractTableModel>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -46,6 +48,30 @@ QString weekdayName(const QDate& date)
     }();
     return date.isValid() ? names.at(date.dayOfWeek() - 1) : QString();
 }
+
+// The rows whose work does not fit its column on one line are two lines high, broken at blanks.
+class TwoLineWork : public QStyledItemDelegate {
+public:
+    explicit TwoLineWork(QTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QModelIndex work = index.siblingAtColumn(kWorkColumn);
+        if (ui::ColumnFit::isCut(m_view, work.data().toString(), m_view->header()->sectionSize(kWorkColumn)))
+            size.setHeight(std::max(size.height(), m_view->fontMetrics().lineSpacing() * 2 + 4));
+        return size;
+    }
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == kWorkColumn)
+            option->features |= QStyleOptionViewItem::WrapText;
+    }
+    static constexpr int kWorkColumn = 2;
+
+private:
+    QTreeView* m_view;
+};
 
 } // namespace
 
@@ -140,9 +166,11 @@ frmWarnings::frmWarnings() : Screen(ScreenKind::MdiChild)
     m_items = new OverdueListModel(this);
     lswWarnings->setModel(m_items);
     ui::ColumnFit::attach(lswWarnings);
+    ui::ColumnFit::of(lswWarnings)->setSubjectColumns({TwoLineWork::kWorkColumn}); // what is due, read whole
+    lswWarnings->setItemDelegate(new TwoLineWork(lswWarnings));
+    connect(lswWarnings->header(), &QHeaderView::sectionResized, lswWarnings, [this] { lswWarnings->doItemsLayout(); });
     lswWarnings->setRootIsDecorated(false);
     lswWarnings->setItemsExpandable(false);
-    lswWarnings->setUniformRowHeights(true);
 
     Label3 = ui::makeControl<QLabel>(this, QStringLiteral("Label3"));
     Label3->setText(QStringLiteral("TOPLAM"));

@@ -1,6 +1,7 @@
 #include "stock/frmDepoTanitimi.h"
 
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowButtons.h"
@@ -28,6 +29,7 @@ frmDepoTanitimi::frmDepoTanitimi()
 {
     grDepo = m_grid;
     datDepo = m_list;
+    ui::ColumnFit::of(grDepo)->setSubjectColumns({1}); // warehouses are told apart by name
     ui::setWindowButtons(this, ui::MaximiseButton);
 
     txtFields[0] = ui::makeControl<QLineEdit>(this, ui::controlName(QStringLiteral("txtFields"), 0));

@@ -302,8 +302,9 @@ frmFirmaAktarim::frmFirmaAktarim() : Screen(ScreenKind::MdiChild)
     right->addWidget(tsTabs);
     right->addWidget(fraCari, 1);
     right->addWidget(fraIlac, 1);
+    lblSonuc = ui::makeControl<QLabel>(this, QStringLiteral("lblSonuc"));
     auto buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(lblSonuc, 1);
     buttons->addWidget(cmdCommand[0]);
     buttons->addWidget(cmdCommand[1]);
     right->addLayout(buttons);
@@ -770,8 +771,11 @@ void frmFirmaAktarim::AktarimYap(const QString& chosen)
     s = {on(Kasa), on(KasayiTemizle), on(KasaMiktarlari), on(DepoBilgileri), on(DepolariTemizle), on(BankaHesaplari),
          on(BankalariTemizle), on(BankaBakiyeleri), on(CariHesapBilgileri), on(CarileriTemizle), on(CariBakiyeleri),
          on(IlacBilgileri), on(IlaclariTemizle), on(IlacMiktarlari)};
-    if (istek.aktar && !KalanHareketlerSoruldu(istek))
+    lblSonuc->clear();
+    if (istek.aktar && !KalanHareketlerSoruldu(istek)) {
+        lblSonuc->setText(QStringLiteral("Aktarım yapılmadı; yeni firmaya hiçbir şey yazılmadı."));
         return;
+    }
     prgAktarim->setValue(0);
     prgAktarim->show();
 

@@ -54,6 +54,7 @@ public:
     std::array<QPushButton*, 2> cmdCommand{};  // (0) transfer, (1) close
     QFrame* pbWait = nullptr;
     QLabel* lblWait = nullptr;
+    QLabel* lblSonuc = nullptr; // a run given up at the last question says so here
     QProgressBar* prgAktarim = nullptr; // how far a run is, under the wait label; Esc stops the run
     QTimer* tmrWait = nullptr;
 

@@ -96,10 +96,12 @@ std::optional<RecordSource::Taken> RecordSource::runRead(const dao::Database& db
                 return;
             }
             self->m_reading = false;
-            if (r.ended() == failure::Ended::stopped)
+            if (r.ended() == failure::Ended::stopped) {
                 self->m_stopped = true;
-            else
+                emit self->ReadStopped();
+            } else {
                 late(self->onScreens(r));
+            }
         },
         started);
     if (!started) {

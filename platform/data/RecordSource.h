@@ -155,6 +155,8 @@ signals:
     // rows (ok), or it failed (lastError(); the list as it was). Not told of a stopped read. Only
     // a screen that hears it has its openings read off the screens' thread.
     void Opened(bool ok);
+    // An opening or re-read that went on past its call was stopped (Esc): the list is as it was.
+    void ReadStopped();
 
 private:
     struct Binding {

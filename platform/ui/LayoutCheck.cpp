@@ -234,8 +234,11 @@ void ShowValueBeginnings(QWidget* window)
             continue;
         box->setProperty(kValueStart, true);
         new ValueStart(box);
+        const int length = int(box->text().size());
         if (!box->hasFocus())
             box->setCursorPosition(0);
+        else if (length > 0 && box->selectedText() == box->text() && box->cursorPosition() == length)
+            box->setSelection(length, -length); // entered before the window showed, as by a key
         // A value the program sets; the box being typed in keeps its cursor. After the change is
         // done: the box places its cursor at the end of the new value itself.
         QObject::connect(box, &QLineEdit::textChanged, box, [box] {

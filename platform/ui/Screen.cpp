@@ -264,10 +264,16 @@ void Screen::Show()
             sub->setWindowTitle(QString());
         ui::applyWindowButtons(sub, this);
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (before.testFlag(Qt::WindowMaximized) != now.testFlag(Qt::WindowMaximized))
+                        captionWhenMaximised(sub);
                     if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive))
                         activated();
                 });
+        connect(sub, &QWidget::windowTitleChanged, this, [this, sub] {
+            if (sub->isMaximized() && !sub->windowTitle().isEmpty())
+                captionWhenMaximised(sub);
+        });
         // A screen that gave the focus to a control while it loaded (a stored document read into
         // its grid) is made active as the area takes it in, before its activation can be heard.
         activeUnheard = sub->windowState().testFlag(Qt::WindowActive);
@@ -340,6 +346,22 @@ void Screen::SendTab()
     m_sendingTab = true;
     focusNextPrevChild(true);
     m_sendingTab = false;
+}
+
+// Maximised, a screen's title bar is gone and the main window's caption names it already: the
+// frame keeps no title of its own, which the area would add behind that caption (" - [title]").
+void Screen::captionWhenMaximised(QMdiSubWindow* sub)
+{
+    if (!sub->isMaximized()) {
+        if (!windowTitle().trimmed().isEmpty())
+            sub->setWindowTitle(windowTitle());
+        return;
+    }
+    const QString added = QStringLiteral(" - [%1]").arg(sub->windowTitle());
+    sub->setWindowTitle(QString());
+    QWidget* main = sub->window();
+    if (main != sub && main->windowTitle().endsWith(added))
+        main->setWindowTitle(main->windowTitle().chopped(added.size()));
 }
 
 QMdiSubWindow* Screen::subWindow() const

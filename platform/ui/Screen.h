@@ -108,6 +108,7 @@ private:
     bool leaveOptionGroup(QWidget* w, const QKeyEvent& event);
     bool runMainMenuShortcut(const QKeyEvent& event);
     QMdiSubWindow* subWindow() const;
+    void captionWhenMaximised(QMdiSubWindow* sub);
 
     ScreenKind m_kind;
     bool m_loaded = false;

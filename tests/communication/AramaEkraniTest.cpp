@@ -154,6 +154,10 @@ TEST_F(AramaEkraniTest, FindsTheModemOnPortThreeShowsEachCallAndLogsItWhenItArri
     modem.send("\\r\\nRING\\r\\n\\r\\nDATE = 1217\\r\\nTIME = 0930\\r\\nNMBR = 5321112233\\r\\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(f->lswMonitor) == 1; }, 10000));
     EXPECT_EQ(f->lblPhoneNumber->text(), "(532) 111 22 33");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QLabel* n = f->lblPhoneNumber;
+        return n->contentsRect().width() >= n->fontMetrics().horizontalAdvance(n->text());
+    }, 5000)) << "the number whole in a window " << f->width() << " wide";
     EXPECT_EQ(f->strArayanNumara, "5321112233");
     QStringList row;
     for (int c = 1; c < 6; ++c)
@@ -339,7 +343,8 @@ TEST_F(AramaEkraniTest, WithoutCallerIdARingStillBringsTheScreenBack)
     EXPECT_EQ(rowCount(f->lswMonitor), 0);
 }
 
-// Its fixed border holds no size: it opens over the whole screen, and the layout check finds nothing.
+// Its fixed border holds no size: it opens over the whole screen and stays so, and the layout check
+// finds nothing.
 TEST_F(AramaEkraniTest, OpensMaximisedOverTheScreen)
 {
     configurePorts({ports.filePath("missing")});
@@ -351,6 +356,10 @@ TEST_F(AramaEkraniTest, OpensMaximisedOverTheScreen)
     EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
     for (const ui::LayoutFinding& found : ui::LayoutFindings(f))
         ADD_FAILURE() << found.control.toStdString() << ": " << found.what.toStdString();
+
+    // Restored by the window system (a double-click on its title), it is maximised again.
+    f->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(f->windowState() & Qt::WindowMaximized); }, 5000));
 }
 
 TEST_F(AramaEkraniTest, WithoutAModemTheDaysCallsStillShow)

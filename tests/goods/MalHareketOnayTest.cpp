@@ -26,6 +26,7 @@
 #include "shell/MdlAcilis.h"
 #include "shell/mdlGenel.h"
 #include "shell/mdlToolbar.h"
+#include "tests/support/SlowRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -772,6 +773,37 @@ TEST_F(MalHareketBulTest, TypingADateWritesNoStoredQueryAndThePrintoutIsTheList)
     EXPECT_TRUE(report::reportText(RptGenel().lastDocument()).contains("AYŞE YILMAZ"));
     if (RptGenel().lastPreview())
         RptGenel().lastPreview()->close();
+}
+
+// Digits typed into a date box read the list once the date is whole, not at each part of it; Esc
+// on a long read puts the criteria back to those of the list on the screen.
+TEST_F(MalHareketBulTest, ADateIsReadWholeAndEscOnItsLongReadKeepsTheListsCriteria)
+{
+    const int today = rowCount(b->grCari);
+    QDateEdit* first = b->dtTarih[0]->dateEdit();
+    first->setFocus();
+    first->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(first, "0101");
+    ASSERT_EQ(b->dtTarih[0]->date().month(), 1);
+    EXPECT_EQ(rowCount(b->grCari), today) << "no list of an in-between date";
+
+    ASSERT_TRUE(testing_engine::slowReads(db(), "tblMalHareketUst"));
+    const ReadMoment late(0);
+    QTest::keyClicks(first, QString::number(QDate::currentDate().year() - 1));
+    ASSERT_TRUE(b->datHareketUst->reading());
+    QTest::keyClick(b->grCari, Qt::Key_Escape);
+    ASSERT_TRUE(waitForWorkEnd());
+    EXPECT_FALSE(b->datHareketUst->reading());
+    EXPECT_EQ(Screens::find<frmMalHareketBul>(), b) << "Esc stopped the read, not the screen";
+    EXPECT_EQ(b->dtTarih[0]->date(), QDate::currentDate()) << "the list's own first date";
+    EXPECT_EQ(rowCount(b->grCari), today);
+
+    // A date typed in part is read as the box is left.
+    first->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(first, "0101");
+    EXPECT_FALSE(b->datHareketUst->reading());
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b->datHareketUst->reading() && rowCount(b->grCari) > today; }, 20000));
 }
 
 // A dealer finds an old document by its account's name: at 1024 × 768, beside a long note and

@@ -5,6 +5,8 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/DataCombo.h"
 #include "platform/data/DataGrid.h"
+#include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NumberBox.h"
@@ -455,6 +457,24 @@ TEST_F(MalHareketTest, F2HandsTheChosenCardToTheCurrentRow)
     EXPECT_EQ(cell(1, colFiyat), "120,00") << "the price filled in for the earlier item gives way to the chosen card's";
 }
 
+// A name no card has, typed over a line, opens the finder on the line's own card: Enter there, a
+// dealer's reflex, keeps the line's item.
+TEST_F(MalHareketTest, ANameOfNoCardOverALineOpensTheFinderOnTheLinesCard)
+{
+    open();
+    type("8690003\r");
+    go(1, colAdi);
+    type("YOK BÖYLE\r");
+    EXPECT_EQ(panel(1), "UYGUN SONUÇ BULUNAMADI");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Screens::find<frmStokBul>() && Screens::find<frmStokBul>()->isVisible(); }, 20000));
+    frmStokBul* finder = Screens::find<frmStokBul>();
+    ASSERT_TRUE(waitUntilOpened(finder));
+    EXPECT_EQ(finder->datStok->value("StokID").asString(), "8690003");
+    pressKey(finder->grStok, KeyEnter);
+    EXPECT_EQ(cell(1, colKod), "8690003");
+    EXPECT_EQ(cell(1, colAdi), "ZEHİR EXTRA");
+}
+
 TEST_F(MalHareketTest, AccountPanelAndEarlierMovements)
 {
     addDocument(db(), "C1", true, {{"8690004", 12, "A", nullptr, nullptr, nullptr, 10}}, "2026-02-01");
@@ -518,6 +538,10 @@ TEST_F(MalHareketTest, ALineWithItsLotAndDatesFitsASmallScreen)
     // The names give up width: neither grid needs sideways scrolling.
     EXPECT_EQ(f->Grid->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(f->dbStok->horizontalScrollBar()->maximum(), 0);
+    // The scanned line's item is read whole.
+    const QModelIndex item = f->Grid->model()->index(0, colAdi - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->Grid, item); }, 3000))
+        << f->Grid->columnWidth(colAdi - 1) << " px in " << f->Grid->viewport()->width();
 }
 
 TEST_F(MalHareketTest, F1FindsTheAccountAndLoadsIt)

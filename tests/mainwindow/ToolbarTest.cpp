@@ -5,6 +5,7 @@
 #include "shell/mdlToolbar.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -48,6 +49,21 @@ public:
 class FinderScreen : public KeyScreen {
 public:
     FinderScreen() : KeyScreen(ScreenKind::TopLevel, "STOK BUL") { keys = {"Tamam", "Kapat"}; }
+};
+
+// A maximised child whose window title is its header, as the entry screens are.
+class EntryScreen : public KeyScreen {
+public:
+    EntryScreen() : KeyScreen(ScreenKind::MdiChild, "CARİ HESAP HAREKETLERİ")
+    {
+        setWindowTitle(Label31->text());
+        setWindowState(Qt::WindowMaximized);
+    }
+};
+
+class StockFinder : public KeyScreen {
+public:
+    StockFinder() : KeyScreen(ScreenKind::TopLevel, "STOK ARAMA") { keys = {"Tamam", "Kapat"}; }
 };
 
 QStringList commandCaptions(const QToolBar* toolbar)
@@ -194,6 +210,27 @@ TEST_F(MainWindowTest, CaptionFollowsTheActiveScreenAndReturnsWhenItCloses)
     testing_ui::runEventLoopOnce();
     EXPECT_EQ(main->windowTitle(), "Velmora");
     EXPECT_EQ(PanelTexts(main->Bar).size(), 6);
+}
+
+// The area adds a maximised child's own title behind the main caption; the caption keeps one name.
+TEST_F(MainWindowTest, CaptionHoldsOneBracketOverAMaximisedScreen)
+{
+    auto entry = build<EntryScreen>({"Kaydet", "Kapat"});
+    auto frame = qobject_cast<QMdiSubWindow*>(entry->parentWidget());
+    ASSERT_TRUE(frame->isMaximized());
+    EXPECT_EQ(main->windowTitle().toStdString(), "Velmora - [CARİ HESAP HAREKETLERİ]");
+    auto finder = build<StockFinder>({"Tamam", "Kapat"});
+    EXPECT_EQ(main->windowTitle().toStdString(), "Velmora - [STOK ARAMA]");
+    finder->Unload();
+    main->activateWindow();
+    entry->Show();
+    testing_ui::runEventLoopOnce();
+    EXPECT_EQ(main->windowTitle().toStdString(), "Velmora - [CARİ HESAP HAREKETLERİ]");
+    frame->showNormal();
+    testing_ui::runEventLoopOnce();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "CARİ HESAP HAREKETLERİ") << "its own title bar names it";
+    EXPECT_EQ(main->windowTitle().toStdString(), "Velmora - [CARİ HESAP HAREKETLERİ]");
+    entry->Unload();
 }
 
 TEST_F(MainWindowTest, UpkeepPutsTheMainLayoutBackOverATopLevelScreen)

@@ -153,6 +153,7 @@ TEST_F(SirketimTest, OpensOnTheNameOverAMaximisedScreenThatStaysMaximised)
     auto f = Screens::find<frmSirketim>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->txtFields[0]; }))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(f->txtFields[0]->cursorPosition(), 0) << "the name shows from its beginning";
     EXPECT_TRUE(entry->isMaximized());
     EXPECT_FALSE(qobject_cast<QMdiSubWindow*>(f->parentWidget())->isMaximized());
     pressKey(f, KeyEscape);

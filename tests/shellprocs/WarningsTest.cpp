@@ -1,7 +1,9 @@
 #include "platform/dao/Dates.h"
 #include "platform/data/Work.h"
 #include "platform/sound/Sound.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/LayoutCheck.h"
 #include "shell/Globals.h"
 #include "shell/frmWarnings.h"
 #include "tests/support/CompanyFixture.h"
@@ -150,6 +152,24 @@ TEST_F(WarningsTest, ListsDueItemsWithTotalsAndWarns)
     pressKey(f, KeyEscape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
+}
+
+// What is to be done is read whole beside a long note, a long account name and all: the İşlem
+// column gives up no width to the note.
+TEST_F(WarningsTest, TheDueWorkShowsWholeBesideALongNote)
+{
+    const QString name = QStringLiteral("ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL TARIM ÜRÜNLERİ İNŞAAT NAKLİYAT TİC. LTD. ŞTİ.");
+    ASSERT_TRUE(db().execute("UPDATE tblCari SET Adi = ? WHERE CariID = '1'", {name}));
+    money("1", 3, false, kToday.addDays(-3), "TAHSİL EDİLDİ", "33",
+          "KART TAKSİDİ, MAYIS SONUNA KADAR BEKLENECEK, KALANI HASATTAN SONRA ELDEN ÖDENECEK");
+    auto f = open(true);
+    ASSERT_FALSE(f.isNull());
+    ASSERT_EQ(column(f, 2), QStringList{name + " POS İŞLEMİ HESAPTAN ÇEKİLECEK"});
+    const QModelIndex cell = f->lswWarnings->model()->index(0, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->lswWarnings, cell); }, 3000))
+        << f->lswWarnings->columnWidth(2) << " px in " << f->lswWarnings->viewport()->width();
+    for (const ui::LayoutFinding& found : ui::LayoutFindings(f))
+        ADD_FAILURE() << found.control.toStdString() << ": " << found.what.toStdString();
 }
 
 // A long fill lets the windows paint while its statements run, and Esc meanwhile stops it and closes

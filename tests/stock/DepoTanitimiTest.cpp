@@ -2,6 +2,7 @@
 
 #include "platform/data/DataGrid.h"
 #include "platform/data/RecordSource.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/KeyCodes.h"
 #include "stock/frmDepoTanitimi.h"
 
@@ -134,6 +135,23 @@ TEST_F(DepoTanitimiTest, DeleteNeverTouchesWarehouseOneAndAsksForOthers)
     EXPECT_EQ(shownTexts(), (QStringList{kDeleteQuestion, kDeleteQuestion}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblDepo"), 1);
     EXPECT_EQ(names(card), QStringList{"MERKEZ DEPO"});
+}
+
+// Warehouses are told apart by name: at 1024 × 768, beside a long address and note, it shows whole.
+TEST_F(DepoTanitimiTest, TheNameShowsWholeBesideALongAddressAndNote)
+{
+    const QString name = QStringLiteral("MERKEZ DEPO HARRAN OVASI ŞUBESİ ÇİFTÇİ TARIM ÜRÜNLERİ");
+    addDepo(2, name);
+    ASSERT_TRUE(db().execute("UPDATE tblDepo SET Yetkili = 'ABDÜLKADİR ŞÜKRÜ ÇAĞLAYANGİL', "
+                             "Adres = 'ATATÜRK BULVARI KÜÇÜKSANAYİ SİTESİ 14. BLOK NO 27 HARRAN ŞANLIURFA', "
+                             "Aciklama = 'HAFTA SONU KAPALI, ANAHTAR BEKÇİDE, TESLİMAT ÖNCESİ ARAYINIZ' WHERE DepoID = 2"));
+    auto card = open(false);
+    card->window()->resize(1024, 768);
+    const int row = int(names(card).indexOf(name));
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = card->grDepo->model()->index(row, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(card->grDepo, cell); }, 3000))
+        << card->grDepo->columnWidth(1) << " px in " << card->grDepo->viewport()->width();
 }
 
 TEST_F(DepoTanitimiTest, CellFiltersNarrowAndReachTheReport)

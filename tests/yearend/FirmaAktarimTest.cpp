@@ -526,6 +526,10 @@ TEST_F(FirmaAktarimTest, MovementsOfTheDayAreToldBeforeTheRunAndEnterStopsIt)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(registered("YIL2026"), 0);
     EXPECT_TRUE(f->isVisible());
+    const QLabel* said = f->findChild<QLabel*>("lblSonuc");
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(said->text(), "Aktarım yapılmadı; yeni firmaya hiçbir şey yazılmadı.");
 
     // Without a balance or quantity to carry, nothing is left behind and nothing is asked.
     ui::script::reset();

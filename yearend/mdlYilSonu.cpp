@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -36,11 +35,12 @@ constexpr int kOlayAraligi = 256; // rows between progress calls
 // Virtual machine steps per goods line of the old company's totals, measured (the stock on hand
 // over every line is the most of them).
 constexpr qint64 kToplamSatirAdimi = 16;
-// The part of the stock step that reads the first line of each item and batch, and the virtual
-// machine steps per goods line of that pass: measured 27 where most lines are a batch of their own,
-// fewer where the batches repeat.
-constexpr double kIlkSatirPayi = 0.4;
-constexpr qint64 kIlkSatirAdimi = 20;
+// The part of the stock step that takes the list's rows; the rest writes the lines, reading the
+// first line of each item (virtual machine steps per goods line of the open company) and of each
+// carried row's item and batch (steps per carried row).
+constexpr double kSiraPayi = 0.1;
+constexpr qint64 kIlkSatirAdimi = 8;
+constexpr qint64 kTasinanSatirAdimi = 40;
 
 QVariant money(dao::Currency c)
 {
@@ -407,30 +407,47 @@ private:
         return true;
     }
 
-    // The first line of each item, and of each item and batch, in the open company: the first line
-    // of each item and batch, found in one pass over the index of items and batches, read in the
-    // order the lines were written (the first of an item is the first of its batches' firsts).
-    bool ilkSatirlar(QHash<QString, QString>& zararlilar, QHash<QPair<QString, QString>, QPair<QString, QString>>& tarihler)
+    // The carried rows of the stock list in list order (its place in the list, the document it goes
+    // into) in a table of the new database's connection: the rows are grouped kBelgeSatiri places
+    // of the list to a document, and a group without a carried row leaves no document.
+    bool belgeler(qint64 kasaId, qint64 depoId)
     {
-        const qint64 satirlar = m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt")).asLong();
-        dao::StepProgress adimlar(m_kaynak, std::max<qint64>(1, kIlkSatirAdimi * satirlar), [this](qint64 done, qint64 total) {
-            return adim(DevirAdimi::Stok, false, kIlkSatirPayi * double(std::min(done, total)) / double(total));
-        });
-        dao::Query q = m_kaynak.query(
-            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt WHERE HareketAltID IN "
-                           "(SELECT MIN(HareketAltID) FROM tblMalHareketAlt GROUP BY StokID, SarjNo) ORDER BY HareketAltID"));
-        while (q.next()) {
-            const QString stok = dao::trKey(q.value(0).asString());
-            if (!zararlilar.contains(stok))
-                zararlilar.insert(stok, q.value(2).asString());
-            const dao::Value sarj = q.value(1);
-            if (sarj.isNull())
+        if (!run(QStringLiteral("CREATE TEMP TABLE tmpDevirStok (Sira INTEGER PRIMARY KEY, HareketID INTEGER, "
+                                "StokID TEXT COLLATE TURKISH, Adet REAL, Fiyat INTEGER, SarjNo TEXT COLLATE TURKISH)")))
+            return false;
+        const failure::Result<qint32> ilkNo = YeniHareketNo(m_hedef, true);
+        if (!ilkNo.ok())
+            return fail(ilkNo.error());
+        dao::Statement ust = m_hedef.prepare(QStringLiteral(
+            "INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, "
+            "Aciklama, Cikis, OdemeTipi, Resmi, Tutar) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '1', 'DEVREDEN MALLAR', 0, 'AÇIK HESAP', 1, ?)"));
+        dao::Statement satir = m_hedef.prepare(QStringLiteral("INSERT INTO temp.tmpDevirStok VALUES (?, ?, ?, ?, ?, ?)"));
+        const QString gun = dao::isoDate(m_istek.gun);
+        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
+        qint32 no = ilkNo.value();
+        for (std::size_t ilk = 0; ilk < satirlar.size(); ilk += kBelgeSatiri) {
+            const std::size_t son = std::min(satirlar.size(), ilk + kBelgeSatiri);
+            dao::Currency tutar;
+            bool tasinan = false;
+            for (std::size_t i = ilk; i < son; ++i) {
+                const DevirIlacSatiri& r = satirlar[i];
+                if (!r.secili || r.StokID.isEmpty() || r.Adet <= 0)
+                    continue;
+                tasinan = true;
+                tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
+                if (!satir.execute({qint64(i), no, r.StokID, r.Adet, money(r.Fiyat), r.SarjNo}))
+                    return fail(satir.lastError());
+            }
+            if (ilk % (kBelgeSatiri * kOlayAraligi) == 0
+                && !adim(DevirAdimi::Stok, false, kSiraPayi * double(son) / double(satirlar.size())))
+                return false;
+            if (!tasinan)
                 continue;
-            const QPair<QString, QString> key{stok, dao::trKey(sarj.asString())};
-            if (!tarihler.contains(key))
-                tarihler.insert(key, {q.value(3).asString(), q.value(4).asString()});
+            if (!ust.execute({no, kDevirCarisi, kasaId, depoId, gun, gun, gun, money(tutar)}))
+                return fail(ust.lastError());
+            ++no;
         }
-        return q.lastError().isEmpty() || fail(q.lastError());
+        return true;
     }
 
     bool stokMiktarlari()
@@ -452,55 +469,40 @@ private:
             atlananlar << kStokDepoYok;
             return true;
         }
-        QHash<QString, QString> zararlilar;
-        QHash<QPair<QString, QString>, QPair<QString, QString>> tarihler;
-        if (!ilkSatirlar(zararlilar, tarihler))
-            return false;
+        const bool ok = belgeler(*kasaId, *depoId) && satirlar();
+        m_hedef.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmpDevirKalem"));
+        m_hedef.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmpDevirStok"));
+        return ok;
+    }
 
-        dao::Statement ust = m_hedef.prepare(QStringLiteral(
-            "INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, "
-            "Aciklama, Cikis, OdemeTipi, Resmi, Tutar) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '1', 'DEVREDEN MALLAR', 0, 'AÇIK HESAP', 1, ?)"));
-        dao::Statement alt = m_hedef.prepare(QStringLiteral(
-            "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo) "
-            "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"));
-        const QString gun = dao::isoDate(m_istek.gun);
-        const QString imalVarsayilan = dao::formatDate(m_istek.gun);
-        const QString miadVarsayilan = dao::formatDate(m_istek.gun.addYears(2));
-        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
-        for (std::size_t ilk = 0; ilk < satirlar.size(); ilk += kBelgeSatiri) {
-            const std::size_t son = std::min(satirlar.size(), ilk + kBelgeSatiri);
-            std::vector<const DevirIlacSatiri*> tasinan;
-            dao::Currency tutar;
-            for (std::size_t i = ilk; i < son; ++i) {
-                const DevirIlacSatiri& r = satirlar[i];
-                if (r.secili && !r.StokID.isEmpty() && r.Adet > 0) {
-                    tasinan.push_back(&r);
-                    tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
-                }
-            }
-            if (!adim(DevirAdimi::Stok, false, kIlkSatirPayi + (1 - kIlkSatirPayi) * double(son) / double(satirlar.size())))
-                return false;
-            // A group without a carried row leaves no document.
-            if (tasinan.empty())
-                continue;
-            const failure::Result<qint32> no = YeniHareketNo(m_hedef, true);
-            if (!no.ok())
-                return fail(no.error());
-            if (!ust.execute({no.value(), kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
-                return fail(ust.lastError());
-            for (const DevirIlacSatiri* r : tasinan) {
-                const QString stok = dao::trKey(r->StokID);
-                const QString zararli = zararlilar.value(stok);
-                const QPair<QString, QString> tarih = tarihler.value({stok, dao::trKey(r->SarjNo)});
-                if (!alt.execute({no.value(), r->StokID, r->Adet, money(r->Fiyat),
-                                  zararli.isEmpty() ? QStringLiteral("BELİRTİLMEMİŞ") : zararli,
-                                  tarih.first.isEmpty() ? imalVarsayilan : tarih.first,
-                                  tarih.second.isEmpty() ? miadVarsayilan : tarih.second,
-                                  r->SarjNo.isEmpty() ? QStringLiteral("0") : r->SarjNo}))
-                    return fail(alt.lastError());
-            }
-        }
-        return true;
+    // The lines of the documents, each carried row with what the open company's first line of its
+    // item (the harmful class) and of its item and batch (the dates) says, in list order.
+    bool satirlar()
+    {
+        const qint64 eskiSatir =
+            m_hedef.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM kaynak.tblMalHareketAlt")).asLong();
+        const qint64 tasinan = m_hedef.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.tmpDevirStok")).asLong();
+        dao::StepProgress adimlar(m_hedef, std::max<qint64>(1, kIlkSatirAdimi * eskiSatir + kTasinanSatirAdimi * tasinan),
+                                  [this](qint64 done, qint64 total) {
+                                      return adim(DevirAdimi::Stok, false,
+                                                  kSiraPayi + (1 - kSiraPayi) * double(std::min(done, total)) / double(total));
+                                  });
+        return run(QStringLiteral(
+                   "CREATE TEMP TABLE tmpDevirKalem AS SELECT d.StokID AS StokID, (SELECT a.Zararli FROM kaynak.tblMalHareketAlt AS a "
+                   "WHERE a.HareketAltID = (SELECT MIN(x.HareketAltID) FROM kaynak.tblMalHareketAlt AS x WHERE x.StokID = d.StokID)) AS Zararli "
+                   "FROM (SELECT DISTINCT StokID FROM temp.tmpDevirStok) AS d"))
+            && run(QStringLiteral("CREATE UNIQUE INDEX temp.tmpDevirKalem_StokID ON tmpDevirKalem (StokID COLLATE TURKISH)"))
+            && run(QStringLiteral(
+                       "INSERT INTO main.tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo) "
+                       "SELECT t.HareketID, t.StokID, t.Adet, t.Fiyat, 1, IFNULL(NULLIF(k.Zararli, ''), 'BELİRTİLMEMİŞ'), "
+                       "IFNULL(NULLIF(f.ImalTarihi, ''), :pImal), IFNULL(NULLIF(f.Miadi, ''), :pMiad), IFNULL(NULLIF(t.SarjNo, ''), '0') "
+                       "FROM temp.tmpDevirStok AS t LEFT JOIN temp.tmpDevirKalem AS k ON k.StokID = t.StokID COLLATE TURKISH "
+                       "LEFT JOIN kaynak.tblMalHareketAlt AS f ON f.HareketAltID = (SELECT MIN(x.HareketAltID) FROM kaynak.tblMalHareketAlt AS x "
+                       "  WHERE x.StokID = t.StokID AND x.SarjNo = IFNULL(t.SarjNo, '')) "
+                       "ORDER BY t.Sira"),
+                   dao::Params()
+                       .set(QStringLiteral("pImal"), dao::formatDate(m_istek.gun))
+                       .set(QStringLiteral("pMiad"), dao::formatDate(m_istek.gun.addYears(2))));
     }
 
     dao::Database& m_kaynak;

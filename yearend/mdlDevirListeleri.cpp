@@ -295,11 +295,15 @@ failure::Result<std::vector<DevirIlacBilgisi>> IlacListesiOku(dao::Database& db,
 
 failure::Result<double> StokToplami(dao::Database& db, const QDate& gun)
 {
+    // Every line as the kept figures count it, less the lines of documents dated on or after the day.
     dao::Query q = db.query(
-        QStringLiteral("SELECT %1 %2 WHERE %3 AND a.StokID IN (SELECT StokID FROM tblStok)")
-            .arg(BatchFigureSql(BatchNet), BatchLinesSql(), kSatirGunden),
+        QStringLiteral("SELECT (SELECT TOTAL(k.Miktar) FROM tblStokPartiToplam AS k WHERE k.StokID IN (SELECT StokID FROM tblStok)) "
+                       "- (SELECT TOTAL(%1) FROM tblMalHareketUst AS u INDEXED BY ix_tblMalHareketUst_Tarih "
+                       "  CROSS JOIN tblMalHareketAlt AS a INDEXED BY ix_tblMalHareketAlt_HareketID ON a.HareketID = u.HareketID "
+                       "  WHERE u.Tarih >= :pGun AND a.StokID IN (SELECT StokID FROM tblStok))")
+            .arg(KeptQuantitySql(QStringLiteral("u.Cikis"))),
         dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
-    const double toplam = q.next() ? q.value(0).asDouble() : 0;
+    const double toplam = q.next() ? q.value(0).asDouble() / kKeptQuantityScale : 0;
     if (!q.lastError().isEmpty())
         return failure::Failed{q.lastError()};
     return toplam;

@@ -32,8 +32,8 @@ const QString kStokDepoYok = QStringLiteral("Tanıtılmış bir depo bulunmadı�
 const QString kDevirCarisi = QStringLiteral("DEV00001");
 constexpr int kBelgeSatiri = 24; // list rows per carried goods document
 constexpr int kOlayAraligi = 256; // rows between progress calls
-// Virtual machine steps per goods line of the old company's totals, measured (the stock on hand
-// over every line is the most of them).
+// Virtual machine steps per row of the old company's totals (its cash and bank movements, its kept
+// batch figures).
 constexpr qint64 kToplamSatirAdimi = 16;
 // The part of the stock step that takes the list's rows; the rest writes the lines, reading the
 // first line of each item (virtual machine steps per goods line of the open company) and of each
@@ -178,7 +178,7 @@ public:
             return false;
         if (!kopyala(QStringLiteral("tblStok")))
             return false;
-        if (m_s.stokMiktar && !stokMiktarlari())
+        if (m_s.stokMiktar && !(indeksleriAl() && stokMiktarlari() && indeksleriKoy()))
             return false;
         if (!adim(DevirAdimi::Stok, true))
             return false;
@@ -195,7 +195,9 @@ public:
             if (!r.CariID.isEmpty())
                 eski.cari += r.Borclu ? r.Tutar : -r.Tutar;
         }
-        const qint64 satirlar = m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt")).asLong();
+        qint64 satirlar = 0;
+        for (const char* table : {"tblKasaIslem", "tblBankaHareket", "tblCariHareket", "tblStokPartiToplam"})
+            satirlar += m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM %1").arg(QLatin1String(table))).asLong();
         bool ok;
         {
             dao::StepProgress adimlar(m_kaynak, kToplamSatirAdimi * satirlar,
@@ -279,9 +281,12 @@ private:
     }
 
 public:
+    // False once the user stopped the run, here or from outside.
     bool yuzde(int oran)
     {
         m_yuzde = oran;
+        if (m_istek.durduruldu && m_istek.durduruldu())
+            return fail(kDevirDurduruldu);
         return !m_istek.yuzde || m_istek.yuzde(oran) || fail(kDevirDurduruldu);
     }
     // Told again from within a statement: the bar stays, the window paints.
@@ -407,6 +412,33 @@ private:
         return true;
     }
 
+    // The goods documents' indexes rest while their lines are written, and are made once after.
+    bool indeksleriAl()
+    {
+        QStringList adlar;
+        {
+            dao::Query q = m_hedef.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                                        "AND tbl_name IN ('tblMalHareketUst', 'tblMalHareketAlt') ORDER BY rowid"));
+            while (q.next()) {
+                adlar << q.value(0).asString();
+                m_indeksler << q.value(1).asString();
+            }
+            if (!q.lastError().isEmpty())
+                return fail(q.lastError());
+        }
+        for (const QString& ad : adlar)
+            if (!run(QStringLiteral("DROP INDEX main.\"%1\"").arg(ad)))
+                return false;
+        return true;
+    }
+    bool indeksleriKoy()
+    {
+        for (const QString& sql : std::exchange(m_indeksler, {}))
+            if (!run(sql))
+                return false;
+        return true;
+    }
+
     // The carried rows of the stock list in list order (its place in the list, the document it goes
     // into) in a table of the new database's connection: the rows are grouped kBelgeSatiri places
     // of the list to a document, and a group without a carried row leaves no document.
@@ -510,6 +542,7 @@ private:
     const DevirIstegi& m_istek;
     const DevirSecenekleri& m_s;
     QStringList m_tetikler; // the kept figures' triggers while they rest
+    QStringList m_indeksler; // the goods documents' indexes while they rest
     int m_yuzde = 0; // the last told
 };
 

@@ -447,8 +447,8 @@ TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
 }
 
 // The run tells how far it is in order from start to end, also from within its long statements (the
-// old company's totals over every goods line, the reading of each batch's first line); stopped
-// there, it writes nothing.
+// writing of the carried lines, which reads each item's and batch's first line); stopped there, it
+// writes nothing.
 TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWritesNothing)
 {
     kasa(1, "MERKEZ", true);
@@ -478,12 +478,11 @@ TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWri
     auto within = [&told](int from, int to) {
         return std::count_if(told.begin(), told.end(), [&](int y) { return y > from && y < to; });
     };
-    EXPECT_GE(within(10, 25), 2); // the totals
-    EXPECT_GE(within(40, 62), 2); // the first lines
+    EXPECT_GE(within(46, 95), 2); // the carried lines
     EXPECT_EQ(told.last(), 95);
 
     const QStringList before = dump();
-    durdurulan.yuzde = [](int yuzde) { return yuzde <= 10 || yuzde >= 25; };
+    durdurulan.yuzde = [](int yuzde) { return yuzde <= 46 || yuzde >= 95; };
     const DevirSonucu r = YilSonuDevri(db, durdurulan);
     EXPECT_EQ(r.kind, DevirSonucu::Basarisiz);
     EXPECT_EQ(r.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");

@@ -66,16 +66,62 @@ public:
     QString error;
     QStringList atlananlar;
 
-    // Every "tbl" table emptied except the own-company record, the bank names and the invoice layout.
-    bool bosalt()
+    // The new database's tables as the open company's, empty but for the own-company record, the
+    // bank names, the invoice layout and the tables that are not the books' (copied row for row),
+    // with its numbering and its triggers; the goods documents' indexes and the kept figures' are
+    // made once their rows are in (indeksleriKoy), and so are the kept figures' triggers (tetikleriKoy).
+    bool kur()
     {
         static const QStringList kalanlar{QStringLiteral("tblSirketim"), QStringLiteral("tblBankalar"),
                                           QStringLiteral("tblFaturaAyar")};
-        for (const QString& table : m_hedef.tableNames()) {
-            if (table.startsWith(QLatin1String("tbl"), Qt::CaseInsensitive) && !kalanlar.contains(table)
-                && !run(QStringLiteral("DELETE FROM main.\"%1\"").arg(table)))
+        // The goods documents first: their triggers keep the figures.
+        static const QStringList sonraIndekslenen{QStringLiteral("tblMalHareketUst"), QStringLiteral("tblMalHareketAlt"),
+                                                  QStringLiteral("tblMalHareketToplam"), QStringLiteral("tblStokPartiToplam")};
+        QStringList tablolar, kopyalanan, simdi;
+        {
+            dao::Query q = m_hedef.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM kaynak.sqlite_master "
+                                                        "WHERE sql IS NOT NULL ORDER BY rowid"));
+            while (q.next()) {
+                const QString type = q.value(0).asString();
+                const QString name = q.value(1).asString();
+                const QString sql = q.value(3).asString();
+                if (type == QLatin1String("table")) {
+                    if (name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) != 0)
+                        tablolar << sql; // made with the first table that numbers its rows
+                    if (!name.startsWith(QLatin1String("tbl"), Qt::CaseInsensitive) || kalanlar.contains(name))
+                        kopyalanan << name;
+                } else if (type == QLatin1String("trigger") && sonraIndekslenen.mid(0, 2).contains(q.value(2).asString(), Qt::CaseInsensitive)) {
+                    m_tetikler << sql; // the kept figures' triggers
+                } else if (type == QLatin1String("index") && sonraIndekslenen.contains(q.value(2).asString(), Qt::CaseInsensitive)) {
+                    m_indeksler << sql;
+                } else {
+                    simdi << sql;
+                }
+            }
+            if (!q.lastError().isEmpty())
+                return fail(q.lastError());
+        }
+        for (const QString& sql : tablolar)
+            if (!run(sql))
+                return false;
+        for (const QString& table : kopyalanan) {
+            const QString columns = quotedColumns(m_hedef.fieldNames(table));
+            const bool rowid = !m_hedef.scalar(QStringLiteral("SELECT sql LIKE '%WITHOUT ROWID%' FROM main.sqlite_master WHERE name = ?"), {table}).asBool();
+            if (!run(QStringLiteral("INSERT INTO main.\"%1\" (%2%3) SELECT %2%3 FROM kaynak.\"%1\"")
+                         .arg(table, rowid ? QStringLiteral("rowid, ") : QString(), columns)))
                 return false;
         }
+        for (const QString& sql : simdi)
+            if (!run(sql))
+                return false;
+        return true;
+    }
+
+    bool indeksleriKoy()
+    {
+        for (const QString& sql : std::exchange(m_indeksler, {}))
+            if (!run(sql))
+                return false;
         return true;
     }
 
@@ -178,7 +224,7 @@ public:
             return false;
         if (!kopyala(QStringLiteral("tblStok")))
             return false;
-        if (m_s.stokMiktar && !(indeksleriAl() && stokMiktarlari() && indeksleriKoy()))
+        if (m_s.stokMiktar && !stokMiktarlari())
             return false;
         if (!adim(DevirAdimi::Stok, true))
             return false;
@@ -222,16 +268,7 @@ public:
     // Everything the new company holds: its rows are dated on the day of the transfer.
     bool yeniToplamlar() { return toplamlar(m_hedef, m_istek.gun.addDays(1), yeni); }
 
-    // The kept figures' triggers rest while the new database is emptied and filled; the figures are
-    // then made afresh from its lines and the triggers put back.
-    bool tetikleriAl()
-    {
-        const failure::Result<QStringList> alinan = SuspendKeptFigures(m_hedef);
-        if (!alinan.ok())
-            return fail(alinan.error());
-        m_tetikler = alinan.value();
-        return true;
-    }
+    // The figures are made from the new database's lines, and its triggers put in.
     bool tetikleriKoy()
     {
         const failure::Result<> konan = RestoreKeptFigures(m_hedef, m_tetikler);
@@ -412,33 +449,6 @@ private:
         return true;
     }
 
-    // The goods documents' indexes rest while their lines are written, and are made once after.
-    bool indeksleriAl()
-    {
-        QStringList adlar;
-        {
-            dao::Query q = m_hedef.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                                        "AND tbl_name IN ('tblMalHareketUst', 'tblMalHareketAlt') ORDER BY rowid"));
-            while (q.next()) {
-                adlar << q.value(0).asString();
-                m_indeksler << q.value(1).asString();
-            }
-            if (!q.lastError().isEmpty())
-                return fail(q.lastError());
-        }
-        for (const QString& ad : adlar)
-            if (!run(QStringLiteral("DROP INDEX main.\"%1\"").arg(ad)))
-                return false;
-        return true;
-    }
-    bool indeksleriKoy()
-    {
-        for (const QString& sql : std::exchange(m_indeksler, {}))
-            if (!run(sql))
-                return false;
-        return true;
-    }
-
     // The carried rows of the stock list in list order (its place in the list, the document it goes
     // into) in a table of the new database's connection: the rows are grouped kBelgeSatiri places
     // of the list to a document, and a group without a carried row leaves no document.
@@ -541,8 +551,8 @@ private:
     dao::Database& m_hedef;
     const DevirIstegi& m_istek;
     const DevirSecenekleri& m_s;
-    QStringList m_tetikler; // the kept figures' triggers while they rest
-    QStringList m_indeksler; // the goods documents' indexes while they rest
+    QStringList m_tetikler; // the triggers, made last
+    QStringList m_indeksler; // the goods documents' and their figures' indexes, made once they are filled
     int m_yuzde = 0; // the last told
 };
 
@@ -557,12 +567,21 @@ DevirSonucu basarisiz(const QString& message)
 // The new database written beside the target: copied, then emptied and filled in one transaction.
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
-    bool durdu = false;
-    std::function<bool(qint64, qint64)> kopyalanan; // the copy's share: the first five percent
-    if (istek.yuzde)
-        kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
-    if (const failure::Result<> copied = kaynak.copyTo(staged, kopyalanan); !copied.ok())
-        return basarisiz(durdu ? kDevirDurduruldu : copied.error());
+    if (const failure::Result<> made = files::createPrivateFile(staged); !made.ok())
+        return basarisiz(made.error());
+    // The new file begins as the open company's: its page size and vacuum mode, set before its first
+    // page is written, and its versions, written through the open company's connection.
+    if (!kaynak.execute(QStringLiteral("ATTACH DATABASE ? AS yeni"), {staged}))
+        return basarisiz(kaynak.lastError());
+    QString why;
+    for (const char* pragma : {"page_size", "auto_vacuum", "user_version", "application_id"}) {
+        const dao::Value v = kaynak.scalar(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(pragma)));
+        if (why.isEmpty() && (v.isNull() || !kaynak.execute(QStringLiteral("PRAGMA yeni.%1 = %2").arg(QLatin1String(pragma)).arg(v.asLong()))))
+            why = kaynak.lastError();
+    }
+    kaynak.execute(QStringLiteral("DETACH DATABASE yeni"));
+    if (!why.isEmpty())
+        return basarisiz(why);
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -571,8 +590,7 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     std::optional<dao::WorkConnection> hedefDurum;
     if (istek.durum)
         hedefDurum.emplace(*istek.durum, hedef);
-    // A failed run removes the file, so it keeps no journal (one in memory would hold every page
-    // the emptying frees); the file is flushed once complete.
+    // A failed run removes the file, so it keeps no journal; the file is flushed once complete.
     hedef.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
     hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     // The open company is read by its file, attached before the transaction (it cannot be inside).
@@ -582,26 +600,22 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     // Within the statements of both databases the window paints and Esc is heard; a statement
     // stopped so fails, and the run with it.
     std::optional<dao::StatementWatch> hedefIzi, kaynakIzi;
-    auto izle = [&] {
-        if (istek.yuzde) {
-            hedefIzi.emplace(hedef, [&devir] { return devir.surdur(); });
-            kaynakIzi.emplace(kaynak, [&devir] { return devir.surdur(); });
-        }
-    };
-    auto birak = [&] {
-        kaynakIzi.reset();
-        hedefIzi.reset();
-    };
+    if (istek.yuzde) {
+        hedefIzi.emplace(hedef, [&devir] { return devir.surdur(); });
+        kaynakIzi.emplace(kaynak, [&devir] { return devir.surdur(); });
+    }
     bool ok;
     {
         dao::Transaction tx(hedef);
-        izle();
-        ok = devir.yuzde(5) && devir.tetikleriAl() && devir.bosalt() && devir.yuzde(10)
+        ok = devir.yuzde(5) && devir.kur() && devir.yuzde(10)
             && (!istek.aktar
                 || (devir.eskiToplamlar(10, 25) && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
                     && devir.yeniCariToplami() && devir.stok()))
-            && devir.tetikleriKoy() && (!istek.aktar || devir.yeniToplamlar());
-        birak(); // a stopped watch would stop the rollback too
+            && devir.tetikleriKoy() && devir.indeksleriKoy() && (!istek.aktar || devir.yeniToplamlar())
+            && devir.yuzde(95);
+        // A stopped watch would stop the rollback too.
+        kaynakIzi.reset();
+        hedefIzi.reset();
         if (ok && !tx.commit()) {
             devir.error = hedef.lastError();
             ok = false;
@@ -610,27 +624,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     hedef.execute(QStringLiteral("DETACH DATABASE kaynak"));
     if (!ok)
         return basarisiz(devir.error);
-    // The copy still holds the pages the old company's rows left free: the new year's file is
-    // written anew, compact, and takes the copy's place.
-    if (!devir.yuzde(95))
-        return basarisiz(devir.error);
-    const QString compact = staged + QStringLiteral(".part");
-    files::removeFile(compact);
-    izle();
-    ok = files::createPrivateFile(compact).ok() && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
-    durdu = (hedefIzi && hedefIzi->stopped()) || (istek.durum && istek.durum->stopped());
-    birak();
-    if (!ok) {
-        const QString why = durdu ? devir.error : hedef.lastError();
-        files::removeFile(compact);
-        return basarisiz(why);
-    }
     hedefDurum.reset();
     hedef.close();
-    if (const failure::Result<> placed = files::replaceFile(compact, staged); !placed.ok()) {
-        files::removeFile(compact);
-        return basarisiz(placed.error());
-    }
     if (!files::syncFile(staged))
         return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
     atlananlar = devir.atlananlar;

@@ -593,6 +593,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     // A failed run removes the file, so it keeps no journal; the file is flushed once complete.
     hedef.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
     hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    // Its indexes are sorted on helper threads.
+    hedef.execute(QStringLiteral("PRAGMA threads = 4"));
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
         return basarisiz(hedef.lastError());

@@ -504,6 +504,19 @@ TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWri
     EXPECT_EQ(kesildi.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
     EXPECT_FALSE(QFile::exists(kesilen.hedefYol));
     EXPECT_EQ(registered("KES"), 0);
+
+    // Stopped from outside between two steps, no statement running long enough to hear it: the
+    // run stops at its next step.
+    bool dur = false;
+    DevirIstegi arada = i;
+    arada.hedefYol = dir.filePath(QStringLiteral("ARA.mdb"));
+    arada.ilerleme = [&dur](DevirAdimi adim, bool bitti) { dur = dur || (adim == DevirAdimi::Kasa && bitti); };
+    arada.durduruldu = [&dur] { return dur; };
+    const DevirSonucu ara = YilSonuDevri(db, arada);
+    EXPECT_EQ(ara.kind, DevirSonucu::Basarisiz);
+    EXPECT_EQ(ara.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
+    EXPECT_FALSE(QFile::exists(arada.hedefYol));
+    EXPECT_EQ(registered("ARA"), 0);
 }
 
 TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)

@@ -8,6 +8,7 @@
 #include "yearend/mdlYilSonu.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <array>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,15 @@ namespace {
 double msSince(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The process's peak resident memory starts again from what it holds now, so that the next
+// bench::peakRssMb() tells the peak of what runs from here on.
+void restartPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 } // namespace
@@ -40,11 +50,12 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
     }
     dao::Database db = dao::Database::open(source);
     const QDate gun = QDate::currentDate();
-    double listsMs = 0, runMs = 0, accountsMs = 0, fileRatio = 0, fileMb = 0;
+    double listsMs = 0, runMs = 0, accountsMs = 0, fileRatio = 0, fileMb = 0, runPeakMb = 0;
     std::size_t accounts = 0, stockRows = 0;
     int run = 0;
     for (auto _ : state) {
         // The lists as the screen fills them: the work tables, then the first page of each read.
+        restartPeakRss();
         QElapsedTimer t;
         t.start();
         QString error;
@@ -88,6 +99,7 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
         error = DevirSatirlariniOku(db, true, istek.cariler, istek.ilaclar).error();
         const DevirSonucu sonuc = error.isEmpty() ? YilSonuDevri(db, istek) : DevirSonucu{};
         runMs = msSince(r);
+        runPeakMb = std::max(runPeakMb, bench::peakRssMb());
         if (sonuc.kind != DevirSonucu::Aktarildi) {
             state.SkipWithError(qPrintable(error.isEmpty() ? sonuc.message : error));
             return;
@@ -131,6 +143,8 @@ static void yearEndTransfer(benchmark::State& state, const QString& company)
     state.counters["total_s"] = (listsMs + runMs) / 1000;
     state.counters["new_file_mb"] = fileMb;
     state.counters["peak_rss_mb"] = bench::peakRssMb();
+    // The lists and the run alone, from what the process held before them.
+    state.counters["run_peak_rss_mb"] = runPeakMb;
     state.counters["new_file_to_compact"] = fileRatio;
     state.counters["per_account_runs_all_ms"] = perAccountMs * double(accounts);
     state.counters["ratio_per_account_to_set_based"] = accountsMs > 0 ? perAccountMs * double(accounts) / accountsMs : 0;

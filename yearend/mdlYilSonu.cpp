@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -33,14 +32,15 @@ const QString kStokDepoYok = QStringLiteral("Tanıtılmış bir depo bulunmadı�
 const QString kDevirCarisi = QStringLiteral("DEV00001");
 constexpr int kBelgeSatiri = 24; // list rows per carried goods document
 constexpr int kOlayAraligi = 256; // rows between progress calls
-// Virtual machine steps per goods line of the old company's totals, measured (the stock on hand
-// over every line is the most of them).
+// Virtual machine steps per row of the old company's totals (its cash and bank movements, its kept
+// batch figures).
 constexpr qint64 kToplamSatirAdimi = 16;
-// The part of the stock step that reads the first line of each item and batch, and the virtual
-// machine steps per goods line of that pass: measured 27 where most lines are a batch of their own,
-// fewer where the batches repeat.
-constexpr double kIlkSatirPayi = 0.4;
-constexpr qint64 kIlkSatirAdimi = 20;
+// The part of the stock step that takes the list's rows; the rest writes the lines, reading the
+// first line of each item (virtual machine steps per goods line of the open company) and of each
+// carried row's item and batch (steps per carried row).
+constexpr double kSiraPayi = 0.1;
+constexpr qint64 kIlkSatirAdimi = 8;
+constexpr qint64 kTasinanSatirAdimi = 40;
 
 // Card instalments dated before the day of the transfer (or undated) that reach or leave the bank
 // on that day or later: the new company holds them, with their vouchers, once the bank balances
@@ -76,16 +76,62 @@ public:
     QString error;
     QStringList atlananlar;
 
-    // Every "tbl" table emptied except the own-company record, the bank names and the invoice layout.
-    bool bosalt()
+    // The new database's tables as the open company's, empty but for the own-company record, the
+    // bank names, the invoice layout and the tables that are not the books' (copied row for row),
+    // with its numbering and its triggers; the goods documents' indexes and the kept figures' are
+    // made once their rows are in (indeksleriKoy), and so are the kept figures' triggers (tetikleriKoy).
+    bool kur()
     {
         static const QStringList kalanlar{QStringLiteral("tblSirketim"), QStringLiteral("tblBankalar"),
                                           QStringLiteral("tblFaturaAyar")};
-        for (const QString& table : m_hedef.tableNames()) {
-            if (table.startsWith(QLatin1String("tbl"), Qt::CaseInsensitive) && !kalanlar.contains(table)
-                && !run(QStringLiteral("DELETE FROM main.\"%1\"").arg(table)))
+        // The goods documents first: their triggers keep the figures.
+        static const QStringList sonraIndekslenen{QStringLiteral("tblMalHareketUst"), QStringLiteral("tblMalHareketAlt"),
+                                                  QStringLiteral("tblMalHareketToplam"), QStringLiteral("tblStokPartiToplam")};
+        QStringList tablolar, kopyalanan, simdi;
+        {
+            dao::Query q = m_hedef.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM kaynak.sqlite_master "
+                                                        "WHERE sql IS NOT NULL ORDER BY rowid"));
+            while (q.next()) {
+                const QString type = q.value(0).asString();
+                const QString name = q.value(1).asString();
+                const QString sql = q.value(3).asString();
+                if (type == QLatin1String("table")) {
+                    if (name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) != 0)
+                        tablolar << sql; // made with the first table that numbers its rows
+                    if (!name.startsWith(QLatin1String("tbl"), Qt::CaseInsensitive) || kalanlar.contains(name))
+                        kopyalanan << name;
+                } else if (type == QLatin1String("trigger") && sonraIndekslenen.mid(0, 2).contains(q.value(2).asString(), Qt::CaseInsensitive)) {
+                    m_tetikler << sql; // the kept figures' triggers
+                } else if (type == QLatin1String("index") && sonraIndekslenen.contains(q.value(2).asString(), Qt::CaseInsensitive)) {
+                    m_indeksler << sql;
+                } else {
+                    simdi << sql;
+                }
+            }
+            if (!q.lastError().isEmpty())
+                return fail(q.lastError());
+        }
+        for (const QString& sql : tablolar)
+            if (!run(sql))
+                return false;
+        for (const QString& table : kopyalanan) {
+            const QString columns = quotedColumns(m_hedef.fieldNames(table));
+            const bool rowid = !m_hedef.scalar(QStringLiteral("SELECT sql LIKE '%WITHOUT ROWID%' FROM main.sqlite_master WHERE name = ?"), {table}).asBool();
+            if (!run(QStringLiteral("INSERT INTO main.\"%1\" (%2%3) SELECT %2%3 FROM kaynak.\"%1\"")
+                         .arg(table, rowid ? QStringLiteral("rowid, ") : QString(), columns)))
                 return false;
         }
+        for (const QString& sql : simdi)
+            if (!run(sql))
+                return false;
+        return true;
+    }
+
+    bool indeksleriKoy()
+    {
+        for (const QString& sql : std::exchange(m_indeksler, {}))
+            if (!run(sql))
+                return false;
         return true;
     }
 
@@ -222,7 +268,9 @@ public:
             if (!r.CariID.isEmpty())
                 eski.cari += r.Borclu ? r.Tutar : -r.Tutar;
         }
-        const qint64 satirlar = m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt")).asLong();
+        qint64 satirlar = 0;
+        for (const char* table : {"tblKasaIslem", "tblBankaHareket", "tblCariHareket", "tblStokPartiToplam"})
+            satirlar += m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM %1").arg(QLatin1String(table))).asLong();
         bool ok;
         {
             dao::StepProgress adimlar(m_kaynak, kToplamSatirAdimi * satirlar,
@@ -261,16 +309,7 @@ public:
         return true;
     }
 
-    // The kept figures' triggers rest while the new database is emptied and filled; the figures are
-    // then made afresh from its lines and the triggers put back.
-    bool tetikleriAl()
-    {
-        const failure::Result<QStringList> alinan = SuspendKeptFigures(m_hedef);
-        if (!alinan.ok())
-            return fail(alinan.error());
-        m_tetikler = alinan.value();
-        return true;
-    }
+    // The figures are made from the new database's lines, and its triggers put in.
     bool tetikleriKoy()
     {
         const failure::Result<> konan = RestoreKeptFigures(m_hedef, m_tetikler);
@@ -321,9 +360,12 @@ private:
     }
 
 public:
+    // False once the user stopped the run, here or from outside.
     bool yuzde(int oran)
     {
         m_yuzde = oran;
+        if (m_istek.durduruldu && m_istek.durduruldu())
+            return fail(kDevirDurduruldu);
         return !m_istek.yuzde || m_istek.yuzde(oran) || fail(kDevirDurduruldu);
     }
     // Told again from within a statement: the bar stays, the window paints.
@@ -482,30 +524,47 @@ private:
         return etkiler;
     }
 
-    // The first line of each item, and of each item and batch, in the open company: the first line
-    // of each item and batch, found in one pass over the index of items and batches, read in the
-    // order the lines were written (the first of an item is the first of its batches' firsts).
-    bool ilkSatirlar(QHash<QString, QString>& zararlilar, QHash<QPair<QString, QString>, QPair<QString, QString>>& tarihler)
+    // The carried rows of the stock list in list order (its place in the list, the document it goes
+    // into) in a table of the new database's connection: the rows are grouped kBelgeSatiri places
+    // of the list to a document, and a group without a carried row leaves no document.
+    bool belgeler(qint64 kasaId, qint64 depoId)
     {
-        const qint64 satirlar = m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblMalHareketAlt")).asLong();
-        dao::StepProgress adimlar(m_kaynak, std::max<qint64>(1, kIlkSatirAdimi * satirlar), [this](qint64 done, qint64 total) {
-            return adim(DevirAdimi::Stok, false, kIlkSatirPayi * double(std::min(done, total)) / double(total));
-        });
-        dao::Query q = m_kaynak.query(
-            QStringLiteral("SELECT StokID, SarjNo, Zararli, ImalTarihi, Miadi FROM tblMalHareketAlt WHERE HareketAltID IN "
-                           "(SELECT MIN(HareketAltID) FROM tblMalHareketAlt GROUP BY StokID, SarjNo) ORDER BY HareketAltID"));
-        while (q.next()) {
-            const QString stok = dao::trKey(q.value(0).asString());
-            if (!zararlilar.contains(stok))
-                zararlilar.insert(stok, q.value(2).asString());
-            const dao::Value sarj = q.value(1);
-            if (sarj.isNull())
+        if (!run(QStringLiteral("CREATE TEMP TABLE tmpDevirStok (Sira INTEGER PRIMARY KEY, HareketID INTEGER, "
+                                "StokID TEXT COLLATE TURKISH, Adet REAL, Fiyat INTEGER, SarjNo TEXT COLLATE TURKISH)")))
+            return false;
+        const failure::Result<qint32> ilkNo = YeniHareketNo(m_hedef, true);
+        if (!ilkNo.ok())
+            return fail(ilkNo.error());
+        dao::Statement ust = m_hedef.prepare(QStringLiteral(
+            "INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, "
+            "Aciklama, Cikis, OdemeTipi, Resmi, Tutar) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '1', 'DEVREDEN MALLAR', 0, 'AÇIK HESAP', 1, ?)"));
+        dao::Statement satir = m_hedef.prepare(QStringLiteral("INSERT INTO temp.tmpDevirStok VALUES (?, ?, ?, ?, ?, ?)"));
+        const QString gun = dao::isoDate(m_istek.gun);
+        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
+        qint32 no = ilkNo.value();
+        for (std::size_t ilk = 0; ilk < satirlar.size(); ilk += kBelgeSatiri) {
+            const std::size_t son = std::min(satirlar.size(), ilk + kBelgeSatiri);
+            dao::Currency tutar;
+            bool tasinan = false;
+            for (std::size_t i = ilk; i < son; ++i) {
+                const DevirIlacSatiri& r = satirlar[i];
+                if (!r.secili || r.StokID.isEmpty() || r.Adet <= 0)
+                    continue;
+                tasinan = true;
+                tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
+                if (!satir.execute({qint64(i), no, r.StokID, r.Adet, money(r.Fiyat), r.SarjNo}))
+                    return fail(satir.lastError());
+            }
+            if (ilk % (kBelgeSatiri * kOlayAraligi) == 0
+                && !adim(DevirAdimi::Stok, false, kSiraPayi * double(son) / double(satirlar.size())))
+                return false;
+            if (!tasinan)
                 continue;
-            const QPair<QString, QString> key{stok, dao::trKey(sarj.asString())};
-            if (!tarihler.contains(key))
-                tarihler.insert(key, {q.value(3).asString(), q.value(4).asString()});
+            if (!ust.execute({no, kDevirCarisi, kasaId, depoId, gun, gun, gun, money(tutar)}))
+                return fail(ust.lastError());
+            ++no;
         }
-        return q.lastError().isEmpty() || fail(q.lastError());
+        return true;
     }
 
     bool stokMiktarlari()
@@ -527,62 +586,48 @@ private:
             atlananlar << kStokDepoYok;
             return true;
         }
-        QHash<QString, QString> zararlilar;
-        QHash<QPair<QString, QString>, QPair<QString, QString>> tarihler;
-        if (!ilkSatirlar(zararlilar, tarihler))
-            return false;
+        const bool ok = belgeler(*kasaId, *depoId) && satirlar();
+        m_hedef.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmpDevirKalem"));
+        m_hedef.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmpDevirStok"));
+        return ok;
+    }
 
-        dao::Statement ust = m_hedef.prepare(QStringLiteral(
-            "INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, "
-            "Aciklama, Cikis, OdemeTipi, Resmi, Tutar) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '1', 'DEVREDEN MALLAR', 0, 'AÇIK HESAP', 1, ?)"));
-        dao::Statement alt = m_hedef.prepare(QStringLiteral(
-            "INSERT INTO tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo) "
-            "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"));
-        const QString gun = dao::isoDate(m_istek.gun);
-        const QString imalVarsayilan = dao::formatDate(m_istek.gun);
-        const QString miadVarsayilan = dao::formatDate(m_istek.gun.addYears(2));
-        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
-        for (std::size_t ilk = 0; ilk < satirlar.size(); ilk += kBelgeSatiri) {
-            const std::size_t son = std::min(satirlar.size(), ilk + kBelgeSatiri);
-            std::vector<const DevirIlacSatiri*> tasinan;
-            dao::Currency tutar;
-            for (std::size_t i = ilk; i < son; ++i) {
-                const DevirIlacSatiri& r = satirlar[i];
-                if (r.secili && !r.StokID.isEmpty() && r.Adet > 0) {
-                    tasinan.push_back(&r);
-                    tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
-                }
-            }
-            if (!adim(DevirAdimi::Stok, false, kIlkSatirPayi + (1 - kIlkSatirPayi) * double(son) / double(satirlar.size())))
-                return false;
-            // A group without a carried row leaves no document.
-            if (tasinan.empty())
-                continue;
-            const failure::Result<qint32> no = YeniHareketNo(m_hedef, true);
-            if (!no.ok())
-                return fail(no.error());
-            if (!ust.execute({no.value(), kDevirCarisi, *kasaId, *depoId, gun, gun, gun, money(tutar)}))
-                return fail(ust.lastError());
-            for (const DevirIlacSatiri* r : tasinan) {
-                const QString stok = dao::trKey(r->StokID);
-                const QString zararli = zararlilar.value(stok);
-                const QPair<QString, QString> tarih = tarihler.value({stok, dao::trKey(r->SarjNo)});
-                if (!alt.execute({no.value(), r->StokID, r->Adet, money(r->Fiyat),
-                                  zararli.isEmpty() ? QStringLiteral("BELİRTİLMEMİŞ") : zararli,
-                                  tarih.first.isEmpty() ? imalVarsayilan : tarih.first,
-                                  tarih.second.isEmpty() ? miadVarsayilan : tarih.second,
-                                  r->SarjNo.isEmpty() ? QStringLiteral("0") : r->SarjNo}))
-                    return fail(alt.lastError());
-            }
-        }
-        return true;
+    // The lines of the documents, each carried row with what the open company's first line of its
+    // item (the harmful class) and of its item and batch (the dates) says, in list order.
+    bool satirlar()
+    {
+        const qint64 eskiSatir =
+            m_hedef.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM kaynak.tblMalHareketAlt")).asLong();
+        const qint64 tasinan = m_hedef.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.tmpDevirStok")).asLong();
+        dao::StepProgress adimlar(m_hedef, std::max<qint64>(1, kIlkSatirAdimi * eskiSatir + kTasinanSatirAdimi * tasinan),
+                                  [this](qint64 done, qint64 total) {
+                                      return adim(DevirAdimi::Stok, false,
+                                                  kSiraPayi + (1 - kSiraPayi) * double(std::min(done, total)) / double(total));
+                                  });
+        return run(QStringLiteral(
+                   "CREATE TEMP TABLE tmpDevirKalem AS SELECT d.StokID AS StokID, (SELECT a.Zararli FROM kaynak.tblMalHareketAlt AS a "
+                   "WHERE a.HareketAltID = (SELECT MIN(x.HareketAltID) FROM kaynak.tblMalHareketAlt AS x WHERE x.StokID = d.StokID)) AS Zararli "
+                   "FROM (SELECT DISTINCT StokID FROM temp.tmpDevirStok) AS d"))
+            && run(QStringLiteral("CREATE UNIQUE INDEX temp.tmpDevirKalem_StokID ON tmpDevirKalem (StokID COLLATE TURKISH)"))
+            && run(QStringLiteral(
+                       "INSERT INTO main.tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo) "
+                       "SELECT t.HareketID, t.StokID, t.Adet, t.Fiyat, 1, IFNULL(NULLIF(k.Zararli, ''), 'BELİRTİLMEMİŞ'), "
+                       "IFNULL(NULLIF(f.ImalTarihi, ''), :pImal), IFNULL(NULLIF(f.Miadi, ''), :pMiad), IFNULL(NULLIF(t.SarjNo, ''), '0') "
+                       "FROM temp.tmpDevirStok AS t LEFT JOIN temp.tmpDevirKalem AS k ON k.StokID = t.StokID COLLATE TURKISH "
+                       "LEFT JOIN kaynak.tblMalHareketAlt AS f ON f.HareketAltID = (SELECT MIN(x.HareketAltID) FROM kaynak.tblMalHareketAlt AS x "
+                       "  WHERE x.StokID = t.StokID AND x.SarjNo = IFNULL(t.SarjNo, '')) "
+                       "ORDER BY t.Sira"),
+                   dao::Params()
+                       .set(QStringLiteral("pImal"), dao::formatDate(m_istek.gun))
+                       .set(QStringLiteral("pMiad"), dao::formatDate(m_istek.gun.addYears(2))));
     }
 
     dao::Database& m_kaynak;
     dao::Database& m_hedef;
     const DevirIstegi& m_istek;
     const DevirSecenekleri& m_s;
-    QStringList m_tetikler; // the kept figures' triggers while they rest
+    QStringList m_tetikler; // the triggers, made last
+    QStringList m_indeksler; // the goods documents' and their figures' indexes, made once they are filled
     int m_yuzde = 0; // the last told
 };
 
@@ -597,12 +642,21 @@ DevirSonucu basarisiz(const QString& message)
 // The new database written beside the target: copied, then emptied and filled in one transaction.
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
-    bool durdu = false;
-    std::function<bool(qint64, qint64)> kopyalanan; // the copy's share: the first five percent
-    if (istek.yuzde)
-        kopyalanan = [&](qint64 done, qint64 total) { return istek.yuzde(int(5 * done / std::max<qint64>(1, total))) || !(durdu = true); };
-    if (const failure::Result<> copied = kaynak.copyTo(staged, kopyalanan); !copied.ok())
-        return basarisiz(durdu ? kDevirDurduruldu : copied.error());
+    if (const failure::Result<> made = files::createPrivateFile(staged); !made.ok())
+        return basarisiz(made.error());
+    // The new file begins as the open company's: its page size and vacuum mode, set before its first
+    // page is written, and its versions, written through the open company's connection.
+    if (!kaynak.execute(QStringLiteral("ATTACH DATABASE ? AS yeni"), {staged}))
+        return basarisiz(kaynak.lastError());
+    QString why;
+    for (const char* pragma : {"page_size", "auto_vacuum", "user_version", "application_id"}) {
+        const dao::Value v = kaynak.scalar(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(pragma)));
+        if (why.isEmpty() && (v.isNull() || !kaynak.execute(QStringLiteral("PRAGMA yeni.%1 = %2").arg(QLatin1String(pragma)).arg(v.asLong()))))
+            why = kaynak.lastError();
+    }
+    kaynak.execute(QStringLiteral("DETACH DATABASE yeni"));
+    if (!why.isEmpty())
+        return basarisiz(why);
     dao::OpenError e;
     dao::Database hedef = dao::Database::open(staged, &e, dao::Database::NoCheck);
     if (!hedef.isOpen())
@@ -611,10 +665,11 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     std::optional<dao::WorkConnection> hedefDurum;
     if (istek.durum)
         hedefDurum.emplace(*istek.durum, hedef);
-    // A failed run removes the file, so it keeps no journal (one in memory would hold every page
-    // the emptying frees); the file is flushed once complete.
+    // A failed run removes the file, so it keeps no journal; the file is flushed once complete.
     hedef.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
     hedef.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    // Its indexes are sorted on helper threads.
+    hedef.execute(QStringLiteral("PRAGMA threads = 4"));
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
         return basarisiz(hedef.lastError());
@@ -622,26 +677,22 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     // Within the statements of both databases the window paints and Esc is heard; a statement
     // stopped so fails, and the run with it.
     std::optional<dao::StatementWatch> hedefIzi, kaynakIzi;
-    auto izle = [&] {
-        if (istek.yuzde) {
-            hedefIzi.emplace(hedef, [&devir] { return devir.surdur(); });
-            kaynakIzi.emplace(kaynak, [&devir] { return devir.surdur(); });
-        }
-    };
-    auto birak = [&] {
-        kaynakIzi.reset();
-        hedefIzi.reset();
-    };
+    if (istek.yuzde) {
+        hedefIzi.emplace(hedef, [&devir] { return devir.surdur(); });
+        kaynakIzi.emplace(kaynak, [&devir] { return devir.surdur(); });
+    }
     bool ok;
     {
         dao::Transaction tx(hedef);
-        izle();
-        ok = devir.yuzde(5) && devir.tetikleriAl() && devir.bosalt() && devir.yuzde(10)
+        ok = devir.yuzde(5) && devir.kur() && devir.yuzde(10)
             && (!istek.aktar
                 || (devir.eskiToplamlar(10, 25) && devir.kasa() && devir.depo() && devir.banka() && devir.cari()
                     && devir.kartTaksitleri() && devir.yeniCariToplami() && devir.stok()))
-            && devir.tetikleriKoy() && (!istek.aktar || devir.yeniToplamlar());
-        birak(); // a stopped watch would stop the rollback too
+            && devir.tetikleriKoy() && devir.indeksleriKoy() && (!istek.aktar || devir.yeniToplamlar())
+            && devir.yuzde(95);
+        // A stopped watch would stop the rollback too.
+        kaynakIzi.reset();
+        hedefIzi.reset();
         if (ok && !tx.commit()) {
             devir.error = hedef.lastError();
             ok = false;
@@ -650,27 +701,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     hedef.execute(QStringLiteral("DETACH DATABASE kaynak"));
     if (!ok)
         return basarisiz(devir.error);
-    // The copy still holds the pages the old company's rows left free: the new year's file is
-    // written anew, compact, and takes the copy's place.
-    if (!devir.yuzde(95))
-        return basarisiz(devir.error);
-    const QString compact = staged + QStringLiteral(".part");
-    files::removeFile(compact);
-    izle();
-    ok = files::createPrivateFile(compact).ok() && hedef.execute(QStringLiteral("VACUUM INTO ?"), {compact});
-    durdu = (hedefIzi && hedefIzi->stopped()) || (istek.durum && istek.durum->stopped());
-    birak();
-    if (!ok) {
-        const QString why = durdu ? devir.error : hedef.lastError();
-        files::removeFile(compact);
-        return basarisiz(why);
-    }
     hedefDurum.reset();
     hedef.close();
-    if (const failure::Result<> placed = files::replaceFile(compact, staged); !placed.ok()) {
-        files::removeFile(compact);
-        return basarisiz(placed.error());
-    }
     if (!files::syncFile(staged))
         return basarisiz(QStringLiteral("%1 dosyasına yazılamıyor.").arg(QDir::toNativeSeparators(staged)));
     atlananlar = devir.atlananlar;

@@ -698,8 +698,8 @@ TEST_F(FirmaAktarimTest, EscStopsARunWithNothingWritten)
 {
     const QString path = target("YIL2026");
     frmFirmaAktarim* f = yearEndInto(path);
-    // The copy's accounts take long to empty, as a large company's do.
-    ASSERT_TRUE(testing_engine::slowRows(db(), "tblCari", "DELETE", 100000000));
+    // The new company's accounts take long to write, as a large company's lines do.
+    ASSERT_TRUE(testing_engine::slowRows(db(), "tblCari", "INSERT", 100000000));
     queueAnswer(Answer::Yes); // today's movements stay behind
     queueAnswer(Answer::OK);
     f->cmdCommand[0]->click();

@@ -447,8 +447,8 @@ TEST_F(YearEndTest, LeftoversOfAKilledRunAreRemovedAndNothingElse)
 }
 
 // The run tells how far it is in order from start to end, also from within its long statements (the
-// old company's totals over every goods line, the reading of each batch's first line); stopped
-// there, it writes nothing.
+// writing of the carried lines, which reads each item's and batch's first line); stopped there, it
+// writes nothing.
 TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWritesNothing)
 {
     kasa(1, "MERKEZ", true);
@@ -478,11 +478,11 @@ TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWri
     auto within = [&told](int from, int to) {
         return std::count_if(told.begin(), told.end(), [&](int y) { return y > from && y < to; });
     };
-    EXPECT_GE(within(40, 62), 2); // the first lines
+    EXPECT_GE(within(46, 95), 2); // the carried lines
     EXPECT_EQ(told.last(), 95);
 
     const QStringList before = dump();
-    durdurulan.yuzde = [](int yuzde) { return yuzde <= 40 || yuzde >= 62; };
+    durdurulan.yuzde = [](int yuzde) { return yuzde <= 46 || yuzde >= 95; };
     const DevirSonucu r = YilSonuDevri(db, durdurulan);
     EXPECT_EQ(r.kind, DevirSonucu::Basarisiz);
     EXPECT_EQ(r.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
@@ -504,6 +504,19 @@ TEST_F(YearEndTest, TheRunTellsHowFarItIsFromWithinItsStatementsAndAStopThereWri
     EXPECT_EQ(kesildi.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
     EXPECT_FALSE(QFile::exists(kesilen.hedefYol));
     EXPECT_EQ(registered("KES"), 0);
+
+    // Stopped from outside between two steps, no statement running long enough to hear it: the
+    // run stops at its next step.
+    bool dur = false;
+    DevirIstegi arada = i;
+    arada.hedefYol = dir.filePath(QStringLiteral("ARA.mdb"));
+    arada.ilerleme = [&dur](DevirAdimi adim, bool bitti) { dur = dur || (adim == DevirAdimi::Kasa && bitti); };
+    arada.durduruldu = [&dur] { return dur; };
+    const DevirSonucu ara = YilSonuDevri(db, arada);
+    EXPECT_EQ(ara.kind, DevirSonucu::Basarisiz);
+    EXPECT_EQ(ara.message, "Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
+    EXPECT_FALSE(QFile::exists(arada.hedefYol));
+    EXPECT_EQ(registered("ARA"), 0);
 }
 
 TEST_F(YearEndTest, RefusalsAndRegistryConflictsTouchNothing)

@@ -635,7 +635,7 @@ QString integrityCheck(const QString& path, qint64 rowsPerPart, const std::funct
     return QStringLiteral("ok");
 }
 
-QString quickCheck(const QString& path)
+QString quickCheck(const QString& path, const std::function<bool()>& stopped)
 {
     OpenError e;
     Database planner = Database::open(path, &e, Database::NoCheck);
@@ -658,9 +658,11 @@ QString quickCheck(const QString& path)
     // Mapped: the file just written lies in order, so that the mappings together hold no more than
     // the file once, and reading takes no copy of the pages.
     QString opening;
-    const std::vector<QString> findings = runJobs(path, planner, Database::NoCheck, jobs, 4, [](Database& c) {
+    const std::vector<QString> findings = runJobs(path, planner, Database::NoCheck, jobs, 4, [&stopped](Database& c) {
         c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         c.execute(QStringLiteral("PRAGMA cache_size = -4096"));
+        if (stopped)
+            sqlite3_progress_handler(c.handle(), 4000, askStopped, const_cast<std::function<bool()>*>(&stopped));
     }, &opening);
     if (!opening.isEmpty())
         return opening;

@@ -1172,6 +1172,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {8, matchTemplate},
     {9, matchTemplateAndKeptFigures},
     {10, matchTemplate},
+    {11, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

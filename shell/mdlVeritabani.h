@@ -194,7 +194,7 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
 
 // Schema version of the company files this program writes (kept in the file as SQLite's
 // user_version; Bos.mdb carries it). Files of the first releases have 0.
-inline constexpr int CompanySchemaVersion = 10;
+inline constexpr int CompanySchemaVersion = 11;
 
 struct CompanyUpgrade {
     bool upgraded = false; // the file was brought from an earlier version

@@ -532,7 +532,8 @@ failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& pr
     const failure::Result<> prepared = CompactCompanyDatabase(db, progress, nullptr, stopped);
     if (prepared.ok())
         report(progress, MaintenanceStep::Finished);
-    const bool reopened = ReopenCompanyDatabase(db);
+    // Stopped, the file is as it was when it was closed for the backup: not read whole again.
+    const bool reopened = ReopenCompanyDatabase(db, stopped && stopped());
     if (!prepared.ok())
         return prepared;
     if (!reopened)

@@ -743,8 +743,10 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     RestoreResult result;
     result.code = zip.ExtractAll(QString(), QString());
     result.errorText = zip.ErrorText();
+    // Stopped, the company's own file is as it was when it was closed for the restore: opened again
+    // without reading it whole.
     if (stopped()) {
-        ReopenCompanyDatabase(db);
+        ReopenCompanyDatabase(db, true);
         return failure::Failed{stoppedText};
     }
     if (result.code < 0 || result.code > 255) {
@@ -759,7 +761,7 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     } else if (result.code == archive::ZipOk) {
         const failure::Result<> sound = checkFile(restored, CheckDepth::Full, stopped);
         if (stopped()) {
-            ReopenCompanyDatabase(db);
+            ReopenCompanyDatabase(db, true);
             return failure::Failed{stoppedText};
         }
         if (!sound.ok()) {

@@ -240,7 +240,7 @@ static void login(benchmark::State& state, bench::CompanyCopy& copy)
             return false;
         }
     };
-    std::vector<double> untilBar;
+    std::vector<double> untilBar, held;
     const auto login = [&]() -> double {
         QElapsedTimer t;
         t.start();
@@ -249,12 +249,15 @@ static void login(benchmark::State& state, bench::CompanyCopy& copy)
         shown.clock = &t;
         bar.installEventFilter(&shown);
         bool ended = false, opened = false;
+        bench::LoopWatch watch;
+        watch.start();
         OpenActiveCompany(&bar, [&](bool ok) {
             opened = ok;
             ended = true;
         });
         if (!waitFor([&] { return ended; }, 120000) || !opened)
             return -1;
+        held.push_back(watch.stopMs());
         opening.push_back(msSince(t));
         untilBar.push_back(shown.ms < 0 ? opening.back() : shown.ms);
         auto warnings = Screens::get<frmWarnings>();
@@ -296,6 +299,9 @@ static void login(benchmark::State& state, bench::CompanyCopy& copy)
     state.counters["unchecked_login_median_ms"] = median(unchecked);
     state.counters["login_median_ms"] = median(runs);
     state.counters["company_open_median_ms"] = median(opening);
+    // The longest the screens' thread went without an event during an opening, of every login.
+    state.counters["opening_longest_held_ms"] = held.empty() ? 0 : *std::max_element(held.begin(), held.end());
+    state.counters["opening_held_median_ms"] = median(held);
     state.counters["still_noted_checked"] = dao::checkedSinceWritten(aktifFirma.files().dbPath) ? 1 : 0;
     state.counters["peak_rss_mb"] = bench::peakRssMb();
     bench::closeScreens();

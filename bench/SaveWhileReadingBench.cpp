@@ -3,6 +3,7 @@
 #include "goods/mdlHareketKaydet.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/WorkState.h"
+#include "stockreports/mdlStokRaporlari.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,9 +12,10 @@
 
 namespace {
 
-// A 20-line sale saved on the screens' connection while a long report's statement reads the goods
-// lines on a work's connection, held open between its rows as a report's read is: how long the save
-// holds the screens and whether it is stored ("stored": the share of saves stored).
+// A 20-line sale saved on the screens' connection while the stock ledger's preview reads every goods
+// line on a work's connection (the ledger's statement, held open between its rows as a report's read
+// is): how long the save holds the screens and whether it is stored ("stored": the share of saves
+// stored). Scale 10: the company of ten times the lines.
 void BM_SaveWhileALongReportReads(benchmark::State& state)
 {
     const auto scale = state.range(0) == 10 ? bench::Scale::TenTimesTheLines : bench::Scale::Large;
@@ -47,9 +49,7 @@ void BM_SaveWhileALongReportReads(benchmark::State& state)
     }
     qint64 stored = 0, saves = 0;
     for (auto _ : state) {
-        dao::Query read = reader.db().query(QStringLiteral(
-            "SELECT a.StokID, a.Adet, u.Tarih FROM tblMalHareketAlt a JOIN tblMalHareketUst u ON u.HareketID = a.HareketID "
-            "ORDER BY a.StokID, u.Tarih"));
+        dao::Query read = reader.db().query(StokDefteriSql(QString()));
         for (int row = 0; row < 1000 && read.next(); ++row) {
         }
         QElapsedTimer held;

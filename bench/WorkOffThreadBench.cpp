@@ -20,7 +20,9 @@
 #include "shell/IniKeys.h"
 #include "shell/MdlAcilis.h"
 #include "shell/MdlAcilisMain.h"
+#include "shell/MdlFirmaAc.h"
 #include "shell/frmBackUpDatabase.h"
+#include "shell/frmFirmaSec.h"
 #include "shell/frmLogOut.h"
 #include "shell/frmWarnings.h"
 #include "stockreports/frmAktarim.h"
@@ -37,8 +39,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -208,6 +212,12 @@ static void BM_WorkBackup(benchmark::State& state)
     QTemporaryDir target;
     auto* screen = Screens::get<frmBackUpDatabase>();
     screen->Show();
+    // Esc 100 ms into the preparation (its check and compaction), to the preparation's end.
+    Figures stopped;
+    screen->txtPath->setText(target.path());
+    screen->lvbButtons[0]->setEnabled(true);
+    if (measure(stopped, [&] { screen->lvbButtons[0]->click(); }, screen, 100))
+        state.counters["preparation_esc_ms"] = median(stopped.esc);
     Figures figures;
     for (auto _ : state) {
         screen->txtPath->setText(target.path());
@@ -222,6 +232,43 @@ static void BM_WorkBackup(benchmark::State& state)
     bench::closeScreens();
 }
 BENCHMARK(BM_WorkBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The company selection: the large company's row selected until its line is shown (its file checked),
+// the longest the screens' thread goes without an event meanwhile.
+static void BM_WorkCompanySelection(benchmark::State& state)
+{
+    Company company;
+    if (!company.open()) {
+        state.SkipWithError("no large company");
+        return;
+    }
+    const CompanyFiles files = aktifFirma.files();
+    dbAktifFirma.close();
+    dao::Database registry = dao::Database::open(RegistryPath());
+    if (!registry.execute(QStringLiteral("INSERT OR REPLACE INTO tblFirma (FirmaID, Adi, Sifre, Path, Gizli) VALUES (?, 'BÜYÜK', '', ?, False)"),
+                          {files.code, QFileInfo(files.dbPath).absolutePath() + QLatin1Char('/')})) {
+        state.SkipWithError("no registry");
+        return;
+    }
+    Figures figures;
+    for (auto _ : state) {
+        auto* screen = Screens::get<frmFirmaSec>();
+        screen->Show();
+        handleUntil([&] { return !screen->lsFirma->findItems(files.code, Qt::MatchExactly).isEmpty() && workEnded(); });
+        const QList<QListWidgetItem*> row = screen->lsFirma->findItems(files.code, Qt::MatchExactly);
+        if (row.isEmpty()) {
+            state.SkipWithError("the company is not listed");
+            break;
+        }
+        screen->lsFirma->setCurrentItem(nullptr);
+        measure(figures, [&] { screen->lsFirma->setCurrentItem(row.first()); });
+        handleUntil([&] { return screen->lblPath->text().contains(files.dbPath); });
+        bench::closeScreens();
+    }
+    registry.execute(QStringLiteral("DELETE FROM tblFirma WHERE FirmaID = ?"), {files.code});
+    figures.report(state);
+}
+BENCHMARK(BM_WorkCompanySelection)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The overdue items list from the menu: its whole fill, then Esc 50 ms into a fill.
 static void BM_WorkOverdueList(benchmark::State& state)

@@ -280,6 +280,24 @@ failure::Result<QString> frmMalHareketBul::SearchSql(const QString& sortField) c
         " THEN IFNULL(tblMalHareketAlt.Fiyat, 0) * 1.0 / (100 + IFNULL(tblMalHareketAlt.Kdv, 0)) * IFNULL(tblMalHareketAlt.Kdv, 0)"
         " ELSE 0 END))) - IFNULL(tblMalHareketUst.Iskonto, 0))");
     const QString kdv = QStringLiteral("((100 + IFNULL(tblMalHareketAlt.Kdv, 0)) / 100.0)");
+    // Grouped in the order the list is sorted by, the sort's own column first, so that a sort the
+    // indexes give (the date's, each document's lines by VAT) reads the rows in one pass and the
+    // first ones come at once; a sort by an amount is sorted once its groups are summed.
+    const bool byAmount = sortField == QLatin1String("KdvSiz") || sortField == QLatin1String("Tutar");
+    QString grouped = QStringLiteral(
+        "tblMalHareketUst.HareketID, %1, tblCari.Adi, tblMalHareketUst.PersonelID, tblMalHareketUst.Tarih,"
+        " tblMalHareketUst.FaturaNo, tblMalHareketUst.IskontoOrani, tblMalHareketUst.Iskonto,"
+        " tblMalHareketUst.Vade, tblMalHareketUst.Referans, tblMalHareketUst.Aciklama, tblMalHareketUst.Cikis").arg(kdv);
+    QString ordered = sortField + QStringLiteral(", ") + grouped;
+    if (!byAmount) {
+        // A column of the list by its name is the column of its table.
+        QString sortTerm = sortField;
+        if (sortField == QLatin1String("KDV"))
+            sortTerm = kdv;
+        else if (!sortField.contains(QLatin1Char('.')) && !sortField.contains(QLatin1Char(' ')))
+            sortTerm = QStringLiteral("tblMalHareketUst.") + sortField;
+        grouped = ordered = sortTerm + QStringLiteral(", ") + grouped;
+    }
     return QStringLiteral(
                "SELECT tblMalHareketUst.HareketID, tblCari.Adi AS Adi, tblMalHareketUst.PersonelID AS PersonelID,"
                " tblMalHareketUst.Tarih AS Tarih, CASE WHEN tblMalHareketUst.Cikis THEN 'Ç' ELSE 'G' END AS Tipi,"
@@ -292,11 +310,9 @@ failure::Result<QString> frmMalHareketBul::SearchSql(const QString& sortField) c
                " INNER JOIN tblMalHareketAlt ON tblMalHareketUst.HareketID = tblMalHareketAlt.HareketID)"
                " INNER JOIN tblStok ON tblMalHareketAlt.StokID = tblStok.StokID"
                " WHERE %3"
-               " GROUP BY tblMalHareketUst.HareketID, tblCari.Adi, tblMalHareketUst.PersonelID, tblMalHareketUst.Tarih,"
-               " tblMalHareketUst.FaturaNo, %2, tblMalHareketUst.IskontoOrani, tblMalHareketUst.Iskonto,"
-               " tblMalHareketUst.Vade, tblMalHareketUst.Referans, tblMalHareketUst.Aciklama, tblMalHareketUst.Cikis"
-               " ORDER BY %4, tblMalHareketUst.HareketID")
-        .arg(kdvSiz, kdv, where, sortField);
+               " GROUP BY %4"
+               " ORDER BY %5")
+        .arg(kdvSiz, kdv, where, grouped, ordered);
 }
 
 void frmMalHareketBul::SearchMovements(const QString& sortField)

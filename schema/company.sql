@@ -691,6 +691,9 @@ CREATE INDEX ix_tblMalHareketUst_CariTarih ON tblMalHareketUst (CariID, Tarih);
 CREATE INDEX ix_tblMalHareketUst_Vade ON tblMalHareketUst (Vade);
 CREATE INDEX ix_tblStoksuzHareketUst_Vade ON tblStoksuzHareketUst (Vade);
 CREATE INDEX ix_tblCariHareket_Vade ON tblCariHareket (Vade);
+-- Each document's lines by their VAT rate as the old documents' list groups them, so that the list
+-- by date reads its groups in order.
+CREATE INDEX ix_tblMalHareketAlt_HareketID_Kdv ON tblMalHareketAlt (HareketID, ((100 + IFNULL(Kdv, 0)) / 100.0));
 
 -- Figures the database keeps beside the goods lines, right through every write by the triggers
 -- below (so that the year-end and the balances need not read every line); a line counts once its
@@ -810,4 +813,4 @@ CREATE INDEX ix_tblDepo_Adi ON tblDepo (Adi);
 CREATE INDEX ix_tblDepoIslem_Kaynak ON tblDepoIslem (KaynakDepoID, Tarih);
 
 -- Schema version of the company file; the login brings files of earlier versions up to it.
-PRAGMA user_version = 10;
+PRAGMA user_version = 11;

@@ -112,8 +112,8 @@ Runner onWork(QProgressBar* bar)
     };
 }
 
-// A file not checked since it was last written is read whole by the check of its opening: a large
-// one is checked first on a connection of its own, with the bar; a small one by the opening itself.
+// A file not checked since it was last written is read whole by the check of its opening: it is
+// checked first on a connection of its own, with the bar at once for a large one.
 void openDatabase(const Runner& run, const Then& then)
 {
     const QString path = aktifFirma.files().dbPath;
@@ -121,7 +121,7 @@ void openDatabase(const Runner& run, const Then& then)
         dao::OpenError e;
         then(dbAktifFirma.reopen(path, &e, options) ? Step() : failureOf(e));
     };
-    if (QFileInfo(path).size() < kLongCheckBytes || dao::checkedSinceWritten(path)) {
+    if (dao::checkedSinceWritten(path)) {
         reopen(dao::Database::NoOptions);
         return;
     }
@@ -131,7 +131,7 @@ void openDatabase(const Runner& run, const Then& then)
             dao::OpenError e;
             return dao::Database::open(path, &e).isOpen() ? Step() : failureOf(e);
         },
-        true,
+        QFileInfo(path).size() >= kLongCheckBytes,
         [reopen, then](Step failed) {
             if (failed)
                 then(failed);

@@ -34,9 +34,11 @@
 
 namespace {
 
-void pause(int ms)
+// Waits ms, or less once the work is stopped.
+void pause(int ms, const dao::WorkState& state)
 {
-    QThread::msleep(ms);
+    for (int waited = 0; waited < ms && !state.stopped(); waited += 10)
+        QThread::msleep(10);
 }
 
 QString compressFailureText(int code)
@@ -206,41 +208,56 @@ void frmBackUpDatabase::BackUp()
     // The step reached, for the bar and the status: the bar stands at a fraction of its length
     // after each, a moment apart so that each can be seen.
     auto reached = std::make_shared<std::atomic<int>>(-1);
-    // The backup runs to its end: nothing stops it.
+    // Esc in the screen stops the check and the compaction, leaving the database as it was; the
+    // screen's closing stops nothing, so that the company is always opened again.
     const bool started = data::Work::start<bool>(
         nullptr, nullptr,
-        [path = closed->path, reached](dao::WorkState&) -> failure::Result<bool> {
+        [path = closed->path, reached](dao::WorkState& state) -> failure::Result<bool> {
             dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
             const failure::Result<> prepared = PrepareBackup(db, [&](MaintenanceStep step) {
                 switch (step) {
                 case MaintenanceStep::Checked:
                     reached->store(int(step));
-                    pause(200);
+                    pause(200, state);
                     break;
                 case MaintenanceStep::Compacting:
                     reached->store(int(step));
                     break;
                 case MaintenanceStep::Compacted:
                 case MaintenanceStep::Replacing:
-                    pause(200);
+                    pause(200, state);
                     reached->store(int(step));
                     break;
                 case MaintenanceStep::Finished:
-                    pause(200);
+                    pause(200, state);
                     reached->store(int(step));
-                    pause(500);
+                    pause(500, state);
                     break;
                 default:
                     break;
                 }
-            });
+            }, [&state] { return state.stopped(); });
+            if (state.stopped()) {
+                if (prepared.ok())
+                    files::removeFile(CompanyFiles(path).snapshotPath);
+                return data::Work::stopped();
+            }
             if (!prepared.ok())
                 return failure::Failed{prepared.error()};
             return true;
         },
         [self = QPointer<frmBackUpDatabase>(this), closed](const failure::Result<bool>& prepared) mutable {
-            ReopenCompanyDatabase(dbAktifFirma);
+            // Stopped, the file is the one the opening checked, or its checked compaction.
+            const bool stopped = prepared.ended() == failure::Ended::stopped;
+            ReopenCompanyDatabase(dbAktifFirma, stopped);
             closed.reset();
+            if (stopped) {
+                if (self) {
+                    self->ShowStatus(QString());
+                    self->pbBar->setValue(0);
+                }
+                return;
+            }
             if (!prepared.ok()) {
                 PreparationFailed(prepared.error());
                 return;
@@ -255,6 +272,7 @@ void frmBackUpDatabase::BackUp()
         ReopenCompanyDatabase(dbAktifFirma);
         return;
     }
+    data::Work::current()->hearEscapeIn(this);
     connect(data::Work::current(), &data::Work::progressed, this, [this, reached] {
         switch (MaintenanceStep(reached->load())) {
         case MaintenanceStep::Checked:
@@ -396,22 +414,30 @@ void RestoreDatabase()
         bar->setMaximumWidth(200);
         main->Bar->addPermanentWidget(bar);
     }
+    // Set by the work once its own connection has checked the file as the company's reopening would;
+    // read after its end.
+    auto checked = std::make_shared<bool>(false);
     const bool started = data::Work::start<std::shared_ptr<Restore>>(
         main, bar,
         [path = closed->path, archive, extract = QDir(AppPath()).filePath(QStringLiteral("Extract")),
-         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb"))](dao::WorkState& state) -> failure::Result<std::shared_ptr<Restore>> {
+         empty = QDir(AppPath()).filePath(QStringLiteral("Bos.mdb")), checked](dao::WorkState& state) -> failure::Result<std::shared_ptr<Restore>> {
             auto out = std::make_shared<Restore>();
             dao::Database db = dao::Database::open(path, nullptr, dao::Database::NoCheck);
             out->restore = RestoreDatabase(db, archive, extract, &state);
+            // The restore opened its connection again on the file it leaves, with the check.
+            *checked = db.isOpen();
             if (state.stopped())
                 return failure::Failed{out->restore.error()};
             // A backup of an earlier release is brought to the current schema at once, as a login would.
-            if (out->restore.ok() && out->restore.value().kind == RestoreResult::Restored)
+            if (out->restore.ok() && out->restore.value().kind == RestoreResult::Restored) {
                 out->upgraded = UpgradeCompanyDatabase(db, empty);
+                // Written since: checked here again rather than on the screens' thread.
+                *checked = ReopenCompanyDatabase(db);
+            }
             return out;
         },
-        [closed, bar](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
-            ReopenCompanyDatabase(dbAktifFirma);
+        [closed, bar, checked](const failure::Result<std::shared_ptr<Restore>>& done) mutable {
+            ReopenCompanyDatabase(dbAktifFirma, *checked);
             closed.reset();
             delete bar;
             if (done.ok())

@@ -92,7 +92,7 @@ failure::Result<> checkFile(const QString& path, CheckDepth depth, const std::fu
     const bool marked = std::any_of(tables.cbegin(), tables.cend(), [](const QString& t) {
         return t.compare(kMarkerTable, Qt::CaseInsensitive) == 0;
     });
-    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path, 500000, stopped) : dao::quickCheck(path);
+    const QString result = depth == CheckDepth::Full ? dao::integrityCheck(path, 500000, stopped) : dao::quickCheck(path, stopped);
     if (result != QLatin1String("ok"))
         return failure::Failed{result.isEmpty() ? db.lastError()
                                                 : failure::damagedDatabase(QStringLiteral("%1: %2").arg(path, result))};
@@ -143,9 +143,11 @@ void removeScratch(const CompanyFiles& f)
 // Checks the closed database and compacts it into its scratch file at the same time (both only read it).
 // The compacted file gets its own check as soon as it is written, while the database's check may
 // still go on; besideItsCheck (optional) runs at the same time, on a thread of its own. True when
-// the database passed its check and the scratch file holds its checked compaction.
+// the database passed its check and the scratch file holds its checked compaction. stopped
+// (optional) ends the check and the compaction at once, the database as it was and no scratch file.
 failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const MaintenanceProgress& progress, bool* checked,
-                                            const std::function<void()>& besideItsCheck = {})
+                                            const std::function<void()>& besideItsCheck = {},
+                                            const std::function<bool()>& stopped = {})
 {
     if (checked)
         *checked = false;
@@ -165,22 +167,26 @@ failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const Mainten
     failure::Result<> compacted;
     QByteArray written; // the compaction as it was written
     std::thread compaction([&] {
-        compacted = dao::compactDatabase(f.dbPath, f.tempDbPath);
+        compacted = dao::compactDatabase(f.dbPath, f.tempDbPath, stopped);
         if (!compacted.ok())
             return;
         std::thread beside;
         if (besideItsCheck)
             beside = std::thread(besideItsCheck);
-        compacted = checkFile(f.tempDbPath, CheckDepth::Quick);
+        compacted = checkFile(f.tempDbPath, CheckDepth::Quick, stopped);
         if (beside.joinable())
             beside.join();
         written = identityOf(f.tempDbPath);
     });
-    const failure::Result<> sound = checkFile(f.dbPath, CheckDepth::Full);
+    const failure::Result<> sound = checkFile(f.dbPath, CheckDepth::Full, stopped);
     if (checked)
         *checked = sound.ok();
     report(progress, MaintenanceStep::Checked);
     compaction.join();
+    if (stopped && stopped()) {
+        files::removeFile(f.tempDbPath);
+        return failure::Failed{QStringLiteral("Denetim ve küçültme durduruldu.")};
+    }
     if (!sound.ok()) {
         removeScratch(f);
         return failure::Failed{sound.error()};
@@ -257,10 +263,11 @@ failure::Result<> CheckCompanyDatabase(const QString& path)
     return checkFile(path, CheckDepth::Full);
 }
 
-failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, bool* checked)
+failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress, bool* checked,
+                                         const std::function<bool()>& stopped)
 {
     const CompanyFiles f(db.path());
-    const failure::Result<QByteArray> compacted = checkAndCompact(f, progress, checked);
+    const failure::Result<QByteArray> compacted = checkAndCompact(f, progress, checked, {}, stopped);
     if (!compacted.ok())
         return failure::Failed{compacted.error()};
     if (failure::Result<> installed = installCompaction(f, compacted.value(), progress); !installed.ok())
@@ -410,9 +417,9 @@ dao::Database HoldCompanyLock(dao::Database& db)
     return db.isOpen() ? dao::Database::holdLock(db.path()) : dao::Database();
 }
 
-bool ReopenCompanyDatabase(dao::Database& db)
+bool ReopenCompanyDatabase(dao::Database& db, bool checked)
 {
-    if (!db.reopen())
+    if (!db.reopen(nullptr, checked ? dao::Database::NoCheck : dao::Database::NoOptions))
         return false;
     db.readAndWriteSideBySide();
     return true;
@@ -538,15 +545,16 @@ int MaintenanceMeter::permille() const
     return int(std::min<qint64>(written, m_compactedBytes) * 750 / m_compactedBytes);
 }
 
-failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress)
+failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress, const std::function<bool()>& stopped)
 {
     const dao::Database lock = HoldCompanyLock(db);
     db.close();
     files::removeFile(CompanyFiles(db.path()).snapshotPath);
-    const failure::Result<> prepared = CompactCompanyDatabase(db, progress);
+    const failure::Result<> prepared = CompactCompanyDatabase(db, progress, nullptr, stopped);
     if (prepared.ok())
         report(progress, MaintenanceStep::Finished);
-    const bool reopened = ReopenCompanyDatabase(db);
+    // Stopped, the file is as it was when it was closed for the backup: not read whole again.
+    const bool reopened = ReopenCompanyDatabase(db, stopped && stopped());
     if (!prepared.ok())
         return prepared;
     if (!reopened)
@@ -761,8 +769,10 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     RestoreResult result;
     result.code = zip.ExtractAll(QString(), QString());
     result.errorText = zip.ErrorText();
+    // Stopped, the company's own file is as it was when it was closed for the restore: opened again
+    // without reading it whole.
     if (stopped()) {
-        ReopenCompanyDatabase(db);
+        ReopenCompanyDatabase(db, true);
         return failure::Failed{stoppedText};
     }
     if (result.code < 0 || result.code > 255) {
@@ -777,7 +787,7 @@ failure::Result<RestoreResult> RestoreDatabase(dao::Database& db, const QString&
     } else if (result.code == archive::ZipOk) {
         const failure::Result<> sound = checkFile(restored, CheckDepth::Full, stopped);
         if (stopped()) {
-            ReopenCompanyDatabase(db);
+            ReopenCompanyDatabase(db, true);
             return failure::Failed{stoppedText};
         }
         if (!sound.ok()) {
@@ -1191,6 +1201,7 @@ const UpgradeStep kUpgradeSteps[] = {
     {8, matchTemplate},
     {9, matchTemplateAndKeptFigures},
     {10, matchTemplate},
+    {11, matchTemplate},
 };
 static_assert(std::size(kUpgradeSteps) == CompanySchemaVersion, "one step for each version");
 

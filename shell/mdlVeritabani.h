@@ -58,8 +58,10 @@ failure::Result<> CheckCompanyDatabase(const QString& path);
 // Checks the closed database db, compacts it into its scratch file beside it (a leftover one is
 // removed first), checks the compacted file and renames it over the database. On any failure the
 // database stays as it was and the procedure fails. Reports Repairing to Replacing.
-// checked (optional) tells whether the database passed its check.
-failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress = {}, bool* checked = nullptr);
+// checked (optional) tells whether the database passed its check. stopped (optional) is asked as the
+// check and the compaction go: true ends them at once, failing, the database as it was.
+failure::Result<> CompactCompanyDatabase(dao::Database& db, const MaintenanceProgress& progress = {}, bool* checked = nullptr,
+                                         const std::function<bool()>& stopped = {});
 
 // Refreshes the rolling copy of the closed database db through a temporary file in the backup
 // folder, which is created when missing. The previous copy stays on failure.
@@ -88,8 +90,9 @@ QStringList RemoveCompanyLeftovers(const QString& dbPath);
 // between never leaves a half-written lock file behind. Holds nothing when db is not open.
 dao::Database HoldCompanyLock(dao::Database& db);
 
-// Opens db again on its file, in place.
-bool ReopenCompanyDatabase(dao::Database& db);
+// Opens db again on its file, in place; checked: the file passed the check of an opening since it
+// was last written, and is not read whole again.
+bool ReopenCompanyDatabase(dao::Database& db, bool checked = false);
 
 // Gathers the planner's statistics of db's tables and indexes (sqlite_stat1) from a sample of each
 // index, so that a large file takes milliseconds.
@@ -125,8 +128,10 @@ private:
 // The backup's preparation: closes db, checks and compacts it (Repairing to Replacing, then
 // Finished before it is opened again), reopens it and takes its snapshot (MakeBackupSnapshot) while
 // nothing else has it open. Fails when it could not be prepared, with why where the compaction or
-// the copy tells it; db is then opened again as it was, where that is possible.
-failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {});
+// the copy tells it; db is then opened again as it was, where that is possible. stopped (optional)
+// ends the check and the compaction as in CompactCompanyDatabase.
+failure::Result<> PrepareBackup(dao::Database& db, const MaintenanceProgress& progress = {},
+                                const std::function<bool()>& stopped = {});
 
 // Writes the snapshot of the open db that its archive is packed from (CompanyFiles::snapshotPath),
 // through SQLite on one read transaction, as a file of the rollback journal; an earlier one goes first.
@@ -193,7 +198,7 @@ failure::Result<> TidyCompanyDatabase(dao::Database& db, const TidyProgress& pro
 
 // Schema version of the company files this program writes (kept in the file as SQLite's
 // user_version; Bos.mdb carries it). Files of the first releases have 0.
-inline constexpr int CompanySchemaVersion = 10;
+inline constexpr int CompanySchemaVersion = 11;
 
 struct CompanyUpgrade {
     bool upgraded = false; // the file was brought from an earlier version

@@ -197,10 +197,6 @@ void frmDepoDefteri::OpenLedger(const QString& sortField)
 {
     ui::Hourglass();
     strSQL = LedgerSql();
-    if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(strSQL)) {
-        ShowError(dbAktifFirma.lastError());
-        return;
-    }
     QStringList conditions = Conditions();
     conditions << QStringLiteral("tblDepoIslem.IslemID>? AND tblDepoIslem.IslemID<=?");
     m_readTotalOf = QStringLiteral("SELECT sum(tblDepoIslem.Miktar)") + QLatin1String(kLedgerFrom) + QStringLiteral(" WHERE ")

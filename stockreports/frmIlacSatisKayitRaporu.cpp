@@ -147,10 +147,6 @@ void frmIlacSatisKayitRaporu::RunSearch()
     conditions << DateConditions(QStringLiteral("tblMalHareketUst.Tarih"), QDate(), dtTarih[1]->value())
                << DateConditions(QStringLiteral("tblMalHareketUst.Tarih"), dtTarih[0]->value(), QDate());
     const QString sql = IlacSatisKayitSql(JoinConditions(conditions), strSiralama);
-    if (!dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(sql)) {
-        ShowError(dbAktifFirma.lastError());
-        return;
-    }
     m_aranan = sql;
     if (!datDefter->open(dbAktifFirma, sql, dao::Database::Snapshot)) {
         if (datDefter->stopped())
@@ -197,7 +193,7 @@ void frmIlacSatisKayitRaporu::Form_KeyDown(int& KeyCode, int Shift)
     case KeyF9:
         if (!blnAranmis)
             break;
-        // The rows of the last search, written into Genel again: another screen may have replaced it.
+        // The rows of the last search go into Genel for the report.
         if (const failure::Result<bool> run =
                 RunReport(QStringLiteral("rptilacsatiskayitraporu.rpt"), {{QStringLiteral("Criteria"), BuildCriteria()}}, strSQL);
             !run.ok())

@@ -129,12 +129,12 @@ void frmMiadiGecenlerRapori::SearchExpiry()
 
 void frmMiadiGecenlerRapori::ExpiryRead(bool opened)
 {
-    if (!opened || !dbAktifFirma.queryDef(QStringLiteral("Genel")).setSql(m_searched)) {
+    if (!opened) {
         ui::NormalPointer();
-        ui::MsgBox(datStok->lastError().isEmpty() ? dbAktifFirma.lastError() : datStok->lastError(), ui::Buttons::OK,
-                   ui::Icon::Critical);
+        ui::MsgBox(datStok->lastError(), ui::Buttons::OK, ui::Icon::Critical);
         return;
     }
+    // Kept for the printout, which writes it into Genel: a search writes nothing.
     m_sql = m_searched;
     // Whether the list has a row, without counting every row of it (a second pass over the lines).
     SetRapor(datStok->hasCurrent());

@@ -185,12 +185,31 @@ bool lockLive(const QString& path)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+namespace {
+
+std::function<std::optional<quint32>(const QString&)>& fileSystemTypeOf()
+{
+    static std::function<std::optional<quint32>(const QString&)> typeOf;
+    return typeOf;
+}
+
+} // namespace
+
+void setFileSystemTypeOf(std::function<std::optional<quint32>(const QString& path)> typeOf)
+{
+    fileSystemTypeOf() = std::move(typeOf);
+}
+
 bool sharesMemory(const QString& path)
 {
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
-        return false;
-    switch (static_cast<quint32>(fs.f_type)) {
+    std::optional<quint32> type = fileSystemTypeOf() ? fileSystemTypeOf()(path) : std::nullopt;
+    if (!type) {
+        struct statfs fs {};
+        if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+            return false;
+        type = static_cast<quint32>(fs.f_type);
+    }
+    switch (*type) {
     case 0x6969u: // NFS
     case 0x517Bu: // SMB
     case 0xFF534D42u: // CIFS

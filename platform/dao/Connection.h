@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 struct sqlite3;
@@ -60,6 +62,9 @@ const char* sequentialVfs();
 // Whether the file system that holds path lets the programs that map one file share its memory, as
 // the write-ahead log's index needs: not a network folder (NFS, SMB/CIFS and the like).
 bool sharesMemory(const QString& path);
+// For a test: the file system's type of a path as typeOf gives it, where it gives one, in place of
+// what statfs says (a network folder cannot be made here); empty: statfs alone.
+void setFileSystemTypeOf(std::function<std::optional<quint32>(const QString& path)> typeOf);
 
 // The connection's last failure for the dealer (a Turkish sentence, SQLite's text in brackets).
 QString sqliteError(sqlite3* db);

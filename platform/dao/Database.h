@@ -451,7 +451,8 @@ void noteChecked(const QString& path);
 // The note of noteChecked still describes the file at path.
 bool checkedSinceWritten(const QString& path);
 // Writes a compacted copy of source to the new file target, without flushing it to the disk.
-failure::Result<> compactDatabase(const QString& source, const QString& target);
+// stopped (optional) is asked as it goes: true ends it at once, failing, with no target left.
+failure::Result<> compactDatabase(const QString& source, const QString& target, const std::function<bool()>& stopped = {});
 failure::Result<> repairDatabase(const QString& path);
 
 } // namespace dao

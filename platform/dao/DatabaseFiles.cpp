@@ -186,7 +186,7 @@ failure::Result<> Database::copyTo(const QString& target, const std::function<bo
     return {};
 }
 
-failure::Result<> compactDatabase(const QString& source, const QString& target)
+failure::Result<> compactDatabase(const QString& source, const QString& target, const std::function<bool()>& stopped)
 {
     OpenError e;
     // The compaction reads the tables in order and writes the new file from its start to its end.
@@ -211,6 +211,10 @@ failure::Result<> compactDatabase(const QString& source, const QString& target)
         while (!stop.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }))
             files::startWriteback(target);
     });
+    if (stopped)
+        sqlite3_progress_handler(
+            db.handle(), 4000, [](void* asked) { return (*static_cast<const std::function<bool()>*>(asked))() ? 1 : 0; },
+            const_cast<std::function<bool()>*>(&stopped));
     const bool compacted = db.execute(QStringLiteral("VACUUM INTO ?"), {target});
     {
         const std::lock_guard lock(m);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -302,10 +303,13 @@ constexpr qint64 kMostParts = 16;
 
 // Runs the jobs, the first ones first, on up to workers threads, each with a connection of its own
 // to path (first is one of them, the others opened with options) prepared by setup; gives each
-// job's finding. opening tells why a connection could not be opened, when one could not.
+// job's finding. opening tells why a connection could not be opened, when one could not. Once
+// stopped (optional) says so, the statements running are interrupted (a pragma's check hears no
+// progress handler) and every job left finds the interruption.
 std::vector<QString> runJobs(const QString& path, const Database& first, int options,
                              const std::vector<std::pair<qint64, Job>>& jobs, int workers,
-                             const std::function<void(Database&)>& setup, QString* opening)
+                             const std::function<void(Database&)>& setup, QString* opening,
+                             const std::function<bool()>& stopped = {})
 {
     std::vector<Database> connections;
     for (int i = 0; i < std::min<int>(workers, int(jobs.size())); ++i) {
@@ -321,15 +325,31 @@ std::vector<QString> runJobs(const QString& path, const Database& first, int opt
     }
     std::vector<QString> findings(jobs.size());
     std::atomic<size_t> next{0};
+    std::atomic<bool> ended{false}, interrupted{false};
     std::vector<std::thread> threads;
     for (const Database& c : connections) {
         threads.emplace_back([&, handle = c.handle()] {
             for (size_t j = next++; j < jobs.size(); j = next++)
-                findings[j] = jobs[j].second(handle);
+                findings[j] = interrupted ? QStringLiteral("interrupted") : jobs[j].second(handle);
         });
     }
+    std::thread watch;
+    if (stopped)
+        watch = std::thread([&] {
+            while (!ended) {
+                if (stopped()) {
+                    interrupted = true;
+                    for (const Database& c : connections)
+                        sqlite3_interrupt(c.handle());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
     for (std::thread& t : threads)
         t.join();
+    ended = true;
+    if (watch.joinable())
+        watch.join();
     return findings;
 }
 
@@ -611,7 +631,7 @@ QString integrityCheck(const QString& path, qint64 rowsPerPart, const std::funct
                                    nullptr, nullptr, nullptr);
         if (stopped)
             sqlite3_progress_handler(c.handle(), 4000, askStopped, const_cast<std::function<bool()>*>(&stopped));
-    }, &opening);
+    }, &opening, stopped);
     if (!opening.isEmpty())
         return opening;
     for (const QString& finding : findings)
@@ -635,7 +655,7 @@ QString integrityCheck(const QString& path, qint64 rowsPerPart, const std::funct
     return QStringLiteral("ok");
 }
 
-QString quickCheck(const QString& path)
+QString quickCheck(const QString& path, const std::function<bool()>& stopped)
 {
     OpenError e;
     Database planner = Database::open(path, &e, Database::NoCheck);
@@ -658,10 +678,12 @@ QString quickCheck(const QString& path)
     // Mapped: the file just written lies in order, so that the mappings together hold no more than
     // the file once, and reading takes no copy of the pages.
     QString opening;
-    const std::vector<QString> findings = runJobs(path, planner, Database::NoCheck, jobs, 4, [](Database& c) {
+    const std::vector<QString> findings = runJobs(path, planner, Database::NoCheck, jobs, 4, [&stopped](Database& c) {
         c.execute(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         c.execute(QStringLiteral("PRAGMA cache_size = -4096"));
-    }, &opening);
+        if (stopped)
+            sqlite3_progress_handler(c.handle(), 4000, askStopped, const_cast<std::function<bool()>*>(&stopped));
+    }, &opening, stopped);
     if (!opening.isEmpty())
         return opening;
     for (const QString& finding : findings)

@@ -17,7 +17,7 @@ QString integrityCheck(const QString& path, qint64 rowsPerPart = 500000, const s
 // PRAGMA quick_check of every table with its indexes, the tables spread over several threads; the
 // schema table's check takes in the freelist. Pages that two tables share or that none uses are
 // not looked for: meant for a file just written by a compaction of a file that passed the full
-// check. Gives "ok" or the first finding.
-QString quickCheck(const QString& path);
+// check. Gives "ok" or the first finding. stopped (optional) is asked as in integrityCheck.
+QString quickCheck(const QString& path, const std::function<bool()>& stopped = {});
 
 } // namespace dao

@@ -357,11 +357,12 @@ bool RecordSource::moveFirst()
 
 // A copy of the list read on on to its count (by the counter's read where there is one) and, when
 // last, to its last rows; tell is what goes with the count.
-dao::Recordset RecordSource::countedCopy(dao::Recordset copy, dao::Database& on, const CountRead& countRead, std::function<void()>& tell,
-                                         bool last)
+dao::Recordset RecordSource::countedCopy(dao::Recordset copy, dao::Database& on, std::optional<int> known, const CountRead& countRead,
+                                         std::function<void()>& tell, bool last)
 {
     copy.setDatabase(on);
-    if (!copy.countKnown() && countRead) {
+    // A count the screen knows went along with the copy: the counter's read is not run for it.
+    if (!known && !copy.countKnown() && countRead) {
         if (const std::optional<Counted> counted = countRead(on)) {
             copy.setCounter([rows = counted->rows]() -> std::optional<int> { return rows; });
             tell = counted->tell;
@@ -384,9 +385,12 @@ bool RecordSource::count(bool last, std::function<void()> then)
         then();
         return true;
     };
+    const std::optional<int> known = !m_rs.countKnown() && m_counter ? m_counter() : std::nullopt;
     const std::optional<Taken> read = runRead(
         m_rs.database(),
-        [copy = detachedCopy(), countRead = m_countRead, tell, last](dao::Database& on) { return countedCopy(copy, on, countRead, *tell, last); },
+        [copy = detachedCopy(), known, countRead = m_countRead, tell, last](dao::Database& on) {
+            return countedCopy(copy, on, known, countRead, *tell, last);
+        },
         [counted](const Taken& late) { counted(late); });
     return read && counted(*read);
 }

@@ -193,8 +193,8 @@ private:
     // A copy of the list to read on another connection (see Recordset::reader), its counter's
     // count taken along.
     dao::Recordset detachedCopy(int position = -1) const;
-    static dao::Recordset countedCopy(dao::Recordset copy, dao::Database& on, const CountRead& countRead, std::function<void()>& tell,
-                                      bool last);
+    static dao::Recordset countedCopy(dao::Recordset copy, dao::Database& on, std::optional<int> known, const CountRead& countRead,
+                                      std::function<void()>& tell, bool last);
     // Counts the list, and reads its last rows when last; then runs once they are in.
     bool count(bool last, std::function<void()> then);
     // Takes a copy read further into the list (the same rows, more of them known).

@@ -546,6 +546,32 @@ TEST_F(BackupRestoreTest, EscWhileTheArchiveIsWrittenLeavesNoArchive)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
 }
 
+// Esc while the backup checks and compacts the database stops it there: the database file as it
+// was (not replaced by its compaction), no scratch file, snapshot or archive, no box, the screen
+// and the company open.
+TEST_F(BackupRestoreTest, EscWhileTheDatabaseIsPreparedLeavesItAsItWas)
+{
+    const QString path = aktifFirma.files().dbPath;
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+    };
+    const qint64 before = inode();
+    frmBackUpDatabase* screen = startBackUp(target.path());
+    ASSERT_TRUE(data::Work::running());
+    pressKey(screen, KeyEscape);
+    ASSERT_TRUE(waitForWorkEnd(60000));
+    EXPECT_EQ(Screens::find<frmBackUpDatabase>(), screen); // Esc went to the work, not to the screen
+    EXPECT_EQ(inode(), before) << "the compaction took the database's place";
+    EXPECT_FALSE(QFile::exists(aktifFirma.files().tempDbPath));
+    EXPECT_FALSE(QFile::exists(CompanyFiles(path).snapshotPath));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(shownTexts(), QStringList{"Yedek almak istediğiniz directoy'i seçiniz.."});
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 500);
+}
+
 // A snapshot that fails its check is told, and called no backup: no archive is written.
 TEST_F(BackupRestoreTest, AnArchiveWhoseDatabaseFailsItsCheckIsNoBackup)
 {

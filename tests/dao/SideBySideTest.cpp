@@ -2,6 +2,7 @@
 // lock hears its stop, and a file that nobody has open is one file.
 #include "tests/dao/DaoFixture.h"
 
+#include "platform/dao/Connection.h"
 #include "platform/dao/WorkState.h"
 
 #include <QFileInfo>
@@ -106,6 +107,32 @@ TEST_F(SideBySideTest, AWorkWaitingForALockEndsWhenStopped)
     // The lock is held for 2 s and more: a wait that ignores the stop lasts all of it.
     EXPECT_LT(waited.count(), 1000);
     sqlite3_exec(holder.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// In a network folder (told by the file system's type) memory is not shared between machines: a
+// file that comes there in write-ahead logging is turned back to the rollback journal at its
+// opening, holding every change, and an opening side by side keeps it so.
+TEST_F(SideBySideTest, ANetworkFolderKeepsTheRollbackJournal)
+{
+    ASSERT_TRUE(db.execute("INSERT INTO tblCari (CariKodu) VALUES ('N1')"));
+    db.close();
+    ASSERT_EQ(Database::open(path, nullptr, Database::NoCheck).scalar("PRAGMA journal_mode").asString(), "wal");
+    const QString folder = QFileInfo(path).absolutePath();
+    setFileSystemTypeOf([folder](const QString& p) -> std::optional<quint32> {
+        return QFileInfo(p).absolutePath() == folder ? std::optional<quint32>(0x6969u) : std::nullopt; // NFS
+    });
+    struct Back {
+        ~Back() { setFileSystemTypeOf({}); }
+    } back;
+
+    Database opened = Database::open(path);
+    ASSERT_TRUE(opened.isOpen());
+    EXPECT_FALSE(opened.readAndWriteSideBySide());
+    EXPECT_EQ(opened.scalar("PRAGMA journal_mode").asString(), "delete");
+    ASSERT_TRUE(opened.execute("INSERT INTO tblCari (CariKodu) VALUES ('N2')"));
+    EXPECT_EQ(opened.scalar("SELECT COUNT(*) FROM tblCari WHERE CariKodu IN ('N1', 'N2')").asLong(), 2);
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
 }
 
 } // namespace

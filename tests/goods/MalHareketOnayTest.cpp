@@ -806,6 +806,38 @@ TEST_F(MalHareketBulTest, ADateIsReadWholeAndEscOnItsLongReadKeepsTheListsCriter
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b->datHareketUst->reading() && rowCount(b->grCari) > today; }, 20000));
 }
 
+// By date the list reads its groups in the order the indexes give, with no sort before its first
+// row; by any other column it is sorted once, and lists the same rows.
+TEST_F(MalHareketBulTest, TheListByDateIsReadInOneSortedPass)
+{
+    const auto sorts = [this] {
+        QStringList found;
+        dao::Query plan = db().query("EXPLAIN QUERY PLAN " + b->datHareketUst->recordset().sql());
+        while (plan.next())
+            if (const QString step = plan.value(3).asString(); step.contains("TEMP B-TREE"))
+                found << step;
+        EXPECT_TRUE(plan.lastError().isEmpty()) << plan.lastError().toStdString();
+        return found;
+    };
+    EXPECT_EQ(sorts(), QStringList{});
+    QStringList byDate = column(7);
+    byDate.sort();
+    int byAmount = -1;
+    for (int c = 0; c < b->grCari->model()->columnCount(); ++c) {
+        SCOPED_TRACE(b->grCari->columnField(c).toStdString());
+        emit b->grCari->HeadClick(c);
+        QStringList amounts = column(7);
+        amounts.sort();
+        EXPECT_EQ(amounts, byDate);
+        EXPECT_LE(sorts().size(), 1) << sorts().join("; ").toStdString();
+        if (b->grCari->columnField(c) == "Tutar")
+            byAmount = c;
+    }
+    ASSERT_GE(byAmount, 0);
+    emit b->grCari->HeadClick(byAmount);
+    EXPECT_EQ(column(7), (QStringList{"10,00", "10,80", "11,80", "23,60"}));
+}
+
 // A dealer finds an old document by its account's name: at 1024 × 768, beside a long note and
 // reference, the name shows whole.
 TEST_F(MalHareketBulTest, TheAccountNameGivesWayLast)

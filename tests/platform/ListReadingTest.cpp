@@ -175,6 +175,28 @@ TEST_F(ListReadingTest, GridShowsFirstRowsAndReadsMoreOnDemand)
     EXPECT_EQ(model->index(kRows, 0).data().toString(), QStringLiteral("ZZZ"));
 }
 
+// A list whose count its screen already knows (from its totals) moves to its last row without the
+// counter's read of every row again.
+TEST_F(ListReadingTest, TheEndOfACountedListReadsNoCountAgain)
+{
+    data::RecordSource source;
+    if (!source.open(db, sortedCodes, dao::Database::Snapshot, {}, dao::Database::OnDemandOrdered)) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source.isOpen() && !source.reading(); }));
+    }
+    std::atomic<int> reads{0};
+    source.setCounter([]() -> std::optional<int> { return kRows; },
+                      [&](dao::Database&) -> std::optional<data::RecordSource::Counted> {
+                          ++reads;
+                          return data::RecordSource::Counted{kRows, {}};
+                      });
+    if (!source.moveLast()) {
+        ASSERT_TRUE(testing_ui::waitForWorkEnd());
+    }
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(source.absolutePosition(), kRows - 1);
+    EXPECT_EQ(source.value(QStringLiteral("CariKodu")).asString(), expected.last());
+}
+
 // Work left until a list is on the screen (its totals) runs once after the grid's next paint, not
 // before; a later call replaces work still waiting.
 TEST_F(ListReadingTest, WorkAfterPaintRunsOnceTheGridIsPainted)

@@ -541,4 +541,17 @@ TEST_F(CompanyUpgradeTest, ANinthReleaseFileGetsTheTransferReportsIndexes)
     EXPECT_EQ(ninth.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ix_tblDepo_Adi', 'ix_tblDepoIslem_Kaynak')").asLong(), 2);
 }
 
+// A file of the release before the old documents' list read by date in one pass gets its index.
+TEST_F(CompanyUpgradeTest, ATenthReleaseFileGetsTheOldDocumentsIndex)
+{
+    dao::Database tenth = templateCopy("OD");
+    ASSERT_TRUE(tenth.isOpen());
+    for (const char* sql : {"DROP INDEX ix_tblMalHareketAlt_HareketID_Kdv", "PRAGMA user_version = 10"})
+        ASSERT_TRUE(tenth.execute(sql)) << sql;
+    const failure::Result<CompanyUpgrade> r = UpgradeCompanyDatabase(tenth, templatePath);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().fromVersion, 10);
+    EXPECT_EQ(tenth.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ix_tblMalHareketAlt_HareketID_Kdv'").asLong(), 1);
+}
+
 } // namespace

@@ -572,6 +572,39 @@ TEST_F(OpenCompanyTest, ALargeUncheckedFileIsCheckedWithTheBarShown)
     }
 }
 
+// A small file not checked since it was written is checked off the screens' thread as well: the
+// call returns before the screens' connection opens, and a damaged file is told once the check ends.
+TEST_F(OpenCompanyTest, ASmallUncheckedFileIsCheckedApart)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        db().close();
+        QFile::remove(aktifFirma.files().dbPath);
+        makeDatabaseFromSchema("company.sql", aktifFirma.files().dbPath);
+        ASSERT_LT(QFileInfo(aktifFirma.files().dbPath).size(), 8 << 20);
+        ASSERT_FALSE(dao::checkedSinceWritten(aktifFirma.files().dbPath));
+        if (damaged) {
+            QFile f(aktifFirma.files().dbPath);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            f.write(QByteArray(16 * 1024, 'z'));
+        }
+        if (damaged)
+            queueEnter(); // Hayır: no restore
+        QProgressBar bar;
+        std::optional<bool> opened;
+        OpenActiveCompany(&bar, [&](bool ok) { opened = ok; });
+        EXPECT_FALSE(dbAktifFirma.isOpen()) << "the check ran on the screens' connection";
+        EXPECT_FALSE(opened.has_value());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 20000));
+        EXPECT_EQ(*opened, !damaged);
+        if (damaged) {
+            EXPECT_TRUE(lastShownText().startsWith("Veritabanınız hasar görmüş ve açılamıyor.")) << lastShownText().toStdString();
+        }
+        ui::script::reset();
+    }
+}
+
 TEST_F(OpenCompanyTest, WaitingUpdaterReplacesTheInstalledOne)
 {
     auto write = [&](const QString& name, const QByteArray& content) {

@@ -130,8 +130,9 @@ TEST_F(DepoDefteriTest, TotalOfManyTransfersEqualsTheSumOverTheWholeList)
         "SELECT 40 + 3 * i, date('2026-01-01', '+' || (i % 90) || ' days'), 1 + i % 2, CASE WHEN i % 97 = 0 THEN 9 ELSE 3 END, "
         "CASE WHEN i % 5 = 0 THEN 'B2' WHEN i % 89 = 0 THEN 'YOK' ELSE 'A1' END, 10000 * (1 + i % 13) + 2500, 'AKTARMA' FROM n"));
     auto l = open();
-    const auto wholeListSum = [this] {
-        return dao::formatAmount(db().scalar("Select sum(Miktar) from (" + genelSql() + ")").asCurrency(), strTutarFormat);
+    const auto wholeListSum = [&] {
+        const QString list = l->datDefter->recordset().sql();
+        return dao::formatAmount(db().scalar("Select sum(Miktar) from (" + list + ")").asCurrency(), strTutarFormat);
     };
     EXPECT_EQ(total(l), wholeListSum());
     EXPECT_EQ(total(l), "18.495,75");
@@ -155,7 +156,7 @@ TEST_F(DepoDefteriTest, TotalOfManyTransfersEqualsTheSumOverTheWholeList)
     ASSERT_TRUE(l->lblToplam->text().isEmpty());
     l->dbcListe[0]->setEditText("MERKEZ DEPO");
     EXPECT_EQ(total(l), wholeListSum());
-    EXPECT_TRUE(genelSql().contains("tblDepo.Adi='MERKEZ DEPO'"));
+    EXPECT_TRUE(l->datDefter->recordset().sql().contains("tblDepo.Adi='MERKEZ DEPO'"));
 }
 
 // The criteria lists are read when a box first gets the focus or drops its list down; the text
@@ -193,10 +194,13 @@ TEST_F(DepoDefteriTest, ReportPrintsTheLedgerWithItsCriteriaCaption)
     pressKey(l, KeyF9);
     EXPECT_EQ(reportCriteria(), "Criteria=\"\"");
 
+    // A search writes no stored query: another screen's stays in Genel until F9.
+    GetDepoStock(dbAktifFirma, "A1", 1);
+    const QString other = genelSql();
     l->dbcListe[0]->setEditText("merkez depo");
     tick(l->dtTarih[0], QDate(2026, 3, 1));
-    // Another screen replaces Genel meanwhile; the report still prints the ledger.
-    GetDepoStock(dbAktifFirma, "A1", 1);
+    EXPECT_EQ(ids(l), (QStringList{"1", "2"}));
+    EXPECT_EQ(genelSql(), other);
     pressKey(l, KeyF9);
     EXPECT_EQ(reportCriteria(), "Criteria=\"KAYNAK DEPO : MERKEZ DEPO ; 01.03.2026 DEN SONRA ; \"");
     EXPECT_TRUE(genelSql().startsWith("SELECT tblDepoIslem.IslemID"));

@@ -347,6 +347,47 @@ TEST_F(StockReportScreensTest, SalesRecordListsOfficialSalesAndPrints)
     EXPECT_EQ(rowCount(report->grStok), 2);
 }
 
+// A search is the screen's own: it writes no stored query, and F9 prints the list the search gave,
+// whatever another screen left in Genel.
+TEST_F(StockReportScreensTest, ASearchWritesNoStoredQueryAndThePrintoutIsTheList)
+{
+    auto sales = Screens::get<frmIlacSatisKayitRaporu>();
+    auto expiry = Screens::get<frmMiadiGecenlerRapori>();
+    struct Case {
+        const char* screen;
+        std::function<Screen*()> search;
+        QString printed;
+    };
+    const Case cases[] = {
+        {"sales record",
+         [&]() -> Screen* {
+             sales->Show();
+             sales->dbcListe[5]->setEditText("ayşe");
+             return sales;
+         },
+         "01.02.2026 AYŞE PAMUK ALFA"},
+        {"expiry",
+         [&]() -> Screen* {
+             expiry->Show();
+             expiry->mskTarih->setText("31.12.2026");
+             expiry->SendKey(KeyF6);
+             return expiry;
+         },
+         "A1 ALFA"},
+    };
+    const QString other = "SELECT * FROM tblStok WHERE 0";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(db().queryDef("Genel").setSql(other));
+        Screen* screen = c.search();
+        ASSERT_TRUE(testing_ui::waitForWorkEnd());
+        EXPECT_EQ(db().queryDef("Genel").sql(), other);
+        screen->SendKey(KeyF9);
+        expectInOrder(lastReportText(), {c.printed});
+        EXPECT_NE(db().queryDef("Genel").sql(), other);
+    }
+}
+
 // At 1024 x 768 the account's and the item's long names show whole beside a long crop and pest,
 // in the list and in the boxes of the criteria.
 TEST_F(StockReportScreensTest, SalesRecordShowsLongNamesWholeAtTheSmallScreen)

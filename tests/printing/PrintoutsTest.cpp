@@ -49,6 +49,16 @@ TeslimFisiBilgisi sale()
     return fis;
 }
 
+// The sale with lines "İLAÇ 1" … "İLAÇ n".
+TeslimFisiBilgisi saleOf(int lines)
+{
+    TeslimFisiBilgisi fis = sale();
+    fis.rstSatirlar.clear();
+    for (int i = 1; i <= lines; ++i)
+        fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
+    return fis;
+}
+
 MakbuzBilgisi collection()
 {
     MakbuzBilgisi m;
@@ -195,11 +205,7 @@ TEST_F(PrintoutTest, AShortNoteIsOneSheet)
     for (int lines = 2; lines <= 8; ++lines) {
         SCOPED_TRACE(lines);
         printer().clearRecording();
-        TeslimFisiBilgisi fis = sale();
-        fis.rstSatirlar.clear();
-        for (int i = 1; i <= lines; ++i)
-            fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
-        PrintTeslimFisi(fis);
+        PrintTeslimFisi(saleOf(lines));
         ASSERT_EQ(printer().documentsEnded(), 1);
         for (const PrintedItem& it : recorded()) {
             EXPECT_EQ(it.page, 1) << it.text.toStdString();
@@ -272,11 +278,7 @@ TEST_F(PrintoutTest, TheTotalsNeverStandUnderAnEmptyTable)
     for (int lines : {11, 14, 16}) {
         SCOPED_TRACE(lines);
         printer().clearRecording();
-        TeslimFisiBilgisi fis = sale();
-        fis.rstSatirlar.clear();
-        for (int i = 1; i <= lines; ++i)
-            fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
-        PrintTeslimFisi(fis);
+        PrintTeslimFisi(saleOf(lines));
         const std::vector<PrintedItem> second = itemsOn(recorded(), 0, 2);
         ASSERT_EQ(rowsOf(second, "Toplam  : ").size(), 1);
         EXPECT_EQ(rowsOf(second, QStringLiteral("İLAÇ %1").arg(lines)).size(), 1);
@@ -288,11 +290,7 @@ TEST_F(PrintoutTest, TheTotalsNeverStandUnderAnEmptyTable)
 // sheet under the repeated headings, and the totals follow them there.
 TEST_F(PrintoutTest, LinesBeyondTheSheetContinueOnTheNext)
 {
-    TeslimFisiBilgisi fis = sale();
-    fis.rstSatirlar.clear();
-    for (int i = 1; i <= 20; ++i)
-        fis.rstSatirlar.push_back({QStringLiteral("İLAÇ %1").arg(i), double(i), money(10), money(10.0 * i)});
-    PrintTeslimFisi(fis);
+    PrintTeslimFisi(saleOf(20));
     ASSERT_EQ(printer().documentsEnded(), 1);
     expectListing("teslim_fisi_iki_sayfa", listing(recorded()));
     for (const PrintedItem& it : recorded())
@@ -300,9 +298,8 @@ TEST_F(PrintoutTest, LinesBeyondTheSheetContinueOnTheNext)
 
     // A footer long enough to reach the signatures pushes them below it.
     printer().clearRecording();
-    fis.rstSatirlar.resize(1);
     strMakbuzAciklama = QString(4 * 89 + 10, QChar('x')); // five chunks of W - 6 = 89
-    PrintTeslimFisi(fis);
+    PrintTeslimFisi(saleOf(1));
     const std::vector<PrintedItem> page = itemsOn(recorded(), 0, 1);
     const QList<double> footer = rowsOf(page, "xxxx");
     ASSERT_EQ(footer.size(), 5);

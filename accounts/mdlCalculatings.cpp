@@ -464,3 +464,60 @@ failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& 
     return sumOf(db, sql,
                  dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pBankaID"), BankaID));
 }
+
+namespace {
+
+// Each row of the union (its box or account in the first column, its amount in the second) summed
+// by its key; a key that is no id (none, 0, text) counts only in the total.
+failure::Result<BakiyeDagilimi> grouped(dao::Database& db, const QStringList& rows, const QDate& dtmTarih)
+{
+    dao::Query q = db.query(QStringLiteral("SELECT typeof(k) = 'integer' AND k <> 0, k, SUM(v) FROM (%1) GROUP BY k")
+                                .arg(rows.join(QStringLiteral(" UNION ALL "))),
+                            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)));
+    BakiyeDagilimi d;
+    while (q.next()) {
+        const dao::Currency c = q.value(2).asCurrency();
+        d.toplam += c;
+        if (q.integer(0) != 0)
+            d.hesap[q.integer(1)] += c;
+    }
+    if (!q.lastError().isEmpty())
+        return failure::Failed{q.lastError()};
+    return d;
+}
+
+} // namespace
+
+failure::Result<BakiyeDagilimi> CalcKasaBalances(dao::Database& db, const QDate& dtmTarih)
+{
+    return grouped(db,
+                   {QStringLiteral("SELECT KasaID AS k, CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END AS v "
+                                   "FROM tblCariHareket WHERE IFNULL(Kasasiz, 0) = 0 "
+                                   "AND (IFNULL(Tipi, 0) = 0 OR (Tipi IN (1, 2) AND Durumu = 'TAHSİL EDİLDİ')) AND %1")
+                        .arg(before(QStringLiteral("TahsilatTarihi"))),
+                    QStringLiteral("SELECT KasaID, IFNULL(Gelir, 0) - IFNULL(Gider, 0) FROM tblKasaIslem WHERE %1")
+                        .arg(before(QStringLiteral("Tarih"))),
+                    QStringLiteral("SELECT KasaID, IFNULL(Cekilen, 0) - IFNULL(Yatan, 0) FROM tblBankaHareket WHERE Tipi = 3 AND %1")
+                        .arg(before(QStringLiteral("Tarih")))},
+                   dtmTarih);
+}
+
+failure::Result<BakiyeDagilimi> CalcBankaBalances(dao::Database& db, const QDate& dtmTarih)
+{
+    return grouped(db,
+                   {// A transfer between two own accounts is in at BankaID and out at KasaID.
+                    QStringLiteral("SELECT BankaID AS k, IFNULL(Yatan, 0) - CASE WHEN Tipi = 4 THEN 0 ELSE IFNULL(Cekilen, 0) END AS v "
+                                   "FROM tblBankaHareket WHERE %1")
+                        .arg(before(QStringLiteral("Tarih"))),
+                    QStringLiteral("SELECT KasaID, -IFNULL(Yatan, 0) FROM tblBankaHareket WHERE Tipi = 4 AND %1")
+                        .arg(before(QStringLiteral("Tarih"))),
+                    // A received cheque belongs to no single account.
+                    QStringLiteral("SELECT CASE WHEN Cikis <> 0 THEN BankalarID END, "
+                                   "CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END FROM tblCariHareket "
+                                   "WHERE Tipi = 1 AND Durumu = 'TAHSİL EDİLDİ' AND IFNULL(Kasasiz, 0) <> 0 AND %1")
+                        .arg(before(QStringLiteral("TahsilatTarihi"))),
+                    QStringLiteral("SELECT p.BankaID, CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END "
+                                   "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID WHERE h.Tipi = 3 AND %1")
+                        .arg(before(QStringLiteral("h.TahsilatTarihi")))},
+                   dtmTarih);
+}

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,15 @@ failure::Result<dao::Currency> CalcKasaBalance(dao::Database& db, const QDate& d
 // given cheque belongs to the account it is drawn on; a received cheque names only the drawer's
 // bank, so it counts in the total of every account and in no single account's figure.
 failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID);
+
+// The same figures of every box (every bank account) at once, by one statement: each one's own by
+// its id, and the total that the call with 0 gives.
+struct BakiyeDagilimi {
+    dao::Currency toplam;
+    std::map<qint64, dao::Currency> hesap;
+};
+failure::Result<BakiyeDagilimi> CalcKasaBalances(dao::Database& db, const QDate& dtmTarih);
+failure::Result<BakiyeDagilimi> CalcBankaBalances(dao::Database& db, const QDate& dtmTarih);
 
 // What the bulk callers share with the engine, so that their figures are the engine's.
 // The daily rate in percent: the daily rate when above zero, else the monthly rate over 30 days;

@@ -158,8 +158,7 @@ public:
                 return false;
             // Cash that names no box (an income, an expense or a payment stored without one) goes
             // to the default box.
-            if (!acilislar(ins, *kutular, *varsayilanKasa,
-                           [this](qint32 id) { return CalcKasaBalance(m_kaynak, m_istek.gun, id); }))
+            if (!acilislar(ins, *kutular, *varsayilanKasa, CalcKasaBalances(m_kaynak, m_istek.gun)))
                 return false;
         }
         if (!adim(DevirAdimi::Kasa, true))
@@ -416,27 +415,24 @@ private:
         return ins.execute({id, dao::isoDate(m_istek.gun), money(giren), money(cikan)}) || fail(ins.lastError());
     }
 
-    // Each row of ids opens with its own balance before the day of the transfer (bakiye of an id; of
-    // all of them for 0); the part of the total that none of them holds goes to kalanId, so that the
-    // opening rows make up the total.
+    // Each row of ids opens with its own balance before the day of the transfer; the part of the
+    // total that none of them holds goes to kalanId, so that the opening rows make up the total.
     bool acilislar(dao::Statement& ins, const std::vector<qint64>& ids, qint64 kalanId,
-                   const std::function<failure::Result<dao::Currency>(qint32)>& bakiye)
+                   const failure::Result<BakiyeDagilimi>& dagilim)
     {
-        const failure::Result<dao::Currency> toplam = bakiye(0);
-        if (!toplam.ok())
-            return fail(toplam.error());
+        if (!dagilim.ok())
+            return fail(dagilim.error());
+        const BakiyeDagilimi& d = dagilim.value();
         std::vector<dao::Currency> bakiyeler;
         dao::Currency paylar;
         for (qint64 id : ids) {
-            const failure::Result<dao::Currency> b = bakiye(qint32(id));
-            if (!b.ok())
-                return fail(b.error());
-            bakiyeler.push_back(b.value());
+            const auto it = d.hesap.find(id);
+            bakiyeler.push_back(it != d.hesap.end() ? it->second : dao::Currency());
             paylar += bakiyeler.back();
         }
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] == kalanId)
-                bakiyeler[i] += toplam.value() - paylar;
+                bakiyeler[i] += d.toplam - paylar;
             if (!bakiyeler[i].isZero() && !acilis(ins, ids[i], bakiyeler[i]))
                 return false;
         }
@@ -455,8 +451,7 @@ private:
         dao::Statement ins = m_hedef.prepare(
             QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih, Yatan, Cekilen, Aciklama, Tipi) "
                            "VALUES (?, ?, ?, ?, 'DEVREDEN BANKA TOPLAMI', 1)"));
-        return acilislar(ins, *hesaplar, hesaplar->front(),
-                         [this](qint32 id) { return CalcBankaBalance(m_kaynak, m_istek.gun, id); });
+        return acilislar(ins, *hesaplar, hesaplar->front(), CalcBankaBalances(m_kaynak, m_istek.gun));
     }
 
     bool cariBakiyeleri()

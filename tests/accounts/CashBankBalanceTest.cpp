@@ -84,6 +84,11 @@ TEST_F(CashBankBalanceTest, CashCountsWhatPassedThroughABoxBeforeTheDay)
     EXPECT_EQ(kasa(2), c(-30 - 20 + 200));
     EXPECT_EQ(kasa(0), c(100 + 50 + 15 - 5 - 500 - 30 - 20 + 200 + 8));
     EXPECT_EQ(kasa(1, kGun.addDays(1)), c(100 + 1000 + 50 + 15 - 5 - 500 + 999));
+    // Every box at once: the same figures, the box-less cash only in the total.
+    const failure::Result<BakiyeDagilimi> hepsi = CalcKasaBalances(db, kGun);
+    ASSERT_TRUE(hepsi.ok()) << hepsi.error().toStdString();
+    EXPECT_EQ(hepsi.value().hesap, (std::map<qint64, Currency>{{1, kasa(1)}, {2, kasa(2)}}));
+    EXPECT_EQ(hepsi.value().toplam, kasa(0));
 }
 
 TEST_F(CashBankBalanceTest, TheBankCountsItsMovementsAndChequesThatSkippedTheBox)
@@ -123,6 +128,11 @@ TEST_F(CashBankBalanceTest, TheBankCountsItsMovementsAndChequesThatSkippedTheBox
     EXPECT_EQ(bankaBakiye(2), two);
     EXPECT_EQ(bankaBakiye(0), one + two + c(40));
     EXPECT_EQ(bankaBakiye(42), Currency());
+    // Every account at once: the same figures, the received cheque only in the total.
+    const failure::Result<BakiyeDagilimi> hepsi = CalcBankaBalances(db, kGun);
+    ASSERT_TRUE(hepsi.ok()) << hepsi.error().toStdString();
+    EXPECT_EQ(hepsi.value().hesap, (std::map<qint64, Currency>{{1, one}, {2, two}}));
+    EXPECT_EQ(hepsi.value().toplam, bankaBakiye(0));
     // The collected cheque is in the bank or in the box, never in both.
     EXPECT_EQ(kasa(0), c(60 + 200));
 }

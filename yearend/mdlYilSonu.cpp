@@ -102,7 +102,9 @@ public:
                         kopyalanan << name;
                 } else if (type == QLatin1String("trigger") && sonraIndekslenen.mid(0, 2).contains(q.value(2).asString(), Qt::CaseInsensitive)) {
                     m_tetikler << sql; // the kept figures' triggers
-                } else if (type == QLatin1String("index") && sonraIndekslenen.contains(q.value(2).asString(), Qt::CaseInsensitive)) {
+                } else if (type == QLatin1String("index") && sonraIndekslenen.contains(q.value(2).asString(), Qt::CaseInsensitive)
+                           && !sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)) {
+                    // A partial index is made now: few carried rows enter it, and made afterwards it reads them all.
                     m_indeksler << sql;
                 } else {
                     simdi << sql;

@@ -188,7 +188,9 @@ void frmBankaDefteri::ShowLines()
         return;
     }
     const QString& clause = where.value();
-    m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause + m_sort;
+    // The work table holds the lines in the screen's order: the printout keeps it for equal values.
+    m_genelSql = QStringLiteral("Select * from tblCariDefter") + clause
+        + (m_sort.isEmpty() ? QStringLiteral(" order by rowid") : m_sort + QStringLiteral(", rowid"));
     // The lines in the order the work table holds them, also those of equal sort value.
     const QString order = !m_sort.isEmpty() ? m_sort + QStringLiteral(", Sira0, Sira1, Sira2")
         : clause.isEmpty()                  ? QString()

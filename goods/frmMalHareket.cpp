@@ -14,6 +14,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PanelBar.h"
 #include "platform/ui/Pointer.h"
@@ -118,6 +119,7 @@ frmMalHareket::frmMalHareket()
     datDefter = new data::RecordSource(this);
     dbStok = ui::makeControl<data::DataGrid>(earlier, QStringLiteral("dbStok"));
     SetupEarlierMovementsGrid(dbStok, datDefter);
+    ui::ColumnFit::of(dbStok)->setSubjectColumns({1}); // the items, told apart by name
     lblAdet = valueLabel(earlier, QStringLiteral("lblAdet"), Qt::AlignRight);
     lblBorc = valueLabel(earlier, QStringLiteral("lblBorc"), Qt::AlignRight);
     lblAlacak = valueLabel(earlier, QStringLiteral("lblAlacak"), Qt::AlignRight);
@@ -130,7 +132,14 @@ frmMalHareket::frmMalHareket()
         figure->setMinimumWidth(0);
         totals->place(figure, column);
     }
+    // Five movements whose names take two lines, the totals right under them: the lines' grid
+    // below keeps its rows on a small screen.
+    const int twoLines = dbStok->verticalHeader()->defaultSectionSize() + dbStok->fontMetrics().lineSpacing();
+    dbStok->setMinimumHeight(dbStok->horizontalHeader()->sizeHint().height() + ui::kLeastGridRows * twoLines + 2 * dbStok->frameWidth());
     auto earlierLayout = new QVBoxLayout(earlier);
+    earlierLayout->setSpacing(0);
+    const QMargins margins = earlierLayout->contentsMargins();
+    earlierLayout->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
     earlierLayout->addWidget(dbStok, 1);
     earlierLayout->addWidget(totals);
 
@@ -159,8 +168,9 @@ frmMalHareket::frmMalHareket()
     Bar->setObjectName(QStringLiteral("Bar"));
 
     auto top = new QHBoxLayout;
-    top->addWidget(FraMusteriBilgileri, 1);
-    top->addWidget(earlier, 1);
+    // The earlier movements' names take the larger share: no sideways scroll on a small screen.
+    top->addWidget(FraMusteriBilgileri, 2);
+    top->addWidget(earlier, 3);
     auto layout = new QVBoxLayout(this);
     layout->addWidget(Label31);
     layout->addWidget(ToolBar);

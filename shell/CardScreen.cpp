@@ -192,12 +192,14 @@ bool CardScreen::RefreshList()
             params.add(c.value);
         }
     }
-    QString order;
+    // The key orders the rows the sort leaves equal, and all of them when nothing is sorted.
+    QString order = QStringLiteral(" order by ");
     if (!m_sort.isEmpty()) {
         const int f = m_list->isOpen() ? m_list->fieldIndex(m_sort) : -1;
-        order = QStringLiteral(" order by ") + m_sort
-            + (f >= 0 && IsTextType(m_list->fieldType(f)) ? QStringLiteral(" collate TURKISH") : QString());
+        order += m_sort + (f >= 0 && IsTextType(m_list->fieldType(f)) ? QStringLiteral(" collate TURKISH") : QString())
+            + QStringLiteral(", ");
     }
+    order += m_table.key;
     m_listSql = base + (m_filter.empty() ? QString() : QStringLiteral(" where ") + filter()) + order;
     return OpenList(base + (bound.isEmpty() ? QString() : QStringLiteral(" where ") + bound.join(QStringLiteral(" and "))) + order,
                     params);

@@ -305,7 +305,8 @@ void FrmAnaMenu::PrepareMainToolbar()
     f.setBold(true);
     Bar->setFont(f);
     const QDate today = QDate::currentDate();
-    AddPanel(Bar, QStringLiteral("Firma"), strSirketAdi, true);
+    // A long company name takes the room the other panels leave, on two lines where it must.
+    AddPanel(Bar, QStringLiteral("Firma"), strSirketAdi, true)->setWordWrap(true);
     AddPanel(Bar, QStringLiteral("Saat"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), false);
     AddPanel(Bar, QStringLiteral("Gun"), QLocale().toString(today, QStringLiteral("dddd")), false);
     AddPanel(Bar, QStringLiteral("Tarih"), dao::formatDate(today), false);

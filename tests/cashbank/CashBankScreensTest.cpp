@@ -639,7 +639,7 @@ TEST_F(CashBankScreensTest, BankLedgerFiltersDeletesAndPrintsWhatItShows)
     emit ledger->grKasa->HeadClick(10);
     pressKey(ledger, KeyF9);
     EXPECT_EQ(formula(0), "Criteria=\"BANKA HESABI : İŞ BANKASI 222 ; YATANLAR VE ÇEKİLENLER\"");
-    EXPECT_EQ(db().queryDef("Genel").sql(), "Select * from tblCariDefter Where mCariID='2' order by Alacak");
+    EXPECT_EQ(db().queryDef("Genel").sql(), "Select * from tblCariDefter Where mCariID='2' order by Alacak, rowid");
 
     ASSERT_TRUE(ledger->datDefter->findFirst("mIslemKodu", cheque));
     queueAnswer(Answer::OK);
@@ -656,6 +656,22 @@ TEST_F(CashBankScreensTest, BankLedgerFiltersDeletesAndPrintsWhatItShows)
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblBankaHareket"), 1);
     ledger->dbcListe[0]->setEditText(QString());
     EXPECT_EQ(rowCount(ledger->grKasa), 2); // both legs are gone
+}
+
+// Unsorted, the printout keeps the screen's order of the lines, whatever index reads the work table.
+TEST_F(CashBankScreensTest, BankLedgerPrintoutKeepsTheLinesOrderUnderAnIndex)
+{
+    addBanka(db(), 1, "AKBANK", "111");
+    const qint64 first = addBankaHareket(db(), kGun, BankaNakit, 1, 100, 0);
+    const qint64 second = addBankaHareket(db(), kGun, BankaNakit, 1, 50, 0);
+    ASSERT_TRUE(db().execute("CREATE INDEX ix_test_Kod ON tblCariDefter (mCariID, mIslemKodu DESC)"));
+    auto ledger = open<frmBankaDefteri>();
+    ledger->dbcListe[0]->setEditText("AKBANK 111");
+    ASSERT_EQ(rowCount(ledger->grKasa), 2);
+    pressKey(ledger, KeyF9);
+    EXPECT_TRUE(testing_ui::waitForWorkEnd());
+    EXPECT_EQ(db().scalar("SELECT group_concat(mIslemKodu, ',') FROM (" + db().queryDef("Genel").sql() + ")").asString(),
+              QString::number(first) + "," + QString::number(second));
 }
 
 // ---------------------------------------------------------------- daily cash report

@@ -531,10 +531,15 @@ TEST_F(MalHareketTest, ALineWithItsLotAndDatesFitsASmallScreen)
     f->resize(1016, 600); // what a maximised screen gets under the menu and toolbar of 1024 x 768
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     testing_ui::runEventLoopOnce();
+    // Once the columns and rows are fitted, which takes a few turns of the event loop.
     QStringList found;
-    for (const ui::LayoutFinding& finding : ui::LayoutFindings(f))
-        found << finding.control + ": " + finding.what;
-    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+    const bool clean = QTest::qWaitFor([&] {
+        found.clear();
+        for (const ui::LayoutFinding& finding : ui::LayoutFindings(f))
+            found << finding.control + ": " + finding.what;
+        return found.isEmpty();
+    });
+    EXPECT_TRUE(clean) << found.join('\n').toStdString();
     // The names give up width: neither grid needs sideways scrolling.
     EXPECT_EQ(f->Grid->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(f->dbStok->horizontalScrollBar()->maximum(), 0);
@@ -542,6 +547,14 @@ TEST_F(MalHareketTest, ALineWithItsLotAndDatesFitsASmallScreen)
     const QModelIndex item = f->Grid->model()->index(0, colAdi - 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->Grid, item); }, 3000))
         << f->Grid->columnWidth(colAdi - 1) << " px in " << f->Grid->viewport()->width();
+    // So are the items of the earlier movements.
+    ASSERT_GT(rowCount(f->dbStok), 0);
+    for (int row = 0; row < rowCount(f->dbStok); ++row) {
+        const QModelIndex earlier = f->dbStok->model()->index(row, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui::ColumnFit::isShownWhole(f->dbStok, earlier); }, 3000))
+            << earlier.data().toString().toStdString() << ": " << f->dbStok->columnWidth(1) << " px in "
+            << f->dbStok->viewport()->width();
+    }
 }
 
 TEST_F(MalHareketTest, F1FindsTheAccountAndLoadsIt)

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace mainwindow_test;
 using namespace testing_ui;
 namespace S = FirmaIni::Sayac;
@@ -35,6 +37,15 @@ QString picture(const QString& folder, const QString& name, const QSize& size)
 QImage background(const FrmAnaMenu* main)
 {
     return main->mdiArea()->background().textureImage();
+}
+
+// The panel's whole text is in its room, on as many lines as it may break onto.
+bool shownWhole(const QLabel* panel)
+{
+    const QRect room = panel->contentsRect();
+    const int flags = int(panel->alignment()) | (panel->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect need = panel->fontMetrics().boundingRect(room, flags, panel->text());
+    return need.width() <= room.width() && need.height() <= room.height();
 }
 
 } // namespace
@@ -165,6 +176,26 @@ TEST_F(LoggedInTest, CaptionAndKeyBarFollowTheScreenInFront)
 
 // Restored from its first, maximised showing, the main window has room for its menus and a screen;
 // a size the dealer gives it then survives the next login.
+// A company name of full length is whole beside the other panels in a narrow window, on two lines;
+// in a wide one the bar keeps one line.
+TEST_F(LoggedInTest, StatusBarShowsALongCompanyNameWholeInANarrowWindow)
+{
+    strSirketAdi = "KARADENİZLİOĞLU TARIM İLAÇLARI GÜBRE TOHUM VE ZİRAİ MÜCADELE ÜRÜNLERİ TİCARET LTD.ŞTİ.";
+    main->showNormal();
+    main->resize(900, 600);
+    main->PrepareMainToolbar();
+    const QList<QLabel*> panels = Panels(main->Bar);
+    ASSERT_EQ(panels.size(), 6);
+    ASSERT_EQ(panels[0]->text(), strSirketAdi);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->width() == 900 && std::ranges::all_of(panels, shownWhole); }))
+        << panels[0]->width() << " x " << panels[0]->height() << " px in a window " << main->width() << " px wide";
+    const int lineHeight = panels[0]->fontMetrics().lineSpacing();
+
+    main->resize(1600, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->width() == 1600 && panels[0]->contentsRect().height() < 2 * lineHeight; }));
+    EXPECT_TRUE(std::ranges::all_of(panels, shownWhole));
+}
+
 TEST_F(LoggedInTest, RestoredMainWindowHasAUsableSizeAndKeepsTheDealers)
 {
     ASSERT_TRUE(main->isMaximized());

@@ -175,7 +175,7 @@ TEST_F(DepoTanitimiTest, CellFiltersNarrowAndReachTheReport)
 
     pressKey(card, KeyF9);
     EXPECT_EQ(reportCriteria(), "Criteria=\"SÜZME : Adi='ŞUBE' and Arac=True \"");
-    EXPECT_EQ(genelSql(), "Select * from tblDepo where Adi='ŞUBE' and Arac=True");
+    EXPECT_EQ(genelSql(), "Select * from tblDepo where Adi='ŞUBE' and Arac=True order by DepoID");
 
     // F10 shows every warehouse by name in Turkish order, and the report says so.
     pressKey(card, KeyF10);
@@ -199,6 +199,20 @@ TEST_F(DepoTanitimiTest, HeaderClickSortsAndKeepsTheFilter)
     EXPECT_EQ(names(card), (QStringList{"C DEPO", "A DEPO"}));
     pressKey(card, KeyF9);
     EXPECT_EQ(reportCriteria(), "Criteria=\"SÜZME : Arac=True SIRALAMA : DepoID\"");
+}
+
+// Unsorted, the list and its report keep the cards' order, whatever index the filter is read through.
+TEST_F(DepoTanitimiTest, UnsortedListKeepsTheCardsOrderUnderAnIndex)
+{
+    addDepo(2, "C DEPO", true);
+    addDepo(3, "A DEPO", true);
+    ASSERT_TRUE(db().execute("CREATE INDEX ix_test_Arac ON tblDepo (Arac, Adi)"));
+    auto card = open(false);
+    selectCell(card, 1, 5); // vehicle flag True
+    pressKey(card->grDepo, KeyF7);
+    EXPECT_EQ(names(card), (QStringList{"C DEPO", "A DEPO"}));
+    pressKey(card, KeyF9);
+    EXPECT_EQ(db().scalar("SELECT group_concat(Adi, ',') FROM (" + genelSql() + ")").asString(), "C DEPO,A DEPO");
 }
 
 TEST_F(DepoTanitimiTest, DefaultButtonLeavesExactlyOneDefault)

@@ -90,6 +90,23 @@ protected:
         expectSoundDatabase(rollingCopyPath(), 500);
     }
 
+    // An archive of a company file of the first release holding one item (S1, ESKİ).
+    QString firstReleaseArchive()
+    {
+        const QString old = target.filePath("TEST.mdb");
+        const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old);
+        EXPECT_TRUE(made.ok()) << made.error().toStdString();
+        {
+            dao::Database file = dao::Database::open(old);
+            EXPECT_TRUE(file.execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'ESKİ')"));
+        }
+        archive::ZipCompressor zip;
+        zip.ArchiveFile = target.filePath("ESKI.zip");
+        EXPECT_EQ(zip.AddFile(old), archive::ZipOk);
+        EXPECT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
+        return zip.ArchiveFile;
+    }
+
     QTemporaryDir target;
 };
 
@@ -128,6 +145,22 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("Extract/TEST/TEST.mdb")));
 }
 
+// The restored file is checked on the restore's work, after an upgrade too: the screens' connection
+// opens it again without reading it whole.
+TEST_F(BackupRestoreTest, ARestoredFileIsCheckedOnTheRestoresWorkAlone)
+{
+    backUp(target.path());
+    for (const QString& archive : {target.filePath("TALNIXTEST.zip"), firstReleaseArchive()}) {
+        SCOPED_TRACE(archive.toStdString());
+        const testing_engine::CheckCounter checks(aktifFirma.files().dbPath);
+        restore(archive);
+        EXPECT_EQ(lastShownText(), "TEST.mdb kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi.");
+        ASSERT_TRUE(dbAktifFirma.isOpen());
+        EXPECT_EQ(checks.onScreensThread(), 0);
+        EXPECT_GE(checks.elsewhereOnTheFile(), 1);
+    }
+}
+
 // The archive, the rolling copy, the folders and the restored database are the user's alone,
 // whatever the mask; the company database keeps its mode through a restore.
 TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
@@ -157,19 +190,7 @@ TEST_F(BackupRestoreTest, BackupsAndRestoresAreTheUsersAlone)
 // A backup of the first release comes back with the current schema, its copy taken first.
 TEST_F(BackupRestoreTest, ABackupOfTheFirstReleaseIsUpgradedOnItsRestore)
 {
-    const QString old = target.filePath("TEST.mdb");
-    const failure::Result<> made = dao::createDatabaseFromSqlFile(FIRST_RELEASE_SCHEMA, old);
-    ASSERT_TRUE(made.ok()) << made.error().toStdString();
-    {
-        dao::Database file = dao::Database::open(old);
-        ASSERT_TRUE(file.execute("INSERT INTO tblStok (StokID, Adi) VALUES ('S1', 'ESKİ')"));
-    }
-    archive::ZipCompressor zip;
-    zip.ArchiveFile = target.filePath("ESKI.zip");
-    ASSERT_EQ(zip.AddFile(old), archive::ZipOk);
-    ASSERT_EQ(zip.Compress(), archive::ZipOk) << zip.ErrorText().toStdString();
-
-    restore(zip.ArchiveFile);
+    restore(firstReleaseArchive());
     EXPECT_EQ(lastShownText(), "TEST.mdb kaynağından yedeklenmiş bilgileriniz başarıyla geri yüklendi.");
     ASSERT_TRUE(dbAktifFirma.isOpen());
     EXPECT_EQ(db().scalar("PRAGMA user_version").asInt(), CompanySchemaVersion);
@@ -590,8 +611,8 @@ TEST_F(BackupRestoreTest, AnArchiveWhoseDatabaseFailsItsCheckIsNoBackup)
     expectSoundDatabase(aktifFirma.files().dbPath, 500);
 }
 
-// A restore stopped while it unpacks leaves the company's database in place and open, and no
-// unpacked file.
+// A restore stopped while it unpacks leaves the company's database in place and open, without
+// reading it whole again, and no unpacked file.
 TEST_F(BackupRestoreTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
 {
     backUp(target.path());
@@ -599,8 +620,10 @@ TEST_F(BackupRestoreTest, AStoppedRestoreLeavesTheDatabaseAsItWas)
     dao::WorkState state;
     state.stop();
     const QString extract = QDir(programFolder()).filePath("Extract");
+    const testing_engine::CheckCounter checks(aktifFirma.files().dbPath);
     EXPECT_FALSE(RestoreDatabase(dbAktifFirma, target.filePath("TALNIXTEST.zip"), extract, &state).ok());
     ASSERT_TRUE(dbAktifFirma.isOpen());
+    EXPECT_EQ(checks.onScreensThread(), 0) << "the file as it was is read whole again";
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblStok").asInt(), 507);
     EXPECT_EQ(db().scalar("PRAGMA integrity_check").asString(), "ok");
     EXPECT_EQ(QDir(extract + "/TEST").entryList(QDir::Files | QDir::Hidden), QStringList{});

@@ -3,12 +3,66 @@
 #include "books/KeptFigures.h"
 #include "platform/dao/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <string>
+
+#include <sqlite3.h>
+#include <strings.h>
 
 namespace testing_engine {
+
+namespace {
+
+std::string checkedPath;
+std::atomic<int> checksOnScreensThread{0};
+std::atomic<int> checksElsewhere{0};
+
+int countCheck(unsigned, void*, void* statement, void*)
+{
+    auto* st = static_cast<sqlite3_stmt*>(statement);
+    const char* sql = sqlite3_sql(st);
+    if (!sql || (!strcasestr(sql, "quick_check") && !strcasestr(sql, "integrity_check")))
+        return 0;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++checksOnScreensThread;
+    else if (QFileInfo(QString::fromUtf8(sqlite3_db_filename(sqlite3_db_handle(st), "main"))).canonicalFilePath().toStdString()
+             == checkedPath)
+        ++checksElsewhere;
+    return 0;
+}
+
+int traceChecks(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &countCheck, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+CheckCounter::CheckCounter(const QString& path)
+{
+    checkedPath = QFileInfo(path).canonicalFilePath().toStdString();
+    checksOnScreensThread = 0;
+    checksElsewhere = 0;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceChecks));
+}
+
+CheckCounter::~CheckCounter()
+{
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceChecks));
+}
+
+int CheckCounter::onScreensThread() const { return checksOnScreensThread; }
+
+int CheckCounter::elsewhereOnTheFile() const { return checksElsewhere; }
 
 void leaveDeadLock(const QString& path)
 {

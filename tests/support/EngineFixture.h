@@ -20,6 +20,20 @@ void expectKeptFiguresRight(dao::Database& db);
 // that is gone.
 void leaveDeadLock(const QString& path);
 
+// Counts the checks that read a database whole (quick_check, integrity_check) on every connection
+// opened while it lives: those run on the application's thread, and those run elsewhere on the
+// file at path. One at a time.
+class CheckCounter {
+public:
+    explicit CheckCounter(const QString& path);
+    ~CheckCounter();
+    CheckCounter(const CheckCounter&) = delete;
+    CheckCounter& operator=(const CheckCounter&) = delete;
+
+    int onScreensThread() const;
+    int elsewhereOnTheFile() const;
+};
+
 // A company database made from the schema in a temporary folder, open as db, its account table
 // empty (the tests write the accounts they need). No screen, no globals: the procedures under test
 // get db as their parameter.

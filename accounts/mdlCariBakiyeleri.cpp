@@ -1,6 +1,7 @@
 #include "accounts/mdlCariBakiyeleri.h"
 
 #include "platform/dao/Dates.h"
+#include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
 #include "platform/dao/WorkState.h"
 
@@ -85,14 +86,13 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
             s.end = 1;
             s.weight = 1;
         } else {
-            dao::Query q = db.query(QStringLiteral("SELECT (SELECT IFNULL(MIN(rowid), 0) FROM %1), (SELECT IFNULL(MAX(rowid), -1) FROM %1), "
-                                                   "(SELECT IFNULL(MAX(rowid), 0) - IFNULL(MIN(rowid), 0) + 1 FROM %2)")
-                                        .arg(k.table, k.weightTable));
+            dao::Query q = db.query(QStringLiteral("SELECT (SELECT IFNULL(MIN(rowid), 0) FROM %1), (SELECT IFNULL(MAX(rowid), -1) FROM %1)")
+                                        .arg(k.table));
             if (!q.next())
                 return failure::Failed{q.lastError()};
             s.first = q.integer(0);
             s.end = q.integer(1) + 1;
-            s.weight = std::max<qint64>(1, q.integer(2));
+            s.weight = std::max<qint64>(1, dao::rowNumberSpan(db, k.weightTable));
             // As many slices as the source's rows fill, spread over the numbers of its table.
             const qint64 slices = std::max<qint64>(1, s.weight / kSliceRows);
             s.step = std::max<qint64>(1, (s.end - s.first + slices - 1) / slices);

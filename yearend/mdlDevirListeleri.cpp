@@ -121,15 +121,8 @@ failure::Result<> IlacListesiHazirla(dao::Database& db, const QDate& devirGunu, 
         || !db.execute(QStringLiteral("CREATE INDEX %1_Anahtar ON %2 (StokID, SarjNo)")
                            .arg(kDevirPartiTablosu, kDevirPartiTablosu.section(QLatin1Char('.'), 1))))
         return failure::Failed{db.lastError()};
-    qint64 partiler = 0, kartlar = 0;
-    {
-        dao::Query n = db.query(QStringLiteral("SELECT (SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblStokPartiToplam), "
-                                               "(SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM tblStok)"));
-        if (n.next()) {
-            partiler = n.integer(0);
-            kartlar = n.integer(1);
-        }
-    }
+    const qint64 partiler = dao::rowNumberSpan(db, QStringLiteral("tblStokPartiToplam"));
+    const qint64 kartlar = dao::rowNumberSpan(db, QStringLiteral("tblStok"));
     std::optional<dao::StepProgress> adimlar;
     if (ilerleme)
         adimlar.emplace(db, kListePartiAdimi * partiler + kListeKartAdimi * kartlar, ilerleme);
@@ -251,10 +244,17 @@ failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<
             return failure::Failed{q.lastError()};
     }
     if (varMi(kDevirIlacTablosu)) {
-        dao::Query q = db.query(QStringLiteral("SELECT Secili, StokID, Fiyat, Adet, SarjNo FROM %1 ORDER BY Sira").arg(kDevirIlacTablosu));
-        while (q.next())
-            ilaclar.push_back({q.integer(0) != 0, q.value(1).asString(), dao::Currency::fromRaw(q.integer(2)),
-                               q.value(3).asDouble(), q.value(4).asString()});
+        // A row that carries nothing (not chosen, without a card or a quantity above zero) keeps its
+        // place in the list alone: the rows are grouped into documents by their places.
+        dao::Query q = db.query(QStringLiteral("SELECT Secili AND IFNULL(StokID, '') <> '' AND Adet > 0, StokID, Fiyat, Adet, SarjNo FROM %1 "
+                                               "ORDER BY Sira").arg(kDevirIlacTablosu));
+        while (q.next()) {
+            if (q.integer(0) == 0)
+                ilaclar.push_back({false, {}, {}, 0, {}});
+            else
+                ilaclar.push_back({true, q.value(1).asString(), dao::Currency::fromRaw(q.integer(2)), q.value(3).asDouble(),
+                                   q.value(4).asString()});
+        }
         if (!q.lastError().isEmpty())
             return failure::Failed{q.lastError()};
     }

@@ -66,7 +66,8 @@ void DevirListesiniAyir(dao::Database& db, const QString& tablo);
 void DevirListeleriniBirak(dao::Database& db);
 
 // The work tables' rows as the transfer takes them: the balance with the interest when faiz; the
-// account rows in cariler, the stock rows in ilaclar; fails with the error.
+// account rows in cariler, the stock rows in ilaclar (one that carries nothing as an empty row not
+// chosen); fails with the error.
 failure::Result<> DevirSatirlariniOku(dao::Database& db, bool faiz, std::vector<DevirCariSatiri>& cariler,
                             std::vector<DevirIlacSatiri>& ilaclar);
 

@@ -8,6 +8,7 @@
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
+#include "platform/dao/WorkState.h"
 #include "platform/errors/Failure.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/ini/IniFile.h"
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 const QString kAyniVeritabaniMesaji = QStringLiteral("Seçtiğiniz veritabanı şu an kullanılan veritabanıyla aynı olamaz");
 const QString kDevirDurduruldu = QStringLiteral("Aktarım durduruldu; yeni firmaya hiçbir şey yazılmadı.");
@@ -32,15 +35,12 @@ const QString kStokDepoYok = QStringLiteral("Tanıtılmış bir depo bulunmadı�
 const QString kDevirCarisi = QStringLiteral("DEV00001");
 constexpr int kBelgeSatiri = 24; // list rows per carried goods document
 constexpr int kOlayAraligi = 256; // rows between progress calls
-// Virtual machine steps per row of the old company's totals (its cash and bank movements, its kept
-// batch figures).
+// Virtual machine steps per row of the old company's cash totals (its cash, bank and account movements).
 constexpr qint64 kToplamSatirAdimi = 16;
-// The part of the stock step that takes the list's rows; the rest writes the lines, reading the
-// first line of each item (virtual machine steps per goods line of the open company) and of each
-// carried row's item and batch (steps per carried row).
-constexpr double kSiraPayi = 0.1;
-constexpr qint64 kIlkSatirAdimi = 8;
-constexpr qint64 kTasinanSatirAdimi = 40;
+// The part of the stock step that takes the list's rows and looks up their first lines; the rest
+// writes the lines (virtual machine steps per carried row).
+constexpr double kSiraPayi = 0.6;
+constexpr qint64 kTasinanSatirAdimi = 30;
 
 // Card instalments dated before the day of the transfer (or undated) that reach or leave the bank
 // on that day or later: the new company holds them, with their vouchers, once the bank balances
@@ -102,9 +102,8 @@ public:
                         kopyalanan << name;
                 } else if (type == QLatin1String("trigger") && sonraIndekslenen.mid(0, 2).contains(q.value(2).asString(), Qt::CaseInsensitive)) {
                     m_tetikler << sql; // the kept figures' triggers
-                } else if (type == QLatin1String("index") && sonraIndekslenen.contains(q.value(2).asString(), Qt::CaseInsensitive)
-                           && !sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)) {
-                    // A partial index is made now: few carried rows enter it, and made afterwards it reads them all.
+                } else if (type == QLatin1String("index") && sonraIndekslenen.contains(q.value(2).asString(), Qt::CaseInsensitive)) {
+                    // Partial ones too: every carried line, without a serial number, enters the one of lines missing a detail.
                     m_indeksler << sql;
                 } else {
                     simdi << sql;
@@ -160,7 +159,7 @@ public:
                 return false;
             // Cash that names no box (an income, an expense or a payment stored without one) goes
             // to the default box.
-            if (!acilislar(ins, *kutular, *varsayilanKasa, CalcKasaBalances(m_kaynak, m_istek.gun)))
+            if (!acilislar(ins, *kutular, *varsayilanKasa, m_kasalar))
                 return false;
         }
         if (!adim(DevirAdimi::Kasa, true))
@@ -269,14 +268,15 @@ public:
             if (!r.CariID.isEmpty())
                 eski.cari += r.Borclu ? r.Tutar : -r.Tutar;
         }
+        // The bar follows the cash, summed on this connection while the others are summed beside it.
         qint64 satirlar = 0;
-        for (const char* table : {"tblKasaIslem", "tblBankaHareket", "tblCariHareket", "tblStokPartiToplam"})
-            satirlar += m_kaynak.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM %1").arg(QLatin1String(table))).asLong();
+        for (const char* table : {"tblKasaIslem", "tblBankaHareket", "tblCariHareket"})
+            satirlar += dao::rowNumberSpan(m_kaynak, QLatin1String(table));
         bool ok;
         {
             dao::StepProgress adimlar(m_kaynak, kToplamSatirAdimi * satirlar,
                                       [&](qint64 done, qint64 total) { return yuzde(bas + int((son - bas) * done / total)); });
-            ok = toplamlar(m_kaynak, m_istek.gun, eski);
+            ok = toplamlar(m_kaynak, m_istek.gun, eski, 3, &m_kasalar, &m_bankalar);
         }
         return ok && yuzde(son);
     }
@@ -297,7 +297,7 @@ public:
     // instalments it carried that settle on that day are the day's money, not money before it.
     bool yeniToplamlar()
     {
-        if (!toplamlar(m_hedef, m_istek.gun.addDays(1), yeni))
+        if (!toplamlar(m_hedef, m_istek.gun.addDays(1), yeni, 1))
             return false;
         dao::Query q = m_hedef.query(
             QStringLiteral("SELECT IFNULL(SUM(CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END), 0) "
@@ -318,21 +318,38 @@ public:
     }
 
 private:
-    bool toplamlar(dao::Database& db, const QDate& gun, DevirToplamlari& t)
+    // The totals of db before gun, the cash, the bank and the stock each summed on one of as many
+    // readers side by side (one for a database with changes of its own); the cash and bank totals
+    // are summed by box and account, which kasalar and bankalar are given when asked for.
+    bool toplamlar(dao::Database& db, const QDate& gun, DevirToplamlari& t, int okuyucular, BakiyeDagilimi* kasalar = nullptr,
+                   BakiyeDagilimi* bankalar = nullptr)
     {
-        const failure::Result<dao::Currency> kasa = CalcKasaBalance(db, gun, 0);
-        if (!kasa.ok())
-            return fail(kasa.error());
-        t.kasa = kasa.value();
-        const failure::Result<dao::Currency> banka = CalcBankaBalance(db, gun, 0);
-        if (!banka.ok())
-            return fail(banka.error());
-        t.banka = banka.value();
-        const failure::Result<StokToplamlari> stok = StokToplami(db, gun);
-        if (!stok.ok())
-            return fail(stok.error());
-        t.stok = stok.value().eldeki;
-        t.stokEksi = stok.value().eksi;
+        std::optional<failure::Result<BakiyeDagilimi>> kasa, banka;
+        std::optional<failure::Result<StokToplamlari>> stok;
+        const QString acilis = dao::readSideBySide(db, okuyucular, 3, [&](dao::Database& conn, int, std::size_t i) {
+            if (i == 0)
+                kasa = CalcKasaBalances(conn, gun);
+            else if (i == 1)
+                banka = CalcBankaBalances(conn, gun);
+            else
+                stok = StokToplami(conn, gun);
+            return true;
+        });
+        if (!acilis.isEmpty())
+            return fail(acilis);
+        if (!kasa || !banka || !stok)
+            return fail(kDevirDurduruldu);
+        for (const QString& e : {kasa->error(), banka->error(), stok->error()})
+            if (!e.isEmpty())
+                return fail(e);
+        t.kasa = kasa->value().toplam;
+        t.banka = banka->value().toplam;
+        t.stok = stok->value().eldeki;
+        t.stokEksi = stok->value().eksi;
+        if (kasalar)
+            *kasalar = std::move(*kasa).value();
+        if (bankalar)
+            *bankalar = std::move(*banka).value();
         return true;
     }
 
@@ -419,12 +436,8 @@ private:
 
     // Each row of ids opens with its own balance before the day of the transfer; the part of the
     // total that none of them holds goes to kalanId, so that the opening rows make up the total.
-    bool acilislar(dao::Statement& ins, const std::vector<qint64>& ids, qint64 kalanId,
-                   const failure::Result<BakiyeDagilimi>& dagilim)
+    bool acilislar(dao::Statement& ins, const std::vector<qint64>& ids, qint64 kalanId, const BakiyeDagilimi& d)
     {
-        if (!dagilim.ok())
-            return fail(dagilim.error());
-        const BakiyeDagilimi& d = dagilim.value();
         std::vector<dao::Currency> bakiyeler;
         dao::Currency paylar;
         for (qint64 id : ids) {
@@ -453,7 +466,7 @@ private:
         dao::Statement ins = m_hedef.prepare(
             QStringLiteral("INSERT INTO tblBankaHareket (BankaID, Tarih, Yatan, Cekilen, Aciklama, Tipi) "
                            "VALUES (?, ?, ?, ?, 'DEVREDEN BANKA TOPLAMI', 1)"));
-        return acilislar(ins, *hesaplar, hesaplar->front(), CalcBankaBalances(m_kaynak, m_istek.gun));
+        return acilislar(ins, *hesaplar, hesaplar->front(), m_bankalar);
     }
 
     bool cariBakiyeleri()
@@ -521,13 +534,99 @@ private:
         return etkiler;
     }
 
+    // Whether a row of the stock list comes over as a line.
+    static bool tasinir(const DevirIlacSatiri& r) { return r.secili && !r.StokID.isEmpty() && r.Adet > 0; }
+
+    // What the open company's first lines say of a carried row: of its item, the harmful class; of
+    // its item and batch, the dates.
+    struct IlkSatir {
+        QString zararli, imal, miad;
+    };
+
+    // The first lines of the carried rows (at the places tasinan of the list), each looked up once
+    // for its batch and once for its item, in slices read side by side on connections of their own
+    // to the open company. The first reader tells how far it is; false once it failed or was stopped.
+    bool ilkSatirlar(const std::vector<std::size_t>& tasinan, std::vector<IlkSatir>& ilk)
+    {
+        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
+        QHash<QString, std::size_t> kalemNo;
+        std::vector<QString> kalemler;
+        std::vector<std::size_t> kalemi(tasinan.size());
+        for (std::size_t j = 0; j < tasinan.size(); ++j) {
+            const QString& id = satirlar[tasinan[j]].StokID;
+            auto it = kalemNo.constFind(id);
+            if (it == kalemNo.constEnd()) {
+                it = kalemNo.insert(id, kalemler.size());
+                kalemler.push_back(id);
+            }
+            kalemi[j] = *it;
+        }
+        std::vector<QString> zararli(kalemler.size());
+        ilk.assign(tasinan.size(), {});
+        constexpr std::size_t kDilim = 1024;
+        const std::size_t satirDilimi = (tasinan.size() + kDilim - 1) / kDilim;
+        const std::size_t dilimler = satirDilimi + (kalemler.size() + kDilim - 1) / kDilim;
+        const int okuyucular = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        std::vector<QString> hatalar(std::size_t(dao::sideBySideReaders(m_kaynak, okuyucular, dilimler)));
+        std::atomic<std::size_t> biten{0};
+        const QString acilis = dao::readSideBySide(m_kaynak, okuyucular, dilimler, [&](dao::Database& conn, int okuyucu, std::size_t d) {
+            const bool kalem = d >= satirDilimi;
+            const std::size_t bas = (kalem ? d - satirDilimi : d) * kDilim;
+            const std::size_t son = std::min(kalem ? kalemler.size() : tasinan.size(), bas + kDilim);
+            for (std::size_t j = bas; j < son; ++j) {
+                dao::Query q = kalem
+                    ? conn.cachedQuery(QStringLiteral("SELECT a.Zararli FROM tblMalHareketAlt AS a WHERE a.HareketAltID = "
+                                                      "(SELECT MIN(x.HareketAltID) FROM tblMalHareketAlt AS x WHERE x.StokID = ?)"),
+                                       {kalemler[j]})
+                    : conn.cachedQuery(QStringLiteral("SELECT a.ImalTarihi, a.Miadi FROM tblMalHareketAlt AS a WHERE a.HareketAltID = "
+                                                      "(SELECT MIN(x.HareketAltID) FROM tblMalHareketAlt AS x "
+                                                      "WHERE x.StokID = ? AND x.SarjNo = IFNULL(?, ''))"),
+                                       {satirlar[tasinan[j]].StokID, satirlar[tasinan[j]].SarjNo});
+                if (q.next()) {
+                    if (kalem) {
+                        zararli[j] = q.value(0).asString();
+                    } else {
+                        ilk[j].imal = q.value(0).asString();
+                        ilk[j].miad = q.value(1).asString();
+                    }
+                }
+                if (!q.lastError().isEmpty()) {
+                    hatalar[std::size_t(okuyucu)] = q.lastError();
+                    return false;
+                }
+            }
+            const std::size_t n = ++biten;
+            return okuyucu != 0 || adim(DevirAdimi::Stok, false, kSiraPayi * double(n) / double(dilimler));
+        });
+        for (const QString& e : hatalar)
+            if (!e.isEmpty())
+                return fail(e);
+        if (!acilis.isEmpty())
+            return fail(acilis);
+        if ((m_istek.durduruldu && m_istek.durduruldu()) || biten < dilimler)
+            return fail(kDevirDurduruldu);
+        for (std::size_t j = 0; j < tasinan.size(); ++j)
+            ilk[j].zararli = zararli[kalemi[j]];
+        return true;
+    }
+
     // The carried rows of the stock list in list order (its place in the list, the document it goes
-    // into) in a table of the new database's connection: the rows are grouped kBelgeSatiri places
-    // of the list to a document, and a group without a carried row leaves no document.
+    // into, what its first lines say) in a table of the new database's connection: the rows are
+    // grouped kBelgeSatiri places of the list to a document, and a group without a carried row
+    // leaves no document.
     bool belgeler(qint64 kasaId, qint64 depoId)
     {
+        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
+        std::vector<std::size_t> tasinan;
+        for (std::size_t i = 0; i < satirlar.size(); ++i)
+            if (tasinir(satirlar[i]))
+                tasinan.push_back(i);
+        std::vector<IlkSatir> ilk;
+        if (!ilkSatirlar(tasinan, ilk))
+            return false;
         if (!run(QStringLiteral("CREATE TEMP TABLE tmpDevirStok (Sira INTEGER PRIMARY KEY, HareketID INTEGER, "
-                                "StokID TEXT COLLATE TURKISH, Adet REAL, Fiyat INTEGER, SarjNo TEXT COLLATE TURKISH)")))
+                                "StokID TEXT COLLATE TURKISH, Adet REAL, Fiyat INTEGER, SarjNo TEXT COLLATE TURKISH, "
+                                "Zararli TEXT, ImalTarihi TEXT, Miadi TEXT)")))
             return false;
         const failure::Result<qint32> ilkNo = YeniHareketNo(m_hedef, true);
         if (!ilkNo.ok())
@@ -535,32 +634,27 @@ private:
         dao::Statement ust = m_hedef.prepare(QStringLiteral(
             "INSERT INTO tblMalHareketUst (HareketID, CariID, KasaID, DepoID, Tarih, Vade, IrsaliyeTarihi, FaturaNo, IrsaliyeNo, "
             "Aciklama, Cikis, OdemeTipi, Resmi, Tutar) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '1', 'DEVREDEN MALLAR', 0, 'AÇIK HESAP', 1, ?)"));
-        dao::Statement satir = m_hedef.prepare(QStringLiteral("INSERT INTO temp.tmpDevirStok VALUES (?, ?, ?, ?, ?, ?)"));
+        dao::Statement satir = m_hedef.prepare(QStringLiteral("INSERT INTO temp.tmpDevirStok VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         const QString gun = dao::isoDate(m_istek.gun);
-        const std::vector<DevirIlacSatiri>& satirlar = m_istek.ilaclar;
         qint32 no = ilkNo.value();
-        for (std::size_t ilk = 0; ilk < satirlar.size(); ilk += kBelgeSatiri) {
-            const std::size_t son = std::min(satirlar.size(), ilk + kBelgeSatiri);
+        for (std::size_t j = 0; j < tasinan.size();) {
+            // The carried rows of one group of the list, in one document.
+            const std::size_t grup = tasinan[j] / kBelgeSatiri;
             dao::Currency tutar;
-            bool tasinan = false;
-            for (std::size_t i = ilk; i < son; ++i) {
-                const DevirIlacSatiri& r = satirlar[i];
-                if (!r.secili || r.StokID.isEmpty() || r.Adet <= 0)
-                    continue;
-                tasinan = true;
+            for (; j < tasinan.size() && tasinan[j] / kBelgeSatiri == grup; ++j) {
+                const DevirIlacSatiri& r = satirlar[tasinan[j]];
                 tutar += GoodsLineTotal(r.Fiyat, 0, true, 0, r.Adet);
-                if (!satir.execute({qint64(i), no, r.StokID, r.Adet, money(r.Fiyat), r.SarjNo}))
+                if (!satir.execute({qint64(tasinan[j]), no, r.StokID, r.Adet, money(r.Fiyat), r.SarjNo, ilk[j].zararli, ilk[j].imal,
+                                    ilk[j].miad}))
                     return fail(satir.lastError());
             }
-            if (ilk % (kBelgeSatiri * kOlayAraligi) == 0
-                && !adim(DevirAdimi::Stok, false, kSiraPayi * double(son) / double(satirlar.size())))
-                return false;
-            if (!tasinan)
-                continue;
             if (!ust.execute({no, kDevirCarisi, kasaId, depoId, gun, gun, gun, money(tutar)}))
                 return fail(ust.lastError());
             ++no;
+            if (no % kOlayAraligi == 0 && !adim(DevirAdimi::Stok, false, kSiraPayi))
+                return false;
         }
+        m_tasinan = qint64(tasinan.size());
         return true;
     }
 
@@ -584,36 +678,21 @@ private:
             return true;
         }
         const bool ok = belgeler(*kasaId, *depoId) && satirlar();
-        m_hedef.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmpDevirKalem"));
         m_hedef.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tmpDevirStok"));
         return ok;
     }
 
-    // The lines of the documents, each carried row with what the open company's first line of its
-    // item (the harmful class) and of its item and batch (the dates) says, in list order.
+    // The lines of the documents, each carried row with what its first lines say, in list order.
     bool satirlar()
     {
-        const qint64 eskiSatir =
-            m_hedef.scalar(QStringLiteral("SELECT IFNULL(MAX(rowid) - MIN(rowid) + 1, 0) FROM kaynak.tblMalHareketAlt")).asLong();
-        const qint64 tasinan = m_hedef.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.tmpDevirStok")).asLong();
-        dao::StepProgress adimlar(m_hedef, std::max<qint64>(1, kIlkSatirAdimi * eskiSatir + kTasinanSatirAdimi * tasinan),
-                                  [this](qint64 done, qint64 total) {
-                                      return adim(DevirAdimi::Stok, false,
-                                                  kSiraPayi + (1 - kSiraPayi) * double(std::min(done, total)) / double(total));
-                                  });
+        dao::StepProgress adimlar(m_hedef, std::max<qint64>(1, kTasinanSatirAdimi * m_tasinan), [this](qint64 done, qint64 total) {
+            return adim(DevirAdimi::Stok, false, kSiraPayi + (1 - kSiraPayi) * double(std::min(done, total)) / double(total));
+        });
         return run(QStringLiteral(
-                   "CREATE TEMP TABLE tmpDevirKalem AS SELECT d.StokID AS StokID, (SELECT a.Zararli FROM kaynak.tblMalHareketAlt AS a "
-                   "WHERE a.HareketAltID = (SELECT MIN(x.HareketAltID) FROM kaynak.tblMalHareketAlt AS x WHERE x.StokID = d.StokID)) AS Zararli "
-                   "FROM (SELECT DISTINCT StokID FROM temp.tmpDevirStok) AS d"))
-            && run(QStringLiteral("CREATE UNIQUE INDEX temp.tmpDevirKalem_StokID ON tmpDevirKalem (StokID COLLATE TURKISH)"))
-            && run(QStringLiteral(
                        "INSERT INTO main.tblMalHareketAlt (HareketID, StokID, Adet, Fiyat, KDVDahil, Zararli, ImalTarihi, Miadi, SarjNo) "
-                       "SELECT t.HareketID, t.StokID, t.Adet, t.Fiyat, 1, IFNULL(NULLIF(k.Zararli, ''), 'BELİRTİLMEMİŞ'), "
-                       "IFNULL(NULLIF(f.ImalTarihi, ''), :pImal), IFNULL(NULLIF(f.Miadi, ''), :pMiad), IFNULL(NULLIF(t.SarjNo, ''), '0') "
-                       "FROM temp.tmpDevirStok AS t LEFT JOIN temp.tmpDevirKalem AS k ON k.StokID = t.StokID COLLATE TURKISH "
-                       "LEFT JOIN kaynak.tblMalHareketAlt AS f ON f.HareketAltID = (SELECT MIN(x.HareketAltID) FROM kaynak.tblMalHareketAlt AS x "
-                       "  WHERE x.StokID = t.StokID AND x.SarjNo = IFNULL(t.SarjNo, '')) "
-                       "ORDER BY t.Sira"),
+                       "SELECT t.HareketID, t.StokID, t.Adet, t.Fiyat, 1, IFNULL(NULLIF(t.Zararli, ''), 'BELİRTİLMEMİŞ'), "
+                       "IFNULL(NULLIF(t.ImalTarihi, ''), :pImal), IFNULL(NULLIF(t.Miadi, ''), :pMiad), IFNULL(NULLIF(t.SarjNo, ''), '0') "
+                       "FROM temp.tmpDevirStok AS t ORDER BY t.Sira"),
                    dao::Params()
                        .set(QStringLiteral("pImal"), dao::formatDate(m_istek.gun))
                        .set(QStringLiteral("pMiad"), dao::formatDate(m_istek.gun.addYears(2))));
@@ -623,9 +702,12 @@ private:
     dao::Database& m_hedef;
     const DevirIstegi& m_istek;
     const DevirSecenekleri& m_s;
+    // The open company's cash and bank before the day, by box and account: its totals and its openings.
+    BakiyeDagilimi m_kasalar, m_bankalar;
     QStringList m_tetikler; // the triggers, made last
     QStringList m_indeksler; // the goods documents' and their figures' indexes, made once they are filled
     int m_yuzde = 0; // the last told
+    qint64 m_tasinan = 0; // the carried rows of the stock list
 };
 
 DevirSonucu basarisiz(const QString& message)
@@ -670,6 +752,8 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
         return basarisiz(hedef.lastError());
+    // The carried lines look up their items' first lines all over the open company's file.
+    hedef.execute(QStringLiteral("PRAGMA kaynak.cache_size = -32768"));
     Devir devir(kaynak, hedef, istek);
     // Within the statements of both databases the window paints and Esc is heard; a statement
     // stopped so fails, and the run with it.

@@ -95,4 +95,10 @@ bool StepProgress::tell()
     return m_tell(done, std::max(m_total, done + done / 16 + 1));
 }
 
+qint64 rowNumberSpan(Database& db, const QString& table)
+{
+    // Each end in a statement of its own: MAX(rowid) - MIN(rowid) in one reads the whole table.
+    return db.scalar(QStringLiteral("SELECT IFNULL((SELECT MAX(rowid) FROM %1) - (SELECT MIN(rowid) FROM %1) + 1, 0)").arg(table)).asLong();
+}
+
 } // namespace dao

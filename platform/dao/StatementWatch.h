@@ -43,6 +43,10 @@ private:
 // it lives, the statements on db tell tell(done, total) a tick apart (see StatementWatch). Steps
 // beyond the estimate keep the bar short of its end. A tell that returns false stops the statement
 // as a tick does.
+// The row numbers a table's rows run over, its highest less its lowest plus one (0 for an empty
+// table): a measure of its rows read at its two ends alone, where a count reads them all.
+qint64 rowNumberSpan(Database& db, const QString& table);
+
 class StepProgress {
 public:
     StepProgress(const Database& db, qint64 estimate, std::function<bool(qint64 done, qint64 total)> tell);

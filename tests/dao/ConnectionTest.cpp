@@ -124,3 +124,16 @@ TEST_F(DaoFixture, StepProgressTellsStepsShortOfTheEstimateUntilDone)
     EXPECT_GT(told.first().first, before);
     EXPECT_EQ(told.first().second, before + 1'000'000'000);
 }
+
+// A table's row numbers are measured at its two ends: the measure reads no more of a large table
+// than of a small one, and gives 0 for an empty one.
+TEST_F(DaoFixture, ARowNumberSpanReadsTheTablesEndsAlone)
+{
+    ASSERT_TRUE(db.execute("CREATE TABLE tmpSpan (n INTEGER)"));
+    EXPECT_EQ(dao::rowNumberSpan(db, "tmpSpan"), 0);
+    ASSERT_TRUE(db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                           "INSERT INTO tmpSpan (rowid, n) SELECT i + 10, i FROM n"));
+    dao::StatementWatch watch(db, [] { return true; });
+    EXPECT_EQ(dao::rowNumberSpan(db, "tmpSpan"), 50'000);
+    EXPECT_EQ(watch.steps(), 0) << "the whole table was read";
+}

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -174,56 +175,69 @@ failure::Result<CariBakiyeleriSonucu> CalcAllCariBalances(dao::Database& db, con
         r.durduruldu = true;
         return r;
     }
-    // Every reader's rows under one numbering of the days.
-    std::vector<Satir> satirlar = std::move(okuyanlar[0].satirlar);
-    std::vector<std::string> gunler = std::move(okuyanlar[0].gunler);
-    std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo = std::move(okuyanlar[0].gunNo);
-    for (std::size_t n = 1; n < okuyanlar.size(); ++n) {
-        Okuyucu& o = okuyanlar[n];
-        std::vector<quint32> numara(o.gunler.size());
-        for (std::size_t g = 0; g < o.gunler.size(); ++g) {
-            auto day = gunNo.find(o.gunler[g]);
-            if (day == gunNo.end()) {
-                day = gunNo.emplace(o.gunler[g], quint32(gunler.size())).first;
-                gunler.push_back(o.gunler[g]);
-            }
-            numara[g] = day->second;
-        }
-        satirlar.reserve(satirlar.size() + o.satirlar.size());
-        for (Satir& row : o.satirlar) {
-            row.gun = numara[row.gun];
-            satirlar.push_back(row);
-        }
-        o.satirlar = {};
+    // The days of every reader under one numbering, in the order of their texts: each reader's
+    // numbers of its days turned into their places in that order.
+    std::vector<std::string> gunler;
+    {
+        std::unordered_map<std::string, quint32, KodHash, std::equal_to<>> gunNo;
+        for (const Okuyucu& o : okuyanlar)
+            for (const std::string& g : o.gunler)
+                if (gunNo.emplace(g, quint32(gunler.size())).second)
+                    gunler.push_back(g);
     }
-
-    // Each day's rank among the days' texts, for the order of the walk.
-    std::vector<quint32> byText(gunler.size()), rank(gunler.size());
-    for (quint32 i = 0; i < byText.size(); ++i)
-        byText[i] = i;
-    std::sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) { return gunler[a] < gunler[b]; });
-    for (quint32 i = 0; i < byText.size(); ++i)
-        rank[byText[i]] = i;
-    std::sort(satirlar.begin(), satirlar.end(),
-              [&](const Satir& a, const Satir& b) { return a.hesap != b.hesap ? a.hesap < b.hesap : rank[a.gun] < rank[b.gun]; });
+    std::sort(gunler.begin(), gunler.end());
+    std::vector<std::vector<quint32>> siralar(okuyanlar.size());
+    for (std::size_t n = 0; n < okuyanlar.size(); ++n)
+        for (const std::string& g : okuyanlar[n].gunler)
+            siralar[n].push_back(quint32(std::lower_bound(gunler.begin(), gunler.end(), g) - gunler.begin()));
+    // Each reader's rows sorted by account and day on their own, then walked together in that
+    // order: no copy of all of them is made.
+    struct Akim {
+        const std::vector<Satir>* satirlar;
+        const std::vector<quint32>* sira;
+        std::size_t i = 0;
+        std::pair<quint32, quint32> anahtar() const { return {(*satirlar)[i].hesap, (*sira)[(*satirlar)[i].gun]}; }
+    };
+    std::vector<std::thread> siralayanlar;
+    for (std::size_t n = 0; n < okuyanlar.size(); ++n)
+        siralayanlar.emplace_back([&rows = okuyanlar[n].satirlar, &sira = siralar[n]] {
+            std::sort(rows.begin(), rows.end(),
+                      [&](const Satir& a, const Satir& b) { return a.hesap != b.hesap ? a.hesap < b.hesap : sira[a.gun] < sira[b.gun]; });
+        });
+    for (std::thread& t : siralayanlar)
+        t.join();
+    std::vector<Akim> akimlar;
+    for (std::size_t n = 0; n < okuyanlar.size(); ++n)
+        if (!okuyanlar[n].satirlar.empty())
+            akimlar.push_back({&okuyanlar[n].satirlar, &siralar[n]});
+    // The reader whose next row comes first; null once every row is walked.
+    const auto sonraki = [&akimlar]() -> Akim* {
+        Akim* en = nullptr;
+        for (Akim& a : akimlar)
+            if (a.i < a.satirlar->size() && (!en || a.anahtar() < en->anahtar()))
+                en = &a;
+        return en;
+    };
     const std::string ilk = faizIlk.toStdString(), sonrasi = faizSonrasi.toStdString();
-    for (std::size_t i = 0; i < satirlar.size();) {
-        const std::size_t no = satirlar[i].hesap;
+    for (Akim* a = sonraki(); a;) {
+        const quint32 no = a->anahtar().first;
         const Hesap& h = hesaplar[no];
         CariBakiyeSonucu s;
         std::vector<VadeFarkiGrubu> walk;
         // Day by day, in date order.
-        while (i < satirlar.size() && satirlar[i].hesap == no) {
-            const Satir& first = satirlar[i];
+        while (a && a->anahtar().first == no) {
+            const std::pair<quint32, quint32> gun = a->anahtar();
+            const qint64 julian = (*a->satirlar)[a->i].julian;
             dao::Currency net;
-            for (; i < satirlar.size() && satirlar[i].hesap == no && satirlar[i].gun == first.gun; ++i) {
-                s.BorcToplam += satirlar[i].borc;
-                s.AlacakToplam += satirlar[i].alacak;
-                net += satirlar[i].borc - satirlar[i].alacak;
+            for (; a && a->anahtar() == gun; a = sonraki()) {
+                const Satir& row = (*a->satirlar)[a->i++];
+                s.BorcToplam += row.borc;
+                s.AlacakToplam += row.alacak;
+                net += row.borc - row.alacak;
             }
             // The walk counts the days of the interest range only (undated rows never).
-            if (blnVadeFarki && gunler[first.gun] >= ilk && gunler[first.gun] < sonrasi)
-                walk.push_back({first.julian, net});
+            if (blnVadeFarki && gunler[gun.second] >= ilk && gunler[gun.second] < sonrasi)
+                walk.push_back({julian, net});
         }
         if (blnVadeFarki) {
             const VadeFarkiSonucu faiz = VadeFarkiYuru(walk, faizBitis, h.oran, blnBilesik);

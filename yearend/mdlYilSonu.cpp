@@ -752,8 +752,6 @@ DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QStri
     // The open company is read by its file, attached before the transaction (it cannot be inside).
     if (!hedef.execute(QStringLiteral("ATTACH DATABASE ? AS kaynak"), {kaynak.path()}))
         return basarisiz(hedef.lastError());
-    // The carried lines look up their items' first lines all over the open company's file.
-    hedef.execute(QStringLiteral("PRAGMA kaynak.cache_size = -32768"));
     Devir devir(kaynak, hedef, istek);
     // Within the statements of both databases the window paints and Esc is heard; a statement
     // stopped so fails, and the run with it.

@@ -335,9 +335,11 @@ QDate TaksitVadesi(const QDate& ilk, int k)
     return ilk.addMonths(k); // Qt keeps the day within the shorter month
 }
 
+const QString kPosKesintiEki = QStringLiteral(" TARİHLİ POS CİHAZI KESİNTİSİ");
+
 QString PosKesintiAciklamasi(const QDate& tarih)
 {
-    return dao::formatDate(tarih) + QStringLiteral(" TARİHLİ POS CİHAZI KESİNTİSİ");
+    return dao::formatDate(tarih) + kPosKesintiEki;
 }
 
 failure::Result<std::vector<PosBankasi>> PosBankalari(dao::Database& db)

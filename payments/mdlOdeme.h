@@ -41,8 +41,9 @@ std::vector<dao::Currency> TaksitTutarlari(dao::Currency toplam, int n);
 // month becomes that month's last day.
 QDate TaksitVadesi(const QDate& ilk, int k);
 
-// The note of the commission withdrawal of a card payment of that date.
+// The note of the commission withdrawal of a card payment of that date: the date, then kPosKesintiEki.
 QString PosKesintiAciklamasi(const QDate& tarih);
+extern const QString kPosKesintiEki;
 
 // A bank account marked as a POS account.
 struct PosBankasi {

@@ -5,6 +5,7 @@
 #include "books/LineTotal.h"
 #include "books/KeptFigures.h"
 #include "books/NextNumber.h"
+#include "payments/mdlOdeme.h"
 #include "platform/dao/Dates.h"
 #include "platform/dao/StatementWatch.h"
 #include "platform/dao/Turkish.h"
@@ -47,6 +48,13 @@ constexpr qint64 kTasinanSatirAdimi = 30;
 // are carried.
 const QString kTasinanKartTaksiti =
     QStringLiteral("(Tipi = 3 AND TahsilatTarihi >= :pGun AND IFNULL(Tarih, '') < :pGun)");
+// The commission withdrawals (b) of card vouchers dated before the day that leave the bank on the
+// day or later, each found as its voucher stored it (the day after the voucher, its bank, its amount
+// and its note): the new company holds them with the card instalments. %1: the schema of the vouchers.
+const QString kTasinanPosKesintisi = QStringLiteral(
+    "(IFNULL(b.Tipi, 0) = 0 AND b.Tarih >= :pGun AND EXISTS (SELECT 1 FROM %1tblPos AS p WHERE IFNULL(p.Tarih, '') < :pGun "
+    "AND p.BankaID = b.BankaID AND p.KesintiMiktari > 0 AND b.Cekilen = p.KesintiMiktari "
+    "AND substr(b.Tarih, 1, 10) = date(p.Tarih, '+1 day') AND b.Aciklama = strftime('%d.%m.%Y', p.Tarih) || :pKesintiEki))");
 bool kartTaksitleriTasinir(const DevirSecenekleri& s)
 {
     return s.banka && s.bankaBakiye;
@@ -225,19 +233,27 @@ public:
     }
 
     // The card instalments still to settle on the day, with their vouchers, whole: they reach (or
-    // leave) the voucher's bank account in the new company on their own day. Runs after the
-    // account step, which empties the money movements.
+    // leave) the voucher's bank account in the new company on their own day; so does the commission
+    // of a voucher that leaves the bank on the day or later. Runs after the account step, which
+    // empties the money movements.
     bool kartTaksitleri()
     {
         if (!kartTaksitleriTasinir(m_s))
             return true;
-        const dao::Params gun = dao::Params().set(QStringLiteral("pGun"), dao::isoDate(m_istek.gun));
+        const dao::Params gun =
+            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(m_istek.gun)).set(QStringLiteral("pKesintiEki"), kPosKesintiEki);
+        QStringList hareket = m_hedef.fieldNames(QStringLiteral("tblBankaHareket"));
+        hareket.removeAll(QStringLiteral("HareketID")); // numbered after the openings
         return run(QStringLiteral("INSERT OR IGNORE INTO main.tblPos (%1) SELECT %1 FROM kaynak.tblPos WHERE PosID IN "
                                   "(SELECT PosID FROM kaynak.tblCariHareket WHERE %2)")
                        .arg(quotedColumns(m_hedef.fieldNames(QStringLiteral("tblPos"))), kTasinanKartTaksiti),
                    gun)
             && run(QStringLiteral("INSERT OR IGNORE INTO main.tblCariHareket (%1) SELECT %1 FROM kaynak.tblCariHareket WHERE %2")
                        .arg(quotedColumns(m_hedef.fieldNames(QStringLiteral("tblCariHareket"))), kTasinanKartTaksiti),
+                   gun)
+            && run(QStringLiteral("INSERT INTO main.tblBankaHareket (%1) SELECT %1 FROM kaynak.tblBankaHareket AS b WHERE %2 "
+                                  "ORDER BY b.HareketID")
+                       .arg(quotedColumns(hareket), kTasinanPosKesintisi.arg(QStringLiteral("kaynak."))),
                    gun);
     }
 
@@ -294,16 +310,22 @@ public:
     }
 
     // Everything the new company holds: its rows are dated on the day of the transfer. The card
-    // instalments it carried that settle on that day are the day's money, not money before it.
+    // instalments it carried that settle on that day, and the commissions it carried that leave the
+    // bank on it, are the day's money, not money before it.
     bool yeniToplamlar()
     {
         if (!toplamlar(m_hedef, m_istek.gun.addDays(1), yeni, 1))
             return false;
         dao::Query q = m_hedef.query(
-            QStringLiteral("SELECT IFNULL(SUM(CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END), 0) "
+            QStringLiteral("SELECT IFNULL((SELECT SUM(CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END) "
                            "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-                           "WHERE h.Tipi = 3 AND h.TahsilatTarihi <> '' AND h.TahsilatTarihi < :pErtesi"),
-            dao::Params().set(QStringLiteral("pErtesi"), dao::isoDate(m_istek.gun.addDays(1))));
+                           "WHERE h.Tipi = 3 AND h.TahsilatTarihi <> '' AND h.TahsilatTarihi < :pErtesi), 0) "
+                           "- IFNULL((SELECT SUM(IFNULL(b.Cekilen, 0)) FROM tblBankaHareket AS b WHERE %1 AND b.Tarih < :pErtesi), 0)")
+                .arg(kTasinanPosKesintisi.arg(QString())),
+            dao::Params()
+                .set(QStringLiteral("pGun"), dao::isoDate(m_istek.gun))
+                .set(QStringLiteral("pErtesi"), dao::isoDate(m_istek.gun.addDays(1)))
+                .set(QStringLiteral("pKesintiEki"), kPosKesintiEki));
         if (!q.next())
             return fail(q.lastError());
         yeni.banka -= dao::Currency::fromRaw(q.integer(0));
@@ -823,6 +845,8 @@ failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database&
     // A payment counts on its day for the account and on its collection day for the cash box or bank.
     // The card instalments the new company carries are not left behind.
     const QString kartlar = kartTaksitleriTasinir(s) ? QStringLiteral(" AND NOT IFNULL(%1, 0)").arg(kTasinanKartTaksiti) : QString();
+    const QString kesintiler =
+        kartTaksitleriTasinir(s) ? QStringLiteral(" AND NOT IFNULL(%1, 0)").arg(kTasinanPosKesintisi.arg(QString())) : QString();
     const struct {
         const char* tur;
         QString sayim;
@@ -834,14 +858,15 @@ failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database&
          QStringLiteral("SELECT COUNT(*) FROM tblCariHareket WHERE (Tarih >= :pGun OR TahsilatTarihi >= :pGun)") + kartlar,
          cari || kasa || banka},
         {"kasa işlemi", QStringLiteral("SELECT COUNT(*) FROM tblKasaIslem WHERE Tarih >= :pGun"), kasa},
-        {"banka hareketi", QStringLiteral("SELECT COUNT(*) FROM tblBankaHareket WHERE Tarih >= :pGun"), cari || kasa || banka},
+        {"banka hareketi", QStringLiteral("SELECT COUNT(*) FROM tblBankaHareket AS b WHERE b.Tarih >= :pGun") + kesintiler,
+         cari || kasa || banka},
     };
     QStringList sayimlar;
     for (const auto& t : turler)
         sayimlar << (t.aktarilir ? QStringLiteral("(%1)").arg(t.sayim) : QStringLiteral("0"));
     std::vector<DevirDisiHareket> sonuc;
     dao::Query q = db.query(QStringLiteral("SELECT ") + sayimlar.join(QStringLiteral(", ")),
-                            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)));
+                            dao::Params().set(QStringLiteral("pGun"), dao::isoDate(gun)).set(QStringLiteral("pKesintiEki"), kPosKesintiEki));
     if (!q.next())
         return failure::Failed{q.lastError()};
     for (int i = 0; i < int(std::size(turler)); ++i)

@@ -3,6 +3,7 @@
 
 #include "accounts/mdlCalculatings.h"
 #include "books/KeptFigures.h"
+#include "payments/mdlOdeme.h"
 #include "platform/dao/Dates.h"
 #include "platform/ini/IniFile.h"
 #include "accounts/mdlCariBakiyeleri.h"
@@ -821,11 +822,16 @@ TEST_F(YearEndTest, CardInstalmentsStillToSettleReachTheNewCompanysBankOnTheirDa
     addAccount(db, "K2", "BEKİR");
     addStockless(db, "K1", {2025, 11, 1}, {}, true, 1, 1000);
     addStockless(db, "K2", {2025, 11, 1}, {}, false, 1, 500);
-    auto fis = [&](const QString& cari, const QDate& tarih) {
+    // A voucher with a commission has the commission's withdrawal the day after it, as a card payment stores it.
+    auto fis = [&](const QString& cari, const QDate& tarih, double kesinti = 0) {
         exec("INSERT INTO tblPos (Tarih, CariID, Tutar, KartNo, HesapTarihi, BankaID, KesintiMiktari, TaksitAdedi) "
-             "VALUES (?, ?, 0, '4111', ?, 8, 0, 1)",
-             {dao::isoDate(tarih), cari, dao::isoDate(tarih.addDays(5))});
-        return db.lastInsertId();
+             "VALUES (?, ?, 0, '4111', ?, 8, ?, 1)",
+             {dao::isoDate(tarih), cari, dao::isoDate(tarih.addDays(5)), money(kesinti)});
+        const qint64 id = db.lastInsertId();
+        if (kesinti > 0)
+            exec("INSERT INTO tblBankaHareket (Tarih, BankaID, Cekilen, Aciklama, Tipi) VALUES (?, 8, ?, ?, 0)",
+                 {dao::isoDate(tarih.addDays(1)), money(kesinti), PosKesintiAciklamasi(tarih)});
+        return id;
     };
     auto taksit = [&](qint64 pos, const QString& cari, const QDate& tarih, bool cikis, double miktar, double iskonto,
                       const QDate& gelis) {
@@ -844,16 +850,28 @@ TEST_F(YearEndTest, CardInstalmentsStillToSettleReachTheNewCompanysBankOnTheirDa
     taksit(k2, "K2", {2025, 12, 28}, true, 200, 0, {2026, 1, 28});
     const qint64 gunun = fis("K1", kGun);
     taksit(gunun, "K1", kGun, false, 50, 0, {2026, 1, 31});
+    // The commission of the voucher of the day before leaves the bank on the day; the one before
+    // it left the day before.
+    const qint64 dunku = fis("K1", kGun.addDays(-1), 12.5);
+    taksit(dunku, "K1", kGun.addDays(-1), false, 100, 0, {2026, 1, 5});
+    const qint64 onceki = fis("K1", kGun.addDays(-2), 7);
+    taksit(onceki, "K1", kGun.addDays(-2), false, 40, 0, kGun.addDays(-1));
 
     DevirSecenekleri hepsi;
     hepsi.kasa = hepsi.banka = hepsi.bankaBakiye = hepsi.cari = hepsi.cariBakiye = true;
     DevirSecenekleri bankasiz = hepsi;
     bankasiz.bankaBakiye = false;
-    for (const auto& [s, kalan] : {std::pair{hepsi, qint64(1)}, std::pair{bankasiz, qint64(4)}}) {
-        const std::vector<DevirDisiHareket> sayim = DevirGunuVeSonrasi(db, kGun, s).value();
+    {
+        const std::vector<DevirDisiHareket> sayim = DevirGunuVeSonrasi(db, kGun, hepsi).value();
         ASSERT_EQ(sayim.size(), 1u);
         EXPECT_EQ(sayim[0].tur, "ödeme/tahsilat hareketi");
-        EXPECT_EQ(sayim[0].adet, kalan);
+        EXPECT_EQ(sayim[0].adet, 1);
+        const std::vector<DevirDisiHareket> kalan = DevirGunuVeSonrasi(db, kGun, bankasiz).value();
+        ASSERT_EQ(kalan.size(), 2u);
+        EXPECT_EQ(kalan[0].tur, "ödeme/tahsilat hareketi");
+        EXPECT_EQ(kalan[0].adet, 5);
+        EXPECT_EQ(kalan[1].tur, "banka hareketi");
+        EXPECT_EQ(kalan[1].adet, 1);
     }
 
     const auto liste = CariListesiOku(db, false, kGun);
@@ -877,13 +895,16 @@ TEST_F(YearEndTest, CardInstalmentsStillToSettleReachTheNewCompanysBankOnTheirDa
         tasinan << row.join('|');
     }
     EXPECT_EQ(tasinan, QStringList({"K1|2025-12-20|0|3000000|15000|2025-12-31|2025-12-31|4111|2025-12-20|2025-12-25|8|4111",
+                                    "K1|2025-12-30|0|1000000|0|2026-01-05|2026-01-05|4111|2025-12-30|2026-01-04|8|4111",
                                     "K1|2025-12-20|0|3000000|15000|2026-01-20|2026-01-20|4111|2025-12-20|2025-12-25|8|4111",
                                     "K2|2025-12-28|1|2000000|0|2026-01-28|2026-01-28|4111|2025-12-28|2026-01-02|8|4111"}));
-    EXPECT_EQ(count(hedef, "tblPos"), 2);
+    EXPECT_EQ(count(hedef, "tblPos"), 3);
+    EXPECT_EQ(count(hedef, "SELECT COUNT(*) FROM tblBankaHareket WHERE Tarih = '2025-12-31' AND Cekilen = 125000 AND BankaID = 8"), 1);
 
     // The bank of the new year moves as the old one would have, day by day, up to the day the
     // voucher left behind settles.
-    for (const QDate& d : {QDate(2026, 1, 1), QDate(2026, 1, 20), QDate(2026, 1, 21), QDate(2026, 1, 28), QDate(2026, 1, 29)}) {
+    for (const QDate& d : {QDate(2026, 1, 1), QDate(2026, 1, 5), QDate(2026, 1, 6), QDate(2026, 1, 20), QDate(2026, 1, 21),
+                           QDate(2026, 1, 28), QDate(2026, 1, 29)}) {
         SCOPED_TRACE(dao::isoDate(d).toStdString());
         EXPECT_EQ(CalcBankaBalance(hedef, d, 8).value(), CalcBankaBalance(db, d, 8).value());
         EXPECT_EQ(CalcBankaBalance(hedef, d, 0).value(), CalcBankaBalance(db, d, 0).value());

@@ -364,12 +364,16 @@ static void BM_WorkYearEndRun(benchmark::State& state)
     Figures whole, stopped;
     int run = 0;
     QString outcome; // the last run's message
+    // The lists are the work's own, as the wizard's run reads them on its work: nothing of them is
+    // copied or freed on the screens' thread.
+    const auto listeler = std::make_shared<const DevirIstegi>(std::move(istek));
     const auto start = [&](bool keep) {
-        DevirIstegi once = istek;
-        once.hedefYol = QDir(company.folder()).filePath(QStringLiteral("YIL%1.mdb").arg(++run));
+        const QString hedef = QDir(company.folder()).filePath(QStringLiteral("YIL%1.mdb").arg(++run));
         data::Work::start<DevirSonucu>(
             &window, nullptr,
-            [once, path = dbAktifFirma.path()](dao::WorkState& work) mutable -> failure::Result<DevirSonucu> {
+            [listeler, hedef, path = dbAktifFirma.path()](dao::WorkState& work) -> failure::Result<DevirSonucu> {
+                DevirIstegi once = *listeler;
+                once.hedefYol = hedef;
                 once.yuzde = [&work](int yuzde) {
                     work.setProgress(yuzde, 100);
                     return !work.stopped();
@@ -378,7 +382,7 @@ static void BM_WorkYearEndRun(benchmark::State& state)
                 dao::WorkConnection kaynak(work, path);
                 return YilSonuDevri(kaynak.db(), once);
             },
-            [keep, path = once.hedefYol, &outcome](const failure::Result<DevirSonucu>& r) {
+            [keep, path = hedef, &outcome](const failure::Result<DevirSonucu>& r) {
                 outcome = r.ok() ? r.value().message : r.error();
                 if (!keep)
                     QFile::remove(path);

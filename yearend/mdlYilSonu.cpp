@@ -321,7 +321,7 @@ public:
                            "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
                            "WHERE h.Tipi = 3 AND h.TahsilatTarihi <> '' AND h.TahsilatTarihi < :pErtesi), 0) "
                            "- IFNULL((SELECT SUM(IFNULL(b.Cekilen, 0)) FROM tblBankaHareket AS b WHERE %1 AND b.Tarih < :pErtesi), 0)")
-                .arg(kTasinanPosKesintisi.arg(QString())),
+                .arg(kTasinanPosKesintisi.arg(QStringLiteral("kaynak."))), // found by their vouchers there, carried or not
             dao::Params()
                 .set(QStringLiteral("pGun"), dao::isoDate(m_istek.gun))
                 .set(QStringLiteral("pErtesi"), dao::isoDate(m_istek.gun.addDays(1)))

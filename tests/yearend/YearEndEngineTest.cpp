@@ -856,6 +856,9 @@ TEST_F(YearEndTest, CardInstalmentsStillToSettleReachTheNewCompanysBankOnTheirDa
     taksit(dunku, "K1", kGun.addDays(-1), false, 100, 0, {2026, 1, 5});
     const qint64 onceki = fis("K1", kGun.addDays(-2), 7);
     taksit(onceki, "K1", kGun.addDays(-2), false, 40, 0, kGun.addDays(-1));
+    // A voucher of the day before already at the bank: its commission on the day comes over alone.
+    const qint64 yatmis = fis("K1", kGun.addDays(-1), 3);
+    taksit(yatmis, "K1", kGun.addDays(-1), false, 30, 0, kGun.addDays(-1));
 
     DevirSecenekleri hepsi;
     hepsi.kasa = hepsi.banka = hepsi.bankaBakiye = hepsi.cari = hepsi.cariBakiye = true;
@@ -871,7 +874,7 @@ TEST_F(YearEndTest, CardInstalmentsStillToSettleReachTheNewCompanysBankOnTheirDa
         EXPECT_EQ(kalan[0].tur, "ödeme/tahsilat hareketi");
         EXPECT_EQ(kalan[0].adet, 5);
         EXPECT_EQ(kalan[1].tur, "banka hareketi");
-        EXPECT_EQ(kalan[1].adet, 1);
+        EXPECT_EQ(kalan[1].adet, 2);
     }
 
     const auto liste = CariListesiOku(db, false, kGun);

@@ -422,53 +422,56 @@ failure::Result<dao::Currency> sumOf(dao::Database& db, const QString& sql, cons
 
 } // namespace
 
-failure::Result<dao::Currency> CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID)
-{
-    const QString box = KasaID != 0 ? QStringLiteral(" AND KasaID = :pKasaID") : QString();
-    // Each source summed on its own: an empty one counts as 0 and cancels nothing.
-    const QString sql = QStringLiteral(
-        "SELECT "
-        "IFNULL((SELECT SUM(CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END) FROM tblCariHareket "
-        "WHERE IFNULL(Kasasiz, 0) = 0 AND (IFNULL(Tipi, 0) = 0 OR (Tipi IN (1, 2) AND Durumu = 'TAHSİL EDİLDİ')) AND %1%4), 0) "
-        "+ IFNULL((SELECT SUM(IFNULL(Gelir, 0) - IFNULL(Gider, 0)) FROM tblKasaIslem WHERE %2%4), 0) "
-        "+ IFNULL((SELECT SUM(IFNULL(Cekilen, 0) - IFNULL(Yatan, 0)) FROM tblBankaHareket WHERE Tipi = 3 AND %3%4), 0)")
-                            .arg(before(QStringLiteral("TahsilatTarihi")), before(QStringLiteral("Tarih")),
-                                 before(QStringLiteral("Tarih")), box);
-    return sumOf(db, sql,
-                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pKasaID"), KasaID));
-}
-
-failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID)
-{
-    const QString all = BankaID == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    const QString sql = QStringLiteral(
-        "SELECT "
-        // Movements of the account; a transfer between two own accounts is in at BankaID and out at
-        // KasaID, so over every account it nets to zero.
-        "IFNULL((SELECT SUM(CASE WHEN %2 OR BankaID = :pBankaID THEN IFNULL(Yatan, 0) ELSE 0 END "
-        "- CASE WHEN Tipi = 4 THEN (CASE WHEN %2 OR KasaID = :pBankaID THEN IFNULL(Yatan, 0) ELSE 0 END) "
-        "       WHEN %2 OR BankaID = :pBankaID THEN IFNULL(Cekilen, 0) ELSE 0 END) "
-        "FROM tblBankaHareket WHERE %1), 0) "
-        // Cheques that moved through the bank rather than a cash box.
-        "+ IFNULL((SELECT SUM(CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END) FROM tblCariHareket "
-        "WHERE Tipi = 1 AND Durumu = 'TAHSİL EDİLDİ' AND IFNULL(Kasasiz, 0) <> 0 AND %3 "
-        "AND (%2 OR (Cikis <> 0 AND BankalarID = :pBankaID))), 0) "
-        // Card instalments reach the voucher's bank account on their collection day, or leave it
-        // when the dealer paid by card; the bank's commission is a withdrawal of its own among the
-        // movements above.
-        "+ IFNULL((SELECT SUM(CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END) "
-        "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID "
-        "WHERE h.Tipi = 3 AND %4 AND (%2 OR p.BankaID = :pBankaID)), 0)")
-                            .arg(before(QStringLiteral("Tarih")), all, before(QStringLiteral("TahsilatTarihi")),
-                                 before(QStringLiteral("h.TahsilatTarihi")));
-    return sumOf(db, sql,
-                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pBankaID"), BankaID));
-}
-
 namespace {
 
-// Each row of the union (its box or account in the first column, its amount in the second) summed
-// by its key; a key that is no id (none, 0, text) counts only in the total.
+// The rows of each source of a cash box's money (its box in the first column, k, its amount in the
+// second, v), as one box's figure and every box's figures both sum them.
+QStringList kasaKaynaklari()
+{
+    return {QStringLiteral("SELECT KasaID AS k, CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END AS v "
+                           "FROM tblCariHareket WHERE IFNULL(Kasasiz, 0) = 0 "
+                           "AND (IFNULL(Tipi, 0) = 0 OR (Tipi IN (1, 2) AND Durumu = 'TAHSİL EDİLDİ')) AND %1")
+                .arg(before(QStringLiteral("TahsilatTarihi"))),
+            QStringLiteral("SELECT KasaID, IFNULL(Gelir, 0) - IFNULL(Gider, 0) FROM tblKasaIslem WHERE %1")
+                .arg(before(QStringLiteral("Tarih"))),
+            QStringLiteral("SELECT KasaID, IFNULL(Cekilen, 0) - IFNULL(Yatan, 0) FROM tblBankaHareket WHERE Tipi = 3 AND %1")
+                .arg(before(QStringLiteral("Tarih")))};
+}
+
+// The same of a bank account's money.
+QStringList bankaKaynaklari()
+{
+    return {// A transfer between two own accounts is in at BankaID and out at KasaID.
+            QStringLiteral("SELECT BankaID AS k, IFNULL(Yatan, 0) - CASE WHEN Tipi = 4 THEN 0 ELSE IFNULL(Cekilen, 0) END AS v "
+                           "FROM tblBankaHareket WHERE %1")
+                .arg(before(QStringLiteral("Tarih"))),
+            QStringLiteral("SELECT KasaID, -IFNULL(Yatan, 0) FROM tblBankaHareket WHERE Tipi = 4 AND %1")
+                .arg(before(QStringLiteral("Tarih"))),
+            // Cheques that moved through the bank rather than a cash box; a received one belongs to
+            // no single account.
+            QStringLiteral("SELECT CASE WHEN Cikis <> 0 THEN BankalarID END, "
+                           "CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END FROM tblCariHareket "
+                           "WHERE Tipi = 1 AND Durumu = 'TAHSİL EDİLDİ' AND IFNULL(Kasasiz, 0) <> 0 AND %1")
+                .arg(before(QStringLiteral("TahsilatTarihi"))),
+            // Card instalments reach the voucher's bank account on their collection day, or leave it
+            // when the dealer paid by card; the bank's commission is a withdrawal of its own among
+            // the movements above.
+            QStringLiteral("SELECT p.BankaID, CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END "
+                           "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID WHERE h.Tipi = 3 AND %1")
+                .arg(before(QStringLiteral("h.TahsilatTarihi")))};
+}
+
+// The sum of the sources' rows of one box or account (of all of them for 0).
+failure::Result<dao::Currency> birininToplami(dao::Database& db, const QStringList& rows, const QDate& dtmTarih, qint32 id)
+{
+    return sumOf(db,
+                 QStringLiteral("SELECT IFNULL(SUM(v), 0) FROM (%1)%2")
+                     .arg(rows.join(QStringLiteral(" UNION ALL ")), id != 0 ? QStringLiteral(" WHERE k = :pID") : QString()),
+                 dao::Params().set(QStringLiteral("pGun"), dao::isoDate(dtmTarih)).set(QStringLiteral("pID"), id));
+}
+
+// Each row of the sources summed by its key; a key that is no id (none, 0, text) counts only in
+// the total.
 failure::Result<BakiyeDagilimi> grouped(dao::Database& db, const QStringList& rows, const QDate& dtmTarih)
 {
     dao::Query q = db.query(QStringLiteral("SELECT typeof(k) = 'integer' AND k <> 0, k, SUM(v) FROM (%1) GROUP BY k")
@@ -488,36 +491,22 @@ failure::Result<BakiyeDagilimi> grouped(dao::Database& db, const QStringList& ro
 
 } // namespace
 
+failure::Result<dao::Currency> CalcKasaBalance(dao::Database& db, const QDate& dtmTarih, qint32 KasaID)
+{
+    return birininToplami(db, kasaKaynaklari(), dtmTarih, KasaID);
+}
+
+failure::Result<dao::Currency> CalcBankaBalance(dao::Database& db, const QDate& dtmTarih, qint32 BankaID)
+{
+    return birininToplami(db, bankaKaynaklari(), dtmTarih, BankaID);
+}
+
 failure::Result<BakiyeDagilimi> CalcKasaBalances(dao::Database& db, const QDate& dtmTarih)
 {
-    return grouped(db,
-                   {QStringLiteral("SELECT KasaID AS k, CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END AS v "
-                                   "FROM tblCariHareket WHERE IFNULL(Kasasiz, 0) = 0 "
-                                   "AND (IFNULL(Tipi, 0) = 0 OR (Tipi IN (1, 2) AND Durumu = 'TAHSİL EDİLDİ')) AND %1")
-                        .arg(before(QStringLiteral("TahsilatTarihi"))),
-                    QStringLiteral("SELECT KasaID, IFNULL(Gelir, 0) - IFNULL(Gider, 0) FROM tblKasaIslem WHERE %1")
-                        .arg(before(QStringLiteral("Tarih"))),
-                    QStringLiteral("SELECT KasaID, IFNULL(Cekilen, 0) - IFNULL(Yatan, 0) FROM tblBankaHareket WHERE Tipi = 3 AND %1")
-                        .arg(before(QStringLiteral("Tarih")))},
-                   dtmTarih);
+    return grouped(db, kasaKaynaklari(), dtmTarih);
 }
 
 failure::Result<BakiyeDagilimi> CalcBankaBalances(dao::Database& db, const QDate& dtmTarih)
 {
-    return grouped(db,
-                   {// A transfer between two own accounts is in at BankaID and out at KasaID.
-                    QStringLiteral("SELECT BankaID AS k, IFNULL(Yatan, 0) - CASE WHEN Tipi = 4 THEN 0 ELSE IFNULL(Cekilen, 0) END AS v "
-                                   "FROM tblBankaHareket WHERE %1")
-                        .arg(before(QStringLiteral("Tarih"))),
-                    QStringLiteral("SELECT KasaID, -IFNULL(Yatan, 0) FROM tblBankaHareket WHERE Tipi = 4 AND %1")
-                        .arg(before(QStringLiteral("Tarih"))),
-                    // A received cheque belongs to no single account.
-                    QStringLiteral("SELECT CASE WHEN Cikis <> 0 THEN BankalarID END, "
-                                   "CASE WHEN Cikis <> 0 THEN -IFNULL(Miktar, 0) ELSE IFNULL(Miktar, 0) END FROM tblCariHareket "
-                                   "WHERE Tipi = 1 AND Durumu = 'TAHSİL EDİLDİ' AND IFNULL(Kasasiz, 0) <> 0 AND %1")
-                        .arg(before(QStringLiteral("TahsilatTarihi"))),
-                    QStringLiteral("SELECT p.BankaID, CASE WHEN h.Cikis <> 0 THEN -IFNULL(h.Miktar, 0) ELSE IFNULL(h.Miktar, 0) END "
-                                   "FROM tblCariHareket AS h INNER JOIN tblPos AS p ON p.PosID = h.PosID WHERE h.Tipi = 3 AND %1")
-                        .arg(before(QStringLiteral("h.TahsilatTarihi")))},
-                   dtmTarih);
+    return grouped(db, bankaKaynaklari(), dtmTarih);
 }

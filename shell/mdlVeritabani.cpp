@@ -184,7 +184,7 @@ failure::Result<QByteArray> checkAndCompact(const CompanyFiles& f, const Mainten
     report(progress, MaintenanceStep::Checked);
     compaction.join();
     if (stopped && stopped()) {
-        files::removeFile(f.tempDbPath);
+        removeScratch(f);
         return failure::Failed{QStringLiteral("Denetim ve küçültme durduruldu.")};
     }
     if (!sound.ok()) {

@@ -92,7 +92,7 @@ public:
     {
         static const QStringList kalanlar{QStringLiteral("tblSirketim"), QStringLiteral("tblBankalar"),
                                           QStringLiteral("tblFaturaAyar")};
-        // The goods documents first: their triggers keep the figures.
+        // The goods documents' tables and their kept figures; the first two hold the figures' triggers.
         static const QStringList sonraIndekslenen{QStringLiteral("tblMalHareketUst"), QStringLiteral("tblMalHareketAlt"),
                                                   QStringLiteral("tblMalHareketToplam"), QStringLiteral("tblStokPartiToplam")};
         QStringList tablolar, kopyalanan, simdi;
@@ -740,7 +740,8 @@ DevirSonucu basarisiz(const QString& message)
     return r;
 }
 
-// The new database written beside the target: copied, then emptied and filled in one transaction.
+// The new database written beside the target, made anew from the open company's schema and filled
+// in one transaction.
 DevirSonucu hazirla(dao::Database& kaynak, const DevirIstegi& istek, const QString& staged, QStringList& atlananlar)
 {
     if (const failure::Result<> made = files::createPrivateFile(staged); !made.ok())
@@ -844,9 +845,11 @@ failure::Result<std::vector<DevirDisiHareket>> DevirGunuVeSonrasi(dao::Database&
     const bool stok = s.stok && s.stokMiktar;
     // A payment counts on its day for the account and on its collection day for the cash box or bank.
     // The card instalments the new company carries are not left behind.
-    const QString kartlar = kartTaksitleriTasinir(s) ? QStringLiteral(" AND NOT IFNULL(%1, 0)").arg(kTasinanKartTaksiti) : QString();
-    const QString kesintiler =
-        kartTaksitleriTasinir(s) ? QStringLiteral(" AND NOT IFNULL(%1, 0)").arg(kTasinanPosKesintisi.arg(QString())) : QString();
+    const auto tasinanDisinda = [&s](const QString& tasinan) {
+        return kartTaksitleriTasinir(s) ? QStringLiteral(" AND NOT IFNULL(%1, 0)").arg(tasinan) : QString();
+    };
+    const QString kartlar = tasinanDisinda(kTasinanKartTaksiti);
+    const QString kesintiler = tasinanDisinda(kTasinanPosKesintisi.arg(QString()));
     const struct {
         const char* tur;
         QString sayim;
